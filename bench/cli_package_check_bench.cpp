@@ -10,7 +10,7 @@
 
 #include "check/package_integrity.h"
 #include "check/package_parts.h"
-#include "xlsx/zip/zip_writer.h"
+#include "package/zip/zip_writer.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ const std::string& workbook_rels() {
 
 const std::string& package_bytes() {
   static const std::string bytes = [] {
-    xlsx::ZipWriter zip;
+    package::ZipWriter zip;
     std::string types =
         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
         "<Default Extension=\"rels\" "

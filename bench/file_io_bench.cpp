@@ -48,8 +48,8 @@
 #include <vector>
 
 #include "io_workbooks.h"
-#include "xlsx/xml/xml_tokenizer.h"
-#include "xlsx/zip/zip_reader.h"
+#include "package/xml/xml_tokenizer.h"
+#include "package/zip/zip_reader.h"
 
 extern char** environ;
 
@@ -63,7 +63,7 @@ namespace fs = std::filesystem;
 int xmlscan(const char* path) {
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto zip = xlsx::ZipReader::open(bytes, 1'000'000);
+  auto zip = package::ZipReader::open(bytes, 1'000'000);
   if (!zip) return 1;
   uint64_t tokens = 0, attributes = 0;
   for (size_t i = 0; i < zip->entries().size(); ++i) {
@@ -71,15 +71,15 @@ int xmlscan(const char* path) {
     if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
     auto part = zip->read(i, uint64_t(1) << 32);
     if (!part) return 1;
-    xlsx::XmlTokenizer tokenizer(*part);
+    package::XmlTokenizer tokenizer(*part);
     for (;;) {
-      const xlsx::XmlToken token = tokenizer.next();
-      if (token.kind == xlsx::XmlTokenKind::End) break;
-      if (token.kind == xlsx::XmlTokenKind::Error) return 1;
+      const package::XmlToken token = tokenizer.next();
+      if (token.kind == package::XmlTokenKind::End) break;
+      if (token.kind == package::XmlTokenKind::Error) return 1;
       ++tokens;
-      if (token.kind == xlsx::XmlTokenKind::StartTag || token.kind == xlsx::XmlTokenKind::EmptyTag) {
-        xlsx::XmlAttributeScanner scanner(token.content);
-        for (xlsx::XmlRawAttribute a; scanner.next(a);) ++attributes;
+      if (token.kind == package::XmlTokenKind::StartTag || token.kind == package::XmlTokenKind::EmptyTag) {
+        package::XmlAttributeScanner scanner(token.content);
+        for (package::XmlRawAttribute a; scanner.next(a);) ++attributes;
       }
     }
   }

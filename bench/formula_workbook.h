@@ -16,7 +16,7 @@
 #include "calc/recalc.h"
 #include "model/workbook.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx/write_xlsx.h"
 
 namespace bench_formulas {
@@ -126,8 +126,9 @@ inline std::string formula_workbook_package(int rows = kDefaultOrderRows) {
       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
   const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
   xlsx::PackageWriter writer;
-  xlsx::add_default_content_type(writer, "rels", "application/vnd.openxmlformats-package.relationships+xml");
-  xlsx::add_default_content_type(writer, "xml", "application/xml");
+  package::add_default_content_type(writer, "rels",
+                                    "application/vnd.openxmlformats-package.relationships+xml");
+  package::add_default_content_type(writer, "xml", "application/xml");
   xlsx::add_part(writer, "_rels/.rels", std::nullopt,
                  rels_open + rel("rId1", "officeDocument", "xl/workbook.xml") + "</Relationships>");
   xlsx::add_part(writer, "xl/workbook.xml", ct + "sheet.main+xml", workbook);
@@ -139,7 +140,7 @@ inline std::string formula_workbook_package(int rows = kDefaultOrderRows) {
   xlsx::add_part(writer, "xl/sharedStrings.xml", ct + "sharedStrings+xml", shared_strings_xml());
   xlsx::add_part(writer, "xl/worksheets/sheet1.xml", ct + "worksheet+xml", order_sheet_xml(rows));
   xlsx::add_part(writer, "xl/worksheets/sheet2.xml", ct + "worksheet+xml", price_sheet_xml());
-  return xlsx::write_package(std::move(writer)).value();
+  return package::write_package(std::move(writer)).value();
 }
 
 // The workbook of `without_values` as we save it once opened: every formula

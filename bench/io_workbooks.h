@@ -12,8 +12,8 @@
 #include <string>
 
 #include "formula_workbook.h"
-#include "xlsx/package_writer.h"
-#include "xlsx/zip/zip_writer.h"
+#include "package/zip/zip_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx_large_workbook.h"
 
 namespace bench_io {
@@ -28,8 +28,9 @@ inline std::string single_sheet_package(const std::string& sheet_data) {
   const std::string rels_open =
       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
   xlsx::PackageWriter writer;
-  xlsx::add_default_content_type(writer, "rels", "application/vnd.openxmlformats-package.relationships+xml");
-  xlsx::add_default_content_type(writer, "xml", "application/xml");
+  package::add_default_content_type(writer, "rels",
+                                    "application/vnd.openxmlformats-package.relationships+xml");
+  package::add_default_content_type(writer, "xml", "application/xml");
   xlsx::add_part(writer, "_rels/.rels", std::nullopt,
                  rels_open + "<Relationship Id=\"rId1\" Type=\"" + rel_ns +
                      "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
@@ -44,7 +45,7 @@ inline std::string single_sheet_package(const std::string& sheet_data) {
                  "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet "
                  "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
                      sheet_data + "</sheetData></worksheet>");
-  return xlsx::write_package(std::move(writer)).value();
+  return package::write_package(std::move(writer)).value();
 }
 
 // 100,000 rows x 10 cells of numbers with up to three decimals.
@@ -71,7 +72,7 @@ inline std::string empty_workbook_package() { return single_sheet_package(""); }
 
 // An OpenDocument spreadsheet package of the content part's text.
 inline std::string ods_package(const std::string& content) {
-  xlsx::ZipWriter zip;
+  package::ZipWriter zip;
   (void)zip.add_entry("mimetype", "application/vnd.oasis.opendocument.spreadsheet");
   (void)zip.add_entry("content.xml", content);
   return zip.finish().value();

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "package/package.h"
 #include "xlsx/cell_pictures_reader.h"
 #include "xlsx/cell_pictures_writer.h"
-#include "xlsx/package.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ const std::vector<model::CellPicturePtr>& pictures() {
   return list;
 }
 
-xlsx::PackageWriter written(xlsx::RelationshipList& workbook_rels) {
+xlsx::PackageWriter written(package::RelationshipList& workbook_rels) {
   xlsx::PackageWriter w;
   for (int cell = 0; cell < kPictures * kCellsPerPicture; ++cell) {
     benchmark::DoNotOptimize(xlsx::register_cell_picture(w, pictures()[size_t(cell % kPictures)]));
@@ -54,7 +54,7 @@ xlsx::PackageWriter written(xlsx::RelationshipList& workbook_rels) {
 
 void BM_WriteCellPictures(benchmark::State& state) {
   for (auto _ : state) {
-    xlsx::RelationshipList rels;
+    package::RelationshipList rels;
     xlsx::PackageWriter w = written(rels);
     benchmark::DoNotOptimize(w.parts.data());
   }
@@ -64,17 +64,17 @@ void BM_WriteCellPictures(benchmark::State& state) {
 
 void BM_ReadCellPictures(benchmark::State& state) {
   static const std::string archive = [] {
-    xlsx::RelationshipList rels;
+    package::RelationshipList rels;
     xlsx::PackageWriter w = written(rels);
-    xlsx::add_part(w, "xl/_rels/workbook.xml.rels", std::nullopt, xlsx::relationships_xml(rels));
-    auto bytes = xlsx::write_package(std::move(w));
+    xlsx::add_part(w, "xl/_rels/workbook.xml.rels", std::nullopt, package::relationships_xml(rels));
+    auto bytes = package::write_package(std::move(w));
     if (!bytes) std::abort();
     return std::move(bytes).value();
   }();
   for (auto _ : state) {
-    auto package = xlsx::open_package(archive);
-    auto rels = xlsx::read_relationships(*package, "xl/workbook.xml");
-    xlsx::NoticeList notices;
+    auto package = package::open_package(archive);
+    auto rels = package::read_relationships(*package, "xl/workbook.xml");
+    package::NoticeList notices;
     auto list = xlsx::read_cell_pictures(*package, notices, *rels);
     if (!list || list->size() != size_t(kPictures)) std::abort();
     benchmark::DoNotOptimize(list->data());

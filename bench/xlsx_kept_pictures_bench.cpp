@@ -9,10 +9,10 @@
 #include <random>
 #include <string>
 
+#include "package/zip/zip_writer.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx/write_xlsx.h"
-#include "xlsx/zip/zip_writer.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr int kPictures = 10;
 constexpr size_t kPictureBytes = 20u << 20;
 
 std::string rel(const std::string& id, const std::string& type, const std::string& target) {
-  return "<Relationship Id=\"" + id + "\" Type=\"" + xlsx::relationship_type_uri(type) + "\" Target=\"" +
+  return "<Relationship Id=\"" + id + "\" Type=\"" + package::relationship_type_uri(type) + "\" Target=\"" +
          target + "\"/>";
 }
 
@@ -28,7 +28,7 @@ const std::string& source_file() {
   static const std::string bytes = [] {
     const std::string head =
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    xlsx::ZipWriter zip;
+    package::ZipWriter zip;
     (void)zip.add_entry(
         "[Content_Types].xml",
         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "xlsx/import_xlsx.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 
 namespace bench_xlsx {
 
@@ -121,8 +121,9 @@ inline std::string large_workbook_package(std::string sheet, TextCells texts = T
   // (the console convert benchmark runs some) open the package too.
   const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
   xlsx::PackageWriter writer;
-  xlsx::add_default_content_type(writer, "rels", "application/vnd.openxmlformats-package.relationships+xml");
-  xlsx::add_default_content_type(writer, "xml", "application/xml");
+  package::add_default_content_type(writer, "rels",
+                                    "application/vnd.openxmlformats-package.relationships+xml");
+  package::add_default_content_type(writer, "xml", "application/xml");
   xlsx::add_part(writer, "_rels/.rels", std::nullopt,
                  rels_open + rel("rId1", "officeDocument", "xl/workbook.xml") + "</Relationships>");
   xlsx::add_part(writer, "xl/workbook.xml", ct + "sheet.main+xml", workbook);
@@ -135,7 +136,7 @@ inline std::string large_workbook_package(std::string sheet, TextCells texts = T
   if (texts == TextCells::Shared)
     xlsx::add_part(writer, "xl/sharedStrings.xml", ct + "sharedStrings+xml", std::move(strings));
   xlsx::add_part(writer, "xl/worksheets/sheet1.xml", ct + "worksheet+xml", std::move(sheet));
-  return xlsx::write_package(std::move(writer)).value();
+  return package::write_package(std::move(writer)).value();
 }
 
 // Built once per process.

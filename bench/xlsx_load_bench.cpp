@@ -14,13 +14,13 @@
 
 #include "core/shared_text.h"
 #include "model/sheet.h"
+#include "package/package.h"
+#include "package/xml/xml_reader.h"
 #include "xlsx/import_context.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/package.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx/sheet_data_reader.h"
 #include "xlsx/worksheet_reader.h"
-#include "xlsx/xml/xml_reader.h"
 #include "xlsx_large_workbook.h"
 
 namespace {
@@ -42,7 +42,7 @@ const Fixture& fixture() {
     out.xml_bytes = xml.size();
     xlsx::PackageWriter writer;
     xlsx::add_part(writer, "xl/worksheets/sheet1.xml", std::nullopt, std::move(xml));
-    out.package_bytes = xlsx::write_package(std::move(writer)).value();
+    out.package_bytes = package::write_package(std::move(writer)).value();
     out.strings.reserve(kDistinctStrings);
     for (int i = 0; i < kDistinctStrings; ++i) out.strings.emplace_back(bench_xlsx::large_sheet_string(i));
     return out;
@@ -69,7 +69,7 @@ void set_counters(benchmark::State& state, const Fixture& f) {
 void BM_ReadWorksheet(benchmark::State& state) {
   const Fixture& f = fixture();
   for (auto _ : state) {
-    xlsx::ImportContext ctx(xlsx::open_package(f.package_bytes).value());
+    xlsx::ImportContext ctx(package::open_package(f.package_bytes).value());
     ctx.shared_strings = f.strings;
     ctx.xf_map = {0, 1, 2};
     auto sheet = xlsx::read_worksheet(ctx, "xl/worksheets/sheet1.xml", "Data");
@@ -85,8 +85,8 @@ BENCHMARK(BM_ReadWorksheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_InflateWorksheetPart(benchmark::State& state) {
   const Fixture& f = fixture();
   for (auto _ : state) {
-    auto package = xlsx::open_package(f.package_bytes).value();
-    auto bytes = xlsx::read_part(package, "xl/worksheets/sheet1.xml");
+    auto package = package::open_package(f.package_bytes).value();
+    auto bytes = package::read_part(package, "xl/worksheets/sheet1.xml");
     benchmark::DoNotOptimize(bytes);
   }
   set_counters(state, f);
@@ -96,15 +96,15 @@ BENCHMARK(BM_InflateWorksheetPart)->Unit(benchmark::kMillisecond)->Iterations(3)
 // Parsing with rows streamed to a sink that drops them, for comparison.
 void BM_ParseWorksheetPart(benchmark::State& state) {
   const Fixture& f = fixture();
-  auto package = xlsx::open_package(f.package_bytes).value();
-  std::string xml = std::move(*xlsx::read_part(package, "xl/worksheets/sheet1.xml").value());
+  auto package = package::open_package(f.package_bytes).value();
+  std::string xml = std::move(*package::read_part(package, "xl/worksheets/sheet1.xml").value());
   for (auto _ : state) {
     size_t rows = 0;
-    auto count = [&](xlsx::XmlElement&&) -> xlsx::XlsxStatus {
+    auto count = [&](package::XmlElement&&) -> package::XlsxStatus {
       ++rows;
       return {};
     };
-    auto root = xlsx::parse_xml_dom(xml, {"row"}, count);
+    auto root = package::parse_xml_dom(xml, {"row"}, count);
     benchmark::DoNotOptimize(root);
     if (rows != size_t(kRows)) state.SkipWithError("rows lost");
   }

@@ -11,13 +11,13 @@
 
 #include <string>
 
-#include "xlsx/package.h"
-#include "xlsx/package_writer.h"
+#include "package/package.h"
+#include "package/xml/xml_reader.h"
+#include "package/zip/zip_writer.h"
 #include "xlsx/passthrough_capture.h"
 #include "xlsx/passthrough_write.h"
 #include "xlsx/rel_id_rewrite.h"
-#include "xlsx/xml/xml_reader.h"
-#include "xlsx/zip/zip_writer.h"
+#include "xlsx/save_package.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr int kControls = 1'000;
 constexpr int kShapes = 5'000;
 
 std::string rel_xml(const std::string& id, const std::string& type, const std::string& target) {
-  return "<Relationship Id=\"" + id + "\" Type=\"" + xlsx::relationship_type_uri(type) + "\" Target=\"" +
+  return "<Relationship Id=\"" + id + "\" Type=\"" + package::relationship_type_uri(type) + "\" Target=\"" +
          target + "\"/>";
 }
 
@@ -39,7 +39,7 @@ const Source& source_package() {
   static const Source source = [] {
     const std::string rels_head =
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    xlsx::ZipWriter zip;
+    package::ZipWriter zip;
     std::string types =
         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
         "<Default Extension=\"rels\" "
@@ -68,12 +68,12 @@ const Source& source_package() {
 
 void BM_CaptureWorkbook(benchmark::State& state) {
   const Source& source = source_package();
-  auto root = xlsx::parse_xml(source.workbook);
+  auto root = package::parse_xml(source.workbook);
   for (auto _ : state) {
-    auto package = xlsx::open_package(source.zip);
+    auto package = package::open_package(source.zip);
     xlsx::SourceContentTypes types = xlsx::read_content_types(*package);
     xlsx::KeptNames names;
-    xlsx::NoticeList notices;
+    package::NoticeList notices;
     auto record =
         xlsx::capture_workbook_passthrough(types, *package, "xl/workbook.xml", *root, {}, names, notices);
     benchmark::DoNotOptimize(record);

@@ -14,11 +14,11 @@
 #include "model/sheet.h"
 #include "model/workbook.h"
 #include "xlsx/import_context.h"
-#include "xlsx/package_writer.h"
 #include "xlsx/pivot/pivot_cache_reader.h"
 #include "xlsx/pivot/pivot_cache_writer.h"
 #include "xlsx/pivot/pivot_table_writer.h"
 #include "xlsx/pivot/written_cache.h"
+#include "xlsx/save_package.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ const std::string& package_bytes() {
     part += "</cacheFields></pivotCacheDefinition>";
     xlsx::PackageWriter writer;
     xlsx::add_part(writer, "xl/pivotCache/pivotCacheDefinition1.xml", std::nullopt, std::move(part));
-    return std::move(xlsx::write_package(std::move(writer))).value();
+    return std::move(package::write_package(std::move(writer))).value();
   }();
   return bytes;
 }
@@ -48,7 +48,7 @@ const std::string& package_bytes() {
 void BM_ReadCacheDefinition(benchmark::State& state) {
   const std::string& bytes = package_bytes();
   for (auto _ : state) {
-    xlsx::ImportContext context(std::move(xlsx::open_package(bytes)).value());
+    xlsx::ImportContext context(std::move(package::open_package(bytes)).value());
     auto cache =
         xlsx::read_pivot_cache_definition(context, "xl/pivotCache/pivotCacheDefinition1.xml", "Data");
     if (!cache || cache->fields.size() != kFields) state.SkipWithError("cache not read");
@@ -117,7 +117,7 @@ void BM_BuildAndWritePivotCache(benchmark::State& state) {
   const model::Workbook wb = source_workbook(uint32_t(state.range(0)));
   for (auto _ : state) {
     xlsx::PackageParts parts;
-    xlsx::RelationshipList rels;
+    package::RelationshipList rels;
     xlsx::PivotWriteContext context;
     xlsx::write_pivot_cache(context, wb, 0, parts, rels);
     if (context.entries.size() != 1) state.SkipWithError("no cache written");

@@ -14,11 +14,11 @@
 
 #include <string>
 
+#include "package/package.h"
+#include "package/xml/xml_tokenizer.h"
 #include "xlsx/import_context.h"
-#include "xlsx/package.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx/shared_strings.h"
-#include "xlsx/xml/xml_tokenizer.h"
 
 namespace {
 
@@ -53,10 +53,10 @@ const std::string& package_bytes() {
     xlsx::add_part(writer, "xl/_rels/workbook.xml.rels", std::nullopt,
                    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                    "<Relationship Id=\"rId1\" Type=\"" +
-                       xlsx::relationship_type_uri("sharedStrings") +
+                       package::relationship_type_uri("sharedStrings") +
                        "\" Target=\"sharedStrings.xml\"/></Relationships>");
     xlsx::add_part(writer, "xl/sharedStrings.xml", std::nullopt, strings_xml());
-    auto written = xlsx::write_package(std::move(writer));
+    auto written = package::write_package(std::move(writer));
     return written.ok() ? std::move(written).value() : std::string();
   }();
   return bytes;
@@ -79,10 +79,10 @@ BENCHMARK(BM_ParseSharedStrings)->Unit(benchmark::kMillisecond);
 void BM_TokenizeSharedStrings(benchmark::State& state) {
   const std::string& xml = strings_xml();
   for (auto _ : state) {
-    xlsx::XmlTokenizer tokenizer(xml);
+    package::XmlTokenizer tokenizer(xml);
     size_t tokens = 0;
-    for (xlsx::XmlToken t = tokenizer.next(); t.kind != xlsx::XmlTokenKind::End; t = tokenizer.next()) {
-      if (t.kind == xlsx::XmlTokenKind::Error) break;
+    for (package::XmlToken t = tokenizer.next(); t.kind != package::XmlTokenKind::End; t = tokenizer.next()) {
+      if (t.kind == package::XmlTokenKind::Error) break;
       ++tokens;
     }
     benchmark::DoNotOptimize(tokens);
@@ -96,14 +96,14 @@ BENCHMARK(BM_TokenizeSharedStrings)->Unit(benchmark::kMillisecond);
 void read_from_package(benchmark::State& state) {
   const std::string& bytes = package_bytes();
   for (auto _ : state) {
-    auto package = xlsx::open_package(bytes);
+    auto package = package::open_package(bytes);
     if (!package.ok()) {
       state.SkipWithError("package did not open");
       break;
     }
     xlsx::ImportContext context(std::move(package).value());
-    auto rels = xlsx::read_relationships(context.package, "xl/workbook.xml");
-    auto st = rels.ok() ? xlsx::read_shared_strings(context, *rels) : xlsx::XlsxStatus(rels.error());
+    auto rels = package::read_relationships(context.package, "xl/workbook.xml");
+    auto st = rels.ok() ? xlsx::read_shared_strings(context, *rels) : package::XlsxStatus(rels.error());
     if (!st.ok() || context.shared_strings.size() != size_t(kItems)) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(context.shared_strings.data());
   }

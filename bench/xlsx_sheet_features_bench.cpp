@@ -8,19 +8,19 @@
 #include <string>
 
 #include "model/sheet.h"
+#include "package/notices.h"
+#include "package/package.h"
+#include "package/xml/xml_reader.h"
 #include "xlsx/auto_filter_reader.h"
 #include "xlsx/cond_format_reader.h"
 #include "xlsx/hyperlinks_reader.h"
 #include "xlsx/import_context.h"
-#include "xlsx/notices.h"
-#include "xlsx/package.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx/validation_reader.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace {
 
-xlsx::XmlElement parse(const std::string& xml) { return xlsx::parse_xml(xml).value(); }
+package::XmlElement parse(const std::string& xml) { return package::parse_xml(xml).value(); }
 
 struct Context {
   std::string bytes;
@@ -28,14 +28,14 @@ struct Context {
   Context() {
     xlsx::PackageWriter writer;
     xlsx::add_part(writer, "docProps/app.xml", std::nullopt, "<Properties/>");
-    bytes = xlsx::write_package(std::move(writer)).value();
-    ctx.emplace(xlsx::open_package(bytes).value());
+    bytes = package::write_package(std::move(writer)).value();
+    ctx.emplace(package::open_package(bytes).value());
     ctx->dxfs.assign(8, model::style_default());
   }
 };
 
-const xlsx::XmlElement& cond_formats() {
-  static const xlsx::XmlElement root = [] {
+const package::XmlElement& cond_formats() {
+  static const package::XmlElement root = [] {
     std::string s = "<worksheet>";
     for (int block = 0; block < 20; ++block) {
       std::string col(1, char('A' + block));
@@ -71,7 +71,7 @@ const xlsx::XmlElement& cond_formats() {
 
 void BM_ReadConditionalFormats(benchmark::State& state) {
   Context c;
-  const xlsx::XmlElement& root = cond_formats();
+  const package::XmlElement& root = cond_formats();
   for (auto _ : state) {
     model::Sheet sheet = model::sheet_new("S");
     c.ctx->x14_cf_ids.clear();
@@ -92,14 +92,14 @@ void BM_ReadHyperlinks(benchmark::State& state) {
       s += "<hyperlink ref=\"B" + std::to_string(r) + "\" r:id=\"rId" + std::to_string(r % 50 + 1) + "\"/>";
     }
   }
-  xlsx::XmlElement element = parse(s + "</hyperlinks>");
-  std::vector<xlsx::Relationship> rels;
+  package::XmlElement element = parse(s + "</hyperlinks>");
+  std::vector<package::Relationship> rels;
   for (int i = 1; i <= 50; ++i) {
     rels.push_back({"rId" + std::to_string(i), "hyperlink", "https://example.com/" + std::to_string(i), true});
   }
   for (auto _ : state) {
     model::Sheet sheet = model::sheet_new("S");
-    xlsx::NoticeList notices;
+    package::NoticeList notices;
     xlsx::read_hyperlinks(element, rels, "S", sheet, notices);
     benchmark::DoNotOptimize(sheet.hyperlinks.size());
   }
@@ -116,7 +116,7 @@ void BM_ReadDataValidations(benchmark::State& state) {
                : "<dataValidation type=\"whole\" operator=\"between\" sqref=\"D" + row +
                      "\"><formula1>1</formula1><formula2>100</formula2></dataValidation>";
   }
-  xlsx::XmlElement element = parse(s + "</dataValidations>");
+  package::XmlElement element = parse(s + "</dataValidations>");
   for (auto _ : state) {
     size_t kept = 0;
     for (const auto& v : element.children) kept += xlsx::read_data_validations(v).has_value();
@@ -136,7 +136,7 @@ void BM_ReadAutoFilter(benchmark::State& state) {
                    "<customFilter operator=\"lessThan\" val=\"50\"/></customFilters>";
     s += "</filterColumn>";
   }
-  xlsx::XmlElement element = parse(s + "</autoFilter>");
+  package::XmlElement element = parse(s + "</autoFilter>");
   for (auto _ : state) {
     auto filter = xlsx::read_auto_filter(*c.ctx, element);
     benchmark::DoNotOptimize(filter->criteria.size());

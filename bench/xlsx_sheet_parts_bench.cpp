@@ -11,7 +11,7 @@
 #include "model/workbook.h"
 #include "xlsx/comments_writer.h"
 #include "xlsx/drawing_parts.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx/table_writer.h"
 
 namespace {
@@ -101,7 +101,7 @@ void BM_WriteCommentParts(benchmark::State& state) {
   const model::Workbook& wb = commented();
   for (auto _ : state) {
     xlsx::PackageWriter package;
-    xlsx::RelationshipList rels;
+    package::RelationshipList rels;
     benchmark::DoNotOptimize(xlsx::write_comment_parts(wb, 0, package, rels));
   }
   state.SetItemsProcessed(state.iterations() * 10'000);
@@ -112,7 +112,7 @@ void BM_WriteDrawingParts(benchmark::State& state) {
   const model::Workbook& wb = drawn();
   for (auto _ : state) {
     xlsx::PackageWriter package;
-    xlsx::RelationshipList rels;
+    package::RelationshipList rels;
     benchmark::DoNotOptimize(xlsx::write_drawing_parts(wb, 0, package, rels));
   }
   state.SetItemsProcessed(state.iterations() * 2'500);
@@ -123,7 +123,7 @@ void BM_WriteTableParts(benchmark::State& state) {
   const model::Workbook& wb = tabled();
   for (auto _ : state) {
     xlsx::PackageWriter package;
-    xlsx::RelationshipList rels;
+    package::RelationshipList rels;
     benchmark::DoNotOptimize(xlsx::write_table_parts(wb, 0, package, rels));
   }
   state.SetItemsProcessed(state.iterations() * 1'000);

@@ -17,10 +17,10 @@
 
 #include "model/cell_walk.h"
 #include "model/workbook.h"
+#include "package/xml/xml_write.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx/worksheet_writer.h"
-#include "xlsx/xml/xml_write.h"
 #include "xlsx_large_workbook.h"
 
 #ifdef VARNELL_HAVE_LIBXLSXWRITER
@@ -50,14 +50,14 @@ void BM_WriteWorksheet(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteWorksheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-std::string shared_strings_part(const xlsx::SharedStringTable& table) {
+std::string shared_strings_part(const package::SharedStringTable& table) {
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst "
       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
       std::to_string(table.total()) + "\" uniqueCount=\"" + std::to_string(table.strings().size()) + "\">";
   for (const std::string& text : table.strings()) {
     out += "<si>";
-    out += xlsx::text_element(text);
+    out += package::text_element(text);
     out += "</si>";
   }
   return out + "</sst>";
@@ -72,7 +72,7 @@ void BM_SaveSheetPackage(benchmark::State& state) {
     xlsx::add_part(package, "xl/worksheets/sheet1.xml", std::nullopt, std::move(out.xml));
     xlsx::add_part(package, "xl/sharedStrings.xml", std::nullopt,
                    shared_strings_part(package.shared_strings));
-    auto archive = xlsx::write_package(std::move(package));
+    auto archive = package::write_package(std::move(package));
     if (!archive.ok()) state.SkipWithError("archive failed");
     bytes = archive.ok() ? archive->size() : 0;
     benchmark::DoNotOptimize(archive);

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "xlsx/package.h"
-#include "xlsx/package_writer.h"
-#include "xlsx/xml/xml_reader.h"
-#include "xlsx/xml/xml_tokenizer.h"
+#include "package/package.h"
+#include "package/xml/xml_reader.h"
+#include "package/xml/xml_tokenizer.h"
+#include "xlsx/save_package.h"
 
 namespace {
 
@@ -45,15 +45,15 @@ const std::string& sheet_xml() {
 void BM_TokenizeSheet(benchmark::State& state) {
   const std::string& xml = sheet_xml();
   for (auto _ : state) {
-    xlsx::XmlTokenizer tokenizer(xml);
+    package::XmlTokenizer tokenizer(xml);
     size_t tokens = 0;
     size_t attributes = 0;
     for (;;) {
-      xlsx::XmlToken t = tokenizer.next();
-      if (t.kind == xlsx::XmlTokenKind::End || t.kind == xlsx::XmlTokenKind::Error) break;
-      if (t.kind == xlsx::XmlTokenKind::StartTag || t.kind == xlsx::XmlTokenKind::EmptyTag) {
-        xlsx::XmlAttributeScanner scan(t.content);
-        xlsx::XmlRawAttribute a;
+      package::XmlToken t = tokenizer.next();
+      if (t.kind == package::XmlTokenKind::End || t.kind == package::XmlTokenKind::Error) break;
+      if (t.kind == package::XmlTokenKind::StartTag || t.kind == package::XmlTokenKind::EmptyTag) {
+        package::XmlAttributeScanner scan(t.content);
+        package::XmlRawAttribute a;
         while (scan.next(a)) ++attributes;
       }
       ++tokens;
@@ -69,11 +69,11 @@ void BM_ParseSheetStreamingRows(benchmark::State& state) {
   const std::string& xml = sheet_xml();
   for (auto _ : state) {
     size_t cells = 0;
-    auto sink = [&](xlsx::XmlElement&& row) -> xlsx::XlsxStatus {
+    auto sink = [&](package::XmlElement&& row) -> package::XlsxStatus {
       cells += row.children.size();
       return {};
     };
-    auto root = xlsx::parse_xml_dom(xml, {"row"}, sink);
+    auto root = package::parse_xml_dom(xml, {"row"}, sink);
     benchmark::DoNotOptimize(root.ok());
     benchmark::DoNotOptimize(cells);
   }
@@ -86,7 +86,7 @@ const std::string& sheet_package() {
   static const std::string bytes = [] {
     xlsx::PackageWriter w;
     xlsx::add_part(w, "xl/worksheets/sheet1.xml", std::nullopt, sheet_xml());
-    return std::move(xlsx::write_package(std::move(w))).value();
+    return std::move(package::write_package(std::move(w))).value();
   }();
   return bytes;
 }
@@ -94,8 +94,8 @@ const std::string& sheet_package() {
 void BM_InflateSheetEntry(benchmark::State& state) {
   const std::string& zip = sheet_package();
   for (auto _ : state) {
-    auto package = xlsx::open_package(zip);
-    auto bytes = xlsx::read_part(*package, "xl/worksheets/sheet1.xml");
+    auto package = package::open_package(zip);
+    auto bytes = package::read_part(*package, "xl/worksheets/sheet1.xml");
     benchmark::DoNotOptimize(bytes.ok());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(sheet_xml().size()));
@@ -107,9 +107,9 @@ BENCHMARK(BM_InflateSheetEntry)->Unit(benchmark::kMillisecond);
 void BM_DeflateSheetEntry(benchmark::State& state) {
   const std::string& xml = sheet_xml();
   for (auto _ : state) {
-    xlsx::ZipWriter zip;
-    auto st = xlsx::zip_add_entry(zip, "xl/worksheets/sheet1.xml", xml);
-    auto bytes = xlsx::zip_finish(zip);
+    package::ZipWriter zip;
+    auto st = package::zip_add_entry(zip, "xl/worksheets/sheet1.xml", xml);
+    auto bytes = package::zip_finish(zip);
     benchmark::DoNotOptimize(st.ok() && bytes.ok());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(xml.size()));

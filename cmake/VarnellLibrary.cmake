@@ -1,4 +1,5 @@
-# varnell_library(NAME [DEPS lib...] [PUBLIC_LINK target...] [TEST_LINK target...]
+# varnell_library(NAME [DEPS lib...] [INCLUDES_ONLY lib/header...]
+#                 [PUBLIC_LINK target...] [TEST_LINK target...]
 #                 [PRECOMPILE header...] [NO_UNITY])
 #
 # Builds libs/NAME as a static library from every .cpp beside its CMakeLists
@@ -17,9 +18,14 @@
 # a project library X in the sources must name the library itself or one in
 # its DEPS, and every library in DEPS must be included somewhere. So a
 # library below the engine cannot include an engine header, and the declared
-# dependencies always match the includes.
+# dependencies always match the includes. INCLUDES_ONLY narrows a dependency
+# to some of its headers: once one header of libs/X is listed, the sources
+# may include no other header of X (the readers of libs/import share a few
+# pieces of the XLSX reader, not its internals).
+include(${CMAKE_CURRENT_LIST_DIR}/VarnellIncludeCheck.cmake)
+
 function(varnell_library name)
-  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;PUBLIC_LINK;TEST_LINK;PRECOMPILE" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;INCLUDES_ONLY;PUBLIC_LINK;TEST_LINK;PRECOMPILE" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   list(FILTER sources EXCLUDE REGEX "/tests/")
@@ -36,7 +42,7 @@ function(varnell_library name)
                           "order the library list in the top-level CMakeLists.txt by dependency")
     endif()
   endforeach()
-  varnell_check_includes(${name} "${name};${ARG_DEPS}" "${sources}")
+  varnell_check_includes(${name} "${name};${ARG_DEPS}" "${ARG_INCLUDES_ONLY}" "${sources}")
 
   set(cpp_sources ${sources})
   list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
@@ -69,31 +75,6 @@ function(varnell_library name)
         DISCOVERY_TIMEOUT 60)
     endif()
   endif()
-endfunction()
-
-# Fails the configuration when one of `files` includes a header of a project
-# library (a folder of libs/) that is not in `allowed`.
-function(varnell_check_includes name allowed files)
-  file(GLOB lib_dirs LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/libs ${PROJECT_SOURCE_DIR}/libs/*)
-  set(used)
-  foreach(file ${files})
-    file(STRINGS ${file} includes REGEX "^#include \"[a-z_]+/")
-    foreach(line ${includes})
-      string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" lib "${line}")
-      list(APPEND used ${lib})
-      if(lib IN_LIST lib_dirs AND NOT lib IN_LIST allowed)
-        file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${file})
-        message(SEND_ERROR "${shown} includes a header of libs/${lib}, which libs/${name} does not "
-                            "depend on: add ${lib} to its DEPS if it lies below, or move the code")
-      endif()
-    endforeach()
-  endforeach()
-  list(REMOVE_ITEM allowed ${name})
-  foreach(dep ${allowed})
-    if(NOT dep IN_LIST used)
-      message(SEND_ERROR "libs/${name} lists ${dep} in its DEPS but includes none of its headers")
-    endif()
-  endforeach()
 endfunction()
 
 # Test executables parse GoogleTest and the JSON library once for the whole

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "package/notices.h"
+#include "package/xml/xml_element.h"
 #include "xlsx/import_context.h"
-#include "xlsx/notices.h"
-#include "xlsx/xml/xml_element.h"
 
 namespace xlsx {
 namespace {

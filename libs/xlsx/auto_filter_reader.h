@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "model/table.h"
+#include "xlsx/package_names.h"
+
+namespace package {
+struct XmlElement;
+}  // namespace package
 
 namespace xlsx {
 
-struct XmlElement;
 struct ImportContext;
 
 // None without a readable "ref". Colour filters look their colour up in the

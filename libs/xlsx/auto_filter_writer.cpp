@@ -4,9 +4,10 @@
 #include <variant>
 
 #include "core/ascii.h"
+#include "package/xml/xml_write.h"
 #include "xlsx/icon_set_names.h"
+#include "xlsx/package_names.h"
 #include "xlsx/styles_writer.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "core/ascii.h"
+#include "package/xml/xml_reader.h"
 #include "xlsx/cell_picture_image.h"
 #include "xlsx/import_context.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace xlsx {
 

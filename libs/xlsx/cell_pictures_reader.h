@@ -20,10 +20,11 @@
 #include <vector>
 
 #include "model/cell.h"
-#include "xlsx/notices.h"
-#include "xlsx/package.h"
-#include "xlsx/xlsx_error.h"
-#include "xlsx/xml/xml_element.h"
+#include "package/notices.h"
+#include "package/package.h"
+#include "package/xlsx_error.h"
+#include "package/xml/xml_element.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

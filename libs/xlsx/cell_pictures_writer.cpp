@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "package/xml/xml_write.h"
 #include "xlsx/cell_picture_image.h"
 #include "xlsx/cell_pictures_reader.h"
 #include "xlsx/part_xml.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 

@@ -8,8 +8,9 @@
 #include <string_view>
 
 #include "model/cell.h"
-#include "xlsx/package_writer.h"
-#include "xlsx/xlsx_error.h"
+#include "package/xlsx_error.h"
+#include "xlsx/package_names.h"
+#include "xlsx/save_package.h"
 
 namespace xlsx {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "model/sheet.h"
+#include "package/xml/xml_element.h"
 #include "xlsx/import_context.h"
-#include "xlsx/xml/xml_element.h"
 
 namespace xlsx {
 namespace {

@@ -7,15 +7,19 @@
 
 #include <string_view>
 
-#include "xlsx/xlsx_error.h"
+#include "package/xlsx_error.h"
+#include "xlsx/package_names.h"
 
 namespace model {
 struct Sheet;
 }
 
+namespace package {
+struct XmlElement;
+}  // namespace package
+
 namespace xlsx {
 
-struct XmlElement;
 struct ImportContext;
 
 // Each stores its comments by cell, replacing what the cell had. Only a

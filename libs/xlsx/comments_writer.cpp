@@ -9,11 +9,12 @@
 #include "core/ascii.h"
 #include "model/sheet.h"
 #include "model/workbook.h"
+#include "package/xml/xml_write.h"
 #include "xlsx/notes_vml_writer.h"
+#include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
 #include "xlsx/passthrough_write.h"
 #include "xlsx/styles_writer.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 namespace {

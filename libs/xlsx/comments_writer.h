@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 
 namespace model {
 struct Workbook;

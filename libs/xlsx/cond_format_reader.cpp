@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "model/sheet.h"
+#include "package/notices.h"
+#include "package/xml/xml_element.h"
 #include "xlsx/compare_operator.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/import_context.h"
-#include "xlsx/notices.h"
 #include "xlsx/sqref.h"
 #include "xlsx/styles_reader.h"
-#include "xlsx/xml/xml_element.h"
 
 namespace xlsx {
 namespace {

@@ -5,14 +5,18 @@
 // the extension list carries after the main elements.
 
 #include "model/rules.h"
+#include "xlsx/package_names.h"
 
 namespace model {
 struct Sheet;
 }
 
+namespace package {
+struct XmlElement;
+}  // namespace package
+
 namespace xlsx {
 
-struct XmlElement;
 struct ImportContext;
 
 // Appends one CondFormat per kept rule to the sheet's `cond_formats`, and the

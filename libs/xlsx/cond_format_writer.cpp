@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <variant>
 
-#include "core/cell_ref.h"
-#include "xlsx/formula_text.h"
 #include "core/ascii.h"
+#include "core/cell_ref.h"
+#include "package/xml/xml_write.h"
+#include "xlsx/formula_text.h"
 #include "xlsx/icon_set_names.h"
 #include "xlsx/styles_writer.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 

@@ -10,7 +10,8 @@
 
 #include "model/rules.h"
 #include "model/style.h"
-#include "xlsx/notices.h"
+#include "package/notices.h"
+#include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
 
 namespace xlsx {

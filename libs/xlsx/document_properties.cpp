@@ -1,7 +1,7 @@
 #include "xlsx/document_properties.h"
 
+#include "package/xml/xml_element.h"
 #include "xlsx/import_context.h"
-#include "xlsx/xml/xml_element.h"
 
 namespace xlsx {
 

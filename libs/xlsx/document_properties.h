@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "model/workbook.h"
-#include "xlsx/package.h"
+#include "package/package.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "model/chart.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 
 namespace model {
 struct Workbook;

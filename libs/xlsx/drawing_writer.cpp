@@ -6,10 +6,11 @@
 
 #include "core/ascii.h"
 #include "model/sheet_geometry.h"
+#include "package/xml/xml_write.h"
+#include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
 #include "xlsx/shape_writer.h"
 #include "xlsx/slicer/slicer_writer.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 namespace {

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "xlsx/xml/xml_write.h"
+#include "package/xml/xml_write.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

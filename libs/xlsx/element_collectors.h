@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "xlsx/xml/xml_element.h"
+#include "package/xml/xml_element.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

@@ -1,7 +1,7 @@
 #include "xlsx/element_steps.h"
 
+#include "package/xml/xml_element.h"
 #include "xlsx/formula_text.h"
-#include "xlsx/xml/xml_element.h"
 
 namespace xlsx {
 namespace {

@@ -12,9 +12,13 @@
 #include <string_view>
 #include <vector>
 
-namespace xlsx {
+#include "xlsx/package_names.h"
 
+namespace package {
 struct XmlElement;
+}  // namespace package
+
+namespace xlsx {
 
 // Point texts of a literal data cache ("numLit" or "strLit"): numbers
 // trimmed, texts as quoted literals with their quotes doubled. Points

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "core/ascii.h"
+#include "package/xml/xml_element.h"
 #include "xlsx/styles_writer.h"
-#include "xlsx/xml/xml_element.h"
 
 namespace xlsx {
 

@@ -8,9 +8,13 @@
 #include <string_view>
 #include <vector>
 
-namespace xlsx {
+#include "xlsx/package_names.h"
 
+namespace package {
 struct XmlElement;
+}  // namespace package
+
+namespace xlsx {
 
 inline constexpr size_t kMaxFeatureBagEntries = 100'000;
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "model/sheet.h"
-#include "xlsx/notices.h"
-#include "xlsx/package.h"
-#include "xlsx/xml/xml_element.h"
+#include "package/notices.h"
+#include "package/package.h"
+#include "package/xml/xml_element.h"
 
 namespace xlsx {
 namespace {

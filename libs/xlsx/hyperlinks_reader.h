@@ -10,15 +10,19 @@
 #include <string_view>
 #include <vector>
 
+#include "xlsx/package_names.h"
+
 namespace model {
 struct Sheet;
 }
 
-namespace xlsx {
-
+namespace package {
 struct XmlElement;
 struct Relationship;
 class NoticeList;
+}  // namespace package
+
+namespace xlsx {
 
 inline constexpr uint32_t kMaxHyperlinkCells = 10'000;
 inline constexpr uint64_t kMaxHyperlinkRangeCells = 1'000'000;

@@ -19,14 +19,15 @@
 #include "model/cell_key.h"
 #include "model/style.h"
 #include "model/style_table.h"
+#include "package/notices.h"
+#include "package/package.h"
+#include "package/xlsx_error.h"
+#include "package/xml/xml_element.h"
 #include "xlsx/drawing/modelled_anchors.h"
-#include "xlsx/notices.h"
 #include "xlsx/number_formats.h"
-#include "xlsx/package.h"
+#include "xlsx/package_names.h"
 #include "xlsx/passthrough_capture.h"
 #include "xlsx/slicer/slicer_import_state.h"
-#include "xlsx/xlsx_error.h"
-#include "xlsx/xml/xml_element.h"
 
 namespace xlsx {
 

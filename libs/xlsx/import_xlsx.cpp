@@ -8,6 +8,9 @@
 #include <utility>
 
 #include "model/cell_key.h"
+#include "package/package.h"
+#include "package/xml/xml_element.h"
+#include "package/xml/xml_reader.h"
 #include "xlsx/cell_pictures_reader.h"
 #include "xlsx/document_properties.h"
 #include "xlsx/drawing/modelled_anchors.h"
@@ -17,7 +20,6 @@
 #include "xlsx/import_context.h"
 #include "xlsx/import_names.h"
 #include "xlsx/lambda_respell.h"
-#include "xlsx/package.h"
 #include "xlsx/passthrough.h"
 #include "xlsx/passthrough_capture.h"
 #include "xlsx/pivot/pivot_table_reader.h"
@@ -30,8 +32,6 @@
 #include "xlsx/theme_reader.h"
 #include "xlsx/workbook_part.h"
 #include "xlsx/worksheet_reader.h"
-#include "xlsx/xml/xml_element.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace xlsx {
 

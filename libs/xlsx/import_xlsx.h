@@ -6,20 +6,14 @@
 // the package, its relationships, the workbook part or the shared strings
 // cannot be read, or a part is too large.
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "model/style.h"
-#include "model/workbook.h"
-#include "xlsx/xlsx_error.h"
+#include "package/import_result.h"
+#include "package/xlsx_error.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
-
-struct ImportResult {
-  model::Workbook workbook;
-  std::vector<std::string> notices;  // in the order first pushed, each once
-};
 
 XlsxResult<ImportResult> import_xlsx(std::string_view bytes);
 

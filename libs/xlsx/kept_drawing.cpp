@@ -11,14 +11,15 @@
 #include "core/cell_ref.h"
 #include "model/sheet.h"
 #include "model/workbook.h"
+#include "package/package.h"
+#include "package/xml/xml_tokenizer.h"
+#include "package/xml/xml_write.h"
 #include "xlsx/drawing/modelled_anchors.h"
 #include "xlsx/drawing_parts.h"
 #include "xlsx/drawing_writer.h"
-#include "xlsx/package.h"
+#include "xlsx/package_names.h"
 #include "xlsx/passthrough_capture.h"
 #include "xlsx/rel_id_rewrite.h"
-#include "xlsx/xml/xml_tokenizer.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 

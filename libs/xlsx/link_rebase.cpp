@@ -6,8 +6,9 @@
 
 #include "core/ascii.h"
 #include "model/workbook.h"
+#include "package/xml/utf8_scan.h"
+#include "xlsx/package_names.h"
 #include "xlsx/passthrough.h"
-#include "xlsx/xml/utf8_scan.h"
 
 namespace xlsx {
 

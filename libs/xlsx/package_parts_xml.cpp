@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "xlsx/package_writer.h"
 #include "xlsx/part_xml.h"
+#include "xlsx/save_package.h"
 #include "xlsx/styles_writer.h"
 
 namespace xlsx {

@@ -9,7 +9,8 @@
 #include <string_view>
 
 #include "model/workbook.h"
-#include "xlsx/xml/xml_write.h"
+#include "package/xml/xml_write.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/unicode_text.h"
-#include "xlsx/xml/xml_element.h"
+#include "package/xml/xml_element.h"
 
 namespace xlsx {
 namespace {

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "model/print_settings.h"
+#include "xlsx/package_names.h"
+
+namespace package {
+struct XmlElement;
+}  // namespace package
 
 namespace xlsx {
-
-struct XmlElement;
 
 // `fit_to_page` is the flag of "sheetPr"/"pageSetUpPr"; when it is false the
 // root is searched for it, since "pageSetup" may come first in the part.

@@ -16,7 +16,12 @@
 #include <vector>
 
 #include "core/cell_ref.h"
+#include "xlsx/package_names.h"
 #include "xlsx/theme_reader.h"
+
+namespace package {
+struct StoredZipData;
+}  // namespace package
 
 namespace xlsx {
 
@@ -32,8 +37,6 @@ struct KeptRelationship {
 // The relationship of `rels` with this id, or null.
 const KeptRelationship* find_kept_relationship(const std::vector<KeptRelationship>& rels,
                                                std::string_view id);
-
-struct StoredZipData;
 
 // A model object that a kept drawing anchor shows: its id and the anchor's
 // position among the anchors of the kept drawing.

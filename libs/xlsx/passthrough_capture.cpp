@@ -9,13 +9,13 @@
 #include <utility>
 
 #include "core/ascii.h"
-#include "xlsx/package.h"
+#include "package/package.h"
+#include "package/xml/xml_element.h"
+#include "package/xml/xml_reader.h"
+#include "package/xml/xml_write.h"
+#include "package/zip/zip_writer.h"
 #include "xlsx/passthrough_write.h"
 #include "xlsx/rel_id_rewrite.h"
-#include "xlsx/xml/xml_element.h"
-#include "xlsx/xml/xml_reader.h"
-#include "xlsx/xml/xml_write.h"
-#include "xlsx/zip/zip_writer.h"
 
 namespace xlsx {
 

@@ -17,13 +17,16 @@
 #include <vector>
 
 #include "core/result.h"
-#include "xlsx/notices.h"
+#include "package/notices.h"
+#include "xlsx/package_names.h"
 #include "xlsx/passthrough.h"
 
-namespace xlsx {
-
+namespace package {
 class Package;
 struct XmlElement;
+}  // namespace package
+
+namespace xlsx {
 
 inline constexpr uint64_t kKeptBytesBudget = 268'435'456;
 inline constexpr uint64_t kKeptPartsBudget = 4'096;

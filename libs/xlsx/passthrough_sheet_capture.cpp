@@ -6,13 +6,14 @@
 #include <utility>
 
 #include "core/ascii.h"
-#include "xlsx/package.h"
+#include "package/package.h"
+#include "package/xml/utf8_scan.h"
+#include "package/xml/xml_element.h"
+#include "package/xml/xml_reader.h"
+#include "package/xml/xml_tokenizer.h"
+#include "xlsx/package_names.h"
 #include "xlsx/passthrough_capture.h"
 #include "xlsx/rel_id_rewrite.h"
-#include "xlsx/xml/utf8_scan.h"
-#include "xlsx/xml/xml_element.h"
-#include "xlsx/xml/xml_reader.h"
-#include "xlsx/xml/xml_tokenizer.h"
 
 namespace xlsx {
 

@@ -10,9 +10,10 @@
 
 #include "model/sheet.h"
 #include "model/workbook.h"
+#include "package/package.h"
 #include "xlsx/kept_drawing.h"
 #include "xlsx/notes_vml_writer.h"
-#include "xlsx/package.h"
+#include "xlsx/package_names.h"
 #include "xlsx/passthrough_capture.h"
 #include "xlsx/passthrough_write.h"
 #include "xlsx/table_query.h"

@@ -8,12 +8,13 @@
 
 #include "core/ascii.h"
 #include "model/workbook.h"
+#include "package/package.h"
+#include "package/xml/xml_element.h"
+#include "package/xml/xml_reader.h"
+#include "package/xml/xml_write.h"
 #include "xlsx/import_names.h"
-#include "xlsx/package.h"
+#include "xlsx/package_names.h"
 #include "xlsx/passthrough_capture.h"
-#include "xlsx/xml/xml_element.h"
-#include "xlsx/xml/xml_reader.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 

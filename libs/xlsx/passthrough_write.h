@@ -16,9 +16,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "xlsx/package_writer.h"
 #include "xlsx/passthrough.h"
 #include "xlsx/rel_id_rewrite.h"
+#include "xlsx/save_package.h"
 
 namespace model {
 struct Workbook;

@@ -6,8 +6,9 @@
 
 #include "core/ascii.h"
 #include "core/text_space.h"
+#include "package/xml/xml_write.h"
+#include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 

@@ -1,7 +1,7 @@
 #include "xlsx/protection_reader.h"
 
+#include "package/xml/xml_element.h"
 #include "xlsx/protection_writer.h"
-#include "xlsx/xml/xml_element.h"
 
 namespace xlsx {
 namespace {

@@ -9,10 +9,13 @@
 #include <string_view>
 
 #include "model/protection.h"
+#include "xlsx/package_names.h"
+
+namespace package {
+struct XmlElement;
+}  // namespace package
 
 namespace xlsx {
-
-struct XmlElement;
 
 // Attribute names are those of protection_attr_name (protection_writer.h):
 // with the prefix "workbook", "algorithmName" is "workbookAlgorithmName".

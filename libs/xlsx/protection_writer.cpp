@@ -2,7 +2,8 @@
 
 #include <variant>
 
-#include "xlsx/xml/xml_write.h"
+#include "package/xml/xml_write.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

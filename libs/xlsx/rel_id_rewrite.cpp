@@ -2,10 +2,11 @@
 
 #include <unordered_set>
 
-#include "xlsx/xml/utf8_scan.h"
-#include "xlsx/xml/xml_reader.h"
-#include "xlsx/xml/xml_tokenizer.h"
-#include "xlsx/xml/xml_write.h"
+#include "package/xml/utf8_scan.h"
+#include "package/xml/xml_reader.h"
+#include "package/xml/xml_tokenizer.h"
+#include "package/xml/xml_write.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

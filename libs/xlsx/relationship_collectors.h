@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "xlsx/package.h"
+#include "package/package.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

@@ -6,7 +6,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "xlsx/xml/xml_write.h"
+#include "package/xml/xml_write.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 namespace {

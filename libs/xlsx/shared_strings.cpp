@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "package/xml/utf8_scan.h"
+#include "package/xml/xml_element.h"
+#include "package/xml/xml_reader.h"
+#include "package/xml/xml_tokenizer.h"
+#include "package/xml/xstring.h"
 #include "xlsx/import_context.h"
-#include "xlsx/xml/utf8_scan.h"
-#include "xlsx/xml/xml_element.h"
-#include "xlsx/xml/xml_reader.h"
-#include "xlsx/xml/xml_tokenizer.h"
-#include "xlsx/xml/xstring.h"
 
 namespace xlsx {
 

@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "core/shared_text.h"
-#include "xlsx/package.h"
-#include "xlsx/xlsx_error.h"
+#include "package/package.h"
+#include "package/xlsx_error.h"
+#include "xlsx/package_names.h"
+
+namespace package {
+struct XmlElement;
+}  // namespace package
 
 namespace xlsx {
 
 struct ImportContext;
-struct XmlElement;
 
 // The largest shared strings part read.
 inline constexpr uint64_t kMaxSharedStringsBytes = 536'870'912;

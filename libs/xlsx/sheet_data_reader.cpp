@@ -12,12 +12,12 @@
 #include "model/formula_tree.h"
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
+#include "package/xml/xml_element.h"
+#include "package/xml/xstring.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/import_context.h"
 #include "xlsx/style_table_build.h"
 #include "xlsx/worksheet_layout.h"
-#include "xlsx/xml/xml_element.h"
-#include "xlsx/xml/xstring.h"
 
 namespace xlsx {
 

@@ -22,15 +22,19 @@
 #include "model/cell.h"
 #include "model/formula_sharing.h"
 #include "xlsx/formula_text.h"
+#include "xlsx/package_names.h"
 
 namespace model {
 struct Sheet;
 }
 
+namespace package {
+struct XmlElement;
+}  // namespace package
+
 namespace xlsx {
 
 struct ImportContext;
-struct XmlElement;
 
 // What a "row" element says, the first attribute of each name kept.
 struct SheetRowFields {

@@ -11,15 +11,15 @@
 #include "formula/print_template.h"
 #include "model/formula_tree.h"
 #include "model/workbook.h"
+#include "package/xml/xml_write.h"
+#include "package/xml/xstring.h"
+#include "package/zip/chunked_deflate.h"
 #include "xlsx/array_formula.h"
 #include "xlsx/dynamic_marks.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/implicit_intersection.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx/worksheet_layout_writer.h"
-#include "xlsx/xml/xml_write.h"
-#include "xlsx/xml/xstring.h"
-#include "xlsx/zip/chunked_deflate.h"
 
 namespace xlsx {
 

@@ -11,15 +11,19 @@
 
 #include "core/cell_ref.h"
 #include "model/sheet.h"
+#include "xlsx/package_names.h"
 
 namespace model {
 struct Workbook;
 }
 
+namespace package {
+class PartDeflater;
+}  // namespace package
+
 namespace xlsx {
 
 struct PackageParts;
-class PartDeflater;
 
 // What a cell shows beyond the stored cells, prepared by the worksheet
 // writer before any text is written.

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "package/xml/xml_reader.h"
+#include "xlsx/package_names.h"
 #include "xlsx/sheet_data_reader.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace xlsx {
 

@@ -5,14 +5,14 @@
 
 #include "core/ascii.h"
 #include "core/text_space.h"
+#include "package/xml/xml_write.h"
 #include "xlsx/auto_filter_writer.h"
 #include "xlsx/cond_format_writer.h"
 #include "xlsx/formula_text.h"
-#include "xlsx/package_writer.h"
 #include "xlsx/part_xml.h"
 #include "xlsx/protection_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx/worksheet_ext_writer.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "model/sheet.h"
-#include "xlsx/notices.h"
+#include "package/notices.h"
+#include "xlsx/package_names.h"
+
+namespace package {
+struct RelationshipList;
+}  // namespace package
 
 namespace xlsx {
-
-struct RelationshipList;
 
 void write_sheet_protection(std::string& out, const model::Sheet& sheet);
 void write_protected_ranges(std::string& out, const model::Sheet& sheet);

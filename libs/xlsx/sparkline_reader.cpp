@@ -3,8 +3,8 @@
 #include <string>
 
 #include "model/sheet.h"
+#include "package/xml/xml_element.h"
 #include "xlsx/styles_reader.h"
-#include "xlsx/xml/xml_element.h"
 
 namespace xlsx {
 namespace {

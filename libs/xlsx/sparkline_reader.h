@@ -6,13 +6,17 @@
 #include <cstdint>
 #include <span>
 
+#include "xlsx/package_names.h"
+
 namespace model {
 struct Sheet;
 }
 
-namespace xlsx {
-
+namespace package {
 struct XmlElement;
+}  // namespace package
+
+namespace xlsx {
 
 // Appends to the sheet's `sparklines`, in document order over all groups.
 void read_sparkline_groups(const XmlElement& element, std::span<const uint32_t> palette, model::Sheet& sheet);

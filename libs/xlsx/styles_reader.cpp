@@ -7,9 +7,10 @@
 
 #include "core/ascii.h"
 #include "model/color.h"
+#include "package/xml/xml_element.h"
 #include "xlsx/feature_bags.h"
 #include "xlsx/indexed_palette.h"
-#include "xlsx/xml/xml_element.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

@@ -14,10 +14,13 @@
 
 #include "model/style.h"
 #include "xlsx/number_formats.h"
+#include "xlsx/package_names.h"
+
+namespace package {
+struct XmlElement;
+}  // namespace package
 
 namespace xlsx {
-
-struct XmlElement;
 
 struct StylesPart {
   std::vector<model::Style> cell_xfs;                             // one per "xf" of the first "cellXfs"

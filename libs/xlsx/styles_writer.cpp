@@ -9,8 +9,9 @@
 #include "model/color.h"
 #include "model/style_table.h"
 #include "model/workbook.h"
+#include "package/xml/xml_write.h"
 #include "xlsx/feature_bags.h"
-#include "xlsx/xml/xml_write.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "model/sheet.h"
+#include "package/package.h"
 #include "xlsx/model_collectors.h"
-#include "xlsx/package.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

@@ -8,12 +8,12 @@
 #include <fmt/format.h>
 
 #include "model/sheet.h"
+#include "package/package.h"
+#include "package/xml/xml_element.h"
+#include "package/xml/xstring.h"
 #include "xlsx/auto_filter_reader.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/import_context.h"
-#include "xlsx/package.h"
-#include "xlsx/xml/xml_element.h"
-#include "xlsx/xml/xstring.h"
 
 namespace xlsx {
 namespace {

@@ -7,16 +7,20 @@
 #include <vector>
 
 #include "model/table.h"
-#include "xlsx/xlsx_error.h"
+#include "package/xlsx_error.h"
+#include "xlsx/package_names.h"
 
 namespace model {
 struct Sheet;
 }
 
-namespace xlsx {
-
+namespace package {
 struct XmlElement;
 struct Relationship;
+}  // namespace package
+
+namespace xlsx {
+
 struct ImportContext;
 
 // Appends to the sheet's `tables`. Only a too-large table part is an error;

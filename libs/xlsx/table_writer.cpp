@@ -10,14 +10,15 @@
 #include "formula/char_class.h"
 #include "model/sheet.h"
 #include "model/workbook.h"
+#include "package/xml/xml_write.h"
+#include "package/xml/xstring.h"
 #include "xlsx/auto_filter_writer.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/model_collectors.h"
+#include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
 #include "xlsx/styles_writer.h"
 #include "xlsx/table_query.h"
-#include "xlsx/xml/xml_write.h"
-#include "xlsx/xml/xstring.h"
 
 namespace xlsx {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "model/table.h"
-#include "xlsx/package_writer.h"
 #include "xlsx/passthrough_write.h"
+#include "xlsx/save_package.h"
 
 namespace model {
 struct Workbook;

@@ -10,7 +10,8 @@
 #include <string_view>
 
 #include "model/theme.h"
-#include "xlsx/xml/xml_element.h"
+#include "package/xml/xml_element.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

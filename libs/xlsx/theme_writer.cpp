@@ -2,8 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "package/xml/xml_write.h"
+#include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 

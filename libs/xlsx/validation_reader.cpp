@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "package/xml/xml_element.h"
 #include "xlsx/compare_operator.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/sqref.h"
-#include "xlsx/xml/xml_element.h"
 
 namespace xlsx {
 namespace {

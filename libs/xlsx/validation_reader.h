@@ -7,10 +7,13 @@
 #include <optional>
 
 #include "model/rules.h"
+#include "xlsx/package_names.h"
+
+namespace package {
+struct XmlElement;
+}  // namespace package
 
 namespace xlsx {
-
-struct XmlElement;
 
 // None when the element names no readable range.
 std::optional<model::Validation> read_data_validations(const XmlElement& element);

@@ -4,9 +4,9 @@
 
 #include "core/ascii.h"
 #include "core/text_space.h"
+#include "package/xml/xml_element.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/import_names.h"
-#include "xlsx/xml/xml_element.h"
 
 namespace xlsx {
 

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "model/workbook.h"
+#include "xlsx/package_names.h"
+
+namespace package {
+struct XmlElement;
+}  // namespace package
 
 namespace xlsx {
-
-struct XmlElement;
 
 // Entry p: the model sheet built from the p-th "sheet" entry, none if skipped.
 using SheetIndexMap = std::vector<std::optional<size_t>>;

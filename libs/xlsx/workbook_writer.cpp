@@ -10,13 +10,14 @@
 #include "core/cell_ref.h"
 #include "core/unicode_text.h"
 #include "formula/printer.h"
+#include "package/xml/xml_write.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/import_names.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
 #include "xlsx/protection_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx/styles_writer.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 

@@ -7,10 +7,11 @@
 #include "core/ascii.h"
 #include "formula/printer.h"
 #include "model/sheet.h"
+#include "package/xml/xml_write.h"
 #include "xlsx/cond_format_writer.h"
 #include "xlsx/formula_text.h"
+#include "xlsx/package_names.h"
 #include "xlsx/styles_writer.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 

@@ -3,19 +3,19 @@
 #include <string>
 
 #include "model/sheet.h"
+#include "package/package.h"
+#include "package/xml/xml_element.h"
 #include "xlsx/auto_filter_reader.h"
 #include "xlsx/comments_reader.h"
 #include "xlsx/cond_format_reader.h"
 #include "xlsx/hyperlinks_reader.h"
 #include "xlsx/import_context.h"
-#include "xlsx/package.h"
 #include "xlsx/page_setup_reader.h"
 #include "xlsx/protection_reader.h"
 #include "xlsx/sparkline_reader.h"
 #include "xlsx/sqref.h"
 #include "xlsx/table_reader.h"
 #include "xlsx/validation_reader.h"
-#include "xlsx/xml/xml_element.h"
 
 namespace xlsx {
 namespace {

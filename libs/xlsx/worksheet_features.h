@@ -8,16 +8,20 @@
 #include <string_view>
 #include <vector>
 
-#include "xlsx/xlsx_error.h"
+#include "package/xlsx_error.h"
+#include "xlsx/package_names.h"
 
 namespace model {
 struct Sheet;
 }
 
-namespace xlsx {
-
+namespace package {
 struct XmlElement;
 struct Relationship;
+}  // namespace package
+
+namespace xlsx {
+
 struct ImportContext;
 
 struct WorksheetFeatureScope {

@@ -8,8 +8,8 @@
 
 #include "core/cell_ref.h"
 #include "model/sheet.h"
+#include "package/xml/xml_element.h"
 #include "xlsx/style_table_build.h"
-#include "xlsx/xml/xml_element.h"
 
 namespace xlsx {
 

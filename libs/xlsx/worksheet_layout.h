@@ -9,17 +9,20 @@
 #include <vector>
 
 #include "model/line_map.h"
+#include "xlsx/package_names.h"
 
 namespace model {
 struct Sheet;
 }
 
+namespace package {
+struct XmlElement;
+}  // namespace package
+
 namespace xlsx {
 
 // The tallest row a sheet keeps, in points.
 inline constexpr double kMaxRowPoints = 409.5;
-
-struct XmlElement;
 
 // Pixels of a column width given in characters of the default font.
 float column_width_pixels(double characters);

@@ -5,9 +5,10 @@
 #include <cmath>
 
 #include "model/sheet.h"
+#include "package/xml/xml_write.h"
+#include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
 #include "xlsx/styles_writer.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "model/sheet.h"
+#include "package/package.h"
+#include "package/xml/xml_element.h"
+#include "package/xml/xml_reader.h"
 #include "xlsx/drawing/drawing_reader.h"
 #include "xlsx/import_context.h"
-#include "xlsx/package.h"
-#include "xlsx/slicer/slicer_reader.h"
 #include "xlsx/sheet_data_reader.h"
 #include "xlsx/sheet_row_scan.h"
+#include "xlsx/slicer/slicer_reader.h"
 #include "xlsx/styles_reader.h"
 #include "xlsx/worksheet_features.h"
 #include "xlsx/worksheet_layout.h"
-#include "xlsx/xml/xml_element.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace xlsx {
 

@@ -10,7 +10,8 @@
 #include <string_view>
 
 #include "model/sheet.h"
-#include "xlsx/xlsx_error.h"
+#include "package/xlsx_error.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

@@ -8,15 +8,18 @@
 #include <cstddef>
 #include <string>
 
-#include "xlsx/package_writer.h"
+#include "xlsx/package_names.h"
+#include "xlsx/save_package.h"
 
 namespace model {
 struct Workbook;
 }
 
-namespace xlsx {
-
+namespace package {
 class PartDeflater;
+}  // namespace package
+
+namespace xlsx {
 
 struct WorksheetOutput {
   std::string xml;

@@ -11,21 +11,21 @@
 #include "core/ascii.h"
 #include "core/unicode_text.h"
 #include "model/cell_store.h"
+#include "package/zip/chunked_deflate.h"
 #include "xlsx/cell_pictures_writer.h"
 #include "xlsx/feature_bags.h"
 #include "xlsx/import_names.h"
 #include "xlsx/package_parts_xml.h"
-#include "xlsx/package_writer.h"
 #include "xlsx/passthrough.h"
 #include "xlsx/passthrough_write.h"
 #include "xlsx/pivot/pivot_cache_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx/slicer/slicer_writer.h"
 #include "xlsx/styles_writer.h"
 #include "xlsx/theme_reader.h"
 #include "xlsx/theme_writer.h"
 #include "xlsx/workbook_writer.h"
 #include "xlsx/worksheet_writer.h"
-#include "xlsx/zip/chunked_deflate.h"
 
 namespace xlsx {
 

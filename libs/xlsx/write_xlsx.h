@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "model/workbook.h"
-#include "xlsx/xlsx_error.h"
+#include "package/xlsx_error.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

@@ -9,8 +9,8 @@
 
 #include "check/package_parts.h"
 #include "core/ascii.h"
-#include "xlsx/xml/xml_reader.h"
-#include "xlsx/xml/xml_tokenizer.h"
+#include "package/xml/xml_reader.h"
+#include "package/xml/xml_tokenizer.h"
 
 namespace cli {
 
@@ -74,14 +74,14 @@ enum class TargetVerdict { Counts, DoesNotCount, ReadMore };
 // Looks through the start of a target part for the content that makes its
 // kind count. `whole` says the bytes are all that will ever be read.
 TargetVerdict scan_target(std::string_view bytes, std::string_view lower_kind, bool whole) {
-  xlsx::XmlText text = xlsx::decode_xml_bytes(bytes);
-  xlsx::XmlTokenizer tokenizer(text.view());
+  package::XmlText text = package::decode_xml_bytes(bytes);
+  package::XmlTokenizer tokenizer(text.view());
   size_t tags = 0;
   for (;;) {
-    xlsx::XmlToken token = tokenizer.next();
+    package::XmlToken token = tokenizer.next();
     switch (token.kind) {
-      case xlsx::XmlTokenKind::StartTag:
-      case xlsx::XmlTokenKind::EmptyTag: {
+      case package::XmlTokenKind::StartTag:
+      case package::XmlTokenKind::EmptyTag: {
         std::string_view name = token.name.substr(token.name.rfind(':') + 1);
         if (lower_kind == "comments") {
           if (name == "comment") return TargetVerdict::Counts;
@@ -92,10 +92,10 @@ TargetVerdict scan_target(std::string_view bytes, std::string_view lower_kind, b
         }
         break;
       }
-      case xlsx::XmlTokenKind::Error:
+      case package::XmlTokenKind::Error:
         // Markup cut by the end of a partial read is no fault of the part.
         return whole ? TargetVerdict::Counts : TargetVerdict::ReadMore;
-      case xlsx::XmlTokenKind::End:
+      case package::XmlTokenKind::End:
         return whole ? TargetVerdict::DoesNotCount : TargetVerdict::ReadMore;
       default:
         break;
@@ -129,15 +129,16 @@ bool cells_use_shared_strings(std::string_view bytes) {
       continue;
     auto part = read_package_entry(archive, name);
     if (!part) return true;
-    xlsx::XmlText text = xlsx::decode_xml_bytes(*part);
-    xlsx::XmlTokenizer tokenizer(text.view());
-    for (xlsx::XmlToken token = tokenizer.next(); token.kind != xlsx::XmlTokenKind::End;
+    package::XmlText text = package::decode_xml_bytes(*part);
+    package::XmlTokenizer tokenizer(text.view());
+    for (package::XmlToken token = tokenizer.next(); token.kind != package::XmlTokenKind::End;
          token = tokenizer.next()) {
-      if (token.kind == xlsx::XmlTokenKind::Error) return true;
-      if (token.kind != xlsx::XmlTokenKind::StartTag && token.kind != xlsx::XmlTokenKind::EmptyTag) continue;
+      if (token.kind == package::XmlTokenKind::Error) return true;
+      if (token.kind != package::XmlTokenKind::StartTag && token.kind != package::XmlTokenKind::EmptyTag)
+        continue;
       if (token.name.substr(token.name.rfind(':') + 1) != "c") continue;
-      xlsx::XmlAttributeScanner attributes(token.content);
-      for (xlsx::XmlRawAttribute a; attributes.next(a);)
+      package::XmlAttributeScanner attributes(token.content);
+      for (package::XmlRawAttribute a; attributes.next(a);)
         if (a.ok && a.name == "t" && a.value == "s") return true;
     }
   }

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "core/ascii.h"
-#include "xlsx/package.h"
-#include "xlsx/xml/utf8_scan.h"
-#include "xlsx/xml/xml_attribute_value.h"
-#include "xlsx/xml/xml_reader.h"
-#include "xlsx/xml/xml_tokenizer.h"
+#include "package/package.h"
+#include "package/xml/utf8_scan.h"
+#include "package/xml/xml_attribute_value.h"
+#include "package/xml/xml_reader.h"
+#include "package/xml/xml_tokenizer.h"
 
 namespace cli {
 
@@ -38,7 +38,7 @@ bool repeats_earlier(const std::vector<std::string_view>& seen, std::string_view
 core::Result<PackageArchive> PackageArchive::open(std::string_view bytes, PackageReadLimits limits) {
   // The directory may be stored whole: the reader has checked that every
   // declared entry takes room in the archive, so its size follows the input's.
-  auto zip = xlsx::ZipReader::open(bytes, UINT64_MAX);
+  auto zip = package::ZipReader::open(bytes, UINT64_MAX);
   if (!zip) return core::fail(zip.error().text);
   return PackageArchive(std::move(zip).value(), limits);
 }
@@ -96,7 +96,7 @@ core::Result<PackageEntryHead> read_package_entry_head(PackageArchive& archive, 
   head.bytes = std::move(read).value();
   if (budget_binds && head.bytes.size() > remaining) {
     archive.bytes_read_ = total;
-    return core::fail(fmt::format("{}: {}", name, xlsx::package_budget_text(total)));
+    return core::fail(fmt::format("{}: {}", name, package::package_budget_text(total)));
   }
   // One byte past the cap shows that the entry holds more.
   head.complete = head.bytes.size() <= cap || cap == archive.limits_.entry_bytes;
@@ -112,40 +112,40 @@ core::Result<std::string> read_package_entry(PackageArchive& archive, std::strin
 }
 
 core::Result<std::vector<XmlTag>> read_package_xml(std::string_view bytes) {
-  xlsx::XmlText text = xlsx::decode_xml_bytes(bytes);
-  xlsx::XmlTokenizer tokenizer(text.view());
+  package::XmlText text = package::decode_xml_bytes(bytes);
+  package::XmlTokenizer tokenizer(text.view());
   std::vector<XmlTag> tags;
   std::vector<std::string_view> seen;
   // The same bound on elements and attributes as the workbook reader's, so a
   // part of millions of tiny tags cannot take gigabytes as a tag list.
   size_t nodes = 0;
   for (;;) {
-    xlsx::XmlToken token = tokenizer.next();
+    package::XmlToken token = tokenizer.next();
     switch (token.kind) {
-      case xlsx::XmlTokenKind::StartTag:
-      case xlsx::XmlTokenKind::EmptyTag: {
+      case package::XmlTokenKind::StartTag:
+      case package::XmlTokenKind::EmptyTag: {
         XmlTag& tag = tags.emplace_back();
-        xlsx::append_utf8_lossy(tag.name, local_name(token.name));
+        package::append_utf8_lossy(tag.name, local_name(token.name));
         seen.clear();
-        xlsx::XmlAttributeScanner scanner(token.content);
-        xlsx::XmlRawAttribute raw;
+        package::XmlAttributeScanner scanner(token.content);
+        package::XmlRawAttribute raw;
         while (scanner.next(raw)) {
           if (!raw.ok || repeats_earlier(seen, raw.name)) continue;
           seen.push_back(raw.name);
           auto& [attr_name, attr_value] = tag.attributes.emplace_back();
-          xlsx::append_utf8_lossy(attr_name, local_name(raw.name));
-          xlsx::normalize_xml_attribute_value(attr_value, raw.value);
+          package::append_utf8_lossy(attr_name, local_name(raw.name));
+          package::normalize_xml_attribute_value(attr_value, raw.value);
         }
         nodes += 1 + tag.attributes.size();
-        if (nodes > xlsx::kMaxXmlTreeNodes) {
+        if (nodes > package::kMaxXmlTreeNodes) {
           return core::fail(fmt::format("invalid XML: XML part holds more than {} elements and attributes",
-                                        xlsx::kMaxXmlTreeNodes));
+                                        package::kMaxXmlTreeNodes));
         }
         break;
       }
-      case xlsx::XmlTokenKind::Error:
+      case package::XmlTokenKind::Error:
         return core::fail(fmt::format("invalid XML: {} at byte {}", token.content, token.offset));
-      case xlsx::XmlTokenKind::End:
+      case package::XmlTokenKind::End:
         return tags;
       default:
         break;
@@ -173,7 +173,7 @@ std::string resolve_package_target(std::string_view base, std::string_view targe
       decoded.push_back(target[i]);
     }
   }
-  std::string text = xlsx::utf8_lossy(decoded);
+  std::string text = package::utf8_lossy(decoded);
 
   std::string joined;
   if (!text.empty() && text[0] == '/') {

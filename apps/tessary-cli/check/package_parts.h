@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/result.h"
-#include "xlsx/zip/zip_reader.h"
+#include "package/zip/zip_reader.h"
 
 namespace cli {
 
@@ -45,7 +45,7 @@ class PackageArchive {
   // The error is the archive reader's text.
   static core::Result<PackageArchive> open(std::string_view bytes, PackageReadLimits limits = {});
 
-  const xlsx::ZipReader& zip() const { return zip_; }
+  const package::ZipReader& zip() const { return zip_; }
   const PackageReadLimits& limits() const { return limits_; }
   uint64_t bytes_read() const { return bytes_read_; }
 
@@ -59,10 +59,10 @@ class PackageArchive {
  private:
   friend core::Result<PackageEntryHead> read_package_entry_head(PackageArchive& archive,
                                                                 std::string_view name, uint64_t limit);
-  explicit PackageArchive(xlsx::ZipReader zip, PackageReadLimits limits)
+  explicit PackageArchive(package::ZipReader zip, PackageReadLimits limits)
       : zip_(std::move(zip)), limits_(limits) {}
 
-  xlsx::ZipReader zip_;
+  package::ZipReader zip_;
   PackageReadLimits limits_;
   uint64_t bytes_read_ = 0;
   // Entry name to its first index, built on the first read.

@@ -23,7 +23,7 @@
 #include "model/formula_tree.h"
 #include "model/sheet.h"
 #include "model/workbook.h"
-#include "xlsx/zip/zip_writer.h"
+#include "package/zip/zip_writer.h"
 
 namespace check_fixtures {
 
@@ -65,7 +65,7 @@ inline std::string hand_written_package(std::string_view sheet_data, std::string
   const std::string pkg_rel_ns = "http://schemas.openxmlformats.org/package/2006/relationships";
   const std::string folder = std::string(workbook_part.substr(0, workbook_part.rfind('/')));
   const std::string file = std::string(workbook_part.substr(workbook_part.rfind('/') + 1));
-  xlsx::ZipWriter zip;
+  package::ZipWriter zip;
   auto add = [&](std::string_view name, const std::string& text) {
     EXPECT_TRUE(zip.add_entry(name, text).ok());
   };

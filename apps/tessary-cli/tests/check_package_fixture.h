@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "xlsx/zip/zip_writer.h"
+#include "package/zip/zip_writer.h"
 
 namespace cli_test {
 
 using PackageFiles = std::vector<std::pair<std::string, std::string>>;
 
 inline std::string make_zip(const PackageFiles& files) {
-  xlsx::ZipWriter writer;
+  package::ZipWriter writer;
   for (const auto& [name, data] : files) {
     auto added = writer.add_entry(name, data);
     EXPECT_TRUE(added.ok()) << name;

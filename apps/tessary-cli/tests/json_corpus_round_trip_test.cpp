@@ -19,7 +19,7 @@
 #include "docjson/workbook_text.h"
 #include "engine/file/workbook_import.h"
 #include "model/sheet.h"
-#include "xlsx/package.h"
+#include "package/package.h"
 #include "xlsx/write_xlsx.h"
 
 namespace {
@@ -66,18 +66,18 @@ model::Workbook without_kept_content(model::Workbook wb) {
 // The names of the parts whose bytes differ between two packages, or that
 // only one holds; the archives themselves when either does not open.
 std::vector<std::string> differing_parts(const std::string& a, const std::string& b) {
-  auto pa = xlsx::open_package(a);
-  auto pb = xlsx::open_package(b);
+  auto pa = package::open_package(a);
+  auto pb = package::open_package(b);
   if (!pa || !pb) return {"(the package does not open)"};
   std::vector<std::string> names;
-  for (const xlsx::ZipEntry& e : pa->entries()) names.push_back(e.name);
-  for (const xlsx::ZipEntry& e : pb->entries()) names.push_back(e.name);
+  for (const package::ZipEntry& e : pa->entries()) names.push_back(e.name);
+  for (const package::ZipEntry& e : pb->entries()) names.push_back(e.name);
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   std::vector<std::string> differing;
   for (const std::string& name : names) {
-    auto x = xlsx::read_part_bytes(*pa, name, uint64_t(1) << 30);
-    auto y = xlsx::read_part_bytes(*pb, name, uint64_t(1) << 30);
+    auto x = package::read_part_bytes(*pa, name, uint64_t(1) << 30);
+    auto y = package::read_part_bytes(*pb, name, uint64_t(1) << 30);
     if (!x || !y || *x != *y) differing.push_back(name);
   }
   return differing;

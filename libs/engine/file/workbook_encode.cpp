@@ -43,9 +43,9 @@ Outcome<EncodedWorkbook> save_workbook_bytes(const model::Workbook& workbook, st
                                              FileFormat format) {
   switch (format) {
     case FileFormat::Xlsx: {
-      xlsx::XlsxResult<xlsx::SavedPackage> saved =
+      package::XlsxResult<xlsx::SavedPackage> saved =
           xlsx::write_xlsx_package(workbook, xlsx::package_kind_for_path(path));
-      if (!saved) return failed_error(xlsx::xlsx_error_text(saved.error()));
+      if (!saved) return failed_error(package::xlsx_error_text(saved.error()));
       return EncodedWorkbook{std::move(saved->bytes), std::move(saved->notices)};
     }
     case FileFormat::Xls:

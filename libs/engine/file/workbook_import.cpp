@@ -17,8 +17,8 @@
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
+#include "package/sniff.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/sniff.h"
 
 namespace engine {
 
@@ -32,26 +32,26 @@ EngineError cannot_import(std::string_view name, std::string_view why) {
 }
 
 Outcome<WorkbookImport> read_xlsx(std::string_view name, std::string_view bytes) {
-  xlsx::XlsxResult<xlsx::ImportResult> imported = xlsx::import_xlsx(bytes);
-  if (!imported) return cannot_open(name, xlsx::xlsx_error_text(imported.error()));
+  package::XlsxResult<package::ImportResult> imported = xlsx::import_xlsx(bytes);
+  if (!imported) return cannot_open(name, package::xlsx_error_text(imported.error()));
   return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
 }
 
 Outcome<WorkbookImport> read_xls(std::string_view name, std::string_view bytes) {
-  xlsx::XlsxResult<xlsx::ImportResult> imported = imports::import_xls(bytes);
-  if (!imported) return cannot_open(name, xlsx::xlsx_error_text(imported.error()));
+  package::XlsxResult<package::ImportResult> imported = imports::import_xls(bytes);
+  if (!imported) return cannot_open(name, package::xlsx_error_text(imported.error()));
   return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
 }
 
 Outcome<WorkbookImport> read_xlsb(std::string_view name, std::string_view bytes) {
-  xlsx::XlsxResult<xlsx::ImportResult> imported = imports::import_xlsb(bytes);
-  if (!imported) return cannot_import(name, xlsx::xlsx_error_text(imported.error()));
+  package::XlsxResult<package::ImportResult> imported = imports::import_xlsb(bytes);
+  if (!imported) return cannot_import(name, package::xlsx_error_text(imported.error()));
   return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
 }
 
 Outcome<WorkbookImport> read_ods(std::string_view name, std::string_view bytes) {
-  xlsx::XlsxResult<xlsx::ImportResult> imported = imports::import_ods(bytes);
-  if (!imported) return cannot_import(name, xlsx::xlsx_error_text(imported.error()));
+  package::XlsxResult<package::ImportResult> imported = imports::import_ods(bytes);
+  if (!imported) return cannot_import(name, package::xlsx_error_text(imported.error()));
   return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
 }
 
@@ -60,8 +60,8 @@ Outcome<WorkbookImport> read_delimited_text(std::string_view bytes, uint8_t deli
   imports::CsvOptions options;
   options.delimiter = delimiter;
   options.quote = '"';
-  xlsx::XlsxResult<xlsx::ImportResult> imported = imports::import_csv(bytes, options);
-  if (!imported) return failed_error(xlsx::xlsx_error_text(imported.error()));
+  package::XlsxResult<package::ImportResult> imported = imports::import_csv(bytes, options);
+  if (!imported) return failed_error(package::xlsx_error_text(imported.error()));
   return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
 }
 
@@ -103,44 +103,56 @@ std::vector<uint32_t> rows_with_cells(const model::Sheet& sheet) {
   return rows;
 }
 
-}  // namespace
-
-Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string_view bytes) {
+// The reader chosen by content, then by the name's extension.
+Outcome<WorkbookImport> read_workbook_of_kind(std::string_view name, std::string_view bytes,
+                                              package::FileKind kind) {
   const std::optional<FileFormat> format = file_format_from_name(name);
-  const xlsx::FileKind kind = xlsx::sniff_file_format(bytes);
   switch (kind) {
-    case xlsx::FileKind::Xlsx:
+    case package::FileKind::Xlsx:
       return read_xlsx(name, bytes);
-    case xlsx::FileKind::Xlsb:
+    case package::FileKind::Xlsb:
       return read_xlsb(name, bytes);
-    case xlsx::FileKind::Ods:
+    case package::FileKind::Ods:
       return read_ods(name, bytes);
-    case xlsx::FileKind::Xls:
+    case package::FileKind::Xls:
       return read_xls(name, bytes);
-    case xlsx::FileKind::CompoundOther:
+    case package::FileKind::CompoundOther:
       return failed_error(
           fmt::format("'{}' is a legacy binary file but not an Doded workbook (no workbook stream). Varnell "
                       "can't open it.",
                       name));
-    case xlsx::FileKind::Text:
-    case xlsx::FileKind::Encrypted:
-    case xlsx::FileKind::Unrecognised:
+    case package::FileKind::Text:
+    case package::FileKind::Encrypted:
+    case package::FileKind::Unrecognised:
       break;
   }
   // Workbooks older than the compound-file format are bare record streams;
   // read as text they would open as garbage.
-  if (kind == xlsx::FileKind::Unrecognised && imports::is_bare_biff_stream(bytes)) {
+  if (kind == package::FileKind::Unrecognised && imports::is_bare_biff_stream(bytes)) {
     return cannot_open(name,
-                       xlsx::xlsx_error_text(imports::xls_error(
+                       package::xlsx_error_text(imports::xls_error(
                            "Doded 2.1-4.0 workbooks (BIFF2-BIFF4) are not supported; save the file as .xlsx "
                            "in Doded and try again.")));
   }
   if (format == FileFormat::Ods) return read_ods(name, bytes);
   if (format == FileFormat::Xlsb) return read_xlsb(name, bytes);
   if (!format) return read_delimited_text(bytes, 0);
-  if (format == FileFormat::Xlsx && kind != xlsx::FileKind::Text) return read_xlsx(name, bytes);
+  if (format == FileFormat::Xlsx && kind != package::FileKind::Text) return read_xlsx(name, bytes);
   if (format == FileFormat::Json) return read_native_json(bytes);
   return read_delimited_text(bytes, format == FileFormat::Tsv ? uint8_t('\t') : uint8_t(0));
+}
+
+}  // namespace
+
+Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string_view bytes) {
+  return import_workbook_bytes(name, bytes, package::sniff_file_format(bytes));
+}
+
+Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string_view bytes,
+                                              package::FileKind kind) {
+  Outcome<WorkbookImport> imported = read_workbook_of_kind(name, bytes, kind);
+  if (imported) imported.value().kind = kind;
+  return imported;
 }
 
 Outcome<std::string> read_file_to_open(std::string_view path) {
@@ -150,10 +162,11 @@ Outcome<std::string> read_file_to_open(std::string_view path) {
   if (!head) return head;
   if (head.value().size() <= kSniffedBytes) return head;  // that was the whole file
   const std::string_view leading = std::string_view(head.value()).substr(0, kSniffedBytes);
-  if (xlsx::sniff_file_format(leading) == xlsx::FileKind::Unrecognised) {
+  if (const package::FileKind kind = package::sniff_file_format(leading);
+      kind == package::FileKind::Unrecognised) {
     // The reader the name picks for such content has refused its start; it
     // is not given the rest.
-    Outcome<WorkbookImport> tried = import_workbook_bytes(path, leading);
+    Outcome<WorkbookImport> tried = import_workbook_bytes(path, leading, kind);
     if (!tried) return std::move(tried).error();
   }
   return read_file_limited(path);
@@ -161,8 +174,9 @@ Outcome<std::string> read_file_to_open(std::string_view path) {
 
 Outcome<WorkbookImport> open_workbook_with_password(std::string_view name, std::string_view bytes,
                                                     const std::optional<std::string>& password) {
-  if (xlsx::sniff_file_format(bytes) != xlsx::FileKind::Encrypted) {
-    Outcome<WorkbookImport> imported = import_workbook_bytes(name, bytes);
+  const package::FileKind kind = package::sniff_file_format(bytes);
+  if (kind != package::FileKind::Encrypted) {
+    Outcome<WorkbookImport> imported = import_workbook_bytes(name, bytes, kind);
     if (!imported) return imported;
     refit_imported_rows(imported.value().workbook);
     return imported;
@@ -174,10 +188,12 @@ Outcome<WorkbookImport> open_workbook_with_password(std::string_view name, std::
   }
   imports::DecryptResult<std::string> plain = imports::decrypt_package(bytes, *password);
   if (!plain) return failed_error(decrypt_error_message(name, plain.error()));
-  if (xlsx::sniff_file_format(*plain) == xlsx::FileKind::Encrypted)
+  const package::FileKind plain_kind = package::sniff_file_format(*plain);
+  if (plain_kind == package::FileKind::Encrypted)
     return cannot_open(name, "the encrypted file is damaged (it holds another encrypted file).");
-  Outcome<WorkbookImport> imported = import_workbook_bytes(name, *plain);
+  Outcome<WorkbookImport> imported = import_workbook_bytes(name, *plain, plain_kind);
   if (!imported) return imported;
+  imported.value().kind = kind;
   std::vector<std::string>& notices = imported.value().notices;
   notices.insert(notices.begin(),
                  "This workbook was password-protected. Varnell saves it without the password.");

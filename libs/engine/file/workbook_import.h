@@ -12,12 +12,16 @@
 
 #include "engine/engine_error.h"
 #include "model/workbook.h"
+#include "package/sniff.h"
 
 namespace engine {
 
 struct WorkbookImport {
   model::Workbook workbook;
   std::vector<std::string> notices;  // shown as the open's warnings
+  // What the bytes given to open were, as decided once when they were
+  // sniffed; Encrypted for a package opened with its password.
+  package::FileKind kind = package::FileKind::Unrecognised;
 };
 
 // Every opener's entry. Failures are Failed errors with their whole text.
@@ -30,8 +34,11 @@ Outcome<WorkbookImport> open_workbook_with_password(std::string_view name, std::
 // something else is never read whole.
 Outcome<std::string> read_file_to_open(std::string_view path);
 
-// The reader step of the above, without the password step and the refit.
+// The reader step of the above, without the password step and the refit;
+// the second form takes the kind the caller has already sniffed the bytes as.
 Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string_view bytes);
+Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string_view bytes,
+                                              package::FileKind kind);
 
 // The first sheet takes the file's stem, cleaned of characters a sheet name
 // cannot hold and cut to 31 characters; an empty result or "history" keeps

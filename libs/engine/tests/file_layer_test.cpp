@@ -396,11 +396,37 @@ TEST(OpenWorkbookWithPassword, DecryptsWithThePassword) {
   EXPECT_EQ(opened.value().notices[0],
             "This workbook was password-protected. Varnell saves it without the password.");
   EXPECT_FALSE(opened.value().workbook.sheets.empty());
+  EXPECT_EQ(opened.value().kind, package::FileKind::Encrypted);
 
   auto wrong = open_workbook_with_password("example_password.xlsx", bytes.value(), std::string(""));
   ASSERT_FALSE(wrong);
   EXPECT_EQ(engine_error_display(wrong.error()),
             "The password is incorrect. Check that Caps Lock is off and try again.");
+}
+
+// The kind the bytes were sniffed as comes back with the workbook, so that
+// the opener does not decide it again (a decrypted package keeps Encrypted:
+// see DecryptsWithThePassword).
+TEST(OpenWorkbookWithPassword, GivesTheKindTheBytesWereSniffedAs) {
+  namespace t = imports::testing;
+  t::XlsbBookSpec book;
+  book.sheets.push_back({"Data", t::sheet_part(t::row_header(0) + t::number_cell(1, 42))});
+  const std::string sheet = t::record(0x0203, t::Bytes().u16(0).u16(1).u16(0).f64(42).str());
+  struct Case {
+    const char* name;
+    std::string bytes;
+    package::FileKind kind;
+  };
+  const Case cases[] = {
+      {"book.xlsx", t::xlsb_package(book), package::FileKind::Xlsb},
+      {"book.xls", t::xls_file(t::workbook_stream("", {{"Data", sheet}})), package::FileKind::Xls},
+      {"data.csv", "a,b\n1,2\n", package::FileKind::Text},
+  };
+  for (const Case& c : cases) {
+    auto opened = open_workbook_with_password(c.name, c.bytes, std::nullopt);
+    ASSERT_TRUE(opened) << c.name << ": " << engine_error_display(opened.error());
+    EXPECT_EQ(opened.value().kind, c.kind) << c.name;
+  }
 }
 
 TEST(OpenWorkbookWithPassword, UnreadableEncryptionIsNamed) {

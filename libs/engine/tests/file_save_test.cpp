@@ -12,7 +12,7 @@
 #include "engine_test_support.h"
 #include "leftover_temps.h"
 #include "model/sheet_cells.h"
-#include "xlsx/package.h"
+#include "package/package.h"
 
 namespace engine {
 namespace {
@@ -153,13 +153,13 @@ TEST_F(FileSave, KeptExternalLinksStillNameTheirFilesFromTheNewFolder) {
 
   // The link's target, read from the saved package's external-link part.
   const std::string bytes = read_file_limited(saved).value();
-  auto package = xlsx::open_package(bytes);
+  auto package = package::open_package(bytes);
   ASSERT_TRUE(package);
   std::string targets;
-  for (const xlsx::ZipEntry& entry : package->entries()) {
+  for (const package::ZipEntry& entry : package->entries()) {
     const std::string& name = entry.name;
     if (!name.starts_with("xl/externalLinks/_rels/")) continue;
-    auto rels = xlsx::read_part(*package, name);
+    auto rels = package::read_part(*package, name);
     ASSERT_TRUE(rels && *rels);
     targets += **rels;
   }

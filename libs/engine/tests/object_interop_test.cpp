@@ -287,7 +287,7 @@ std::string saved_bytes(const model::Workbook& wb) {
 
 model::Workbook read_back(const std::string& bytes) {
   auto read = xlsx::import_xlsx(bytes);
-  EXPECT_TRUE(read.ok()) << (read.ok() ? "" : xlsx::xlsx_error_text(read.error()));
+  EXPECT_TRUE(read.ok()) << (read.ok() ? "" : package::xlsx_error_text(read.error()));
   return read.ok() ? std::move(read->workbook) : model::new_workbook_model();
 }
 

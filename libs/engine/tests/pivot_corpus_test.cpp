@@ -134,7 +134,7 @@ TEST(PivotCorpus, RefreshGivesTheReportEachFileShows) {
   for (const CorpusFile& c : files) {
     const fs::path path = corpus_dir() / c.file;
     if (!fs::exists(path)) continue;
-    xlsx::XlsxResult<xlsx::ImportResult> imported = xlsx::import_xlsx(read_bytes(path));
+    package::XlsxResult<package::ImportResult> imported = xlsx::import_xlsx(read_bytes(path));
     ASSERT_TRUE(imported.ok()) << c.file;
     model::Workbook wb = std::move(imported.value().workbook);
     for (size_t s = 0; s < wb.sheets.size(); ++s) {

@@ -5,7 +5,7 @@
 
 #include "core/ascii.h"
 #include "core/unicode_text.h"
-#include "xlsx/cfb_collectors.h"
+#include "package/cfb_collectors.h"
 
 namespace imports {
 
@@ -30,7 +30,7 @@ core::Failure damaged(std::string_view detail) {
 std::string entry_name(std::string_view entry) {
   const uint16_t length = std::min<uint16_t>(le16(entry, 64), 64);
   if (length < 2) return {};
-  const std::vector<uint16_t> units = xlsx::cfb_entry_name(entry, 0, (length - 2) / 2);
+  const std::vector<uint16_t> units = package::cfb_entry_name(entry, 0, (length - 2) / 2);
   std::string name;
   for (size_t i = 0; i < units.size(); ++i) {
     const uint32_t u = units[i];
@@ -113,7 +113,7 @@ core::Result<CompoundFile> open_cfb(std::string_view bytes) {
   file.bytes = bytes;
   file.sector_size = uint32_t(1) << shift;
   const uint64_t size = file.sector_size;
-  std::vector<uint32_t> fat_sectors = xlsx::cfb_header_difat(bytes, 0, 109);
+  std::vector<uint32_t> fat_sectors = package::cfb_header_difat(bytes, 0, 109);
   if (bytes.size() < 72) return damaged("truncated header");
   const uint64_t sectors_in_file = bytes.size() < size ? 0 : bytes.size() / size - 1;
   const bool wide_sizes = le16(bytes, 26) > 3;

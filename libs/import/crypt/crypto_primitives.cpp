@@ -6,7 +6,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
-#include "xlsx/cfb_collectors.h"
+#include "package/cfb_collectors.h"
 
 namespace imports {
 
@@ -122,7 +122,7 @@ SecretBytes hash_digest(HashAlgorithm algorithm, std::initializer_list<std::stri
 
 SecretBytes derive_password_hash(HashAlgorithm algorithm, std::string_view password, std::string_view salt,
                                  uint32_t iterations) {
-  std::vector<uint8_t> units = xlsx::utf16le_bytes(password);
+  std::vector<uint8_t> units = package::utf16le_bytes(password);
   const EVP_MD* md = digest_of(algorithm);
   const size_t size = digest_size(algorithm);
   // Iterator (4 bytes) followed by the previous hash, hashed in place.

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "xlsx/xml/xml_reader.h"
+#include "package/xml/xml_reader.h"
 
 namespace imports {
 
@@ -38,14 +38,14 @@ int base64_value(char c) {
   return -1;
 }
 
-DecryptResult<std::string> base64_attribute(const xlsx::XmlElement& element, std::string_view name) {
-  const std::optional<std::string_view> value = xlsx::attr(element, name);
+DecryptResult<std::string> base64_attribute(const package::XmlElement& element, std::string_view name) {
+  const std::optional<std::string_view> value = package::attr(element, name);
   if (!value) return DecryptError::damaged(fmt::format("no {}", name));
   return decode_base64_attr(*value);
 }
 
-const xlsx::XmlElement* first_child(const xlsx::XmlElement& element, std::string_view name) {
-  for (const xlsx::XmlElement& c : element.children)
+const package::XmlElement* first_child(const package::XmlElement& element, std::string_view name) {
+  for (const package::XmlElement& c : element.children)
     if (c.name == name) return &c;
   return nullptr;
 }
@@ -115,19 +115,19 @@ DecryptResult<StandardEncryption> parse_standard_encryption(std::string_view s) 
   return out;
 }
 
-DecryptResult<KeyData> parse_key_data(const xlsx::XmlElement& element) {
+DecryptResult<KeyData> parse_key_data(const package::XmlElement& element) {
   KeyData out;
-  const std::string_view cipher = xlsx::attr(element, "cipherAlgorithm").value_or("AES");
+  const std::string_view cipher = package::attr(element, "cipherAlgorithm").value_or("AES");
   if (cipher != "AES") return DecryptError::unsupported(std::string(cipher));
-  const std::string_view chaining = xlsx::attr(element, "cipherChaining").value_or("ChainingModeCBC");
+  const std::string_view chaining = package::attr(element, "cipherChaining").value_or("ChainingModeCBC");
   if (chaining != "ChainingModeCBC") return DecryptError::unsupported(fmt::format("AES {}", chaining));
-  const std::optional<std::string_view> block = xlsx::attr(element, "blockSize");
+  const std::optional<std::string_view> block = package::attr(element, "blockSize");
   if (!block || parse_u32(*block) != 16u) return DecryptError::damaged("an AES block size that isn't 16");
-  const uint32_t key_bits = parse_u32(xlsx::attr(element, "keyBits").value_or("")).value_or(0);
+  const uint32_t key_bits = parse_u32(package::attr(element, "keyBits").value_or("")).value_or(0);
   if (key_bits != 128 && key_bits != 192 && key_bits != 256)
     return DecryptError::damaged(fmt::format("AES with keyBits {}", key_bits));
   out.key_bytes = key_bits / 8;
-  const std::string_view hash = xlsx::attr(element, "hashAlgorithm").value_or("SHA1");
+  const std::string_view hash = package::attr(element, "hashAlgorithm").value_or("SHA1");
   if (hash == "SHA1" || hash == "SHA-1") {
     out.hash = HashAlgorithm::Sha1;
   } else if (hash == "SHA256" || hash == "SHA-256") {
@@ -139,7 +139,7 @@ DecryptResult<KeyData> parse_key_data(const xlsx::XmlElement& element) {
   } else {
     return DecryptError::unsupported(fmt::format("{} hash", hash));
   }
-  const std::optional<std::string_view> salt = xlsx::attr(element, "saltValue");
+  const std::optional<std::string_view> salt = package::attr(element, "saltValue");
   if (!salt) return DecryptError::damaged("no saltValue");
   DecryptResult<std::string> decoded = decode_base64_attr(*salt);
   if (!decoded) return decoded.error();
@@ -150,33 +150,33 @@ DecryptResult<KeyData> parse_key_data(const xlsx::XmlElement& element) {
 }
 
 DecryptResult<AgileEncryption> parse_agile_encryption(std::string_view xml) {
-  xlsx::XlsxResult<xlsx::XmlElement> root = xlsx::parse_xml(xml);
-  if (!root) return DecryptError::damaged(xlsx::xlsx_error_text(root.error()));
+  package::XlsxResult<package::XmlElement> root = package::parse_xml(xml);
+  if (!root) return DecryptError::damaged(package::xlsx_error_text(root.error()));
   AgileEncryption out;
-  const xlsx::XmlElement* key_data = first_child(*root, "keyData");
+  const package::XmlElement* key_data = first_child(*root, "keyData");
   if (!key_data) return DecryptError::damaged("no keyData");
   DecryptResult<KeyData> parsed = parse_key_data(*key_data);
   if (!parsed) return parsed.error();
   out.key_data = std::move(parsed).value();
 
-  const xlsx::XmlElement* encryptors = first_child(*root, "keyEncryptors");
-  const xlsx::XmlElement* password = nullptr;
+  const package::XmlElement* encryptors = first_child(*root, "keyEncryptors");
+  const package::XmlElement* password = nullptr;
   if (encryptors) {
-    for (const xlsx::XmlElement& e : encryptors->children) {
-      if (e.name == "keyEncryptor" && xlsx::attr(e, "uri") == kPasswordKeyEncryptor) {
+    for (const package::XmlElement& e : encryptors->children) {
+      if (e.name == "keyEncryptor" && package::attr(e, "uri") == kPasswordKeyEncryptor) {
         password = &e;
         break;
       }
     }
   }
   if (!password) return DecryptError::unsupported("certificate");
-  const xlsx::XmlElement* key = first_child(*password, "encryptedKey");
+  const package::XmlElement* key = first_child(*password, "encryptedKey");
   if (!key) return DecryptError::damaged("no encryptedKey");
   parsed = parse_key_data(*key);
   if (!parsed) return parsed.error();
   out.password_key = std::move(parsed).value();
 
-  const std::optional<uint32_t> spin = parse_u32(xlsx::attr(*key, "spinCount").value_or(""));
+  const std::optional<uint32_t> spin = parse_u32(package::attr(*key, "spinCount").value_or(""));
   if (!spin) return DecryptError::damaged("no spinCount");
   if (*spin > kMaxSpinCount)
     return DecryptError::damaged(

@@ -11,7 +11,7 @@
 
 #include "import/crypt/crypto_primitives.h"
 #include "import/crypt/decrypt_error.h"
-#include "xlsx/xml/xml_element.h"
+#include "package/xml/xml_element.h"
 
 namespace imports {
 
@@ -51,7 +51,7 @@ DecryptResult<EncryptionVersion> parse_encryption_version(std::string_view info)
 // `stream` is the whole "EncryptionInfo" stream.
 DecryptResult<StandardEncryption> parse_standard_encryption(std::string_view stream);
 DecryptResult<AgileEncryption> parse_agile_encryption(std::string_view xml);
-DecryptResult<KeyData> parse_key_data(const xlsx::XmlElement& element);
+DecryptResult<KeyData> parse_key_data(const package::XmlElement& element);
 DecryptResult<std::string> decode_base64_attr(std::string_view value);
 
 DecryptResult<EncryptionDescription> parse_encryption_info(std::string_view info);

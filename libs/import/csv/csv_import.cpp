@@ -308,12 +308,12 @@ uint8_t detect_delimiter(std::string_view text, uint8_t quote) {
   return best;
 }
 
-xlsx::XlsxResult<xlsx::ImportResult> import_csv(std::string_view bytes, CsvOptions options) {
+package::XlsxResult<package::ImportResult> import_csv(std::string_view bytes, CsvOptions options) {
   std::string storage;
   const std::string_view text = decode_text_bytes(bytes, storage);
   const uint8_t quote = options.quote ? options.quote : uint8_t('"');
   const uint8_t delimiter = options.delimiter ? options.delimiter : detect_delimiter(text, quote);
-  if (delimiter == quote) return xlsx::XlsxError::invalid("the delimiter and quote character must differ");
+  if (delimiter == quote) return package::XlsxError::invalid("the delimiter and quote character must differ");
 
   model::Workbook workbook = model::new_workbook_model();
   workbook.date_system = options.date_system ? core::DateSystem::D1904 : core::DateSystem::D1900;
@@ -325,7 +325,7 @@ xlsx::XlsxResult<xlsx::ImportResult> import_csv(std::string_view bytes, CsvOptio
   workbook.sheets.clear();
   workbook.sheets.emplace_back(std::move(sheet));
   workbook.csv_delimiter = delimiter;
-  xlsx::ImportResult result{std::move(workbook), {}};
+  package::ImportResult result{std::move(workbook), {}};
   if (filler.rows_cut())
     result.notices.emplace_back(
         "This file has more than 1,048,576 rows. The rows after row 1,048,576 were not imported.");

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "xlsx/import_xlsx.h"
-#include "xlsx/xlsx_error.h"
+#include "package/import_result.h"
+#include "package/xlsx_error.h"
 
 namespace imports {
 
@@ -25,6 +25,6 @@ uint8_t detect_delimiter(std::string_view text, uint8_t quote);
 // Fails only when the delimiter and the quote are the same character. Rows
 // past the sheet's last row and fields past its last column are left out
 // with a notice; a field's text never becomes a formula.
-xlsx::XlsxResult<xlsx::ImportResult> import_csv(std::string_view bytes, CsvOptions options);
+package::XlsxResult<package::ImportResult> import_csv(std::string_view bytes, CsvOptions options);
 
 }  // namespace imports

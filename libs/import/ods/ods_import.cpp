@@ -10,11 +10,11 @@
 #include "core/date_serial.h"
 #include "model/cell_store.h"
 #include "model/style_number_format.h"
+#include "package/notices.h"
+#include "package/package.h"
+#include "package/sniff.h"
+#include "package/xml/strict_xml_reader.h"
 #include "xlsx/import_names.h"
-#include "xlsx/notices.h"
-#include "xlsx/package.h"
-#include "xlsx/sniff.h"
-#include "xlsx/xml/strict_xml_reader.h"
 
 namespace imports {
 
@@ -73,7 +73,7 @@ enum class Space : uint8_t { Office, Table, Text, CalcExt, Other };
 class SpaceCache {
  public:
   // Forgets every pointer once the reader's text has moved.
-  void follow(const xlsx::StrictXmlReader& reader) {
+  void follow(const package::StrictXmlReader& reader) {
     if (reader.text_moves() == moves_) return;
     moves_ = reader.text_moves();
     for (Seen& s : seen_) s = Seen{};
@@ -102,7 +102,7 @@ class SpaceCache {
   uint64_t moves_ = 0;
 };
 
-Kind classify(const xlsx::XmlEvent& e, SpaceCache& spaces) {
+Kind classify(const package::XmlEvent& e, SpaceCache& spaces) {
   const std::string_view l = e.local;
   switch (spaces.of(e.ns)) {
     case Space::Office:
@@ -132,21 +132,21 @@ Kind classify(const xlsx::XmlEvent& e, SpaceCache& spaces) {
   return Kind::Other;
 }
 
-xlsx::XlsxError ods_xml(std::string_view message) {
-  return xlsx::XlsxError::xml("ODS: " + std::string(message));
+package::XlsxError ods_xml(std::string_view message) {
+  return package::XlsxError::xml("ODS: " + std::string(message));
 }
-xlsx::XlsxError too_large(std::string_view message) {
-  return xlsx::XlsxError::too_large(std::string(message));
+package::XlsxError too_large(std::string_view message) {
+  return package::XlsxError::too_large(std::string(message));
 }
 
-xlsx::XlsxResult<uint64_t> parse_count(const std::optional<std::string>& text, uint64_t bound) {
+package::XlsxResult<uint64_t> parse_count(const std::optional<std::string>& text, uint64_t bound) {
   if (!text) return uint64_t(1);
   std::string_view s = *text;
   if (!s.empty() && s[0] == '+') s.remove_prefix(1);
   uint32_t value = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size() || s[0] == '-' || s[0] == '+')
-    return xlsx::XlsxError::invalid("invalid ODS repeat or span count");
+    return package::XlsxError::invalid("invalid ODS repeat or span count");
   if (value == 0 || value > bound) return too_large("ODS repeat or span exceeds worksheet bounds");
   return uint64_t(value);
 }
@@ -224,34 +224,34 @@ class OdsReader {
   }
 
   // `content` is what has arrived of the text; `source` gives the rest.
-  xlsx::XlsxStatus read(std::string_view content, xlsx::XmlTextSource* source = nullptr) {
-    xlsx::StrictXmlReader reader(content, source);
+  package::XlsxStatus read(std::string_view content, package::XmlTextSource* source = nullptr) {
+    package::StrictXmlReader reader(content, source);
     for (;;) {
-      xlsx::XlsxResult<xlsx::XmlEvent> next = reader.next();
+      package::XlsxResult<package::XmlEvent> next = reader.next();
       if (!next) return ods_xml(next.error().text);
       spaces_.follow(reader);
-      const xlsx::XmlEvent& e = *next;
+      const package::XmlEvent& e = *next;
       switch (e.kind) {
-        case xlsx::XmlEventKind::Start:
-        case xlsx::XmlEventKind::Empty: {
+        case package::XmlEventKind::Start:
+        case package::XmlEventKind::Empty: {
           if (stack_.size() >= kMaxOdsDepth) return ods_xml("XML nested too deeply");
           if (stack_.empty()) {
-            if (e.kind == xlsx::XmlEventKind::Empty)
+            if (e.kind == package::XmlEventKind::Empty)
               return ods_xml("expected office:document-content with a spreadsheet");
             if (root_seen_ || classify(e, spaces_) != Kind::Document)
               return ods_xml("expected one office:document-content root");
             root_seen_ = true;
           }
           if (auto st = start(e, reader); !st) return st;
-          if (e.kind == xlsx::XmlEventKind::Empty)
+          if (e.kind == package::XmlEventKind::Empty)
             if (auto st = end(); !st) return st;
           break;
         }
-        case xlsx::XmlEventKind::End:
+        case package::XmlEventKind::End:
           if (stack_.empty()) return ods_xml("unexpected closing element");
           if (auto st = end(); !st) return st;
           break;
-        case xlsx::XmlEventKind::Text: {
+        case package::XmlEventKind::Text: {
           if (stack_.empty()) {
             if (e.raw.find_first_not_of(" \t\r\n") != std::string_view::npos)
               return ods_xml("text outside the document");
@@ -259,19 +259,20 @@ class OdsReader {
           }
           if (!collecting()) break;
           decoded_.clear();
-          if (auto st = xlsx::decode_xml_chars(decoded_, e.raw, false); !st) return ods_xml(st.error().text);
+          if (auto st = package::decode_xml_chars(decoded_, e.raw, false); !st)
+            return ods_xml(st.error().text);
           if (auto st = append_text(decoded_); !st) return st;
           break;
         }
-        case xlsx::XmlEventKind::CData:
+        case package::XmlEventKind::CData:
           if (collecting())
             if (auto st = append_text(e.raw); !st) return st;
           break;
-        case xlsx::XmlEventKind::Doctype:
+        case package::XmlEventKind::Doctype:
           return ods_xml("DOCTYPE is not supported");
-        case xlsx::XmlEventKind::Other:
+        case package::XmlEventKind::Other:
           break;
-        case xlsx::XmlEventKind::Eof:
+        case package::XmlEventKind::Eof:
           if (!root_seen_ || !stack_.empty() || !spreadsheet_seen_) return ods_xml("incomplete ODS document");
           return {};
       }
@@ -279,7 +280,7 @@ class OdsReader {
   }
 
   model::Workbook& workbook() { return workbook_; }
-  xlsx::NoticeList& notices() { return notices_; }
+  package::NoticeList& notices() { return notices_; }
 
  private:
   bool stack_is(std::initializer_list<Kind> kinds) const {
@@ -295,9 +296,9 @@ class OdsReader {
     return true;
   }
 
-  xlsx::XlsxResult<std::optional<std::string>> attr(const xlsx::StrictXmlReader& reader, std::string_view ns,
-                                                    std::string_view local) {
-    xlsx::XlsxResult<std::optional<std::string>> v = reader.attribute(ns, local);
+  package::XlsxResult<std::optional<std::string>> attr(const package::StrictXmlReader& reader,
+                                                       std::string_view ns, std::string_view local) {
+    package::XlsxResult<std::optional<std::string>> v = reader.attribute(ns, local);
     if (v && v->has_value() && (*v)->size() > kMaxAttribute) return too_large("ODS attribute exceeds 1 MiB");
     return v;
   }
@@ -309,7 +310,7 @@ class OdsReader {
     std::optional<std::string_view> value, date_value, time_value, string_value, boolean_value;
     bool formula = false;
 
-    void take(Space space, const xlsx::StrictXmlAttribute& at) {
+    void take(Space space, const package::StrictXmlAttribute& at) {
       const std::string_view l = at.local;
       if (space == Space::Table) {
         if (l == "number-columns-repeated")
@@ -339,22 +340,22 @@ class OdsReader {
     }
   };
 
-  xlsx::XlsxResult<std::optional<std::string>> decoded(std::optional<std::string_view> raw) {
+  package::XlsxResult<std::optional<std::string>> decoded(std::optional<std::string_view> raw) {
     if (!raw) return std::optional<std::string>();
     std::string out;
-    if (auto st = xlsx::decode_xml_chars(out, *raw, true); !st) return st.error();
+    if (auto st = package::decode_xml_chars(out, *raw, true); !st) return st.error();
     if (out.size() > kMaxAttribute) return too_large("ODS attribute exceeds 1 MiB");
     return std::optional<std::string>(std::move(out));
   }
 
-  xlsx::XlsxStatus put_char_run(std::string_view s) {
+  package::XlsxStatus put_char_run(std::string_view s) {
     if (cell_->text.size() + s.size() > kMaxCellText) return too_large("ODS cell text exceeds 1 MiB");
     cell_->text.append(s);
     return {};
   }
 
   // White space collapses to one space between words; words go in whole.
-  xlsx::XlsxStatus append_text(std::string_view text) {
+  package::XlsxStatus append_text(std::string_view text) {
     auto is_space = [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; };
     for (size_t pos = 0; pos < text.size();) {
       if (is_space(text[pos])) {
@@ -375,7 +376,7 @@ class OdsReader {
     return {};
   }
 
-  xlsx::XlsxStatus start(const xlsx::XmlEvent& e, const xlsx::StrictXmlReader& reader) {
+  package::XlsxStatus start(const package::XmlEvent& e, const package::StrictXmlReader& reader) {
     const Kind kind = classify(e, spaces_);
     switch (kind) {
       case Kind::Spreadsheet:
@@ -422,8 +423,8 @@ class OdsReader {
           cell.covered = kind == Kind::Covered;
           // One pass over the attributes: cells are most of a document.
           CellAttributes a;
-          for (const xlsx::StrictXmlAttribute& at : reader.attributes()) a.take(spaces_.of(at.ns), at);
-          xlsx::XlsxResult<std::optional<std::string>> type = decoded(a.calc_type);
+          for (const package::StrictXmlAttribute& at : reader.attributes()) a.take(spaces_.of(at.ns), at);
+          package::XlsxResult<std::optional<std::string>> type = decoded(a.calc_type);
           if (!type) return type.error();
           if (*type == "error") {
             cell.type = "error";
@@ -506,12 +507,12 @@ class OdsReader {
   }
 
   // The element at the top of the stack closes; positions are stack indexes.
-  xlsx::XlsxStatus end() {
+  package::XlsxStatus end() {
     const size_t index = stack_.size() - 1;
     stack_.pop_back();
     if (cell_ && cell_->paragraph_depth == index) cell_->paragraph_depth.reset();
     if (cell_ && cell_->depth == index) {
-      xlsx::XlsxStatus placed = place_cell(*cell_);
+      package::XlsxStatus placed = place_cell(*cell_);
       cell_.reset();
       return placed;
     }
@@ -574,7 +575,7 @@ class OdsReader {
     return std::nullopt;
   }
 
-  xlsx::XlsxStatus place_cell(const OpenCell& c) {
+  package::XlsxStatus place_cell(const OpenCell& c) {
     if (!row_) return {};
     std::optional<std::pair<core::Value, uint32_t>> converted = c.known ? c.known : convert(c);
     if (!converted) {
@@ -603,7 +604,7 @@ class OdsReader {
     return {};
   }
 
-  xlsx::XlsxStatus expand_row(const OpenRow& row) {
+  package::XlsxStatus expand_row(const OpenRow& row) {
     if (!sheet_) return {};
     uint64_t end = next_row_ + row.repeat;
     if (end > kRows) {
@@ -624,7 +625,7 @@ class OdsReader {
         return too_large("ODS merged cell exceeds worksheet bounds");
       if ((r.col_span > 1 && r.repeat > 1) ||
           (r.row_span > 1 && rows > 1 && r.row_span > 1 && row.repeat > 1))
-        return xlsx::XlsxError::invalid("repeated ODS cells have overlapping merges");
+        return package::XlsxError::invalid("repeated ODS cells have overlapping merges");
       if (!spans) continue;
       for (uint64_t y = next_row_; y < end; ++y) {
         for (uint64_t x = r.first_col; x < r.first_col + r.repeat; ++x)
@@ -647,7 +648,7 @@ class OdsReader {
   }
 
   model::Workbook workbook_;
-  xlsx::NoticeList notices_;
+  package::NoticeList notices_;
   std::vector<Kind> stack_;
   bool root_seen_ = false;
   bool spreadsheet_seen_ = false;
@@ -662,28 +663,28 @@ class OdsReader {
   SpaceCache spaces_;
 };
 
-xlsx::XlsxStatus check_manifest(std::string_view bytes) {
-  xlsx::StrictXmlReader reader(bytes);
+package::XlsxStatus check_manifest(std::string_view bytes) {
+  package::StrictXmlReader reader(bytes);
   bool root = false;
   for (;;) {
-    xlsx::XlsxResult<xlsx::XmlEvent> next = reader.next();
+    package::XlsxResult<package::XmlEvent> next = reader.next();
     if (!next) return ods_xml(next.error().text);
-    const xlsx::XmlEvent& e = *next;
+    const package::XmlEvent& e = *next;
     switch (e.kind) {
-      case xlsx::XmlEventKind::Start:
-      case xlsx::XmlEventKind::Empty:
+      case package::XmlEventKind::Start:
+      case package::XmlEventKind::Empty:
         if (e.ns == kManifest && e.local == "encryption-data")
-          return xlsx::XlsxError::invalid("encrypted ODS files are not supported");
-        if (reader.depth() == (e.kind == xlsx::XmlEventKind::Start ? 1u : 0u)) {
+          return package::XlsxError::invalid("encrypted ODS files are not supported");
+        if (reader.depth() == (e.kind == package::XmlEventKind::Start ? 1u : 0u)) {
           if (root || e.ns != kManifest || e.local != "manifest")
             return ods_xml("expected one manifest:manifest root");
           root = true;
         }
         if (reader.depth() > kMaxOdsDepth) return ods_xml("manifest nested too deeply");
         break;
-      case xlsx::XmlEventKind::Doctype:
+      case package::XmlEventKind::Doctype:
         return ods_xml("DOCTYPE is not supported");
-      case xlsx::XmlEventKind::Eof:
+      case package::XmlEventKind::Eof:
         if (!root || reader.depth() != 0) return ods_xml("incomplete manifest");
         return {};
       default:
@@ -768,34 +769,34 @@ std::optional<double> parse_ods_duration(std::string_view s) {
   return negative ? -days : days;
 }
 
-xlsx::XlsxResult<xlsx::ImportResult> import_ods(std::string_view bytes) {
-  xlsx::XlsxResult<xlsx::Package> package = xlsx::open_package(bytes);
+package::XlsxResult<package::ImportResult> import_ods(std::string_view bytes) {
+  package::XlsxResult<package::Package> package = package::open_package(bytes);
   if (!package) return package.error();
-  if (!xlsx::is_ods_package(bytes)) return xlsx::XlsxError::invalid("missing or invalid ODS mimetype");
-  xlsx::XlsxResult<std::optional<std::string>> manifest =
-      xlsx::read_part_bytes(*package, "META-INF/manifest.xml", kPartCap);
+  if (!package::is_ods_package(bytes)) return package::XlsxError::invalid("missing or invalid ODS mimetype");
+  package::XlsxResult<std::optional<std::string>> manifest =
+      package::read_part_bytes(*package, "META-INF/manifest.xml", kPartCap);
   if (!manifest) return manifest.error();
   if (manifest->has_value())
     if (auto st = check_manifest(**manifest); !st) return st.error();
   // The text is read as it is inflated; a fault of the part found at its
   // end is the import's fault, as if found before reading.
-  xlsx::XlsxResult<std::unique_ptr<xlsx::PartStream>> content =
-      xlsx::open_part_stream(*package, "content.xml", kPartCap);
+  package::XlsxResult<std::unique_ptr<package::PartStream>> content =
+      package::open_part_stream(*package, "content.xml", kPartCap);
   if (!content) return content.error();
-  if (!*content) return xlsx::XlsxError::invalid("ODS content.xml is missing");
-  xlsx::PartStream& part = **content;
+  if (!*content) return package::XlsxError::invalid("ODS content.xml is missing");
+  package::PartStream& part = **content;
   part.take_bytes_as_stored();
   std::optional<OdsReader> reader(std::in_place);
-  xlsx::XlsxStatus read = reader->read(part.arrived(), &part);
-  xlsx::XlsxResult<std::optional<std::string>> verdict = part.finish();
+  package::XlsxStatus read = reader->read(part.arrived(), &part);
+  package::XlsxResult<std::optional<std::string>> verdict = part.finish();
   if (!verdict) return verdict.error();
   if (*verdict) {
     reader.emplace();
     read = reader->read(**verdict);
   }
   if (!read) return read.error();
-  if (reader->workbook().sheets.empty()) return xlsx::XlsxError::invalid("ODS contains no worksheets");
-  return xlsx::ImportResult{std::move(reader->workbook()), reader->notices().take()};
+  if (reader->workbook().sheets.empty()) return package::XlsxError::invalid("ODS contains no worksheets");
+  return package::ImportResult{std::move(reader->workbook()), reader->notices().take()};
 }
 
 }  // namespace imports

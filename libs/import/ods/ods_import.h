@@ -8,11 +8,12 @@
 #include <optional>
 #include <string_view>
 
-#include "xlsx/import_xlsx.h"
+#include "package/import_result.h"
+#include "package/xlsx_error.h"
 
 namespace imports {
 
-xlsx::XlsxResult<xlsx::ImportResult> import_ods(std::string_view bytes);
+package::XlsxResult<package::ImportResult> import_ods(std::string_view bytes);
 
 // The date serial (1900 system) of YYYY-MM-DD, optionally followed by
 // Thh:mm:ss[.fff]; whether a time part was there.

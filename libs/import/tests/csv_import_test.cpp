@@ -47,7 +47,7 @@ std::string grid(const model::Workbook& wb) {
   return out;
 }
 
-xlsx::ImportResult must_import(std::string_view bytes, CsvOptions options = {}) {
+package::ImportResult must_import(std::string_view bytes, CsvOptions options = {}) {
   auto result = import_csv(bytes, options);
   EXPECT_TRUE(result) << (result ? "" : result.error().text);
   if (!result) return {model::new_workbook_model(), {}};
@@ -79,7 +79,7 @@ TEST(CsvImport, SplittingAndQuoting) {
   CsvOptions text_only;
   text_only.recognise_values = 0;
   for (const Case& c : cases) {
-    xlsx::ImportResult r = must_import(c.bytes, text_only);
+    package::ImportResult r = must_import(c.bytes, text_only);
     EXPECT_EQ(grid(r.workbook), c.grid) << c.name;
     EXPECT_EQ(r.workbook.sheets.size(), 1u);
     EXPECT_EQ(r.workbook.sheets[0]->name, "Sheet1");
@@ -117,7 +117,7 @@ TEST(CsvImport, DelimiterDetection) {
   wide[69'000] = ',';
   EXPECT_EQ(detect_delimiter(wide, '"'), ';');
 
-  xlsx::ImportResult r = must_import("a;b\nc;d");
+  package::ImportResult r = must_import("a;b\nc;d");
   EXPECT_EQ(r.workbook.csv_delimiter, uint8_t(';'));
   EXPECT_EQ(must_import("").workbook.csv_delimiter, uint8_t(','));
 }
@@ -163,7 +163,7 @@ TEST(CsvImport, DelimiterAndQuoteOptions) {
   options.delimiter = '\'';
   auto same = import_csv("a", options);
   ASSERT_FALSE(same);
-  EXPECT_EQ(same.error(), xlsx::XlsxError::invalid("the delimiter and quote character must differ"));
+  EXPECT_EQ(same.error(), package::XlsxError::invalid("the delimiter and quote character must differ"));
 
   CsvOptions comma_quote;  // detection falls back to the comma, which is the quote
   comma_quote.quote = ',';
@@ -172,7 +172,7 @@ TEST(CsvImport, DelimiterAndQuoteOptions) {
 
 TEST(CsvImport, RecognisedValuesAndFormats) {
   const std::string bytes = "\"1,234.5\",TRUE,'007,=1+2,12%\n3/14/2024,3/15/2024,#N/A,text,\n";
-  xlsx::ImportResult typed = must_import(bytes);
+  package::ImportResult typed = must_import(bytes);
   EXPECT_EQ(grid(typed.workbook), "#1234.5|?TRUE|007|=1+2|#0.12\n#45365|#45366|?error|text|");
   const model::Sheet& sheet = *typed.workbook.sheets[0];
   const model::StyleTable& styles = *typed.workbook.styles;
@@ -192,7 +192,7 @@ TEST(CsvImport, RecognisedValuesAndFormats) {
 
   CsvOptions d1904;
   d1904.date_system = 1;
-  xlsx::ImportResult r1904 = must_import("2024-03-14", d1904);
+  package::ImportResult r1904 = must_import("2024-03-14", d1904);
   EXPECT_EQ(grid(r1904.workbook), "#43903");
   EXPECT_EQ(r1904.workbook.date_system, core::DateSystem::D1904);
 }
@@ -201,7 +201,7 @@ TEST(CsvImport, SheetEdgesCutWithANotice) {
   std::string many_rows;
   many_rows.reserve(1'048'580 * 2);
   for (uint32_t i = 0; i < 1'048'577; ++i) many_rows += "1\n";
-  xlsx::ImportResult tall = must_import(many_rows);
+  package::ImportResult tall = must_import(many_rows);
   const std::optional<core::RangeRef> used = model::used_range(*tall.workbook.sheets[0]);
   ASSERT_TRUE(used);
   EXPECT_EQ(used->end.row, 1'048'575u);
@@ -216,7 +216,7 @@ TEST(CsvImport, SheetEdgesCutWithANotice) {
   for (int i = 0; i < 16'385; ++i) wide += "x,";
   wide.pop_back();
   wide += "\nlast";
-  xlsx::ImportResult r = must_import(wide);
+  package::ImportResult r = must_import(wide);
   const std::optional<core::RangeRef> wide_used = model::used_range(*r.workbook.sheets[0]);
   ASSERT_TRUE(wide_used);
   EXPECT_EQ(wide_used->end.col, 16'383u);
@@ -229,7 +229,7 @@ TEST(CsvImport, AHugeQuotedFieldIsOneCell) {
   std::string bytes = "\"";
   bytes.append(8'000'000, 'a');
   bytes += "\nb\",c";
-  xlsx::ImportResult r = must_import(bytes);
+  package::ImportResult r = must_import(bytes);
   const core::Value a1 = model::cell_value(*r.workbook.sheets[0], 0, 0);
   ASSERT_TRUE(a1.is_text());
   EXPECT_EQ(a1.as_text().size(), 8'000'002u);
@@ -323,7 +323,7 @@ TEST(CsvImport, SplitsLikePythonsCsvModule) {
     CsvOptions options;
     options.recognise_values = 0;
     options.delimiter = ',';
-    const xlsx::ImportResult r = must_import(read_corpus(dir / name), options);
+    const package::ImportResult r = must_import(read_corpus(dir / name), options);
     const model::Sheet& sheet = *r.workbook.sheets[0];
     for (size_t row = 0; row < rows->size(); ++row) {
       const nlohmann::json& fields = (*rows)[row];

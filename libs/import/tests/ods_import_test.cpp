@@ -10,8 +10,8 @@
 #include "import/ods/ods_import.h"
 #include "model/cell_store.h"
 #include "model/sheet_cells.h"
-#include "xlsx/sniff.h"
-#include "xlsx/zip/zip_writer.h"
+#include "package/sniff.h"
+#include "package/zip/zip_writer.h"
 
 namespace imports {
 namespace {
@@ -30,7 +30,7 @@ std::string ods_package(const std::string& body, const std::string& manifest = "
       "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\">"
       "<office:body>" +
       body + "</office:body></office:document-content>";
-  xlsx::ZipWriter zip;
+  package::ZipWriter zip;
   EXPECT_TRUE(zip.add_entry("mimetype", mimetype));
   if (!manifest.empty()) {
     EXPECT_TRUE(zip.add_entry("META-INF/manifest.xml", manifest));
@@ -239,7 +239,7 @@ TEST(OdsImport, CorpusFiles) {
         << e.path();
     if (r) {
       ++opened;
-      EXPECT_EQ(xlsx::sniff_file_format(bytes.str()), xlsx::FileKind::Ods) << e.path();
+      EXPECT_EQ(package::sniff_file_format(bytes.str()), package::FileKind::Ods) << e.path();
     } else {
       ++refused;
       std::cout << "refused " << fs::relative(e.path(), root).generic_string() << ": " << r.error().text

@@ -11,9 +11,9 @@
 #include "import/crypt/package_decrypt.h"
 #include "import/tests/cfb_writer.h"
 #include "import/xlsb/xlsb_workbook.h"
+#include "package/package.h"
+#include "package/sniff.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/package.h"
-#include "xlsx/sniff.h"
 
 namespace imports {
 namespace {
@@ -47,21 +47,21 @@ TEST(PackageDecrypt, CorpusPackagesWithTheirPasswords) {
   struct Case {
     const char* path;
     const char* password;
-    xlsx::FileKind kind;
+    package::FileKind kind;
   };
   const Case cases[] = {
-      {"calamine/pass_protected.xlsb", "1234", xlsx::FileKind::Xlsb},
-      {"calamine/pass_protected.xlsx", "123", xlsx::FileKind::Xlsx},
-      {"excelize/encrypted/encryptAES.xlsx", "password", xlsx::FileKind::Xlsx},
-      {"excelize/encrypted/encryptSHA1.xlsx", "password", xlsx::FileKind::Xlsx},
-      {"excelize/encrypted/encryptSHA512.xlsx", "password", xlsx::FileKind::Xlsx},
-      {"msoffcrypto/encrypted/example_password.xlsx", "Password1234_", xlsx::FileKind::Xlsx},
-      {"poi/encrypted/58616.xlsx", "VelvetSweatshop", xlsx::FileKind::Xlsx},
-      {"poi/encrypted/60320-protected.xlsx", "Test001!!", xlsx::FileKind::Xlsx},
-      {"poi/encrypted/extenxls_pwd123.xlsx", "pwd123", xlsx::FileKind::Xlsx},
-      {"poi/encrypted/protect.xlsx", "VelvetSweatshop", xlsx::FileKind::Xlsx},
-      {"poi/encrypted/protected_passtika.xlsb", "tika", xlsx::FileKind::Xlsb},
-      {"poi/encrypted/protected_passtika.xlsx", "tika", xlsx::FileKind::Xlsx},
+      {"calamine/pass_protected.xlsb", "1234", package::FileKind::Xlsb},
+      {"calamine/pass_protected.xlsx", "123", package::FileKind::Xlsx},
+      {"excelize/encrypted/encryptAES.xlsx", "password", package::FileKind::Xlsx},
+      {"excelize/encrypted/encryptSHA1.xlsx", "password", package::FileKind::Xlsx},
+      {"excelize/encrypted/encryptSHA512.xlsx", "password", package::FileKind::Xlsx},
+      {"msoffcrypto/encrypted/example_password.xlsx", "Password1234_", package::FileKind::Xlsx},
+      {"poi/encrypted/58616.xlsx", "VelvetSweatshop", package::FileKind::Xlsx},
+      {"poi/encrypted/60320-protected.xlsx", "Test001!!", package::FileKind::Xlsx},
+      {"poi/encrypted/extenxls_pwd123.xlsx", "pwd123", package::FileKind::Xlsx},
+      {"poi/encrypted/protect.xlsx", "VelvetSweatshop", package::FileKind::Xlsx},
+      {"poi/encrypted/protected_passtika.xlsb", "tika", package::FileKind::Xlsb},
+      {"poi/encrypted/protected_passtika.xlsx", "tika", package::FileKind::Xlsx},
   };
   size_t seen = 0;
   for (const Case& c : cases) {
@@ -69,12 +69,12 @@ TEST(PackageDecrypt, CorpusPackagesWithTheirPasswords) {
     if (!fs::exists(path)) continue;
     ++seen;
     const std::string file = read_encrypted(path);
-    EXPECT_EQ(xlsx::sniff_file_format(file), xlsx::FileKind::Encrypted) << c.path;
+    EXPECT_EQ(package::sniff_file_format(file), package::FileKind::Encrypted) << c.path;
     EXPECT_TRUE(inspect_encrypted_package(file)) << c.path;
     DecryptResult<std::string> plain = decrypt_package(file, c.password);
     ASSERT_TRUE(plain) << c.path << ": " << describe_error(plain.error());
-    EXPECT_EQ(xlsx::sniff_file_format(*plain), c.kind) << c.path;
-    if (c.kind == xlsx::FileKind::Xlsx) {
+    EXPECT_EQ(package::sniff_file_format(*plain), c.kind) << c.path;
+    if (c.kind == package::FileKind::Xlsx) {
       auto imported = xlsx::import_xlsx(*plain);
       EXPECT_TRUE(imported) << c.path;
     } else {
@@ -109,7 +109,7 @@ TEST(PackageDecrypt, ExactBytes) {
   DecryptResult<std::string> short_chain =
       decrypt_package(read_encrypted(kCorpus / "poi/encrypted/extenxls_pwd123.xlsx"), "pwd123");
   ASSERT_TRUE(short_chain) << describe_error(short_chain.error());
-  auto package = xlsx::open_package(*short_chain);
+  auto package = package::open_package(*short_chain);
   ASSERT_TRUE(package);
   EXPECT_EQ(package->entries().size(), 10u);
 }

@@ -16,7 +16,7 @@
 #include "import/xls/xls_workbook.h"
 #include "model/cell_store.h"
 #include "model/sheet_cells.h"
-#include "xlsx/sniff.h"
+#include "package/sniff.h"
 
 namespace imports {
 namespace {
@@ -68,7 +68,7 @@ std::string text_at(const model::Workbook& wb, size_t sheet, const char* a1) {
   return out;
 }
 
-xlsx::ImportResult must_import_xls(const std::string& file) {
+package::ImportResult must_import_xls(const std::string& file) {
   auto r = import_xls(file);
   EXPECT_TRUE(r) << (r ? "" : r.error().text);
   if (!r) return {model::new_workbook_model(), {}};
@@ -99,7 +99,7 @@ TEST(XlsImport, CellsFormulasAndSharedFormulas) {
       // =A1:A3 in one cell took the value of its own row when it was saved.
       formula(1, 4, kNumberResult, Bytes().u8(0x25).u16(0).u16(2).u16(0xC000).u16(0xC000));
   const std::string file = xls_file(workbook_stream(sst, {{"Data", sheet}}));
-  xlsx::ImportResult r = must_import_xls(file);
+  package::ImportResult r = must_import_xls(file);
   ASSERT_EQ(r.workbook.sheets.size(), 1u);
   struct Expect {
     const char* cell;
@@ -134,7 +134,7 @@ TEST(XlsImport, AFilledColumnSharesOneTree) {
   std::string sheet;
   for (uint16_t r = 0; r < 4; ++r) sheet += formula(r, 3, kNumberResult, times_two(r));
   sheet += formula(4, 3, kNumberResult, Bytes().u8(0x24).u16(0).u16(0xC002).u8(0x1E).u16(2).u8(0x05));
-  xlsx::ImportResult r = must_import_xls(xls_file(workbook_stream("", {{"Data", sheet}})));
+  package::ImportResult r = must_import_xls(xls_file(workbook_stream("", {{"Data", sheet}})));
   ASSERT_EQ(r.workbook.sheets.size(), 1u);
   const model::CellStore& cells = r.workbook.sheets[0]->cells;
   const model::Formula* top = model::find_cell(cells, 0, 3).formula();
@@ -172,7 +172,7 @@ TEST(XlsImport, ArrayFormulaMasterIsMarkedForCalculation) {
                                                .u16(2)
                                                .u8(0x05)) +
                             formula(1, 0, kNumberResult, exp) + formula(2, 0, kNumberResult, exp);
-  xlsx::ImportResult r = must_import_xls(xls_file(workbook_stream("", {{"S", sheet}})));
+  package::ImportResult r = must_import_xls(xls_file(workbook_stream("", {{"S", sheet}})));
   EXPECT_EQ(text_at(r.workbook, 0, "A1"), "=B1:B3*2 0");
   const model::Formula* f = model::find_cell(r.workbook.sheets[0]->cells, 0, 0).formula();
   ASSERT_TRUE(f && f->array());
@@ -220,7 +220,7 @@ TEST(XlsImport, ArrayFormulasKeepTheirRangesWhole) {
       formula(1, 4, kNumberResult, points_at(0, 4)) +
       // And as an ordinary formula in F1.
       formula(0, 5, kNumberResult, sum_of_products);
-  xlsx::ImportResult r = must_import_xls(xls_file(workbook_stream("", {{"S", sheet}})));
+  package::ImportResult r = must_import_xls(xls_file(workbook_stream("", {{"S", sheet}})));
   ASSERT_EQ(r.workbook.sheets.size(), 1u);
   struct Expect {
     const char* cell;
@@ -279,7 +279,7 @@ TEST(XlsImport, SheetsNamesAndSettings) {
            record(0x0208, Bytes().u16(4).u32(0).u16(600).u32(0).u32(0x40)),
        0, 0},
   };
-  xlsx::ImportResult r = must_import_xls(xls_file(workbook_stream(globals, sheets)));
+  package::ImportResult r = must_import_xls(xls_file(workbook_stream(globals, sheets)));
   const model::Workbook& wb = r.workbook;
   ASSERT_EQ(wb.sheets.size(), 2u);
   EXPECT_EQ(wb.date_system, core::DateSystem::D1904);
@@ -396,7 +396,7 @@ TEST(XlsImport, CorpusFilesAgreeWithAnIndependentReader) {
   const std::vector<fs::path> files = corpus_xls_files();
   if (files.empty()) GTEST_SKIP() << "corpus not present";
   const fs::path root = fs::path(VARNELL_CORPUS_DIR);
-  std::map<std::string, xlsx::ImportResult> opened;
+  std::map<std::string, package::ImportResult> opened;
   size_t failed = 0;
   for (const fs::path& path : files) {
     const std::string bytes = read_xls_bytes(path);
@@ -413,7 +413,7 @@ TEST(XlsImport, CorpusFilesAgreeWithAnIndependentReader) {
       // The corrupt and encrypted folders are where errors are expected.
     }
     if (rel.find("corrupt/") == std::string::npos && rel.find("encrypted/") == std::string::npos && r) {
-      EXPECT_EQ(xlsx::sniff_file_format(bytes), xlsx::FileKind::Xls) << rel;
+      EXPECT_EQ(package::sniff_file_format(bytes), package::FileKind::Xls) << rel;
     }
   }
   std::ifstream files_json(root / "derived" / "xls-cell-values-xlrd.files.json");

@@ -14,10 +14,10 @@
 #include "import/xlsb/xlsb_workbook.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
+#include "package/package.h"
+#include "package/sniff.h"
+#include "package/zip/zip_writer.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/package.h"
-#include "xlsx/sniff.h"
-#include "xlsx/zip/zip_writer.h"
 
 namespace imports {
 namespace {
@@ -62,7 +62,7 @@ TEST(XlsbCorpus, EveryFileOpensOrGivesItsError) {
   for (const fs::path& path : files) {
     const std::string name = fs::relative(path, root).generic_string();
     const std::string bytes = file_bytes(path);
-    if (xlsx::sniff_file_format(bytes) == xlsx::FileKind::Encrypted) {
+    if (package::sniff_file_format(bytes) == package::FileKind::Encrypted) {
       ++encrypted;  // opened after decryption, by the decryption's tests
       continue;
     }
@@ -73,7 +73,7 @@ TEST(XlsbCorpus, EveryFileOpensOrGivesItsError) {
     if (r) {
       ++opened;
       EXPECT_EQ(expected, kExpectedFailures.end()) << name << " opened";
-      EXPECT_EQ(xlsx::sniff_file_format(bytes), xlsx::FileKind::Xlsb) << name;
+      EXPECT_EQ(package::sniff_file_format(bytes), package::FileKind::Xlsb) << name;
       ASSERT_FALSE(r->notices.empty());
       EXPECT_TRUE(r->notices[0].starts_with("XLSB data-only import")) << name;
     } else if (expected == kExpectedFailures.end()) {

@@ -9,9 +9,9 @@
 #include "import/xlsb/xlsb_workbook.h"
 #include "model/cell_store.h"
 #include "model/sheet_cells.h"
-#include "xlsx/package.h"
+#include "package/package.h"
+#include "package/zip/zip_writer.h"
 #include "xlsx/write_xlsx.h"
-#include "xlsx/zip/zip_writer.h"
 
 namespace imports {
 namespace {
@@ -207,7 +207,7 @@ TEST(XlsbImport, SharedStrings) {
   };
   for (const Case& c : cases) {
     XlsbBudget budget;
-    xlsx::NoticeList notices;
+    package::NoticeList notices;
     auto r = read_xlsb_shared_strings(c.part, budget, notices);
     std::string got;
     if (r) {
@@ -416,9 +416,9 @@ TEST(XlsbImport, DocumentPropertiesSurviveASave) {
   EXPECT_EQ(r->workbook.props.company, "Acme");
   auto saved = xlsx::write_xlsx_package(r->workbook, xlsx::PackageKind::Xlsx);
   ASSERT_TRUE(saved) << saved.error().text;
-  auto package = xlsx::open_package(saved->bytes);
+  auto package = package::open_package(saved->bytes);
   ASSERT_TRUE(package);
-  auto written = xlsx::read_part_bytes(*package, "docProps/core.xml", 1 << 20);
+  auto written = package::read_part_bytes(*package, "docProps/core.xml", 1 << 20);
   ASSERT_TRUE(written && written->has_value());
   EXPECT_NE((*written)->find("<dc:title>Budget</dc:title>"), std::string::npos) << **written;
   EXPECT_NE(
@@ -537,13 +537,13 @@ TEST(XlsbImport, DamagedFiles) {
   sheet.merges.push_back(*core::parse_range_ref("D1:E2"));
   const std::string good = testing::workbook_as_xlsb(wb);
   ASSERT_TRUE(import_xlsb(good));
-  xlsx::Package package = std::move(xlsx::open_package(good).value());
+  package::Package package = std::move(package::open_package(good).value());
   std::vector<std::pair<std::string, std::string>> all;
-  for (const xlsx::ZipEntry& e : package.entries())
-    all.emplace_back(e.name, **xlsx::read_part_bytes(package, e.name, 1 << 20));
+  for (const package::ZipEntry& e : package.entries())
+    all.emplace_back(e.name, **package::read_part_bytes(package, e.name, 1 << 20));
   // The package with one part replaced.
   auto repacked = [&](const std::string& name, const std::string& data) {
-    xlsx::ZipWriter zip;
+    package::ZipWriter zip;
     for (const auto& [n, d] : all) EXPECT_TRUE(zip.add_entry(n, n == name ? data : d));
     return zip.finish().value();
   };
@@ -554,7 +554,7 @@ TEST(XlsbImport, DamagedFiles) {
   size_t cuts = 0;
   for (const auto& [name, part] : parts) {
     XlsbRecordReader reader(part);
-    xlsx::NoticeList notices;
+    package::NoticeList notices;
     for (;;) {
       const size_t boundary = part.size() - reader.input.size();
       if (boundary < part.size()) {

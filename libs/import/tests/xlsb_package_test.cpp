@@ -3,7 +3,7 @@
 #include <string>
 
 #include "import/xlsb/xlsb_package.h"
-#include "xlsx/zip/zip_writer.h"
+#include "package/zip/zip_writer.h"
 
 namespace imports {
 namespace {
@@ -14,7 +14,7 @@ constexpr const char* kRelsNs = "http://schemas.openxmlformats.org/package/2006/
 // The collected elements as "name(a=1,b=2) ...", or the error.
 std::string metadata(const std::string& xml) {
   auto r = read_xlsb_metadata(xml, kTypesNs, "Types");
-  if (!r) return (r.error().kind == xlsx::XlsxErrorKind::Xml ? "xml: " : "") + r.error().text;
+  if (!r) return (r.error().kind == package::XlsxErrorKind::Xml ? "xml: " : "") + r.error().text;
   std::string out;
   for (const PackageXmlElement& e : *r) {
     out += (out.empty() ? "" : " ") + e.name + "(";
@@ -71,24 +71,24 @@ TEST(XlsbPackage, Metadata) {
     EXPECT_TRUE(metadata(xml).starts_with("xml: ")) << xml << " gave " << metadata(xml);
 }
 
-xlsx::Package package_of(const std::vector<std::pair<std::string, std::string>>& parts,
-                         std::string& storage) {
-  xlsx::ZipWriter zip;
+package::Package package_of(const std::vector<std::pair<std::string, std::string>>& parts,
+                            std::string& storage) {
+  package::ZipWriter zip;
   for (const auto& [name, data] : parts) EXPECT_TRUE(zip.add_entry(name, data));
   storage = zip.finish().value();
-  return std::move(xlsx::open_package(storage).value());
+  return std::move(package::open_package(storage).value());
 }
 
 std::string relationships(const std::string& body, const char* source = "xl/workbook.bin") {
   std::string storage;
-  xlsx::Package package =
+  package::Package package =
       package_of({{"xl/_rels/workbook.bin.rels",
                    std::string("<Relationships xmlns=\"") + kRelsNs + "\">" + body + "</Relationships>"}},
                  storage);
   auto r = read_xlsb_relationships(package, source);
   if (!r) return r.error().text;
   std::string out;
-  for (const xlsx::Relationship& rel : *r)
+  for (const package::Relationship& rel : *r)
     out +=
         (out.empty() ? "" : " ") + rel.id + "|" + rel.type + "|" + rel.target + (rel.external ? "|ext" : "");
   return out;
@@ -157,14 +157,14 @@ TEST(XlsbPackage, ContentTypes) {
       {"xl/noextension", "application/vnd.ms-excel.worksheet", false},
   };
   for (const Case& c : cases) {
-    xlsx::XlsxStatus st = check_xlsb_content_type(*elements, c.part, c.expected_type);
+    package::XlsxStatus st = check_xlsb_content_type(*elements, c.part, c.expected_type);
     EXPECT_EQ(bool(st), c.ok) << c.part;
     if (!st) {
       EXPECT_EQ(st.error().text, std::string("XLSB: wrong or missing content type for ") + c.part);
     }
   }
   std::string storage;
-  xlsx::Package empty = package_of({{"a.bin", "x"}}, storage);
+  package::Package empty = package_of({{"a.bin", "x"}}, storage);
   EXPECT_EQ(read_xlsb_content_types(empty).error().text, "XLSB: missing content types");
   EXPECT_EQ(read_xlsb_part(empty, "xl/b.bin").error().text, "XLSB: missing part xl/b.bin");
   EXPECT_EQ(*read_xlsb_part(empty, "A.BIN"), "x");

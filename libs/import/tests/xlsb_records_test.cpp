@@ -12,9 +12,9 @@ using testing::Bytes;
 using testing::xlsb_record;
 
 // The ids a part frames into, comma-separated, or the error that stops it.
-std::string frame_all(const std::string& part, xlsx::NoticeList* notices_out = nullptr) {
+std::string frame_all(const std::string& part, package::NoticeList* notices_out = nullptr) {
   XlsbRecordReader reader(part);
-  xlsx::NoticeList notices;
+  package::NoticeList notices;
   std::string out;
   for (;;) {
     auto r = next_xlsb_record(reader, notices);
@@ -79,7 +79,7 @@ TEST(XlsbRecords, Framing) {
 
 TEST(XlsbRecords, SkippedBlocksAddOneNotice) {
   const std::string block = xlsb_record(35, Bytes().u32(0)) + xlsb_record(36);
-  xlsx::NoticeList notices;
+  package::NoticeList notices;
   EXPECT_EQ(frame_all(block + xlsb_record(1) + block + block, &notices), "1");
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices.texts()[0], "Unsupported XLSB future-record and alternate-content blocks were skipped.");
@@ -93,7 +93,7 @@ TEST(XlsbRecords, RecordLimitOfAPart) {
   for (uint64_t i = 2; i < kXlsbMaxRecordsPerPart; ++i) part += std::string("\x01\x00", 2);
   part += xlsb_record(36);
   XlsbRecordReader reader(part);
-  xlsx::NoticeList notices;
+  package::NoticeList notices;
   auto last = next_xlsb_record(reader, notices);
   ASSERT_TRUE(last);
   EXPECT_FALSE(last->has_value());
@@ -102,7 +102,7 @@ TEST(XlsbRecords, RecordLimitOfAPart) {
   XlsbRecordReader over(part);
   auto r = next_xlsb_record(over, notices);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error(), xlsx::XlsxError::too_large("XLSB part contains too many records"));
+  EXPECT_EQ(r.error(), package::XlsxError::too_large("XLSB part contains too many records"));
 }
 
 TEST(XlsbRecords, PartEnd) {
@@ -122,8 +122,8 @@ TEST(XlsbRecords, PartEnd) {
   };
   for (const Case& c : cases) {
     XlsbRecordReader reader(c.after);
-    xlsx::NoticeList notices;
-    xlsx::XlsxStatus st = finish_xlsb_part(reader, c.end_payload, notices);
+    package::NoticeList notices;
+    package::XlsxStatus st = finish_xlsb_part(reader, c.end_payload, notices);
     EXPECT_EQ(st ? "ok" : st.error().text, c.expected) << testing::hex_of(c.after);
   }
 }

@@ -16,7 +16,7 @@
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
-#include "xlsx/zip/zip_writer.h"
+#include "package/zip/zip_writer.h"
 
 namespace imports::testing {
 
@@ -196,7 +196,7 @@ inline std::string xlsb_package(const XlsbBookSpec& book,
       }
     if (!replaced) files.emplace_back(name, data);
   }
-  xlsx::ZipWriter zip;
+  package::ZipWriter zip;
   for (const auto& [name, data] : files) (void)zip.add_entry(name, data);
   return zip.finish().value();
 }

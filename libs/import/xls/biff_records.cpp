@@ -12,8 +12,8 @@ constexpr size_t kMaxSegments = 65'536;
 constexpr std::string_view kShort = "record is shorter than its contents";
 }  // namespace
 
-xlsx::XlsxError xls_error(std::string_view message) {
-  return xlsx::XlsxError::invalid("XLS: " + std::string(message));
+package::XlsxError xls_error(std::string_view message) {
+  return package::XlsxError::invalid("XLS: " + std::string(message));
 }
 
 void append_utf16_units(std::string& out, const std::vector<uint16_t>& units) {
@@ -164,7 +164,7 @@ std::string BiffRecord::rich_string() {
   return text;
 }
 
-xlsx::XlsxResult<std::optional<BiffStream::Physical>> BiffStream::header() {
+package::XlsxResult<std::optional<BiffStream::Physical>> BiffStream::header() {
   if (pos_ >= bytes_.size()) return std::optional<Physical>();
   if (bytes_.size() - pos_ < 4) return xls_error("truncated record header");
   const auto* p = reinterpret_cast<const uint8_t*>(bytes_.data() + pos_);
@@ -176,8 +176,8 @@ xlsx::XlsxResult<std::optional<BiffStream::Physical>> BiffStream::header() {
   return std::optional<Physical>(out);
 }
 
-xlsx::XlsxResult<std::optional<BiffRecord>> BiffStream::next() {
-  xlsx::XlsxResult<std::optional<Physical>> first = header();
+package::XlsxResult<std::optional<BiffRecord>> BiffStream::next() {
+  package::XlsxResult<std::optional<Physical>> first = header();
   if (!first) return first.error();
   if (!first->has_value()) return std::optional<BiffRecord>();
   BiffRecord record;
@@ -185,7 +185,7 @@ xlsx::XlsxResult<std::optional<BiffRecord>> BiffStream::next() {
   record.segments.push_back((*first)->body);
   while (bytes_.size() - pos_ >= 2 && record.segments.size() < kMaxSegments &&
          uint16_t(uint8_t(bytes_[pos_]) | uint8_t(bytes_[pos_ + 1]) << 8) == kBiffContinue) {
-    xlsx::XlsxResult<std::optional<Physical>> more = header();
+    package::XlsxResult<std::optional<Physical>> more = header();
     if (!more) return more.error();
     record.segments.push_back((*more)->body);
   }

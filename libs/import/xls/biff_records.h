@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "xlsx/xlsx_error.h"
+#include "package/xlsx_error.h"
 
 namespace imports {
 
@@ -22,7 +22,7 @@ inline constexpr uint16_t kBiffEof = 0x000A;
 inline constexpr uint32_t kBiffMaxStringChars = 1'048'576;
 
 // "XLS: " and the message, as an Invalid error.
-xlsx::XlsxError xls_error(std::string_view message);
+package::XlsxError xls_error(std::string_view message);
 
 class BiffRecord {
  public:
@@ -45,7 +45,7 @@ class BiffRecord {
   // The first failure's message, or none.
   const std::optional<std::string>& error() const { return error_; }
   bool failed() const { return error_.has_value(); }
-  xlsx::XlsxError error_value() const { return xls_error(error_ ? *error_ : std::string()); }
+  package::XlsxError error_value() const { return xls_error(error_ ? *error_ : std::string()); }
 
  private:
   bool next_byte(uint8_t& out);
@@ -65,7 +65,7 @@ class BiffStream {
   explicit BiffStream(std::string_view bytes, size_t position = 0) : bytes_(bytes), pos_(position) {}
 
   // None at the end of the stream.
-  xlsx::XlsxResult<std::optional<BiffRecord>> next();
+  package::XlsxResult<std::optional<BiffRecord>> next();
   size_t position() const { return pos_; }
 
  private:
@@ -73,7 +73,7 @@ class BiffStream {
     uint16_t type;
     std::string_view body;
   };
-  xlsx::XlsxResult<std::optional<Physical>> header();
+  package::XlsxResult<std::optional<Physical>> header();
 
   std::string_view bytes_;
   size_t pos_;

@@ -46,7 +46,7 @@ float row_pixels(uint16_t twips) {
 
 // FORMULA, SHRFMLA and ARRAY records end with a length and the tokens, then
 // any extra data.
-xlsx::XlsxResult<StoredFormula> read_formula_bytes(BiffRecord& r) {
+package::XlsxResult<StoredFormula> read_formula_bytes(BiffRecord& r) {
   const uint16_t length = r.u16();
   if (r.failed()) return r.error_value();
   std::string rest = r.rest();
@@ -61,12 +61,12 @@ xlsx::XlsxResult<StoredFormula> read_formula_bytes(BiffRecord& r) {
 class SheetReader {
  public:
   SheetReader(const XlsSheetEntry& entry, const XlsGlobals& globals, const XfStyleMap& styles,
-              XlsCounters& counters, xlsx::NoticeList& notices)
+              XlsCounters& counters, package::NoticeList& notices)
       : globals_(globals), styles_(styles), counters_(counters), notices_(notices) {
     read_.sheet = model::sheet_new(entry.name);
   }
 
-  xlsx::XlsxStatus handle(BiffRecord& r) {
+  package::XlsxStatus handle(BiffRecord& r) {
     if (r.type != 0x0207 && r.type != 0x0221 && r.type != 0x0236 && r.type != 0x04BC) pending_string_.reset();
     switch (r.type) {
       case 0x0006:
@@ -185,7 +185,7 @@ class SheetReader {
         const uint8_t first_col = r.u8(), last_col = r.u8();
         r.skip(6);
         if (r.failed()) break;
-        xlsx::XlsxResult<StoredFormula> f = read_formula_bytes(r);
+        package::XlsxResult<StoredFormula> f = read_formula_bytes(r);
         if (!f) return f.error();
         f->range = core::RangeRef{{first_row, first_col},
                                   {std::max(first_row, last_row), uint32_t(std::max(first_col, last_col))}};
@@ -210,7 +210,7 @@ class SheetReader {
       case 0x04BC: {
         r.skip(8);
         if (r.failed()) break;
-        xlsx::XlsxResult<StoredFormula> f = read_formula_bytes(r);
+        package::XlsxResult<StoredFormula> f = read_formula_bytes(r);
         if (!f) return f.error();
         if (last_formula_cell_) shared_formulas_[*last_formula_cell_] = std::move(f).value();
         break;
@@ -249,7 +249,7 @@ class SheetReader {
   }
 
  private:
-  xlsx::XlsxStatus put_cell(uint32_t row, uint32_t col, uint16_t xf, core::Value value) {
+  package::XlsxStatus put_cell(uint32_t row, uint32_t col, uint16_t xf, core::Value value) {
     if (col > 255) {
       ++outside_cells_;
       return {};
@@ -292,14 +292,14 @@ class SheetReader {
     model::cell_store_set(read_.sheet.cells, row, col, std::move(cell));
   }
 
-  xlsx::XlsxStatus formula_record(BiffRecord& r) {
+  package::XlsxStatus formula_record(BiffRecord& r) {
     const uint16_t row = r.u16(), col = r.u16(), xf = r.u16();
     uint8_t result[8];
     for (uint8_t& b : result) b = r.u8();
     r.u16();
     r.skip(4);
     if (r.failed()) return r.error_value();
-    xlsx::XlsxResult<StoredFormula> f = read_formula_bytes(r);
+    package::XlsxResult<StoredFormula> f = read_formula_bytes(r);
     if (!f) return f.error();
     core::Value value;
     bool string_result = false;
@@ -334,7 +334,7 @@ class SheetReader {
     return {};
   }
 
-  xlsx::XlsxStatus string_record(BiffRecord& r) {
+  package::XlsxStatus string_record(BiffRecord& r) {
     if (!pending_string_) return {};
     const PendingString pending = *pending_string_;
     pending_string_.reset();
@@ -389,7 +389,7 @@ class SheetReader {
     read_.sheet.rows.mut().set(row, info);
   }
 
-  xlsx::XlsxStatus merges(BiffRecord& r) {
+  package::XlsxStatus merges(BiffRecord& r) {
     const uint16_t count = r.u16();
     if (r.failed()) return r.error_value();
     const uint64_t n = std::min<uint64_t>(count, r.remaining() / 8);
@@ -398,7 +398,7 @@ class SheetReader {
       if (r.failed()) return r.error_value();
       if (r2 < r1 || c2 < c1 || c2 > 255) continue;
       if (read_.sheet.merges.size() >= kMaxMerges)
-        return xlsx::XlsxError::too_large("XLS: too many merged ranges");
+        return package::XlsxError::too_large("XLS: too many merged ranges");
       if (r1 == r2 && c1 == c2) continue;
       read_.sheet.merges.push_back(core::RangeRef{{r1, c1}, {r2, c2}});
     }
@@ -408,7 +408,7 @@ class SheetReader {
   const XlsGlobals& globals_;
   const XfStyleMap& styles_;
   XlsCounters& counters_;
-  xlsx::NoticeList& notices_;
+  package::NoticeList& notices_;
   XlsSheetRead read_;
   std::optional<CellPos> last_formula_cell_;
   std::optional<PendingString> pending_string_;
@@ -422,32 +422,33 @@ class SheetReader {
 
 }  // namespace
 
-xlsx::XlsxStatus count_xls_cells(XlsCounters& counters) {
-  if (++counters.cells > kXlsCellLimit) return xlsx::XlsxError::too_large("XLS: more than 4 million cells");
+package::XlsxStatus count_xls_cells(XlsCounters& counters) {
+  if (++counters.cells > kXlsCellLimit)
+    return package::XlsxError::too_large("XLS: more than 4 million cells");
   return {};
 }
 
-xlsx::XlsxStatus count_xls_text(XlsCounters& counters, uint64_t bytes) {
+package::XlsxStatus count_xls_text(XlsCounters& counters, uint64_t bytes) {
   counters.text_bytes =
       counters.text_bytes + bytes < counters.text_bytes ? UINT64_MAX : counters.text_bytes + bytes;
-  if (counters.text_bytes > kXlsTextLimit) return xlsx::XlsxError::too_large("XLS: more than 256 MB of text");
+  if (counters.text_bytes > kXlsTextLimit)
+    return package::XlsxError::too_large("XLS: more than 256 MB of text");
   return {};
 }
 
-xlsx::XlsxStatus count_xls_record(XlsCounters& counters) {
-  if (++counters.records > counters.record_limit) return xlsx::XlsxError::too_large("XLS: too many records");
+package::XlsxStatus count_xls_record(XlsCounters& counters) {
+  if (++counters.records > counters.record_limit)
+    return package::XlsxError::too_large("XLS: too many records");
   return {};
 }
 
-xlsx::XlsxResult<std::optional<XlsSheetRead>> read_xls_sheet(std::string_view stream,
-                                                             const XlsSheetEntry& entry,
-                                                             const XlsGlobals& globals,
-                                                             const XfStyleMap& styles, XlsCounters& counters,
-                                                             xlsx::NoticeList& notices) {
+package::XlsxResult<std::optional<XlsSheetRead>> read_xls_sheet(
+    std::string_view stream, const XlsSheetEntry& entry, const XlsGlobals& globals, const XfStyleMap& styles,
+    XlsCounters& counters, package::NoticeList& notices) {
   if (entry.offset >= stream.size())
     return xls_error(fmt::format("sheet '{}' points outside the Workbook stream", entry.name));
   BiffStream records(stream, entry.offset);
-  xlsx::XlsxResult<std::optional<BiffRecord>> first = records.next();
+  package::XlsxResult<std::optional<BiffRecord>> first = records.next();
   if (!first) return first.error();
   if (!first->has_value()) return xls_error("missing sheet substream");
   BiffRecord& bof = **first;
@@ -458,7 +459,7 @@ xlsx::XlsxResult<std::optional<XlsSheetRead>> read_xls_sheet(std::string_view st
 
   SheetReader reader(entry, globals, styles, counters, notices);
   for (uint32_t depth = 1;;) {
-    xlsx::XlsxResult<std::optional<BiffRecord>> next = records.next();
+    package::XlsxResult<std::optional<BiffRecord>> next = records.next();
     if (!next) return next.error();
     if (!next->has_value()) break;
     if (auto st = count_xls_record(counters); !st) return st.error();

@@ -15,8 +15,8 @@
 #include "model/cell_key.h"
 #include "model/sheet.h"
 #include "model/workbook.h"
-#include "xlsx/notices.h"
-#include "xlsx/xlsx_error.h"
+#include "package/notices.h"
+#include "package/xlsx_error.h"
 
 namespace imports {
 
@@ -31,9 +31,9 @@ struct XlsCounters {
   uint64_t record_limit = kXlsRecordLimit;
 };
 
-xlsx::XlsxStatus count_xls_cells(XlsCounters& counters);
-xlsx::XlsxStatus count_xls_text(XlsCounters& counters, uint64_t bytes);
-xlsx::XlsxStatus count_xls_record(XlsCounters& counters);
+package::XlsxStatus count_xls_cells(XlsCounters& counters);
+package::XlsxStatus count_xls_text(XlsCounters& counters, uint64_t bytes);
+package::XlsxStatus count_xls_record(XlsCounters& counters);
 
 struct XlsSheetEntry {
   std::string name;
@@ -76,10 +76,8 @@ struct XlsSheetRead {
 
 // None when the substream is not a worksheet of this format (a dialog sheet
 // and the like): the caller skips it.
-xlsx::XlsxResult<std::optional<XlsSheetRead>> read_xls_sheet(std::string_view stream,
-                                                             const XlsSheetEntry& entry,
-                                                             const XlsGlobals& globals,
-                                                             const XfStyleMap& styles, XlsCounters& counters,
-                                                             xlsx::NoticeList& notices);
+package::XlsxResult<std::optional<XlsSheetRead>> read_xls_sheet(
+    std::string_view stream, const XlsSheetEntry& entry, const XlsGlobals& globals, const XfStyleMap& styles,
+    XlsCounters& counters, package::NoticeList& notices);
 
 }  // namespace imports

@@ -7,9 +7,10 @@
 #include "formula/printer.h"
 #include "import/cfb/compound_file.h"
 #include "model/cell_key.h"
+#include "package/notices.h"
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/import_names.h"
-#include "xlsx/notices.h"
+#include "xlsx/import_xlsx.h"
 #include "xlsx/number_formats.h"
 
 namespace imports {
@@ -36,10 +37,10 @@ constexpr const char* kBuiltinNames[14] = {
     "Auto_Activate",    "Auto_Deactivate", "Sheet_Title",  "_FilterDatabase",
 };
 
-xlsx::XlsxStatus read_globals(BiffStream& records, XlsGlobals& g, XlsCounters& counters,
-                              xlsx::NoticeList& notices) {
+package::XlsxStatus read_globals(BiffStream& records, XlsGlobals& g, XlsCounters& counters,
+                                 package::NoticeList& notices) {
   for (;;) {
-    xlsx::XlsxResult<std::optional<BiffRecord>> next = records.next();
+    package::XlsxResult<std::optional<BiffRecord>> next = records.next();
     if (!next) return next.error();
     if (!next->has_value()) return {};
     if (auto st = count_xls_record(counters); !st) return st;
@@ -64,7 +65,7 @@ xlsx::XlsxStatus read_globals(BiffStream& records, XlsGlobals& g, XlsCounters& c
       }
       case 0x0018: {
         if (g.names.size() >= kMaxNames) break;
-        xlsx::XlsxResult<XlsName> name = read_xls_names(r);
+        package::XlsxResult<XlsName> name = read_xls_names(r);
         if (!name) return name.error();
         g.links.defined_names.push_back(name->name);
         g.names.push_back(std::move(name).value());
@@ -88,7 +89,7 @@ xlsx::XlsxStatus read_globals(BiffStream& records, XlsGlobals& g, XlsCounters& c
             "remove "
             "the password in Doded and try again.");
       case 0x0085: {
-        if (g.sheets.size() >= kMaxXlsSheets) return xlsx::XlsxError::too_large("XLS: too many sheets");
+        if (g.sheets.size() >= kMaxXlsSheets) return package::XlsxError::too_large("XLS: too many sheets");
         XlsSheetEntry entry;
         entry.offset = r.u32();
         const uint8_t state = r.u8();
@@ -111,7 +112,7 @@ xlsx::XlsxStatus read_globals(BiffStream& records, XlsGlobals& g, XlsCounters& c
         if (r.failed()) g.xf_formats.pop_back();
         break;
       case 0x00FC: {
-        xlsx::XlsxResult<std::vector<std::string>> sst = read_sst(r, counters);
+        package::XlsxResult<std::vector<std::string>> sst = read_sst(r, counters);
         if (!sst) return sst.error();
         g.shared_strings = std::move(sst).value();
         break;
@@ -171,7 +172,7 @@ XfStyleMap build_styles(const XlsGlobals& g, model::StyleTable& styles) {
 
 // Worksheet names made valid and unique before any sheet is read, so that
 // formulas name the sheets as the workbook will hold them.
-void repair_sheet_names(XlsGlobals& g, xlsx::NoticeList& notices) {
+void repair_sheet_names(XlsGlobals& g, package::NoticeList& notices) {
   model::Workbook names = model::new_workbook_model();
   names.sheets.clear();
   for (size_t i = 0; i < g.sheets.size(); ++i) {
@@ -189,7 +190,7 @@ void repair_sheet_names(XlsGlobals& g, xlsx::NoticeList& notices) {
 }
 
 void apply_defined_names(const XlsGlobals& g, const std::vector<std::optional<size_t>>& entry_sheet,
-                         model::Workbook& wb, xlsx::NoticeList& notices) {
+                         model::Workbook& wb, package::NoticeList& notices) {
   for (const XlsName& n : g.names) {
     std::optional<size_t> scope;
     if (n.sheet_index != 0) {
@@ -232,11 +233,11 @@ bool is_bare_biff_stream(std::string_view bytes) {
   return (type == 0x0009 || type == 0x0209 || type == 0x0409 || type == 0x0809) && size >= 4 && size <= 20;
 }
 
-xlsx::XlsxResult<std::vector<std::string>> read_sst(BiffRecord& r, XlsCounters& counters) {
+package::XlsxResult<std::vector<std::string>> read_sst(BiffRecord& r, XlsCounters& counters) {
   r.u32();
   const uint32_t unique = r.u32();
   if (r.failed()) return r.error_value();
-  if (unique > kMaxSharedStrings) return xlsx::XlsxError::too_large("XLS: too many shared strings");
+  if (unique > kMaxSharedStrings) return package::XlsxError::too_large("XLS: too many shared strings");
   std::vector<std::string> out;
   out.reserve(std::min<uint64_t>(unique, r.remaining() / 3));
   for (uint32_t i = 0; i < unique && r.remaining() > 0; ++i) {
@@ -248,7 +249,7 @@ xlsx::XlsxResult<std::vector<std::string>> read_sst(BiffRecord& r, XlsCounters& 
   return out;
 }
 
-xlsx::XlsxResult<XlsName> read_xls_names(BiffRecord& r) {
+package::XlsxResult<XlsName> read_xls_names(BiffRecord& r) {
   XlsName n;
   const uint16_t options = r.u16();
   r.u8();
@@ -281,9 +282,9 @@ xlsx::XlsxResult<XlsName> read_xls_names(BiffRecord& r) {
   return n;
 }
 
-xlsx::XlsxResult<xlsx::ImportResult> import_xls(std::string_view bytes) {
+package::XlsxResult<package::ImportResult> import_xls(std::string_view bytes) {
   XlsCounters counters;
-  xlsx::NoticeList notices;
+  package::NoticeList notices;
   core::Result<CompoundFile> cfb = open_cfb(bytes);
   if (!cfb) return xls_error(cfb.error());
   core::Result<std::optional<std::string>> stream = read_cfb_stream(*cfb, "Workbook");
@@ -298,7 +299,7 @@ xlsx::XlsxResult<xlsx::ImportResult> import_xls(std::string_view bytes) {
   const std::string_view data = **stream;
 
   BiffStream records(data);
-  xlsx::XlsxResult<std::optional<BiffRecord>> first = records.next();
+  package::XlsxResult<std::optional<BiffRecord>> first = records.next();
   if (!first) return first.error();
   if (!first->has_value()) return xls_error("empty Workbook stream");
   BiffRecord& bof = **first;
@@ -342,7 +343,7 @@ xlsx::XlsxResult<xlsx::ImportResult> import_xls(std::string_view bytes) {
     }
     if (std::optional<std::string> refused = model::validate_sheet_name(wb, entry.name, std::nullopt))
       return xls_error(*refused);
-    xlsx::XlsxResult<std::optional<XlsSheetRead>> read =
+    package::XlsxResult<std::optional<XlsSheetRead>> read =
         read_xls_sheet(data, entry, g, styles, counters, notices);
     if (!read) return read.error();
     if (!read->has_value()) {
@@ -380,7 +381,7 @@ xlsx::XlsxResult<xlsx::ImportResult> import_xls(std::string_view bytes) {
     wb.load_dirty_cells = std::make_shared<const std::vector<model::CellKey>>(std::move(dirty));
   std::vector<std::string> texts = notices.take();
   texts.insert(texts.begin(), std::string(kSummary));
-  return xlsx::ImportResult{std::move(wb), std::move(texts)};
+  return package::ImportResult{std::move(wb), std::move(texts)};
 }
 
 }  // namespace imports

@@ -8,14 +8,14 @@
 
 #include "import/xls/biff_records.h"
 #include "import/xls/xls_sheet.h"
-#include "xlsx/import_xlsx.h"
+#include "package/import_result.h"
 
 namespace imports {
 
-xlsx::XlsxResult<xlsx::ImportResult> import_xls(std::string_view bytes);
+package::XlsxResult<package::ImportResult> import_xls(std::string_view bytes);
 
-xlsx::XlsxResult<std::vector<std::string>> read_sst(BiffRecord& record, XlsCounters& counters);
-xlsx::XlsxResult<XlsName> read_xls_names(BiffRecord& record);
+package::XlsxResult<std::vector<std::string>> read_sst(BiffRecord& record, XlsCounters& counters);
+package::XlsxResult<XlsName> read_xls_names(BiffRecord& record);
 
 // Whether the bytes begin with the BOF record of a workbook older than the
 // compound-file format (written as a bare record stream).

@@ -7,7 +7,7 @@
 #include "core/ascii.h"
 #include "formula/char_class.h"
 #include "import/xlsb/xlsb_records.h"
-#include "xlsx/xml/strict_xml_reader.h"
+#include "package/xml/strict_xml_reader.h"
 
 namespace imports {
 
@@ -37,14 +37,16 @@ const std::string* first_attribute(const PackageXmlElement& e, std::string_view 
   return nullptr;
 }
 
-xlsx::XlsxResult<PackageXmlElement> collect(const xlsx::StrictXmlReader& reader, std::string_view local) {
+package::XlsxResult<PackageXmlElement> collect(const package::StrictXmlReader& reader,
+                                               std::string_view local) {
   PackageXmlElement element;
   element.name = std::string(local);
   for (const auto& [name, raw] : reader.raw_attributes()) {
     if (name.find(':') != std::string_view::npos) continue;
-    if (formula::first_invalid_utf8(name)) return xlsx::XlsxError::xml("invalid UTF-8 in an attribute name");
+    if (formula::first_invalid_utf8(name))
+      return package::XlsxError::xml("invalid UTF-8 in an attribute name");
     std::string value;
-    if (xlsx::XlsxStatus st = xlsx::decode_xml_chars(value, raw, true); !st) return st.error();
+    if (package::XlsxStatus st = package::decode_xml_chars(value, raw, true); !st) return st.error();
     element.attributes.emplace_back(std::string(name), std::move(value));
   }
   return element;
@@ -52,83 +54,84 @@ xlsx::XlsxResult<PackageXmlElement> collect(const xlsx::StrictXmlReader& reader,
 
 }  // namespace
 
-xlsx::XlsxResult<std::vector<PackageXmlElement>> read_xlsb_metadata(std::string_view bytes,
-                                                                    std::string_view ns,
-                                                                    std::string_view root) {
-  xlsx::StrictXmlReader reader(bytes);
+package::XlsxResult<std::vector<PackageXmlElement>> read_xlsb_metadata(std::string_view bytes,
+                                                                       std::string_view ns,
+                                                                       std::string_view root) {
+  package::StrictXmlReader reader(bytes);
   std::vector<PackageXmlElement> elements;
   size_t depth = 0;
   bool root_seen = false;
   for (;;) {
-    xlsx::XlsxResult<xlsx::XmlEvent> next = reader.next();
+    package::XlsxResult<package::XmlEvent> next = reader.next();
     if (!next) return next.error();
-    const xlsx::XmlEvent& event = *next;
+    const package::XmlEvent& event = *next;
     switch (event.kind) {
-      case xlsx::XmlEventKind::Start:
-      case xlsx::XmlEventKind::Empty: {
+      case package::XmlEventKind::Start:
+      case package::XmlEventKind::Empty: {
         if (formula::first_invalid_utf8(event.local))
-          return xlsx::XlsxError::xml("invalid UTF-8 in an element name");
+          return package::XlsxError::xml("invalid UTF-8 in an element name");
         const bool ours = event.bound && event.ns == ns;
         if (depth == 0) {
           if (!ours || event.local != root || root_seen) return xlsb_error("invalid package metadata root");
           root_seen = true;
         } else if (depth == 1 && ours) {
-          xlsx::XlsxResult<PackageXmlElement> element = collect(reader, event.local);
+          package::XlsxResult<PackageXmlElement> element = collect(reader, event.local);
           if (!element) return element.error();
           elements.push_back(std::move(*element));
         }
-        if (event.kind == xlsx::XmlEventKind::Start && ++depth > kMaxMetadataDepth)
+        if (event.kind == package::XmlEventKind::Start && ++depth > kMaxMetadataDepth)
           return xlsb_error("package metadata is nested too deeply");
         break;
       }
-      case xlsx::XmlEventKind::End:
+      case package::XmlEventKind::End:
         if (depth == 0) return xlsb_error("unexpected metadata end");
         --depth;
         break;
-      case xlsx::XmlEventKind::Text:
+      case package::XmlEventKind::Text:
         if (depth == 0) {
           std::string text;
-          if (xlsx::XlsxStatus st = xlsx::decode_xml_chars(text, event.raw, false); !st) return st.error();
+          if (package::XlsxStatus st = package::decode_xml_chars(text, event.raw, false); !st)
+            return st.error();
           if (!only_white_space(text)) return xlsb_error("text outside package metadata");
         }
         break;
-      case xlsx::XmlEventKind::Doctype:
+      case package::XmlEventKind::Doctype:
         return xlsb_error("DOCTYPE in package metadata is unsupported");
-      case xlsx::XmlEventKind::CData:
-      case xlsx::XmlEventKind::Other:
+      case package::XmlEventKind::CData:
+      case package::XmlEventKind::Other:
         break;
-      case xlsx::XmlEventKind::Eof:
+      case package::XmlEventKind::Eof:
         if (depth != 0 || !root_seen) return xlsb_error("incomplete package metadata");
         return elements;
     }
   }
 }
 
-xlsx::XlsxResult<std::vector<PackageXmlElement>> read_xlsb_content_types(xlsx::Package& package) {
-  xlsx::XlsxResult<std::optional<std::string>> bytes =
-      xlsx::read_part_bytes(package, "[Content_Types].xml", kMetadataCap);
+package::XlsxResult<std::vector<PackageXmlElement>> read_xlsb_content_types(package::Package& package) {
+  package::XlsxResult<std::optional<std::string>> bytes =
+      package::read_part_bytes(package, "[Content_Types].xml", kMetadataCap);
   if (!bytes) return bytes.error();
   if (!bytes->has_value()) return xlsb_error("missing content types");
   return read_xlsb_metadata(**bytes, kContentTypesNs, "Types");
 }
 
-xlsx::XlsxResult<std::vector<xlsx::Relationship>> read_xlsb_relationships(xlsx::Package& package,
-                                                                          std::string_view source_part) {
-  const auto [folder, file] = xlsx::split_part_path(source_part);
+package::XlsxResult<std::vector<package::Relationship>> read_xlsb_relationships(
+    package::Package& package, std::string_view source_part) {
+  const auto [folder, file] = package::split_part_path(source_part);
   const std::string rels_name =
       folder.empty() ? fmt::format("_rels/{}.rels", file) : fmt::format("{}/_rels/{}.rels", folder, file);
-  xlsx::XlsxResult<std::optional<std::string>> bytes =
-      xlsx::read_part_bytes(package, rels_name, kMetadataCap);
+  package::XlsxResult<std::optional<std::string>> bytes =
+      package::read_part_bytes(package, rels_name, kMetadataCap);
   if (!bytes) return bytes.error();
   if (!bytes->has_value()) return xlsb_error(fmt::format("missing relationships for {}", source_part));
-  xlsx::XlsxResult<std::vector<PackageXmlElement>> elements =
+  package::XlsxResult<std::vector<PackageXmlElement>> elements =
       read_xlsb_metadata(**bytes, kRelationshipsNs, "Relationships");
   if (!elements) return elements.error();
-  std::vector<xlsx::Relationship> out;
+  std::vector<package::Relationship> out;
   std::unordered_set<std::string> ids;
   for (const PackageXmlElement& e : *elements) {
     if (e.name != "Relationship") continue;
-    xlsx::Relationship r;
+    package::Relationship r;
     const std::string* id = first_attribute(e, "Id");
     if (!id || id->empty()) return xlsb_error("relationship has no ID");
     if (!ids.insert(*id).second) return xlsb_error("duplicate relationship ID");
@@ -146,20 +149,20 @@ xlsx::XlsxResult<std::vector<xlsx::Relationship>> read_xlsb_relationships(xlsx::
     if (!target) return xlsb_error("relationship has no target");
     const std::string* mode = first_attribute(e, "TargetMode");
     r.external = mode && *mode == "External";
-    r.target = r.external ? *target : xlsx::resolve_relationship_target(folder, *target);
+    r.target = r.external ? *target : package::resolve_relationship_target(folder, *target);
     out.push_back(std::move(r));
   }
   return out;
 }
 
-xlsx::XlsxStatus check_xlsb_content_type(const std::vector<PackageXmlElement>& types,
-                                         std::string_view part_name, std::string_view expected) {
+package::XlsxStatus check_xlsb_content_type(const std::vector<PackageXmlElement>& types,
+                                            std::string_view part_name, std::string_view expected) {
   const PackageXmlElement* deciding = nullptr;
-  const std::string key = xlsx::normalize_part_name(part_name);
+  const std::string key = package::normalize_part_name(part_name);
   for (const PackageXmlElement& e : types) {
     if (e.name != "Override") continue;
     const std::string* name = first_attribute(e, "PartName");
-    if (name && xlsx::normalize_part_name(*name) == key) {
+    if (name && package::normalize_part_name(*name) == key) {
       deciding = &e;
       break;
     }
@@ -182,9 +185,9 @@ xlsx::XlsxStatus check_xlsb_content_type(const std::vector<PackageXmlElement>& t
   return {};
 }
 
-xlsx::XlsxResult<std::string> read_xlsb_part(xlsx::Package& package, std::string_view part_name) {
-  xlsx::XlsxResult<std::optional<std::string>> bytes =
-      xlsx::read_part_bytes(package, part_name, kXlsbPartCap);
+package::XlsxResult<std::string> read_xlsb_part(package::Package& package, std::string_view part_name) {
+  package::XlsxResult<std::optional<std::string>> bytes =
+      package::read_part_bytes(package, part_name, kXlsbPartCap);
   if (!bytes) return bytes.error();
   if (!bytes->has_value()) return xlsb_error(fmt::format("missing part {}", part_name));
   return std::move(**bytes);

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "xlsx/package.h"
-#include "xlsx/xlsx_error.h"
+#include "package/package.h"
+#include "package/xlsx_error.h"
 
 namespace imports {
 
@@ -28,17 +28,17 @@ struct PackageXmlElement {
 };
 
 // The children of the root, which must be `root` in namespace `ns`.
-xlsx::XlsxResult<std::vector<PackageXmlElement>> read_xlsb_metadata(std::string_view bytes,
-                                                                    std::string_view ns,
-                                                                    std::string_view root);
-xlsx::XlsxResult<std::vector<PackageXmlElement>> read_xlsb_content_types(xlsx::Package& package);
+package::XlsxResult<std::vector<PackageXmlElement>> read_xlsb_metadata(std::string_view bytes,
+                                                                       std::string_view ns,
+                                                                       std::string_view root);
+package::XlsxResult<std::vector<PackageXmlElement>> read_xlsb_content_types(package::Package& package);
 // The relationships of a part ("" for the package's own), internal targets
 // resolved to part names.
-xlsx::XlsxResult<std::vector<xlsx::Relationship>> read_xlsb_relationships(xlsx::Package& package,
-                                                                          std::string_view source_part);
+package::XlsxResult<std::vector<package::Relationship>> read_xlsb_relationships(package::Package& package,
+                                                                                std::string_view source_part);
 // Fails unless the content types give the part exactly the expected type.
-xlsx::XlsxStatus check_xlsb_content_type(const std::vector<PackageXmlElement>& types,
-                                         std::string_view part_name, std::string_view expected);
-xlsx::XlsxResult<std::string> read_xlsb_part(xlsx::Package& package, std::string_view part_name);
+package::XlsxStatus check_xlsb_content_type(const std::vector<PackageXmlElement>& types,
+                                            std::string_view part_name, std::string_view expected);
+package::XlsxResult<std::string> read_xlsb_part(package::Package& package, std::string_view part_name);
 
 }  // namespace imports

@@ -22,7 +22,7 @@ constexpr std::string_view kSkippedBlocks =
 
 uint8_t byte_at(std::string_view b, size_t i) { return uint8_t(b[i]); }
 
-xlsx::XlsxStatus open_block(XlsbRecordReader& reader, uint16_t begin_id, xlsx::NoticeList& notices) {
+package::XlsxStatus open_block(XlsbRecordReader& reader, uint16_t begin_id, package::NoticeList& notices) {
   if (reader.open_blocks.size() >= kXlsbMaxOpenBlocks)
     return xlsb_error("extension blocks nested too deeply");
   reader.open_blocks.push_back(uint16_t(begin_id + 1));
@@ -30,7 +30,8 @@ xlsx::XlsxStatus open_block(XlsbRecordReader& reader, uint16_t begin_id, xlsx::N
   return {};
 }
 
-xlsx::XlsxStatus block_record(XlsbRecordReader& reader, const XlsbRecord& record, xlsx::NoticeList& notices) {
+package::XlsxStatus block_record(XlsbRecordReader& reader, const XlsbRecord& record,
+                                 package::NoticeList& notices) {
   XlsbCursor payload{record.payload};
   switch (record.id) {
     case kFrtBegin: {
@@ -39,7 +40,7 @@ xlsx::XlsxStatus block_record(XlsbRecordReader& reader, const XlsbRecord& record
       return open_block(reader, record.id, notices);
     }
     case kAcBegin: {
-      xlsx::XlsxResult<uint16_t> versions = read_xlsb_u16(payload);
+      package::XlsxResult<uint16_t> versions = read_xlsb_u16(payload);
       if (!versions) return versions.error();
       if (*versions == 0) return xlsb_error("empty alternate-content version list");
       if (payload.bytes.size() < 4 * size_t(*versions)) return xlsb_error(kXlsbTruncated);
@@ -56,14 +57,14 @@ xlsx::XlsxStatus block_record(XlsbRecordReader& reader, const XlsbRecord& record
 
 }  // namespace
 
-xlsx::XlsxError xlsb_error(std::string_view message) {
+package::XlsxError xlsb_error(std::string_view message) {
   std::string text = "XLSB: ";
   text.append(message);
-  return xlsx::XlsxError::invalid(std::move(text));
+  return package::XlsxError::invalid(std::move(text));
 }
 
-xlsx::XlsxResult<std::optional<XlsbRecord>> next_xlsb_record(XlsbRecordReader& reader,
-                                                             xlsx::NoticeList& notices) {
+package::XlsxResult<std::optional<XlsbRecord>> next_xlsb_record(XlsbRecordReader& reader,
+                                                                package::NoticeList& notices) {
   for (;;) {
     std::string_view& in = reader.input;
     if (in.empty()) {
@@ -71,7 +72,7 @@ xlsx::XlsxResult<std::optional<XlsbRecord>> next_xlsb_record(XlsbRecordReader& r
       return std::optional<XlsbRecord>();
     }
     if (++reader.records_read > kXlsbMaxRecordsPerPart)
-      return xlsx::XlsxError::too_large("XLSB part contains too many records");
+      return package::XlsxError::too_large("XLSB part contains too many records");
     size_t pos = 0;
     XlsbRecord record;
     const uint8_t b0 = byte_at(in, pos++);
@@ -94,7 +95,7 @@ xlsx::XlsxResult<std::optional<XlsbRecord>> next_xlsb_record(XlsbRecordReader& r
     record.payload = in.substr(pos, size);
     in.remove_prefix(pos + size);
     if (record.id >= kFrtBegin && record.id <= kAcEnd) {
-      if (xlsx::XlsxStatus st = block_record(reader, record, notices); !st) return st.error();
+      if (package::XlsxStatus st = block_record(reader, record, notices); !st) return st.error();
       continue;
     }
     if (!reader.open_blocks.empty()) continue;
@@ -102,30 +103,30 @@ xlsx::XlsxResult<std::optional<XlsbRecord>> next_xlsb_record(XlsbRecordReader& r
   }
 }
 
-xlsx::XlsxStatus finish_xlsb_part(XlsbRecordReader& reader, size_t end_payload_size,
-                                  xlsx::NoticeList& notices) {
+package::XlsxStatus finish_xlsb_part(XlsbRecordReader& reader, size_t end_payload_size,
+                                     package::NoticeList& notices) {
   if (end_payload_size != 0) return xlsb_error("records after part end");
-  xlsx::XlsxResult<std::optional<XlsbRecord>> after = next_xlsb_record(reader, notices);
+  package::XlsxResult<std::optional<XlsbRecord>> after = next_xlsb_record(reader, notices);
   if (!after) return after.error();
   if (after->has_value()) return xlsb_error("records after part end");
   return {};
 }
 
-xlsx::XlsxResult<uint8_t> read_xlsb_u8(XlsbCursor& cursor) {
+package::XlsxResult<uint8_t> read_xlsb_u8(XlsbCursor& cursor) {
   if (cursor.bytes.empty()) return xlsb_error(kXlsbTruncated);
   const uint8_t v = byte_at(cursor.bytes, 0);
   cursor.bytes.remove_prefix(1);
   return v;
 }
 
-xlsx::XlsxResult<uint16_t> read_xlsb_u16(XlsbCursor& cursor) {
+package::XlsxResult<uint16_t> read_xlsb_u16(XlsbCursor& cursor) {
   if (cursor.bytes.size() < 2) return xlsb_error(kXlsbTruncated);
   const uint16_t v = uint16_t(byte_at(cursor.bytes, 0) | byte_at(cursor.bytes, 1) << 8);
   cursor.bytes.remove_prefix(2);
   return v;
 }
 
-xlsx::XlsxResult<uint32_t> read_xlsb_u32(XlsbCursor& cursor) {
+package::XlsxResult<uint32_t> read_xlsb_u32(XlsbCursor& cursor) {
   if (cursor.bytes.size() < 4) return xlsb_error(kXlsbTruncated);
   const std::string_view b = cursor.bytes;
   const uint32_t v = uint32_t(byte_at(b, 0)) | uint32_t(byte_at(b, 1)) << 8 | uint32_t(byte_at(b, 2)) << 16 |
@@ -134,7 +135,7 @@ xlsx::XlsxResult<uint32_t> read_xlsb_u32(XlsbCursor& cursor) {
   return v;
 }
 
-xlsx::XlsxResult<double> read_xlsb_f64(XlsbCursor& cursor) {
+package::XlsxResult<double> read_xlsb_f64(XlsbCursor& cursor) {
   if (cursor.bytes.size() < 8) return xlsb_error(kXlsbTruncated);
   uint64_t bits = 0;
   for (int i = 7; i >= 0; --i) bits = bits << 8 | byte_at(cursor.bytes, size_t(i));
@@ -144,20 +145,20 @@ xlsx::XlsxResult<double> read_xlsb_f64(XlsbCursor& cursor) {
   return v;
 }
 
-xlsx::XlsxResult<std::string_view> take_xlsb_bytes(XlsbCursor& cursor, uint64_t n) {
+package::XlsxResult<std::string_view> take_xlsb_bytes(XlsbCursor& cursor, uint64_t n) {
   if (cursor.bytes.size() < n) return xlsb_error(kXlsbTruncated);
   const std::string_view taken = cursor.bytes.substr(0, size_t(n));
   cursor.bytes.remove_prefix(size_t(n));
   return taken;
 }
 
-xlsx::XlsxStatus expect_xlsb_end(const XlsbCursor& cursor) {
+package::XlsxStatus expect_xlsb_end(const XlsbCursor& cursor) {
   if (!cursor.bytes.empty()) return xlsb_error(kTrailing);
   return {};
 }
 
-xlsx::XlsxResult<std::optional<std::string>> read_xlsb_wide_string(XlsbCursor& cursor, uint32_t max_chars,
-                                                                   bool nullable) {
+package::XlsxResult<std::optional<std::string>> read_xlsb_wide_string(XlsbCursor& cursor, uint32_t max_chars,
+                                                                      bool nullable) {
   if (cursor.bytes.size() < 4) return xlsb_error(kXlsbTruncated);
   XlsbCursor probe = cursor;
   const uint32_t count = read_xlsb_u32(probe).value();
@@ -165,7 +166,7 @@ xlsx::XlsxResult<std::optional<std::string>> read_xlsb_wide_string(XlsbCursor& c
     cursor = probe;
     return std::optional<std::string>();
   }
-  if (count > max_chars) return xlsx::XlsxError::too_large("XLSB string length exceeds its limit");
+  if (count > max_chars) return package::XlsxError::too_large("XLSB string length exceeds its limit");
   if (probe.bytes.size() / 2 < count) return xlsb_error(kXlsbTruncated);
   const std::string_view units = probe.bytes.substr(0, size_t(count) * 2);
   // Most strings are ASCII: those are copied unit by unit without checks.
@@ -199,22 +200,23 @@ xlsx::XlsxResult<std::optional<std::string>> read_xlsb_wide_string(XlsbCursor& c
   return std::optional<std::string>(std::move(text));
 }
 
-xlsx::XlsxResult<std::string> read_xlsb_string(XlsbCursor& cursor) {
-  xlsx::XlsxResult<uint8_t> flags = read_xlsb_u8(cursor);
+package::XlsxResult<std::string> read_xlsb_string(XlsbCursor& cursor) {
+  package::XlsxResult<uint8_t> flags = read_xlsb_u8(cursor);
   if (!flags) return flags.error();
-  xlsx::XlsxResult<std::optional<std::string>> text = read_xlsb_wide_string(cursor, kXlsbMaxCellText, false);
+  package::XlsxResult<std::optional<std::string>> text =
+      read_xlsb_wide_string(cursor, kXlsbMaxCellText, false);
   if (!text) return text.error();
   if (*flags & 1) {
-    xlsx::XlsxResult<uint32_t> runs = read_xlsb_u32(cursor);
+    package::XlsxResult<uint32_t> runs = read_xlsb_u32(cursor);
     if (!runs) return runs.error();
     if (*runs > kMaxRuns) return xlsb_error("too many rich-text runs");
     if (auto skipped = take_xlsb_bytes(cursor, uint64_t(*runs) * 4); !skipped) return skipped.error();
   }
   if (*flags & 2) {
-    xlsx::XlsxResult<std::optional<std::string>> phonetic =
+    package::XlsxResult<std::optional<std::string>> phonetic =
         read_xlsb_wide_string(cursor, kXlsbMaxCellText, false);
     if (!phonetic) return phonetic.error();
-    xlsx::XlsxResult<uint32_t> runs = read_xlsb_u32(cursor);
+    package::XlsxResult<uint32_t> runs = read_xlsb_u32(cursor);
     if (!runs) return runs.error();
     if (*runs > kMaxRuns) return xlsb_error("too many phonetic runs");
     // A phonetic run is three 16-bit positions; what follows the runs is

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "xlsx/notices.h"
-#include "xlsx/xlsx_error.h"
+#include "package/notices.h"
+#include "package/xlsx_error.h"
 
 namespace imports {
 
@@ -22,7 +22,7 @@ inline constexpr size_t kXlsbMaxOpenBlocks = 64;
 inline constexpr uint32_t kXlsbMaxCellText = 32'767;
 
 // "XLSB: " and the message, as an Invalid error.
-xlsx::XlsxError xlsb_error(std::string_view message);
+package::XlsxError xlsb_error(std::string_view message);
 
 struct XlsbRecord {
   uint16_t id = 0;
@@ -39,12 +39,12 @@ struct XlsbRecordReader {
 };
 
 // The next record outside every extension block; none at the end of the part.
-xlsx::XlsxResult<std::optional<XlsbRecord>> next_xlsb_record(XlsbRecordReader& reader,
-                                                             xlsx::NoticeList& notices);
+package::XlsxResult<std::optional<XlsbRecord>> next_xlsb_record(XlsbRecordReader& reader,
+                                                                package::NoticeList& notices);
 // Called at a part's end record: fails when that record has a payload or
 // when any record follows it.
-xlsx::XlsxStatus finish_xlsb_part(XlsbRecordReader& reader, size_t end_payload_size,
-                                  xlsx::NoticeList& notices);
+package::XlsxStatus finish_xlsb_part(XlsbRecordReader& reader, size_t end_payload_size,
+                                     package::NoticeList& notices);
 
 // A read position over a payload; all numbers are little-endian. A read
 // that needs more bytes than remain fails and consumes nothing.
@@ -54,19 +54,19 @@ struct XlsbCursor {
   bool empty() const { return bytes.empty(); }
 };
 
-xlsx::XlsxResult<uint8_t> read_xlsb_u8(XlsbCursor& cursor);
-xlsx::XlsxResult<uint16_t> read_xlsb_u16(XlsbCursor& cursor);
-xlsx::XlsxResult<uint32_t> read_xlsb_u32(XlsbCursor& cursor);
-xlsx::XlsxResult<double> read_xlsb_f64(XlsbCursor& cursor);
-xlsx::XlsxResult<std::string_view> take_xlsb_bytes(XlsbCursor& cursor, uint64_t n);
+package::XlsxResult<uint8_t> read_xlsb_u8(XlsbCursor& cursor);
+package::XlsxResult<uint16_t> read_xlsb_u16(XlsbCursor& cursor);
+package::XlsxResult<uint32_t> read_xlsb_u32(XlsbCursor& cursor);
+package::XlsxResult<double> read_xlsb_f64(XlsbCursor& cursor);
+package::XlsxResult<std::string_view> take_xlsb_bytes(XlsbCursor& cursor, uint64_t n);
 // Fails with "unexpected bytes after record payload" unless the cursor is empty.
-xlsx::XlsxStatus expect_xlsb_end(const XlsbCursor& cursor);
+package::XlsxStatus expect_xlsb_end(const XlsbCursor& cursor);
 
 // A length-prefixed UTF-16 string of at most `max_chars` code units, as
 // UTF-8; none for the all-ones length when `nullable`.
-xlsx::XlsxResult<std::optional<std::string>> read_xlsb_wide_string(XlsbCursor& cursor, uint32_t max_chars,
-                                                                   bool nullable);
+package::XlsxResult<std::optional<std::string>> read_xlsb_wide_string(XlsbCursor& cursor, uint32_t max_chars,
+                                                                      bool nullable);
 // A rich string's text; its formatting and phonetic runs are dropped.
-xlsx::XlsxResult<std::string> read_xlsb_string(XlsbCursor& cursor);
+package::XlsxResult<std::string> read_xlsb_string(XlsbCursor& cursor);
 
 }  // namespace imports

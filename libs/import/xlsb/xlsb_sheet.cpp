@@ -50,32 +50,32 @@ constexpr uint32_t kMaxFormulaTokens = 16'384;
 #define XLSB_CHECK(expr) \
   if (auto status_ = (expr); !status_) return std::move(status_).error()
 
-xlsx::XlsxStatus spend_text(XlsbBudget& budget, size_t bytes) {
+package::XlsxStatus spend_text(XlsbBudget& budget, size_t bytes) {
   budget.text_bytes = budget.text_bytes + bytes < budget.text_bytes ? UINT64_MAX : budget.text_bytes + bytes;
   if (budget.text_bytes > kXlsbMaxTextBytes)
-    return xlsx::XlsxError::too_large("XLSB decoded text exceeds 64 MiB");
+    return package::XlsxError::too_large("XLSB decoded text exceeds 64 MiB");
   return {};
 }
 
-xlsx::XlsxResult<core::Value> error_cell(uint8_t byte) {
+package::XlsxResult<core::Value> error_cell(uint8_t byte) {
   const std::optional<core::CellError> e = biff_error_code(byte);
   if (!e) return xlsb_error("unknown cell error code");
   return core::Value::error(*e);
 }
 
-xlsx::XlsxResult<core::Value> bool_cell(uint8_t byte) {
+package::XlsxResult<core::Value> bool_cell(uint8_t byte) {
   if (byte > 1) return xlsb_error("invalid boolean value");
   return core::Value::boolean(byte == 1);
 }
 
-xlsx::XlsxResult<core::Value> finite_number(double d, std::string_view message) {
+package::XlsxResult<core::Value> finite_number(double d, std::string_view message) {
   if (!std::isfinite(d)) return xlsb_error(message);
   return core::Value::number(d);
 }
 
 // The formula after a formula cell's value: its tokens and extra data are
 // checked for length and skipped; only the saved result is kept.
-xlsx::XlsxStatus skip_formula(XlsbCursor& c) {
+package::XlsxStatus skip_formula(XlsbCursor& c) {
   XLSB_READ(flags, take_xlsb_bytes(c, 2));
   (void)flags;
   XLSB_READ(token_bytes, read_xlsb_u32(c));
@@ -87,9 +87,9 @@ xlsx::XlsxStatus skip_formula(XlsbCursor& c) {
 }
 
 // The value of a cell record after its column and style fields.
-xlsx::XlsxResult<core::Value> xlsb_cell_value(uint16_t id, XlsbCursor& c,
-                                              const std::vector<core::SharedText>& shared,
-                                              XlsbBudget& budget) {
+package::XlsxResult<core::Value> xlsb_cell_value(uint16_t id, XlsbCursor& c,
+                                                 const std::vector<core::SharedText>& shared,
+                                                 XlsbBudget& budget) {
   switch (id) {
     case kCellBlank:
       return core::Value();
@@ -138,10 +138,10 @@ bool is_cell_record(uint16_t id) {
 class XlsbSheetReader {
  public:
   XlsbSheetReader(std::string_view part, const std::vector<core::SharedText>& shared, XlsbBudget& budget,
-                  xlsx::NoticeList& notices)
+                  package::NoticeList& notices)
       : records_(part), shared_(shared), budget_(budget), notices_(notices) {}
 
-  xlsx::XlsxResult<model::Sheet> read(std::string name) {
+  package::XlsxResult<model::Sheet> read(std::string name) {
     XLSB_READ(first, next_xlsb_record(records_, notices_));
     if (!first || first->id != kBeginSheet || !first->payload.empty())
       return xlsb_error("missing part begin record");
@@ -180,7 +180,7 @@ class XlsbSheetReader {
   }
 
  private:
-  xlsx::XlsxStatus row_header(XlsbCursor& c) {
+  package::XlsxStatus row_header(XlsbCursor& c) {
     if (!in_data_) return xlsb_error("row outside worksheet data");
     XLSB_READ(row, read_xlsb_u32(c));
     if (row > kLastRow || (row_seen_ && row <= row_)) return xlsb_error("row is out of bounds or unordered");
@@ -195,7 +195,7 @@ class XlsbSheetReader {
     return {};
   }
 
-  xlsx::XlsxStatus cell(uint16_t id, XlsbCursor& c) {
+  package::XlsxStatus cell(uint16_t id, XlsbCursor& c) {
     if (!in_data_) return xlsb_error("cell outside worksheet data");
     if (!row_seen_) return xlsb_error("cell before row header");
     XLSB_READ(col, read_xlsb_u32(c));
@@ -209,12 +209,12 @@ class XlsbSheetReader {
     col_seen_ = true;
     if (value.is_empty()) return {};
     if (++budget_.cells > kXlsbMaxCells)
-      return xlsx::XlsxError::too_large("XLSB exceeds 1 million imported cells");
+      return package::XlsxError::too_large("XLSB exceeds 1 million imported cells");
     cells_.push_back(model::TakenCell{row_, col, model::Cell{std::move(value), nullptr, 0}});
     return {};
   }
 
-  xlsx::XlsxStatus merge(XlsbCursor& c, model::Sheet& sheet) {
+  package::XlsxStatus merge(XlsbCursor& c, model::Sheet& sheet) {
     if (in_data_) return xlsb_error("merge inside worksheet data");
     XLSB_READ(first_row, read_xlsb_u32(c));
     XLSB_READ(last_row, read_xlsb_u32(c));
@@ -226,7 +226,7 @@ class XlsbSheetReader {
       return {};
     }
     if (sheet.merges.size() >= kXlsbMaxMerges)
-      return xlsx::XlsxError::too_large("XLSB exceeds 100000 merges");
+      return package::XlsxError::too_large("XLSB exceeds 100000 merges");
     sheet.merges.push_back(
         core::RangeRef{core::CellRef{first_row, first_col}, core::CellRef{last_row, last_col}});
     return {};
@@ -235,7 +235,7 @@ class XlsbSheetReader {
   XlsbRecordReader records_;
   const std::vector<core::SharedText>& shared_;
   XlsbBudget& budget_;
-  xlsx::NoticeList& notices_;
+  package::NoticeList& notices_;
   std::vector<model::TakenCell> cells_;
   bool data_seen_ = false, in_data_ = false, row_seen_ = false, col_seen_ = false;
   uint32_t row_ = 0, col_ = 0;
@@ -243,9 +243,9 @@ class XlsbSheetReader {
 
 }  // namespace
 
-xlsx::XlsxResult<std::vector<core::SharedText>> read_xlsb_shared_strings(std::string_view part,
-                                                                         XlsbBudget& budget,
-                                                                         xlsx::NoticeList& notices) {
+package::XlsxResult<std::vector<core::SharedText>> read_xlsb_shared_strings(std::string_view part,
+                                                                            XlsbBudget& budget,
+                                                                            package::NoticeList& notices) {
   XlsbRecordReader records(part);
   XLSB_READ(first, next_xlsb_record(records, notices));
   if (!first || first->id != kBeginSst) return xlsb_error("missing shared-string begin record");
@@ -254,7 +254,7 @@ xlsx::XlsxResult<std::vector<core::SharedText>> read_xlsb_shared_strings(std::st
   XLSB_READ(unique, read_xlsb_u32(head));
   XLSB_CHECK(expect_xlsb_end(head));
   if (total < unique || unique > kXlsbMaxSharedStrings)
-    return xlsx::XlsxError::too_large("invalid or oversized shared-string count");
+    return package::XlsxError::too_large("invalid or oversized shared-string count");
   std::vector<core::SharedText> table;
   // An item record takes at least seven bytes; the count alone reserves nothing.
   table.reserve(std::min<size_t>(unique, part.size() / 7));
@@ -278,9 +278,9 @@ xlsx::XlsxResult<std::vector<core::SharedText>> read_xlsb_shared_strings(std::st
   }
 }
 
-xlsx::XlsxResult<model::Sheet> read_xlsb_sheet(std::string_view part, std::string name,
-                                               const std::vector<core::SharedText>& shared,
-                                               XlsbBudget& budget, xlsx::NoticeList& notices) {
+package::XlsxResult<model::Sheet> read_xlsb_sheet(std::string_view part, std::string name,
+                                                  const std::vector<core::SharedText>& shared,
+                                                  XlsbBudget& budget, package::NoticeList& notices) {
   return XlsbSheetReader(part, shared, budget, notices).read(std::move(name));
 }
 

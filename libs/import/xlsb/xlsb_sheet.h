@@ -10,8 +10,8 @@
 
 #include "core/shared_text.h"
 #include "model/sheet.h"
-#include "xlsx/notices.h"
-#include "xlsx/xlsx_error.h"
+#include "package/notices.h"
+#include "package/xlsx_error.h"
 
 namespace imports {
 
@@ -26,12 +26,12 @@ struct XlsbBudget {
   uint64_t text_bytes = 0;
 };
 
-xlsx::XlsxResult<std::vector<core::SharedText>> read_xlsb_shared_strings(std::string_view part,
-                                                                         XlsbBudget& budget,
-                                                                         xlsx::NoticeList& notices);
+package::XlsxResult<std::vector<core::SharedText>> read_xlsb_shared_strings(std::string_view part,
+                                                                            XlsbBudget& budget,
+                                                                            package::NoticeList& notices);
 
-xlsx::XlsxResult<model::Sheet> read_xlsb_sheet(std::string_view part, std::string name,
-                                               const std::vector<core::SharedText>& shared,
-                                               XlsbBudget& budget, xlsx::NoticeList& notices);
+package::XlsxResult<model::Sheet> read_xlsb_sheet(std::string_view part, std::string name,
+                                                  const std::vector<core::SharedText>& shared,
+                                                  XlsbBudget& budget, package::NoticeList& notices);
 
 }  // namespace imports

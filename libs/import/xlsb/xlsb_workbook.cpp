@@ -33,19 +33,19 @@ constexpr std::string_view kDataOnly =
     "numbers. "
     "Save a new .xlsx file; XLSB saving is not supported.";
 
-xlsx::XlsxResult<XlsbSheetEntry> sheet_entry(XlsbCursor& c) {
-  xlsx::XlsxResult<uint32_t> state = read_xlsb_u32(c);
+package::XlsxResult<XlsbSheetEntry> sheet_entry(XlsbCursor& c) {
+  package::XlsxResult<uint32_t> state = read_xlsb_u32(c);
   if (!state) return state.error();
   if (*state >= 3) return xlsb_error("invalid sheet visibility");
-  xlsx::XlsxResult<uint32_t> tab_id = read_xlsb_u32(c);
+  package::XlsxResult<uint32_t> tab_id = read_xlsb_u32(c);
   if (!tab_id) return tab_id.error();
   if (*tab_id == 0 || *tab_id > 65'535) return xlsb_error("invalid worksheet ID");
-  xlsx::XlsxResult<std::optional<std::string>> rel_id =
+  package::XlsxResult<std::optional<std::string>> rel_id =
       read_xlsb_wide_string(c, kMaxRelationshipIdChars, true);
   if (!rel_id) return rel_id.error();
-  xlsx::XlsxResult<std::optional<std::string>> name = read_xlsb_wide_string(c, kMaxSheetNameChars, false);
+  package::XlsxResult<std::optional<std::string>> name = read_xlsb_wide_string(c, kMaxSheetNameChars, false);
   if (!name) return name.error();
-  if (xlsx::XlsxStatus st = expect_xlsb_end(c); !st) return st.error();
+  if (package::XlsxStatus st = expect_xlsb_end(c); !st) return st.error();
   XlsbSheetEntry entry;
   entry.name = std::move(**name);
   entry.relationship_id = std::move(*rel_id);
@@ -53,8 +53,8 @@ xlsx::XlsxResult<XlsbSheetEntry> sheet_entry(XlsbCursor& c) {
   return entry;
 }
 
-xlsx::XlsxStatus workbook_properties(XlsbCursor& c, model::Workbook& workbook) {
-  xlsx::XlsxResult<uint32_t> flags = read_xlsb_u32(c);
+package::XlsxStatus workbook_properties(XlsbCursor& c, model::Workbook& workbook) {
+  package::XlsxResult<uint32_t> flags = read_xlsb_u32(c);
   if (!flags) return flags.error();
   workbook.date_system = (*flags & 1) ? core::DateSystem::D1904 : core::DateSystem::D1900;
   if (auto theme = read_xlsb_u32(c); !theme) return theme.error();
@@ -63,9 +63,9 @@ xlsx::XlsxStatus workbook_properties(XlsbCursor& c, model::Workbook& workbook) {
   return expect_xlsb_end(c);
 }
 
-const xlsx::Relationship* relationship_with_id(const std::vector<xlsx::Relationship>& list,
-                                               std::string_view id) {
-  for (const xlsx::Relationship& r : list)
+const package::Relationship* relationship_with_id(const std::vector<package::Relationship>& list,
+                                                  std::string_view id) {
+  for (const package::Relationship& r : list)
     if (r.id == id) return &r;
   return nullptr;
 }
@@ -77,7 +77,7 @@ bool is_other_sheet_kind(std::string_view type) {
 
 // A name the model refuses becomes a valid, unique one, as other imports do.
 std::string repaired_sheet_name(const model::Workbook& workbook, const std::string& name,
-                                xlsx::NoticeList& notices) {
+                                package::NoticeList& notices) {
   std::string repaired = xlsx::import_sheet_name(workbook, name, workbook.sheets.size());
   if (model::validate_sheet_name(workbook, repaired, std::nullopt))
     repaired = model::unique_sheet_name(workbook);
@@ -88,18 +88,18 @@ std::string repaired_sheet_name(const model::Workbook& workbook, const std::stri
 
 }  // namespace
 
-xlsx::XlsxResult<std::vector<XlsbSheetEntry>> read_xlsb_workbook(std::string_view part,
-                                                                 model::Workbook& workbook,
-                                                                 xlsx::NoticeList& notices) {
+package::XlsxResult<std::vector<XlsbSheetEntry>> read_xlsb_workbook(std::string_view part,
+                                                                    model::Workbook& workbook,
+                                                                    package::NoticeList& notices) {
   XlsbRecordReader records(part);
-  xlsx::XlsxResult<std::optional<XlsbRecord>> first = next_xlsb_record(records, notices);
+  package::XlsxResult<std::optional<XlsbRecord>> first = next_xlsb_record(records, notices);
   if (!first) return first.error();
   if (!first->has_value() || (*first)->id != kBeginBook || !(*first)->payload.empty())
     return xlsb_error("missing part begin record");
   std::vector<XlsbSheetEntry> entries;
   bool list_seen = false, list_open = false;
   for (;;) {
-    xlsx::XlsxResult<std::optional<XlsbRecord>> next = next_xlsb_record(records, notices);
+    package::XlsxResult<std::optional<XlsbRecord>> next = next_xlsb_record(records, notices);
     if (!next) return next.error();
     if (!next->has_value()) return xlsb_error("missing workbook end record");
     const XlsbRecord& record = **next;
@@ -107,28 +107,28 @@ xlsx::XlsxResult<std::vector<XlsbSheetEntry>> read_xlsb_workbook(std::string_vie
     switch (record.id) {
       case kBeginSheetList:
         if (list_seen) return xlsb_error("duplicate worksheet list");
-        if (xlsx::XlsxStatus st = expect_xlsb_end(c); !st) return st.error();
+        if (package::XlsxStatus st = expect_xlsb_end(c); !st) return st.error();
         list_seen = list_open = true;
         break;
       case kEndSheetList:
         if (!list_open) return xlsb_error("unexpected worksheet list end");
-        if (xlsx::XlsxStatus st = expect_xlsb_end(c); !st) return st.error();
+        if (package::XlsxStatus st = expect_xlsb_end(c); !st) return st.error();
         list_open = false;
         break;
       case kSheetEntry: {
         if (!list_open) return xlsb_error("worksheet outside the worksheet list");
-        if (entries.size() >= kMaxSheets) return xlsx::XlsxError::too_large("XLSB exceeds 1024 sheets");
-        xlsx::XlsxResult<XlsbSheetEntry> entry = sheet_entry(c);
+        if (entries.size() >= kMaxSheets) return package::XlsxError::too_large("XLSB exceeds 1024 sheets");
+        package::XlsxResult<XlsbSheetEntry> entry = sheet_entry(c);
         if (!entry) return entry.error();
         entries.push_back(std::move(*entry));
         break;
       }
       case kWorkbookProperties:
-        if (xlsx::XlsxStatus st = workbook_properties(c, workbook); !st) return st.error();
+        if (package::XlsxStatus st = workbook_properties(c, workbook); !st) return st.error();
         break;
       case kEndBook:
         if (!list_seen || list_open) return xlsb_error("incomplete worksheet list");
-        if (xlsx::XlsxStatus st = finish_xlsb_part(records, record.payload.size(), notices); !st)
+        if (package::XlsxStatus st = finish_xlsb_part(records, record.payload.size(), notices); !st)
           return st.error();
         return entries;
       default:
@@ -137,16 +137,16 @@ xlsx::XlsxResult<std::vector<XlsbSheetEntry>> read_xlsb_workbook(std::string_vie
   }
 }
 
-xlsx::XlsxResult<xlsx::ImportResult> import_xlsb(std::string_view bytes) {
-  xlsx::XlsxResult<xlsx::Package> opened = xlsx::open_package(bytes);
+package::XlsxResult<package::ImportResult> import_xlsb(std::string_view bytes) {
+  package::XlsxResult<package::Package> opened = package::open_package(bytes);
   if (!opened) return opened.error();
-  xlsx::Package& package = *opened;
-  xlsx::XlsxResult<std::vector<PackageXmlElement>> types = read_xlsb_content_types(package);
+  package::Package& package = *opened;
+  package::XlsxResult<std::vector<PackageXmlElement>> types = read_xlsb_content_types(package);
   if (!types) return types.error();
-  xlsx::XlsxResult<std::vector<xlsx::Relationship>> root = read_xlsb_relationships(package, "");
+  package::XlsxResult<std::vector<package::Relationship>> root = read_xlsb_relationships(package, "");
   if (!root) return root.error();
-  const xlsx::Relationship* office = nullptr;
-  for (const xlsx::Relationship& r : *root) {
+  const package::Relationship* office = nullptr;
+  for (const package::Relationship& r : *root) {
     if (r.type != "officeDocument") continue;
     if (office) return xlsb_error("expected one workbook relationship");
     office = &r;
@@ -154,36 +154,39 @@ xlsx::XlsxResult<xlsx::ImportResult> import_xlsb(std::string_view bytes) {
   if (!office) return xlsb_error("expected one workbook relationship");
   if (office->external) return xlsb_error("external workbook relationship");
   const std::string workbook_part = office->target;
-  if (xlsx::XlsxStatus st = check_xlsb_content_type(*types, workbook_part, kXlsbWorkbookContentType); !st)
+  if (package::XlsxStatus st = check_xlsb_content_type(*types, workbook_part, kXlsbWorkbookContentType); !st)
     return st.error();
-  xlsx::XlsxResult<std::string> workbook_bytes = read_xlsb_part(package, workbook_part);
+  package::XlsxResult<std::string> workbook_bytes = read_xlsb_part(package, workbook_part);
   if (!workbook_bytes) return workbook_bytes.error();
 
   model::Workbook wb = model::new_workbook_model();
   wb.sheets.clear();
-  xlsx::NoticeList notices;
+  package::NoticeList notices;
   notices.push(kDataOnly);
-  xlsx::XlsxResult<std::vector<XlsbSheetEntry>> entries = read_xlsb_workbook(*workbook_bytes, wb, notices);
+  package::XlsxResult<std::vector<XlsbSheetEntry>> entries = read_xlsb_workbook(*workbook_bytes, wb, notices);
   if (!entries) return entries.error();
-  xlsx::XlsxResult<std::vector<xlsx::Relationship>> rels = read_xlsb_relationships(package, workbook_part);
+  package::XlsxResult<std::vector<package::Relationship>> rels =
+      read_xlsb_relationships(package, workbook_part);
   if (!rels) return rels.error();
 
   XlsbBudget budget;
   std::vector<core::SharedText> shared;
-  const xlsx::Relationship* strings = nullptr;
-  for (const xlsx::Relationship& r : *rels) {
+  const package::Relationship* strings = nullptr;
+  for (const package::Relationship& r : *rels) {
     if (r.type != "sharedStrings") continue;
     if (strings) return xlsb_error("multiple shared-string relationships");
     strings = &r;
   }
   if (strings) {
     if (strings->external) return xlsb_error("external shared-string relationship");
-    if (xlsx::XlsxStatus st = check_xlsb_content_type(*types, strings->target, kXlsbSharedStringsContentType);
+    if (package::XlsxStatus st =
+            check_xlsb_content_type(*types, strings->target, kXlsbSharedStringsContentType);
         !st)
       return st.error();
-    xlsx::XlsxResult<std::string> part = read_xlsb_part(package, strings->target);
+    package::XlsxResult<std::string> part = read_xlsb_part(package, strings->target);
     if (!part) return part.error();
-    xlsx::XlsxResult<std::vector<core::SharedText>> table = read_xlsb_shared_strings(*part, budget, notices);
+    package::XlsxResult<std::vector<core::SharedText>> table =
+        read_xlsb_shared_strings(*part, budget, notices);
     if (!table) return table.error();
     shared = std::move(*table);
   }
@@ -195,7 +198,7 @@ xlsx::XlsxResult<xlsx::ImportResult> import_xlsb(std::string_view bytes) {
       notices.push("XLSB module sheets were skipped.");
       continue;
     }
-    const xlsx::Relationship* rel = relationship_with_id(*rels, *entry.relationship_id);
+    const package::Relationship* rel = relationship_with_id(*rels, *entry.relationship_id);
     if (!rel) return xlsb_error("worksheet relationship is missing");
     if (rel->external) return xlsb_error("external sheet relationship");
     if (is_other_sheet_kind(rel->type)) {
@@ -203,12 +206,13 @@ xlsx::XlsxResult<xlsx::ImportResult> import_xlsb(std::string_view bytes) {
       continue;
     }
     if (rel->type != "worksheet") return xlsb_error("unknown sheet relationship type");
-    if (xlsx::XlsxStatus st = check_xlsb_content_type(*types, rel->target, kXlsbWorksheetContentType); !st)
+    if (package::XlsxStatus st = check_xlsb_content_type(*types, rel->target, kXlsbWorksheetContentType); !st)
       return st.error();
     std::string name = repaired_sheet_name(wb, entry.name, notices);
-    xlsx::XlsxResult<std::string> part = read_xlsb_part(package, rel->target);
+    package::XlsxResult<std::string> part = read_xlsb_part(package, rel->target);
     if (!part) return part.error();
-    xlsx::XlsxResult<model::Sheet> sheet = read_xlsb_sheet(*part, std::move(name), shared, budget, notices);
+    package::XlsxResult<model::Sheet> sheet =
+        read_xlsb_sheet(*part, std::move(name), shared, budget, notices);
     if (!sheet) return sheet.error();
     sheet->visibility = entry.visibility;
     wb.sheets.emplace_back(std::move(*sheet));
@@ -216,7 +220,7 @@ xlsx::XlsxResult<xlsx::ImportResult> import_xlsb(std::string_view bytes) {
   if (wb.sheets.empty()) return xlsb_error("no supported worksheets");
   // The document properties are the same parts as in the XML form: a save
   // writes them back.
-  if (auto root_rels = xlsx::read_relationships(package, ""); root_rels.ok())
+  if (auto root_rels = package::read_relationships(package, ""); root_rels.ok())
     xlsx::read_document_properties(package, *root_rels, wb.props);
   xlsx::Passthrough kept;
   xlsx::capture_core_properties(kept, package);
@@ -228,7 +232,7 @@ xlsx::XlsxResult<xlsx::ImportResult> import_xlsb(std::string_view bytes) {
       break;
     }
   }
-  return xlsx::ImportResult{std::move(wb), notices.take()};
+  return package::ImportResult{std::move(wb), notices.take()};
 }
 
 }  // namespace imports

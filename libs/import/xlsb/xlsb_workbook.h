@@ -12,12 +12,13 @@
 
 #include "model/sheet.h"
 #include "model/workbook.h"
-#include "xlsx/import_xlsx.h"
-#include "xlsx/notices.h"
+#include "package/import_result.h"
+#include "package/notices.h"
+#include "package/xlsx_error.h"
 
 namespace imports {
 
-xlsx::XlsxResult<xlsx::ImportResult> import_xlsb(std::string_view bytes);
+package::XlsxResult<package::ImportResult> import_xlsb(std::string_view bytes);
 
 // One entry of the workbook part's sheet list.
 struct XlsbSheetEntry {
@@ -27,8 +28,8 @@ struct XlsbSheetEntry {
 };
 
 // The sheet list of the workbook part; sets the workbook's date system.
-xlsx::XlsxResult<std::vector<XlsbSheetEntry>> read_xlsb_workbook(std::string_view part,
-                                                                 model::Workbook& workbook,
-                                                                 xlsx::NoticeList& notices);
+package::XlsxResult<std::vector<XlsbSheetEntry>> read_xlsb_workbook(std::string_view part,
+                                                                    model::Workbook& workbook,
+                                                                    package::NoticeList& notices);
 
 }  // namespace imports

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "model/workbook.h"
+#include "package/xml/xml_reader.h"
+#include "package/xml/xml_write.h"
 #include "xlsx/chart/chart_series.h"
 #include "xlsx/drawing/drawingml_reader.h"
 #include "xlsx/drawing_writer.h"
-#include "xlsx/xml/xml_reader.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 namespace {

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "model/chart.h"
-#include "xlsx/xlsx_error.h"
-#include "xlsx/xml/xml_element.h"
+#include "package/xlsx_error.h"
+#include "package/xml/xml_element.h"
+#include "xlsx/package_names.h"
 
 namespace model {
 struct Workbook;

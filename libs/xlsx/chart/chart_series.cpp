@@ -12,10 +12,10 @@
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
+#include "package/xml/xml_write.h"
 #include "xlsx/drawing/drawingml_reader.h"
 #include "xlsx/drawingml_writer.h"
 #include "xlsx/formula_text.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 namespace {

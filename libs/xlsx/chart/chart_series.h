@@ -12,7 +12,8 @@
 
 #include "core/value.h"
 #include "model/chart.h"
-#include "xlsx/xml/xml_element.h"
+#include "package/xml/xml_element.h"
+#include "xlsx/package_names.h"
 
 namespace model {
 struct Workbook;

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "model/chart.h"
-#include "xlsx/xml/xml_element.h"
+#include "package/xml/xml_element.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

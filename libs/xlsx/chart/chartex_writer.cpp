@@ -8,11 +8,12 @@
 #include "core/text_space.h"
 #include "formula/parser.h"
 #include "model/workbook.h"
+#include "package/xml/xml_write.h"
 #include "xlsx/chart/chart_series.h"
 #include "xlsx/drawing_writer.h"
 #include "xlsx/drawingml_writer.h"
+#include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 namespace {

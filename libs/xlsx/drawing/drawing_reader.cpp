@@ -8,14 +8,14 @@
 #include "core/ascii.h"
 #include "core/cell_ref.h"
 #include "model/sheet_geometry.h"
+#include "package/xml/utf8_scan.h"
+#include "package/xml/xml_reader.h"
 #include "xlsx/chart/chart_part.h"
 #include "xlsx/chart/chartex_part.h"
 #include "xlsx/drawing/drawingml_reader.h"
 #include "xlsx/drawing/shape_reader.h"
 #include "xlsx/drawing_writer.h"
 #include "xlsx/slicer/slicer_schema.h"
-#include "xlsx/xml/utf8_scan.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace xlsx {
 namespace {

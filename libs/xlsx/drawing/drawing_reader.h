@@ -11,8 +11,9 @@
 
 #include "model/drawing.h"
 #include "model/sheet.h"
+#include "package/xml/xml_element.h"
 #include "xlsx/import_context.h"
-#include "xlsx/xml/xml_element.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

@@ -8,7 +8,8 @@
 
 #include "model/color.h"
 #include "model/drawing.h"
-#include "xlsx/xml/xml_element.h"
+#include "package/xml/xml_element.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

@@ -5,9 +5,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "xlsx/package.h"
+#include "package/package.h"
+#include "package/xml/xml_tokenizer.h"
+#include "xlsx/package_names.h"
 #include "xlsx/rel_id_rewrite.h"
-#include "xlsx/xml/xml_tokenizer.h"
 
 namespace xlsx {
 namespace {

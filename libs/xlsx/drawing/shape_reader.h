@@ -8,7 +8,8 @@
 #include <string>
 
 #include "model/drawing.h"
-#include "xlsx/xml/xml_element.h"
+#include "package/xml/xml_element.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "core/unicode_text.h"
-#include "xlsx/xml/xml_write.h"
+#include "package/xml/xml_write.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 namespace {

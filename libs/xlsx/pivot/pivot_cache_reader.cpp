@@ -7,10 +7,10 @@
 #include "formula/printer.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"
+#include "package/xml/xml_reader.h"
 #include "xlsx/number_formats.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx/sheet_data_reader.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace xlsx {
 namespace {

@@ -6,9 +6,10 @@
 
 #include "model/sheet.h"
 #include "numfmt/format_code.h"
+#include "package/xml/xml_write.h"
+#include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
 #include "xlsx/pivot/cache_values.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 namespace {

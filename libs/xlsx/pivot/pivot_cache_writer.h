@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "model/workbook.h"
-#include "xlsx/package_writer.h"
 #include "xlsx/pivot/pivot_table_writer.h"
 #include "xlsx/pivot/written_cache.h"
+#include "xlsx/save_package.h"
 
 namespace xlsx {
 

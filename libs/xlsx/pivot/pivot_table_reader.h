@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "model/pivot.h"
+#include "package/package.h"
 #include "xlsx/import_context.h"
-#include "xlsx/package.h"
+#include "xlsx/package_names.h"
 #include "xlsx/pivot/pivot_cache_reader.h"
 
 namespace xlsx {

@@ -7,10 +7,11 @@
 
 #include "core/cell_ref.h"
 #include "core/text_space.h"
+#include "package/xml/xml_write.h"
 #include "pivot/field_names.h"
+#include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
 #include "xlsx/pivot/func_display_names.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 namespace {

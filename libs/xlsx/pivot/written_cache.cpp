@@ -18,10 +18,11 @@
 #include "model/style_table.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"
+#include "package/xml/xml_write.h"
 #include "pivot/field_names.h"
 #include "pivot/pivot_source.h"
+#include "xlsx/package_names.h"
 #include "xlsx/pivot/cache_values.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 namespace {

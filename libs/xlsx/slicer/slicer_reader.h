@@ -10,8 +10,9 @@
 
 #include "model/sheet.h"
 #include "model/workbook.h"
+#include "package/xml/xml_element.h"
 #include "xlsx/import_context.h"
-#include "xlsx/xml/xml_element.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

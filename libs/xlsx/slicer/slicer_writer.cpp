@@ -7,12 +7,13 @@
 #include "core/ascii.h"
 #include "model/sheet.h"
 #include "model/table.h"
+#include "package/xml/xml_write.h"
 #include "xlsx/drawing_writer.h"
 #include "xlsx/model_collectors.h"
+#include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
 #include "xlsx/styles_writer.h"
 #include "xlsx/table_writer.h"
-#include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 namespace {

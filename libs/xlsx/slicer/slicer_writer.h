@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/workbook.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx/slicer/slicer_schema.h"
 
 namespace xlsx {

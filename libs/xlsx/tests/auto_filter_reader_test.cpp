@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "feature_test_context.h"
-#include "xlsx/xml/xml_reader.h"
+#include "package/xml/xml_reader.h"
 
 namespace auto_filter_reader_test {
 
 using model::Color;
 using model::FilterCriterion;
 
-xlsx::XmlElement parse(const std::string& xml) {
-  auto root = xlsx::parse_xml(xml);
+package::XmlElement parse(const std::string& xml) {
+  auto root = package::parse_xml(xml);
   EXPECT_TRUE(root) << xml;
-  return root ? std::move(root).value() : xlsx::XmlElement{};
+  return root ? std::move(root).value() : package::XmlElement{};
 }
 
 class AutoFilterTest : public ::testing::Test {

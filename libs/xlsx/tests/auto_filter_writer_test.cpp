@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "xlsx/xml/xml_reader.h"
+#include "package/xml/xml_reader.h"
 
 namespace auto_filter_writer_test {
 
@@ -58,7 +58,7 @@ TEST(AutoFilterWriter, CriterionContent) {
     const std::string xml = xlsx::write_auto_filter(range("B2:F9"), criteria, dxfs);
     EXPECT_EQ(xml, std::string("<autoFilter ref=\"B2:F9\"><filterColumn colId=\"3\">") + c.expected +
                        "</filterColumn></autoFilter>");
-    EXPECT_TRUE(xlsx::parse_xml(xml)) << xml;
+    EXPECT_TRUE(package::parse_xml(xml)) << xml;
   }
 }
 

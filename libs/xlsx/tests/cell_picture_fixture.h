@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 
 namespace xlsx_test {
 
@@ -55,7 +55,7 @@ inline std::string jpeg_bytes(uint32_t width, uint32_t height, char fill = 'j') 
 inline std::string package_of(const std::map<std::string, std::string>& parts) {
   xlsx::PackageWriter writer;
   for (const auto& [name, bytes] : parts) xlsx::add_part(writer, name, std::nullopt, bytes);
-  auto archive = xlsx::write_package(std::move(writer));
+  auto archive = package::write_package(std::move(writer));
   return archive ? std::move(archive).value() : std::string();
 }
 

@@ -25,16 +25,16 @@ model::CellPicturePtr picture(const std::string& bytes, std::string alt) {
 // and D4 a value-metadata number no record has.
 xlsx_test::PackageSpec workbook_with_pictures() {
   xlsx::PackageWriter writer;
-  xlsx::RelationshipList rels;
-  const std::string sheet_id = xlsx::add_relationship(rels, "worksheet", "worksheets/sheet1.xml");
-  xlsx::add_relationship(rels, "styles", "styles.xml");
+  package::RelationshipList rels;
+  const std::string sheet_id = package::add_relationship(rels, "worksheet", "worksheets/sheet1.xml");
+  package::add_relationship(rels, "styles", "styles.xml");
   (void)xlsx::register_cell_picture(writer, picture(xlsx_test::png_bytes(40, 30), "Logo"));
   (void)xlsx::register_cell_picture(writer, picture(xlsx_test::jpeg_bytes(20, 10), ""));
   EXPECT_TRUE(xlsx::write_cell_pictures(writer, rels));
 
   xlsx_test::PackageSpec spec;
   for (const auto& [name, bytes] : writer.parts) spec.set(name, bytes);
-  spec.set("xl/_rels/workbook.xml.rels", xlsx::relationships_xml(rels));
+  spec.set("xl/_rels/workbook.xml.rels", package::relationships_xml(rels));
   spec.set("xl/workbook.xml", xlsx_test::workbook_xml("<sheets><sheet name=\"Pics\" sheetId=\"1\" r:id=\"" +
                                                       sheet_id + "\"/></sheets>"));
   spec.set("xl/worksheets/sheet1.xml",

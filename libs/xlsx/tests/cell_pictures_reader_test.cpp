@@ -7,8 +7,8 @@
 #include <string>
 
 #include "cell_picture_fixture.h"
+#include "package/xml/xml_reader.h"
 #include "xlsx/import_context.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace cell_pictures_reader_test {
 
@@ -98,12 +98,12 @@ struct Outcome {
 Outcome read(const Fixture& fixture) {
   Outcome out;
   std::string archive = xlsx_test::package_of(fixture.parts);
-  auto package = xlsx::open_package(archive);
+  auto package = package::open_package(archive);
   EXPECT_TRUE(package);
   if (!package) return out;
-  auto workbook_rels = xlsx::read_relationships(*package, "xl/workbook.xml");
+  auto workbook_rels = package::read_relationships(*package, "xl/workbook.xml");
   EXPECT_TRUE(workbook_rels);
-  xlsx::NoticeList notices;
+  package::NoticeList notices;
   auto list = xlsx::read_cell_pictures(*package, notices, *workbook_rels);
   out.ok = list.ok();
   if (!list) {
@@ -135,10 +135,10 @@ TEST(ReadCellPictures, ThroughTheImportContext) {
   Fixture f;
   f.parts.erase("xl/media/image2.jpeg");
   std::string archive = xlsx_test::package_of(f.parts);
-  auto package = xlsx::open_package(archive);
+  auto package = package::open_package(archive);
   ASSERT_TRUE(package);
   xlsx::ImportContext context(std::move(package).value());
-  auto rels = xlsx::read_relationships(context.package, "xl/workbook.xml");
+  auto rels = package::read_relationships(context.package, "xl/workbook.xml");
   ASSERT_TRUE(rels);
   auto list = xlsx::read_cell_pictures(context, *rels);
   ASSERT_TRUE(list);
@@ -396,36 +396,36 @@ TEST(ReadCellPictures, OnePictureObjectPerImageAndText) {
 // The rich value, structure and relationship elements of one picture, over a
 // package that holds the images.
 struct DirectRead {
-  xlsx::XmlElement structures = parse(
+  package::XmlElement structures = parse(
       "<rvStructures><s t=\"_localImage\"><k n=\"_rvRel:LocalImageIdentifier\" t=\"i\"/>"
       "<k n=\"Text\" t=\"s\"/></s></rvStructures>");
-  xlsx::XmlElement rels = parse("<richValueRels><rel r:id=\"rId1\"/><rel r:id=\"rId2\"/></richValueRels>");
-  std::vector<xlsx::Relationship> images = {{"rId1", "image", "xl/media/a.png", false},
-                                            {"rId2", "image", "xl/media/big.png", false}};
+  package::XmlElement rels = parse("<richValueRels><rel r:id=\"rId1\"/><rel r:id=\"rId2\"/></richValueRels>");
+  std::vector<package::Relationship> images = {{"rId1", "image", "xl/media/a.png", false},
+                                               {"rId2", "image", "xl/media/big.png", false}};
   std::string archive;
-  std::optional<xlsx::Package> package;
-  xlsx::NoticeList notices;
+  std::optional<package::Package> package;
+  package::NoticeList notices;
   xlsx::CellPictureCache cache;
   uint64_t budget = 0;
 
   explicit DirectRead(std::string big_image = png_bytes(4, 4)) {
     archive = xlsx_test::package_of({{"xl/media/a.png", png_bytes(10, 10)}, {"xl/media/big.png", big_image}});
-    auto opened = xlsx::open_package(archive);
+    auto opened = package::open_package(archive);
     EXPECT_TRUE(opened);
     if (opened) package.emplace(std::move(opened).value());
   }
 
-  static xlsx::XmlElement parse(const std::string& xml) {
-    auto root = xlsx::parse_xml(xml);
+  static package::XmlElement parse(const std::string& xml) {
+    auto root = package::parse_xml(xml);
     EXPECT_TRUE(root) << xml;
-    return root ? std::move(root).value() : xlsx::XmlElement{};
+    return root ? std::move(root).value() : package::XmlElement{};
   }
 
   model::CellPicturePtr read(std::string_view image_index, std::string_view alt) {
-    xlsx::XmlElement rv =
+    package::XmlElement rv =
         parse("<rv s=\"0\"><v>" + std::string(image_index) + "</v><v>" + std::string(alt) + "</v></rv>");
-    return xlsx::read_cell_picture(*package, notices, rv, xlsx::children_named(structures, "s"),
-                                   xlsx::children_named(rels, "rel"), images, cache, budget);
+    return xlsx::read_cell_picture(*package, notices, rv, package::children_named(structures, "s"),
+                                   package::children_named(rels, "rel"), images, cache, budget);
   }
 };
 
@@ -484,17 +484,17 @@ TEST(ReadCellPictures, OversizedRichDataPartFailsTheWholeRead) {
 }
 
 TEST(CollectCellPictureRecords, LimitAndCount) {
-  xlsx::XmlElement parent;
+  package::XmlElement parent;
   parent.name = "valueMetadata";
   parent.attributes.push_back({"count", "x"});
-  parent.children.resize(xlsx::kMaxCellPictureRecords, xlsx::XmlElement{"bk", {}, {}, {}});
-  xlsx::NoticeList notices;
+  parent.children.resize(xlsx::kMaxCellPictureRecords, package::XmlElement{"bk", {}, {}, {}});
+  package::NoticeList notices;
   auto records = xlsx::collect_cell_picture_records(notices, parent, "bk");
   ASSERT_TRUE(records);
   EXPECT_EQ(records->size(), xlsx::kMaxCellPictureRecords);
   EXPECT_EQ(notices.texts(),
             (std::vector<std::string>{"cell-picture valueMetadata count does not match its records"}));
-  parent.children.push_back(xlsx::XmlElement{"bk", {}, {}, {}});
+  parent.children.push_back(package::XmlElement{"bk", {}, {}, {}});
   auto too_many = xlsx::collect_cell_picture_records(notices, parent, "bk");
   ASSERT_FALSE(too_many);
   EXPECT_TRUE(too_many.error().is_too_large());

@@ -31,21 +31,22 @@ const std::string* find_part(const xlsx::PackageWriter& w, std::string_view name
 // Writes the registered pictures, then reads the package back.
 struct RoundTrip {
   xlsx::PackageWriter writer;
-  xlsx::RelationshipList workbook_rels;
+  package::RelationshipList workbook_rels;
   std::string archive;
-  xlsx::NoticeList notices;
+  package::NoticeList notices;
 
-  xlsx::XlsxStatus write() { return xlsx::write_cell_pictures(writer, workbook_rels); }
+  package::XlsxStatus write() { return xlsx::write_cell_pictures(writer, workbook_rels); }
 
   xlsx::CellPictureList read_back() {
     xlsx::PackageWriter copy = writer;
-    xlsx::add_part(copy, "xl/_rels/workbook.xml.rels", std::nullopt, xlsx::relationships_xml(workbook_rels));
-    auto bytes = xlsx::write_package(std::move(copy));
+    xlsx::add_part(copy, "xl/_rels/workbook.xml.rels", std::nullopt,
+                   package::relationships_xml(workbook_rels));
+    auto bytes = package::write_package(std::move(copy));
     EXPECT_TRUE(bytes);
     archive = std::move(bytes).value();
-    auto package = xlsx::open_package(archive);
+    auto package = package::open_package(archive);
     EXPECT_TRUE(package);
-    auto rels = xlsx::read_relationships(*package, "xl/workbook.xml");
+    auto rels = package::read_relationships(*package, "xl/workbook.xml");
     EXPECT_TRUE(rels);
     auto list = xlsx::read_cell_pictures(*package, notices, *rels);
     EXPECT_TRUE(list);
@@ -188,21 +189,21 @@ TEST(WriteCellPictures, DynamicArraysComeFirstInTheMetadata) {
 TEST(WriteCellPictures, Limits) {
   {
     xlsx::PackageWriter w;
-    xlsx::RelationshipList rels;
+    package::RelationshipList rels;
     auto tiny = png_bytes(1, 1);
     for (size_t i = 0; i <= xlsx::kMaxWrittenCellPictures; ++i)
       (void)xlsx::register_cell_picture(w, picture(tiny));
     auto st = xlsx::write_cell_pictures(w, rels);
     ASSERT_FALSE(st);
     EXPECT_TRUE(st.error().is_too_large());
-    EXPECT_EQ(xlsx::xlsx_error_text(st.error()), "the file is too large: too many cell pictures");
+    EXPECT_EQ(package::xlsx_error_text(st.error()), "the file is too large: too many cell pictures");
     EXPECT_TRUE(w.parts.empty());
     EXPECT_TRUE(rels.entries.empty());
   }
   {
     // A picture of exactly 16 MiB is written; one byte more fails the save.
     xlsx::PackageWriter w;
-    xlsx::RelationshipList rels;
+    package::RelationshipList rels;
     const size_t header = png_bytes(1, 1, 0).size();
     (void)xlsx::register_cell_picture(w, picture(png_bytes(1, 1, xlsx::kMaxCellPicturePartBytes - header)));
     EXPECT_TRUE(xlsx::write_cell_pictures(w, rels));
@@ -223,12 +224,12 @@ TEST(WriteCellPictures, Limits) {
   };
   for (const auto& c : invalid) {
     xlsx::PackageWriter w;
-    xlsx::RelationshipList rels;
+    package::RelationshipList rels;
     (void)xlsx::register_cell_picture(w, picture(png_bytes(2, 2)));
     (void)xlsx::register_cell_picture(w, picture(c.bytes));
     auto st = xlsx::write_cell_pictures(w, rels);
     ASSERT_FALSE(st) << c.what;
-    EXPECT_EQ(st.error().kind, xlsx::XlsxErrorKind::Invalid) << c.what;
+    EXPECT_EQ(st.error().kind, package::XlsxErrorKind::Invalid) << c.what;
     EXPECT_EQ(st.error().text,
               "cell pictures must be PNG/JPEG with at most 8192 pixels per side and 16 million pixels");
   }

@@ -20,10 +20,10 @@
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
+#include "package/xml/xml_element.h"
+#include "package/xml/xml_reader.h"
 #include "saved_package.h"
 #include "xlsx/write_xlsx.h"
-#include "xlsx/xml/xml_element.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace chart_oracle_test {
 
@@ -64,8 +64,8 @@ struct PlotSummary {
   friend bool operator==(const PlotSummary&, const PlotSummary&) = default;
 };
 
-void collect_refs(const xlsx::XmlElement& e, std::vector<std::string>& refs) {
-  for (const xlsx::XmlElement& c : e.children) {
+void collect_refs(const package::XmlElement& e, std::vector<std::string>& refs) {
+  for (const package::XmlElement& c : e.children) {
     if (c.name == "f") refs.push_back(c.text);
     collect_refs(c, refs);
   }
@@ -75,14 +75,14 @@ std::vector<PlotSummary> plots_of(const xlsx_test::SavedParts& parts) {
   std::vector<PlotSummary> out;
   for (const std::string& name : parts.names) {
     if (!name.starts_with("xl/charts/chart") || !name.ends_with(".xml")) continue;
-    auto root = xlsx::parse_xml(parts.text(name));
+    auto root = package::parse_xml(parts.text(name));
     if (!root) continue;
-    const xlsx::XmlElement* area = xlsx::child_path(*root, {"chart", "plotArea"});
+    const package::XmlElement* area = package::child_path(*root, {"chart", "plotArea"});
     if (!area) continue;
-    for (const xlsx::XmlElement& plot : area->children) {
+    for (const package::XmlElement& plot : area->children) {
       if (!plot.name.ends_with("Chart")) continue;
-      PlotSummary s{plot.name, std::string(xlsx::child_val(plot, "grouping").value_or("")), {}};
-      for (const xlsx::XmlElement& ser : plot.children) {
+      PlotSummary s{plot.name, std::string(package::child_val(plot, "grouping").value_or("")), {}};
+      for (const package::XmlElement& ser : plot.children) {
         if (ser.name == "ser") collect_refs(ser, s.refs);
       }
       out.push_back(std::move(s));

@@ -15,13 +15,13 @@
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
+#include "package/xml/xml_reader.h"
 #include "passthrough_fixture.h"
 #include "saved_package.h"
 #include "xlsx/chart/chart_part.h"
 #include "xlsx/chart/chart_series.h"
 #include "xlsx/chart/chartex_part.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace chart_part_test {
 
@@ -34,10 +34,10 @@ constexpr const char* kChartNs =
     " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
     " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
 
-xlsx::XmlElement parsed(const std::string& text) {
-  auto root = xlsx::parse_xml(text);
+package::XmlElement parsed(const std::string& text) {
+  auto root = package::parse_xml(text);
   EXPECT_TRUE(root.ok()) << text;
-  return root.ok() ? std::move(root).value() : xlsx::XmlElement{};
+  return root.ok() ? std::move(root).value() : package::XmlElement{};
 }
 
 std::optional<model::Chart> read(const std::string& plot_area, const std::string& chart_tail = "",
@@ -558,14 +558,14 @@ xlsx_test::TypedPackage chart_package() {
   return pkg;
 }
 
-xlsx::ImportResult open(const std::string& zip) {
+package::ImportResult open(const std::string& zip) {
   auto r = xlsx::import_xlsx(zip);
   EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().text);
-  return r.ok() ? std::move(r).value() : xlsx::ImportResult{};
+  return r.ok() ? std::move(r).value() : package::ImportResult{};
 }
 
 TEST(ChartImport, ReadUnchangedMovedAndChanged) {
-  xlsx::ImportResult r = open(chart_package().zip());
+  package::ImportResult r = open(chart_package().zip());
   const model::Sheet& sheet = *r.workbook.sheets[0];
   ASSERT_EQ(sheet.charts.size(), 1u);
   const model::Chart& chart = sheet.charts[0];
@@ -613,7 +613,7 @@ TEST(ChartImport, ReadUnchangedMovedAndChanged) {
     EXPECT_FALSE(name.starts_with("xl/charts/style")) << name;
   }
   EXPECT_EQ(changed_chart_parts, 1u);
-  xlsx::ImportResult again = open(changed_parts.bytes);
+  package::ImportResult again = open(changed_parts.bytes);
   ASSERT_EQ(again.workbook.sheets[0]->charts.size(), 1u);
   const model::Chart& back = again.workbook.sheets[0]->charts[0];
   EXPECT_EQ(back.title, "New");
@@ -640,7 +640,7 @@ TEST(ChartImport, APartThatLinksElsewhereKeepsNoSourceAndUnsupportedPlotsAreName
               "><c:chart><c:plotArea><c:surfaceChart/></c:plotArea></c:chart>"
               "</c:chartSpace>",
           xlsx_test::kChartType);
-  xlsx::ImportResult r = open(pkg.zip());
+  package::ImportResult r = open(pkg.zip());
   EXPECT_TRUE(r.workbook.sheets[0]->charts.empty());
   EXPECT_THAT(r.notices,
               testing::Contains("chart xl/charts/chart1.xml has no supported plot and was skipped"));
@@ -682,7 +682,7 @@ TEST(ChartImport, ExtendedChartsReadWithTheirHiddenNamesAndAreWrittenFromTheMode
       "</cx:chartData><cx:chart><cx:plotArea><cx:plotAreaRegion><cx:series layoutId=\"waterfall\"><cx:dataId "
       "val=\"0\"/></cx:series></cx:plotAreaRegion></cx:plotArea></cx:chart></cx:chartSpace>";
   pkg.set("xl/charts/chartEx1.xml", chartex, "application/vnd.ms-office.chartex+xml");
-  xlsx::ImportResult r = open(pkg.zip());
+  package::ImportResult r = open(pkg.zip());
   const model::Sheet& sheet = *r.workbook.sheets[0];
   ASSERT_EQ(sheet.charts.size(), 2u);
   EXPECT_EQ(sheet.charts[1].kind, ChartKind::Waterfall);
@@ -697,7 +697,7 @@ TEST(ChartImport, ExtendedChartsReadWithTheirHiddenNamesAndAreWrittenFromTheMode
   EXPECT_THAT(saved.text("xl/drawings/drawing1.xml"), HasSubstr("cx:chart"));
   EXPECT_THAT(saved.text("xl/workbook.xml"),
               HasSubstr("<definedName name=\"_xlchart.v1.0\" hidden=\"1\">Data!$B$1:$B$2</definedName>"));
-  xlsx::ImportResult again = open(saved.bytes);
+  package::ImportResult again = open(saved.bytes);
   ASSERT_EQ(again.workbook.sheets[0]->charts.size(), 2u);
   EXPECT_EQ(again.workbook.sheets[0]->charts[1].kind, ChartKind::Waterfall);
   EXPECT_EQ(again.workbook.sheets[0]->charts[1].title, "Steps");

@@ -18,11 +18,11 @@
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
+#include "package/xml/xml_reader.h"
 #include "saved_package.h"
 #include "xlsx/chart/chartex_part.h"
 #include "xlsx/chart/chartex_writer.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/xml/xml_reader.h"
 
 #include "peer_programs.h"
 
@@ -194,7 +194,7 @@ TEST(ChartexWriter, ReferencesResolve) {
 
 TEST(ChartexWriter, StyleAndColourParts) {
   const std::string style = xlsx::write_chart_style();
-  auto root = xlsx::parse_xml(style);
+  auto root = package::parse_xml(style);
   ASSERT_TRUE(root.ok());
   EXPECT_EQ(root->children.size(), 31u);
   EXPECT_EQ(root->children.front().name, "axisTitle");

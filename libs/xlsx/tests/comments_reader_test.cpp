@@ -4,16 +4,16 @@
 
 #include "feature_test_context.h"
 #include "model/sheet.h"
-#include "xlsx/xml/xml_reader.h"
+#include "package/xml/xml_reader.h"
 
 namespace comments_reader_test {
 
 using model::Comment;
 
-xlsx::XmlElement parse(const std::string& xml) {
-  auto root = xlsx::parse_xml(xml);
+package::XmlElement parse(const std::string& xml) {
+  auto root = package::parse_xml(xml);
   EXPECT_TRUE(root) << xml;
-  return root ? std::move(root).value() : xlsx::XmlElement{};
+  return root ? std::move(root).value() : package::XmlElement{};
 }
 
 constexpr const char* kNotesPart = "xl/comments1.xml";
@@ -73,7 +73,7 @@ TEST(ReadCommentsPart, MissingOrDamagedPartIsANotice) {
 }
 
 TEST(ReadCommentsPart, TooLargePartFails) {
-  xlsx::PackageLimits small;
+  package::PackageLimits small;
   small.max_part_bytes = 100;
   xlsx_test::FeatureContext f(
       xlsx_test::PartList{{kNotesPart, kNotes}, {kThreadsPart, std::string(500, ' ') + "<x/>"}}, small);

@@ -8,8 +8,8 @@
 #include "feature_test_context.h"
 #include "model/sheet.h"
 #include "model/workbook.h"
+#include "package/package.h"
 #include "xlsx/notes_vml_writer.h"
-#include "xlsx/package.h"
 #include "xlsx/worksheet_features.h"
 
 namespace comments_writer_test {
@@ -72,7 +72,7 @@ TEST(CommentParts, NotesOfOneAuthor) {
   model::Workbook wb =
       workbook_with({{{cell("A1"), note("Ann", "first")}, {cell("C2"), note("Ann", " <two> ")}}});
   xlsx::PackageWriter package;
-  xlsx::RelationshipList rels;
+  package::RelationshipList rels;
   EXPECT_EQ(xlsx::write_comment_parts(wb, 0, package, rels), "<legacyDrawing r:id=\"rId2\"/>");
   EXPECT_EQ(
       part(package, "xl/comments1.xml"),
@@ -105,7 +105,7 @@ TEST(CommentParts, ThreadWithReplies) {
                                           {"2024-03-01T10:20:30.50Z", "2024-03-01 10:20:30", "x"})}}});
   wb.sheets[0].mut().comments[cell("B2")].resolved = true;
   xlsx::PackageWriter package;
-  xlsx::RelationshipList rels;
+  package::RelationshipList rels;
   EXPECT_EQ(xlsx::write_comment_parts(wb, 0, package, rels), "<legacyDrawing r:id=\"rId3\"/>");
   EXPECT_EQ(
       part(package, "xl/comments1.xml"),
@@ -152,7 +152,7 @@ TEST(CommentParts, IdsAndPersonsAcrossSheets) {
                      {{cell("A1"), thread("Cy", "c", {{"Ann", "r"}})}, {cell("A2"), thread("Ann", "d")}}});
   xlsx::PackageWriter package;
   for (size_t s = 0; s < 3; ++s) {
-    xlsx::RelationshipList rels;
+    package::RelationshipList rels;
     EXPECT_EQ(xlsx::write_comment_parts(wb, s, package, rels).empty(), s == 1);
   }
   // The sheet without comments takes no part number.
@@ -211,7 +211,7 @@ TEST(NotesDrawing, SecondNoteOfPartThree) {
   xlsx::PackageWriter package;
   package.comment_part_count = 2;
   package.vml_block_count = 2;
-  xlsx::RelationshipList rels;
+  package::RelationshipList rels;
   xlsx::write_comment_parts(wb, 0, package, rels);
   const std::string& vml = part(package, "xl/drawings/vmlDrawing3.vml");
   EXPECT_EQ(matches(vml, "<v:shape id=\"_x0000_s(\\d+)\""), (std::vector<std::string>{"3073", "3074"}));
@@ -223,7 +223,7 @@ TEST(NotesDrawing, SecondNoteOfPartThree) {
 TEST(NotesDrawing, MergeSeesThePartName) {
   model::Workbook wb = workbook_with({{{cell("A1"), note("a", "1")}}});
   xlsx::PackageWriter package;
-  xlsx::RelationshipList rels;
+  package::RelationshipList rels;
   std::string seen_name;
   xlsx::write_comment_parts(wb, 0, package, rels, [&](std::string vml, std::string_view name) {
     seen_name = std::string(name);
@@ -242,7 +242,7 @@ TEST(NotesDrawing, ManyNotesTakeFurtherBlocksWithoutClashing) {
   xlsx::PackageWriter package;
   std::set<std::string> all_ids;
   for (size_t s = 0; s < 3; ++s) {
-    xlsx::RelationshipList rels;
+    package::RelationshipList rels;
     xlsx::write_comment_parts(wb, s, package, rels);
     const std::string& vml = part(package, "xl/drawings/vmlDrawing" + std::to_string(s + 1) + ".vml");
     const auto blocks = matches(vml, "<o:idmap v:ext=\"edit\" data=\"([^\"]*)\"");
@@ -275,14 +275,14 @@ TEST(CommentParts, WrittenCommentsReadBack) {
   model::Workbook wb = workbook_with({{}, comments});
   wb.sheets[1].mut().comments[cell("E3")].resolved = true;
   xlsx::PackageWriter package;
-  xlsx::RelationshipList rels;
+  package::RelationshipList rels;
   xlsx::write_comment_parts(wb, 1, package, rels);
 
   xlsx_test::FeatureContext fixture(package.parts);
   for (size_t n = 0; n < package.person_names.size(); ++n) {
     fixture.ctx().persons[xlsx::index_guid(n)] = package.person_names[n];
   }
-  std::vector<xlsx::Relationship> relationships;
+  std::vector<package::Relationship> relationships;
   for (const auto& e : rels.entries) {
     const std::string type = e.type_uri.substr(e.type_uri.rfind('/') + 1);
     relationships.push_back({e.id, type, "xl/" + e.target.substr(3), false});

@@ -4,7 +4,7 @@
 
 #include "feature_test_context.h"
 #include "model/sheet.h"
-#include "xlsx/xml/xml_reader.h"
+#include "package/xml/xml_reader.h"
 
 namespace cond_format_reader_test {
 
@@ -12,10 +12,10 @@ using model::CfRule;
 using model::CfValueKind;
 using model::Color;
 
-xlsx::XmlElement parse(const std::string& xml) {
-  auto root = xlsx::parse_xml(xml);
+package::XmlElement parse(const std::string& xml) {
+  auto root = package::parse_xml(xml);
   EXPECT_TRUE(root) << xml;
-  return root ? std::move(root).value() : xlsx::XmlElement{};
+  return root ? std::move(root).value() : package::XmlElement{};
 }
 
 CfValueKind cfvo(const std::string& attrs) { return xlsx::read_cfvo(parse("<cfvo " + attrs + "/>")); }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "xlsx/xml/xml_reader.h"
+#include "package/xml/xml_reader.h"
 
 namespace cond_format_writer_test {
 
@@ -107,7 +107,7 @@ TEST(CondFormatWriter, RulesWithAFormat) {
     EXPECT_EQ(xml, c.expected);
     ASSERT_EQ(dxfs.size(), 1u);
     EXPECT_EQ(dxfs[0], s);
-    EXPECT_TRUE(xlsx::parse_xml(xml)) << xml;
+    EXPECT_TRUE(package::parse_xml(xml)) << xml;
   }
 }
 
@@ -200,7 +200,7 @@ TEST(CondFormatWriter, DataBars) {
             "<extLst><ext uri=\"{B025F937-C7B1-47D3-B67F-A62EFF666E3E}\" "
             "xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\">"
             "<x14:id>{00000000-0000-0000-0000-000000000012}</x14:id></ext></extLst></cfRule>");
-  EXPECT_TRUE(xlsx::parse_xml(solid));
+  EXPECT_TRUE(package::parse_xml(solid));
   // Kept settings need the link even with a gradient.
   const std::string kept = xlsx::write_conditional_formatting(
       on("A1:A9", CfRule::DataBar{min, max, Color::automatic(), true, true, model::DataBarExt{}}), 7, dxfs);
@@ -273,7 +273,7 @@ TEST(CondFormatWriter, ReplacedValuesGiveNotices) {
        "\"3TrafficLights1\"."},
   };
   for (const Case& c : cases) {
-    xlsx::NoticeList notices;
+    package::NoticeList notices;
     xlsx::cond_format_notices(c.format, notices);
     if (c.notice.empty()) {
       EXPECT_EQ(notices.size(), 0u);

@@ -4,11 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "package/package.h"
+#include "package/xml/xml_reader.h"
 #include "passthrough_fixture.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/package.h"
 #include "xlsx/write_xlsx.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace core_properties_round_trip_test {
 
@@ -22,7 +22,7 @@ TypedPackage source_with_core(const std::string& body) {
   TypedPackage pkg;
   pkg.parts["_rels/.rels"] =
       rels_of({{"rId1", "officeDocument", "xl/workbook.xml"},
-               {"rId2", xlsx::kCorePropertiesRelationship.data(), "docProps/core.xml"}});
+               {"rId2", package::kCorePropertiesRelationship.data(), "docProps/core.xml"}});
   pkg.set("docProps/core.xml",
           "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<cp:coreProperties "
           "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
@@ -40,9 +40,9 @@ std::string saved_core(const std::string& zip) {
   auto saved = xlsx::write_xlsx_package(read->workbook, xlsx::PackageKind::Xlsx);
   EXPECT_TRUE(saved.ok());
   if (!saved.ok()) return {};
-  auto package = xlsx::open_package(saved->bytes);
+  auto package = package::open_package(saved->bytes);
   EXPECT_TRUE(package.ok());
-  auto bytes = xlsx::read_part(*package, "docProps/core.xml");
+  auto bytes = package::read_part(*package, "docProps/core.xml");
   EXPECT_TRUE(bytes.ok() && bytes->has_value());
   return bytes.ok() && bytes->has_value() ? **bytes : std::string();
 }
@@ -66,7 +66,7 @@ TEST(CorePropertiesRoundTrip, DatesRevisionAndLanguageAreWrittenBack) {
   EXPECT_THAT(core, HasSubstr("<cp:revision>7</cp:revision>"));
   EXPECT_THAT(core, HasSubstr("<dc:language>de-DE</dc:language>"));
   // The part is well-formed, and a second round trip gives the same bytes.
-  EXPECT_TRUE(xlsx::parse_xml(core).ok());
+  EXPECT_TRUE(package::parse_xml(core).ok());
   TypedPackage again = source_with_core("");
   again.parts["docProps/core.xml"] = core;
   EXPECT_EQ(saved_core(again.zip()), core);
@@ -83,9 +83,9 @@ TEST(CorePropertiesRoundTrip, OnlyDatesStillMakeTheirWayBack) {
 TEST(CorePropertiesRoundTrip, ANewWorkbookWritesNoDates) {
   auto saved = xlsx::write_xlsx_package(model::new_workbook_model(), xlsx::PackageKind::Xlsx);
   ASSERT_TRUE(saved.ok());
-  auto package = xlsx::open_package(saved->bytes);
+  auto package = package::open_package(saved->bytes);
   ASSERT_TRUE(package.ok());
-  auto bytes = xlsx::read_part(*package, "docProps/core.xml");
+  auto bytes = package::read_part(*package, "docProps/core.xml");
   ASSERT_TRUE(bytes.ok() && bytes->has_value());
   EXPECT_EQ((**bytes).find("dcterms:created"), std::string::npos);
   EXPECT_EQ((**bytes).find("cp:revision"), std::string::npos);
@@ -101,7 +101,7 @@ TEST(CorePropertiesRoundTrip, MarkupCharactersSurviveRepeatedSaves) {
           "<cp:category>]]&gt; &amp;amp;</cp:category>")
           .zip());
   for (int save = 0; save < 3; ++save) {
-    ASSERT_TRUE(xlsx::parse_xml(core).ok()) << core;
+    ASSERT_TRUE(package::parse_xml(core).ok()) << core;
     TypedPackage again = source_with_core("");
     again.parts["docProps/core.xml"] = core;
     auto read = xlsx::import_xlsx(again.zip());

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "package/sniff.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/sniff.h"
 
 namespace corpus_import_test {
 
@@ -52,15 +52,15 @@ TEST(CorpusImport, EveryWorkbookImportsOrFailsCleanly) {
     const fs::path& path = entry.path();
     std::string bytes = read_file(path);
     const bool damaged = in_folder(path, "/corrupt/");
-    const bool encrypted = xlsx::sniff_file_format(bytes) == xlsx::FileKind::Encrypted;
+    const bool encrypted = package::sniff_file_format(bytes) == package::FileKind::Encrypted;
     auto result = xlsx::import_xlsx(bytes);
     if (!result.ok()) {
       ++refused;
       std::cout << "refused " << path.lexically_relative(corpus_dir()).generic_string() << ": "
-                << xlsx::xlsx_error_text(result.error()) << "\n";
+                << package::xlsx_error_text(result.error()) << "\n";
       EXPECT_FALSE(result.error().text.empty()) << path;
       EXPECT_TRUE(damaged || encrypted || path.filename() == "issue252.xlsx")
-          << path << ": " << xlsx::xlsx_error_text(result.error());
+          << path << ": " << package::xlsx_error_text(result.error());
       continue;
     }
     EXPECT_FALSE(encrypted) << path;

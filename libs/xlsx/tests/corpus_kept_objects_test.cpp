@@ -19,12 +19,12 @@
 
 #include "model/cell_store.h"
 #include "model/sheet.h"
+#include "package/package.h"
+#include "package/xml/xml_element.h"
+#include "package/xml/xml_reader.h"
+#include "package/zip/zip_reader.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/package.h"
 #include "xlsx/write_xlsx.h"
-#include "xlsx/xml/xml_element.h"
-#include "xlsx/xml/xml_reader.h"
-#include "xlsx/zip/zip_reader.h"
 
 namespace corpus_kept_objects_test {
 
@@ -63,7 +63,7 @@ using Parts = std::vector<std::pair<std::string, std::string>>;
 
 Parts read_parts(const std::string& bytes) {
   Parts parts;
-  auto zip = xlsx::ZipReader::open(bytes, 100'000);
+  auto zip = package::ZipReader::open(bytes, 100'000);
   if (!zip.ok()) return parts;
   for (size_t i = 0; i < zip->entries().size(); ++i) {
     auto data = zip->read(i, 256u << 20);
@@ -86,12 +86,12 @@ std::string dangling_relationship(const Parts& parts) {
     if (rels_at == std::string::npos || !name.ends_with(".rels")) continue;
     std::string folder = name.substr(0, rels_at);
     if (!folder.empty()) folder.pop_back();
-    auto root = xlsx::parse_xml(text);
+    auto root = package::parse_xml(text);
     if (!root) return name + " does not parse";
-    for (const xlsx::XmlElement& e : root->children) {
-      if (xlsx::attr(e, "TargetMode") == "External") continue;
+    for (const package::XmlElement& e : root->children) {
+      if (package::attr(e, "TargetMode") == "External") continue;
       const std::string target =
-          xlsx::resolve_relationship_target(folder, xlsx::attr(e, "Target").value_or(""));
+          package::resolve_relationship_target(folder, package::attr(e, "Target").value_or(""));
       if (!find_part(parts, target)) return name + " -> " + target;
     }
   }
@@ -105,11 +105,11 @@ std::vector<std::string> drawing_targets(const Parts& parts) {
   for (const auto& [name, text] : parts) {
     if (!name.starts_with("xl/drawings/_rels/") && !name.starts_with("xl/charts/_rels/")) continue;
     const std::string folder = name.substr(0, name.find("/_rels/"));
-    auto root = xlsx::parse_xml(text);
+    auto root = package::parse_xml(text);
     if (!root) continue;
-    for (const xlsx::XmlElement& e : root->children) {
-      if (xlsx::attr(e, "TargetMode") == "External") continue;
-      out.push_back(xlsx::resolve_relationship_target(folder, xlsx::attr(e, "Target").value_or("")));
+    for (const package::XmlElement& e : root->children) {
+      if (package::attr(e, "TargetMode") == "External") continue;
+      out.push_back(package::resolve_relationship_target(folder, package::attr(e, "Target").value_or("")));
     }
   }
   return out;
@@ -126,9 +126,9 @@ size_t anchor_count(const Parts& parts) {
   size_t count = 0;
   for (const auto& [name, text] : parts) {
     if (!name.starts_with("xl/drawings/drawing") || !name.ends_with(".xml")) continue;
-    auto root = xlsx::parse_xml(text);
+    auto root = package::parse_xml(text);
     if (!root) continue;
-    for (const xlsx::XmlElement& e : root->children) {
+    for (const package::XmlElement& e : root->children) {
       count += e.name == "twoCellAnchor" || e.name == "oneCellAnchor" || e.name == "absoluteAnchor";
     }
   }

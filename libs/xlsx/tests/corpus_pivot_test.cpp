@@ -14,11 +14,11 @@
 
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
+#include "package/zip/zip_reader.h"
 #include "pivot/field_names.h"
 #include "pivot/pivot_source.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/write_xlsx.h"
-#include "xlsx/zip/zip_reader.h"
 
 namespace corpus_pivot_test {
 
@@ -37,7 +37,7 @@ std::string read_file(const fs::path& path) {
 }
 
 size_t pivot_table_parts(const std::string& bytes) {
-  auto zip = xlsx::ZipReader::open(bytes, 100'000);
+  auto zip = package::ZipReader::open(bytes, 100'000);
   if (!zip.ok()) return 0;
   size_t count = 0;
   for (const auto& entry : zip->entries()) {
@@ -136,7 +136,7 @@ std::vector<model::PivotTable> carried_pivots(const model::Workbook& workbook) {
 
 std::vector<std::pair<std::string, std::string>> pivot_parts_text(const std::string& bytes) {
   std::vector<std::pair<std::string, std::string>> out;
-  auto zip = xlsx::ZipReader::open(bytes, 100'000);
+  auto zip = package::ZipReader::open(bytes, 100'000);
   if (!zip.ok()) return out;
   for (size_t i = 0; i < zip->entries().size(); ++i) {
     const std::string& name = zip->entries()[i].name;

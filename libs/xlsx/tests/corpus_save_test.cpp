@@ -126,12 +126,12 @@ TEST(CorpusSave, OpenSaveOpenKeepsCells) {
     ++checked;
     auto saved = xlsx::write_xlsx_package(first->workbook, xlsx::package_kind_for_path(path.string()));
     if (!saved.ok()) {
-      failures.push_back(name + ": save failed: " + xlsx::xlsx_error_text(saved.error()));
+      failures.push_back(name + ": save failed: " + package::xlsx_error_text(saved.error()));
       continue;
     }
     auto second = xlsx::import_xlsx(saved->bytes);
     if (!second.ok()) {
-      failures.push_back(name + ": saved package does not open: " + xlsx::xlsx_error_text(second.error()));
+      failures.push_back(name + ": saved package does not open: " + package::xlsx_error_text(second.error()));
       continue;
     }
     if (std::string diff = first_difference(first->workbook, second->workbook); !diff.empty())

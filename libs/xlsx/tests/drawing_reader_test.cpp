@@ -10,6 +10,7 @@
 #include "model/sheet.h"
 #include "model/sheet_geometry.h"
 #include "model/workbook.h"
+#include "package/xml/xml_reader.h"
 #include "passthrough_fixture.h"
 #include "saved_package.h"
 #include "xlsx/drawing/drawing_reader.h"
@@ -19,7 +20,6 @@
 #include "xlsx/drawing_writer.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/shape_writer.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace drawing_reader_test {
 
@@ -41,10 +41,10 @@ constexpr const char* kNs =
     " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
     " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"";
 
-xlsx::XmlElement parsed(const std::string& text) {
-  auto root = xlsx::parse_xml(text);
+package::XmlElement parsed(const std::string& text) {
+  auto root = package::parse_xml(text);
   EXPECT_TRUE(root.ok()) << text;
-  return root.ok() ? std::move(root).value() : xlsx::XmlElement{};
+  return root.ok() ? std::move(root).value() : package::XmlElement{};
 }
 
 std::string marker(const char* name, const std::string& col, const std::string& col_off,
@@ -101,7 +101,7 @@ TEST(DrawingReader, AnchorsOfEveryForm) {
        model::Anchor{{2, 3}, 5, 3, 1, 1, model::AnchorMode::Absolute}},
   };
   for (const AnchorCase& c : cases) {
-    const xlsx::XmlElement e = parsed(c.xml);
+    const package::XmlElement e = parsed(c.xml);
     auto got = xlsx::read_anchor(e, sheet);
     ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.name;
     if (!got) continue;
@@ -273,7 +273,7 @@ model::Shape ink(uint32_t pen, size_t points) {
 }
 
 // The xdr:sp of a written shape, parsed with the namespaces it needs.
-xlsx::XmlElement written_sp(const model::Shape& shape) {
+package::XmlElement written_sp(const model::Shape& shape) {
   std::string text = xlsx::write_shape_item(shape, 7, 1, model::theme_default().colors);
   text.insert(std::string("<xdr:sp").size(), kNs);
   return parsed(text);
@@ -390,10 +390,10 @@ TypedPackage drawing_package(const std::string& anchors, const std::string& shee
   return pkg;
 }
 
-xlsx::ImportResult open(const std::string& zip) {
+package::ImportResult open(const std::string& zip) {
   auto r = xlsx::import_xlsx(zip);
   EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().text);
-  return r.ok() ? std::move(r).value() : xlsx::ImportResult{};
+  return r.ok() ? std::move(r).value() : package::ImportResult{};
 }
 
 TEST(DrawingImport, PicturesAndShapesComeIntoTheSheetWithWorkbookWideIds) {
@@ -403,7 +403,7 @@ TEST(DrawingImport, PicturesAndShapesComeIntoTheSheetWithWorkbookWideIds) {
                           two_cell(4, 1, 9, 12, kChartFrame) +
                           two_cell(5, 5, 6, 6, "<xdr:grpSp>" + pic("rId1", "") + "</xdr:grpSp>"),
                       two_cell(2, 2, 4, 4, pic("rId2", "")) + two_cell(0, 0, 1, 1, shape));
-  xlsx::ImportResult r = open(pkg.zip());
+  package::ImportResult r = open(pkg.zip());
   ASSERT_EQ(r.workbook.sheets.size(), 2u);
   const model::Sheet& one = *r.workbook.sheets[0];
   const model::Sheet& two = *r.workbook.sheets[1];
@@ -437,7 +437,7 @@ TEST(DrawingImport, PicturesAndShapesComeIntoTheSheetWithWorkbookWideIds) {
   EXPECT_EQ(parsed(kept).children.size(), 4u);  // chart, group, picture, shape
   EXPECT_THAT(saved.text("xl/charts/chart1.xml"), HasSubstr("chartSpace"));
 
-  xlsx::ImportResult again = open(saved.bytes);
+  package::ImportResult again = open(saved.bytes);
   ASSERT_EQ(again.workbook.sheets.size(), 2u);
   EXPECT_EQ(again.workbook.sheets[0]->images.size(), 1u);
   EXPECT_EQ(again.workbook.sheets[0]->images[0].data, one.images[0].data);
@@ -456,7 +456,7 @@ TEST(DrawingImport, PicturesThatCannotBeReadAreNamedAndKept) {
                       two_cell(1, 1, 2, 2,
                                "<xdr:pic><xdr:blipFill><a:blip r:link=\"rId1\"/>"
                                "</xdr:blipFill></xdr:pic>"));
-  xlsx::ImportResult r = open(pkg.zip());
+  package::ImportResult r = open(pkg.zip());
   EXPECT_TRUE(r.workbook.sheets[0]->images.empty());
   EXPECT_THAT(r.notices, testing::Contains("missing picture xl/media/gone.png"));
   EXPECT_THAT(r.notices, testing::Contains("a linked (not embedded) picture was skipped"));
@@ -498,7 +498,7 @@ TEST(DrawingImport, AlternateContentChoiceAndFallback) {
       "uri=\"http://schemas.microsoft.com/office/drawing/2014/chartex\"/></a:graphic></xdr:graphicFrame>"
       "</mc:Choice><mc:Fallback>" +
       pic("rId1", "not me") + "</mc:Fallback></mc:AlternateContent>";
-  xlsx::ImportResult r =
+  package::ImportResult r =
       open(drawing_package(two_cell(0, 0, 1, 1, fallback_pic) + two_cell(0, 0, 1, 1, chartex_choice)).zip());
   const model::Sheet& sheet = *r.workbook.sheets[0];
   ASSERT_EQ(sheet.images.size(), 1u);

@@ -11,11 +11,11 @@
 #include "model/sheet.h"
 #include "model/sheet_geometry.h"
 #include "model/workbook.h"
+#include "package/xml/xml_element.h"
+#include "package/xml/xml_reader.h"
 #include "xlsx/drawing_parts.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx/shape_writer.h"
-#include "xlsx/xml/xml_element.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace drawing_writer_test {
 
@@ -116,8 +116,8 @@ struct Marker {
   double row_off = 0;
 };
 
-Marker read_marker(const xlsx::XmlElement& marker) {
-  auto number = [&](const char* name) { return std::stod(xlsx::child(marker, name)->text); };
+Marker read_marker(const package::XmlElement& marker) {
+  auto number = [&](const char* name) { return std::stod(package::child(marker, name)->text); };
   return {uint32_t(number("col")), number("colOff") / 9525, uint32_t(number("row")), number("rowOff") / 9525};
 }
 
@@ -146,10 +146,10 @@ TEST(DrawingAnchor, ReadsBackAsTheSameAnchor) {
   };
   for (const Anchor& a : anchors) {
     const std::string xml = xlsx::write_anchor(sheet, a) + "</xdr:twoCellAnchor>";
-    auto root = xlsx::parse_xml(xml);
+    auto root = package::parse_xml(xml);
     ASSERT_TRUE(root) << xml;
-    const Marker from = read_marker(*xlsx::child(*root, "from"));
-    const Marker to = read_marker(*xlsx::child(*root, "to"));
+    const Marker from = read_marker(*package::child(*root, "from"));
+    const Marker to = read_marker(*package::child(*root, "to"));
     EXPECT_EQ(from.col, a.cell.col) << xml;
     EXPECT_EQ(from.row, a.cell.row) << xml;
     EXPECT_NEAR(from.col_off, a.dx, 1e-4) << xml;
@@ -161,7 +161,7 @@ TEST(DrawingAnchor, ReadsBackAsTheSameAnchor) {
     // Past the last cell the offset runs on beyond its cell's edge.
     EXPECT_NEAR(width, a.width, 1e-4) << xml;
     EXPECT_NEAR(height, a.height, 1e-4) << xml;
-    const std::string_view edit_as = xlsx::attr(*root, "editAs").value_or("");
+    const std::string_view edit_as = package::attr(*root, "editAs").value_or("");
     EXPECT_EQ(edit_as, a.mode == AnchorMode::MoveOnly   ? "oneCell"
                        : a.mode == AnchorMode::Absolute ? "absolute"
                                                         : "");
@@ -232,7 +232,7 @@ TEST(DrawingPart, PictureChartAndShapeItems) {
       << xml;
   EXPECT_TRUE(contains(xml, "<xdr:cNvPr id=\"6\" name=\"Shape 5\"/>")) << xml;
   EXPECT_EQ(xml.substr(xml.size() - 11), "</xdr:wsDr>");
-  EXPECT_TRUE(xlsx::parse_xml(xml)) << xml;
+  EXPECT_TRUE(package::parse_xml(xml)) << xml;
   // An empty list still gives the root.
   EXPECT_EQ(xlsx::write_drawing(sheet, theme(), {}), std::string(kDecl) + kWsDrOpen + "</xdr:wsDr>");
 }
@@ -428,7 +428,7 @@ TEST(DrawingParts, OneShapeOnly) {
   sheet.shapes.push_back(shape(ShapeKind::Ellipse));
   model::Workbook wb = workbook_of({model::sheet_new("Empty"), std::move(sheet)});
   xlsx::PackageWriter package;
-  xlsx::RelationshipList rels;
+  package::RelationshipList rels;
   EXPECT_EQ(xlsx::write_drawing_parts(wb, 0, package, rels), "");
   EXPECT_EQ(xlsx::write_drawing_parts(wb, 1, package, rels), "<drawing r:id=\"rId1\"/>");
   EXPECT_EQ(part_names(package), (std::vector<std::string>{"xl/drawings/drawing1.xml"}));
@@ -451,7 +451,7 @@ TEST(DrawingParts, PicturesNumberedAcrossSheets) {
   model::Workbook wb = workbook_of({std::move(first), std::move(second)});
   xlsx::PackageWriter package;
   for (size_t s = 0; s < 2; ++s) {
-    xlsx::RelationshipList rels;
+    package::RelationshipList rels;
     EXPECT_EQ(xlsx::write_drawing_parts(wb, s, package, rels), "<drawing r:id=\"rId1\"/>");
   }
   EXPECT_EQ(part_names(package),
@@ -501,7 +501,7 @@ TEST(DrawingParts, ChartAndExtendedChartParts) {
   sheet.images.push_back(png_image());
   model::Workbook wb = workbook_of({std::move(sheet)});
   xlsx::PackageWriter package;
-  xlsx::RelationshipList rels;
+  package::RelationshipList rels;
   xlsx::write_drawing_parts(wb, 0, package, rels, test_chart_writers());
   EXPECT_EQ(part_names(package),
             (std::vector<std::string>{"xl/media/image1.png", "xl/charts/chart1.xml", "xl/charts/chartEx2.xml",
@@ -554,7 +554,7 @@ TEST(DrawingParts, KeptChartTextIsWrittenBackWhileUnchangedAndChangedChartsFromT
   sheet.charts = {kept, changed};
   model::Workbook wb = workbook_of({std::move(sheet)});
   xlsx::PackageWriter package;
-  xlsx::RelationshipList rels;
+  package::RelationshipList rels;
   xlsx::write_drawing_parts(wb, 0, package, rels);
   EXPECT_EQ(part(package, "xl/charts/chart1.xml"), "<c:chartSpace/>");
   // The changed chart is written from the model.

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "xlsx/xml/xml_reader.h"
+#include "package/xml/xml_reader.h"
 
 namespace element_collectors_test {
 
-xlsx::XmlElement parse(const std::string& xml) {
-  auto root = xlsx::parse_xml(xml);
+package::XmlElement parse(const std::string& xml) {
+  auto root = package::parse_xml(xml);
   EXPECT_TRUE(root) << xml;
-  return root ? std::move(root).value() : xlsx::XmlElement{};
+  return root ? std::move(root).value() : package::XmlElement{};
 }
 
 const std::vector<std::string> kShared = {"North", "South", "East"};
@@ -57,9 +57,9 @@ TEST(ParagraphTexts, JoinsRunTexts) {
       "b=\"1\"/><a:t>world</a:t><a:t>x</a:t></a:r>"
       "</a:p><a:p/><a:p><a:fld><a:t>no</a:t></a:fld><a:r/><a:r><a:t>A&amp;B</a:t></a:r></a:p></txBody>");
   EXPECT_EQ(xlsx::paragraph_texts(root.children, "p"), (std::vector<std::string>{"Hello world", "", "A&B"}));
-  const xlsx::XmlElement* props = xlsx::first_run_properties(root.children, "p");
+  const package::XmlElement* props = xlsx::first_run_properties(root.children, "p");
   ASSERT_NE(props, nullptr);
-  EXPECT_EQ(xlsx::attr(*props, "b"), "1");
+  EXPECT_EQ(package::attr(*props, "b"), "1");
   EXPECT_EQ(xlsx::first_run_properties(parse("<t><p><r><t>a</t></r></p></t>").children, "p"), nullptr);
 }
 

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "xlsx/xml/xml_reader.h"
+#include "package/xml/xml_reader.h"
 
 namespace element_steps_test {
 
-using xlsx::XmlElement;
+using package::XmlElement;
 
 XmlElement parse(const std::string& xml) {
-  auto root = xlsx::parse_xml(xml);
+  auto root = package::parse_xml(xml);
   EXPECT_TRUE(root) << xml;
   return root ? std::move(root).value() : XmlElement{};
 }
@@ -35,7 +35,7 @@ TEST(CheckboxComplementFlags, FollowsTheBagChain) {
       <bag type="XFComplement"><bagId k="Other">1</bagId><bagId k="XFControls"> +1 </bagId></bag>
       <bag type="XFComplement"><bagId k="XFControls">x</bagId><bagId k="XFControls">1</bagId></bag>
     </FeaturePropertyBags>)");
-  std::vector<const XmlElement*> bags = xlsx::children_named(bags_root, "bag");
+  std::vector<const XmlElement*> bags = package::children_named(bags_root, "bag");
   auto array = parse(R"(<bagExt><bagId>2</bagId><other>2</other><bagId>abc</bagId><bagId>3</bagId>
       <bagId>99</bagId><bagId>5</bagId><bagId>6</bagId><bagId>+2</bagId><bagId>-2</bagId>
       <bagId>4294967298</bagId><bagId>2</bagId></bagExt>)");
@@ -87,7 +87,7 @@ TEST(ExpandAlternateContent, ChoiceWithFrameOrFallback) {
     </twoCellAnchor>)");
   std::vector<std::string> names;
   for (const XmlElement* e : xlsx::expand_alternate_content(anchor.children)) {
-    auto name = xlsx::attr(*e, "name");
+    auto name = package::attr(*e, "name");
     names.push_back(e->name + (name ? ":" + std::string(*name) : ""));
   }
   EXPECT_EQ(names, (std::vector<std::string>{"from", "graphicFrame:chart", "clientData", "sp:shape",

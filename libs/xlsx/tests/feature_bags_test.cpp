@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "xlsx/xml/xml_reader.h"
+#include "package/xml/xml_reader.h"
 
 namespace feature_bags_test {
 
@@ -14,7 +14,7 @@ std::vector<bool> table_of(const std::string& mapped_ids, const std::string& ext
       "<bag type=\"XFComplement\"><bagId k=\"XFControls\">1</bagId></bag>" +
       extra_bags + "<bag type=\"XFComplements\"><a k=\"MappedFeaturePropertyBags\">" + mapped_ids +
       "</a></bag></FeaturePropertyBags>";
-  auto root = xlsx::parse_xml(xml);
+  auto root = package::parse_xml(xml);
   EXPECT_TRUE(root.ok());
   return xlsx::read_feature_property_bags(*root);
 }
@@ -41,7 +41,7 @@ TEST(FeatureBags, ABrokenLinkFailsOnlyItsEntry) {
 }
 
 TEST(FeatureBags, WithoutTheMappingTheTableIsEmpty) {
-  auto root = xlsx::parse_xml("<FeaturePropertyBags><bag type=\"Checkbox\"/></FeaturePropertyBags>");
+  auto root = package::parse_xml("<FeaturePropertyBags><bag type=\"Checkbox\"/></FeaturePropertyBags>");
   ASSERT_TRUE(root.ok());
   EXPECT_TRUE(xlsx::read_feature_property_bags(*root).empty());
 }
@@ -53,12 +53,12 @@ namespace feature_bags_test {
 TEST(FeatureBags, WrittenPartAndFormatExtensionReadBackAsACheckbox) {
   const std::string_view written = xlsx::feature_property_bags_xml();
   EXPECT_EQ(written.substr(0, 56), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
-  auto root = xlsx::parse_xml(std::string(written));
+  auto root = package::parse_xml(std::string(written));
   ASSERT_TRUE(root.ok());
   const std::vector<bool> table = xlsx::read_feature_property_bags(*root);
   EXPECT_EQ(table, std::vector<bool>{true});
 
-  auto xf = xlsx::parse_xml("<xf numFmtId=\"0\">" + std::string(xlsx::checkbox_xf_ext_xml()) + "</xf>");
+  auto xf = package::parse_xml("<xf numFmtId=\"0\">" + std::string(xlsx::checkbox_xf_ext_xml()) + "</xf>");
   ASSERT_TRUE(xf.ok());
   EXPECT_TRUE(xlsx::xf_has_checkbox_complement(*xf, table));
   EXPECT_FALSE(xlsx::xf_has_checkbox_complement(*xf, {}));
@@ -81,7 +81,7 @@ TEST(FeatureBags, FormatExtensionLookup) {
        true},
   };
   for (const Case& c : cases) {
-    auto xf = xlsx::parse_xml("<xf><extLst>" + c.ext_list + "</extLst></xf>");
+    auto xf = package::parse_xml("<xf><extLst>" + c.ext_list + "</extLst></xf>");
     ASSERT_TRUE(xf.ok());
     EXPECT_EQ(xlsx::xf_has_checkbox_complement(*xf, {true}), c.want) << c.ext_list;
   }

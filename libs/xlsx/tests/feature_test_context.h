@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "package/package.h"
 #include "xlsx/import_context.h"
-#include "xlsx/package.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 
 namespace xlsx_test {
 
@@ -22,7 +22,7 @@ using PartList = std::vector<std::pair<std::string, std::string>>;
 
 class FeatureContext {
  public:
-  explicit FeatureContext(PartList parts = {}, xlsx::PackageLimits limits = {})
+  explicit FeatureContext(PartList parts = {}, package::PackageLimits limits = {})
       : parts_(std::move(parts)), limits_(limits) {
     reset();
   }
@@ -33,11 +33,11 @@ class FeatureContext {
     // A package needs at least one part.
     xlsx::add_part(writer, "docProps/app.xml", std::nullopt, "<Properties/>");
     for (const auto& [name, bytes] : parts_) xlsx::add_part(writer, name, std::nullopt, bytes);
-    auto written = xlsx::write_package(std::move(writer));
+    auto written = package::write_package(std::move(writer));
     ASSERT_TRUE(written.ok());
     ctx_.reset();
     bytes_ = std::make_unique<std::string>(std::move(written).value());
-    auto opened = xlsx::open_package_with_limits(*bytes_, limits_);
+    auto opened = package::open_package_with_limits(*bytes_, limits_);
     ASSERT_TRUE(opened.ok());
     ctx_ = std::make_unique<xlsx::ImportContext>(std::move(opened).value());
   }
@@ -47,7 +47,7 @@ class FeatureContext {
 
  private:
   PartList parts_;
-  xlsx::PackageLimits limits_;
+  package::PackageLimits limits_;
   std::unique_ptr<std::string> bytes_;
   std::unique_ptr<xlsx::ImportContext> ctx_;
 };

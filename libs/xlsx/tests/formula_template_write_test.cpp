@@ -16,13 +16,13 @@
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
+#include "package/xml/xml_reader.h"
 #include "xlsx/array_formula.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx/worksheet_writer.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace formula_template_write_test {
 
@@ -53,22 +53,22 @@ Compared expect_written_as_printed(const model::Workbook& wb, const std::string&
   xlsx::PackageWriter package;
   for (size_t s = 0; s < wb.sheets.size(); ++s) {
     const xlsx::WorksheetOutput out = xlsx::write_worksheet(wb, s, s == 0, package);
-    auto root = xlsx::parse_xml(out.xml);
+    auto root = package::parse_xml(out.xml);
     EXPECT_TRUE(root.ok()) << what;
     if (!root.ok()) continue;
-    const xlsx::XmlElement* data = xlsx::child(*root, "sheetData");
+    const package::XmlElement* data = package::child(*root, "sheetData");
     if (!data) continue;
-    for (const xlsx::XmlElement& row : data->children) {
-      for (const xlsx::XmlElement& c : row.children) {
-        const xlsx::XmlElement* f = xlsx::child(c, "f");
+    for (const package::XmlElement& row : data->children) {
+      for (const package::XmlElement& c : row.children) {
+        const package::XmlElement* f = package::child(c, "f");
         if (!f) continue;
-        const auto at = core::parse_cell_ref(*xlsx::attr(c, "r"));
+        const auto at = core::parse_cell_ref(*package::attr(c, "r"));
         const model::CellView cell = model::cell(*wb.sheets[s], at->row, at->col);
         EXPECT_TRUE(cell.formula()) << what;
         if (!cell.formula()) continue;
         const model::Formula& formula = *cell.formula();
         EXPECT_EQ(f->text, printed_alone(wb, s, at->row, at->col, formula))
-            << what << " sheet " << s << " cell " << *xlsx::attr(c, "r");
+            << what << " sheet " << s << " cell " << *package::attr(c, "r");
         ++compared.formulas;
         if (formula.shape && formula.shape.use_count() > 1) ++compared.shared;
       }

@@ -6,21 +6,21 @@
 
 #include "core/cell_ref.h"
 #include "model/sheet.h"
-#include "xlsx/notices.h"
-#include "xlsx/package.h"
-#include "xlsx/xml/xml_reader.h"
+#include "package/notices.h"
+#include "package/package.h"
+#include "package/xml/xml_reader.h"
 
 namespace hyperlinks_reader_test {
 
 using model::Hyperlink;
 
-xlsx::XmlElement parse(const std::string& xml) {
-  auto root = xlsx::parse_xml(xml);
+package::XmlElement parse(const std::string& xml) {
+  auto root = package::parse_xml(xml);
   EXPECT_TRUE(root) << xml;
-  return root ? std::move(root).value() : xlsx::XmlElement{};
+  return root ? std::move(root).value() : package::XmlElement{};
 }
 
-const std::vector<xlsx::Relationship> kRels = {
+const std::vector<package::Relationship> kRels = {
     {"rId1", "hyperlink", "https://example.com/page", true},
     {"rId2", "hyperlink", "", true},
     {"rId3", "hyperlink", "mailto:someone@example.com", true},
@@ -28,7 +28,7 @@ const std::vector<xlsx::Relationship> kRels = {
 
 struct Read {
   model::Sheet sheet = model::sheet_new("Data");
-  xlsx::NoticeList notices;
+  package::NoticeList notices;
 };
 
 void read(Read& r, const std::string& body) {

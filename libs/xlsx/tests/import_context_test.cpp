@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "xlsx/indexed_palette.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 
 namespace import_context_test {
 
-xlsx::Package package_of(std::string& bytes_out, std::vector<std::pair<std::string, std::string>> parts) {
+package::Package package_of(std::string& bytes_out, std::vector<std::pair<std::string, std::string>> parts) {
   xlsx::PackageWriter writer;
   for (auto& [name, bytes] : parts) xlsx::add_part(writer, name, std::nullopt, std::move(bytes));
-  auto written = xlsx::write_package(std::move(writer));
+  auto written = package::write_package(std::move(writer));
   EXPECT_TRUE(written.ok());
   bytes_out = std::move(written).value();
-  auto opened = xlsx::open_package(bytes_out);
+  auto opened = package::open_package(bytes_out);
   EXPECT_TRUE(opened.ok());
   return std::move(opened).value();
 }
@@ -55,7 +55,7 @@ TEST(ImportContext, ReadRelatedXmlReportsMissingAndDamagedParts) {
 }
 
 TEST(ImportContext, ChildTextAndCollectChildrenTakeFirstAndAllInOrder) {
-  xlsx::XmlElement root{"r", {}, {{"a", {}, {}, "one"}, {"b", {}, {}, "two"}, {"a", {}, {}, "three"}}, ""};
+  package::XmlElement root{"r", {}, {{"a", {}, {}, "one"}, {"b", {}, {}, "two"}, {"a", {}, {}, "three"}}, ""};
   EXPECT_EQ(xlsx::child_text(root.children, "a"), "one");
   EXPECT_EQ(xlsx::child_text(root.children, "c"), "");
   auto as = xlsx::collect_children_named(root, "a");

@@ -34,7 +34,7 @@ PackageSpec with_sheets(const std::vector<std::pair<std::string, std::string>>& 
   return spec;
 }
 
-xlsx::ImportResult imported(const PackageSpec& spec) {
+package::ImportResult imported(const PackageSpec& spec) {
   auto result = xlsx::import_xlsx(spec.zip());
   EXPECT_TRUE(result.ok()) << (result.ok() ? "" : result.error().text);
   if (!result.ok()) return {model::new_workbook_model(), {}};
@@ -47,7 +47,7 @@ std::vector<std::string> sheet_names(const model::Workbook& wb) {
   return out;
 }
 
-bool has_notice(const xlsx::ImportResult& r, std::string_view text) {
+bool has_notice(const package::ImportResult& r, std::string_view text) {
   for (const auto& n : r.notices)
     if (n == text) return true;
   return false;
@@ -322,7 +322,7 @@ TEST(ImportXlsx, PackagesThatCannotBeImported) {
   struct Case {
     const char* name;
     std::string bytes;
-    xlsx::XlsxErrorKind kind;
+    package::XlsxErrorKind kind;
     std::string text;  // exact, or a prefix when it ends in "*"
   };
   PackageSpec ods;
@@ -335,14 +335,14 @@ TEST(ImportXlsx, PackagesThatCannotBeImported) {
   bad_xml.set("xl/workbook.xml", "<workbook><sheets");
   std::string good = with_sheets({{"A", "worksheet"}}).zip();
   const Case cases[] = {
-      {"ods", ods.zip(), xlsx::XlsxErrorKind::Invalid, "this is an OpenDocument file, not XLSX"},
-      {"no workbook", none.zip(), xlsx::XlsxErrorKind::Invalid, "no workbook part"},
-      {"wrong root", wrong_root.zip(), xlsx::XlsxErrorKind::Invalid,
+      {"ods", ods.zip(), package::XlsxErrorKind::Invalid, "this is an OpenDocument file, not XLSX"},
+      {"no workbook", none.zip(), package::XlsxErrorKind::Invalid, "no workbook part"},
+      {"wrong root", wrong_root.zip(), package::XlsxErrorKind::Invalid,
        "unexpected root element <worksheet> in workbook part"},
-      {"unparsable workbook", bad_xml.zip(), xlsx::XlsxErrorKind::Xml, "*"},
-      {"not a zip", "plain text, not a package", xlsx::XlsxErrorKind::Zip, "*"},
-      {"empty", "", xlsx::XlsxErrorKind::Zip, "*"},
-      {"truncated", good.substr(0, good.size() / 2), xlsx::XlsxErrorKind::Zip, "*"},
+      {"unparsable workbook", bad_xml.zip(), package::XlsxErrorKind::Xml, "*"},
+      {"not a zip", "plain text, not a package", package::XlsxErrorKind::Zip, "*"},
+      {"empty", "", package::XlsxErrorKind::Zip, "*"},
+      {"truncated", good.substr(0, good.size() / 2), package::XlsxErrorKind::Zip, "*"},
   };
   for (const Case& c : cases) {
     auto result = xlsx::import_xlsx(c.bytes);

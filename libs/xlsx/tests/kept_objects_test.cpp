@@ -13,15 +13,15 @@
 
 #include "model/drawing.h"
 #include "model/workbook.h"
+#include "package/package.h"
+#include "package/xml/xml_element.h"
+#include "package/xml/xml_reader.h"
+#include "package/zip/zip_reader.h"
 #include "passthrough_fixture.h"
 #include "saved_package.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/kept_drawing.h"
-#include "xlsx/package.h"
 #include "xlsx/write_xlsx.h"
-#include "xlsx/xml/xml_element.h"
-#include "xlsx/xml/xml_reader.h"
-#include "xlsx/zip/zip_reader.h"
 
 namespace kept_objects_test {
 
@@ -129,16 +129,16 @@ TypedPackage objects_source() {
   return pkg;
 }
 
-size_t r_pivots(const xlsx::ImportResult& r) {
+size_t r_pivots(const package::ImportResult& r) {
   size_t count = 0;
   for (const model::SheetSlot& sheet : r.workbook.sheets) count += sheet->pivots.size();
   return count;
 }
 
-xlsx::ImportResult imported(const std::string& zip) {
+package::ImportResult imported(const std::string& zip) {
   auto r = xlsx::import_xlsx(zip);
   EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().text);
-  return r.ok() ? std::move(r).value() : xlsx::ImportResult{};
+  return r.ok() ? std::move(r).value() : package::ImportResult{};
 }
 
 // Relationship id -> target (resolved, no leading '/') of a relationships part.
@@ -147,12 +147,12 @@ std::map<std::string, std::string> rel_targets(const SavedParts& saved, const st
   std::map<std::string, std::string> out;
   const std::string* text = saved.find(rels_part);
   if (!text) return out;
-  auto root = xlsx::parse_xml(*text);
+  auto root = package::parse_xml(*text);
   if (!root) return out;
-  for (const xlsx::XmlElement& e : root->children) {
-    auto id = xlsx::attr(e, "Id");
-    auto target = xlsx::attr(e, "Target");
-    if (id && target) out[std::string(*id)] = xlsx::resolve_relationship_target(folder, *target);
+  for (const package::XmlElement& e : root->children) {
+    auto id = package::attr(e, "Id");
+    auto target = package::attr(e, "Target");
+    if (id && target) out[std::string(*id)] = package::resolve_relationship_target(folder, *target);
   }
   return out;
 }
@@ -173,12 +173,12 @@ void expect_no_dangling_relationships(const SavedParts& saved) {
     if (rels_at == std::string::npos || name.size() < 5 || name.substr(name.size() - 5) != ".rels") continue;
     std::string folder = name.substr(0, rels_at);
     if (!folder.empty()) folder.pop_back();
-    auto root = xlsx::parse_xml(saved.text(name));
+    auto root = package::parse_xml(saved.text(name));
     ASSERT_TRUE(root.ok()) << name;
-    for (const xlsx::XmlElement& e : root->children) {
-      if (xlsx::attr(e, "TargetMode") == "External") continue;
+    for (const package::XmlElement& e : root->children) {
+      if (package::attr(e, "TargetMode") == "External") continue;
       const std::string target =
-          xlsx::resolve_relationship_target(folder, xlsx::attr(e, "Target").value_or(""));
+          package::resolve_relationship_target(folder, package::attr(e, "Target").value_or(""));
       EXPECT_NE(saved.find(target), nullptr) << name << " -> " << target;
     }
   }
@@ -186,7 +186,7 @@ void expect_no_dangling_relationships(const SavedParts& saved) {
 
 TEST(KeptObjects, DrawingsPivotsSlicersAndThumbnailComeBackWithMatchingIds) {
   const std::string source = objects_source().zip();
-  xlsx::ImportResult first = imported(source);
+  package::ImportResult first = imported(source);
   const SavedParts saved = xlsx_test::save(first.workbook);
   const SavedParts input = xlsx_test::unpack(source);
 
@@ -208,11 +208,11 @@ TEST(KeptObjects, DrawingsPivotsSlicersAndThumbnailComeBackWithMatchingIds) {
   // The sheet's drawing element and slicer list name the kept parts.
   const std::string sheet = saved.text("xl/worksheets/sheet1.xml");
   const auto sheet_rels = rel_targets(saved, "xl/worksheets/_rels/sheet1.xml.rels", "xl/worksheets");
-  auto root = xlsx::parse_xml(sheet);
+  auto root = package::parse_xml(sheet);
   ASSERT_TRUE(root.ok());
-  const xlsx::XmlElement* drawing = xlsx::child(*root, "drawing");
+  const package::XmlElement* drawing = package::child(*root, "drawing");
   ASSERT_NE(drawing, nullptr);
-  EXPECT_EQ(lookup(sheet_rels, std::string(xlsx::attr(*drawing, "id").value_or(""))),
+  EXPECT_EQ(lookup(sheet_rels, std::string(package::attr(*drawing, "id").value_or(""))),
             "xl/drawings/drawing1.xml");
   const size_t slicer_at = sheet.find("<x14:slicer r:id=\"");
   ASSERT_NE(slicer_at, std::string::npos);
@@ -242,7 +242,7 @@ TEST(KeptObjects, DrawingsPivotsSlicersAndThumbnailComeBackWithMatchingIds) {
 
   // Reading the saved file again keeps the same content, and a second save
   // gives the same bytes.
-  xlsx::ImportResult second = imported(saved.bytes);
+  package::ImportResult second = imported(saved.bytes);
   EXPECT_EQ(xlsx_test::save(second.workbook).bytes, xlsx_test::save(second.workbook).bytes);
   EXPECT_EQ(xlsx_test::save(first.workbook).bytes, saved.bytes);
   const SavedParts again = xlsx_test::save(second.workbook);
@@ -253,10 +253,10 @@ TEST(KeptObjects, DrawingsPivotsSlicersAndThumbnailComeBackWithMatchingIds) {
 TEST(KeptObjects, UnchangedPartsAreCopiedAsStored) {
   const std::string source = objects_source().zip();
   const SavedParts saved = xlsx_test::save(imported(source).workbook);
-  auto in = xlsx::ZipReader::open(source, 1000);
-  auto out = xlsx::ZipReader::open(saved.bytes, 1000);
+  auto in = package::ZipReader::open(source, 1000);
+  auto out = package::ZipReader::open(saved.bytes, 1000);
   ASSERT_TRUE(in.ok() && out.ok());
-  auto stored = [](const xlsx::ZipReader& zip, std::string_view name) -> std::string {
+  auto stored = [](const package::ZipReader& zip, std::string_view name) -> std::string {
     for (size_t i = 0; i < zip.entries().size(); ++i) {
       if (zip.entries()[i].name != name) continue;
       auto data = zip.stored_data(i);
@@ -271,7 +271,7 @@ TEST(KeptObjects, UnchangedPartsAreCopiedAsStored) {
 }
 
 TEST(KeptObjects, InsertedRowsMoveTheKeptAnchors) {
-  xlsx::ImportResult r = imported(objects_source().zip());
+  package::ImportResult r = imported(objects_source().zip());
   model::Sheet& sheet = r.workbook.sheets[0].mut();
   sheet.kept_line_changes.push_back({false, true, 3, 3});  // three rows inserted above row 4
   const SavedParts saved = xlsx_test::save(r.workbook);
@@ -334,7 +334,7 @@ TEST(KeptObjects, AnchorShiftRules) {
 }
 
 TEST(KeptObjects, ProgramPicturesJoinTheKeptDrawing) {
-  xlsx::ImportResult r = imported(objects_source().zip());
+  package::ImportResult r = imported(objects_source().zip());
   model::Image image;
   image.id = 99;
   image.anchor.cell = {20, 2};
@@ -351,7 +351,7 @@ TEST(KeptObjects, ProgramPicturesJoinTheKeptDrawing) {
   for (const std::string& name : saved.names) drawings += name.rfind("xl/drawings/drawing", 0) == 0 ? 1 : 0;
   EXPECT_EQ(drawings, 1u);
   const std::string drawing = saved.text("xl/drawings/drawing1.xml");
-  auto root = xlsx::parse_xml(drawing);
+  auto root = package::parse_xml(drawing);
   ASSERT_TRUE(root.ok()) << drawing;
   EXPECT_EQ(root->children.size(), 3u);
   // The new picture's id leads to a new media part, not the kept image1.png.
@@ -372,7 +372,7 @@ TEST(KeptObjects, GeneratedPartsKeepClearOfKeptNames) {
       "<sheet name=\"New\" sheetId=\"2\" r:id=\"rId2\"/><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/>",
       {{"rId1", "worksheet", "worksheets/sheet1.xml"}, {"rId2", "worksheet", "worksheets/sheet2.xml"}});
   pkg.set("xl/worksheets/sheet2.xml", xlsx_test::empty_worksheet_xml(), xlsx_test::kWorksheetType);
-  xlsx::ImportResult r = imported(pkg.zip());
+  package::ImportResult r = imported(pkg.zip());
   ASSERT_EQ(r.workbook.sheets.size(), 2u);
   model::Image image;
   image.anchor.width = 10;
@@ -398,7 +398,7 @@ TEST(KeptObjects, BrokenLinksAreLeftOutAndNamed) {
                                                           {"rId3", "image", "../../../outside.png"}}));
   pkg.set("xl/charts/_rels/chart1.xml.rels",
           rels_of({{"rId1", "chartUserShapes", "../drawings/drawing1.xml"}}));
-  xlsx::ImportResult r = imported(pkg.zip());
+  package::ImportResult r = imported(pkg.zip());
   EXPECT_THAT(r.notices, testing::Contains(HasSubstr("a link to xl/media/image1.png was left out")));
   EXPECT_THAT(r.notices, testing::Contains(HasSubstr("was left out")));
   const SavedParts saved = xlsx_test::save(r.workbook);
@@ -414,7 +414,7 @@ TEST(KeptObjects, AnOverBudgetDrawingIsDroppedWholeAndNamed) {
   TypedPackage pkg = objects_source();
   // Bigger than what one kept part may be.
   pkg.set("xl/media/image1.png", std::string(70u << 20, 'x'), "image/png");
-  xlsx::ImportResult r = imported(pkg.zip());
+  package::ImportResult r = imported(pkg.zip());
   EXPECT_THAT(r.notices,
               testing::Contains(HasSubstr("sheet \"Data\": drawing xl/drawings/drawing1.xml was dropped")));
   const SavedParts saved = xlsx_test::save(r.workbook);
@@ -429,7 +429,7 @@ TEST(KeptObjects, AnOverBudgetDrawingIsDroppedWholeAndNamed) {
 TEST(KeptObjects, APivotTableWhoseCacheIsMissingIsLeftOut) {
   TypedPackage pkg = objects_source();
   pkg.parts.erase("xl/pivotCache/pivotCacheDefinition1.xml");  // the cache is missing
-  xlsx::ImportResult r = imported(pkg.zip());
+  package::ImportResult r = imported(pkg.zip());
   EXPECT_EQ(r_pivots(r), 0u);
   const SavedParts saved = xlsx_test::save(r.workbook);
   expect_no_dangling_relationships(saved);
@@ -441,7 +441,7 @@ TEST(KeptObjects, APivotTableWhoseCacheIsMissingIsLeftOut) {
 }
 
 TEST(KeptObjects, ChartsOfADeletedSheetAreNamed) {
-  xlsx::ImportResult r = imported(objects_source().zip());
+  package::ImportResult r = imported(objects_source().zip());
   r.workbook.sheets[0].mut().name = "Renamed";
   const SavedParts saved = xlsx_test::save(r.workbook);
   EXPECT_THAT(
@@ -457,16 +457,16 @@ TEST(KeptObjects, ChartsOfADeletedSheetAreNamed) {
 
 TEST(ZipWriterStored, AStoredEntryReadsBackAsItsBytes) {
   const std::string text = std::string(5000, 'a') + "tail";
-  xlsx::ZipWriter first;
+  package::ZipWriter first;
   ASSERT_TRUE(first.add_entry("a.txt", text).ok());
   auto first_bytes = first.finish();
   ASSERT_TRUE(first_bytes.ok());
-  auto reader = xlsx::ZipReader::open(*first_bytes, 10);
+  auto reader = package::ZipReader::open(*first_bytes, 10);
   ASSERT_TRUE(reader.ok());
   auto data = reader->stored_data(0);
   ASSERT_TRUE(data.ok());
-  xlsx::StoredZipData stored{std::string(*data), reader->entries()[0].crc32, text.size(), 8};
-  xlsx::ZipWriter second;
+  package::StoredZipData stored{std::string(*data), reader->entries()[0].crc32, text.size(), 8};
+  package::ZipWriter second;
   ASSERT_TRUE(second.add_stored_entry("b.txt", stored).ok());
   const std::string plain = "plain";
   const auto plain_crc =
@@ -475,7 +475,7 @@ TEST(ZipWriterStored, AStoredEntryReadsBackAsItsBytes) {
   EXPECT_FALSE(second.add_stored_entry("d.txt", {plain, plain_crc, plain.size(), 12}).ok());
   auto second_bytes = second.finish();
   ASSERT_TRUE(second_bytes.ok());
-  auto again = xlsx::ZipReader::open(*second_bytes, 10);
+  auto again = package::ZipReader::open(*second_bytes, 10);
   ASSERT_TRUE(again.ok());
   auto read = again->read(0, 1 << 20);
   ASSERT_TRUE(read.ok()) << read.error().text;

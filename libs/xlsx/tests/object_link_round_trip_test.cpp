@@ -51,7 +51,7 @@ model::Workbook linked_objects() {
 
 model::Workbook reopened(const std::string& bytes) {
   auto read = xlsx::import_xlsx(bytes);
-  EXPECT_TRUE(read.ok()) << (read.ok() ? "" : xlsx::xlsx_error_text(read.error()));
+  EXPECT_TRUE(read.ok()) << (read.ok() ? "" : package::xlsx_error_text(read.error()));
   return read.ok() ? std::move(read->workbook) : model::Workbook{};
 }
 

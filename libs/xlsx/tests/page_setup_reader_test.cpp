@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "xlsx/xml/xml_reader.h"
+#include "package/xml/xml_reader.h"
 
 namespace page_setup_reader_test {
 
 using model::PrintSettings;
 
-xlsx::XmlElement parse(const std::string& xml) {
-  auto root = xlsx::parse_xml(xml);
+package::XmlElement parse(const std::string& xml) {
+  auto root = package::parse_xml(xml);
   EXPECT_TRUE(root) << xml;
-  return root ? std::move(root).value() : xlsx::XmlElement{};
+  return root ? std::move(root).value() : package::XmlElement{};
 }
 
 PrintSettings page_setup(const std::string& attrs, bool flag = false,

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "model/sheet.h"
+#include "package/package.h"
+#include "package/xml/xml_reader.h"
 #include "passthrough_fixture.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/package.h"
 #include "xlsx/passthrough.h"
 #include "xlsx/write_xlsx.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace passthrough_capture_test {
 
@@ -24,16 +24,16 @@ const std::string kItemProps =
     "<ds:datastoreItem ds:itemID=\"{1}\" "
     "xmlns:ds=\"http://schemas.openxmlformats.org/officeDocument/2006/customXml\"/>";
 
-xlsx::XmlElement root_of(const std::string& text) {
-  auto r = xlsx::parse_xml(text);
+package::XmlElement root_of(const std::string& text) {
+  auto r = package::parse_xml(text);
   EXPECT_TRUE(r.ok());
-  return r.ok() ? std::move(r).value() : xlsx::XmlElement{};
+  return r.ok() ? std::move(r).value() : package::XmlElement{};
 }
 
-xlsx::ImportResult imported(const TypedPackage& pkg) {
+package::ImportResult imported(const TypedPackage& pkg) {
   auto r = xlsx::import_xlsx(pkg.zip());
   EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().text);
-  return r.ok() ? std::move(r).value() : xlsx::ImportResult{};
+  return r.ok() ? std::move(r).value() : package::ImportResult{};
 }
 
 TypedPackage with_custom_xml(bool props_typed) {
@@ -103,14 +103,14 @@ TEST(PassthroughCapture, StrictPackageKeepsOnlyItsCorePropertiesAndSaysSoOnce) {
       "</dcterms:created><cp:revision>3</cp:revision></cp:coreProperties>",
       "application/vnd.openxmlformats-package.core-properties+xml");
   const std::string zip = pkg.zip();  // the package borrows these bytes
-  auto opened = xlsx::open_package(zip);
+  auto opened = package::open_package(zip);
   ASSERT_TRUE(opened.ok());
   xlsx::SourceContentTypes types = xlsx::read_content_types(*opened);
   EXPECT_TRUE(types.strict);
   EXPECT_FALSE(types.enabled);
   auto workbook = root_of(pkg.parts["xl/workbook.xml"]);
   xlsx::KeptNames names;
-  xlsx::NoticeList notices;
+  package::NoticeList notices;
   xlsx::PassthroughRecord kept =
       xlsx::capture_workbook_passthrough(types, *opened, "xl/workbook.xml", workbook, {true}, names, notices);
   ASSERT_TRUE(kept);
@@ -259,12 +259,12 @@ Chain chain_of(size_t length, size_t size = 8) {
               rels_of({{"rId1", "customXmlProps", "p" + std::to_string(i + 1) + ".xml"}}));
   }
   return {pkg.zip(),
-          {"rId1", std::string(xlsx::relationship_type_uri("customXml")), "customXml/p0.xml", false}};
+          {"rId1", std::string(package::relationship_type_uri("customXml")), "customXml/p0.xml", false}};
 }
 
 std::string keep_chain(const Chain& chain, xlsx::SourceContentTypes* adjust = nullptr,
                        size_t* kept = nullptr) {
-  auto opened = xlsx::open_package(chain.zip);
+  auto opened = package::open_package(chain.zip);
   EXPECT_TRUE(opened.ok());
   xlsx::SourceContentTypes types = xlsx::read_content_types(*opened);
   if (adjust) {
@@ -321,13 +321,13 @@ TEST(PassthroughCapture, ExhaustedBudgetGivesANoticeNotACrash) {
   }
   pkg.sheets("<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/>", rels);
   const std::string zip = pkg.zip();  // the package borrows these bytes
-  auto opened = xlsx::open_package(zip);
+  auto opened = package::open_package(zip);
   ASSERT_TRUE(opened.ok());
   xlsx::SourceContentTypes types = xlsx::read_content_types(*opened);
   types.parts_left = 4;
   auto workbook = root_of(pkg.parts["xl/workbook.xml"]);
   xlsx::KeptNames names;
-  xlsx::NoticeList notices;
+  package::NoticeList notices;
   auto record =
       xlsx::capture_workbook_passthrough(types, *opened, "xl/workbook.xml", workbook, {true}, names, notices);
   ASSERT_TRUE(record);

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "package/zip/zip_writer.h"
 #include "workbook_fixture.h"
-#include "xlsx/package_writer.h"
-#include "xlsx/zip/zip_writer.h"
+#include "xlsx/save_package.h"
 
 namespace xlsx_test {
 
@@ -43,7 +43,8 @@ inline std::string rels_of(const std::vector<Rel>& rels) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
   for (const Rel& r : rels) {
-    std::string uri = r.type.find("://") == std::string::npos ? xlsx::relationship_type_uri(r.type) : r.type;
+    std::string uri =
+        r.type.find("://") == std::string::npos ? package::relationship_type_uri(r.type) : r.type;
     out += "<Relationship Id=\"" + r.id + "\" Type=\"" + uri + "\" Target=\"" + r.target + "\"" +
            (r.external ? " TargetMode=\"External\"" : "") + "/>";
   }
@@ -76,7 +77,7 @@ struct TypedPackage {
     return *this;
   }
   std::string zip() const {
-    xlsx::ZipWriter zip;
+    package::ZipWriter zip;
     if (content_types) {
       std::string types =
           "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Types "

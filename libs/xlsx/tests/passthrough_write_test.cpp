@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "model/workbook.h"
+#include "package/package.h"
 #include "passthrough_fixture.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/package.h"
 #include "xlsx/passthrough_capture.h"
 #include "xlsx/write_xlsx.h"
 
@@ -28,10 +28,10 @@ model::Comment note(std::string author, std::string text) {
   return comment;
 }
 
-xlsx::ImportResult imported(const std::string& zip) {
+package::ImportResult imported(const std::string& zip) {
   auto r = xlsx::import_xlsx(zip);
   EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().text);
-  return r.ok() ? std::move(r).value() : xlsx::ImportResult{};
+  return r.ok() ? std::move(r).value() : package::ImportResult{};
 }
 
 // A source package with custom XML, an external link, a chart sheet between
@@ -96,9 +96,10 @@ struct WrittenPackage {
 
 WrittenPackage write_back(const model::Workbook& wb) {
   xlsx::PackageWriter writer;
-  xlsx::add_default_content_type(writer, "rels", "application/vnd.openxmlformats-package.relationships+xml");
-  xlsx::add_default_content_type(writer, "xml", "application/xml");
-  xlsx::RelationshipList wb_rels;
+  package::add_default_content_type(writer, "rels",
+                                    "application/vnd.openxmlformats-package.relationships+xml");
+  package::add_default_content_type(writer, "xml", "application/xml");
+  package::RelationshipList wb_rels;
   xlsx::KeptWorkbookContent kept = xlsx::emit_kept_parts(wb, wb_rels, writer, true);
   std::string sheets;
   uint32_t sheet_id = 1;
@@ -106,10 +107,10 @@ WrittenPackage write_back(const model::Workbook& wb) {
     sheets +=
         xlsx::write_kept_chart_sheet_entries(kept.chart_sheets, i, xlsx::ChartSheetEntries::At, sheet_id);
     const std::string part = "worksheets/sheet" + std::to_string(i + 1) + ".xml";
-    const std::string rid = xlsx::add_relationship(wb_rels, "worksheet", part);
+    const std::string rid = package::add_relationship(wb_rels, "worksheet", part);
     sheets += "<sheet name=\"" + wb.sheets[i]->name + "\" sheetId=\"" + std::to_string(sheet_id++) +
               "\" r:id=\"" + rid + "\"/>";
-    xlsx::RelationshipList sheet_rels;
+    package::RelationshipList sheet_rels;
     xlsx::SheetKeptContext context = xlsx::emit_sheet_kept_content(wb, *wb.sheets[i], sheet_rels, writer);
     std::string body = "<sheetData/>";
     if (auto id = xlsx::emit_kept_legacy_drawing(context, sheet_rels, writer))
@@ -120,33 +121,33 @@ WrittenPackage write_back(const model::Workbook& wb) {
                        xlsx_test::kRelNs + "\">" + body + "</worksheet>");
     if (!sheet_rels.entries.empty())
       xlsx::add_part(writer, "xl/worksheets/_rels/sheet" + std::to_string(i + 1) + ".xml.rels", std::nullopt,
-                     xlsx::relationships_xml(sheet_rels));
+                     package::relationships_xml(sheet_rels));
   }
   sheets += xlsx::write_kept_chart_sheet_entries(kept.chart_sheets, wb.sheets.size(),
                                                  xlsx::ChartSheetEntries::From, sheet_id);
-  xlsx::add_relationship(wb_rels, "styles", "styles.xml");
+  package::add_relationship(wb_rels, "styles", "styles.xml");
   xlsx::add_part(writer, "xl/styles.xml", std::nullopt,
                  std::string("<styleSheet xmlns=\"") + xlsx_test::kMainNs + "\"/>");
   xlsx::add_part(writer, "xl/workbook.xml", std::nullopt,
                  xlsx_test::workbook_xml(xlsx::kept_workbook_xml(wb, "fileVersion") + "<sheets>" + sheets +
                                          "</sheets>" + kept.external_references));
-  xlsx::add_part(writer, "xl/_rels/workbook.xml.rels", std::nullopt, xlsx::relationships_xml(wb_rels));
-  xlsx::RelationshipList root;
-  xlsx::add_relationship(root, "officeDocument", "xl/workbook.xml");
+  xlsx::add_part(writer, "xl/_rels/workbook.xml.rels", std::nullopt, package::relationships_xml(wb_rels));
+  package::RelationshipList root;
+  package::add_relationship(root, "officeDocument", "xl/workbook.xml");
   xlsx::emit_kept_root_rels(root, writer);
-  xlsx::add_part(writer, "_rels/.rels", std::nullopt, xlsx::relationships_xml(root));
+  xlsx::add_part(writer, "_rels/.rels", std::nullopt, package::relationships_xml(root));
   WrittenPackage out;
   out.notices = writer.notices.texts();
-  auto zip = xlsx::write_package(std::move(writer));
+  auto zip = package::write_package(std::move(writer));
   EXPECT_TRUE(zip.ok());
   out.zip = zip.ok() ? std::move(zip).value() : std::string();
   return out;
 }
 
 std::string part_of(const std::string& zip, const std::string& name) {
-  auto opened = xlsx::open_package(zip);
+  auto opened = package::open_package(zip);
   EXPECT_TRUE(opened.ok());
-  auto bytes = xlsx::read_part(*opened, name);
+  auto bytes = package::read_part(*opened, name);
   return bytes.ok() && bytes->has_value() ? **bytes : std::string("<absent>");
 }
 
@@ -183,10 +184,10 @@ TEST(PassthroughWrite, KeptContentIsWrittenBackByteForByteAndReadsBackTheSame) {
   EXPECT_THAT(wb_xml, HasSubstr("<externalReference r:id=\"rId3\"/>"));
   const std::string wb_rels = part_of(written.zip, "xl/_rels/workbook.xml.rels");
   EXPECT_THAT(wb_rels,
-              HasSubstr("<Relationship Id=\"rId2\" Type=\"" + xlsx::relationship_type_uri("chartsheet") +
+              HasSubstr("<Relationship Id=\"rId2\" Type=\"" + package::relationship_type_uri("chartsheet") +
                         "\" Target=\"/xl/chartsheets/kept1.xml\"/>"));
   EXPECT_THAT(wb_rels,
-              HasSubstr("<Relationship Id=\"rId3\" Type=\"" + xlsx::relationship_type_uri("externalLink") +
+              HasSubstr("<Relationship Id=\"rId3\" Type=\"" + package::relationship_type_uri("externalLink") +
                         "\" Target=\"/xl/externalLinks/externalLink1.xml\"/>"));
   EXPECT_THAT(part_of(written.zip, "xl/externalLinks/_rels/externalLink1.xml.rels"),
               HasSubstr("Target=\"data/prices.xlsx\" TargetMode=\"External\""));
@@ -443,7 +444,7 @@ TEST(PassthroughWrite, KeptSheetElementsComeOutInOrderWithNewIds) {
   xlsx::SheetKeptContext context;
   context.record = record;
   context.sheet_name = "S";
-  xlsx::NoticeList notices;
+  package::NoticeList notices;
   context.notices = &notices;
   context.ids = {{"rId3", "rId1"}, {"rId9", "rId2"}, {"rId5", "rId3"}};
   EXPECT_EQ(xlsx::kept_sheet_fragments_xml(context),
@@ -570,7 +571,7 @@ namespace passthrough_write_test {
 // Every "_x0000_s" shape id of the package's VML parts.
 std::vector<std::string> vml_shape_ids(const std::string& zip) {
   std::vector<std::string> ids;
-  auto opened = xlsx::open_package(zip);
+  auto opened = package::open_package(zip);
   EXPECT_TRUE(opened.ok());
   if (!opened.ok()) return ids;
   for (const auto& entry : opened->entries()) {

@@ -8,8 +8,8 @@
 #include <fmt/format.h>
 
 #include "feature_test_context.h"
+#include "package/xml/xml_reader.h"
 #include "xlsx/pivot/pivot_table_reader.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace pivot_table_reader_test {
 
@@ -382,12 +382,12 @@ TEST(PivotTableReader, DroppedTablesAndTheirNotices) {
 }
 
 TEST(PivotTableReader, CacheFoundThroughTheWorkbookCacheIds) {
-  auto workbook = xlsx::parse_xml(
+  auto workbook = package::parse_xml(
       "<workbook xmlns:r=\"r\"><pivotCaches><pivotCache cacheId=\"7\" r:id=\"rId3\"/><pivotCache "
       "cacheId=\"8\" "
       "r:id=\"rId9\"/></pivotCaches></workbook>");
   ASSERT_TRUE(workbook.ok());
-  const std::vector<xlsx::Relationship> rels = {
+  const std::vector<package::Relationship> rels = {
       {"rId3", "pivotCacheDefinition", "xl/pivotCache/c.xml", false}};
   xlsx::PivotReadContext pivots = xlsx::read_pivot_cache_ids(*workbook, rels);
   ASSERT_EQ(pivots.cache_parts.size(), 1u);
@@ -452,7 +452,7 @@ TEST(PivotCacheReader, ItemLabels) {
       {"<x/>", ""},
   };
   for (const auto& [xml, label] : cases) {
-    auto element = xlsx::parse_xml(xml);
+    auto element = package::parse_xml(xml);
     ASSERT_TRUE(element.ok());
     EXPECT_EQ(xlsx::cache_item_label(*element, false), label) << xml;
   }

@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "package/xml/xml_reader.h"
 #include "xlsx/protection_writer.h"
 #include "xlsx/sqref.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace protection_reader_test {
 
 using model::PasswordHash;
 
-xlsx::XmlElement parse(const std::string& xml) {
-  auto root = xlsx::parse_xml(xml);
+package::XmlElement parse(const std::string& xml) {
+  auto root = package::parse_xml(xml);
   EXPECT_TRUE(root) << xml;
-  return root ? std::move(root).value() : xlsx::XmlElement{};
+  return root ? std::move(root).value() : package::XmlElement{};
 }
 
 PasswordHash iterated(std::string algorithm, std::string hash, std::string salt, uint32_t spin) {

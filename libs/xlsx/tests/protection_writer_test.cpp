@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "xlsx/xml/xml_element.h"
-#include "xlsx/xml/xml_reader.h"
+#include "package/xml/xml_element.h"
+#include "package/xml/xml_reader.h"
 
 namespace protection_writer_test {
 
@@ -48,11 +48,11 @@ TEST(ProtectionWriter, WritesStoredHashes) {
 TEST(ProtectionWriter, AttributesParseBack) {
   const std::string xml = "<workbookProtection" + xlsx::write_protection(iterated("a\"b", 7), "workbook") +
                           " lockStructure=\"1\"/>";
-  auto parsed = xlsx::parse_xml(xml);
+  auto parsed = package::parse_xml(xml);
   ASSERT_TRUE(parsed) << xml;
-  EXPECT_EQ(xlsx::attr(*parsed, "workbookAlgorithmName"), "a\"b");
-  EXPECT_EQ(xlsx::attr(*parsed, "workbookSpinCount"), "7");
-  EXPECT_EQ(xlsx::attr(*parsed, "workbookSaltValue"), "c2FsdA==");
+  EXPECT_EQ(package::attr(*parsed, "workbookAlgorithmName"), "a\"b");
+  EXPECT_EQ(package::attr(*parsed, "workbookSpinCount"), "7");
+  EXPECT_EQ(package::attr(*parsed, "workbookSaltValue"), "c2FsdA==");
 }
 
 }  // namespace protection_writer_test

@@ -4,7 +4,7 @@
 
 namespace relationship_collectors_test {
 
-using xlsx::Relationship;
+using package::Relationship;
 
 const std::vector<Relationship> kRels = {
     {"rId1", "worksheet", "xl/worksheets/sheet1.xml", false},

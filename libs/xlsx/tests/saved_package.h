@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "package/zip/zip_reader.h"
 #include "xlsx/write_xlsx.h"
-#include "xlsx/zip/zip_reader.h"
 
 namespace xlsx_test {
 
@@ -34,7 +34,7 @@ struct SavedParts {
 
 inline SavedParts unpack(std::string bytes) {
   SavedParts out;
-  auto zip = xlsx::ZipReader::open(bytes, 10'000);
+  auto zip = package::ZipReader::open(bytes, 10'000);
   EXPECT_TRUE(zip.ok());
   if (!zip.ok()) return out;
   for (size_t i = 0; i < zip->entries().size(); ++i) {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "package/package.h"
+#include "package/xml/xml_reader.h"
 #include "workbook_fixture.h"
 #include "xlsx/import_context.h"
-#include "xlsx/package.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace shared_strings_test {
 
@@ -57,11 +57,12 @@ TEST(SharedStrings, DamageKeepsTheItemsBeforeIt) {
 }
 
 // The items as the element-tree reader gives them, one "si" at a time.
-xlsx::XlsxStatus tree_items(std::string_view part, std::vector<core::SharedText>& list) {
-  auto parsed = xlsx::parse_xml_dom(part, {"si"}, [&list](xlsx::XmlElement&& item) -> xlsx::XlsxStatus {
-    xlsx::read_shared_string_item(list, item);
-    return {};
-  });
+package::XlsxStatus tree_items(std::string_view part, std::vector<core::SharedText>& list) {
+  auto parsed =
+      package::parse_xml_dom(part, {"si"}, [&list](package::XmlElement&& item) -> package::XlsxStatus {
+        xlsx::read_shared_string_item(list, item);
+        return {};
+      });
   if (!parsed.ok()) return std::move(parsed).error();
   return {};
 }
@@ -114,15 +115,15 @@ TEST(SharedStrings, TokenWalkAgreesWithTheTreeReader) {
 struct Imported {
   std::string bytes;
   std::optional<xlsx::ImportContext> context;
-  xlsx::XlsxStatus status;
+  package::XlsxStatus status;
 };
 
 void read_with(Imported& out, const xlsx_test::PackageSpec& spec) {
   out.bytes = spec.zip();
-  auto package = xlsx::open_package(out.bytes);
+  auto package = package::open_package(out.bytes);
   ASSERT_TRUE(package.ok());
   out.context.emplace(std::move(package).value());
-  auto rels = xlsx::read_relationships(out.context->package, "xl/workbook.xml");
+  auto rels = package::read_relationships(out.context->package, "xl/workbook.xml");
   ASSERT_TRUE(rels.ok());
   out.status = xlsx::read_shared_strings(*out.context, *rels);
 }
@@ -171,12 +172,12 @@ TEST(SharedStrings, DamagedPartKeepsItsLeadingItemsWithANotice) {
 
 TEST(SharedStrings, AnOversizedPartEndsTheImport) {
   std::string bytes = with_strings_rel().set("xl/sharedStrings.xml", sst(std::string(4096, ' '))).zip();
-  xlsx::PackageLimits limits;
+  package::PackageLimits limits;
   limits.max_part_bytes = 1024;
-  auto package = xlsx::open_package_with_limits(bytes, limits);
+  auto package = package::open_package_with_limits(bytes, limits);
   ASSERT_TRUE(package.ok());
   xlsx::ImportContext context(std::move(package).value());
-  auto rels = xlsx::read_relationships(context.package, "xl/workbook.xml");
+  auto rels = package::read_relationships(context.package, "xl/workbook.xml");
   ASSERT_TRUE(rels.ok());
   auto st = xlsx::read_shared_strings(context, *rels);
   ASSERT_FALSE(st.ok());

@@ -7,8 +7,8 @@
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
+#include "package/package.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/package.h"
 #include "xlsx/write_xlsx.h"
 
 namespace sheet_parts_round_trip_test {
@@ -111,15 +111,15 @@ TEST(SheetPartsRoundTrip, CommentsAndTablesComeBack) {
 TEST(SheetPartsRoundTrip, DrawingMediaAndPersonParts) {
   auto saved = xlsx::write_xlsx_package(sample(), xlsx::PackageKind::Xlsx);
   ASSERT_TRUE(saved.ok());
-  auto package = xlsx::open_package(saved.value().bytes);
+  auto package = package::open_package(saved.value().bytes);
   ASSERT_TRUE(package.ok());
   for (const char* name : {"xl/drawings/drawing1.xml", "xl/drawings/_rels/drawing1.xml.rels",
                            "xl/media/image1.png", "xl/comments1.xml", "xl/comments2.xml",
                            "xl/threadedComments/threadedComment2.xml", "xl/drawings/vmlDrawing1.vml",
                            "xl/tables/table1.xml", "xl/tables/table2.xml", "xl/persons/person.xml"}) {
-    EXPECT_TRUE(xlsx::has_part(package.value(), name)) << name;
+    EXPECT_TRUE(package::has_part(package.value(), name)) << name;
   }
-  auto sheet_rels = xlsx::read_part_bytes(package.value(), "xl/worksheets/_rels/sheet2.xml.rels", 1 << 20);
+  auto sheet_rels = package::read_part_bytes(package.value(), "xl/worksheets/_rels/sheet2.xml.rels", 1 << 20);
   ASSERT_TRUE(sheet_rels.ok() && sheet_rels.value());
   // Drawing, threaded comments, comments, notes drawing, then the table.
   const std::string& rels = *sheet_rels.value();

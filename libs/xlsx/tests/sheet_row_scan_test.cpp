@@ -7,14 +7,14 @@
 
 #include "formula/printer.h"
 #include "model/sheet_cells.h"
+#include "package/xml/xml_reader.h"
 #include "worksheet_fixture.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace sheet_row_scan_test {
 
+using package::XmlStreamBudget;
+using package::XmlTokenizer;
 using xlsx::SheetRowScanner;
-using xlsx::XmlStreamBudget;
-using xlsx::XmlTokenizer;
 using xlsx_test::sheet_with_rows;
 using xlsx_test::WorksheetFixture;
 
@@ -23,8 +23,8 @@ constexpr XmlStreamBudget kRoomy{1'000, 100};
 // Scans the one row of `xml`; whether the scanner took it.
 bool scan_row(SheetRowScanner& scanner, std::string_view xml, XmlStreamBudget budget = kRoomy) {
   XmlTokenizer tokens(xml);
-  const xlsx::XmlToken start = tokens.next();
-  EXPECT_EQ(start.kind, xlsx::XmlTokenKind::StartTag);
+  const package::XmlToken start = tokens.next();
+  EXPECT_EQ(start.kind, package::XmlTokenKind::StartTag);
   return scanner.scan(tokens, start, budget);
 }
 
@@ -109,17 +109,18 @@ TEST(SheetRowScan, ADeclinedElementIsBuiltFromItsStart) {
   const std::string xml = "<a><row r=\"1\"><c><v>1</v></c></row><row r=\"2\"><c><v>2</v></c></row></a>";
   int offered = 0;
   std::vector<std::string> handed;
-  auto peek_and_decline = [&](XmlTokenizer& tokens, const xlsx::XmlToken&,
-                              XmlStreamBudget) -> xlsx::XlsxResult<bool> {
+  auto peek_and_decline = [&](XmlTokenizer& tokens, const package::XmlToken&,
+                              XmlStreamBudget) -> package::XlsxResult<bool> {
     ++offered;
     for (int i = 0; i < 3; ++i) (void)tokens.next();
     return false;
   };
-  auto sink = [&](xlsx::XmlElement&& row) -> xlsx::XlsxStatus {
-    handed.push_back(std::string(*xlsx::attr(row, "r")) + ":" + xlsx::child(*xlsx::child(row, "c"), "v")->text);
+  auto sink = [&](package::XmlElement&& row) -> package::XlsxStatus {
+    handed.push_back(std::string(*package::attr(row, "r")) + ":" +
+                     package::child(*package::child(row, "c"), "v")->text);
     return {};
   };
-  auto parsed = xlsx::parse_xml_dom_reading(xml, {"row"}, peek_and_decline, sink);
+  auto parsed = package::parse_xml_dom_reading(xml, {"row"}, peek_and_decline, sink);
   ASSERT_TRUE(parsed.ok());
   EXPECT_EQ(offered, 2);
   EXPECT_EQ(handed, (std::vector<std::string>{"1:1", "2:2"}));
@@ -138,11 +139,11 @@ std::string formula_print(const model::Formula* f) {
 model::Sheet read_as_trees(xlsx::ImportContext& ctx, const std::string& xml) {
   model::Sheet sheet = model::sheet_new("Data");
   xlsx::SheetDataState state;
-  auto sink = [&](xlsx::XmlElement&& row) -> xlsx::XlsxStatus {
+  auto sink = [&](package::XmlElement&& row) -> package::XlsxStatus {
     xlsx::read_sheet_data(ctx, sheet, state, row);
     return {};
   };
-  EXPECT_TRUE(xlsx::parse_xml_dom(xml, {"row"}, sink).ok());
+  EXPECT_TRUE(package::parse_xml_dom(xml, {"row"}, sink).ok());
   xlsx::settle_row_heights(sheet);
   return sheet;
 }

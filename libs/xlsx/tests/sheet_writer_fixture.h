@@ -12,7 +12,7 @@
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx/worksheet_writer.h"
 
 namespace xlsx_test {

@@ -11,13 +11,13 @@
 
 #include "model/cell_store.h"
 #include "model/sheet_geometry.h"
+#include "package/zip/zip_writer.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/passthrough_capture.h"
 #include "xlsx/tests/peer_programs.h"
 #include "xlsx/tests/saved_package.h"
 #include "xlsx/tests/sheet_writer_fixture.h"
 #include "xlsx/write_xlsx.h"
-#include "xlsx/zip/zip_writer.h"
 
 namespace slicer_writer_test {
 
@@ -184,7 +184,7 @@ TEST(SlicerWriter, ASavedSlicerReadsBackAndSavesOnce) {
   const model::Workbook original = slicer_workbook();
   const xlsx_test::SavedParts first = xlsx_test::save(original);
   auto read = xlsx::import_xlsx(first.bytes);
-  ASSERT_TRUE(read.ok()) << xlsx::xlsx_error_text(read.error());
+  ASSERT_TRUE(read.ok()) << package::xlsx_error_text(read.error());
   const model::Sheet& sheet = *read->workbook.sheets[0];
   ASSERT_EQ(sheet.slicers.size(), 1u) << ::testing::PrintToString(read->notices);
   const model::Slicer& slicer = sheet.slicers[0];
@@ -222,7 +222,7 @@ TEST(SlicerWriter, ASavedSlicerReadsBackAndSavesOnce) {
 // slicers are kept as read, and saved once.
 TEST(SlicerWriter, ASlicerThatCannotBeReadIsKeptAsItWas) {
   const xlsx_test::SavedParts first = xlsx_test::save(slicer_workbook());
-  xlsx::ZipWriter zip;
+  package::ZipWriter zip;
   for (size_t i = 0; i < first.names.size(); ++i) {
     std::string text = first.texts[i];
     if (first.names[i] == "xl/drawings/drawing1.xml") {
@@ -235,7 +235,7 @@ TEST(SlicerWriter, ASlicerThatCannotBeReadIsKeptAsItWas) {
   auto bytes = zip.finish();
   ASSERT_TRUE(bytes.ok());
   auto read = xlsx::import_xlsx(*bytes);
-  ASSERT_TRUE(read.ok()) << xlsx::xlsx_error_text(read.error());
+  ASSERT_TRUE(read.ok()) << package::xlsx_error_text(read.error());
   EXPECT_TRUE(read->workbook.sheets[0]->slicers.empty());
   const xlsx_test::SavedParts second = xlsx_test::save(read->workbook);
   EXPECT_NE(second.find("xl/slicers/slicer1.xml"), nullptr);
@@ -309,7 +309,7 @@ TEST(SlicerWriter, LibreOfficeOpensTheFileWithValuesAndHiddenRows) {
   ASSERT_TRUE(peer_programs::run(command)) << command;
   const std::string bytes = peer_programs::read_file(out_dir / "slicers.xlsx");
   auto read = xlsx::import_xlsx(bytes);
-  ASSERT_TRUE(read.ok()) << xlsx::xlsx_error_text(read.error());
+  ASSERT_TRUE(read.ok()) << package::xlsx_error_text(read.error());
   const model::Sheet& sheet = *read->workbook.sheets[0];
   EXPECT_EQ(model::find_cell(sheet.cells, 4, 1).value(), core::Value::number(40));
   EXPECT_EQ(model::find_cell(sheet.cells, 1, 0).value(), core::Value::text("East"));

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "model/sheet.h"
+#include "package/xml/xml_reader.h"
 #include "xlsx/indexed_palette.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace sparkline_reader_test {
 
@@ -12,10 +12,10 @@ using model::Color;
 using model::Sparkline;
 using model::SparklineKind;
 
-xlsx::XmlElement parse(const std::string& xml) {
-  auto root = xlsx::parse_xml(xml);
+package::XmlElement parse(const std::string& xml) {
+  auto root = package::parse_xml(xml);
   EXPECT_TRUE(root) << xml;
-  return root ? std::move(root).value() : xlsx::XmlElement{};
+  return root ? std::move(root).value() : package::XmlElement{};
 }
 
 TEST(ReadSparklineGroups, GroupsAndSparklines) {

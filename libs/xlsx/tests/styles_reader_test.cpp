@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "package/xml/xml_reader.h"
 #include "xlsx/indexed_palette.h"
 #include "xlsx/style_table_build.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace styles_reader_test {
 
@@ -13,10 +13,10 @@ using model::Color;
 using model::PatternType;
 using model::Style;
 
-xlsx::XmlElement parse(const std::string& xml) {
-  auto root = xlsx::parse_xml(xml);
+package::XmlElement parse(const std::string& xml) {
+  auto root = package::parse_xml(xml);
   EXPECT_TRUE(root) << xml;
-  return root ? std::move(root).value() : xlsx::XmlElement{};
+  return root ? std::move(root).value() : package::XmlElement{};
 }
 
 std::span<const uint32_t> default_palette() { return xlsx::default_indexed_palette(); }

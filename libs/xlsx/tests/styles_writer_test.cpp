@@ -7,10 +7,10 @@
 #include <fstream>
 
 #include "model/workbook.h"
-#include "xlsx/package.h"
+#include "package/package.h"
+#include "package/xml/xml_reader.h"
 #include "xlsx/style_table_build.h"
 #include "xlsx/styles_reader.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace styles_writer_test {
 
@@ -340,7 +340,7 @@ struct ReadBack {
 };
 
 ReadBack read_back(const std::string& xml) {
-  auto root = xlsx::parse_xml(xml);
+  auto root = package::parse_xml(xml);
   EXPECT_TRUE(root);
   ReadBack out;
   if (!root) return out;
@@ -453,9 +453,9 @@ TEST(StylesRoundTrip, CorpusStylesParts) {
     SCOPED_TRACE(name);
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto package = xlsx::open_package(bytes);
+    auto package = package::open_package(bytes);
     ASSERT_TRUE(package) << package.error().text;
-    auto part = xlsx::read_part(*package, "xl/styles.xml");
+    auto part = package::read_part(*package, "xl/styles.xml");
     ASSERT_TRUE(part && part->has_value());
     expect_round_trip(**part);
     ++count;

@@ -65,7 +65,7 @@ std::string query_package() {
 
 model::Workbook imported(const std::string& bytes) {
   auto read = xlsx::import_xlsx(bytes);
-  EXPECT_TRUE(read.ok()) << (read.ok() ? "" : xlsx::xlsx_error_text(read.error()));
+  EXPECT_TRUE(read.ok()) << (read.ok() ? "" : package::xlsx_error_text(read.error()));
   return read.ok() ? std::move(read->workbook) : model::Workbook{};
 }
 

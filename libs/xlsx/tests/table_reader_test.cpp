@@ -6,8 +6,8 @@
 
 #include "feature_test_context.h"
 #include "model/sheet.h"
-#include "xlsx/package.h"
-#include "xlsx/xml/xml_reader.h"
+#include "package/package.h"
+#include "package/xml/xml_reader.h"
 
 namespace table_reader_test {
 
@@ -15,12 +15,12 @@ using model::FilterCriterion;
 using model::Table;
 using model::TableColumn;
 using model::TotalsFunction;
-using xlsx::Relationship;
+using package::Relationship;
 
-xlsx::XmlElement parse(const std::string& xml) {
-  auto root = xlsx::parse_xml(xml);
+package::XmlElement parse(const std::string& xml) {
+  auto root = package::parse_xml(xml);
   EXPECT_TRUE(root) << xml;
-  return root ? std::move(root).value() : xlsx::XmlElement{};
+  return root ? std::move(root).value() : package::XmlElement{};
 }
 
 TableColumn column(const std::string& xml) { return xlsx::read_table_column(parse(xml)); }
@@ -101,9 +101,9 @@ struct TableFixture {
   model::Sheet sheet = model::sheet_new("Data");
   std::vector<Relationship> rels;
 
-  explicit TableFixture(xlsx_test::PartList parts, xlsx::PackageLimits limits = {})
+  explicit TableFixture(xlsx_test::PartList parts, package::PackageLimits limits = {})
       : fixture(std::move(parts), limits) {}
-  xlsx::XlsxStatus read(const std::string& table_parts) {
+  package::XlsxStatus read(const std::string& table_parts) {
     return xlsx::read_table_parts(parse(table_parts), rels, fixture.ctx(), sheet);
   }
 };
@@ -224,7 +224,7 @@ TEST(ReadTableParts, DamagedPartIsSkippedAndTooLargeFails) {
   EXPECT_EQ(damaged.fixture.notices()[0].rfind("skipped xl/tables/table1.xml: ", 0), 0u)
       << damaged.fixture.notices()[0];
 
-  xlsx::PackageLimits small;
+  package::PackageLimits small;
   small.max_part_bytes = 64;
   TableFixture large(
       xlsx_test::PartList{{"xl/tables/table1.xml",

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "model/cell_store.h"
+#include "package/package.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/package.h"
 #include "xlsx/tests/sheet_writer_fixture.h"
 #include "xlsx/write_xlsx.h"
 
@@ -22,7 +22,7 @@ model::Workbook reopen(const model::Workbook& wb) {
   EXPECT_TRUE(saved.ok()) << (saved.ok() ? "" : saved.error().text);
   if (!saved.ok()) return {};
   auto read = xlsx::import_xlsx(saved->bytes);
-  EXPECT_TRUE(read.ok()) << (read.ok() ? "" : xlsx::xlsx_error_text(read.error()));
+  EXPECT_TRUE(read.ok()) << (read.ok() ? "" : package::xlsx_error_text(read.error()));
   return read.ok() ? std::move(read->workbook) : model::Workbook{};
 }
 
@@ -145,9 +145,9 @@ TEST(TableRenameRoundTrip, ABareTableNameInAColumnFormulaIsWrittenWhole) {
   model::sheet_mut(wb, 1)->tables[0].columns[1].formula = "ROWS(Sales)";
   auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
   ASSERT_TRUE(saved.ok());
-  auto package = xlsx::open_package(saved->bytes);
+  auto package = package::open_package(saved->bytes);
   ASSERT_TRUE(package.ok());
-  auto part = xlsx::read_part(*package, "xl/tables/table1.xml");
+  auto part = package::read_part(*package, "xl/tables/table1.xml");
   ASSERT_TRUE(part.ok() && part->has_value());
   EXPECT_NE((**part).find("<calculatedColumnFormula>ROWS(Sales[])</calculatedColumnFormula>"),
             std::string::npos)

@@ -5,9 +5,9 @@
 #include "feature_test_context.h"
 #include "model/sheet.h"
 #include "model/workbook.h"
-#include "xlsx/package.h"
+#include "package/package.h"
+#include "package/xml/xml_reader.h"
 #include "xlsx/table_reader.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace table_writer_test {
 
@@ -46,9 +46,9 @@ model::Workbook workbook_with(std::vector<std::vector<Table>> sheets) {
 std::vector<std::string> written_names(const xlsx::PackageWriter& package) {
   std::vector<std::string> names;
   for (const auto& [n, bytes] : package.parts) {
-    auto root = xlsx::parse_xml(bytes);
+    auto root = package::parse_xml(bytes);
     EXPECT_TRUE(root) << bytes;
-    if (root) names.emplace_back(xlsx::attr(*root, "name").value_or(""));
+    if (root) names.emplace_back(package::attr(*root, "name").value_or(""));
   }
   return names;
 }
@@ -114,7 +114,7 @@ TEST(TableParts, ExactPartText) {
   t.columns[2].xml = model::XmlColumnPr{3, "/r/n", "string", true};
   model::Workbook wb = workbook_with({{t}});
   xlsx::PackageWriter package;
-  xlsx::RelationshipList rels;
+  package::RelationshipList rels;
   EXPECT_EQ(xlsx::write_table_parts(wb, 0, package, rels),
             "<tableParts count=\"1\"><tablePart r:id=\"rId1\"/></tableParts>");
   ASSERT_EQ(package.parts.size(), 1u);
@@ -151,7 +151,7 @@ TEST(TableParts, HeaderlessTableAttributesAndNoFilter) {
   t.columns[0].totals = TotalsFunction::Sum;  // no totals row: not written
   model::Workbook wb = workbook_with({{t}});
   xlsx::PackageWriter package;
-  xlsx::RelationshipList rels;
+  package::RelationshipList rels;
   xlsx::write_table_parts(wb, 0, package, rels);
   ASSERT_EQ(package.parts.size(), 1u);
   const std::string& xml = package.parts[0].second;
@@ -179,7 +179,7 @@ TEST(TableParts, FilterRangeLeavesOutTheTotalsRow) {
     t.filter_button = true;
     model::Workbook wb = workbook_with({{t}});
     xlsx::PackageWriter package;
-    xlsx::RelationshipList rels;
+    package::RelationshipList rels;
     xlsx::write_table_parts(wb, 0, package, rels);
     ASSERT_EQ(package.parts.size(), 1u);
     EXPECT_NE(package.parts[0].second.find(c.filter), std::string::npos) << c.ref << package.parts[0].second;
@@ -193,7 +193,7 @@ TEST(TableParts, FilterCriteriaInternTheirFormats) {
   model::Workbook wb = workbook_with({{t}});
   xlsx::PackageWriter package;
   package.dxfs.emplace_back();  // a format a conditional format took first
-  xlsx::RelationshipList rels;
+  package::RelationshipList rels;
   xlsx::write_table_parts(wb, 0, package, rels);
   ASSERT_EQ(package.dxfs.size(), 2u);
   EXPECT_NE(
@@ -211,7 +211,7 @@ TEST(TableParts, OneRowTableWithTotalsIsLeftOutAndTheOthersStillWritten) {
   header_totals.totals_row = true;
   model::Workbook wb = workbook_with({{totals_only, header_only, header_totals, table("Last", "J1:K4")}});
   xlsx::PackageWriter package;
-  xlsx::RelationshipList rels;
+  package::RelationshipList rels;
   EXPECT_EQ(xlsx::write_table_parts(wb, 0, package, rels),
             "<tableParts count=\"2\"><tablePart r:id=\"rId1\"/><tablePart r:id=\"rId2\"/></tableParts>");
   EXPECT_EQ(written_names(package), (std::vector<std::string>{"HeaderOnly", "Last"}));
@@ -221,7 +221,7 @@ TEST(TableParts, OneRowTableWithTotalsIsLeftOutAndTheOthersStillWritten) {
 TEST(TableParts, NoWrittenTableGivesNoElement) {
   model::Workbook wb = workbook_with({{}});
   xlsx::PackageWriter package;
-  xlsx::RelationshipList rels;
+  package::RelationshipList rels;
   EXPECT_EQ(xlsx::write_table_parts(wb, 0, package, rels), "");
   EXPECT_EQ(xlsx::write_table_parts(wb, 5, package, rels), "");
   EXPECT_TRUE(package.parts.empty());
@@ -234,7 +234,7 @@ TEST(TableParts, UnusableNamesDoNotEndTheList) {
   model::Workbook wb = workbook_with({{table("First", "A1:A3"), table("", "C1:C3"), table("A1", "E1:E3"),
                                        table("%%", "G1:G3"), table("Fifth", "I1:I3")}});
   xlsx::PackageWriter package;
-  xlsx::RelationshipList rels;
+  package::RelationshipList rels;
   xlsx::write_table_parts(wb, 0, package, rels);
   EXPECT_EQ(written_names(package), (std::vector<std::string>{"First", "Table2", "Table3", "__", "Fifth"}));
   EXPECT_EQ(rels.entries.size(), 5u);
@@ -248,7 +248,7 @@ TEST(TableParts, NamesAreUniqueAcrossTheWorkbookAndApartFromDefinedNames) {
   wb.names.mut().push_back(model::DefinedName{"Table3", 1, "1", "", false});
   xlsx::PackageWriter package;
   for (size_t s = 0; s < 2; ++s) {
-    xlsx::RelationshipList rels;
+    package::RelationshipList rels;
     xlsx::write_table_parts(wb, s, package, rels);
     EXPECT_EQ(rels.entries[0].target, s == 0 ? "../tables/table1.xml" : "../tables/table3.xml");
   }
@@ -275,16 +275,16 @@ TEST(TableParts, WrittenTableReadsBackAsTheSameTable) {
               {1, FilterCriterion{FilterCriterion::Top10{false, false, 5}}}};
   model::Workbook wb = workbook_with({{t}});
   xlsx::PackageWriter package;
-  xlsx::RelationshipList rels;
+  package::RelationshipList rels;
   const std::string element = xlsx::write_table_parts(wb, 0, package, rels);
 
-  std::vector<xlsx::Relationship> relationships = {
+  std::vector<package::Relationship> relationships = {
       {"rId1", "table", "xl/tables/table1.xml", false},
   };
   xlsx_test::FeatureContext fixture(package.parts);
   fixture.ctx().next_table_id = 9;
   model::Sheet sheet = model::sheet_new("S");
-  auto root = xlsx::parse_xml(element);
+  auto root = package::parse_xml(element);
   ASSERT_TRUE(root);
   ASSERT_TRUE(xlsx::read_table_parts(*root, relationships, fixture.ctx(), sheet));
   ASSERT_EQ(sheet.tables.size(), 1u);

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "model/workbook.h"
+#include "package/package.h"
+#include "package/xml/xml_reader.h"
+#include "package/zip/zip_reader.h"
 #include "passthrough_fixture.h"
 #include "saved_package.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/package.h"
 #include "xlsx/theme_writer.h"
-#include "xlsx/xml/xml_reader.h"
-#include "xlsx/zip/zip_reader.h"
 
 namespace theme_reader_test {
 
@@ -39,7 +39,7 @@ std::string theme_xml(const std::string& colors, const std::string& fonts = "",
 }
 
 model::Theme read(const std::string& text) {
-  auto root = xlsx::parse_xml(text);
+  auto root = package::parse_xml(text);
   EXPECT_TRUE(root.ok()) << text;
   return root.ok() ? xlsx::read_theme(*root) : model::Theme{};
 }
@@ -196,7 +196,7 @@ TEST(ThemeCorpus, ThemesSurviveASave) {
     const std::string ext = entry.path().extension().string();
     if (ext != ".xlsx" && ext != ".xlsm") continue;
     const std::string bytes = file_bytes(entry.path());
-    auto zip = xlsx::ZipReader::open(bytes, 100'000);
+    auto zip = package::ZipReader::open(bytes, 100'000);
     if (!zip.ok()) continue;
     std::optional<std::string> theme;
     bool theme_rels = false;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "package/xml/xml_reader.h"
 #include "xlsx/compare_operator.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace validation_reader_test {
 
@@ -12,10 +12,10 @@ using model::ErrorStyle;
 using model::Validation;
 using model::ValidationKind;
 
-xlsx::XmlElement parse(const std::string& xml) {
-  auto root = xlsx::parse_xml(xml);
+package::XmlElement parse(const std::string& xml) {
+  auto root = package::parse_xml(xml);
   EXPECT_TRUE(root) << xml;
-  return root ? std::move(root).value() : xlsx::XmlElement{};
+  return root ? std::move(root).value() : package::XmlElement{};
 }
 
 std::optional<Validation> read(const std::string& xml) { return xlsx::read_data_validations(parse(xml)); }

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 
 namespace xlsx_test {
 
@@ -27,7 +27,8 @@ inline std::string rels_xml(const std::vector<RelSpec>& rels) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
   for (const RelSpec& r : rels) {
-    std::string uri = r.type.find("://") == std::string::npos ? xlsx::relationship_type_uri(r.type) : r.type;
+    std::string uri =
+        r.type.find("://") == std::string::npos ? package::relationship_type_uri(r.type) : r.type;
     out += "<Relationship Id=\"" + r.id + "\" Type=\"" + uri + "\" Target=\"" + r.target + "\"/>";
   }
   return out + "</Relationships>";
@@ -64,7 +65,7 @@ struct PackageSpec {
     xlsx::PackageWriter writer;
     for (const auto& [name, bytes] : parts)
       if (bytes) xlsx::add_part(writer, name, std::nullopt, *bytes);
-    auto written = xlsx::write_package(std::move(writer));
+    auto written = package::write_package(std::move(writer));
     return written.ok() ? std::move(written).value() : std::string();
   }
 };

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "xlsx/xml/xml_reader.h"
+#include "package/xml/xml_reader.h"
 
 namespace workbook_part_test {
 
-xlsx::XmlElement parse(const std::string& xml) {
-  auto root = xlsx::parse_xml(xml);
+package::XmlElement parse(const std::string& xml) {
+  auto root = package::parse_xml(xml);
   EXPECT_TRUE(root.ok()) << xml;
-  return root.ok() ? std::move(root).value() : xlsx::XmlElement{};
+  return root.ok() ? std::move(root).value() : package::XmlElement{};
 }
 
 TEST(WorkbookPart, CalcSettingsFromTheirAttributes) {

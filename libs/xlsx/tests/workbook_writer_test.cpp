@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 
 namespace workbook_writer_test {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "model/sheet.h"
-#include "xlsx/xml/xml_element.h"
-#include "xlsx/xml/xml_reader.h"
+#include "package/xml/xml_element.h"
+#include "package/xml/xml_reader.h"
 
 namespace worksheet_ext_writer_test {
 
@@ -87,7 +87,7 @@ TEST(WorksheetExtWriter, ExtendedDataBars) {
       "<x14:cfvo type=\"max\"/><x14:fillColor rgb=\"FF638EC6\"/><x14:axisColor theme=\"1\"/></x14:dataBar>"
       "</x14:cfRule><xm:sqref>C1:C5</xm:sqref></x14:conditionalFormatting>"
       "</x14:conditionalFormattings></ext></extLst>");
-  EXPECT_TRUE(xlsx::parse_xml(xml)) << xml;
+  EXPECT_TRUE(package::parse_xml(xml)) << xml;
 }
 
 TEST(WorksheetExtWriter, Sparklines) {
@@ -111,7 +111,7 @@ TEST(WorksheetExtWriter, Sparklines) {
       "<x14:sparklines><x14:sparkline><xm:f>'A&amp;B'!B4:F4</xm:f><xm:sqref>G4</xm:sqref></x14:sparkline>"
       "</x14:sparklines></x14:sparklineGroup>"
       "</x14:sparklineGroups></ext></extLst>");
-  EXPECT_TRUE(xlsx::parse_xml(xml)) << xml;
+  EXPECT_TRUE(package::parse_xml(xml)) << xml;
 }
 
 // Both extensions, data bars first.

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "package/package.h"
 #include "xlsx/import_context.h"
-#include "xlsx/package.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx/worksheet_reader.h"
 
 namespace xlsx_test {
@@ -42,10 +42,10 @@ class WorksheetFixture {
   explicit WorksheetFixture(std::vector<std::pair<std::string, std::string>> parts) {
     xlsx::PackageWriter writer;
     for (auto& [name, bytes] : parts) xlsx::add_part(writer, name, std::nullopt, std::move(bytes));
-    auto written = xlsx::write_package(std::move(writer));
+    auto written = package::write_package(std::move(writer));
     EXPECT_TRUE(written.ok());
     bytes_ = std::make_unique<std::string>(std::move(written).value());
-    auto opened = xlsx::open_package(*bytes_);
+    auto opened = package::open_package(*bytes_);
     EXPECT_TRUE(opened.ok());
     ctx_ = std::make_unique<xlsx::ImportContext>(std::move(opened).value());
   }
@@ -55,7 +55,7 @@ class WorksheetFixture {
             std::vector<std::pair<std::string, std::string>>{{kSheetPart, std::move(sheet_xml)}}) {}
 
   xlsx::ImportContext& ctx() { return *ctx_; }
-  xlsx::XlsxResult<model::Sheet> read(std::string_view part = kSheetPart) {
+  package::XlsxResult<model::Sheet> read(std::string_view part = kSheetPart) {
     return xlsx::read_worksheet(*ctx_, part, "Data");
   }
   // The sheet; fails the test when the read fails.

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "model/sheet_cells.h"
+#include "package/xml/xml_reader.h"
 #include "worksheet_fixture.h"
 #include "xlsx/styles_reader.h"
 #include "xlsx/worksheet_layout.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace worksheet_reader_test {
 
@@ -32,7 +32,7 @@ TEST(WorksheetReader, MissingPartIsAnError) {
   WorksheetFixture fx(worksheet_xml(""));
   auto read = fx.read("xl/worksheets/sheet9.xml");
   ASSERT_FALSE(read.ok());
-  EXPECT_EQ(read.error(), xlsx::XlsxError::invalid("missing part xl/worksheets/sheet9.xml"));
+  EXPECT_EQ(read.error(), package::XlsxError::invalid("missing part xl/worksheets/sheet9.xml"));
 }
 
 TEST(WorksheetReader, NewSheetDefaults) {
@@ -297,7 +297,7 @@ TEST(WorksheetReader, TabColour) {
   model::Sheet sheet = fx.sheet();
   ASSERT_TRUE(sheet.tab_color.has_value());
   EXPECT_EQ(*sheet.tab_color,
-            xlsx::read_color(xlsx::parse_xml("<tabColor rgb=\"FF00B050\"/>").value(), fx.ctx().palette));
+            xlsx::read_color(package::parse_xml("<tabColor rgb=\"FF00B050\"/>").value(), fx.ctx().palette));
 }
 
 }  // namespace worksheet_reader_test

@@ -27,7 +27,7 @@ model::Sheet round_trip(const model::Workbook& wb) {
   xlsx::WorksheetOutput output = xlsx::write_worksheet(wb, 0, true, package);
   std::vector<std::pair<std::string, std::string>> parts{{xlsx_test::kSheetPart, output.xml}};
   if (!output.rels.entries.empty())
-    parts.emplace_back("xl/worksheets/_rels/sheet1.xml.rels", xlsx::relationships_xml(output.rels));
+    parts.emplace_back("xl/worksheets/_rels/sheet1.xml.rels", package::relationships_xml(output.rels));
   xlsx_test::WorksheetFixture fixture(std::move(parts));
   for (const std::string& text : package.shared_strings.strings())
     fixture.ctx().shared_strings.emplace_back(text);

@@ -15,7 +15,7 @@ model::Workbook reopen(const model::Workbook& wb, xlsx::PackageKind kind = xlsx:
   EXPECT_TRUE(saved.ok()) << (saved.ok() ? "" : saved.error().text);
   if (!saved.ok()) return {};
   auto read = xlsx::import_xlsx(saved->bytes);
-  EXPECT_TRUE(read.ok()) << (read.ok() ? "" : xlsx::xlsx_error_text(read.error()));
+  EXPECT_TRUE(read.ok()) << (read.ok() ? "" : package::xlsx_error_text(read.error()));
   return read.ok() ? std::move(read->workbook) : model::Workbook{};
 }
 

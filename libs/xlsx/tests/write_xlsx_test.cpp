@@ -11,12 +11,12 @@
 
 #include "core/shared_text.h"
 #include "model/cell_store.h"
+#include "package/zip/chunked_deflate.h"
+#include "package/zip/zip_reader.h"
+#include "package/zip/zip_writer.h"
 #include "saved_package.h"
-#include "xlsx/package_writer.h"
+#include "xlsx/save_package.h"
 #include "xlsx/worksheet_writer.h"
-#include "xlsx/zip/chunked_deflate.h"
-#include "xlsx/zip/zip_reader.h"
-#include "xlsx/zip/zip_writer.h"
 
 namespace write_xlsx_test {
 
@@ -36,7 +36,7 @@ model::Workbook workbook_with_sheets(std::initializer_list<const char*> names) {
 std::string error_of(const model::Workbook& wb) {
   auto saved = xlsx::write_xlsx_package(wb, PackageKind::Xlsx);
   if (saved.ok()) return "";
-  EXPECT_EQ(saved.error().kind, xlsx::XlsxErrorKind::Invalid);
+  EXPECT_EQ(saved.error().kind, package::XlsxErrorKind::Invalid);
   return saved.error().text;
 }
 
@@ -343,18 +343,18 @@ TEST(WriteXlsx, ALargeSheetCompressedAsItIsWrittenIsStoredAsItsWholeText) {
   }
   xlsx::PackageWriter parts;
   const std::string text = xlsx::write_worksheet(wb, 0, true, parts).xml;
-  ASSERT_GT(text.size(), 3 * xlsx::kDeflateChunkBytes);  // handed over while written
-  xlsx::ZipWriter whole;
+  ASSERT_GT(text.size(), 3 * package::kDeflateChunkBytes);  // handed over while written
+  package::ZipWriter whole;
   ASSERT_TRUE(whole.add_entry("xl/worksheets/sheet1.xml", text).ok());
   const std::string whole_archive = whole.finish().value();
-  auto expected = xlsx::ZipReader::open(whole_archive, 10);
+  auto expected = package::ZipReader::open(whole_archive, 10);
   ASSERT_TRUE(expected.ok());
 
   auto first = xlsx::write_xlsx_package(wb, PackageKind::Xlsx);
   auto second = xlsx::write_xlsx_package(wb, PackageKind::Xlsx);
   ASSERT_TRUE(first.ok() && second.ok());
   EXPECT_EQ(first->bytes, second->bytes);
-  auto zip = xlsx::ZipReader::open(first->bytes, 10'000);
+  auto zip = package::ZipReader::open(first->bytes, 10'000);
   ASSERT_TRUE(zip.ok());
   size_t found = 0;
   for (size_t i = 0; i < zip->entries().size(); ++i) {

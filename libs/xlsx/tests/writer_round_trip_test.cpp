@@ -5,6 +5,8 @@
 
 #include "feature_test_context.h"
 #include "model/sheet.h"
+#include "package/xml/xml_element.h"
+#include "package/xml/xml_reader.h"
 #include "xlsx/auto_filter_reader.h"
 #include "xlsx/auto_filter_writer.h"
 #include "xlsx/cond_format_reader.h"
@@ -13,8 +15,6 @@
 #include "xlsx/protection_writer.h"
 #include "xlsx/sparkline_reader.h"
 #include "xlsx/worksheet_ext_writer.h"
-#include "xlsx/xml/xml_element.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace writer_round_trip_test {
 
@@ -26,10 +26,10 @@ using model::FilterCriterion;
 
 core::RangeRef range(const char* text) { return *core::parse_range_ref(text); }
 
-xlsx::XmlElement parse(const std::string& xml) {
-  auto root = xlsx::parse_xml(xml);
+package::XmlElement parse(const std::string& xml) {
+  auto root = package::parse_xml(xml);
   EXPECT_TRUE(root) << xml;
-  return root ? std::move(root).value() : xlsx::XmlElement{};
+  return root ? std::move(root).value() : package::XmlElement{};
 }
 
 model::Style style_with_fill(uint32_t rgb) {
@@ -47,7 +47,7 @@ TEST(WriterRoundTrip, ProtectionHashes) {
   };
   for (const auto& hash : hashes) {
     for (const char* prefix : {"", "workbook"}) {
-      const xlsx::XmlElement element =
+      const package::XmlElement element =
           parse("<workbookProtection" + xlsx::write_protection(hash, prefix) + " lockStructure=\"1\"/>");
       EXPECT_EQ(xlsx::read_protection(element, prefix), hash) << prefix;
     }
@@ -118,7 +118,7 @@ TEST(WriterRoundTrip, ConditionalFormatsAndExtensionList) {
             xlsx::write_conditional_formatting(f, priorities[i], dxfs) + "</conditionalFormatting>";
   }
   body += xlsx::write_worksheet_ext_list(written, priorities);
-  const xlsx::XmlElement root = parse("<worksheet>" + body + "</worksheet>");
+  const package::XmlElement root = parse("<worksheet>" + body + "</worksheet>");
 
   xlsx_test::FeatureContext fixture;
   fixture.ctx().dxfs = dxfs;
@@ -148,7 +148,7 @@ TEST(WriterRoundTrip, Sparklines) {
       {*core::parse_cell_ref("G4"), "'Q1 Data'!B4:F4", model::SparklineKind::WinLoss,
        Color::from_rgb(0xFF0000), false},
   };
-  const xlsx::XmlElement root = parse(xlsx::write_worksheet_ext_list(written, {}));
+  const package::XmlElement root = parse(xlsx::write_worksheet_ext_list(written, {}));
   model::Sheet read = model::sheet_new("Q1 Data");
   const std::vector<uint32_t> palette;
   for (const auto& ext : root.children) {

@@ -2,7 +2,7 @@
 // whole read gives: the same text, the same faults for damaged data, a
 // wrong checksum or an entry past the limit.
 
-#include "xlsx/zip/zip_entry_stream.h"
+#include "package/zip/zip_entry_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <string>
 
 #include "model/sheet_cells.h"
+#include "package/package.h"
+#include "package/zip/zip_reader.h"
+#include "package/zip/zip_writer.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/package.h"
-#include "xlsx/package_writer.h"
-#include "xlsx/zip/zip_reader.h"
-#include "xlsx/zip/zip_writer.h"
+#include "xlsx/save_package.h"
 
 namespace zip_entry_stream_test {
 
@@ -27,17 +27,17 @@ std::string rows(size_t n) {
 }
 
 std::string archive_of(const std::string& data, uint16_t method = 8) {
-  xlsx::ZipWriter zip;
+  package::ZipWriter zip;
   if (method == 8) {
     EXPECT_TRUE(zip.add_entry("part.xml", data).ok());
   } else {
-    xlsx::StoredZipData stored;
+    package::StoredZipData stored;
     stored.compressed = data;
     stored.size = data.size();
     stored.method = 0;
-    xlsx::ZipWriter crc_of;
+    package::ZipWriter crc_of;
     (void)crc_of.add_entry("x", data);
-    auto probe = xlsx::ZipReader::open(crc_of.finish().value(), 10);
+    auto probe = package::ZipReader::open(crc_of.finish().value(), 10);
     stored.crc = probe->entries()[0].crc32;
     EXPECT_TRUE(zip.add_stored_entry("part.xml", stored).ok());
   }
@@ -46,7 +46,7 @@ std::string archive_of(const std::string& data, uint16_t method = 8) {
 
 // What reading the whole entry gives: the bytes, or the fault's text.
 std::string whole_read(const std::string& archive, uint64_t limit) {
-  auto zip = xlsx::ZipReader::open(archive, 10);
+  auto zip = package::ZipReader::open(archive, 10);
   auto bytes = zip->read(0, limit);
   return bytes ? *bytes : "fault: " + bytes.error().text;
 }
@@ -54,8 +54,8 @@ std::string whole_read(const std::string& archive, uint64_t limit) {
 // What the stream gives, read as a reader would: taking what arrives in
 // steps, dropping most of what it passed; the bytes or the fault's text.
 std::string streamed_read(const std::string& archive, uint64_t limit) {
-  auto zip = xlsx::ZipReader::open(archive, 10);
-  auto stream = xlsx::ZipEntryStream::open(*zip, 0, limit);
+  auto zip = package::ZipReader::open(archive, 10);
+  auto stream = package::ZipEntryStream::open(*zip, 0, limit);
   if (!stream) return "fault: " + stream.error().text;
   std::string got;
   size_t taken = 0;  // of the bytes held
@@ -79,14 +79,14 @@ std::string streamed_read(const std::string& archive, uint64_t limit) {
 // The same through the package: a part read whole, or streamed (dropping
 // what was read) and judged at the end; the bytes or the fault's text.
 std::string part_read(const std::string& archive, uint64_t limit, bool streamed) {
-  xlsx::PackageLimits limits;
+  package::PackageLimits limits;
   limits.max_part_bytes = limit;
-  auto package = xlsx::open_package_with_limits(archive, limits);
+  auto package = package::open_package_with_limits(archive, limits);
   if (!streamed) {
-    auto bytes = xlsx::read_part(*package, "part.xml");
+    auto bytes = package::read_part(*package, "part.xml");
     return bytes ? **bytes : "fault: " + bytes.error().text;
   }
-  auto part = xlsx::open_part_stream(*package, "part.xml", limit);
+  auto part = package::open_part_stream(*package, "part.xml", limit);
   if (!part) return "fault: " + part.error().text;
   std::string got;
   std::string_view held = (*part)->arrived();
@@ -109,7 +109,7 @@ TEST(ZipEntryStream, GivesWhatTheWholeReadGives) {
   std::string flipped = deflated;
   flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x5A);
   std::string bad_crc = deflated;
-  auto zip = xlsx::ZipReader::open(deflated, 10);
+  auto zip = package::ZipReader::open(deflated, 10);
   const size_t crc_at = zip->entries()[0].local_header_offset + 14;
   bad_crc[crc_at] = char(bad_crc[crc_at] ^ 1);
   const size_t central = deflated.rfind(std::string("PK\x01\x02", 4));
@@ -151,9 +151,9 @@ TEST(ZipEntryStream, GivesWhatTheWholeReadGives) {
 
 TEST(ZipEntryStream, AStreamLeftHalfReadIsLetGo) {
   const std::string archive = archive_of(rows(300'000));
-  auto zip = xlsx::ZipReader::open(archive, 10);
+  auto zip = package::ZipReader::open(archive, 10);
   for (int i = 0; i < 5; ++i) {
-    auto stream = xlsx::ZipEntryStream::open(*zip, 0, 1u << 30);
+    auto stream = package::ZipEntryStream::open(*zip, 0, 1u << 30);
     ASSERT_TRUE(stream.ok());
     EXPECT_GE((*stream)->wait_for(1000).size(), 1000u);
   }
@@ -183,11 +183,11 @@ TEST(ZipEntryStream, ASheetDamagedPastItsFirstRowsIsRefusedWhole) {
                   "<Relationship Id=\"rId1\" Type=\"") +
           ns + "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
   xlsx::add_part(writer, "xl/worksheets/sheet1.xml", std::nullopt, sheet);
-  const std::string good = xlsx::write_package(std::move(writer)).value();
-  auto zip = xlsx::ZipReader::open(good, 10);
+  const std::string good = package::write_package(std::move(writer)).value();
+  auto zip = package::ZipReader::open(good, 10);
   size_t sheet_entry = 0;
   while (zip->entries()[sheet_entry].name != "xl/worksheets/sheet1.xml") ++sheet_entry;
-  const xlsx::ZipEntry& e = zip->entries()[sheet_entry];
+  const package::ZipEntry& e = zip->entries()[sheet_entry];
   std::string damaged = good;
   const size_t near_end = size_t(e.local_header_offset + 30 + e.name.size() + e.compressed_size * 9 / 10);
   damaged[near_end] = char(damaged[near_end] ^ 0x5A);
@@ -196,14 +196,14 @@ TEST(ZipEntryStream, ASheetDamagedPastItsFirstRowsIsRefusedWhole) {
   ASSERT_TRUE(opened.ok());
   EXPECT_NE(std::find(opened->notices.begin(), opened->notices.end(), "some numeric cells could not be read"),
             opened->notices.end());
-  auto damaged_zip = xlsx::ZipReader::open(damaged, 10);
+  auto damaged_zip = package::ZipReader::open(damaged, 10);
   auto whole = damaged_zip->read(sheet_entry, 1u << 30);
   ASSERT_FALSE(whole.ok());
   auto refused = xlsx::import_xlsx(damaged);
   ASSERT_TRUE(refused.ok());
   const std::string fault =
       "sheet \"Data\" could not be read: " +
-      xlsx::xlsx_error_text(xlsx::XlsxError::zip("xl/worksheets/sheet1.xml: " + whole.error().text));
+      package::xlsx_error_text(package::XlsxError::zip("xl/worksheets/sheet1.xml: " + whole.error().text));
   EXPECT_NE(std::find(refused->notices.begin(), refused->notices.end(), fault), refused->notices.end())
       << fault << "\n"
       << testing::PrintToString(refused->notices);

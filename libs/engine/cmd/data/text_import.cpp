@@ -25,7 +25,7 @@
 #include "model/sheet_cells.h"
 #include "model/sheet_regions.h"
 #include "model/style_table.h"
-#include "xlsx/xlsx_error.h"
+#include "package/xlsx_error.h"
 
 namespace engine {
 namespace {
@@ -148,7 +148,7 @@ Outcome<ImportedCells> read_delimited(const nlohmann::json& params, std::string_
   options.delimiter = *delimiter.byte;
   options.quote = '"';
   auto imported = imports::import_csv(bytes, options);
-  if (!imported) return failed_error(xlsx::xlsx_error_text(imported.error()));
+  if (!imported) return failed_error(package::xlsx_error_text(imported.error()));
   const model::Workbook& book = imported.value().workbook;
   const model::Sheet* sheet = book.sheets.empty() ? nullptr : model::sheet_at(book, 0);
   const std::optional<core::RangeRef> used = sheet ? model::used_range(*sheet) : std::nullopt;

@@ -12,7 +12,7 @@
 #include "formula/char_class.h"
 #include "model/base64.h"
 #include "model/sheet_cells.h"
-#include "xlsx/sniff.h"
+#include "package/sniff.h"
 
 namespace engine {
 
@@ -23,9 +23,9 @@ constexpr std::string_view kPasswordNotice =
 
 bool valid_text(std::string_view text) { return !text.empty() && !formula::first_invalid_utf8(text); }
 
-bool imported_only(std::optional<FileFormat> format, xlsx::FileKind kind) {
+bool imported_only(std::optional<FileFormat> format, package::FileKind kind) {
   return format == FileFormat::Xls || format == FileFormat::Xlsb || format == FileFormat::Ods ||
-         kind == xlsx::FileKind::Xlsb || kind == xlsx::FileKind::Ods || kind == xlsx::FileKind::Xls;
+         kind == package::FileKind::Xlsb || kind == package::FileKind::Ods || kind == package::FileKind::Xls;
 }
 
 // The blank workbook a session starts with, never touched: opening a file
@@ -121,7 +121,7 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
   }
 
   const std::optional<FileFormat> format = file_format_from_name(name);
-  const xlsx::FileKind kind = xlsx::sniff_file_format(bytes);
+  const package::FileKind kind = imported.kind;
   const std::string_view last = last_path_component(name);
   std::string title;
   std::optional<std::filesystem::path> doc_path;
@@ -129,12 +129,12 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
     title = fmt::format("{} (imported).xlsx", file_stem_or_book(name));
   } else {
     title = valid_text(last) ? std::string(last) : std::string("Book");
-    if (path && kind != xlsx::FileKind::Encrypted) doc_path = std::filesystem::path(std::string(*path));
+    if (path && kind != package::FileKind::Encrypted) doc_path = std::filesystem::path(std::string(*path));
   }
 
   if (untouched_blank(engine)) remove_document(engine, 0);
   Document doc = document_new(std::move(imported.workbook), std::move(doc_path), std::move(title));
-  if (!format && kind == xlsx::FileKind::Xlsx) doc.save_format = uint8_t(FileFormat::Xlsx);
+  if (!format && kind == package::FileKind::Xlsx) doc.save_format = uint8_t(FileFormat::Xlsx);
   const size_t index = add_document(engine, std::move(doc));
 
   if (std::optional<std::string> message = import_warning_message(imported.notices)) {

@@ -1,0 +1,18 @@
+#pragma once
+
+// What every workbook reader gives: the workbook and the notices of what
+// could not be carried over.
+
+#include <string>
+#include <vector>
+
+#include "model/workbook.h"
+
+namespace package {
+
+struct ImportResult {
+  model::Workbook workbook;
+  std::vector<std::string> notices;  // in the order first pushed, each once
+};
+
+}  // namespace package
