@@ -13,6 +13,8 @@ namespace {
 // Two bands a thread, so that a thread done early takes another; the
 // window, held whole with its prepared cells, stays a few megabytes.
 constexpr size_t kBandsPerThread = 2;
+// Bands stop once more than one cell in this many is not plain.
+constexpr size_t kMaxKeptShare = 4;
 
 // Whether a row start tag ("<row" and then a space, ">" or "/") begins at `at`.
 bool row_tag_at(std::string_view text, size_t at) {
@@ -127,9 +129,11 @@ void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
         scan_row_band(ctx_, text.substr(cuts[i], cuts[i + 1] - cuts[i]), budget, scanners_[worker], bands_[i]);
       },
       threads_);
-  size_t taken = 0;
+  size_t taken = 0, cells = 0, kept = 0;
   for (size_t i = 0; i < bands; ++i) {
     SheetRowBand& band = bands_[i];
+    cells += band.cells.size();
+    kept += band.fields.size();
     for (const SheetRowBand::Row& row : band.rows) {
       read_prepared_row(ctx_, sheet_, state_, row.fields,
                         std::span(band.cells).subspan(row.first_cell, row.cell_count), band.fields);
@@ -145,6 +149,15 @@ void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
     }
   }
   tokens.skip(taken);
+  // Formulas are read in order on this thread whatever the bands do, and
+  // keeping their fields costs more than scanning them saves: a part that
+  // is mostly formulas is left to the ordinary reader.
+  if (kept * kMaxKeptShare > cells) stopped_ = true;
+  if (stopped_) {
+    // Their storage is let go with them.
+    bands_ = {};
+    scanners_ = {};
+  }
 }
 
 }  // namespace xlsx

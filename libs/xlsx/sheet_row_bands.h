@@ -70,8 +70,9 @@ class SheetRowBands {
 
   // With the tokenizer just past a row's end tag: reads the rows that
   // follow, a window of bands at a time, into the sheet, and moves the
-  // tokenizer past them. Reads nothing once a window has stopped short: the
-  // part is then not of the shape bands read.
+  // tokenizer past them. Reads nothing once a window has stopped short
+  // early (the part is then not of the shape bands read) or held mostly
+  // formulas, which are read on one thread whatever the bands do.
   void read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget);
 
  private:
