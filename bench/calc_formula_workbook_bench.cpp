@@ -5,7 +5,8 @@
 // resident under 400 MB); BM_OpenWithValues opens the same workbook saved
 // by us with every value cached, which must compute nothing (target: under
 // 2 s); BM_FullRecalc recomputes all formulas of the open workbook (target:
-// under 1 s); BM_Vlookup100kInto1kTable and BM_Sumifs100kOver100kRows time
+// under 1 s); BM_LoadedValuesStand tells that the stored values of the
+// opened workbook stand, on one thread and on all; BM_Vlookup100kInto1kTable and BM_Sumifs100kOver100kRows time
 // a recalculation of many lookups and criteria sums;
 // BM_MillionSimpleFormulasMemory the memory of 1,000,000 simple formulas.
 // When VARNELL_SOFFICE is set (e.g. to "soffice"),
@@ -26,6 +27,7 @@
 
 #include "allocated_bytes.h"
 #include "calc/calc_state.h"
+#include "calc/loaded_values.h"
 #include "calc/recalc.h"
 #include "formula_workbook.h"
 #include "model/formula_sharing.h"
@@ -121,6 +123,22 @@ void BM_ImportWithValues(benchmark::State& state) {
   set_counters(state, 0);
 }
 BENCHMARK(BM_ImportWithValues)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Whether the stored values of the opened workbook stand (an open that
+// computes nothing asks it), on one thread and on every processor (0).
+void BM_LoadedValuesStand(benchmark::State& state) {
+  auto imported = xlsx::import_xlsx(bytes_with_values());
+  if (!imported.ok()) {
+    state.SkipWithError("import failed");
+    return;
+  }
+  const model::Workbook& wb = imported->workbook;
+  bool stands = false;
+  for (auto _ : state) stands = calc::loaded_values_stand(wb, unsigned(state.range(0)));
+  if (!stands) state.SkipWithError("the stored values should stand");
+  set_counters(state, 0);
+}
+BENCHMARK(BM_LoadedValuesStand)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FullRecalc(benchmark::State& state) {
   calc::CalcState calc;

@@ -253,9 +253,20 @@ void PrecedentOrderCheck::check(const CellKey& key, std::span<const RefArea> are
   for (size_t i = 0; i < 2; ++i) {
     Order& o = orders_[i];
     if (o.open &&
-        reads_only_earlier_formulas(bounds_, i == 0 ? CellOrder::RowMajor : CellOrder::ColumnMajor, key,
+        reads_only_earlier_formulas(*bounds_, i == 0 ? CellOrder::RowMajor : CellOrder::ColumnMajor, key,
                                     areas, holds_formula, o.steps, step_budget_) == Proof::Unknown)
       o.open = false;
+  }
+}
+
+void PrecedentOrderCheck::join(const PrecedentOrderCheck& later) {
+  for (size_t i = 0; i < 2; ++i) {
+    Order& o = orders_[i];
+    const Order& next = later.orders_[i];
+    // The steps count on from where this check's stopped: past the budget
+    // together, the order fails as it would have on one walk.
+    o.steps += next.steps;
+    o.open = o.open && next.open && o.steps <= step_budget_;
   }
 }
 

@@ -47,23 +47,27 @@ class FormulaRowBounds {
 // scanned one formula at a time without an index: first every formula cell
 // is added to the bounds, then each formula's areas are checked. Proven
 // here means formulas_acyclic of the index built from the same records
-// answers true.
+// answers true. The formulas may be checked in parts, each part apart (on
+// threads of their own), and the parts joined in order.
 class PrecedentOrderCheck {
  public:
-  explicit PrecedentOrderCheck(uint64_t step_budget = kAcyclicStepBudget) : step_budget_(step_budget) {}
+  explicit PrecedentOrderCheck(const FormulaRowBounds& bounds, uint64_t step_budget = kAcyclicStepBudget)
+      : bounds_(&bounds), step_budget_(step_budget) {}
 
-  FormulaRowBounds& bounds() { return bounds_; }
   // `holds_formula` tells whether a cell holds one of the formulas.
   void check(const CellKey& key, std::span<const RefArea> areas,
              formula::FunctionRef<bool(const CellKey&)> holds_formula);
   bool proven() const { return orders_[0].open || orders_[1].open; }
+  // Goes on as if this check had checked the formulas `later` checked,
+  // after its own.
+  void join(const PrecedentOrderCheck& later);
 
  private:
   struct Order {
     uint64_t steps = 0;
     bool open = true;  // no formula has yet failed this order
   };
-  FormulaRowBounds bounds_;
+  const FormulaRowBounds* bounds_;
   uint64_t step_budget_;
   Order orders_[2];  // rows first, columns first
 };

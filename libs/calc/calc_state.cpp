@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/formula_parts.h"
 #include "calc/precedents.h"
 #include "core/cell_ref.h"
 #include "core/parallel_tasks.h"
@@ -72,20 +73,12 @@ void scan_part(const model::Workbook& wb, IndexPart& part, ProgramCache* program
 // formulas each, at band boundaries, in key order.
 std::vector<IndexPart> cut_into_parts(const model::Workbook& wb, size_t formula_cells, size_t count) {
   std::vector<IndexPart> parts;
-  const size_t share = (formula_cells + count - 1) / count;
-  for (size_t s = 0; s < wb.sheets.size(); ++s) {
-    const model::CellStore& store = wb.sheets[s]->cells;
-    for (uint32_t b = store.next_band(0); b != model::kNoBand; b = store.next_band(b + 1)) {
-      const size_t n = store.band(b)->formula_count();
-      if (n == 0) continue;
-      if (parts.empty() || parts.back().sheet != s || parts.back().formulas >= share) {
-        if (!parts.empty() && parts.back().sheet == s) parts.back().end_band = b;
-        parts.emplace_back();
-        parts.back().sheet = s;
-        parts.back().first_band = b;
-      }
-      parts.back().formulas += n;
-    }
+  for (const FormulaPart& cut : cut_formula_parts(wb, formula_cells, count)) {
+    IndexPart& part = parts.emplace_back();
+    part.sheet = cut.sheet;
+    part.first_band = cut.first_band;
+    part.end_band = cut.end_band;
+    part.formulas = cut.formulas;
   }
   return parts;
 }

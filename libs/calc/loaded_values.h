@@ -4,6 +4,8 @@
 // without building the dependency index, so that an open which computes
 // nothing need not build it before an edit does.
 
+#include <cstddef>
+
 namespace model {
 struct Workbook;
 }
@@ -16,7 +18,9 @@ namespace calc {
 // columns first), so that none is in a cycle. Each formula's precedents are
 // scanned once and kept nowhere. False whenever that cannot be told so (a
 // formula without a parsed tree, precedents in another order): the caller
-// then runs recalc_after_load.
-bool loaded_values_stand(const model::Workbook& wb);
+// then runs recalc_after_load. The formulas are scanned in parts of at least
+// `formulas_per_part`, on up to `threads` threads (0: one per processor
+// available).
+bool loaded_values_stand(const model::Workbook& wb, unsigned threads = 0, size_t formulas_per_part = 65'536);
 
 }  // namespace calc

@@ -81,7 +81,8 @@ core::Value escaped_text_value(std::string_view text) {
   return core::Value::text(decode_xstring(text));
 }
 
-core::Value read_value(ImportContext& ctx, const SheetCellFields& cell) {
+// The cell's value; a value that does not read gives a notice.
+core::Value read_value(const ImportContext& ctx, const SheetCellFields& cell, CellNotice& notice) {
   std::string_view type = cell.t ? *cell.t : std::string_view("n");
   if (type == "inlineStr") {
     if (cell.is) return core::Value::text(rich_text_plain(*cell.is));
@@ -96,7 +97,7 @@ core::Value read_value(ImportContext& ctx, const SheetCellFields& cell) {
     auto index = parse_xml_u32(text);
     if (!index) return {};
     if (*index >= ctx.shared_strings.size()) {
-      push_notice_str(ctx.notices, kSharedStringNotice);
+      notice = CellNotice::SharedString;
       return {};
     }
     return core::Value::text(ctx.shared_strings[*index]);
@@ -106,7 +107,7 @@ core::Value read_value(ImportContext& ctx, const SheetCellFields& cell) {
   if (type == "d") {
     auto serial = parse_iso_datetime(text, ctx.date1904);
     if (!serial) {
-      if (!text.empty()) push_notice_str(ctx.notices, kDateNotice);
+      if (!text.empty()) notice = CellNotice::Date;
       return {};
     }
     if (!std::isfinite(*serial)) return core::Value::error(core::CellError::Num);
@@ -115,10 +116,23 @@ core::Value read_value(ImportContext& ctx, const SheetCellFields& cell) {
   if (text.empty()) return {};
   auto number = parse_xml_f64(text);
   if (!number) {
-    push_notice_str(ctx.notices, kNumericNotice);
+    notice = CellNotice::Numeric;
     return {};
   }
   return number_value(*number);
+}
+
+void push_cell_notice(ImportContext& ctx, CellNotice notice) {
+  switch (notice) {
+    case CellNotice::None:
+      return;
+    case CellNotice::Numeric:
+      return push_notice_str(ctx.notices, kNumericNotice);
+    case CellNotice::Date:
+      return push_notice_str(ctx.notices, kDateNotice);
+    case CellNotice::SharedString:
+      return push_notice_str(ctx.notices, kSharedStringNotice);
+  }
 }
 
 // ---- Array ranges ---------------------------------------------------------
@@ -285,8 +299,34 @@ void read_sheet_data(ImportContext& ctx, model::Sheet& sheet, SheetDataState& st
   state.cell_fields = std::move(cells);
 }
 
-void read_sheet_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state, const SheetRowFields& row,
-                    std::span<const SheetCellFields> cells) {
+PreparedCell prepare_sheet_cell(const ImportContext& ctx, const SheetCellFields& cell, uint32_t& next_col) {
+  PreparedCell out;
+  out.col = next_col;
+  if (cell.r) {
+    auto ref = core::parse_cell_ref_prefix(trim_unicode_space(*cell.r));
+    if (!ref || !ref->rest.empty() || ref->row > core::kLastRow) {
+      out.dropped = true;
+      return out;
+    }
+    out.has_row = true;
+    out.row = ref->row;
+    out.col = ref->col;
+  }
+  if (out.col > core::kLastCol) {
+    out.dropped = true;
+    return out;
+  }
+  next_col = out.col + 1;
+  if (cell.s) {
+    if (auto s = parse_xml_u32(*cell.s)) out.style = xf_style_id(ctx.xf_map, *s);
+  }
+  out.value = read_value(ctx, cell, out.notice);
+  out.plain = !cell.has_f && !(cell.vm && *cell.vm != "0");
+  return out;
+}
+
+void read_prepared_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state, const SheetRowFields& row,
+                       std::span<PreparedCell> cells, std::span<const SheetCellFields> fields) {
   state.rows_seen += 1;
   uint32_t row_index;
   if (auto r = u32_of(row.r)) {
@@ -306,28 +346,21 @@ void read_sheet_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& sta
 
   if (auto info = read_row_record(ctx, row)) sheet.rows.mut().set(row_index, std::move(*info));
 
-  uint32_t next_col = 0;
-  for (const SheetCellFields& cell : cells) {
-    core::CellRef at{row_index, next_col};
-    if (cell.r) {
-      auto ref = core::parse_cell_ref_prefix(trim_unicode_space(*cell.r));
-      if (!ref || !ref->rest.empty()) {
-        state.dropped += 1;
-        continue;
-      }
-      at = core::CellRef{ref->row, ref->col};
-    }
-    if (at.col > core::kLastCol || at.row > core::kLastRow) {
+  for (PreparedCell& prepared : cells) {
+    if (prepared.dropped) {
       state.dropped += 1;
       continue;
     }
-    next_col = at.col + 1;
-
-    uint32_t style = 0;
-    if (cell.s) {
-      if (auto s = parse_xml_u32(*cell.s)) style = xf_style_id(ctx.xf_map, *s);
+    const core::CellRef at{prepared.has_row ? prepared.row : row_index, prepared.col};
+    const uint32_t style = prepared.style;
+    core::Value value = std::move(prepared.value);
+    push_cell_notice(ctx, prepared.notice);
+    if (prepared.plain) {
+      if (covered_by_array(state, at)) value = core::Value();
+      model::cell_store_set(sheet.cells, at.row, at.col, model::Cell{std::move(value), nullptr, style});
+      continue;
     }
-    core::Value value = read_value(ctx, cell);
+    const SheetCellFields& cell = fields[prepared.fields];
 
     if (cell.vm && *cell.vm != "0") {
       if (model::CellPicturePtr picture = picture_for(ctx, *cell.vm)) {
@@ -356,6 +389,20 @@ void read_sheet_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& sta
     if (covered_by_array(state, at)) value = core::Value();
     model::cell_store_set(sheet.cells, at.row, at.col, model::Cell{std::move(value), nullptr, style});
   }
+}
+
+void read_sheet_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state, const SheetRowFields& row,
+                    std::span<const SheetCellFields> cells) {
+  // The list's storage is kept in the state from one row to the next.
+  std::vector<PreparedCell> prepared = std::move(state.prepared);
+  prepared.clear();
+  uint32_t next_col = 0;
+  for (const SheetCellFields& cell : cells) {
+    prepared.push_back(prepare_sheet_cell(ctx, cell, next_col));
+    prepared.back().fields = uint32_t(prepared.size() - 1);
+  }
+  read_prepared_row(ctx, sheet, state, row, prepared, cells);
+  state.prepared = std::move(prepared);
 }
 
 void settle_row_heights(model::Sheet& sheet) {

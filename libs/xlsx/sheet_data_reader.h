@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/cell_ref.h"
+#include "core/value.h"
 #include "formula/expr.h"
 #include "model/cell.h"
 #include "model/formula_sharing.h"
@@ -79,6 +80,24 @@ void take_row_attribute(SheetRowFields& row, std::string_view name, std::string_
 void take_cell_attribute(SheetCellFields& cell, std::string_view name, std::string_view value);
 void take_formula_attribute(SheetCellFields& cell, std::string_view name, std::string_view value);
 
+// A notice reading a cell's value may give.
+enum class CellNotice : uint8_t { None, Numeric, Date, SharedString };
+
+// What a cell's fields say without the sheet's state: where it goes, its
+// style and value. A plain cell (no formula, no value metadata) is then only
+// stored; the others are read on from their fields.
+struct PreparedCell {
+  core::Value value;
+  uint32_t row = 0;  // when has_row; else the row's own
+  uint32_t col = 0;
+  uint32_t style = 0;
+  uint32_t fields = 0;  // where the cell's fields are, for a cell not plain
+  bool dropped = false;
+  bool has_row = false;
+  bool plain = false;
+  CellNotice notice = CellNotice::None;
+};
+
 // The master cell of one shared-formula group.
 struct SharedFormulaMaster {
   model::Formula formula;  // the master's, whose tree its followers share
@@ -107,7 +126,18 @@ struct SheetDataState {
   uint32_t sweep_row = 0;
 
   std::vector<SheetCellFields> cell_fields;  // reused by each row read from a tree
+  std::vector<PreparedCell> prepared;        // reused by each row
 };
+
+// Prepares one cell of a row; `next_col` is the column after the row's cell
+// read before, and is moved on. Reads only the context's shared strings,
+// styles and date system, so that rows may be prepared on several threads.
+PreparedCell prepare_sheet_cell(const ImportContext& ctx, const SheetCellFields& cell, uint32_t& next_col);
+
+// Reads a row of prepared cells into the sheet, as read_sheet_row would;
+// `fields` holds the fields of the cells that are not plain.
+void read_prepared_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state, const SheetRowFields& row,
+                       std::span<PreparedCell> cells, std::span<const SheetCellFields> fields);
 
 // Reads one "row" element into the sheet. A row height given without
 // "customHeight" is stored as read; `settle_row_heights` later drops the

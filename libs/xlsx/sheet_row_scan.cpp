@@ -35,13 +35,6 @@ bool plain_value(std::string_view value) {
   return true;
 }
 
-bool all_space(std::string_view text) {
-  for (char c : text) {
-    if (!is_xml_space(c)) return false;
-  }
-  return true;
-}
-
 // Walks a tag's attributes, handing each one's local name and value to
 // `take`, and counts them into `nodes`. False on what the tree would read
 // otherwise: a repeated name, a namespace declaration, a name outside ASCII
@@ -83,7 +76,7 @@ bool scan_children(XmlTokenizer& tokens, Child child) {
     const XmlToken token = tokens.next();
     switch (token.kind) {
       case XmlTokenKind::Text:
-        if (!all_space(token.content)) return false;
+        if (!all_xml_space(token.content)) return false;
         break;
       case XmlTokenKind::CData:
       case XmlTokenKind::Comment:
@@ -106,6 +99,13 @@ bool scan_children(XmlTokenizer& tokens, Child child) {
 
 }  // namespace
 
+bool all_xml_space(std::string_view text) {
+  for (char c : text) {
+    if (!is_xml_space(c)) return false;
+  }
+  return true;
+}
+
 bool SheetRowScanner::scan(XmlTokenizer& tokens, const XmlToken& start, XmlStreamBudget budget) {
   // A cell's "v" opens two levels below the row.
   if (budget.depth < 3) return false;
@@ -115,6 +115,7 @@ bool SheetRowScanner::scan(XmlTokenizer& tokens, const XmlToken& start, XmlStrea
   nodes_ = 1;
   const auto take = [&](std::string_view n, std::string_view v) { take_row_attribute(row_, n, v); };
   if (!scan_attributes(start.content, nodes_, take)) return false;
+  if (start.kind == XmlTokenKind::EmptyTag) return nodes_ <= budget.nodes;
   const bool read = scan_children(tokens, [&](const XmlToken& child) {
     return xml_local_name(child.name) == "c" && scan_cell(tokens, child);
   });

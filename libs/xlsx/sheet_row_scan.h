@@ -18,10 +18,14 @@
 
 namespace xlsx {
 
+// Whether the text is white space alone, which the tree keeps as text no
+// reader reads.
+bool all_xml_space(std::string_view text);
+
 class SheetRowScanner {
  public:
   // Reads the row whose start tag `start` was just taken from `tokens`, up
-  // to its end tag. False when it declines; where the tokenizer then stands
+  // to its end tag (an empty tag is a row without cells). False when it declines; where the tokenizer then stands
   // is the caller's business.
   bool scan(XmlTokenizer& tokens, const XmlToken& start, XmlStreamBudget budget);
 

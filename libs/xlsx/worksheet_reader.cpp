@@ -2,11 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/parallel_tasks.h"
 #include "model/sheet.h"
 #include "package/package.h"
 #include "package/xml/xml_element.h"
@@ -14,6 +16,7 @@
 #include "xlsx/drawing/drawing_reader.h"
 #include "xlsx/import_context.h"
 #include "xlsx/sheet_data_reader.h"
+#include "xlsx/sheet_row_bands.h"
 #include "xlsx/sheet_row_scan.h"
 #include "xlsx/slicer/slicer_reader.h"
 #include "xlsx/styles_reader.h"
@@ -23,6 +26,10 @@
 namespace xlsx {
 
 namespace {
+
+// Parts smaller than this are read on one thread: starting others would
+// cost about what they save.
+constexpr uint64_t kBandedPartBytes = uint64_t(4) << 20;
 
 // The state of one walk over the root's children.
 struct WorksheetWalk {
@@ -87,18 +94,28 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
       return {};
     };
     SheetRowScanner rows;
+    // A large part's rows are read on several threads, a window at a time.
+    std::optional<SheetRowBands> bands;
+    const auto read_in_bands = [&](uint64_t size) {
+      bands.reset();
+      if (size >= kBandedPartBytes)
+        bands.emplace(ctx, sheet, state, std::min(core::processors_available(), SheetRowBands::kMaxThreads));
+    };
     auto rows_to_cells = [&](XmlTokenizer& tokens, const XmlToken& start,
                              XmlStreamBudget budget) -> XlsxResult<bool> {
       if (!rows.scan(tokens, start, budget)) return false;
       read_sheet_row(ctx, sheet, state, rows.row(), rows.cells());
+      if (bands) bands->read_ahead(tokens, budget);
       return true;
     };
     XlsxResult<XmlElement> parsed = XmlElement{};
     if (text.needs_conversion()) {
       auto whole = text.read_whole();
       if (!whole) return std::move(whole).error();
+      read_in_bands(whole->size());
       parsed = parse_xml_dom_reading(*whole, {"row"}, rows_to_cells, to_cells);
     } else {
+      read_in_bands(text.size_hint());
       parsed = parse_xml_dom_streaming(text.arrived(), text, {"row"}, rows_to_cells, to_cells);
     }
     auto verdict = text.finish();
@@ -111,6 +128,7 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
     if (*verdict) {
       sheet = model::sheet_new(std::string(sheet_name));
       state = SheetDataState{};
+      read_in_bands((*verdict)->size());
       parsed = parse_xml_dom_reading(**verdict, {"row"}, rows_to_cells, to_cells);
     }
     if (parsed) {

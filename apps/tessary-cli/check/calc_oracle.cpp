@@ -1,5 +1,7 @@
 #include "check/calc_oracle.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -396,10 +398,10 @@ CalcCheck compare_cached_values(const model::Workbook& loaded, const model::Work
   return check;
 }
 
-// Runs the round trip of `work` on a thread of its own until wait().
-class RoundTripBeside {
+// Writes `work` for the round trip on a thread of its own until wait().
+class WriteBeside {
  public:
-  RoundTripBeside(const model::Workbook& work, std::string_view bytes, uint64_t max_report)
+  WriteBeside(const model::Workbook& work, std::string_view bytes, uint64_t max_report)
       : work_(work), bytes_(bytes), max_report_(max_report) {
     try {
       thread_ = std::thread([this] { run(); });
@@ -407,13 +409,13 @@ class RoundTripBeside {
       run();  // no thread to be had: here and now
     }
   }
-  ~RoundTripBeside() {
+  ~WriteBeside() {
     if (thread_.joinable()) thread_.join();
   }
-  RoundTripBeside(const RoundTripBeside&) = delete;
-  RoundTripBeside& operator=(const RoundTripBeside&) = delete;
+  WriteBeside(const WriteBeside&) = delete;
+  WriteBeside& operator=(const WriteBeside&) = delete;
 
-  RoundTripResult wait() {
+  WrittenRoundTrip wait() {
     if (thread_.joinable()) thread_.join();
     if (failure_) std::rethrow_exception(failure_);
     return std::move(result_);
@@ -422,7 +424,7 @@ class RoundTripBeside {
  private:
   void run() {
     try {
-      result_ = check_round_trip(work_, bytes_, max_report_);
+      result_ = write_round_trip(work_, bytes_, max_report_);
     } catch (...) {
       failure_ = std::current_exception();
     }
@@ -431,7 +433,7 @@ class RoundTripBeside {
   const model::Workbook& work_;
   std::string_view bytes_;
   uint64_t max_report_;
-  RoundTripResult result_;
+  WrittenRoundTrip result_;
   std::exception_ptr failure_;
   std::thread thread_;
 };
@@ -458,17 +460,25 @@ FileCheck check_file(std::string_view path, std::string_view bytes, double toler
   auto state = std::make_unique<calc::CalcState>(calc::new_calc_state());
   const double opened_at = calc::wall_clock_ms();
   (void)calc::rebuild_and_recalc_all(*state, work);
+  // The recalculation's workers leave freed memory in their heaps; given
+  // back before the write adds its own.
+  malloc_trim(0);
   const double computed_at = calc::wall_clock_ms();
 
-  // The round trip reads only the recomputed workbook, so it runs while the
-  // cached values are compared; the loaded workbook and the index are let
-  // go before the written file is read back, mostly.
-  RoundTripBeside round_trip(work, bytes, max_report);
+  // The round trip reads only the recomputed workbook, so it is written
+  // while the cached values are compared. The loaded workbook and the index
+  // are let go before the written file is read back, on this thread.
+  WriteBeside written(work, bytes, max_report);
   result.calc = compare_cached_values(*loaded, work, *state, bytes, tolerance, max_report);
   loaded.reset();
   state.reset();
   const double compared_at = calc::wall_clock_ms();
-  result.round_trip = round_trip.wait();
+  WrittenRoundTrip write = written.wait();
+  // What they and the write held lies in the heaps of the threads that
+  // built it (the index scan, the recalculation's workers, the writer):
+  // given back, so the read-back does not add its own on top.
+  malloc_trim(0);
+  result.round_trip = read_round_trip(work, std::move(write), max_report);
   if (calc::recalc_profiling())
     fmt::print(
         stderr,

@@ -43,32 +43,48 @@ void DiffCollector::count_one() {
   if (category_.count != std::numeric_limits<uint64_t>::max()) ++category_.count;
 }
 
-RoundTripResult check_round_trip(const model::Workbook& input, std::string_view input_bytes, uint64_t limit) {
+WrittenRoundTrip write_round_trip(const model::Workbook& input, std::string_view input_bytes, uint64_t limit) {
+  WrittenRoundTrip trip;
   const std::string_view name = holds_macros(input) ? kMacroRoundTripName : kRoundTripName;
   engine::Outcome<engine::EncodedWorkbook> encoded = engine::encode_workbook(input, name);
   if (!encoded) {
-    RoundTripResult result;
-    result.error = "write failed: " + engine::engine_error_display(encoded.error());
-    return result;
+    trip.error = "write failed: " + engine::engine_error_display(encoded.error());
+    return trip;
   }
-  return check_written_round_trip(input, encoded.value().bytes, input_bytes, limit);
+  trip.written = std::move(encoded.value().bytes);
+  // Checked before the read-back, though the category is listed last.
+  trip.package = package_category(trip.written, input_bytes, limit);
+  return trip;
 }
 
-RoundTripResult check_written_round_trip(const model::Workbook& input, std::string_view written,
-                                         std::string_view input_bytes, uint64_t limit) {
-  // Checked before the read-back, though the category is listed last.
-  RoundTripCategory package = package_category(written, input_bytes, limit);
+RoundTripResult read_round_trip(const model::Workbook& input, WrittenRoundTrip written, uint64_t limit) {
   RoundTripResult result;
+  if (written.error) {
+    result.error = std::move(written.error);
+    return result;
+  }
   engine::Outcome<engine::WorkbookImport> read =
-      engine::open_workbook_with_password(kRoundTripName, written, {});
+      engine::open_workbook_with_password(kRoundTripName, written.written, {});
   if (!read) {
-    result.categories.push_back(std::move(package));
+    result.categories.push_back(std::move(written.package));
     result.error = "reading the written file failed: " + engine::engine_error_display(read.error());
     return result;
   }
   result.categories = compare_round_trip_workbooks(input, read.value().workbook, limit);
-  result.categories.push_back(std::move(package));
+  result.categories.push_back(std::move(written.package));
   return result;
+}
+
+RoundTripResult check_round_trip(const model::Workbook& input, std::string_view input_bytes, uint64_t limit) {
+  return read_round_trip(input, write_round_trip(input, input_bytes, limit), limit);
+}
+
+RoundTripResult check_written_round_trip(const model::Workbook& input, std::string_view written,
+                                         std::string_view input_bytes, uint64_t limit) {
+  WrittenRoundTrip trip;
+  trip.written = std::string(written);
+  trip.package = package_category(trip.written, input_bytes, limit);
+  return read_round_trip(input, std::move(trip), limit);
 }
 
 }  // namespace cli

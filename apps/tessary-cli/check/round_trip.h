@@ -61,6 +61,20 @@ class DiffCollector {
   uint64_t limit_;
 };
 
+// The first half of a round trip: the package written in memory and its
+// findings, or the failure of the write.
+struct WrittenRoundTrip {
+  std::string written;
+  RoundTripCategory package;
+  std::optional<std::string> error;
+};
+
+// Writes the workbook as XLSX in memory and checks the package against
+// `input_bytes`. Reads its inputs only.
+WrittenRoundTrip write_round_trip(const model::Workbook& input, std::string_view input_bytes, uint64_t limit);
+// The second half: reads the written package back and compares.
+RoundTripResult read_round_trip(const model::Workbook& input, WrittenRoundTrip written, uint64_t limit);
+
 // Writes the workbook as XLSX in memory, checks the package, reads it back
 // and compares. `input_bytes` are the checked file's own bytes; `limit` is
 // the number of messages kept per category. Reads its inputs only.

@@ -92,3 +92,48 @@ TEST(AcyclicCheck, RangeReadByEveryRowIsWalkedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Checks formulas in parts joined in order, as a load does on several
+// threads: the answer and the budget are those of one check over them all.
+TEST(PrecedentOrderCheck, PartsJoinedAnswerAsOneCheck) {
+  using calc::CellKey;
+  using calc::RefArea;
+  calc::FormulaRowBounds bounds;
+  for (uint32_t row = 0; row < 4; ++row) bounds.add(CellKey{0, row, 1});
+  const auto holds_formula = [](const CellKey&) { return true; };
+  // B(r) reads B(r-1): up, so both orders prove it; B1 reading B4 fails the
+  // rows-first order and, in the same column, the columns-first one too.
+  const auto up = [](uint32_t row) { return std::vector<RefArea>{RefArea::cell(0, row - 1, 1)}; };
+  const std::vector<RefArea> down = {RefArea::cell(0, 3, 1)};
+  struct Case {
+    const char* name;
+    bool later_reads_down;
+    uint64_t budget;
+    bool proven;
+  };
+  // Each formula takes 3 steps an order: together 9, each part at most 6.
+  const Case cases[] = {
+      {"all up", false, calc::kAcyclicStepBudget, true},
+      {"a later formula reads down", true, calc::kAcyclicStepBudget, false},
+      {"past the budget only together", false, 8, false},
+      {"within the budget together", false, 9, true},
+  };
+  for (const Case& c : cases) {
+    calc::PrecedentOrderCheck whole(bounds, c.budget), first(bounds, c.budget), second(bounds, c.budget);
+    const std::vector<RefArea> a1 = up(1), a2 = up(2), a3 = c.later_reads_down ? down : up(3);
+    whole.check(CellKey{0, 1, 1}, a1, holds_formula);
+    first.check(CellKey{0, 1, 1}, a1, holds_formula);
+    for (auto [row, areas] : {std::pair{2u, &a2}, std::pair{3u, &a3}}) {
+      whole.check(CellKey{0, row, 1}, *areas, holds_formula);
+      second.check(CellKey{0, row, 1}, *areas, holds_formula);
+    }
+    EXPECT_TRUE(first.proven()) << c.name;
+    EXPECT_EQ(whole.proven(), c.proven) << c.name;
+    first.join(second);
+    EXPECT_EQ(first.proven(), c.proven) << c.name;
+  }
+}
+
+}  // namespace

@@ -154,3 +154,38 @@ TEST(DeferredIndex, IsTheOpenedWorkbooksWhenTheFirstEditNeedsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A running total down 300 rows, five bands of the cell store, scanned in
+// parts on several threads: the answer is the one walk's, wherever the
+// fault that spoils it lies.
+TEST(LoadedValuesStand, TheSameWhenScannedInParts) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> formulas;  // put in after the total
+    bool stands;
+  };
+  const Case cases[] = {
+      {"reads up", {}, true},
+      // D295 comes after C290 whether rows or columns come first.
+      {"a formula in the last band reads down", {{"D295", "=1"}, {"C290", "=D295"}}, false},
+      {"a volatile formula in the last band", {{"C290", "=NOW()*0"}}, false},
+      {"a formula in the first band reads down", {{"D295", "=1"}, {"C3", "=D295"}}, false},
+  };
+  for (const Case& c : cases) {
+    Doc d;
+    for (int row = 1; row <= 300; ++row) {
+      const std::string r = std::to_string(row);
+      d.put("A" + r, "1");
+      d.put_computed("B" + r, row == 1 ? "=A1" : "=B" + std::to_string(row - 1) + "+A" + r, num(-1));
+    }
+    for (const auto& [a1, formula] : c.formulas) d.put_computed(a1, formula, num(-1));
+    d.wb.load_dirty_cells = std::make_shared<std::vector<calc::CellKey>>();
+    EXPECT_EQ(calc::loaded_values_stand(d.wb, 1), c.stands) << c.name;
+    EXPECT_EQ(calc::loaded_values_stand(d.wb, 1, 1), c.stands) << c.name << ", parts on one thread";
+    EXPECT_EQ(calc::loaded_values_stand(d.wb, 3, 1), c.stands) << c.name << ", parts on three threads";
+  }
+}
+
+}  // namespace

@@ -77,6 +77,17 @@ class XmlTokenizer {
     base_ += pos_;
     pos_ = 0;
   }
+  // The text held from the next token on, first lengthened from the source
+  // to `wanted` bytes where there are that many, for a reader that reads
+  // ahead of the tokens; skip() then moves past what it read. Views into it
+  // die as the others do.
+  std::string_view ahead(size_t wanted) {
+    const size_t held = text_.size() - pos_;
+    if (held < wanted && source_ && !source_ended_ && !source_->extend(text_, wanted - held))
+      source_ended_ = true;
+    return text_.substr(pos_);
+  }
+  void skip(size_t count) { pos_ += count; }
   // Goes back to a position taken earlier, so that tokens read ahead can be
   // read again; an error met on the way is forgotten and met again.
   void rewind(size_t position) {

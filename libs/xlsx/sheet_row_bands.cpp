@@ -1,0 +1,163 @@
+#include "xlsx/sheet_row_bands.h"
+
+#include <algorithm>
+#include <span>
+
+#include "core/parallel_tasks.h"
+#include "xlsx/import_context.h"
+
+namespace xlsx {
+
+namespace {
+
+// Two bands a thread, so that a thread done early takes another; the
+// window, held whole with its prepared cells, stays a few megabytes.
+constexpr size_t kBandsPerThread = 2;
+// Bands stop once more than one cell in this many is not plain.
+constexpr size_t kMaxKeptShare = 4;
+
+// Whether a row start tag ("<row" and then a space, ">" or "/") begins at `at`.
+bool row_tag_at(std::string_view text, size_t at) {
+  if (text.compare(at, 4, "<row") != 0 || at + 4 >= text.size()) return false;
+  const char next = text[at + 4];
+  return is_xml_space(next) || next == '>' || next == '/';
+}
+
+size_t next_row_tag(std::string_view text, size_t from) {
+  for (size_t at = text.find("<row", from); at != std::string_view::npos; at = text.find("<row", at + 1)) {
+    if (row_tag_at(text, at)) return at;
+  }
+  return std::string_view::npos;
+}
+
+size_t last_row_tag(std::string_view text, size_t after) {
+  for (size_t at = text.rfind("<row"); at != std::string_view::npos && at > after; at = text.rfind("<row", at - 1)) {
+    if (row_tag_at(text, at)) return at;
+  }
+  return std::string_view::npos;
+}
+
+// The views of kept fields that point outside the band's text (into the
+// scanner's buffers, which the next row reuses) get copies of their own.
+void own_views(SheetCellFields& cell, std::string_view text, std::deque<std::string>& owned) {
+  const auto own = [&](std::string_view& view) {
+    if (view.empty() || (view.data() >= text.data() && view.data() + view.size() <= text.data() + text.size()))
+      return;
+    view = owned.emplace_back(view);
+  };
+  if (cell.v) own(*cell.v);
+  own(cell.f_text);
+  own(cell.is_text);
+}
+
+}  // namespace
+
+void SheetRowBand::clear() {
+  rows.clear();
+  cells.clear();
+  fields.clear();
+  owned.clear();
+  read = 0;
+}
+
+void scan_row_band(const ImportContext& ctx, std::string_view text, XmlStreamBudget budget,
+                   SheetRowScanner& scanner, SheetRowBand& band) {
+  band.clear();
+  XmlTokenizer tokens(text);
+  for (;;) {
+    const size_t at = tokens.position();
+    const XmlToken token = tokens.next();
+    if (token.kind == XmlTokenKind::End) {
+      band.read = text.size();
+      return;
+    }
+    if (token.kind == XmlTokenKind::Text && all_xml_space(token.content)) continue;
+    const bool tag = token.kind == XmlTokenKind::StartTag || token.kind == XmlTokenKind::EmptyTag;
+    if (!tag || xml_local_name(token.name) != "row" ||
+        !scanner.scan(tokens, token, budget)) {
+      band.read = at;
+      return;
+    }
+    const std::span<const SheetCellFields> cells = scanner.cells();
+    band.rows.push_back(SheetRowBand::Row{scanner.row(), band.cells.size(), cells.size()});
+    uint32_t next_col = 0;
+    for (const SheetCellFields& cell : cells) {
+      PreparedCell& prepared = band.cells.emplace_back(prepare_sheet_cell(ctx, cell, next_col));
+      if (prepared.plain || prepared.dropped) continue;
+      prepared.fields = uint32_t(band.fields.size());
+      own_views(band.fields.emplace_back(cell), text, band.owned);
+    }
+    band.read = tokens.position();
+  }
+}
+
+std::vector<size_t> row_band_cuts(std::string_view text, size_t count, bool to_end) {
+  std::vector<size_t> cuts{0};
+  const size_t step = std::max<size_t>(1, text.size() / std::max<size_t>(1, count));
+  for (size_t k = 1; k < count; ++k) {
+    const size_t at = next_row_tag(text, std::max(k * step, cuts.back() + 1));
+    if (at == std::string_view::npos) break;
+    cuts.push_back(at);
+  }
+  if (to_end) {
+    if (text.size() > cuts.back()) cuts.push_back(text.size());
+    return cuts;
+  }
+  // The text may stop inside a row: the last band ends at the last row start.
+  const size_t last = last_row_tag(text, cuts.back());
+  if (last != std::string_view::npos) cuts.push_back(last);
+  return cuts;
+}
+
+SheetRowBands::SheetRowBands(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state, unsigned threads,
+                             size_t band_bytes)
+    : ctx_(ctx), sheet_(sheet), state_(state), threads_(threads), band_bytes_(band_bytes), stopped_(threads < 2) {}
+
+void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
+  if (stopped_) return;
+  const size_t count = size_t(threads_) * kBandsPerThread;
+  const size_t wanted = count * band_bytes_;
+  const std::string_view text = tokens.ahead(wanted);
+  const std::vector<size_t> cuts = row_band_cuts(text, count, text.size() < wanted);
+  if (cuts.size() < 2) return;
+  const size_t bands = cuts.size() - 1;
+  if (bands_.size() < bands) bands_.resize(bands);
+  if (scanners_.size() < threads_) scanners_.resize(threads_);
+  core::run_tasks(
+      bands,
+      [&](size_t i, unsigned worker) {
+        scan_row_band(ctx_, text.substr(cuts[i], cuts[i + 1] - cuts[i]), budget, scanners_[worker], bands_[i]);
+      },
+      threads_);
+  size_t taken = 0, cells = 0, kept = 0;
+  for (size_t i = 0; i < bands; ++i) {
+    SheetRowBand& band = bands_[i];
+    cells += band.cells.size();
+    kept += band.fields.size();
+    for (const SheetRowBand::Row& row : band.rows) {
+      read_prepared_row(ctx_, sheet_, state_, row.fields,
+                        std::span(band.cells).subspan(row.first_cell, row.cell_count), band.fields);
+    }
+    taken = cuts[i] + band.read;
+    if (band.read != cuts[i + 1] - cuts[i]) {
+      // Something the bands do not read: the ordinary reader goes on from
+      // there, and from now on alone when that came early in the window
+      // (bands read again and again only to stop would cost more than
+      // they give).
+      stopped_ = taken < cuts.back() / 2;
+      break;
+    }
+  }
+  tokens.skip(taken);
+  // Formulas are read in order on this thread whatever the bands do, and
+  // keeping their fields costs more than scanning them saves: a part that
+  // is mostly formulas is left to the ordinary reader.
+  if (kept * kMaxKeptShare > cells) stopped_ = true;
+  if (stopped_) {
+    // Their storage is let go with them.
+    bands_ = {};
+    scanners_ = {};
+  }
+}
+
+}  // namespace xlsx
