@@ -18,7 +18,7 @@
 
 #include "xlsx/sheet_data_reader.h"
 #include "xlsx/sheet_row_scan.h"
-#include "xlsx/xml/xml_reader.h"
+#include "package/xml/xml_reader.h"
 
 namespace model {
 struct Sheet;

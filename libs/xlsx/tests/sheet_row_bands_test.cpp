@@ -14,7 +14,7 @@
 #include "model/sheet_cells.h"
 #include "worksheet_fixture.h"
 #include "xlsx/import_context.h"
-#include "xlsx/xml/xml_reader.h"
+#include "package/xml/xml_reader.h"
 
 namespace sheet_row_bands_test {
 
