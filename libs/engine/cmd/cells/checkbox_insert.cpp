@@ -57,7 +57,7 @@ namespace commands {
 
 constexpr ParamDef kInsertCheckboxParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference, .required = true},
+    {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet"},
 };
 const CommandDef kInsertCheckbox = {

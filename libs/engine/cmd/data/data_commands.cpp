@@ -52,7 +52,7 @@ constexpr ParamDef kDataSortParams[] = {
     {.name = "keys", .required = true},
     {.name = "orientation"},
     {.name = "matchCase"},
-    {.name = "cell", .type = ParamType::Reference, .required = true},
+    {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kDataSort = {
     .id = "data.sort",

@@ -266,7 +266,7 @@ const CommandDef kEditFillSeries = {
 
 constexpr ParamDef kRangeFillParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference, .required = true},
+    {.name = "cell", .type = ParamType::Reference},
     {.name = "input", .type = ParamType::Text, .required = true},
     {.name = "format", .type = ParamType::Text},
     {.name = "sheet"},

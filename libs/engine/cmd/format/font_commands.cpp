@@ -343,7 +343,7 @@ constexpr ParamDef kHomeFontSizeParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet"},
-    {.name = "size", .type = ParamType::Number, .required = true, .default_value = "11"},
+    {.name = "size", .type = ParamType::Number, .required = true},
 };
 const CommandDef kHomeFontSize = {
     .id = "home.fontSize",

@@ -184,7 +184,7 @@ const CommandDef kHomeColumnWidth = {
 };
 
 constexpr ParamDef kHomeDefaultWidthParams[] = {
-    {.name = "width", .type = ParamType::Number, .required = true, .default_value = "64"},
+    {.name = "width", .type = ParamType::Number, .required = true},
 };
 const CommandDef kHomeDefaultWidth = {
     .id = kDefaultWidth,

@@ -141,7 +141,7 @@ const CommandDef kInsertSparkline = {
 
 constexpr ParamDef kHomeConditionalFormatParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference, .required = true},
+    {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet"},
     {.name = "rule", .required = true},
 };
@@ -161,7 +161,7 @@ const CommandDef kHomeConditionalFormat = {
 constexpr ParamDef kHomeClearRulesParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet", .required = true, .default_value = "true"},
+    {.name = "sheet"},
 };
 const CommandDef kHomeClearRules = {
     .id = "home.clearRules",

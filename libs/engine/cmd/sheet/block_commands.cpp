@@ -326,7 +326,7 @@ constexpr ParamDef kHomeInsertCopiedCellsParams[] = {
     {.name = "shift"},
     {.name = "sheet"},
     {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference, .required = true},
+    {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kHomeInsertCopiedCells = {
     .id = "home.insertCopiedCells",
