@@ -71,8 +71,8 @@ nlohmann::json engine_command_entries(const engine::Engine& engine, const nlohma
   nlohmann::json entries = nlohmann::json::array();
   for (const engine::CommandInfo& info : engine::list_command_infos(engine))
     entries.push_back(engine::serialize_command_info(info));
-  for (const ui::InterfaceCommand& command : ui::interface_commands())
-    entries.push_back(ui::interface_command_entry(command));
+  for (const ui::InterfaceCommand* command : ui::interface_commands())
+    entries.push_back(ui::interface_command_entry(*command));
   if (params.is_object()) {
     auto search = params.find("search");
     if (search != params.end() && search->is_string())

@@ -3,6 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/cmd/data/data_commands.h"
+#include "engine/cmd/formulas/formula_commands.h"
+#include "engine/cmd/insert/insert_commands.h"
 #include "engine/execution.h"
 
 namespace engine {
@@ -11,32 +14,17 @@ namespace {
 CommandResult list_functions(Engine& engine, std::string category) {
   nlohmann::json params = nlohmann::json::object();
   params["category"] = std::move(category);
-  return engine_execute(engine, "formulas.functions", std::move(params));
+  return engine_execute(engine, commands::kFormulasFunctions.id, std::move(params));
 }
-
-constexpr HandlerBinding kAliasHandlers[] = {
-    {"chart.changeType", cmd_chart_change_type, "chart.set"},
-    {"table.removeDuplicates", cmd_table_remove_duplicates, "data.removeDuplicates"},
-    {"formulas.financial", cmd_formulas_financial, "formulas.functions"},
-    {"formulas.logical", cmd_formulas_logical, "formulas.functions"},
-    {"formulas.text", cmd_formulas_text, "formulas.functions"},
-    {"formulas.dateTime", cmd_formulas_date_time, "formulas.functions"},
-    {"formulas.lookupReference", cmd_formulas_lookup_reference, "formulas.functions"},
-    {"formulas.mathTrig", cmd_formulas_math_trig, "formulas.functions"},
-    {"formulas.moreFunctions", cmd_formulas_more_functions, "formulas.functions"},
-    {"view.arrangeAll", cmd_no_op},
-    {"pageLayout.themeEffects", cmd_no_op},
-    {"home.addIns", cmd_home_add_ins},
-};
 
 }  // namespace
 
 CommandResult cmd_chart_change_type(Engine& engine, const nlohmann::json& params) {
-  return engine_execute(engine, "chart.set", params);
+  return engine_execute(engine, commands::kChartSet.id, params);
 }
 
 CommandResult cmd_table_remove_duplicates(Engine& engine, const nlohmann::json& params) {
-  return engine_execute(engine, "data.removeDuplicates", params);
+  return engine_execute(engine, commands::kDataRemoveDuplicates.id, params);
 }
 
 CommandResult cmd_formulas_financial(Engine& engine, const nlohmann::json&) {
@@ -76,6 +64,148 @@ CommandResult cmd_home_add_ins(Engine&, const nlohmann::json&) {
   return result;
 }
 
-std::span<const HandlerBinding> alias_handlers() { return kAliasHandlers; }
+namespace commands {
+
+constexpr ParamDef kChartChangeTypeParams[] = {
+    {.name = "chart"},
+    {.name = "type", .required = true},
+    {.name = "subtype"},
+};
+const CommandDef kChartChangeType = {
+    .id = "chart.changeType",
+    .label = "Change Chart Type…",
+    .ribbon = {"Chart Design", "Type"},
+    .doc = R"~({chart?, type, subtype?})~",
+    .params = kChartChangeTypeParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_chart_change_type,
+    .forwards_to = &kChartSet,
+};
+
+constexpr ParamDef kTableRemoveDuplicatesParams[] = {
+    {.name = "table"},
+    {.name = "columns"},
+};
+const CommandDef kTableRemoveDuplicates = {
+    .id = "table.removeDuplicates",
+    .label = "Remove Duplicates",
+    .ribbon = {"Table Design", "Tools"},
+    .doc = R"~({table?, columns?})~",
+    .params = kTableRemoveDuplicatesParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_table_remove_duplicates,
+    .forwards_to = &kDataRemoveDuplicates,
+};
+
+const CommandDef kFormulasFinancial = {
+    .id = "formulas.financial",
+    .label = "Financial",
+    .ribbon = {"Formulas", "Function Library"},
+    .doc = R"~({})~",
+    .precondition = PreconditionKind::Always,
+    .handler = cmd_formulas_financial,
+    .forwards_to = &kFormulasFunctions,
+};
+
+const CommandDef kFormulasLogical = {
+    .id = "formulas.logical",
+    .label = "Logical",
+    .ribbon = {"Formulas", "Function Library"},
+    .doc = R"~({})~",
+    .precondition = PreconditionKind::Always,
+    .handler = cmd_formulas_logical,
+    .forwards_to = &kFormulasFunctions,
+};
+
+const CommandDef kFormulasText = {
+    .id = "formulas.text",
+    .label = "Text",
+    .ribbon = {"Formulas", "Function Library"},
+    .doc = R"~({})~",
+    .precondition = PreconditionKind::Always,
+    .handler = cmd_formulas_text,
+    .forwards_to = &kFormulasFunctions,
+};
+
+const CommandDef kFormulasDateTime = {
+    .id = "formulas.dateTime",
+    .label = "Date & Time",
+    .ribbon = {"Formulas", "Function Library"},
+    .doc = R"~({})~",
+    .precondition = PreconditionKind::Always,
+    .handler = cmd_formulas_date_time,
+    .forwards_to = &kFormulasFunctions,
+};
+
+const CommandDef kFormulasLookupReference = {
+    .id = "formulas.lookupReference",
+    .label = "Lookup & Reference",
+    .ribbon = {"Formulas", "Function Library"},
+    .doc = R"~({})~",
+    .precondition = PreconditionKind::Always,
+    .handler = cmd_formulas_lookup_reference,
+    .forwards_to = &kFormulasFunctions,
+};
+
+const CommandDef kFormulasMathTrig = {
+    .id = "formulas.mathTrig",
+    .label = "Math & Trig",
+    .ribbon = {"Formulas", "Function Library"},
+    .doc = R"~({})~",
+    .precondition = PreconditionKind::Always,
+    .handler = cmd_formulas_math_trig,
+    .forwards_to = &kFormulasFunctions,
+};
+
+constexpr ParamDef kFormulasMoreFunctionsParams[] = {
+    {.name = "category"},
+};
+const CommandDef kFormulasMoreFunctions = {
+    .id = "formulas.moreFunctions",
+    .label = "More Functions",
+    .ribbon = {"Formulas", "Function Library"},
+    .doc = R"~({category?: Statistical|Engineering|Information|Database|Compatibility|Web|Cube})~",
+    .params = kFormulasMoreFunctionsParams,
+    .check = ParamCheck::Strict,
+    .precondition = PreconditionKind::Always,
+    .handler = cmd_formulas_more_functions,
+    .forwards_to = &kFormulasFunctions,
+};
+
+const CommandDef kViewArrangeAll = {
+    .id = "view.arrangeAll",
+    .label = "Arrange All",
+    .ribbon = {"View", "Window"},
+    .doc = R"~({})~",
+    .journal = true,
+    .handler = cmd_no_op,
+};
+
+constexpr ParamDef kPageLayoutThemeEffectsParams[] = {
+    {.name = "name", .required = true},
+};
+const CommandDef kPageLayoutThemeEffects = {
+    .id = "pageLayout.themeEffects",
+    .label = "Effects",
+    .ribbon = {"Page Layout", "Themes"},
+    .doc = R"~({name} (chart effects preset; stored with the theme name))~",
+    .params = kPageLayoutThemeEffectsParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_no_op,
+};
+
+const CommandDef kHomeAddIns = {
+    .id = "home.addIns",
+    .label = "Add-ins",
+    .ribbon = {"Home", "Add-ins"},
+    .doc = R"~({} → Varnell extends through MCP and scripts instead of add-ins)~",
+    .precondition = PreconditionKind::Always,
+    .handler = cmd_home_add_ins,
+};
+
+}  // namespace commands
 
 }  // namespace engine

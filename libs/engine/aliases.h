@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -34,6 +34,19 @@ CommandResult cmd_no_op(Engine& engine, const nlohmann::json& params);
 // home.addIns: {"addIns": [], "hint": ...}.
 CommandResult cmd_home_add_ins(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> alias_handlers();
+namespace commands {
+extern const CommandDef kChartChangeType;
+extern const CommandDef kTableRemoveDuplicates;
+extern const CommandDef kFormulasFinancial;
+extern const CommandDef kFormulasLogical;
+extern const CommandDef kFormulasText;
+extern const CommandDef kFormulasDateTime;
+extern const CommandDef kFormulasLookupReference;
+extern const CommandDef kFormulasMathTrig;
+extern const CommandDef kFormulasMoreFunctions;
+extern const CommandDef kViewArrangeAll;
+extern const CommandDef kPageLayoutThemeEffects;
+extern const CommandDef kHomeAddIns;
+}  // namespace commands
 
 }  // namespace engine

@@ -1,8 +1,9 @@
 #include "engine/catalogue.h"
 
 #include <algorithm>
+#include <deque>
 
-#include "engine/catalogue_table.h"
+#include "engine/catalogue_order.h"
 #include "engine/command_lookup.h"
 #include "engine/param_schema.h"
 
@@ -29,54 +30,46 @@ Precondition precondition_of(PreconditionKind kind) {
 
 struct Built {
   std::vector<CommandSpec> specs;
+  // Owned by the catalogue so that its records can point into them.
+  std::deque<CompiledParams> params;
+  std::deque<ParamSchema> schemas;
   std::vector<std::string_view> binding_errors;
 };
 
 Built build_command_catalog() {
   Built built;
-  auto rows = catalogue_rows();
-  built.specs.reserve(rows.size());
-  for (const CatalogueRow& row : rows) {
+  std::span<const CommandDef* const> order = catalogue_order();
+  built.specs.reserve(order.size());
+  for (const CommandDef* def : order) {
+    const CompiledParams& params = built.params.emplace_back(compile_params(*def));
     CommandSpec spec;
-    spec.shortcut = row.shortcut;
-    spec.id = row.id;
-    spec.label = row.label;
-    spec.ribbon = row.ribbon;
-    spec.params = row.params;
-    spec.precondition = precondition_of(row.precondition);
-    spec.schema = param_schema_for(row.id);
-    spec.journal = (row.flags & kJournalFlag) != 0;
-    spec.undo = (row.flags & kUndoFlag) != 0;
+    spec.shortcut = def->shortcut;
+    spec.id = def->id;
+    spec.label = def->label;
+    spec.ribbon = def->ribbon;
+    spec.params = params.text;
+    spec.precondition = precondition_of(def->precondition);
+    if (def->check == ParamCheck::Strict) spec.schema = &built.schemas.emplace_back(params.schema());
+    spec.definition = def;
+    spec.journal = def->journal;
+    spec.undo = def->undo;
+    if (std::any_of(built.specs.begin(), built.specs.end(),
+                    [&](const CommandSpec& s) { return s.id == def->id; }))
+      built.binding_errors.push_back(def->id);
+    else if (!def->forwards_to)
+      spec.handler = def->handler;
     built.specs.push_back(spec);
   }
-  auto find = [&](std::string_view id) {
-    return std::find_if(built.specs.begin(), built.specs.end(),
-                        [&](const CommandSpec& s) { return s.id == id; });
-  };
-  auto bind = [&](const HandlerBinding& binding) {
-    auto it = find(binding.id);
-    if (it == built.specs.end() || it->handler != nullptr || binding.handler == nullptr) {
-      built.binding_errors.push_back(binding.id);
-      return;
-    }
-    it->handler = binding.handler;
-  };
-  for (std::span<const HandlerBinding> family : handler_families()) {
-    for (const HandlerBinding& binding : family) {
-      if (binding.forwards_to.empty()) bind(binding);
-    }
-  }
   // Forwarding handlers last, once every command they may run is bound.
-  for (std::span<const HandlerBinding> family : handler_families()) {
-    for (const HandlerBinding& binding : family) {
-      if (binding.forwards_to.empty()) continue;
-      auto target = find(binding.forwards_to);
-      if (target == built.specs.end()) {
-        built.binding_errors.push_back(binding.id);
-      } else if (target->handler != nullptr) {
-        bind(binding);
-      }
-    }
+  for (CommandSpec& spec : built.specs) {
+    const CommandDef* target = spec.definition->forwards_to;
+    if (!target) continue;
+    auto it = std::find_if(built.specs.begin(), built.specs.end(),
+                           [&](const CommandSpec& s) { return s.definition == target; });
+    if (it == built.specs.end())
+      built.binding_errors.push_back(spec.id);
+    else if (it->handler != nullptr)
+      spec.handler = spec.definition->handler;
   }
   return built;
 }

@@ -22,6 +22,7 @@ namespace engine {
 
 struct Engine;
 struct ParamSchema;
+struct CommandDef;
 
 using CommandResult = Outcome<nlohmann::json>;
 // Nothing when the command can run now, else the reason why not.
@@ -39,6 +40,7 @@ struct CommandSpec {
   Precondition precondition = nullptr;
   Handler handler = nullptr;            // null: not built into this program yet
   const ParamSchema* schema = nullptr;  // null: the handler alone reads the parameters
+  const CommandDef* definition = nullptr;
   bool journal = false;
   bool undo = false;
 
@@ -49,21 +51,12 @@ struct CommandSpec {
 // The reason given for a command whose handler this build lacks.
 inline constexpr std::string_view kNotInThisBuild = "not available in this build";
 
-// A handler bound to a catalogue id. Each command family lists its own. A
-// handler that only runs another command names it in `forwards_to`, and is
-// bound only when that command has a handler of its own.
-struct HandlerBinding {
-  std::string_view id;
-  Handler handler;
-  std::string_view forwards_to = {};
-};
-
 // The whole catalogue in order; built on the first call, under a one-time
 // initialisation that makes concurrent first callers wait.
 const std::vector<CommandSpec>& command_catalogue();
 
-// The ids of the bindings that name no catalogue record or a record bound
-// twice; empty in a correct build.
+// The ids given to more than one definition, or of a definition that
+// forwards to a command outside the catalogue; empty in a correct build.
 std::vector<std::string_view> binding_errors();
 
 }  // namespace engine

@@ -2,21 +2,24 @@
 
 // The parameters a command accepts, checked before its handler runs, so that
 // a misspelled key or a count out of range is refused rather than silently
-// ignored while the command reports success.
+// ignored while the command reports success. Each schema is compiled once
+// from the command's definition.
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/command_def.h"
 #include "engine/engine_error.h"
 
 namespace engine {
 
-// A member holding a count: a whole number from 0 to `max`.
-inline constexpr uint64_t kAnyWholeNumber = UINT64_MAX;
 struct CountParam {
   std::string_view key;
   uint64_t max;
@@ -27,9 +30,25 @@ struct ParamSchema {
   // list them.
   std::span<const std::string_view> keys;
   std::span<const CountParam> counts;
+  // Keys that must hold text when present (A1 references).
+  std::span<const std::string_view> references;
 };
 
-// The schema of the command, or null for one whose parameters are not
+// A definition's parameters flattened for the check and the listing.
+struct CompiledParams {
+  std::vector<std::string_view> keys;
+  std::vector<CountParam> counts;
+  std::vector<std::string_view> references;
+  std::string text;  // the catalogue's parameter text
+  ParamSchema schema() const { return {keys, counts, references}; }
+};
+CompiledParams compile_params(const CommandDef& def);
+
+// The keys a parameter text documents: names at the start of a member of a
+// top-level "{...}" group, before any "→" that starts the answer.
+std::set<std::string> documented_param_keys(std::string_view doc);
+
+// The schema of a strict command, or null for one whose parameters are not
 // checked here (its handler reads what it knows and ignores the rest).
 const ParamSchema* param_schema_for(std::string_view id);
 

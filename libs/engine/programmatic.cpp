@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/cmd/data/text_import.h"
+#include "engine/cmd/file/file_commands.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
 
@@ -10,8 +12,8 @@ namespace engine {
 namespace {
 
 std::string_view missing_file_params(std::string_view id) {
-  if (id == "file.open") return "`path` or `base64`";
-  if (id == "data.fromTextCsv" || id == "data.getData") return "`path` or `text`";
+  if (id == commands::kFileOpen.id) return "`path` or `base64`";
+  if (id == commands::kDataFromTextCsv.id || id == commands::kDataGetData.id) return "`path` or `text`";
   return "`path`";
 }
 

@@ -292,40 +292,8 @@ TEST(ParamChecks, OptionalKeysAliasesAndIgnoringCommandsStillWork) {
   EXPECT_EQ(text_functions[0]["category"], "DateTime");
 }
 
-// The keys the catalogue documents for a command: names at the start of a
-// member of a top-level "{...}" group, before any "→" that starts the answer.
-std::set<std::string> documented_keys(std::string_view doc) {
-  doc = doc.substr(0, doc.find("\u2192"));
-  std::set<std::string> keys;
-  int braces = 0, parens = 0;
-  bool quoted = false, at_member = false;
-  for (size_t i = 0; i < doc.size(); ++i) {
-    const char c = doc[i];
-    if (quoted) {
-      quoted = c != '"';
-      continue;
-    }
-    if (c == '"') quoted = true;
-    if (c == '(') ++parens;
-    if (c == ')') --parens;
-    if (c == '{' || c == '[') ++braces;
-    if (c == '}' || c == ']') --braces;
-    if (parens > 0) continue;
-    if ((c == '{' && braces == 1) || (c == ',' && braces == 1)) {
-      at_member = true;
-      continue;
-    }
-    if (at_member && c == ' ') continue;
-    if (at_member && std::isalpha(static_cast<unsigned char>(c))) {
-      size_t end = i;
-      while (end < doc.size() && std::isalnum(static_cast<unsigned char>(doc[end]))) ++end;
-      keys.emplace(doc.substr(i, end - i));
-      i = end - 1;
-    }
-    at_member = false;
-  }
-  return keys;
-}
+// The keys the catalogue documents for a command.
+std::set<std::string> documented_keys(std::string_view doc) { return documented_param_keys(doc); }
 
 // Each command runs with every key the catalogue documents for it (as null,
 // which handlers take as absent) and none of them is refused as unknown.

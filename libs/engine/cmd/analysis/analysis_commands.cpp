@@ -58,15 +58,58 @@ CommandResult cmd_analysis_toolpak(Engine& engine, const nlohmann::json& params)
                         {"cols", report->col_count()}};
 }
 
-namespace {
+namespace {}  // namespace
 
-constexpr HandlerBinding kAnalysisHandlers[] = {
-    {"data.analysisToolPak", cmd_analysis_toolpak},
-    {"data.forecastSheet", cmd_forecast_sheet},
+namespace commands {
+
+constexpr ParamDef kDataAnalysisToolPakParams[] = {
+    {.name = "tool", .required = true},
+    {.name = "output"},
+    {.name = "newSheet"},
+    {.name = "outputTo"},
+    {.name = "overwrite", .type = ParamType::Bool},
+    {.name = "labels", .type = ParamType::Bool},
+    {.name = "groupedBy"},
+};
+const CommandDef kDataAnalysisToolPak = {
+    .id = "data.analysisToolPak",
+    .label = "Data Analysis…",
+    .ribbon = {"Data", "Analysis"},
+    .doc =
+        R"~({tool: anovaSingle|correlation|covariance|descriptive|exponentialSmoothing|fTest|histogram|movingAverage|rankPercentile|regression|tTestPaired|tTestEqual|tTestUnequal (or the tool's label), output?: "E1" (top-left of the report; default a new sheet), newSheet?: name, outputTo?: range|newSheet (picks between the two), overwrite?: bool (else non-empty output cells are refused), labels?: bool (first row/column holds names), groupedBy?: columns|rows, …tool params} — range tools take `range`; descriptive: summary? (default true), confidence?: 95, kthLargest?, kthSmallest?; histogram: bins?: range (default evenly spaced), pareto?, cumulative?; regression: inputY, inputX, constantZero?, confidence?: 95, residuals?, standardizedResiduals?, normalProbability?; movingAverage: interval? (3), standardErrors?; exponentialSmoothing: damping? (0.3), standardErrors?; t-tests and fTest: range1, range2, alpha? (0.05), hypothesizedDifference? (0); anovaSingle: alpha?. Writes static values. No `tool` → {tools} (the menu opens the dialog).)~",
+    .params = kDataAnalysisToolPakParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_analysis_toolpak,
 };
 
-}  // namespace
+constexpr ParamDef kDataForecastSheetParams[] = {
+    {.name = "timeline"},
+    {.name = "values"},
+    {.name = "end"},
+    {.name = "forecastStart"},
+    {.name = "before", .required = true},
+    {.name = "confidenceInterval", .type = ParamType::Bool},
+    {.name = "confidence", .required = true},
+    {.name = "seasonality"},
+    {.name = "fillMissing"},
+    {.name = "aggregate"},
+    {.name = "statistics", .type = ParamType::Bool},
+    {.name = "chart"},
+    {.name = "range"},
+};
+const CommandDef kDataForecastSheet = {
+    .id = "data.forecastSheet",
+    .label = "Forecast Sheet",
+    .ribbon = {"Data", "Forecast"},
+    .doc =
+        R"~({timeline?: "A2:A25", values?: "B2:B25" (default: the first two columns of `range`, the selection or the current region; a text first cell is the header), end?: timeline value or date text | periods?: n (default: a third of the history, at least 1; ≤10,000 and history × periods ≤ 500,000; history ≤ 10,000 rows), forecastStart?: a timeline value or date text on the history, before its last point (hindcast: the model is fit to the points before it, the forecast columns start there and run over the actuals; default and the last point: forecast after the history), confidenceInterval?: bool (default true), confidence?: 0.95 or 95, seasonality?: "auto" | 0 (none) | 2–8,760, fillMissing?: interpolate|zeros, aggregate?: average|count|counta|max|median|min|sum, statistics?: bool, chart?: line|column} → {sheet, table, chart, history, periods}. Inserts a sheet before the active one: timeline, values, Forecast (FORECAST.ETS), Lower/Upper Confidence Bound (FORECAST.ETS.CONFINT), optional FORECAST.ETS.STAT table, and a chart.)~",
+    .params = kDataForecastSheetParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_forecast_sheet,
+};
 
-std::span<const HandlerBinding> analysis_handlers() { return kAnalysisHandlers; }
+}  // namespace commands
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -15,6 +15,9 @@ struct Engine;
 
 CommandResult cmd_analysis_toolpak(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> analysis_handlers();
+namespace commands {
+extern const CommandDef kDataAnalysisToolPak;
+extern const CommandDef kDataForecastSheet;
+}  // namespace commands
 
 }  // namespace engine

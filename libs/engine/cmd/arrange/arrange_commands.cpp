@@ -19,15 +19,6 @@
 namespace engine {
 namespace {
 
-constexpr HandlerBinding kArrangeHandlers[] = {
-    {"arrange.align", cmd_arrange_align},
-    {"arrange.bringForward", cmd_arrange_bring_forward},
-    {"arrange.group", cmd_arrange_group},
-    {"arrange.rotate", cmd_arrange_rotate},
-    {"arrange.selectionPane", cmd_arrange_selection_pane},
-    {"arrange.sendBackward", cmd_arrange_send_backward},
-};
-
 // An id is a non-negative integer written without fraction or exponent; ids
 // past 32 bits saturate rather than wrap onto a small id.
 std::optional<uint32_t> arrange_id_value(const nlohmann::json& value) {
@@ -191,6 +182,100 @@ CommandResult cmd_arrange_rotate(Engine& engine, const nlohmann::json& params) {
   });
 }
 
-std::span<const HandlerBinding> arrange_handlers() { return kArrangeHandlers; }
+namespace commands {
+
+constexpr ParamDef kArrangeAlignParams[] = {
+    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "ids", .required = true},
+    {.name = "align", .type = ParamType::Text, .required = true},
+};
+const CommandDef kArrangeAlign = {
+    .id = "arrange.align",
+    .label = "Align",
+    .ribbon = {"Page Layout", "Arrange"},
+    .doc = R"~({kind: chart|image|shape, ids: [..], align: left|center|right|top|middle|bottom})~",
+    .params = kArrangeAlignParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_arrange_align,
+};
+
+constexpr ParamDef kArrangeBringForwardParams[] = {
+    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "id", .required = true},
+    {.name = "toFront", .type = ParamType::Bool},
+    {.name = "toBack", .type = ParamType::Bool},
+};
+const CommandDef kArrangeBringForward = {
+    .id = "arrange.bringForward",
+    .label = "Bring Forward",
+    .ribbon = {"Page Layout", "Arrange"},
+    .doc = R"~({kind: chart|image|shape, id, toFront?: bool})~",
+    .params = kArrangeBringForwardParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_arrange_bring_forward,
+};
+
+constexpr ParamDef kArrangeGroupParams[] = {
+    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "ids", .required = true},
+};
+const CommandDef kArrangeGroup = {
+    .id = "arrange.group",
+    .label = "Group",
+    .ribbon = {"Page Layout", "Arrange"},
+    .doc = R"~({kind, ids} (moves objects together: aligns their anchors to the first))~",
+    .params = kArrangeGroupParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_arrange_group,
+};
+
+constexpr ParamDef kArrangeRotateParams[] = {
+    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "id"},
+    {.name = "by"},
+    {.name = "angle"},
+    {.name = "flip", .type = ParamType::Text},
+};
+const CommandDef kArrangeRotate = {
+    .id = "arrange.rotate",
+    .label = "Rotate",
+    .ribbon = {"Page Layout", "Arrange"},
+    .doc =
+        R"~({kind: shape, id?, by?: degrees (default 90 = Rotate Right 90°, -90 = Rotate Left 90°), angle?: degrees (absolute), flip?: horizontal|vertical} → {rotation, flipH, flipV})~",
+    .params = kArrangeRotateParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_arrange_rotate,
+};
+
+const CommandDef kArrangeSelectionPane = {
+    .id = "arrange.selectionPane",
+    .label = "Selection Pane",
+    .ribbon = {"Page Layout", "Arrange"},
+    .doc = R"~({} → objects on the sheet in stacking order)~",
+    .handler = cmd_arrange_selection_pane,
+};
+
+constexpr ParamDef kArrangeSendBackwardParams[] = {
+    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "id", .required = true},
+    {.name = "toBack", .type = ParamType::Bool},
+    {.name = "toFront", .type = ParamType::Bool},
+};
+const CommandDef kArrangeSendBackward = {
+    .id = "arrange.sendBackward",
+    .label = "Send Backward",
+    .ribbon = {"Page Layout", "Arrange"},
+    .doc = R"~({kind: chart|image|shape, id, toBack?: bool})~",
+    .params = kArrangeSendBackwardParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_arrange_send_backward,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -20,6 +20,13 @@ CommandResult cmd_arrange_align(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_arrange_group(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_arrange_rotate(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> arrange_handlers();
+namespace commands {
+extern const CommandDef kArrangeAlign;
+extern const CommandDef kArrangeBringForward;
+extern const CommandDef kArrangeGroup;
+extern const CommandDef kArrangeRotate;
+extern const CommandDef kArrangeSelectionPane;
+extern const CommandDef kArrangeSendBackward;
+}  // namespace commands
 
 }  // namespace engine

@@ -39,12 +39,6 @@ std::optional<std::string> script_name(const nlohmann::json& params) {
   return std::string(*name);
 }
 
-constexpr HandlerBinding kScriptHandlers[] = {
-    {"view.macros", cmd_automate_all_scripts},       {"automate.recordActions", cmd_automate_record_actions},
-    {"automate.newScript", cmd_automate_new_script}, {"automate.allScripts", cmd_automate_all_scripts},
-    {"automate.runScript", cmd_automate_run_script}, {"automate.deleteScript", cmd_automate_delete_script},
-};
-
 }  // namespace
 
 CommandResult cmd_automate_new_script(Engine& engine, const nlohmann::json& params) {
@@ -141,7 +135,7 @@ CommandResult cmd_automate_record_actions(Engine& engine, const nlohmann::json& 
   const size_t count = steps.size();
   std::string name = script_name(params).value_or("Script " + std::to_string(start));
 
-  CommandResult saved = engine_execute(engine, "automate.newScript",
+  CommandResult saved = engine_execute(engine, commands::kAutomateNewScript.id,
                                        nlohmann::json{{"name", name}, {"commands", std::move(steps)}});
   if (!saved) return std::move(saved).error();
   nlohmann::json result = {{"recording", false}, {"saved", std::move(name)}, {"steps", count}};
@@ -149,6 +143,80 @@ CommandResult cmd_automate_record_actions(Engine& engine, const nlohmann::json& 
   return result;
 }
 
-std::span<const HandlerBinding> script_handlers() { return kScriptHandlers; }
+namespace commands {
+
+const CommandDef kViewMacros = {
+    .id = "view.macros",
+    .label = "Macros",
+    .ribbon = {"View", "Macros"},
+    .doc = R"~({} → scripts)~",
+    .handler = cmd_automate_all_scripts,
+};
+
+constexpr ParamDef kAutomateRecordActionsParams[] = {
+    {.name = "stop", .type = ParamType::Bool},
+    {.name = "name", .type = ParamType::Text},
+};
+const CommandDef kAutomateRecordActions = {
+    .id = "automate.recordActions",
+    .label = "Record Actions",
+    .ribbon = {"Automate", "Scripting Tools"},
+    .doc = R"~({stop?: bool, name?: script name when stopping})~",
+    .params = kAutomateRecordActionsParams,
+    .journal = true,
+    .handler = cmd_automate_record_actions,
+};
+
+constexpr ParamDef kAutomateNewScriptParams[] = {
+    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "commands", .required = true},
+};
+const CommandDef kAutomateNewScript = {
+    .id = "automate.newScript",
+    .label = "New Script",
+    .ribbon = {"Automate", "Scripting Tools"},
+    .doc = R"~({name, commands: [{command, params}] })~",
+    .params = kAutomateNewScriptParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_automate_new_script,
+};
+
+const CommandDef kAutomateAllScripts = {
+    .id = "automate.allScripts",
+    .label = "All Scripts",
+    .ribbon = {"Automate", "Scripting Tools"},
+    .doc = R"~({} → saved scripts)~",
+    .handler = cmd_automate_all_scripts,
+};
+
+constexpr ParamDef kAutomateRunScriptParams[] = {
+    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "allowFiles", .type = ParamType::Bool},
+};
+const CommandDef kAutomateRunScript = {
+    .id = "automate.runScript",
+    .label = "Run Script",
+    .doc = R"~({name})~",
+    .params = kAutomateRunScriptParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_automate_run_script,
+};
+
+constexpr ParamDef kAutomateDeleteScriptParams[] = {
+    {.name = "name", .type = ParamType::Text, .required = true},
+};
+const CommandDef kAutomateDeleteScript = {
+    .id = "automate.deleteScript",
+    .label = "Delete Script",
+    .doc = R"~({name})~",
+    .params = kAutomateDeleteScriptParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_automate_delete_script,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -25,6 +25,13 @@ CommandResult cmd_automate_run_script(Engine& engine, const nlohmann::json& para
 // {stop?, name?}: starts a recording, or stops one and saves it as a script.
 CommandResult cmd_automate_record_actions(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> script_handlers();
+namespace commands {
+extern const CommandDef kViewMacros;
+extern const CommandDef kAutomateRecordActions;
+extern const CommandDef kAutomateNewScript;
+extern const CommandDef kAutomateAllScripts;
+extern const CommandDef kAutomateRunScript;
+extern const CommandDef kAutomateDeleteScript;
+}  // namespace commands
 
 }  // namespace engine

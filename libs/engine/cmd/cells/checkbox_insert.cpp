@@ -13,10 +13,6 @@
 namespace engine {
 namespace {
 
-constexpr HandlerBinding kCheckboxInsertHandlers[] = {
-    {"insert.checkbox", cmd_insert_checkbox},
-};
-
 constexpr uint64_t kMaxCheckboxPositions = 100'000;
 
 uint64_t range_positions(const core::RangeRef& range) {
@@ -57,6 +53,25 @@ CommandResult cmd_insert_checkbox(Engine& engine, const nlohmann::json& params) 
   });
 }
 
-std::span<const HandlerBinding> checkbox_insert_handlers() { return kCheckboxInsertHandlers; }
+namespace commands {
+
+constexpr ParamDef kInsertCheckboxParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+};
+const CommandDef kInsertCheckbox = {
+    .id = "insert.checkbox",
+    .label = "Checkbox",
+    .ribbon = {"Insert", "Cell Controls"},
+    .doc =
+        R"~({range?} (TRUE/FALSE and empty cells draw as checkboxes, empty ones become FALSE, other values show as they are; click or Space toggles; Delete unchecks, then removes; Clear Formats removes and keeps the values))~",
+    .params = kInsertCheckboxParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_insert_checkbox,
+};
+
+}  // namespace commands
 
 }  // namespace engine

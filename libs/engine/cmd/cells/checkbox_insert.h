@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -17,6 +17,8 @@ struct Engine;
 // positions refuses the whole command.
 CommandResult cmd_insert_checkbox(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> checkbox_insert_handlers();
+namespace commands {
+extern const CommandDef kInsertCheckbox;
+}  // namespace commands
 
 }  // namespace engine

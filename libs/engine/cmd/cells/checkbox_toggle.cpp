@@ -17,10 +17,6 @@
 namespace engine {
 namespace {
 
-constexpr HandlerBinding kCheckboxToggleHandlers[] = {
-    {"cell.toggleCheckbox", cmd_cell_toggle_checkbox},
-};
-
 std::optional<core::Value> toggled_value(const core::Value& value) {
   if (value.is_empty()) return core::Value::boolean(true);
   if (value.is_bool()) return core::Value::boolean(!value.as_bool());
@@ -76,6 +72,23 @@ CommandResult cmd_cell_toggle_checkbox(Engine& engine, const nlohmann::json& par
   });
 }
 
-std::span<const HandlerBinding> checkbox_toggle_handlers() { return kCheckboxToggleHandlers; }
+namespace commands {
+
+constexpr ParamDef kCellToggleCheckboxParams[] = {
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+};
+const CommandDef kCellToggleCheckbox = {
+    .id = "cell.toggleCheckbox",
+    .label = "Toggle Checkbox",
+    .shortcut = "Space",
+    .doc = R"~({cell?})~",
+    .params = kCellToggleCheckboxParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_cell_toggle_checkbox,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -18,6 +18,8 @@ struct Engine;
 // formulas, other values and cells that are not checkboxes stay as they are.
 CommandResult cmd_cell_toggle_checkbox(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> checkbox_toggle_handlers();
+namespace commands {
+extern const CommandDef kCellToggleCheckbox;
+}  // namespace commands
 
 }  // namespace engine

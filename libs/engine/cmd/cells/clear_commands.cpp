@@ -16,14 +16,6 @@
 namespace engine {
 namespace {
 
-constexpr HandlerBinding kClearHandlers[] = {
-    {"edit.clearAll", cmd_edit_clear_all},
-    {"edit.clearFormats", cmd_edit_clear_formats},
-    {"edit.clearContents", cmd_edit_clear_contents},
-    {"edit.clearComments", cmd_edit_clear_comments},
-    {"edit.clearHyperlinks", cmd_edit_clear_hyperlinks},
-};
-
 // Some stored cell of the ranges is a ticked checkbox: then Clear Contents
 // unticks the boxes rather than removing them.
 bool any_ticked_checkbox(const model::Workbook& wb, size_t sheet_index,
@@ -75,6 +67,69 @@ CommandResult cmd_edit_clear_hyperlinks(Engine& engine, const nlohmann::json& pa
   return clear_command(engine, params, "hyperlinks");
 }
 
-std::span<const HandlerBinding> clear_handlers() { return kClearHandlers; }
+namespace commands {
+
+constexpr ParamDef kEditClearAllParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+};
+const CommandDef kEditClearAll = {
+    .id = "edit.clearAll",
+    .label = "Clear All",
+    .ribbon = {"Home", "Editing", "Clear"},
+    .doc = R"~({range?})~",
+    .params = kEditClearAllParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_edit_clear_all,
+};
+
+const CommandDef kEditClearFormats = {
+    .id = "edit.clearFormats",
+    .label = "Clear Formats",
+    .ribbon = {"Home", "Editing", "Clear"},
+    .doc = R"~({range?})~",
+    .params = kEditClearAllParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_edit_clear_formats,
+};
+
+const CommandDef kEditClearContents = {
+    .id = "edit.clearContents",
+    .label = "Clear Contents",
+    .shortcut = "Delete",
+    .ribbon = {"Home", "Editing", "Clear"},
+    .doc = R"~({range?})~",
+    .params = kEditClearAllParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_edit_clear_contents,
+};
+
+const CommandDef kEditClearComments = {
+    .id = "edit.clearComments",
+    .label = "Clear Comments and Notes",
+    .ribbon = {"Home", "Editing", "Clear"},
+    .doc = R"~({range?})~",
+    .params = kEditClearAllParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_edit_clear_comments,
+};
+
+const CommandDef kEditClearHyperlinks = {
+    .id = "edit.clearHyperlinks",
+    .label = "Clear Hyperlinks",
+    .ribbon = {"Home", "Editing", "Clear"},
+    .doc = R"~({range?})~",
+    .params = kEditClearAllParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_edit_clear_hyperlinks,
+};
+
+}  // namespace commands
 
 }  // namespace engine

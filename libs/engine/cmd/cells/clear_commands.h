@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "engine/engine_error.h"
 
 namespace engine {
@@ -21,6 +21,12 @@ CommandResult cmd_edit_clear_contents(Engine& engine, const nlohmann::json& para
 CommandResult cmd_edit_clear_comments(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_edit_clear_hyperlinks(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> clear_handlers();
+namespace commands {
+extern const CommandDef kEditClearAll;
+extern const CommandDef kEditClearFormats;
+extern const CommandDef kEditClearContents;
+extern const CommandDef kEditClearComments;
+extern const CommandDef kEditClearHyperlinks;
+}  // namespace commands
 
 }  // namespace engine

@@ -15,10 +15,6 @@ namespace {
 
 constexpr std::string_view kFormatCells = "home.formatCells";
 
-constexpr HandlerBinding kFormatCellsHandlers[] = {
-    {kFormatCells, cmd_format_cells},
-};
-
 // Formatting a protected sheet needs its protection to allow it.
 std::optional<EngineError> format_gate(const model::Workbook& wb, size_t sheet_index) {
   const model::Sheet* sheet = model::sheet_at(wb, sheet_index);
@@ -77,6 +73,28 @@ CommandResult cmd_format_cells(Engine& engine, const nlohmann::json& params) {
   return run_edit_format(engine, sheet_index.value(), ranges.value(), change);
 }
 
-std::span<const HandlerBinding> format_cells_handlers() { return kFormatCellsHandlers; }
+namespace commands {
+
+constexpr ParamDef kHomeFormatCellsParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "style", .required = true},
+};
+const CommandDef kHomeFormatCells = {
+    .id = kFormatCells,
+    .label = "Format Cells…",
+    .shortcut = "Cmd+1",
+    .ribbon = {"Home", "Cells", "Format"},
+    .doc =
+        R"~({range?, style: {font?, fill?, borders?, align?, num_fmt?, protection?}} (a partial style, merged in))~",
+    .params = kHomeFormatCellsParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_format_cells,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "model/style.h"
 
 namespace engine {
@@ -31,6 +31,8 @@ Outcome<model::Style> active_cell_style(const Engine& engine);
 // and nothing changes.
 CommandResult cmd_format_cells(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> format_cells_handlers();
+namespace commands {
+extern const CommandDef kHomeFormatCells;
+}  // namespace commands
 
 }  // namespace engine

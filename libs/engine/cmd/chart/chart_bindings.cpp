@@ -2,21 +2,149 @@
 
 namespace engine {
 
-namespace {
+namespace {}  // namespace
 
-constexpr HandlerBinding kChartHandlers[] = {
-    {"chart.addElement", cmd_chart_add_element},
-    {"chart.quickLayout", cmd_chart_quick_layout},
-    {"chart.changeColors", cmd_chart_change_colors},
-    {"chart.selectData", cmd_chart_select_data},
-    {"chart.move", cmd_chart_move},
-    {"chart.formatSelection", cmd_chart_format_selection},
-    {"chart.shapeFill", cmd_chart_shape_fill},
-    {"chart.shapeOutline", cmd_chart_shape_outline},
+namespace commands {
+
+constexpr ParamDef kChartAddElementParams[] = {
+    {.name = "chart"},
+    {.name = "element", .required = true},
+    {.name = "on", .type = ParamType::Bool},
+    {.name = "position"},
+    {.name = "type"},
+    {.name = "order"},
+    {.name = "period"},
+    {.name = "forward"},
+    {.name = "backward"},
+    {.name = "displayEquation"},
+    {.name = "displayRSquared"},
+    {.name = "series"},
+};
+const CommandDef kChartAddElement = {
+    .id = "chart.addElement",
+    .label = "Add Chart Element",
+    .ribbon = {"Chart Design", "Chart Layouts"},
+    .doc =
+        R"~({chart?, element: title|legend|dataLabels|gridlines|axisTitles|smooth|trendline, on?: bool, position?: bottom|top|left|right; trendline: series?: index (default all), type?: linear|exponential|linearForecast|movingAverage|logarithmic|power|polynomial, order?: 2..6, period?: 2..255, forward?, backward?, displayEquation?, displayRSquared?})~",
+    .params = kChartAddElementParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_chart_add_element,
 };
 
-}  // namespace
+constexpr ParamDef kChartQuickLayoutParams[] = {
+    {.name = "chart"},
+    {.name = "layout", .required = true},
+};
+const CommandDef kChartQuickLayout = {
+    .id = "chart.quickLayout",
+    .label = "Quick Layout",
+    .ribbon = {"Chart Design", "Chart Layouts"},
+    .doc = R"~({chart?, layout: 1..6})~",
+    .params = kChartQuickLayoutParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_chart_quick_layout,
+};
 
-std::span<const HandlerBinding> chart_handlers() { return kChartHandlers; }
+constexpr ParamDef kChartChangeColorsParams[] = {
+    {.name = "chart"},
+    {.name = "palette", .required = true},
+    {.name = "colors"},
+};
+const CommandDef kChartChangeColors = {
+    .id = "chart.changeColors",
+    .label = "Change Colors",
+    .ribbon = {"Chart Design", "Chart Styles"},
+    .doc = R"~({chart?, palette: colorful|monochrome|accent1..accent6 | colors: [hex…]})~",
+    .params = kChartChangeColorsParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_chart_change_colors,
+};
+
+constexpr ParamDef kChartSelectDataParams[] = {
+    {.name = "chart"},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "byRows", .type = ParamType::Bool},
+    {.name = "categories"},
+    {.name = "removeSeries"},
+};
+const CommandDef kChartSelectData = {
+    .id = "chart.selectData",
+    .label = "Select Data…",
+    .ribbon = {"Chart Design", "Data"},
+    .doc =
+        R"~({chart?, range?: "Sheet1!A1:D7", byRows?: bool, categories?: "Sheet1!A2:A7" (Horizontal (Category) Axis Labels for every series; "" clears), removeSeries?: [index…]})~",
+    .params = kChartSelectDataParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_chart_select_data,
+};
+
+constexpr ParamDef kChartMoveParams[] = {
+    {.name = "chart"},
+    {.name = "sheet"},
+    {.name = "at"},
+};
+const CommandDef kChartMove = {
+    .id = "chart.move",
+    .label = "Move Chart…",
+    .ribbon = {"Chart Design", "Location"},
+    .doc = R"~({chart?, sheet?: name (moves to that sheet), at?: "B2"})~",
+    .params = kChartMoveParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_chart_move,
+};
+
+constexpr ParamDef kChartFormatSelectionParams[] = {
+    {.name = "chart"},
+    {.name = "series"},
+    {.name = "color"},
+};
+const CommandDef kChartFormatSelection = {
+    .id = "chart.formatSelection",
+    .label = "Format Selection",
+    .ribbon = {"Format", "Current Selection"},
+    .doc = R"~({chart?, series?: index, color?: hex})~",
+    .params = kChartFormatSelectionParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_chart_format_selection,
+};
+
+constexpr ParamDef kChartShapeFillParams[] = {
+    {.name = "chart"}, {.name = "id"}, {.name = "series"}, {.name = "color", .required = true},
+    {.name = "kind"},
+};
+const CommandDef kChartShapeFill = {
+    .id = "chart.shapeFill",
+    .label = "Shape Fill",
+    .ribbon = {"Format", "Shape Styles"},
+    .doc = R"~({chart? | kind: shape, id?, series?, color: hex})~",
+    .params = kChartShapeFillParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_chart_shape_fill,
+};
+
+constexpr ParamDef kChartShapeOutlineParams[] = {
+    {.name = "kind", .required = true},
+    {.name = "id"},
+    {.name = "color", .required = true},
+};
+const CommandDef kChartShapeOutline = {
+    .id = "chart.shapeOutline",
+    .label = "Shape Outline",
+    .ribbon = {"Format", "Shape Styles"},
+    .doc = R"~({kind: shape, id?, color: hex})~",
+    .params = kChartShapeOutlineParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_chart_shape_outline,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "engine/engine_error.h"
 #include "model/chart.h"
 
@@ -39,6 +39,15 @@ CommandResult cmd_chart_shape_fill(Engine& engine, const nlohmann::json& params)
 // {id?, color?} -> null
 CommandResult cmd_chart_shape_outline(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> chart_handlers();
+namespace commands {
+extern const CommandDef kChartAddElement;
+extern const CommandDef kChartQuickLayout;
+extern const CommandDef kChartChangeColors;
+extern const CommandDef kChartSelectData;
+extern const CommandDef kChartMove;
+extern const CommandDef kChartFormatSelection;
+extern const CommandDef kChartShapeFill;
+extern const CommandDef kChartShapeOutline;
+}  // namespace commands
 
 }  // namespace engine

@@ -18,13 +18,6 @@ namespace {
 
 constexpr std::string_view kCommand = "edit.pasteSpecial";
 
-constexpr HandlerBinding kClipboardHandlers[] = {
-    {"edit.copy", cmd_edit_copy},
-    {"edit.cut", cmd_edit_cut},
-    {"edit.clearClipboard", cmd_edit_clear_clipboard},
-    {"edit.pasteSpecial", cmd_paste_special},
-};
-
 std::string range_list_text(const std::vector<core::RangeRef>& ranges) {
   std::string out;
   for (const core::RangeRef& r : ranges) {
@@ -107,6 +100,76 @@ Outcome<nlohmann::json> run_edit_paste_special(Engine& engine, const PasteReques
   return run_edit(engine, [&](EditContext& ctx) { return paste_special_core(request, ctx); });
 }
 
-std::span<const HandlerBinding> clipboard_handlers() { return kClipboardHandlers; }
+namespace commands {
+
+constexpr ParamDef kCopyParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "html", .type = ParamType::Bool},
+};
+const CommandDef kEditCopy = {
+    .id = "edit.copy",
+    .label = "Copy",
+    .shortcut = "Cmd+C",
+    .ribbon = {"Home", "Clipboard"},
+    .doc =
+        R"~({range?, html?: bool} → {range, text, html?} (html: a styled HTML table, only when requested and small enough))~",
+    .params = kCopyParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_edit_copy,
+};
+
+const CommandDef kEditCut = {
+    .id = "edit.cut",
+    .label = "Cut",
+    .shortcut = "Cmd+X",
+    .ribbon = {"Home", "Clipboard"},
+    .doc =
+        R"~({range?, html?: bool} → {range, text, html?} (html: a styled HTML table, only when requested and small enough))~",
+    .params = kCopyParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_edit_cut,
+};
+
+const CommandDef kEditClearClipboard = {
+    .id = "edit.clearClipboard",
+    .label = "Cancel Copy",
+    .shortcut = "Escape",
+    .doc = R"~({})~",
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_edit_clear_clipboard,
+};
+
+constexpr ParamDef kEditPasteSpecialParams[] = {
+    {.name = "what", .type = ParamType::Text, .required = true},
+    {.name = "operation", .type = ParamType::Text},
+    {.name = "skipBlanks", .type = ParamType::Bool},
+    {.name = "transpose", .type = ParamType::Bool},
+    {.name = "link", .type = ParamType::Bool},
+    {.name = "at"},
+    {.name = "sheet"},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kEditPasteSpecial = {
+    .id = "edit.pasteSpecial",
+    .label = "Paste Special…",
+    .shortcut = "Ctrl+Cmd+V",
+    .ribbon = {"Home", "Clipboard"},
+    .doc =
+        R"~({what: all|formulas|values|formats|comments|validation|allExceptBorders|columnWidths|formulasAndNumberFormats|valuesAndNumberFormats, operation?: none|add|subtract|multiply|divide, skipBlanks?, transpose?, link?})~",
+    .params = kEditPasteSpecialParams,
+    .check = ParamCheck::Strict,
+    .precondition = PreconditionKind::ClipboardHasData,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_paste_special,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -12,8 +12,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
 #include "engine/cmd/clipboard/paste_request.h"
+#include "engine/command_def.h"
 #include "engine/engine_error.h"
 
 namespace engine {
@@ -34,6 +34,11 @@ CommandResult cmd_paste_special(Engine& engine, const nlohmann::json& params);
 Outcome<nlohmann::json> run_edit_paste_special(Engine& engine, const PasteRequest& request);
 
 // edit.copy, edit.cut, edit.clearClipboard and edit.pasteSpecial.
-std::span<const HandlerBinding> clipboard_handlers();
+namespace commands {
+extern const CommandDef kEditCopy;
+extern const CommandDef kEditCut;
+extern const CommandDef kEditClearClipboard;
+extern const CommandDef kEditPasteSpecial;
+}  // namespace commands
 
 }  // namespace engine

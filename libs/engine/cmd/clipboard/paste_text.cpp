@@ -20,10 +20,6 @@ namespace {
 constexpr uint32_t kLastRow = 1'048'575;
 constexpr uint32_t kLastCol = 16'383;
 
-constexpr HandlerBinding kPasteTextHandlers[] = {
-    {"edit.paste", cmd_edit_paste},
-};
-
 std::string_view without_trailing_line_ends(std::string_view text) {
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
   return text;
@@ -134,6 +130,27 @@ Outcome<nlohmann::json> run_edit_paste(Engine& engine, const TextPasteRequest& r
   return run_edit(engine, [&](EditContext& ctx) { return paste_text_body(request, ctx); });
 }
 
-std::span<const HandlerBinding> paste_text_handlers() { return kPasteTextHandlers; }
+namespace commands {
+
+constexpr ParamDef kEditPasteParams[] = {
+    {.name = "at"},
+    {.name = "sheet"},
+    {.name = "text"},
+    {.name = "html"},
+};
+const CommandDef kEditPaste = {
+    .id = "edit.paste",
+    .label = "Paste",
+    .shortcut = "Cmd+V",
+    .ribbon = {"Home", "Clipboard"},
+    .doc =
+        R"~({at?: "C3", sheet?, text?: "tab-separated text from the system clipboard", html?: "the clipboard's HTML flavour; cells the source recorded as numbers (x:num, sdval) stay numbers"})~",
+    .params = kEditPasteParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_edit_paste,
+};
+
+}  // namespace commands
 
 }  // namespace engine

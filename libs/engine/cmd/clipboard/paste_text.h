@@ -10,9 +10,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/cell_ref.h"
-#include "engine/catalogue.h"
 #include "engine/clipboard/html_table.h"
 #include "engine/clipboard/text_grid.h"
+#include "engine/command_def.h"
 #include "engine/engine_error.h"
 
 namespace engine {
@@ -33,6 +33,8 @@ CommandResult cmd_edit_paste(Engine& engine, const nlohmann::json& params);
 // The edit transaction of a text paste on the active document.
 Outcome<nlohmann::json> run_edit_paste(Engine& engine, const TextPasteRequest& request);
 
-std::span<const HandlerBinding> paste_text_handlers();
+namespace commands {
+extern const CommandDef kEditPaste;
+}  // namespace commands
 
 }  // namespace engine

@@ -15,30 +15,313 @@ CommandResult cmd_data_flash_fill(Engine& engine, const nlohmann::json& params) 
   return cmd_edit_flash_fill(engine, params);
 }
 
-constexpr HandlerBinding kDataHandlers[] = {
-    {"data.sortAscending", cmd_data_sort_ascending},
-    {"data.sortDescending", cmd_data_sort_descending},
-    {"data.sort", cmd_data_sort},
-    {"data.filter", cmd_data_filter},
-    {"data.filterBy", cmd_data_filter_by},
-    {"data.clearFilter", cmd_data_clear_filter},
-    {"data.reapply", cmd_data_reapply},
-    {"data.removeDuplicates", cmd_data_remove_duplicates},
-    {"data.textToColumns", cmd_data_text_to_columns},
-    {"data.validation", cmd_data_validation},
-    {"data.validate", cmd_data_validate},
-    {"data.circleInvalid", cmd_data_circle_invalid},
-    {"data.group", cmd_data_group},
-    {"data.ungroup", cmd_data_ungroup},
-    {"data.hideDetail", cmd_data_hide_detail},
-    {"data.showDetail", cmd_data_show_detail},
-    {"data.showLevels", cmd_data_show_levels},
-    {"data.subtotal", cmd_data_subtotal},
-    {"data.flashFill", cmd_data_flash_fill},
-};
-
 }  // namespace
 
-std::span<const HandlerBinding> data_handlers() { return kDataHandlers; }
+namespace commands {
+
+constexpr ParamDef kDataSortAscendingParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "column"},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kDataSortAscending = {
+    .id = "data.sortAscending",
+    .label = "Sort A to Z",
+    .ribbon = {"Data", "Sort & Filter"},
+    .doc = R"~({range?, column?: "B"})~",
+    .params = kDataSortAscendingParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_data_sort_ascending,
+};
+
+const CommandDef kDataSortDescending = {
+    .id = "data.sortDescending",
+    .label = "Sort Z to A",
+    .ribbon = {"Data", "Sort & Filter"},
+    .doc = R"~({range?, column?})~",
+    .params = kDataSortAscendingParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_data_sort_descending,
+};
+
+constexpr ParamDef kDataSortParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "header", .type = ParamType::Bool},
+    {.name = "keys", .required = true},
+    {.name = "orientation"},
+    {.name = "matchCase"},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kDataSort = {
+    .id = "data.sort",
+    .label = "Sort…",
+    .ribbon = {"Data", "Sort & Filter"},
+    .doc =
+        R"~({range?, header?: bool, keys: [{column: "B", order: asc|desc, by?: values|cellColor|fontColor, customList?: [..]}], orientation?: rows|columns, matchCase?})~",
+    .params = kDataSortParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_data_sort,
+};
+
+constexpr ParamDef kDataFilterParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kDataFilter = {
+    .id = "data.filter",
+    .label = "Filter",
+    .shortcut = "Ctrl+Shift+L",
+    .ribbon = {"Data", "Sort & Filter"},
+    .doc = R"~({range?} toggles AutoFilter on the current region)~",
+    .params = kDataFilterParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_data_filter,
+};
+
+constexpr ParamDef kDataFilterByParams[] = {
+    {.name = "column", .required = true},
+    {.name = "values"},
+    {.name = "blanks", .type = ParamType::Bool},
+    {.name = "custom"},
+    {.name = "top"},
+    {.name = "aboveAverage", .type = ParamType::Bool},
+    {.name = "clear", .type = ParamType::Bool},
+};
+const CommandDef kDataFilterBy = {
+    .id = "data.filterBy",
+    .label = "Filter Column",
+    .doc =
+        R"~({column: "B" (or 0-based offset), values?: [..], blanks?: bool, custom?: {op: ">", value: "10", op2?, value2?, and?}, top?: {count, bottom?, percent?}, aboveAverage?: bool, clear?: bool})~",
+    .params = kDataFilterByParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_data_filter_by,
+};
+
+const CommandDef kDataClearFilter = {
+    .id = "data.clearFilter",
+    .label = "Clear",
+    .ribbon = {"Data", "Sort & Filter"},
+    .doc = R"~({})~",
+    .journal = true,
+    .undo = true,
+    .handler = cmd_data_clear_filter,
+};
+
+const CommandDef kDataReapply = {
+    .id = "data.reapply",
+    .label = "Reapply",
+    .ribbon = {"Data", "Sort & Filter"},
+    .doc = R"~({})~",
+    .journal = true,
+    .undo = true,
+    .handler = cmd_data_reapply,
+};
+
+constexpr ParamDef kDataRemoveDuplicatesParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "columns"},
+    {.name = "header", .type = ParamType::Bool},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kDataRemoveDuplicates = {
+    .id = "data.removeDuplicates",
+    .label = "Remove Duplicates",
+    .ribbon = {"Data", "Data Tools"},
+    .doc = R"~({range?, columns?: ["A","C"], header?: bool})~",
+    .params = kDataRemoveDuplicatesParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_data_remove_duplicates,
+};
+
+constexpr ParamDef kDataTextToColumnsParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "delimiters"},
+    {.name = "other"},
+    {.name = "fixedWidths"},
+    {.name = "treatConsecutive", .type = ParamType::Bool},
+    {.name = "textQualifier"},
+    {.name = "destination", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+};
+const CommandDef kDataTextToColumns = {
+    .id = "data.textToColumns",
+    .label = "Text to Columns",
+    .ribbon = {"Data", "Data Tools"},
+    .doc =
+        R"~({range?, delimiters?: [",", "\t", " ", ";"], other?: "|", fixedWidths?: [5, 10], treatConsecutive?: bool, textQualifier?: "\"", destination?: "B1"})~",
+    .params = kDataTextToColumnsParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_data_text_to_columns,
+};
+
+constexpr ParamDef kDataValidationParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "type", .required = true},
+    {.name = "operator"},
+    {.name = "formula1", .required = true},
+    {.name = "formula2"},
+    {.name = "ignoreBlank"},
+    {.name = "dropdown"},
+    {.name = "inputTitle"},
+    {.name = "inputMessage"},
+    {.name = "errorStyle"},
+    {.name = "errorTitle"},
+    {.name = "errorMessage"},
+    {.name = "clear", .type = ParamType::Bool},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+};
+const CommandDef kDataValidation = {
+    .id = "data.validation",
+    .label = "Data Validation…",
+    .ribbon = {"Data", "Data Tools"},
+    .doc =
+        R"~({range?, type: any|whole|decimal|list|date|time|textLength|custom, operator?: between|notBetween|equal|notEqual|greater|less|greaterOrEqual|lessOrEqual, formula1, formula2?, ignoreBlank?, dropdown?, inputTitle?, inputMessage?, errorStyle?: stop|warning|information, errorTitle?, errorMessage?, clear?: bool})~",
+    .params = kDataValidationParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_data_validation,
+};
+
+constexpr ParamDef kDataValidateParams[] = {
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "input", .required = true},
+};
+const CommandDef kDataValidate = {
+    .id = "data.validate",
+    .label = "Check Value Against Validation",
+    .doc = R"~({cell?, input} → {ok, message?})~",
+    .params = kDataValidateParams,
+    .handler = cmd_data_validate,
+};
+
+const CommandDef kDataCircleInvalid = {
+    .id = "data.circleInvalid",
+    .label = "Circle Invalid Data",
+    .ribbon = {"Data", "Data Tools", "Data Validation"},
+    .doc = R"~({} → invalid cells)~",
+    .journal = true,
+    .handler = cmd_data_circle_invalid,
+};
+
+constexpr ParamDef kDataGroupParams[] = {
+    {.name = "rows"},
+    {.name = "by"},
+    {.name = "cols"},
+};
+const CommandDef kDataGroup = {
+    .id = "data.group",
+    .label = "Group",
+    .shortcut = "Alt+Shift+Right",
+    .ribbon = {"Data", "Outline"},
+    .doc =
+        R"~({rows?: "2:5" | cols?: "B:C" | by?: rows|cols (the selection's rows or columns; a block of cells groups rows by default)})~",
+    .params = kDataGroupParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_data_group,
+};
+
+const CommandDef kDataUngroup = {
+    .id = "data.ungroup",
+    .label = "Ungroup",
+    .shortcut = "Alt+Shift+Left",
+    .ribbon = {"Data", "Outline"},
+    .doc = R"~({rows? | cols? | by?: rows|cols})~",
+    .params = kDataGroupParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_data_ungroup,
+};
+
+constexpr ParamDef kDataHideDetailParams[] = {
+    {.name = "rows"},
+    {.name = "level"},
+    {.name = "by"},
+    {.name = "cols"},
+};
+const CommandDef kDataHideDetail = {
+    .id = "data.hideDetail",
+    .label = "Hide Detail",
+    .ribbon = {"Data", "Outline"},
+    .doc =
+        R"~({rows? | cols? | by?, level?: 1-7} (the innermost group, or the one at `level`, holding the lines or summarised by them))~",
+    .params = kDataHideDetailParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_data_hide_detail,
+};
+
+const CommandDef kDataShowDetail = {
+    .id = "data.showDetail",
+    .label = "Show Detail",
+    .ribbon = {"Data", "Outline"},
+    .doc = R"~({rows? | cols? | by?, level?: 1-7})~",
+    .params = kDataHideDetailParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_data_show_detail,
+};
+
+constexpr ParamDef kDataShowLevelsParams[] = {
+    {.name = "rows"},
+    {.name = "cols"},
+};
+const CommandDef kDataShowLevels = {
+    .id = "data.showLevels",
+    .label = "Show Outline Levels",
+    .doc =
+        R"~({rows?: 1-8, cols?: 1-8} (1 shows only the top-level summaries, as the outline's level buttons))~",
+    .params = kDataShowLevelsParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_data_show_levels,
+};
+
+constexpr ParamDef kDataSubtotalParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "groupBy", .required = true},
+    {.name = "function"},
+    {.name = "columns", .required = true},
+    {.name = "header", .default_value = "true"},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kDataSubtotal = {
+    .id = "data.subtotal",
+    .label = "Subtotal",
+    .ribbon = {"Data", "Outline"},
+    .doc =
+        R"~({range?, groupBy: "A", function?: sum|count|average|max|min|product, columns: ["C"], header?: true})~",
+    .params = kDataSubtotalParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_data_subtotal,
+};
+
+constexpr ParamDef kDataFlashFillParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+};
+const CommandDef kDataFlashFill = {
+    .id = "data.flashFill",
+    .label = "Flash Fill",
+    .ribbon = {"Data", "Data Tools"},
+    .doc = R"~({range?})~",
+    .params = kDataFlashFillParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_data_flash_fill,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -14,6 +14,10 @@
 #include "docjson/record_grid.h"
 #include "docjson/text_reader.h"
 #include "engine/cmd/cells/cell_input.h"
+#include "engine/cmd/edit/entry_commands.h"
+#include "engine/cmd/format/line_format_commands.h"
+#include "engine/cmd/sheet/sheet_commands.h"
+#include "engine/cmd/table/table_commands.h"
 #include "engine/edit_context.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
@@ -29,12 +33,6 @@
 
 namespace engine {
 namespace {
-
-constexpr HandlerBinding kTextImportHandlers[] = {
-    {"data.fromTableRange", cmd_from_table_range},
-    {"data.fromTextCsv", cmd_import_text_to_sheet},
-    {"data.getData", cmd_import_text_to_sheet},
-};
 
 constexpr size_t kMaxSheetNameChars = 31;
 
@@ -311,7 +309,8 @@ ImportedBlock json_grid_block(nlohmann::json grid) {
   for (const nlohmann::json& row : grid) block.width = std::max(block.width, row.is_array() ? row.size() : size_t(1));
   block.width = std::min<size_t>(block.width, core::kMaxCols);
   block.write = [grid = std::move(grid)](Engine& engine, size_t) mutable {
-    return engine_execute(engine, "range.setValues", nlohmann::json{{"range", "A1"}, {"values", std::move(grid)}});
+    return engine_execute(engine, commands::kRangeSetValues.id,
+                          nlohmann::json{{"range", "A1"}, {"values", std::move(grid)}});
   };
   return block;
 }
@@ -337,9 +336,9 @@ CommandResult write_block_to_new_sheet(Engine& engine, ImportedBlock block, std:
                                 doc.value()->sheet_selections};
 
   CommandResult inserted =
-      engine_execute(engine, "home.insertSheet",
+      engine_execute(engine, commands::kHomeInsertSheet.id,
                      nlohmann::json{{"name", name ? nlohmann::json(*name) : nlohmann::json(nullptr)}});
-  if (!inserted) inserted = engine_execute(engine, "home.insertSheet", nlohmann::json::object());
+  if (!inserted) inserted = engine_execute(engine, commands::kHomeInsertSheet.id, nlohmann::json::object());
   if (!inserted) {
     restore.apply(engine);
     return inserted;
@@ -355,8 +354,10 @@ CommandResult write_block_to_new_sheet(Engine& engine, ImportedBlock block, std:
   const std::string last_col = core::column_letters(uint32_t(width - 1));
   const core::RangeRef table{{0, 0}, {uint32_t(rows - 1), uint32_t(width - 1)}};
   const std::string table_range = rows == 1 && width == 1 ? std::string("A1") : core::range_ref_text(table);
-  (void)engine_execute(engine, "insert.table", nlohmann::json{{"range", table_range}, {"header", true}});
-  (void)engine_execute(engine, "home.autofitColumnWidth", nlohmann::json{{"cols", "A:" + last_col}});
+  (void)engine_execute(engine, commands::kInsertTable.id,
+                       nlohmann::json{{"range", table_range}, {"header", true}});
+  (void)engine_execute(engine, commands::kHomeAutofitColumnWidth.id,
+                       nlohmann::json{{"cols", "A:" + last_col}});
 
   nlohmann::json sheet = nullptr;
   if (inserted.value().is_object())
@@ -433,6 +434,52 @@ CommandResult cmd_from_table_range(Engine& engine, const nlohmann::json& params)
   return write_block_to_new_sheet(engine, json_grid_block(std::move(grid)), name);
 }
 
-std::span<const HandlerBinding> text_import_handlers() { return kTextImportHandlers; }
+namespace commands {
+
+constexpr ParamDef kDataFromTableRangeParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kDataFromTableRange = {
+    .id = "data.fromTableRange",
+    .label = "From Table/Range",
+    .ribbon = {"Data", "Get & Transform Data"},
+    .doc = R"~({range?} → copies the table/range to a new sheet as a table)~",
+    .params = kDataFromTableRangeParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_from_table_range,
+};
+
+constexpr ParamDef kDataFromTextCsvParams[] = {
+    {.name = "path", .type = ParamType::Text, .required = true},
+    {.name = "delimiter", .type = ParamType::Text},
+    {.name = "sheet", .type = ParamType::Text},
+    {.name = "text", .type = ParamType::Text},
+};
+const CommandDef kDataFromTextCsv = {
+    .id = "data.fromTextCsv",
+    .label = "From Text/CSV",
+    .ribbon = {"Data", "Get & Transform Data"},
+    .doc =
+        R"~({path | text, delimiter?: ",", sheet?: new sheet name} → imports into a new sheet as a table)~",
+    .params = kDataFromTextCsvParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_import_text_to_sheet,
+};
+
+const CommandDef kDataGetData = {
+    .id = "data.getData",
+    .label = "Get Data",
+    .ribbon = {"Data", "Get & Transform Data"},
+    .doc = R"~({path | text} (CSV/TSV/JSON array of objects) → new sheet table)~",
+    .params = kDataFromTextCsvParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_import_text_to_sheet,
+};
+
+}  // namespace commands
 
 }  // namespace engine

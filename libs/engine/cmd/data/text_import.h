@@ -11,7 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -30,6 +30,10 @@ CommandResult cmd_from_table_range(Engine& engine, const nlohmann::json& params)
 // without a file name or a stem that is not UTF-8.
 std::optional<std::string> import_sheet_name_from_path(std::string_view path);
 
-std::span<const HandlerBinding> text_import_handlers();
+namespace commands {
+extern const CommandDef kDataFromTableRange;
+extern const CommandDef kDataFromTextCsv;
+extern const CommandDef kDataGetData;
+}  // namespace commands
 
 }  // namespace engine

@@ -63,14 +63,6 @@ std::vector<SheetPoint> stroke_points(const nlohmann::json& points, const model:
   return kept;
 }
 
-constexpr HandlerBinding kDrawHandlers[] = {
-    {"draw.pen", cmd_draw_pen},
-    {"draw.eraser", cmd_draw_eraser},
-    {"draw.lasso", cmd_draw_lasso},
-    {"draw.stroke", cmd_draw_stroke},
-    {"draw.inkToShape", cmd_draw_ink_to_shape},
-};
-
 }  // namespace
 
 CommandResult cmd_draw_pen(Engine& engine, const nlohmann::json& params) {
@@ -154,6 +146,75 @@ CommandResult cmd_draw_ink_to_shape(Engine& engine, const nlohmann::json& params
   });
 }
 
-std::span<const HandlerBinding> draw_handlers() { return kDrawHandlers; }
+namespace commands {
+
+constexpr ParamDef kDrawPenParams[] = {
+    {.name = "on", .type = ParamType::Bool},
+    {.name = "color", .type = ParamType::Text},
+    {.name = "width", .type = ParamType::Number, .default_value = "2"},
+};
+const CommandDef kDrawPen = {
+    .id = "draw.pen",
+    .label = "Pen",
+    .ribbon = {"Draw", "Tools"},
+    .doc = R"~({on?: bool, color?: hex, width?: 2})~",
+    .params = kDrawPenParams,
+    .journal = true,
+    .handler = cmd_draw_pen,
+};
+
+constexpr ParamDef kDrawEraserParams[] = {
+    {.name = "on", .type = ParamType::Bool},
+};
+const CommandDef kDrawEraser = {
+    .id = "draw.eraser",
+    .label = "Eraser",
+    .ribbon = {"Draw", "Tools"},
+    .doc = R"~({on?: bool})~",
+    .params = kDrawEraserParams,
+    .journal = true,
+    .handler = cmd_draw_eraser,
+};
+
+const CommandDef kDrawLasso = {
+    .id = "draw.lasso",
+    .label = "Lasso Select",
+    .ribbon = {"Draw", "Tools"},
+    .doc = R"~({} (selects ink by dragging; same as Select Objects))~",
+    .journal = true,
+    .handler = cmd_draw_lasso,
+};
+
+constexpr ParamDef kDrawStrokeParams[] = {
+    {.name = "points", .required = true},
+    {.name = "color", .type = ParamType::Text},
+    {.name = "width", .type = ParamType::Number, .default_value = "2"},
+};
+const CommandDef kDrawStroke = {
+    .id = "draw.stroke",
+    .label = "Ink Stroke",
+    .doc = R"~({points: [[x,y],…] in sheet points, color?: hex, width?: 2})~",
+    .params = kDrawStrokeParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_draw_stroke,
+};
+
+constexpr ParamDef kDrawInkToShapeParams[] = {
+    {.name = "id"},
+};
+const CommandDef kDrawInkToShape = {
+    .id = "draw.inkToShape",
+    .label = "Ink to Shape",
+    .ribbon = {"Draw", "Convert"},
+    .doc =
+        R"~({id?} converts an ink stroke (default: the last) into a rectangle, ellipse, triangle or line)~",
+    .params = kDrawInkToShapeParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_draw_ink_to_shape,
+};
+
+}  // namespace commands
 
 }  // namespace engine

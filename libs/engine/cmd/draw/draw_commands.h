@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -21,6 +21,12 @@ CommandResult cmd_draw_stroke(Engine& engine, const nlohmann::json& params);
 // {id?}: the last stroke of the sheet without one.
 CommandResult cmd_draw_ink_to_shape(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> draw_handlers();
+namespace commands {
+extern const CommandDef kDrawPen;
+extern const CommandDef kDrawEraser;
+extern const CommandDef kDrawLasso;
+extern const CommandDef kDrawStroke;
+extern const CommandDef kDrawInkToShape;
+}  // namespace commands
 
 }  // namespace engine

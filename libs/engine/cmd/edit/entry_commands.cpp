@@ -17,14 +17,7 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kCellSet = "cell.set";
 constexpr std::string_view kSetValues = "range.setValues";
-
-constexpr HandlerBinding kEntryHandlers[] = {
-    {kCellSet, cmd_cell_set},
-    {kSetValues, cmd_range_set_values},
-    {"edit.beginEdit", cmd_edit_begin_edit},
-};
 
 // "input", else "value"; any JSON value counts.
 const nlohmann::json* entry_input(const nlohmann::json& params) {
@@ -125,7 +118,7 @@ CommandResult cmd_cell_set(Engine& engine, const nlohmann::json& params) {
   const core::CellRef cell = given.value().value_or(doc->selection.active);
 
   const nlohmann::json* input_value = entry_input(params);
-  if (!input_value) return invalid_params_error(kCellSet, "missing `input` (or `value`)");
+  if (!input_value) return invalid_params_error(commands::kCellSet.id, "missing `input` (or `value`)");
   const std::string input = json_to_input_text(*input_value);
   CellEntryRequest entry;
   entry.array = params_bool(params, "array").value_or(false);
@@ -170,6 +163,56 @@ CommandResult cmd_edit_begin_edit(Engine& engine, const nlohmann::json&) {
   return nlohmann::json();
 }
 
-std::span<const HandlerBinding> entry_handlers() { return kEntryHandlers; }
+namespace commands {
+
+constexpr std::string_view kCellSetInputAliases[] = {"value"};
+constexpr ParamDef kCellSetParams[] = {
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "input", .required = true, .aliases = kCellSetInputAliases},
+    {.name = "sheet"},
+    {.name = "array", .type = ParamType::Bool},
+    {.name = "format", .type = ParamType::Text},
+};
+const CommandDef kCellSet = {
+    .id = "cell.set",
+    .label = "Enter Cell",
+    .doc =
+        R"~({cell?: "B2", input: "text, number or =formula", sheet?, array?: bool, format?: "automatic number format for a constant, applied where the cell's is General"})~",
+    .params = kCellSetParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_cell_set,
+};
+
+constexpr ParamDef kRangeSetValuesParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "values", .required = true},
+    {.name = "sheet"},
+};
+const CommandDef kRangeSetValues = {
+    .id = kSetValues,
+    .label = "Set Values",
+    .doc =
+        R"~({range?: "A1", values: [[...]] (rows of numbers/strings/bools/null; strings starting with = are formulas)})~",
+    .params = kRangeSetValuesParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_range_set_values,
+};
+
+const CommandDef kEditBeginEdit = {
+    .id = "edit.beginEdit",
+    .label = "Edit Cell",
+    .shortcut = "F2",
+    .doc = R"~({})~",
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_edit_begin_edit,
+};
+
+}  // namespace commands
 
 }  // namespace engine

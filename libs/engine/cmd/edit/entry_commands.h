@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cell_ref.h"
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "engine/edit_context.h"
 
 namespace engine {
@@ -38,6 +38,10 @@ Outcome<nlohmann::json> set_values(EditContext& ctx, size_t sheet, core::CellRef
 Outcome<nlohmann::json> run_edit_set_values(Engine& engine, size_t sheet, core::CellRef start,
                                             const nlohmann::json& rows);
 
-std::span<const HandlerBinding> entry_handlers();
+namespace commands {
+extern const CommandDef kCellSet;
+extern const CommandDef kRangeSetValues;
+extern const CommandDef kEditBeginEdit;
+}  // namespace commands
 
 }  // namespace engine

@@ -18,13 +18,6 @@
 namespace engine {
 namespace {
 
-constexpr HandlerBinding kFillHandlers[] = {
-    {"edit.fillDown", cmd_edit_fill_down}, {"edit.fillRight", cmd_edit_fill_right},
-    {"edit.fillUp", cmd_edit_fill_up},     {"edit.fillLeft", cmd_edit_fill_left},
-    {"edit.autoFill", cmd_auto_fill},      {"edit.fillSeries", cmd_edit_fill_series},
-    {"range.fill", cmd_range_fill},        {"edit.flashFill", cmd_edit_flash_fill},
-};
-
 std::optional<core::RangeRef> intersect(const core::RangeRef& a, const core::RangeRef& b) {
   core::RangeRef r{{std::max(a.start.row, b.start.row), std::max(a.start.col, b.start.col)},
                    {std::min(a.end.row, b.end.row), std::min(a.end.col, b.end.col)}};
@@ -171,6 +164,138 @@ CommandResult cmd_range_fill(Engine& engine, const nlohmann::json& params) {
   return run_edit_range_fill(engine, request);
 }
 
-std::span<const HandlerBinding> fill_handlers() { return kFillHandlers; }
+namespace commands {
+
+constexpr ParamDef kTargetOnlyParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+};
+const CommandDef kEditFillDown = {
+    .id = "edit.fillDown",
+    .label = "Fill Down",
+    .shortcut = "Cmd+D",
+    .ribbon = {"Home", "Editing", "Fill"},
+    .doc = R"~({range?})~",
+    .params = kTargetOnlyParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_edit_fill_down,
+};
+
+const CommandDef kEditFillRight = {
+    .id = "edit.fillRight",
+    .label = "Fill Right",
+    .shortcut = "Cmd+R",
+    .ribbon = {"Home", "Editing", "Fill"},
+    .doc = R"~({range?})~",
+    .params = kTargetOnlyParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_edit_fill_right,
+};
+
+const CommandDef kEditFillUp = {
+    .id = "edit.fillUp",
+    .label = "Fill Up",
+    .ribbon = {"Home", "Editing", "Fill"},
+    .doc = R"~({range?})~",
+    .params = kTargetOnlyParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_edit_fill_up,
+};
+
+const CommandDef kEditFillLeft = {
+    .id = "edit.fillLeft",
+    .label = "Fill Left",
+    .ribbon = {"Home", "Editing", "Fill"},
+    .doc = R"~({range?})~",
+    .params = kTargetOnlyParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_edit_fill_left,
+};
+
+constexpr ParamDef kEditAutoFillParams[] = {
+    {.name = "source", .type = ParamType::Text, .required = true},
+    {.name = "target", .type = ParamType::Text, .required = true},
+    {.name = "mode", .type = ParamType::Text},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+};
+const CommandDef kEditAutoFill = {
+    .id = "edit.autoFill",
+    .label = "AutoFill",
+    .doc =
+        R"~({source: "A1:A2", target: "A1:A10", mode?: series|alternate|copy|formats|values}: the fill-handle drag (alternate = Ctrl+drag: a lone number counts up, any other series copies))~",
+    .params = kEditAutoFillParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_auto_fill,
+};
+
+constexpr ParamDef kEditFillSeriesParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "direction", .type = ParamType::Text},
+    {.name = "type", .type = ParamType::Text},
+    {.name = "step", .type = ParamType::Number, .default_value = "1"},
+    {.name = "stop", .type = ParamType::Number},
+    {.name = "dateUnit", .type = ParamType::Text},
+};
+const CommandDef kEditFillSeries = {
+    .id = "edit.fillSeries",
+    .label = "Series…",
+    .ribbon = {"Home", "Editing", "Fill"},
+    .doc =
+        R"~({range?, direction?: columns|rows, type?: linear|growth|date|autofill, step?: 1, stop?, dateUnit?: day|weekday|month|year})~",
+    .params = kEditFillSeriesParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_edit_fill_series,
+};
+
+constexpr ParamDef kRangeFillParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "input", .type = ParamType::Text, .required = true},
+    {.name = "format", .type = ParamType::Text},
+    {.name = "sheet"},
+};
+const CommandDef kRangeFill = {
+    .id = "range.fill",
+    .label = "Fill Range With Input",
+    .shortcut = "Ctrl+Enter",
+    .doc =
+        R"~({range?, input, format?}: enters the same input in every selected cell (relative formulas adjust); `format` as for cell.set)~",
+    .params = kRangeFillParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_range_fill,
+};
+
+const CommandDef kEditFlashFill = {
+    .id = "edit.flashFill",
+    .label = "Flash Fill",
+    .shortcut = "Ctrl+E",
+    .ribbon = {"Home", "Editing", "Fill"},
+    .doc = R"~({range?})~",
+    .params = kTargetOnlyParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_edit_flash_fill,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -35,6 +35,15 @@ CommandResult cmd_edit_fill_series(Engine& engine, const nlohmann::json& params)
 // {range?, sheet?, cell?, input?, format?}
 CommandResult cmd_range_fill(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> fill_handlers();
+namespace commands {
+extern const CommandDef kEditFillDown;
+extern const CommandDef kEditFillRight;
+extern const CommandDef kEditFillUp;
+extern const CommandDef kEditFillLeft;
+extern const CommandDef kEditAutoFill;
+extern const CommandDef kEditFillSeries;
+extern const CommandDef kRangeFill;
+extern const CommandDef kEditFlashFill;
+}  // namespace commands
 
 }  // namespace engine

@@ -18,18 +18,6 @@ namespace {
 
 constexpr core::RangeRef kWholeSheet{{0, 0}, {core::kLastRow, core::kLastCol}};
 
-constexpr HandlerBinding kSelectionHandlers[] = {
-    {"selection.set", cmd_selection_set},
-    {"selection.move", cmd_selection_move},
-    {"selection.next", cmd_selection_next},
-    {"edit.selectAll", cmd_edit_select_all},
-    {"selection.currentRegion", cmd_selection_current_region},
-    {"selection.row", cmd_selection_row},
-    {"selection.column", cmd_selection_column},
-    {"edit.goTo", cmd_edit_go_to},
-    {"edit.goToSpecial", cmd_go_to_special},
-};
-
 struct ActiveView {
   Document* doc;
   const model::Sheet* sheet;
@@ -249,6 +237,127 @@ CommandResult cmd_selection_column(Engine& engine, const nlohmann::json&) {
   return selection_result(sel, false);
 }
 
-std::span<const HandlerBinding> selection_handlers() { return kSelectionHandlers; }
+namespace commands {
+
+constexpr ParamDef kSelectionSetParams[] = {
+    {.name = "range", .type = ParamType::Reference, .required = true},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "active"},
+    {.name = "sheet"},
+};
+const CommandDef kSelectionSet = {
+    .id = "selection.set",
+    .label = "Select",
+    .doc = R"~({range: "A1:B2,D4" | cell, active?: "A1", sheet?})~",
+    .params = kSelectionSetParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_selection_set,
+};
+
+constexpr ParamDef kSelectionMoveParams[] = {
+    {.name = "dr", .required = true},
+    {.name = "dc", .required = true},
+    {.name = "extend", .type = ParamType::Bool},
+    {.name = "jump", .type = ParamType::Bool},
+    {.name = "page", .type = ParamType::Bool},
+};
+const CommandDef kSelectionMove = {
+    .id = "selection.move",
+    .label = "Move Selection",
+    .doc = R"~({dr, dc, extend?: bool, jump?: bool (Ctrl+arrow), page?: bool})~",
+    .params = kSelectionMoveParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_selection_move,
+};
+
+constexpr ParamDef kSelectionNextParams[] = {
+    {.name = "forward", .type = ParamType::Bool, .default_value = "true"},
+    {.name = "byRow", .type = ParamType::Bool, .default_value = "false"},
+};
+const CommandDef kSelectionNext = {
+    .id = "selection.next",
+    .label = "Next Cell in Selection",
+    .doc = R"~({forward?: true, byRow?: false} (Enter/Tab inside a selection))~",
+    .params = kSelectionNextParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_selection_next,
+};
+
+const CommandDef kEditSelectAll = {
+    .id = "edit.selectAll",
+    .label = "Select All",
+    .shortcut = "Cmd+A",
+    .ribbon = {"Edit"},
+    .doc = R"~({} (current region first, then the whole sheet))~",
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_edit_select_all,
+};
+
+const CommandDef kSelectionCurrentRegion = {
+    .id = "selection.currentRegion",
+    .label = "Select Current Region",
+    .shortcut = "Ctrl+Shift+8",
+    .doc = R"~({})~",
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_selection_current_region,
+};
+
+const CommandDef kSelectionRow = {
+    .id = "selection.row",
+    .label = "Select Entire Row",
+    .shortcut = "Shift+Space",
+    .doc = R"~({})~",
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_selection_row,
+};
+
+const CommandDef kSelectionColumn = {
+    .id = "selection.column",
+    .label = "Select Entire Column",
+    .shortcut = "Ctrl+Space",
+    .doc = R"~({})~",
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_selection_column,
+};
+
+constexpr ParamDef kEditGoToParams[] = {
+    {.name = "reference", .required = true},
+    {.name = "range", .type = ParamType::Reference},
+};
+const CommandDef kEditGoTo = {
+    .id = "edit.goTo",
+    .label = "Go To…",
+    .shortcut = "Ctrl+G",
+    .ribbon = {"Home", "Editing", "Find & Select"},
+    .doc = R"~({reference: "B5" | "Sheet2!A1:C3" | name})~",
+    .params = kEditGoToParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_edit_go_to,
+};
+
+constexpr ParamDef kEditGoToSpecialParams[] = {
+    {.name = "kind", .required = true},
+};
+const CommandDef kEditGoToSpecial = {
+    .id = "edit.goToSpecial",
+    .label = "Go To Special…",
+    .ribbon = {"Home", "Editing", "Find & Select"},
+    .doc =
+        R"~({kind: blanks|constants|formulas|comments|lastCell|currentRegion|visible|conditionalFormats|dataValidation|errors|numbers|text})~",
+    .params = kEditGoToSpecialParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_go_to_special,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -43,6 +43,16 @@ inline constexpr size_t kMaxGoToSpecialRanges = 2'000;
 // Moving over hidden lines gives up after this many extra steps.
 inline constexpr uint32_t kMaxHiddenSteps = 100'000;
 
-std::span<const HandlerBinding> selection_handlers();
+namespace commands {
+extern const CommandDef kSelectionSet;
+extern const CommandDef kSelectionMove;
+extern const CommandDef kSelectionNext;
+extern const CommandDef kEditSelectAll;
+extern const CommandDef kSelectionCurrentRegion;
+extern const CommandDef kSelectionRow;
+extern const CommandDef kSelectionColumn;
+extern const CommandDef kEditGoTo;
+extern const CommandDef kEditGoToSpecial;
+}  // namespace commands
 
 }  // namespace engine

@@ -102,11 +102,6 @@ CommandResult step_history(Engine& engine, const nlohmann::json& params, bool un
   return result;
 }
 
-constexpr HandlerBinding kUndoRedoHandlers[] = {
-    {"edit.undo", cmd_undo},
-    {"edit.redo", cmd_redo},
-};
-
 }  // namespace
 
 CommandResult cmd_undo(Engine& engine, const nlohmann::json& params) {
@@ -116,6 +111,37 @@ CommandResult cmd_redo(Engine& engine, const nlohmann::json& params) {
   return step_history(engine, params, false);
 }
 
-std::span<const HandlerBinding> undo_redo_handlers() { return kUndoRedoHandlers; }
+namespace commands {
+
+constexpr ParamDef kStepsParams[] = {
+    {.name = "steps", .default_value = "1"},
+};
+const CommandDef kEditUndo = {
+    .id = "edit.undo",
+    .label = "Undo",
+    .shortcut = "Cmd+Z",
+    .ribbon = {"Edit"},
+    .doc = R"~({steps?: 1})~",
+    .params = kStepsParams,
+    .check = ParamCheck::Strict,
+    .precondition = PreconditionKind::CanUndo,
+    .journal = true,
+    .handler = cmd_undo,
+};
+
+const CommandDef kEditRedo = {
+    .id = "edit.redo",
+    .label = "Redo",
+    .shortcut = "Cmd+Y",
+    .ribbon = {"Edit"},
+    .doc = R"~({steps?: 1})~",
+    .params = kStepsParams,
+    .check = ParamCheck::Strict,
+    .precondition = PreconditionKind::CanRedo,
+    .journal = true,
+    .handler = cmd_redo,
+};
+
+}  // namespace commands
 
 }  // namespace engine

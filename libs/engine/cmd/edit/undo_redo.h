@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -19,6 +19,9 @@ CommandResult cmd_undo(Engine& engine, const nlohmann::json& params);
 // The mirror image; returns {"redone": label}.
 CommandResult cmd_redo(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> undo_redo_handlers();
+namespace commands {
+extern const CommandDef kEditUndo;
+extern const CommandDef kEditRedo;
+}  // namespace commands
 
 }  // namespace engine

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -36,6 +36,16 @@ std::optional<std::string> base64_decode_text(std::string_view text);
 // the first five, and a count of the rest; none when there are none.
 std::optional<std::string> import_warning_message(std::span<const std::string> notices);
 
-std::span<const HandlerBinding> file_handlers();
+namespace commands {
+extern const CommandDef kFileOpen;
+extern const CommandDef kFileSave;
+extern const CommandDef kFileSaveAs;
+extern const CommandDef kFileSaveBytes;
+extern const CommandDef kFileClose;
+extern const CommandDef kFileExportCsv;
+extern const CommandDef kFileExportHtml;
+extern const CommandDef kFileOptions;
+extern const CommandDef kWindowActivate;
+}  // namespace commands
 
 }  // namespace engine

@@ -18,11 +18,6 @@ constexpr std::pair<std::string_view, std::string model::DocProps::*> kPropertie
     {"keywords", &model::DocProps::keywords}, {"description", &model::DocProps::description},
 };
 
-constexpr HandlerBinding kFileNewHandlers[] = {
-    {"file.new", cmd_file_new},
-    {"file.properties", cmd_file_properties},
-};
-
 }  // namespace
 
 CommandResult cmd_file_new(Engine& engine, const nlohmann::json& params) {
@@ -52,6 +47,39 @@ CommandResult cmd_file_properties(Engine& engine, const nlohmann::json& params) 
   });
 }
 
-std::span<const HandlerBinding> file_new_handlers() { return kFileNewHandlers; }
+namespace commands {
+
+constexpr ParamDef kFileNewParams[] = {
+    {.name = "sample", .type = ParamType::Text},
+};
+const CommandDef kFileNew = {
+    .id = "file.new",
+    .label = "New Workbook",
+    .shortcut = "Cmd+N",
+    .ribbon = {"File"},
+    .doc = R"~({sample?: "budget"|"sales"|"grades"})~",
+    .params = kFileNewParams,
+    .check = ParamCheck::Strict,
+    .precondition = PreconditionKind::Always,
+    .journal = true,
+    .handler = cmd_file_new,
+};
+
+constexpr ParamDef kFilePropertiesParams[] = {
+    {.name = "title"},   {.name = "subject"},  {.name = "author"},
+    {.name = "company"}, {.name = "keywords"}, {.name = "description"},
+};
+const CommandDef kFileProperties = {
+    .id = "file.properties",
+    .label = "Properties",
+    .ribbon = {"File"},
+    .doc = R"~({title?, subject?, author?, company?, keywords?, description?})~",
+    .params = kFilePropertiesParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_file_properties,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -39,18 +39,6 @@ bool untouched_blank(const Engine& engine) {
   return true;
 }
 
-constexpr HandlerBinding kFileHandlers[] = {
-    {"file.open", cmd_file_open},
-    {"file.save", cmd_file_save},
-    {"file.saveAs", cmd_file_save_as},
-    {"file.saveBytes", cmd_file_save_bytes},
-    {"file.close", cmd_file_close},
-    {"file.exportCsv", cmd_file_export_csv},
-    {"file.exportHtml", cmd_file_export_html},
-    {"file.options", cmd_file_options},
-    {"window.activate", cmd_window_activate},
-};
-
 }  // namespace
 
 std::optional<std::string> base64_decode_text(std::string_view text) {
@@ -151,6 +139,136 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
                         {"warnings", imported.notices}};
 }
 
-std::span<const HandlerBinding> file_handlers() { return kFileHandlers; }
+namespace commands {
+
+constexpr ParamDef kFileOpenParams[] = {
+    {.name = "path", .type = ParamType::Text},
+    {.name = "name", .type = ParamType::Text},
+    {.name = "base64", .type = ParamType::Text},
+    {.name = "password", .type = ParamType::Text},
+};
+const CommandDef kFileOpen = {
+    .id = "file.open",
+    .label = "Open…",
+    .shortcut = "Cmd+O",
+    .ribbon = {"File"},
+    .doc =
+        R"~({path} | {name, base64}, plus {password} for a password-protected workbook (xlsx, xlsm, xls import, xlsb and ods data import, csv, tsv, txt, json))~",
+    .params = kFileOpenParams,
+    .check = ParamCheck::Strict,
+    .precondition = PreconditionKind::Always,
+    .journal = true,
+    .handler = cmd_file_open,
+};
+
+constexpr ParamDef kFileSaveParams[] = {
+    {.name = "path", .type = ParamType::Text},
+};
+const CommandDef kFileSave = {
+    .id = "file.save",
+    .label = "Save",
+    .shortcut = "Cmd+S",
+    .ribbon = {"File"},
+    .doc = R"~({path?} (xlsx by default; .csv/.tsv/.json/.html/.pdf by extension))~",
+    .params = kFileSaveParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_file_save,
+};
+
+constexpr ParamDef kFileSaveAsParams[] = {
+    {.name = "path", .type = ParamType::Text, .required = true},
+};
+const CommandDef kFileSaveAs = {
+    .id = "file.saveAs",
+    .label = "Save As…",
+    .shortcut = "Cmd+Shift+S",
+    .ribbon = {"File"},
+    .doc = R"~({path} (.xlsx, .csv, .tsv, .json, .html, or .pdf: a PDF of the active sheet))~",
+    .params = kFileSaveAsParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_file_save_as,
+};
+
+constexpr ParamDef kFileSaveBytesParams[] = {
+    {.name = "format"},
+};
+const CommandDef kFileSaveBytes = {
+    .id = "file.saveBytes",
+    .label = "Encode Workbook",
+    .doc = R"~({format?: xlsx|csv|tsv|json|html} → {base64})~",
+    .params = kFileSaveBytesParams,
+    .check = ParamCheck::Strict,
+    .handler = cmd_file_save_bytes,
+};
+
+constexpr ParamDef kFileCloseParams[] = {
+    {.name = "force", .type = ParamType::Bool},
+};
+const CommandDef kFileClose = {
+    .id = "file.close",
+    .label = "Close",
+    .shortcut = "Cmd+W",
+    .ribbon = {"File"},
+    .doc = R"~({force?: bool})~",
+    .params = kFileCloseParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_file_close,
+};
+
+constexpr ParamDef kExportParams[] = {
+    {.name = "path", .type = ParamType::Text, .required = true},
+    {.name = "sheet"},
+};
+const CommandDef kFileExportCsv = {
+    .id = "file.exportCsv",
+    .label = "Export as CSV",
+    .ribbon = {"File", "Export"},
+    .doc = R"~({path, sheet?})~",
+    .params = kExportParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_file_export_csv,
+};
+
+const CommandDef kFileExportHtml = {
+    .id = "file.exportHtml",
+    .label = "Save as Web Page",
+    .ribbon = {"File", "Export"},
+    .doc = R"~({path})~",
+    .params = kExportParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_file_export_html,
+};
+
+const CommandDef kFileOptions = {
+    .id = "file.options",
+    .label = "Options",
+    .ribbon = {"File"},
+    .doc =
+        R"~({} → {calculation: {mode, iterative, maxIterations, maxChange}} for the active workbook (the interface opens File › Options; change settings with their own commands, e.g. formulas.calculationOptions, view.theme, app.language.set))~",
+    .check = ParamCheck::Strict,
+    .precondition = PreconditionKind::Always,
+    .handler = cmd_file_options,
+};
+
+constexpr ParamDef kWindowActivateParams[] = {
+    {.name = "index", .type = ParamType::Count, .required = true, .max = kAnyWholeNumber},
+};
+const CommandDef kWindowActivate = {
+    .id = "window.activate",
+    .label = "Switch Window",
+    .ribbon = {"Window"},
+    .doc = R"~({index})~",
+    .params = kWindowActivateParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_window_activate,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -20,6 +20,9 @@ CommandResult cmd_file_new(Engine& engine, const nlohmann::json& params);
 // string replaces that property; answers all six afterwards.
 CommandResult cmd_file_properties(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> file_new_handlers();
+namespace commands {
+extern const CommandDef kFileNew;
+extern const CommandDef kFileProperties;
+}  // namespace commands
 
 }  // namespace engine

@@ -28,11 +28,6 @@ namespace {
 constexpr std::string_view kFind = "edit.find";
 constexpr std::string_view kReplace = "edit.replace";
 
-constexpr HandlerBinding kFindHandlers[] = {
-    {kFind, cmd_find},
-    {kReplace, cmd_replace},
-};
-
 // A non-empty text under "what"; anything else is refused by the caller.
 std::optional<std::string> what_param(const nlohmann::json& params) {
   if (!params.is_object() || params.empty()) return std::nullopt;
@@ -234,6 +229,51 @@ CommandResult cmd_replace(Engine& engine, const nlohmann::json& params) {
   return nlohmann::json{{"replaced", replaced.value()}};
 }
 
-std::span<const HandlerBinding> find_handlers() { return kFindHandlers; }
+namespace commands {
+
+constexpr ParamDef kEditFindParams[] = {
+    {.name = "what", .type = ParamType::Text, .required = true},
+    {.name = "matchCase"},
+    {.name = "wholeCell"},
+    {.name = "lookIn", .type = ParamType::Text},
+    {.name = "byColumns"},
+    {.name = "all", .type = ParamType::Bool},
+    {.name = "within", .type = ParamType::Text},
+};
+const CommandDef kEditFind = {
+    .id = kFind,
+    .label = "Find…",
+    .shortcut = "Cmd+F",
+    .ribbon = {"Home", "Editing", "Find & Select"},
+    .doc =
+        R"~({what, matchCase?, wholeCell?, lookIn?: formulas|values, byColumns?, all?: bool, within?: sheet|workbook})~",
+    .params = kEditFindParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_find,
+};
+
+constexpr ParamDef kEditReplaceParams[] = {
+    {.name = "what", .type = ParamType::Text, .required = true},
+    {.name = "with", .type = ParamType::Text, .required = true},
+    {.name = "matchCase"},
+    {.name = "wholeCell"},
+    {.name = "all", .default_value = "true"},
+    {.name = "within", .type = ParamType::Text},
+};
+const CommandDef kEditReplace = {
+    .id = kReplace,
+    .label = "Replace…",
+    .shortcut = "Ctrl+H",
+    .ribbon = {"Home", "Editing", "Find & Select"},
+    .doc = R"~({what, with, matchCase?, wholeCell?, all?: true, within?: sheet|workbook})~",
+    .params = kEditReplaceParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_replace,
+};
+
+}  // namespace commands
 
 }  // namespace engine

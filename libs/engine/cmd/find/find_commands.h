@@ -11,7 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/cell_ref.h"
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "engine/engine_error.h"
 
 namespace engine {
@@ -40,6 +40,9 @@ struct ReplaceOptions {
 // number of cells entered again, unchanged ones included.
 Outcome<uint64_t> run_edit_replace(Engine& engine, const ReplaceOptions& options, core::CellRef active);
 
-std::span<const HandlerBinding> find_handlers();
+namespace commands {
+extern const CommandDef kEditFind;
+extern const CommandDef kEditReplace;
+}  // namespace commands
 
 }  // namespace engine

@@ -37,11 +37,6 @@ CommandResult cmd_autofit_columns(Engine& engine, const nlohmann::json& params) 
   return run_edit_autofit_columns(engine, spans.value());
 }
 
-constexpr HandlerBinding kAutofitHandlers[] = {
-    {"home.autofitRowHeight", cmd_autofit_rows},
-    {"home.autofitColumnWidth", cmd_autofit_columns},
-};
-
 // The widest line of the text: lines end at line feeds, each loses one
 // trailing carriage return, and a final line feed starts no empty line.
 float widest_line(std::string_view text, float size, bool bold) {
@@ -159,6 +154,38 @@ Outcome<nlohmann::json> run_edit_autofit_columns(Engine& engine, std::span<const
   return run_edit(engine, [&](EditContext& ctx) { return autofit_columns_body(ctx, spans); });
 }
 
-std::span<const HandlerBinding> autofit_handlers() { return kAutofitHandlers; }
+namespace commands {
+
+constexpr ParamDef kHomeAutofitRowHeightParams[] = {
+    {.name = "rows"},
+};
+const CommandDef kHomeAutofitRowHeight = {
+    .id = "home.autofitRowHeight",
+    .label = "AutoFit Row Height",
+    .ribbon = {"Home", "Cells", "Format"},
+    .doc = R"~({rows?})~",
+    .params = kHomeAutofitRowHeightParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_autofit_rows,
+};
+
+constexpr ParamDef kHomeAutofitColumnWidthParams[] = {
+    {.name = "cols"},
+};
+const CommandDef kHomeAutofitColumnWidth = {
+    .id = "home.autofitColumnWidth",
+    .label = "AutoFit Column Width",
+    .ribbon = {"Home", "Cells", "Format"},
+    .doc = R"~({cols?})~",
+    .params = kHomeAutofitColumnWidthParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_autofit_columns,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -138,12 +138,31 @@ CommandResult cmd_home_borders(Engine& engine, const nlohmann::json& params) {
   return run_edit_borders(engine, target.value().sheet_index, target.value().ranges, request);
 }
 
-namespace {
-constexpr HandlerBinding kBorderHandlers[] = {
-    {kBorders, cmd_home_borders},
-};
-}  // namespace
+namespace {}  // namespace
 
-std::span<const HandlerBinding> border_handlers() { return kBorderHandlers; }
+namespace commands {
+
+constexpr ParamDef kHomeBordersParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "preset", .type = ParamType::Text, .required = true},
+    {.name = "color"},
+    {.name = "style"},
+};
+const CommandDef kHomeBorders = {
+    .id = kBorders,
+    .label = "Borders",
+    .ribbon = {"Home", "Font"},
+    .doc =
+        R"~({range?, preset: bottom|top|left|right|none|all|outside|thickOutside|thickBottom|doubleBottom|topBottom|topThickBottom|topDoubleBottom|insideHorizontal|insideVertical|inside|diagonalDown|diagonalUp, style?: thin|medium|thick|dashed|dotted|double|hair…, color?})~",
+    .params = kHomeBordersParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_home_borders,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/cell_ref.h"
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "engine/engine_error.h"
 #include "model/color.h"
 #include "model/style.h"
@@ -44,6 +44,8 @@ Outcome<nlohmann::json> run_edit_borders(Engine& engine, size_t sheet_index,
 // home.borders {range?, cell?, sheet?, preset?: "bottom", style?: "thin", color?: automatic}.
 CommandResult cmd_home_borders(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> border_handlers();
+namespace commands {
+extern const CommandDef kHomeBorders;
+}  // namespace commands
 
 }  // namespace engine

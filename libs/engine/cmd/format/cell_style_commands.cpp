@@ -94,10 +94,6 @@ std::optional<model::Style> accent_style(std::string_view name) {
   return s;
 }
 
-constexpr HandlerBinding kCellStyleHandlers[] = {
-    {kCellStyle, cmd_home_cell_style},
-};
-
 }  // namespace
 
 bool is_number_format_only_style(std::string_view name) {
@@ -201,6 +197,26 @@ CommandResult cmd_home_cell_style(Engine& engine, const nlohmann::json& params) 
                             [&](model::Style& s) { apply_cell_style(s, style, number_format_only); });
 }
 
-std::span<const HandlerBinding> cell_style_handlers() { return kCellStyleHandlers; }
+namespace commands {
+
+constexpr ParamDef kHomeCellStyleParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "name", .type = ParamType::Text, .required = true},
+};
+const CommandDef kHomeCellStyle = {
+    .id = kCellStyle,
+    .label = "Cell Styles",
+    .ribbon = {"Home", "Styles"},
+    .doc = R"~({range?, name: "Good"|"Bad"|"Neutral"|"Heading 1"|"Title"|"Total"|"Accent1"…|"Normal"})~",
+    .params = kHomeCellStyleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_home_cell_style,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "model/style.h"
 #include "model/theme.h"
 
@@ -31,6 +31,8 @@ bool is_number_format_only_style(std::string_view name);
 // style of that name (ASCII case ignored) first, then the built-in one.
 CommandResult cmd_home_cell_style(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> cell_style_handlers();
+namespace commands {
+extern const CommandDef kHomeCellStyle;
+}  // namespace commands
 
 }  // namespace engine

@@ -4,15 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/format/border_command.h"
 #include "engine/execution.h"
 #include "engine/params.h"
 
 namespace engine {
 namespace {
-
-constexpr HandlerBinding kDrawBorderHandlers[] = {
-    {"home.drawBorder", cmd_draw_border},
-};
 
 std::string_view border_preset_for_edge(std::string_view edge) {
   if (edge == "top" || edge == "bottom" || edge == "left" || edge == "right") return edge;
@@ -27,9 +24,28 @@ CommandResult cmd_draw_border(Engine& engine, const nlohmann::json& params) {
   // home.borders checks its keys: an edge passed along would fail every call.
   borders.erase("edge");
   borders["preset"] = border_preset_for_edge(params_str(params, "edge").value_or("grid"));
-  return engine_execute(engine, "home.borders", std::move(borders));
+  return engine_execute(engine, commands::kHomeBorders.id, std::move(borders));
 }
 
-std::span<const HandlerBinding> draw_border_handlers() { return kDrawBorderHandlers; }
+namespace commands {
+
+constexpr ParamDef kHomeDrawBorderParams[] = {
+    {.name = "range", .type = ParamType::Reference, .required = true},
+    {.name = "edge", .type = ParamType::Text, .required = true},
+    {.name = "style"},
+    {.name = "color"},
+};
+const CommandDef kHomeDrawBorder = {
+    .id = "home.drawBorder",
+    .label = "Draw Border",
+    .ribbon = {"Home", "Font"},
+    .doc = R"~({range, edge: top|bottom|left|right|grid, style?, color?})~",
+    .params = kHomeDrawBorderParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_draw_border,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -18,6 +18,8 @@ struct Engine;
 // key goes along.
 CommandResult cmd_draw_border(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> draw_border_handlers();
+namespace commands {
+extern const CommandDef kHomeDrawBorder;
+}  // namespace commands
 
 }  // namespace engine

@@ -104,39 +104,6 @@ CommandResult valign(Engine& engine, const nlohmann::json& params) {
   return cmd_vertical_align(engine, params, V);
 }
 
-constexpr HandlerBinding kFontFormatHandlers[] = {
-    {"home.bold", toggle<StyleFlag::Bold>},
-    {"home.italic", toggle<StyleFlag::Italic>},
-    {"home.strikethrough", toggle<StyleFlag::Strike>},
-    {"home.superscript", toggle<StyleFlag::Superscript>},
-    {"home.subscript", toggle<StyleFlag::Subscript>},
-    {"home.wrapText", toggle<StyleFlag::Wrap>},
-    {"home.shrinkToFit", toggle<StyleFlag::Shrink>},
-    {"home.lockCell", toggle<StyleFlag::Locked>},
-    {"home.underline", cmd_underline},
-    {"home.doubleUnderline", cmd_double_underline},
-    {"home.fontName", cmd_font_name},
-    {"home.fontSize", cmd_font_size},
-    {"home.increaseFontSize",
-     [](Engine& e, const nlohmann::json& p) { return cmd_font_size_step(e, p, true); }},
-    {"home.decreaseFontSize",
-     [](Engine& e, const nlohmann::json& p) { return cmd_font_size_step(e, p, false); }},
-    {"home.fontColor",
-     [](Engine& e, const nlohmann::json& p) { return color_command(e, p, "home.fontColor", false); }},
-    {"home.fillColor",
-     [](Engine& e, const nlohmann::json& p) { return color_command(e, p, "home.fillColor", true); }},
-    {"home.alignLeft", halign<model::HAlign::Left>},
-    {"home.alignCenter", halign<model::HAlign::Center>},
-    {"home.alignRight", halign<model::HAlign::Right>},
-    {"home.justify", halign<model::HAlign::Justify>},
-    {"home.alignTop", valign<model::VAlign::Top>},
-    {"home.alignMiddle", valign<model::VAlign::Center>},
-    {"home.alignBottom", valign<model::VAlign::Bottom>},
-    {"home.increaseIndent", [](Engine& e, const nlohmann::json& p) { return cmd_indent_step(e, p, 1); }},
-    {"home.decreaseIndent", [](Engine& e, const nlohmann::json& p) { return cmd_indent_step(e, p, -1); }},
-    {"home.orientation", cmd_orientation},
-};
-
 }  // namespace
 
 float next_font_size(float size, bool up) {
@@ -216,6 +183,373 @@ CommandResult cmd_indent_step(Engine& engine, const nlohmann::json& params, int 
   return run_format_command(engine, params, [&](model::Style& s) { apply_indent_step(s, step); });
 }
 
-std::span<const HandlerBinding> font_format_handlers() { return kFontFormatHandlers; }
+namespace commands {
+
+constexpr ParamDef kStyleToggleParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "on", .type = ParamType::Bool},
+};
+const CommandDef kHomeBold = {
+    .id = "home.bold",
+    .label = "Bold",
+    .shortcut = "Cmd+B",
+    .ribbon = {"Home", "Font"},
+    .doc = R"~({range?, on?: bool})~",
+    .params = kStyleToggleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = toggle<StyleFlag::Bold>,
+};
+
+const CommandDef kHomeItalic = {
+    .id = "home.italic",
+    .label = "Italic",
+    .shortcut = "Cmd+I",
+    .ribbon = {"Home", "Font"},
+    .doc = R"~({range?, on?})~",
+    .params = kStyleToggleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = toggle<StyleFlag::Italic>,
+};
+
+const CommandDef kHomeStrikethrough = {
+    .id = "home.strikethrough",
+    .label = "Strikethrough",
+    .shortcut = "Cmd+Shift+X",
+    .ribbon = {"Home", "Font"},
+    .doc = R"~({range?, on?})~",
+    .params = kStyleToggleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = toggle<StyleFlag::Strike>,
+};
+
+const CommandDef kHomeSuperscript = {
+    .id = "home.superscript",
+    .label = "Superscript",
+    .ribbon = {"Home", "Font"},
+    .doc = R"~({range?, on?})~",
+    .params = kStyleToggleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = toggle<StyleFlag::Superscript>,
+};
+
+const CommandDef kHomeSubscript = {
+    .id = "home.subscript",
+    .label = "Subscript",
+    .ribbon = {"Home", "Font"},
+    .doc = R"~({range?, on?})~",
+    .params = kStyleToggleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = toggle<StyleFlag::Subscript>,
+};
+
+const CommandDef kHomeWrapText = {
+    .id = "home.wrapText",
+    .label = "Wrap Text",
+    .ribbon = {"Home", "Alignment"},
+    .doc = R"~({range?, on?})~",
+    .params = kStyleToggleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = toggle<StyleFlag::Wrap>,
+};
+
+const CommandDef kHomeShrinkToFit = {
+    .id = "home.shrinkToFit",
+    .label = "Shrink to Fit",
+    .doc = R"~({range?, on?})~",
+    .params = kStyleToggleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = toggle<StyleFlag::Shrink>,
+};
+
+const CommandDef kHomeLockCell = {
+    .id = "home.lockCell",
+    .label = "Lock Cell",
+    .ribbon = {"Home", "Cells", "Format"},
+    .doc = R"~({range?, on?})~",
+    .params = kStyleToggleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = toggle<StyleFlag::Locked>,
+};
+
+constexpr ParamDef kUnderlineParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "on", .type = ParamType::Bool},
+    {.name = "style", .type = ParamType::Text},
+};
+const CommandDef kHomeUnderline = {
+    .id = "home.underline",
+    .label = "Underline",
+    .shortcut = "Cmd+U",
+    .ribbon = {"Home", "Font"},
+    .doc = R"~({range?, on?, style?: single|double|singleAccounting|doubleAccounting})~",
+    .params = kUnderlineParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_underline,
+};
+
+const CommandDef kHomeDoubleUnderline = {
+    .id = "home.doubleUnderline",
+    .label = "Double Underline",
+    .ribbon = {"Home", "Font"},
+    .doc = R"~({range?})~",
+    .params = kUnderlineParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_double_underline,
+};
+
+constexpr ParamDef kHomeFontNameParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "name", .type = ParamType::Text, .required = true},
+};
+const CommandDef kHomeFontName = {
+    .id = "home.fontName",
+    .label = "Font",
+    .ribbon = {"Home", "Font"},
+    .doc = R"~({range?, name: "Calibri"})~",
+    .params = kHomeFontNameParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_font_name,
+};
+
+constexpr ParamDef kHomeFontSizeParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "size", .type = ParamType::Number, .required = true},
+};
+const CommandDef kHomeFontSize = {
+    .id = "home.fontSize",
+    .label = "Font Size",
+    .ribbon = {"Home", "Font"},
+    .doc = R"~({range?, size: 11})~",
+    .params = kHomeFontSizeParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_font_size,
+};
+
+constexpr ParamDef kHomeIncreaseFontSizeParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+};
+const CommandDef kHomeIncreaseFontSize = {
+    .id = "home.increaseFontSize",
+    .label = "Increase Font Size",
+    .shortcut = "Cmd+Shift+>",
+    .ribbon = {"Home", "Font"},
+    .doc = R"~({range?})~",
+    .params = kHomeIncreaseFontSizeParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = [](Engine& e, const nlohmann::json& p) { return cmd_font_size_step(e, p, true); },
+};
+
+const CommandDef kHomeDecreaseFontSize = {
+    .id = "home.decreaseFontSize",
+    .label = "Decrease Font Size",
+    .shortcut = "Cmd+Shift+<",
+    .ribbon = {"Home", "Font"},
+    .doc = R"~({range?})~",
+    .params = kHomeIncreaseFontSizeParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = [](Engine& e, const nlohmann::json& p) { return cmd_font_size_step(e, p, false); },
+};
+
+constexpr ParamDef kColorParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "color", .required = true},
+};
+const CommandDef kHomeFontColor = {
+    .id = "home.fontColor",
+    .label = "Font Color",
+    .ribbon = {"Home", "Font"},
+    .doc = R"~({range?, color: "#C00000" | "auto" | {theme: 4, tint: -0.25}})~",
+    .params = kColorParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = [](Engine& e,
+                  const nlohmann::json& p) { return color_command(e, p, "home.fontColor", false); },
+};
+
+const CommandDef kHomeFillColor = {
+    .id = "home.fillColor",
+    .label = "Fill Color",
+    .ribbon = {"Home", "Font"},
+    .doc = R"~({range?, color: "#FFFF00" | "none" | {theme, tint}})~",
+    .params = kColorParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = [](Engine& e, const nlohmann::json& p) { return color_command(e, p, "home.fillColor", true); },
+};
+
+const CommandDef kHomeAlignLeft = {
+    .id = "home.alignLeft",
+    .label = "Align Left",
+    .shortcut = "Cmd+L",
+    .ribbon = {"Home", "Alignment"},
+    .doc = R"~({range?})~",
+    .params = kStyleToggleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = halign<model::HAlign::Left>,
+};
+
+const CommandDef kHomeAlignCenter = {
+    .id = "home.alignCenter",
+    .label = "Center",
+    .shortcut = "Cmd+E",
+    .ribbon = {"Home", "Alignment"},
+    .doc = R"~({range?})~",
+    .params = kStyleToggleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = halign<model::HAlign::Center>,
+};
+
+const CommandDef kHomeAlignRight = {
+    .id = "home.alignRight",
+    .label = "Align Right",
+    .ribbon = {"Home", "Alignment"},
+    .doc = R"~({range?})~",
+    .params = kStyleToggleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = halign<model::HAlign::Right>,
+};
+
+const CommandDef kHomeJustify = {
+    .id = "home.justify",
+    .label = "Justify",
+    .ribbon = {"Home", "Alignment"},
+    .doc = R"~({range?})~",
+    .params = kStyleToggleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = halign<model::HAlign::Justify>,
+};
+
+const CommandDef kHomeAlignTop = {
+    .id = "home.alignTop",
+    .label = "Top Align",
+    .ribbon = {"Home", "Alignment"},
+    .doc = R"~({range?})~",
+    .params = kHomeIncreaseFontSizeParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = valign<model::VAlign::Top>,
+};
+
+const CommandDef kHomeAlignMiddle = {
+    .id = "home.alignMiddle",
+    .label = "Middle Align",
+    .ribbon = {"Home", "Alignment"},
+    .doc = R"~({range?})~",
+    .params = kHomeIncreaseFontSizeParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = valign<model::VAlign::Center>,
+};
+
+const CommandDef kHomeAlignBottom = {
+    .id = "home.alignBottom",
+    .label = "Bottom Align",
+    .ribbon = {"Home", "Alignment"},
+    .doc = R"~({range?})~",
+    .params = kHomeIncreaseFontSizeParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = valign<model::VAlign::Bottom>,
+};
+
+const CommandDef kHomeIncreaseIndent = {
+    .id = "home.increaseIndent",
+    .label = "Increase Indent",
+    .shortcut = "Ctrl+Alt+Tab",
+    .ribbon = {"Home", "Alignment"},
+    .doc = R"~({range?})~",
+    .params = kHomeIncreaseFontSizeParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = [](Engine& e, const nlohmann::json& p) { return cmd_indent_step(e, p, 1); },
+};
+
+const CommandDef kHomeDecreaseIndent = {
+    .id = "home.decreaseIndent",
+    .label = "Decrease Indent",
+    .shortcut = "Ctrl+Alt+Shift+Tab",
+    .ribbon = {"Home", "Alignment"},
+    .doc = R"~({range?})~",
+    .params = kHomeIncreaseFontSizeParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = [](Engine& e, const nlohmann::json& p) { return cmd_indent_step(e, p, -1); },
+};
+
+constexpr ParamDef kHomeOrientationParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "angle", .required = true},
+};
+const CommandDef kHomeOrientation = {
+    .id = "home.orientation",
+    .label = "Orientation",
+    .ribbon = {"Home", "Alignment"},
+    .doc =
+        R"~({range?, angle: -90..90 | "vertical" | "counterclockwise" | "clockwise" | "up" | "down" | 0})~",
+    .params = kHomeOrientationParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_orientation,
+};
+
+}  // namespace commands
 
 }  // namespace engine

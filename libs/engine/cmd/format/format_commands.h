@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/value.h"
-#include "engine/catalogue.h"
 #include "engine/cmd/cells/format_transaction.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -60,7 +60,41 @@ inline constexpr std::string_view kUsAccountingCode =
     R"(_("$"* #,##0.00_);_("$"* \(#,##0.00\);_("$"* "-"??_);_(@_))";
 inline constexpr std::string_view kCommaCode = R"(_(* #,##0.00_);_(* \(#,##0.00\);_(* "-"??_);_(@_))";
 
-std::span<const HandlerBinding> font_format_handlers();
-std::span<const HandlerBinding> number_format_handlers();
+namespace commands {
+extern const CommandDef kHomeBold;
+extern const CommandDef kHomeItalic;
+extern const CommandDef kHomeStrikethrough;
+extern const CommandDef kHomeSuperscript;
+extern const CommandDef kHomeSubscript;
+extern const CommandDef kHomeWrapText;
+extern const CommandDef kHomeShrinkToFit;
+extern const CommandDef kHomeLockCell;
+extern const CommandDef kHomeUnderline;
+extern const CommandDef kHomeDoubleUnderline;
+extern const CommandDef kHomeFontName;
+extern const CommandDef kHomeFontSize;
+extern const CommandDef kHomeIncreaseFontSize;
+extern const CommandDef kHomeDecreaseFontSize;
+extern const CommandDef kHomeFontColor;
+extern const CommandDef kHomeFillColor;
+extern const CommandDef kHomeAlignLeft;
+extern const CommandDef kHomeAlignCenter;
+extern const CommandDef kHomeAlignRight;
+extern const CommandDef kHomeJustify;
+extern const CommandDef kHomeAlignTop;
+extern const CommandDef kHomeAlignMiddle;
+extern const CommandDef kHomeAlignBottom;
+extern const CommandDef kHomeIncreaseIndent;
+extern const CommandDef kHomeDecreaseIndent;
+extern const CommandDef kHomeOrientation;
+}  // namespace commands
+namespace commands {
+extern const CommandDef kHomeNumberFormat;
+extern const CommandDef kHomeAccounting;
+extern const CommandDef kHomePercent;
+extern const CommandDef kHomeComma;
+extern const CommandDef kHomeIncreaseDecimal;
+extern const CommandDef kHomeDecreaseDecimal;
+}  // namespace commands
 
 }  // namespace engine

@@ -16,10 +16,6 @@
 namespace engine {
 namespace {
 
-constexpr HandlerBinding kFormatPainterHandlers[] = {
-    {"edit.formatPainter", cmd_edit_format_painter},
-};
-
 struct PaintRequest {
   const FormatPainter* pick = nullptr;
   core::RangeRef target;
@@ -136,6 +132,24 @@ CommandResult cmd_edit_format_painter(Engine& engine, const nlohmann::json& para
   return nlohmann::json();
 }
 
-std::span<const HandlerBinding> format_painter_handlers() { return kFormatPainterHandlers; }
+namespace commands {
+
+constexpr ParamDef kEditFormatPainterParams[] = {
+    {.name = "sticky", .type = ParamType::Bool},
+    {.name = "apply", .type = ParamType::Text, .required = true},
+};
+const CommandDef kEditFormatPainter = {
+    .id = "edit.formatPainter",
+    .label = "Format Painter",
+    .ribbon = {"Home", "Clipboard"},
+    .doc =
+        R"~({sticky?: bool} — first call picks up the selection's formats; with {apply: "C3:D4"} pastes them)~",
+    .params = kEditFormatPainterParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_edit_format_painter,
+};
+
+}  // namespace commands
 
 }  // namespace engine

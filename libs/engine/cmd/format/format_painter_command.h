@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "engine/engine_error.h"
 
 namespace engine {
@@ -22,6 +22,8 @@ inline constexpr uint64_t kMaxPaintedCells = 2'000'000;
 // {apply?: "A1:B9", sticky?} -> null.
 CommandResult cmd_edit_format_painter(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> format_painter_handlers();
+namespace commands {
+extern const CommandDef kEditFormatPainter;
+}  // namespace commands
 
 }  // namespace engine

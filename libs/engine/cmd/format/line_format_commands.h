@@ -12,8 +12,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
 #include "engine/cmd/format/range_list.h"
+#include "engine/command_def.h"
 #include "engine/engine_error.h"
 #include "formula/function_ref.h"
 #include "model/line_map.h"
@@ -80,8 +80,20 @@ std::vector<std::pair<uint32_t, float>> autofit_column_widths(const model::Workb
                                                               const model::Sheet& sheet,
                                                               std::span<const LineSpan> spans);
 
-std::span<const HandlerBinding> line_size_handlers();
-std::span<const HandlerBinding> line_visibility_handlers();
-std::span<const HandlerBinding> autofit_handlers();
+namespace commands {
+extern const CommandDef kHomeRowHeight;
+extern const CommandDef kHomeColumnWidth;
+extern const CommandDef kHomeDefaultWidth;
+}  // namespace commands
+namespace commands {
+extern const CommandDef kHomeHideRows;
+extern const CommandDef kHomeHideColumns;
+extern const CommandDef kHomeUnhideRows;
+extern const CommandDef kHomeUnhideColumns;
+}  // namespace commands
+namespace commands {
+extern const CommandDef kHomeAutofitRowHeight;
+extern const CommandDef kHomeAutofitColumnWidth;
+}  // namespace commands
 
 }  // namespace engine

@@ -50,12 +50,6 @@ CommandResult cmd_default_width(Engine& engine, const nlohmann::json& params) {
   return run_edit_default_width(engine, *width);
 }
 
-constexpr HandlerBinding kLineSizeHandlers[] = {
-    {kRowHeight, cmd_row_height},
-    {kColumnWidth, cmd_column_width},
-    {kDefaultWidth, cmd_default_width},
-};
-
 Outcome<model::Sheet*> active_sheet_mut(EditContext& ctx) {
   return sheet_mut_or_error(ctx.workbook, ctx.workbook.active_sheet);
 }
@@ -154,6 +148,56 @@ Outcome<nlohmann::json> run_edit_default_width(Engine& engine, double width) {
   return run_edit(engine, [&](EditContext& ctx) { return default_width_body(ctx, width); });
 }
 
-std::span<const HandlerBinding> line_size_handlers() { return kLineSizeHandlers; }
+namespace commands {
+
+constexpr ParamDef kHomeRowHeightParams[] = {
+    {.name = "rows"},
+    {.name = "height", .type = ParamType::Number, .required = true},
+};
+const CommandDef kHomeRowHeight = {
+    .id = kRowHeight,
+    .label = "Row Height…",
+    .ribbon = {"Home", "Cells", "Format"},
+    .doc = R"~({rows?: "2:5" | "2:2,4:5", height: 20 (points on screen)})~",
+    .params = kHomeRowHeightParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_row_height,
+};
+
+constexpr ParamDef kHomeColumnWidthParams[] = {
+    {.name = "cols"},
+    {.name = "width", .type = ParamType::Number, .required = true},
+    {.name = "chars", .type = ParamType::Number, .default_value = "8.43"},
+};
+const CommandDef kHomeColumnWidth = {
+    .id = kColumnWidth,
+    .label = "Column Width…",
+    .ribbon = {"Home", "Cells", "Format"},
+    .doc = R"~({cols?: "B:D" | "B:B,D:F", width: 64 (points) | chars: 8.43})~",
+    .params = kHomeColumnWidthParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_column_width,
+};
+
+constexpr ParamDef kHomeDefaultWidthParams[] = {
+    {.name = "width", .type = ParamType::Number, .required = true},
+};
+const CommandDef kHomeDefaultWidth = {
+    .id = kDefaultWidth,
+    .label = "Default Width…",
+    .ribbon = {"Home", "Cells", "Format"},
+    .doc = R"~({width: 64})~",
+    .params = kHomeDefaultWidthParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_default_width,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -28,13 +28,6 @@ CommandResult hide_lines(Engine& engine, const nlohmann::json& params) {
   return hide_lines_command(engine, params, Rows, Hide);
 }
 
-constexpr HandlerBinding kLineVisibilityHandlers[] = {
-    {"home.hideRows", hide_lines<true, true>},
-    {"home.hideColumns", hide_lines<false, true>},
-    {"home.unhideRows", hide_lines<true, false>},
-    {"home.unhideColumns", hide_lines<false, false>},
-};
-
 // Only lines that have settings change: a line without any is visible at
 // the default size already.
 void unhide_span(model::LineMap& lines, LineSpan span) {
@@ -82,6 +75,66 @@ Outcome<nlohmann::json> run_edit_hide_lines(Engine& engine, std::span<const Line
   return run_edit(engine, [&](EditContext& ctx) { return hide_lines_body(ctx, spans, rows, hide); });
 }
 
-std::span<const HandlerBinding> line_visibility_handlers() { return kLineVisibilityHandlers; }
+namespace commands {
+
+constexpr ParamDef kRowsOnlyParams[] = {
+    {.name = "rows"},
+};
+const CommandDef kHomeHideRows = {
+    .id = "home.hideRows",
+    .label = "Hide Rows",
+    .shortcut = "Cmd+9",
+    .ribbon = {"Home", "Cells", "Format", "Hide & Unhide"},
+    .doc = R"~({rows?})~",
+    .params = kRowsOnlyParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = hide_lines<true, true>,
+};
+
+constexpr ParamDef kColsOnlyParams[] = {
+    {.name = "cols"},
+};
+const CommandDef kHomeHideColumns = {
+    .id = "home.hideColumns",
+    .label = "Hide Columns",
+    .shortcut = "Cmd+0",
+    .ribbon = {"Home", "Cells", "Format", "Hide & Unhide"},
+    .doc = R"~({cols?})~",
+    .params = kColsOnlyParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = hide_lines<false, true>,
+};
+
+const CommandDef kHomeUnhideRows = {
+    .id = "home.unhideRows",
+    .label = "Unhide Rows",
+    .shortcut = "Cmd+Shift+9",
+    .ribbon = {"Home", "Cells", "Format", "Hide & Unhide"},
+    .doc = R"~({rows?})~",
+    .params = kRowsOnlyParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = hide_lines<true, false>,
+};
+
+const CommandDef kHomeUnhideColumns = {
+    .id = "home.unhideColumns",
+    .label = "Unhide Columns",
+    .shortcut = "Cmd+Shift+0",
+    .ribbon = {"Home", "Cells", "Format", "Hide & Unhide"},
+    .doc = R"~({cols?})~",
+    .params = kColsOnlyParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = hide_lines<false, false>,
+};
+
+}  // namespace commands
 
 }  // namespace engine

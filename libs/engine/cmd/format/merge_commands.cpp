@@ -17,13 +17,6 @@
 namespace engine {
 namespace {
 
-constexpr HandlerBinding kMergeHandlers[] = {
-    {"home.mergeCenter", cmd_merge_center},
-    {"home.mergeAcross", cmd_merge_across},
-    {"home.mergeCells", cmd_merge_cells},
-    {"home.unmergeCells", cmd_unmerge_cells},
-};
-
 bool areas_overlap(const core::RangeRef& a, const core::RangeRef& b) {
   return a.start.row <= b.end.row && b.start.row <= a.end.row && a.start.col <= b.end.col &&
          b.start.col <= a.end.col;
@@ -145,6 +138,57 @@ CommandResult cmd_unmerge_cells(Engine& engine, const nlohmann::json& params) {
   return merge_command(engine, params, MergeKind::Unmerge);
 }
 
-std::span<const HandlerBinding> merge_handlers() { return kMergeHandlers; }
+namespace commands {
+
+constexpr ParamDef kHomeMergeCenterParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+};
+const CommandDef kHomeMergeCenter = {
+    .id = "home.mergeCenter",
+    .label = "Merge & Center",
+    .ribbon = {"Home", "Alignment"},
+    .doc = R"~({range?})~",
+    .params = kHomeMergeCenterParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_merge_center,
+};
+
+const CommandDef kHomeMergeAcross = {
+    .id = "home.mergeAcross",
+    .label = "Merge Across",
+    .ribbon = {"Home", "Alignment"},
+    .doc = R"~({range?})~",
+    .params = kHomeMergeCenterParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_merge_across,
+};
+
+const CommandDef kHomeMergeCells = {
+    .id = "home.mergeCells",
+    .label = "Merge Cells",
+    .ribbon = {"Home", "Alignment"},
+    .doc = R"~({range?})~",
+    .params = kHomeMergeCenterParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_merge_cells,
+};
+
+const CommandDef kHomeUnmergeCells = {
+    .id = "home.unmergeCells",
+    .label = "Unmerge Cells",
+    .ribbon = {"Home", "Alignment"},
+    .doc = R"~({range?})~",
+    .params = kHomeMergeCenterParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_unmerge_cells,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -11,7 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/cell_ref.h"
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "engine/edit_context.h"
 #include "engine/engine_error.h"
 
@@ -37,6 +37,11 @@ CommandResult cmd_merge_across(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_merge_cells(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_unmerge_cells(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> merge_handlers();
+namespace commands {
+extern const CommandDef kHomeMergeCenter;
+extern const CommandDef kHomeMergeAcross;
+extern const CommandDef kHomeMergeCells;
+extern const CommandDef kHomeUnmergeCells;
+}  // namespace commands
 
 }  // namespace engine

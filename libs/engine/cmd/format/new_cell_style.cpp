@@ -11,10 +11,6 @@
 namespace engine {
 namespace {
 
-constexpr HandlerBinding kNewCellStyleHandlers[] = {
-    {"home.newCellStyle", cmd_new_cell_style},
-};
-
 }  // namespace
 
 Outcome<nlohmann::json> run_edit_new_cell_style(Engine& engine, const std::string& name,
@@ -44,6 +40,23 @@ CommandResult cmd_new_cell_style(Engine& engine, const nlohmann::json& params) {
   return run_edit_new_cell_style(engine, std::string(*name), style);
 }
 
-std::span<const HandlerBinding> new_cell_style_handlers() { return kNewCellStyleHandlers; }
+namespace commands {
+
+constexpr ParamDef kHomeNewCellStyleParams[] = {
+    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "fromCell"},
+};
+const CommandDef kHomeNewCellStyle = {
+    .id = "home.newCellStyle",
+    .label = "New Cell Style…",
+    .ribbon = {"Home", "Styles"},
+    .doc = R"~({name, fromCell?: "A1" (default: active cell)})~",
+    .params = kHomeNewCellStyleParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_new_cell_style,
+};
+
+}  // namespace commands
 
 }  // namespace engine

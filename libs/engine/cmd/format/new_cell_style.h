@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "engine/transaction.h"
 #include "model/style.h"
 
@@ -25,6 +25,8 @@ CommandResult cmd_new_cell_style(Engine& engine, const nlohmann::json& params);
 Outcome<nlohmann::json> run_edit_new_cell_style(Engine& engine, const std::string& name,
                                                 const model::Style& style);
 
-std::span<const HandlerBinding> new_cell_style_handlers();
+namespace commands {
+extern const CommandDef kHomeNewCellStyle;
+}  // namespace commands
 
 }  // namespace engine

@@ -46,16 +46,6 @@ CommandResult cmd_accounting(Engine& engine, const nlohmann::json& params) {
   return cmd_number_format_body(engine, params, accounting_format_code(params_str(params, "symbol")));
 }
 
-constexpr HandlerBinding kNumberFormatHandlers[] = {
-    {kNumberFormat, cmd_number_format},
-    {"home.accounting", cmd_accounting},
-    {"home.percent", [](Engine& e, const nlohmann::json& p) { return cmd_number_format_body(e, p, "0%"); }},
-    {"home.comma",
-     [](Engine& e, const nlohmann::json& p) { return cmd_number_format_body(e, p, kCommaCode); }},
-    {"home.increaseDecimal", [](Engine& e, const nlohmann::json& p) { return cmd_decimal_step(e, p, 1); }},
-    {"home.decreaseDecimal", [](Engine& e, const nlohmann::json& p) { return cmd_decimal_step(e, p, -1); }},
-};
-
 }  // namespace
 
 std::string preset_format_code(std::string_view name) {
@@ -133,6 +123,100 @@ CommandResult cmd_decimal_step(Engine& engine, const nlohmann::json& params, int
   return cmd_number_format_body(engine, params, code);
 }
 
-std::span<const HandlerBinding> number_format_handlers() { return kNumberFormatHandlers; }
+namespace commands {
+
+constexpr ParamDef kHomeNumberFormatParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "format", .type = ParamType::Text, .required = true},
+    {.name = "code", .type = ParamType::Text},
+};
+const CommandDef kHomeNumberFormat = {
+    .id = kNumberFormat,
+    .label = "Number Format",
+    .ribbon = {"Home", "Number"},
+    .doc =
+        R"~({range?, format: "General"|"Number"|"Currency"|"Accounting"|"Short Date"|"Long Date"|"Time"|"Percentage"|"Fraction"|"Scientific"|"Text" | code: "0.00"})~",
+    .params = kHomeNumberFormatParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_number_format,
+};
+
+constexpr ParamDef kHomeAccountingParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "symbol", .type = ParamType::Text},
+};
+const CommandDef kHomeAccounting = {
+    .id = "home.accounting",
+    .label = "Accounting Number Format",
+    .ribbon = {"Home", "Number"},
+    .doc = R"~({range?, symbol?: "$"|"₫"|"₫ Vietnamese"|…}: the regional currency when no symbol is given)~",
+    .params = kHomeAccountingParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_accounting,
+};
+
+constexpr ParamDef kHomePercentParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+};
+const CommandDef kHomePercent = {
+    .id = "home.percent",
+    .label = "Percent Style",
+    .shortcut = "Ctrl+Shift+%",
+    .ribbon = {"Home", "Number"},
+    .doc = R"~({range?})~",
+    .params = kHomePercentParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = [](Engine& e, const nlohmann::json& p) { return cmd_number_format_body(e, p, "0%"); },
+};
+
+const CommandDef kHomeComma = {
+    .id = "home.comma",
+    .label = "Comma Style",
+    .ribbon = {"Home", "Number"},
+    .doc = R"~({range?})~",
+    .params = kHomePercentParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = [](Engine& e, const nlohmann::json& p) { return cmd_number_format_body(e, p, kCommaCode); },
+};
+
+const CommandDef kHomeIncreaseDecimal = {
+    .id = "home.increaseDecimal",
+    .label = "Increase Decimal",
+    .ribbon = {"Home", "Number"},
+    .doc = R"~({range?})~",
+    .params = kHomePercentParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = [](Engine& e, const nlohmann::json& p) { return cmd_decimal_step(e, p, 1); },
+};
+
+const CommandDef kHomeDecreaseDecimal = {
+    .id = "home.decreaseDecimal",
+    .label = "Decrease Decimal",
+    .ribbon = {"Home", "Number"},
+    .doc = R"~({range?})~",
+    .params = kHomePercentParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = [](Engine& e, const nlohmann::json& p) { return cmd_decimal_step(e, p, -1); },
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -172,18 +172,6 @@ const char* calc_mode_name(model::CalcMode mode) {
   return "Automatic";
 }
 
-constexpr HandlerBinding kAuditHandlers[] = {
-    {"formulas.tracePrecedents", cmd_formulas_trace_precedents},
-    {"formulas.traceDependents", cmd_formulas_trace_dependents},
-    {"formulas.removeArrows", cmd_formulas_remove_arrows},
-    {"formulas.showFormulas", cmd_formulas_show_formulas},
-    {"formulas.errorChecking", cmd_formulas_error_checking},
-    {"formulas.evaluateFormula", cmd_formulas_evaluate_formula},
-    {"formulas.calculateNow", cmd_formulas_calculate_now},
-    {"formulas.calculateSheet", cmd_formulas_calculate_now},
-    {"formulas.calculationOptions", cmd_formulas_calculation_options},
-};
-
 }  // namespace
 
 Outcome<nlohmann::json> run_edit_calc_options(Engine& engine, std::optional<model::CalcMode> mode,
@@ -229,6 +217,112 @@ Outcome<nlohmann::json> run_edit_show_formulas(Engine& engine, size_t sheet_inde
   });
 }
 
-std::span<const HandlerBinding> audit_handlers() { return kAuditHandlers; }
+namespace commands {
+
+constexpr ParamDef kFormulasTracePrecedentsParams[] = {
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kFormulasTracePrecedents = {
+    .id = "formulas.tracePrecedents",
+    .label = "Trace Precedents",
+    .ribbon = {"Formulas", "Formula Auditing"},
+    .doc = R"~({cell?} → ranges)~",
+    .params = kFormulasTracePrecedentsParams,
+    .handler = cmd_formulas_trace_precedents,
+};
+
+const CommandDef kFormulasTraceDependents = {
+    .id = "formulas.traceDependents",
+    .label = "Trace Dependents",
+    .ribbon = {"Formulas", "Formula Auditing"},
+    .doc = R"~({cell?} → cells)~",
+    .params = kFormulasTracePrecedentsParams,
+    .handler = cmd_formulas_trace_dependents,
+};
+
+const CommandDef kFormulasRemoveArrows = {
+    .id = "formulas.removeArrows",
+    .label = "Remove Arrows",
+    .ribbon = {"Formulas", "Formula Auditing"},
+    .doc = R"~({})~",
+    .journal = true,
+    .handler = cmd_formulas_remove_arrows,
+};
+
+constexpr ParamDef kFormulasShowFormulasParams[] = {
+    {.name = "on", .type = ParamType::Bool},
+};
+const CommandDef kFormulasShowFormulas = {
+    .id = "formulas.showFormulas",
+    .label = "Show Formulas",
+    .shortcut = "Ctrl+`",
+    .ribbon = {"Formulas", "Formula Auditing"},
+    .doc = R"~({on?})~",
+    .params = kFormulasShowFormulasParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_formulas_show_formulas,
+};
+
+const CommandDef kFormulasErrorChecking = {
+    .id = "formulas.errorChecking",
+    .label = "Error Checking",
+    .ribbon = {"Formulas", "Formula Auditing"},
+    .doc = R"~({} → cells with errors)~",
+    .handler = cmd_formulas_error_checking,
+};
+
+constexpr ParamDef kFormulasEvaluateFormulaParams[] = {
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "formula", .type = ParamType::Text},
+};
+const CommandDef kFormulasEvaluateFormula = {
+    .id = "formulas.evaluateFormula",
+    .label = "Evaluate Formula",
+    .ribbon = {"Formulas", "Formula Auditing"},
+    .doc = R"~({cell?, formula?} → steps)~",
+    .params = kFormulasEvaluateFormulaParams,
+    .handler = cmd_formulas_evaluate_formula,
+};
+
+const CommandDef kFormulasCalculateNow = {
+    .id = "formulas.calculateNow",
+    .label = "Calculate Now",
+    .shortcut = "F9",
+    .ribbon = {"Formulas", "Calculation"},
+    .doc = R"~({})~",
+    .journal = true,
+    .handler = cmd_formulas_calculate_now,
+};
+
+const CommandDef kFormulasCalculateSheet = {
+    .id = "formulas.calculateSheet",
+    .label = "Calculate Sheet",
+    .shortcut = "Shift+F9",
+    .ribbon = {"Formulas", "Calculation"},
+    .doc = R"~({})~",
+    .journal = true,
+    .handler = cmd_formulas_calculate_now,
+};
+
+constexpr ParamDef kFormulasCalculationOptionsParams[] = {
+    {.name = "mode", .type = ParamType::Text},
+    {.name = "iterative", .type = ParamType::Bool},
+    {.name = "maxIterations"},
+    {.name = "maxChange"},
+};
+const CommandDef kFormulasCalculationOptions = {
+    .id = "formulas.calculationOptions",
+    .label = "Calculation Options",
+    .ribbon = {"Formulas", "Calculation"},
+    .doc =
+        R"~({mode?: automatic|automaticExceptTables|manual, iterative?: bool (Enable iterative calculation), maxIterations?: 1–32767 (100), maxChange?: number (0.001)} → the settings. File › Options › Formulas › Calculation options; stored in the workbook.)~",
+    .params = kFormulasCalculationOptionsParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_formulas_calculation_options,
+};
+
+}  // namespace commands
 
 }  // namespace engine

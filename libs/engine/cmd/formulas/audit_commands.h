@@ -10,7 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "engine/engine_error.h"
 #include "model/workbook.h"
 
@@ -29,6 +29,16 @@ Outcome<nlohmann::json> run_edit_calc_options(Engine& engine, std::optional<mode
 // Returns {"on"}.
 Outcome<nlohmann::json> run_edit_show_formulas(Engine& engine, size_t sheet, bool on);
 
-std::span<const HandlerBinding> audit_handlers();
+namespace commands {
+extern const CommandDef kFormulasTracePrecedents;
+extern const CommandDef kFormulasTraceDependents;
+extern const CommandDef kFormulasRemoveArrows;
+extern const CommandDef kFormulasShowFormulas;
+extern const CommandDef kFormulasErrorChecking;
+extern const CommandDef kFormulasEvaluateFormula;
+extern const CommandDef kFormulasCalculateNow;
+extern const CommandDef kFormulasCalculateSheet;
+extern const CommandDef kFormulasCalculationOptions;
+}  // namespace commands
 
 }  // namespace engine

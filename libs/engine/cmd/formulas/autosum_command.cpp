@@ -6,6 +6,7 @@
 
 #include "core/ascii.h"
 #include "engine/cmd/cells/cell_input.h"
+#include "engine/cmd/edit/entry_commands.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine/params.h"
@@ -49,8 +50,8 @@ CommandResult cmd_auto_sum(Engine& engine, const nlohmann::json& params) {
     }
     std::string formula = autosum_formula_text(function, *block);
     if (params_bool(params, "enter").value_or(true)) {
-      CommandResult entered =
-          engine_execute(engine, "cell.set", {{"cell", core::cell_ref_text(cell)}, {"input", formula}});
+      CommandResult entered = engine_execute(engine, commands::kCellSet.id,
+                                             {{"cell", core::cell_ref_text(cell)}, {"input", formula}});
       if (!entered) return std::move(entered).error();
     } else {
       begin_edit(engine, formula);
@@ -77,11 +78,6 @@ CommandResult cmd_formulas_insert_function(Engine& engine, const nlohmann::json&
   return nlohmann::json();
 }
 
-constexpr HandlerBinding kAutoSumHandlers[] = {
-    {"formulas.autoSum", cmd_auto_sum},
-    {"formulas.insertFunction", cmd_formulas_insert_function},
-};
-
 }  // namespace
 
 Outcome<nlohmann::json> run_edit_auto_sum(Engine& engine, std::span<const AutoSumTarget> targets,
@@ -104,6 +100,42 @@ Outcome<nlohmann::json> run_edit_auto_sum(Engine& engine, std::span<const AutoSu
   });
 }
 
-std::span<const HandlerBinding> autosum_handlers() { return kAutoSumHandlers; }
+namespace commands {
+
+constexpr ParamDef kFormulasAutoSumParams[] = {
+    {.name = "function", .type = ParamType::Text},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "enter", .type = ParamType::Bool},
+};
+const CommandDef kFormulasAutoSum = {
+    .id = "formulas.autoSum",
+    .label = "AutoSum",
+    .shortcut = "Cmd+Shift+T",
+    .ribbon = {"Formulas", "Function Library"},
+    .doc = R"~({function?: SUM|AVERAGE|COUNT|MAX|MIN, range?})~",
+    .params = kFormulasAutoSumParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_auto_sum,
+};
+
+constexpr ParamDef kFormulasInsertFunctionParams[] = {
+    {.name = "name", .type = ParamType::Text},
+};
+const CommandDef kFormulasInsertFunction = {
+    .id = "formulas.insertFunction",
+    .label = "Insert Function…",
+    .shortcut = "Shift+F3",
+    .ribbon = {"Formulas", "Function Library"},
+    .doc =
+        R"~({name?: "VLOOKUP"} (UI opens the dialog; with a name, starts the formula in the active cell))~",
+    .params = kFormulasInsertFunctionParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_formulas_insert_function,
+};
+
+}  // namespace commands
 
 }  // namespace engine

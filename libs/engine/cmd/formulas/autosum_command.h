@@ -8,8 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
 #include "engine/cmd/formulas/autosum_plan.h"
+#include "engine/command_def.h"
 #include "engine/engine_error.h"
 
 namespace engine {
@@ -21,6 +21,9 @@ struct Engine;
 Outcome<nlohmann::json> run_edit_auto_sum(Engine& engine, std::span<const AutoSumTarget> targets,
                                           size_t sheet);
 
-std::span<const HandlerBinding> autosum_handlers();
+namespace commands {
+extern const CommandDef kFormulasAutoSum;
+extern const CommandDef kFormulasInsertFunction;
+}  // namespace commands
 
 }  // namespace engine

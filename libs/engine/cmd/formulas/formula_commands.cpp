@@ -24,11 +24,6 @@ std::string text_member(const nlohmann::json& entry, const char* key) {
   return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-constexpr HandlerBinding kFormulaHandlers[] = {
-    {"formulas.functions", cmd_formulas_functions},
-    {"formulas.evaluate", cmd_formulas_evaluate},
-};
-
 }  // namespace
 
 void function_infos_json(std::span<const functions::FunctionSpec> entries, std::vector<nlohmann::json>& out) {
@@ -91,6 +86,35 @@ CommandResult cmd_formulas_evaluate(Engine& engine, const nlohmann::json& params
       calc::eval_formula_text(workbook, workbook.active_sheet, at.row, at.col, *formula));
 }
 
-std::span<const HandlerBinding> formula_handlers() { return kFormulaHandlers; }
+namespace commands {
+
+constexpr ParamDef kFormulasFunctionsParams[] = {
+    {.name = "category", .type = ParamType::Text},
+    {.name = "search", .type = ParamType::Text},
+};
+const CommandDef kFormulasFunctions = {
+    .id = "formulas.functions",
+    .label = "List Functions",
+    .doc = R"~({category?, search?} → [{name, category, signature, description}])~",
+    .params = kFormulasFunctionsParams,
+    .check = ParamCheck::Strict,
+    .precondition = PreconditionKind::Always,
+    .handler = cmd_formulas_functions,
+};
+
+constexpr ParamDef kFormulasEvaluateParams[] = {
+    {.name = "formula", .type = ParamType::Text, .required = true},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kFormulasEvaluate = {
+    .id = "formulas.evaluate",
+    .label = "Evaluate",
+    .doc = R"~({formula: "=SUM(A1:A3)", cell?} → value without changing the sheet)~",
+    .params = kFormulasEvaluateParams,
+    .check = ParamCheck::Strict,
+    .handler = cmd_formulas_evaluate,
+};
+
+}  // namespace commands
 
 }  // namespace engine

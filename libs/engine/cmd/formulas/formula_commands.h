@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "functions/function_entry.h"
 
 namespace engine {
@@ -25,6 +25,9 @@ std::vector<nlohmann::json> list_worksheet_functions();
 CommandResult cmd_formulas_functions(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_formulas_evaluate(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> formula_handlers();
+namespace commands {
+extern const CommandDef kFormulasFunctions;
+extern const CommandDef kFormulasEvaluate;
+}  // namespace commands
 
 }  // namespace engine

@@ -180,13 +180,6 @@ CommandResult cmd_formulas_create_from_selection(Engine& engine, const nlohmann:
   return run_edit_names_from_selection(engine, split.fresh, skipped);
 }
 
-constexpr HandlerBinding kNameHandlers[] = {
-    {"formulas.defineName", cmd_define_name},
-    {"formulas.deleteName", cmd_formulas_delete_name},
-    {"formulas.nameManager", cmd_formulas_name_manager},
-    {"formulas.createFromSelection", cmd_formulas_create_from_selection},
-};
-
 }  // namespace
 
 Outcome<nlohmann::json> run_edit_define_name(Engine& engine, const std::optional<NameKey>& previous,
@@ -238,6 +231,73 @@ Outcome<nlohmann::json> run_edit_names_from_selection(Engine& engine,
   });
 }
 
-std::span<const HandlerBinding> name_handlers() { return kNameHandlers; }
+namespace commands {
+
+constexpr ParamDef kFormulasDefineNameParams[] = {
+    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "refersTo", .type = ParamType::Text},
+    {.name = "scope", .type = ParamType::Text},
+    {.name = "comment", .type = ParamType::Text},
+    {.name = "oldName", .type = ParamType::Text},
+    {.name = "oldScope"},
+};
+const CommandDef kFormulasDefineName = {
+    .id = "formulas.defineName",
+    .label = "Define Name…",
+    .ribbon = {"Formulas", "Defined Names"},
+    .doc =
+        R"~({name, refersTo?: "=Sheet1!$A$1:$A$10" (default: the selection), scope?: "Workbook"|sheet name, comment?, oldName?, oldScope?} (oldName: edit that name (Name Manager › Edit); a new name also renames it in formulas))~",
+    .params = kFormulasDefineNameParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_define_name,
+};
+
+constexpr ParamDef kFormulasDeleteNameParams[] = {
+    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "scope", .type = ParamType::Text},
+};
+const CommandDef kFormulasDeleteName = {
+    .id = "formulas.deleteName",
+    .label = "Delete Name",
+    .doc = R"~({name, scope?: "Workbook"|sheet name (default: every scope)})~",
+    .params = kFormulasDeleteNameParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_formulas_delete_name,
+};
+
+const CommandDef kFormulasNameManager = {
+    .id = "formulas.nameManager",
+    .label = "Name Manager",
+    .shortcut = "Cmd+F3",
+    .ribbon = {"Formulas", "Defined Names"},
+    .doc = R"~({} → names with values)~",
+    .handler = cmd_formulas_name_manager,
+};
+
+constexpr ParamDef kFormulasCreateFromSelectionParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "top", .type = ParamType::Bool, .default_value = "true"},
+    {.name = "left", .type = ParamType::Bool, .default_value = "false"},
+    {.name = "bottom", .type = ParamType::Bool, .default_value = "false"},
+    {.name = "right", .type = ParamType::Bool, .default_value = "false"},
+    {.name = "replace", .type = ParamType::Bool},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kFormulasCreateFromSelection = {
+    .id = "formulas.createFromSelection",
+    .label = "Create from Selection",
+    .shortcut = "Cmd+Shift+F3",
+    .ribbon = {"Formulas", "Defined Names"},
+    .doc =
+        R"~({range?, top?: true, left?: false, bottom?: false, right?: false, replace?: false (existing names are kept and listed in `skipped`)})~",
+    .params = kFormulasCreateFromSelectionParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_formulas_create_from_selection,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "engine/engine_error.h"
 #include "engine/names/name_rules.h"
 
@@ -51,6 +51,11 @@ Outcome<nlohmann::json> run_edit_names_from_selection(Engine& engine,
                                                       std::span<const names::NameCandidate> fresh,
                                                       std::span<const std::string> skipped);
 
-std::span<const HandlerBinding> name_handlers();
+namespace commands {
+extern const CommandDef kFormulasDefineName;
+extern const CommandDef kFormulasDeleteName;
+extern const CommandDef kFormulasNameManager;
+extern const CommandDef kFormulasCreateFromSelection;
+}  // namespace commands
 
 }  // namespace engine

@@ -6,23 +6,195 @@
 
 namespace engine {
 
-namespace {
+namespace {}  // namespace
 
-constexpr HandlerBinding kInsertObjectHandlers[] = {
-    {"insert.chart", cmd_insert_chart},
-    {"insert.recommendedCharts", cmd_insert_recommended_charts},
-    {"insert.chartRecommendations", cmd_insert_chart_recommendations},
-    {"chart.set", cmd_chart_set},
-    {"chart.switchRowColumn", cmd_chart_switch_row_column},
-    {"chart.delete", cmd_chart_delete},
-    {"insert.sparkline", cmd_insert_sparkline},
-    {"home.conditionalFormat", cmd_conditional_format},
-    {"home.clearRules", cmd_home_clear_rules},
-    {"home.manageRules", cmd_home_manage_rules},
+namespace commands {
+
+constexpr std::string_view kInsertChartModeAliases[] = {"anchorMode"};
+constexpr ParamDef kInsertChartParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "type"},
+    {.name = "subtype"},
+    {.name = "title"},
+    {.name = "at"},
+    {.name = "width"},
+    {.name = "height"},
+    {.name = "mode", .aliases = kInsertChartModeAliases},
+};
+const CommandDef kInsertChart = {
+    .id = "insert.chart",
+    .label = "Insert Chart",
+    .ribbon = {"Insert", "Charts"},
+    .doc =
+        R"~({range?, type?: column|bar|line|pie|doughnut|area|scatter|bubble|radar|combo|histogram|waterfall|funnel|treemap|sunburst|boxWhisker|stock, subtype?: clustered|stacked|stacked100|markers, title?, at?: "H2", width?, height?})~",
+    .params = kInsertChartParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_insert_chart,
 };
 
-}  // namespace
+constexpr std::string_view kInsertRecommendedChartsModeAliases[] = {"anchorMode"};
+constexpr ParamDef kInsertRecommendedChartsParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "type"},
+    {.name = "subtype"},
+    {.name = "title"},
+    {.name = "at"},
+    {.name = "width"},
+    {.name = "height"},
+    {.name = "mode", .aliases = kInsertRecommendedChartsModeAliases},
+};
+const CommandDef kInsertRecommendedCharts = {
+    .id = "insert.recommendedCharts",
+    .label = "Recommended Charts",
+    .ribbon = {"Insert", "Charts"},
+    .doc =
+        R"~({range?, type?, subtype?} (no type: the first of insert.chartRecommendations; the ribbon button opens the dialog))~",
+    .params = kInsertRecommendedChartsParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_insert_recommended_charts,
+};
 
-std::span<const HandlerBinding> insert_object_handlers() { return kInsertObjectHandlers; }
+constexpr ParamDef kInsertChartRecommendationsParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+};
+const CommandDef kInsertChartRecommendations = {
+    .id = "insert.chartRecommendations",
+    .label = "Chart Recommendations",
+    .doc = R"~({range?} → [{type, subtype, label}] chart types that suit the data's shape, best first)~",
+    .params = kInsertChartRecommendationsParams,
+    .check = ParamCheck::Strict,
+    .handler = cmd_insert_chart_recommendations,
+};
+
+constexpr ParamDef kChartSetParams[] = {
+    {.name = "chart"},  {.name = "type"},       {.name = "subtype"},   {.name = "title"},
+    {.name = "legend"}, {.name = "dataLabels"}, {.name = "gridlines"}, {.name = "style"},
+    {.name = "xTitle"}, {.name = "yTitle"},     {.name = "at"},        {.name = "width"},
+    {.name = "height"}, {.name = "dx"},         {.name = "dy"},
+};
+const CommandDef kChartSet = {
+    .id = "chart.set",
+    .label = "Chart Properties",
+    .ribbon = {"Chart Design"},
+    .doc =
+        R"~({chart?: id, type?, title?, legend?: none|bottom|top|left|right, dataLabels?, gridlines?, style?, xTitle?, yTitle?, at?, width?, height?, dx?, dy?})~",
+    .params = kChartSetParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_chart_set,
+};
+
+constexpr ParamDef kChartOnlyParams[] = {
+    {.name = "chart"},
+};
+const CommandDef kChartSwitchRowColumn = {
+    .id = "chart.switchRowColumn",
+    .label = "Switch Row/Column",
+    .ribbon = {"Chart Design", "Data"},
+    .doc = R"~({chart?})~",
+    .params = kChartOnlyParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_chart_switch_row_column,
+};
+
+const CommandDef kChartDelete = {
+    .id = "chart.delete",
+    .label = "Delete Chart",
+    .doc = R"~({chart?})~",
+    .params = kChartOnlyParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_chart_delete,
+};
+
+constexpr ParamDef kInsertSparklineParams[] = {
+    {.name = "range", .type = ParamType::Reference, .required = true},
+    {.name = "location", .required = true},
+    {.name = "type"},
+    {.name = "markers"},
+};
+const CommandDef kInsertSparkline = {
+    .id = "insert.sparkline",
+    .label = "Sparklines",
+    .ribbon = {"Insert", "Sparklines"},
+    .doc = R"~({range: "B2:M2", location: "N2", type?: line|column|winLoss, markers?})~",
+    .params = kInsertSparklineParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_insert_sparkline,
+};
+
+constexpr ParamDef kHomeConditionalFormatParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "rule", .required = true},
+};
+const CommandDef kHomeConditionalFormat = {
+    .id = "home.conditionalFormat",
+    .label = "Conditional Formatting",
+    .ribbon = {"Home", "Styles"},
+    .doc =
+        R"~({range?, rule: {type: cellIs|expression|containsText|beginsWith|endsWith|blanks|noBlanks|errors|noErrors|duplicate|unique|top10|aboveAverage|timePeriod|colorScale|dataBar|iconSet, operator?, value?, value2?, formula?, text?, rank?, bottom?, percent?, below?, period?, colors?: [..], color?, set?, style?: {font..fill..}|preset: lightRedFill|redText|yellowFill|greenFill|redBorder|lightRedFillDarkRedText…}})~",
+    .params = kHomeConditionalFormatParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_conditional_format,
+};
+
+constexpr ParamDef kHomeClearRulesParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+};
+const CommandDef kHomeClearRules = {
+    .id = "home.clearRules",
+    .label = "Clear Rules",
+    .ribbon = {"Home", "Styles", "Conditional Formatting"},
+    .doc = R"~({range?|sheet: true})~",
+    .params = kHomeClearRulesParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_home_clear_rules,
+};
+
+constexpr ParamDef kHomeManageRulesParams[] = {
+    {.name = "delete"},
+    {.name = "moveUp"},
+    {.name = "moveDown"},
+    {.name = "sheet"},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kHomeManageRules = {
+    .id = "home.manageRules",
+    .label = "Manage Rules…",
+    .ribbon = {"Home", "Styles", "Conditional Formatting"},
+    .doc = R"~({delete?: index, moveUp?: index, moveDown?: index})~",
+    .params = kHomeManageRulesParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_home_manage_rules,
+};
+
+}  // namespace commands
 
 }  // namespace engine

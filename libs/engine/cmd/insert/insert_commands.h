@@ -4,10 +4,21 @@
 
 #include <span>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
-std::span<const HandlerBinding> insert_object_handlers();
+namespace commands {
+extern const CommandDef kInsertChart;
+extern const CommandDef kInsertRecommendedCharts;
+extern const CommandDef kInsertChartRecommendations;
+extern const CommandDef kChartSet;
+extern const CommandDef kChartSwitchRowColumn;
+extern const CommandDef kChartDelete;
+extern const CommandDef kInsertSparkline;
+extern const CommandDef kHomeConditionalFormat;
+extern const CommandDef kHomeClearRules;
+extern const CommandDef kHomeManageRules;
+}  // namespace commands
 
 }  // namespace engine

@@ -155,10 +155,6 @@ CommandResult insert_floating_picture(Engine& engine, std::vector<uint8_t> bytes
   });
 }
 
-constexpr HandlerBinding kPictureHandlers[] = {
-    {"insert.picture", cmd_insert_picture},
-};
-
 }  // namespace
 
 CommandResult cmd_insert_picture(Engine& engine, const nlohmann::json& params) {
@@ -186,6 +182,24 @@ CommandResult cmd_insert_picture(Engine& engine, const nlohmann::json& params) {
   return insert_floating_picture(engine, std::move(*bytes), params);
 }
 
-std::span<const HandlerBinding> picture_handlers() { return kPictureHandlers; }
+namespace commands {
+
+constexpr ParamDef kInsertPictureParams[] = {
+    {.name = "path"}, {.name = "mime"}, {.name = "at"},        {.name = "width"},      {.name = "height"},
+    {.name = "alt"},  {.name = "mode"}, {.name = "placement"}, {.name = "anchorMode"}, {.name = "base64"},
+};
+const CommandDef kInsertPicture = {
+    .id = "insert.picture",
+    .label = "Picture",
+    .ribbon = {"Insert", "Illustrations"},
+    .doc =
+        R"~({path? | base64?: "...", mime?, at?: "B2", width?, height?, alt?, mode?: moveOnly|moveAndSize|absolute, placement?: cell|overCells})~",
+    .params = kInsertPictureParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_insert_picture,
+};
+
+}  // namespace commands
 
 }  // namespace engine

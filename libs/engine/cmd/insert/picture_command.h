@@ -6,7 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -16,6 +16,8 @@ struct Engine;
 // Without a source, asks the interface to open its picture dialog.
 CommandResult cmd_insert_picture(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> picture_handlers();
+namespace commands {
+extern const CommandDef kInsertPicture;
+}  // namespace commands
 
 }  // namespace engine

@@ -54,13 +54,6 @@ Outcome<nlohmann::json> run_edit_shape_text(Engine& engine, size_t sheet_index, 
   });
 }
 
-constexpr HandlerBinding kShapeHandlers[] = {
-    {"insert.shape", cmd_insert_shape},
-    {"insert.icons", cmd_insert_icons},
-    {"insert.textBox", cmd_insert_text_box},
-    {"shape.setText", cmd_shape_set_text},
-};
-
 }  // namespace
 
 Outcome<nlohmann::json> run_edit_add_shape(Engine& engine, size_t sheet_index, model::Shape shape) {
@@ -167,6 +160,82 @@ CommandResult cmd_shape_set_text(Engine& engine, const nlohmann::json& params) {
   return run_edit_shape_text(engine, wb.active_sheet, *id, new_text);
 }
 
-std::span<const HandlerBinding> shape_handlers() { return kShapeHandlers; }
+namespace commands {
+
+constexpr ParamDef kInsertShapeParams[] = {
+    {.name = "kind", .required = true},
+    {.name = "at"},
+    {.name = "width"},
+    {.name = "height"},
+    {.name = "text", .required = true},
+    {.name = "fill"},
+    {.name = "line", .required = true},
+    {.name = "anchorMode"},
+    {.name = "mode"},
+};
+const CommandDef kInsertShape = {
+    .id = "insert.shape",
+    .label = "Shapes",
+    .ribbon = {"Insert", "Illustrations"},
+    .doc =
+        R"~({kind: rectangle|roundedRectangle|ellipse|triangle|line|arrow|textBox, at?, width?, height?, text?, fill?, line?})~",
+    .params = kInsertShapeParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_insert_shape,
+};
+
+constexpr ParamDef kInsertIconsParams[] = {
+    {.name = "name", .required = true},
+    {.name = "at"},
+    {.name = "size", .default_value = "48"},
+    {.name = "color"},
+    {.name = "anchorMode"},
+    {.name = "mode"},
+};
+const CommandDef kInsertIcons = {
+    .id = "insert.icons",
+    .label = "Icons",
+    .ribbon = {"Insert", "Illustrations"},
+    .doc =
+        R"~({name: chart|table|sum|filter|lock|comment|picture|book|folder|search|calc|check|… , at?, size?: 48, color?: hex})~",
+    .params = kInsertIconsParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_insert_icons,
+};
+
+constexpr ParamDef kInsertTextBoxParams[] = {
+    {.name = "at"},
+    {.name = "width"},
+    {.name = "height"},
+    {.name = "text"},
+};
+const CommandDef kInsertTextBox = {
+    .id = "insert.textBox",
+    .label = "Text Box",
+    .ribbon = {"Insert", "Text"},
+    .doc = R"~({at?, width?, height?, text?})~",
+    .params = kInsertTextBoxParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_insert_text_box,
+};
+
+constexpr ParamDef kShapeSetTextParams[] = {
+    {.name = "id", .required = true},
+    {.name = "text", .required = true},
+};
+const CommandDef kShapeSetText = {
+    .id = "shape.setText",
+    .label = "Edit Text Box",
+    .doc = R"~({id: textBox id, text: string})~",
+    .params = kShapeSetTextParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_shape_set_text,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "model/drawing.h"
 
 namespace engine {
@@ -24,6 +24,11 @@ CommandResult cmd_shape_set_text(Engine& engine, const nlohmann::json& params);
 // {"shape": id}.
 Outcome<nlohmann::json> run_edit_add_shape(Engine& engine, size_t sheet, model::Shape shape);
 
-std::span<const HandlerBinding> shape_handlers();
+namespace commands {
+extern const CommandDef kInsertShape;
+extern const CommandDef kInsertIcons;
+extern const CommandDef kInsertTextBox;
+extern const CommandDef kShapeSetText;
+}  // namespace commands
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cell_ref.h"
+#include "engine/cmd/edit/entry_commands.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine/params.h"
@@ -24,10 +25,6 @@ size_t utf8_sequence_length(unsigned char lead) {
   if (lead >= 0xF0 && lead <= 0xF4) return 4;
   return 0;
 }
-
-constexpr HandlerBinding kSymbolHandlers[] = {
-    {"insert.symbol", cmd_insert_symbol},
-};
 
 }  // namespace
 
@@ -65,10 +62,26 @@ CommandResult cmd_insert_symbol(Engine& engine, const nlohmann::json& params) {
   const model::Sheet* sheet = model::sheet_at(*doc.workbook, doc.workbook->active_sheet);
   std::string input = sheet ? model::cell_input_text_at(*sheet, cell.row, cell.col) : std::string();
   input += symbol;
-  return engine_execute(engine, "cell.set",
+  return engine_execute(engine, commands::kCellSet.id,
                         nlohmann::json{{"cell", core::cell_ref_text(cell)}, {"input", input}});
 }
 
-std::span<const HandlerBinding> symbol_handlers() { return kSymbolHandlers; }
+namespace commands {
+
+constexpr ParamDef kInsertSymbolParams[] = {
+    {.name = "char", .required = true},
+};
+const CommandDef kInsertSymbol = {
+    .id = "insert.symbol",
+    .label = "Symbol",
+    .ribbon = {"Insert", "Symbols"},
+    .doc = R"~({char: "€"} (inserted at the end of the active cell's text))~",
+    .params = kInsertSymbolParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_insert_symbol,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -20,6 +20,8 @@ bool is_enterable_symbol_text(std::string_view text);
 // {char?}: the result of cell.set on the active cell.
 CommandResult cmd_insert_symbol(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> symbol_handlers();
+namespace commands {
+extern const CommandDef kInsertSymbol;
+}  // namespace commands
 
 }  // namespace engine

@@ -12,15 +12,6 @@ namespace engine {
 
 namespace {
 
-constexpr HandlerBinding kInspectHandlers[] = {
-    {"document.inspect", cmd_document_inspect},
-    {"sheet.read", cmd_sheet_read},
-    {"cell.get", cmd_cell_get},
-    {"selection.stats", cmd_selection_stats},
-    {"history.list", cmd_history_list},
-    {"app.commands", cmd_app_commands},
-};
-
 bool contains_ascii_folded(std::string_view haystack, std::string_view needle_lower) {
   if (needle_lower.empty()) return true;
   if (needle_lower.size() > haystack.size()) return false;
@@ -117,6 +108,76 @@ CommandResult cmd_app_commands(Engine& engine, const nlohmann::json& params) {
   return result;
 }
 
-std::span<const HandlerBinding> inspect_handlers() { return kInspectHandlers; }
+namespace commands {
+
+const CommandDef kDocumentInspect = {
+    .id = "document.inspect",
+    .label = "Inspect Workbook",
+    .doc = R"~({} → sheets, selection, names, tables, charts, dirty, history)~",
+    .check = ParamCheck::Strict,
+    .handler = cmd_document_inspect,
+};
+
+constexpr ParamDef kSheetReadParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "formulas", .type = ParamType::Bool},
+    {.name = "formatted", .type = ParamType::Bool},
+};
+const CommandDef kSheetRead = {
+    .id = "sheet.read",
+    .label = "Read Range",
+    .doc =
+        R"~({range?: "A1:D10" (default: used range), sheet?, formulas?: bool, formatted?: bool} → rows of values)~",
+    .params = kSheetReadParams,
+    .check = ParamCheck::Strict,
+    .handler = cmd_sheet_read,
+};
+
+constexpr ParamDef kCellGetParams[] = {
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "range", .type = ParamType::Reference},
+};
+const CommandDef kCellGet = {
+    .id = "cell.get",
+    .label = "Get Cell",
+    .doc = R"~({cell?, sheet?} → value, formula, display text, style, comment, link)~",
+    .params = kCellGetParams,
+    .check = ParamCheck::Strict,
+    .handler = cmd_cell_get,
+};
+
+const CommandDef kSelectionStats = {
+    .id = "selection.stats",
+    .label = "Selection Statistics",
+    .doc = R"~({} → count, sum, average, min, max)~",
+    .check = ParamCheck::Strict,
+    .handler = cmd_selection_stats,
+};
+
+const CommandDef kHistoryList = {
+    .id = "history.list",
+    .label = "Undo History",
+    .doc = R"~({} → undo/redo labels)~",
+    .check = ParamCheck::Strict,
+    .handler = cmd_history_list,
+};
+
+constexpr ParamDef kAppCommandsParams[] = {
+    {.name = "search", .type = ParamType::Text},
+};
+const CommandDef kAppCommands = {
+    .id = "app.commands",
+    .label = "List Commands",
+    .doc = R"~({search?} → ids, labels, params)~",
+    .params = kAppCommandsParams,
+    .check = ParamCheck::Strict,
+    .precondition = PreconditionKind::Always,
+    .handler = cmd_app_commands,
+};
+
+}  // namespace commands
 
 }  // namespace engine

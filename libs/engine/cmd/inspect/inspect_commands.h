@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -39,6 +39,13 @@ CommandResult cmd_app_commands(Engine& engine, const nlohmann::json& params);
 // its ASCII letters), ASCII letters compared without case.
 bool command_search_filter(std::string_view id, std::string_view label, std::string_view search_lower);
 
-std::span<const HandlerBinding> inspect_handlers();
+namespace commands {
+extern const CommandDef kDocumentInspect;
+extern const CommandDef kSheetRead;
+extern const CommandDef kCellGet;
+extern const CommandDef kSelectionStats;
+extern const CommandDef kHistoryList;
+extern const CommandDef kAppCommands;
+}  // namespace commands
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/edit/entry_commands.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "formula/parser.h"
@@ -31,7 +32,7 @@ std::vector<std::string> recently_used_functions(const Journal& journal) {
   std::vector<std::string> names;
   for (auto it = journal.end(); it != journal.begin() && names.size() < kRecentFunctionTarget;) {
     const JournalEntry& entry = *--it;
-    if (entry.id != "cell.set" || !entry.params.is_object()) continue;
+    if (entry.id != commands::kCellSet.id || !entry.params.is_object()) continue;
     auto input = entry.params.find("input");
     if (input == entry.params.end() || !input->is_string()) continue;
     add_functions_of_input(input->get_ref<const std::string&>(), names);
@@ -70,16 +71,40 @@ CommandResult cmd_data_queries_connections(Engine& engine, const nlohmann::json&
   return out;
 }
 
-namespace {
+namespace {}  // namespace
 
-constexpr HandlerBinding kWorkbookListingHandlers[] = {
-    {"formulas.recentlyUsed", cmd_formulas_recently_used},
-    {"formulas.useInFormula", cmd_formulas_use_in_formula},
-    {"data.queriesConnections", cmd_data_queries_connections},
+namespace commands {
+
+const CommandDef kFormulasRecentlyUsed = {
+    .id = "formulas.recentlyUsed",
+    .label = "Recently Used",
+    .ribbon = {"Formulas", "Function Library"},
+    .doc = R"~({} → recently used functions in this workbook)~",
+    .handler = cmd_formulas_recently_used,
 };
 
-}  // namespace
+constexpr ParamDef kFormulasUseInFormulaParams[] = {
+    {.name = "name", .type = ParamType::Text, .required = true},
+};
+const CommandDef kFormulasUseInFormula = {
+    .id = "formulas.useInFormula",
+    .label = "Use in Formula",
+    .ribbon = {"Formulas", "Defined Names"},
+    .doc = R"~({name} (inserts the name into the cell being edited))~",
+    .params = kFormulasUseInFormulaParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_formulas_use_in_formula,
+};
 
-std::span<const HandlerBinding> workbook_listing_handlers() { return kWorkbookListingHandlers; }
+const CommandDef kDataQueriesConnections = {
+    .id = "data.queriesConnections",
+    .label = "Queries & Connections",
+    .ribbon = {"Data", "Queries & Connections"},
+    .doc = R"~({} → imported tables)~",
+    .handler = cmd_data_queries_connections,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -29,6 +29,10 @@ CommandResult cmd_formulas_use_in_formula(Engine& engine, const nlohmann::json& 
 // {} -> [{name, range, rows, sheet}] for every table, sheets in order.
 CommandResult cmd_data_queries_connections(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> workbook_listing_handlers();
+namespace commands {
+extern const CommandDef kFormulasRecentlyUsed;
+extern const CommandDef kFormulasUseInFormula;
+extern const CommandDef kDataQueriesConnections;
+}  // namespace commands
 
 }  // namespace engine

@@ -73,11 +73,6 @@ std::optional<EngineError> refuse_locked_link_cell(const Document& doc, size_t s
   return std::nullopt;
 }
 
-constexpr HandlerBinding kLinkHandlers[] = {
-    {"insert.link", cmd_insert_link},
-    {"link.open", cmd_link_open},
-};
-
 }  // namespace
 
 bool link_target_is_external(const model::Workbook& workbook, size_t sheet_index, std::string_view target) {
@@ -189,6 +184,44 @@ CommandResult cmd_link_open(Engine& engine, const nlohmann::json& params) {
   return cmd_edit_go_to(engine, nlohmann::json{{"reference", reference}});
 }
 
-std::span<const HandlerBinding> link_handlers() { return kLinkHandlers; }
+namespace commands {
+
+constexpr ParamDef kInsertLinkParams[] = {
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "target", .required = true},
+    {.name = "text"},
+    {.name = "tooltip"},
+    {.name = "remove", .type = ParamType::Bool},
+};
+const CommandDef kInsertLink = {
+    .id = "insert.link",
+    .label = "Link",
+    .shortcut = "Cmd+K",
+    .ribbon = {"Insert", "Links"},
+    .doc =
+        R"~({cell?, target: "https://…" | "Book.xlsx" | "Sheet2!A1" | "mailto:…", text?, tooltip?, remove?: bool})~",
+    .params = kInsertLinkParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_insert_link,
+};
+
+constexpr ParamDef kLinkOpenParams[] = {
+    {.name = "url"},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "target"},
+};
+const CommandDef kLinkOpen = {
+    .id = "link.open",
+    .label = "Open Hyperlink",
+    .doc =
+        R"~({url?: "https://…" | "mailto:…" | "Sheet2!A1", cell?} (default: the cell's link); only http, https and mailto are opened, any other scheme is an error; the UI asks before opening)~",
+    .params = kLinkOpenParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_link_open,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/cell_ref.h"
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "model/workbook.h"
 
 namespace engine {
@@ -36,6 +36,9 @@ CommandResult cmd_insert_link(Engine& engine, const nlohmann::json& params);
 // {url? | target? | sheet?, cell?}.
 CommandResult cmd_link_open(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> link_handlers();
+namespace commands {
+extern const CommandDef kInsertLink;
+extern const CommandDef kLinkOpen;
+}  // namespace commands
 
 }  // namespace engine

@@ -50,12 +50,6 @@ std::string_view anchor_mode_name(model::AnchorMode mode) {
   return "moveAndSize";
 }
 
-constexpr HandlerBinding kObjectHandlers[] = {
-    {"object.delete", cmd_object_delete},
-    {"object.move", cmd_object_move},
-    {"object.setAnchorMode", cmd_object_set_anchor_mode},
-};
-
 }  // namespace
 
 CommandResult cmd_object_move(Engine& engine, const nlohmann::json& params) {
@@ -144,6 +138,61 @@ CommandResult cmd_object_set_anchor_mode(Engine& engine, const nlohmann::json& p
   });
 }
 
-std::span<const HandlerBinding> object_handlers() { return kObjectHandlers; }
+namespace commands {
+
+constexpr ParamDef kObjectDeleteParams[] = {
+    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "id", .required = true},
+};
+const CommandDef kObjectDelete = {
+    .id = "object.delete",
+    .label = "Delete Object",
+    .doc = R"~({kind: chart|image|shape, id})~",
+    .params = kObjectDeleteParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_object_delete,
+};
+
+constexpr ParamDef kObjectMoveParams[] = {
+    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "id", .required = true},
+    {.name = "at"},
+    {.name = "dx"},
+    {.name = "dy"},
+    {.name = "width"},
+    {.name = "height"},
+    {.name = "flipH", .type = ParamType::Bool},
+    {.name = "flipV", .type = ParamType::Bool},
+    {.name = "rotation"},
+};
+const CommandDef kObjectMove = {
+    .id = "object.move",
+    .label = "Move Object",
+    .doc =
+        R"~({kind: chart|image|shape, id, at?: "C3", dx?, dy?, width?, height?; shape: rotation?: degrees, flipH?, flipV?})~",
+    .params = kObjectMoveParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_object_move,
+};
+
+constexpr std::string_view kObjectSetAnchorModeModeAliases[] = {"anchorMode"};
+constexpr ParamDef kObjectSetAnchorModeParams[] = {
+    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "id", .required = true},
+    {.name = "mode", .required = true, .aliases = kObjectSetAnchorModeModeAliases},
+};
+const CommandDef kObjectSetAnchorMode = {
+    .id = "object.setAnchorMode",
+    .label = "Object Properties",
+    .doc = R"~({kind: chart|image|shape, id, mode: moveAndSize|moveOnly|absolute})~",
+    .params = kObjectSetAnchorModeParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_object_set_anchor_mode,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -18,6 +18,10 @@ CommandResult cmd_object_move(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_object_delete(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_object_set_anchor_mode(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> object_handlers();
+namespace commands {
+extern const CommandDef kObjectDelete;
+extern const CommandDef kObjectMove;
+extern const CommandDef kObjectSetAnchorMode;
+}  // namespace commands
 
 }  // namespace engine

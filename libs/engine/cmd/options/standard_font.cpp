@@ -9,10 +9,6 @@
 namespace engine {
 namespace {
 
-constexpr HandlerBinding kOptionsHandlers[] = {
-    {"options.standardFont", cmd_options_standard_font},
-};
-
 }  // namespace
 
 CommandResult cmd_options_standard_font(Engine& engine, const nlohmann::json& params) {
@@ -40,6 +36,24 @@ CommandResult cmd_options_standard_font(Engine& engine, const nlohmann::json& pa
   return result;
 }
 
-std::span<const HandlerBinding> options_handlers() { return kOptionsHandlers; }
+namespace commands {
+
+constexpr ParamDef kOptionsStandardFontParams[] = {
+    {.name = "name"},
+    {.name = "size"},
+};
+const CommandDef kOptionsStandardFont = {
+    .id = "options.standardFont",
+    .label = "Default Font",
+    .ribbon = {"File", "Options"},
+    .doc =
+        R"~({name?, size?} → {name, size}: the font and size of new workbooks (File › Options › General))~",
+    .params = kOptionsStandardFontParams,
+    .check = ParamCheck::Strict,
+    .precondition = PreconditionKind::Always,
+    .handler = cmd_options_standard_font,
+};
+
+}  // namespace commands
 
 }  // namespace engine

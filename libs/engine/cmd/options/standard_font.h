@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -17,6 +17,8 @@ struct Engine;
 // workbooks now get. A refused size changes nothing.
 CommandResult cmd_options_standard_font(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> options_handlers();
+namespace commands {
+extern const CommandDef kOptionsStandardFont;
+}  // namespace commands
 
 }  // namespace engine

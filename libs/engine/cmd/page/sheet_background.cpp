@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/insert/picture_command.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine/params.h"
@@ -11,10 +12,6 @@
 
 namespace engine {
 namespace {
-
-constexpr HandlerBinding kSheetBackgroundHandlers[] = {
-    {"pageLayout.background", cmd_page_background},
-};
 
 }  // namespace
 
@@ -40,9 +37,26 @@ CommandResult cmd_page_background(Engine& engine, const nlohmann::json& params) 
   nlohmann::json picture = params.is_object() ? params : nlohmann::json::object();
   picture["alt"] = kSheetBackgroundAlt;
   picture["at"] = "A1";
-  return engine_execute(engine, "insert.picture", std::move(picture));
+  return engine_execute(engine, commands::kInsertPicture.id, std::move(picture));
 }
 
-std::span<const HandlerBinding> sheet_background_handlers() { return kSheetBackgroundHandlers; }
+namespace commands {
+
+constexpr ParamDef kPageLayoutBackgroundParams[] = {
+    {.name = "path"},
+    {.name = "clear", .type = ParamType::Bool},
+};
+const CommandDef kPageLayoutBackground = {
+    .id = "pageLayout.background",
+    .label = "Background",
+    .ribbon = {"Page Layout", "Page Setup"},
+    .doc = R"~({path? | clear?: bool} (sheet background picture))~",
+    .params = kPageLayoutBackgroundParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_page_background,
+};
+
+}  // namespace commands
 
 }  // namespace engine

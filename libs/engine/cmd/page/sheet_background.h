@@ -10,7 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -24,6 +24,8 @@ CommandResult cmd_page_background(Engine& engine, const nlohmann::json& params);
 // Removes the sheet's background pictures, keeping the others in order.
 CommandResult run_edit_page_background(Engine& engine, size_t sheet_index);
 
-std::span<const HandlerBinding> sheet_background_handlers();
+namespace commands {
+extern const CommandDef kPageLayoutBackground;
+}  // namespace commands
 
 }  // namespace engine

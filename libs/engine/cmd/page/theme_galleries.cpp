@@ -4,17 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/print/page_theme.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine/params.h"
 
 namespace engine {
 namespace {
-
-constexpr HandlerBinding kThemeGalleryHandlers[] = {
-    {"pageLayout.themeColors", cmd_theme_colors},
-    {"pageLayout.themeFonts", cmd_theme_fonts},
-};
 
 std::string theme_color_text(uint32_t rgb) { return fmt::format("#{:06X}", rgb & 0xFFFFFFu); }
 
@@ -25,7 +21,7 @@ CommandResult cmd_theme_colors(Engine& engine, const nlohmann::json& params) {
   if (!doc) return std::move(doc).error();
   nlohmann::json theme = params.is_object() ? params : nlohmann::json::object();
   if (!theme.contains("name")) theme["name"] = doc.value()->workbook->theme->name;
-  return engine_execute(engine, "pageLayout.theme", std::move(theme));
+  return engine_execute(engine, commands::kPageLayoutTheme.id, std::move(theme));
 }
 
 CommandResult cmd_theme_fonts(Engine& engine, const nlohmann::json& params) {
@@ -43,9 +39,40 @@ CommandResult cmd_theme_fonts(Engine& engine, const nlohmann::json& params) {
                        {"colors", std::move(colors)},
                        {"majorFont", member_or_null("major")},
                        {"minorFont", member_or_null("minor")}};
-  return engine_execute(engine, "pageLayout.theme", std::move(theme));
+  return engine_execute(engine, commands::kPageLayoutTheme.id, std::move(theme));
 }
 
-std::span<const HandlerBinding> theme_gallery_handlers() { return kThemeGalleryHandlers; }
+namespace commands {
+
+constexpr ParamDef kPageLayoutThemeColorsParams[] = {
+    {.name = "name", .required = true},
+};
+const CommandDef kPageLayoutThemeColors = {
+    .id = "pageLayout.themeColors",
+    .label = "Colors",
+    .ribbon = {"Page Layout", "Themes"},
+    .doc = R"~({name: theme name | colors: [12 hex]})~",
+    .params = kPageLayoutThemeColorsParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_theme_colors,
+};
+
+constexpr ParamDef kPageLayoutThemeFontsParams[] = {
+    {.name = "major", .required = true},
+    {.name = "minor", .required = true},
+};
+const CommandDef kPageLayoutThemeFonts = {
+    .id = "pageLayout.themeFonts",
+    .label = "Fonts",
+    .ribbon = {"Page Layout", "Themes"},
+    .doc = R"~({major, minor})~",
+    .params = kPageLayoutThemeFontsParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_theme_fonts,
+};
+
+}  // namespace commands
 
 }  // namespace engine

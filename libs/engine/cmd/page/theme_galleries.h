@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -21,6 +21,9 @@ CommandResult cmd_theme_colors(Engine& engine, const nlohmann::json& params);
 // the fonts given.
 CommandResult cmd_theme_fonts(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> theme_gallery_handlers();
+namespace commands {
+extern const CommandDef kPageLayoutThemeColors;
+extern const CommandDef kPageLayoutThemeFonts;
+}  // namespace commands
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "engine/edit_context.h"
 #include "engine/engine_error.h"
 #include "formula/function_ref.h"
@@ -79,6 +79,32 @@ CommandResult cmd_pivot_subtotals(Engine& engine, const nlohmann::json& params);
 // The DateGroup of a grouping word ("months", "Quarter", "ungroup"), or none.
 std::optional<model::DateGroup> parse_pivot_date_group(std::string_view word);
 
-std::span<const HandlerBinding> pivot_handlers();
+namespace commands {
+extern const CommandDef kInsertPivotTable;
+extern const CommandDef kInsertRecommendedPivotTables;
+extern const CommandDef kTableSummarizePivot;
+extern const CommandDef kPivotFields;
+extern const CommandDef kPivotFieldList;
+extern const CommandDef kPivotList;
+extern const CommandDef kPivotAddField;
+extern const CommandDef kPivotRemoveField;
+extern const CommandDef kPivotMoveField;
+extern const CommandDef kPivotValueSettings;
+extern const CommandDef kPivotCalculatedField;
+extern const CommandDef kInsertPivotChart;
+extern const CommandDef kPivotFilter;
+extern const CommandDef kPivotSort;
+extern const CommandDef kPivotGroup;
+extern const CommandDef kPivotCollapse;
+extern const CommandDef kPivotLayout;
+extern const CommandDef kPivotGrandTotals;
+extern const CommandDef kPivotSubtotals;
+extern const CommandDef kPivotReportLayout;
+extern const CommandDef kPivotStyle;
+extern const CommandDef kPivotRefresh;
+extern const CommandDef kDataRefreshAll;
+extern const CommandDef kPivotChangeSource;
+extern const CommandDef kPivotDelete;
+}  // namespace commands
 
 }  // namespace engine

@@ -46,9 +46,6 @@ struct SectionEdit {
   std::string text;
 };
 
-constexpr HandlerBinding kHeaderFooterHandlers[] = {
-    {"pageLayout.headerFooter", cmd_page_layout_header_footer}};
-
 }  // namespace
 
 CommandResult cmd_page_layout_header_footer(Engine& engine, const nlohmann::json& params) {
@@ -120,6 +117,35 @@ CommandResult cmd_page_layout_header_footer(Engine& engine, const nlohmann::json
   return answer;
 }
 
-std::span<const HandlerBinding> header_footer_handlers() { return kHeaderFooterHandlers; }
+namespace commands {
+
+constexpr ParamDef kPageLayoutHeaderFooterParams[] = {
+    {.name = "sheet"},
+    {.name = "header"},
+    {.name = "footer"},
+    {.name = "differentFirst", .type = ParamType::Bool},
+    {.name = "differentOddEven", .type = ParamType::Bool},
+    {.name = "firstHeader"},
+    {.name = "firstFooter"},
+    {.name = "evenHeader"},
+    {.name = "evenFooter"},
+    {.name = "page", .type = ParamType::Text},
+    {.name = "part", .type = ParamType::Text, .required = true},
+    {.name = "section", .type = ParamType::Text, .required = true},
+    {.name = "text", .type = ParamType::Text, .required = true},
+};
+const CommandDef kPageLayoutHeaderFooter = {
+    .id = "pageLayout.headerFooter",
+    .label = "Header & Footer",
+    .ribbon = {"Insert", "Text"},
+    .doc =
+        R"~({sheet?, header?: "&C&P", footer?: "&CPage &P of &N", differentFirst?: bool, differentOddEven?: bool, firstHeader?, firstFooter?, evenHeader?, evenFooter?} or one section: {sheet?, page?: odd|even|first, part: header|footer, section: left|center|right, text: "Page &[Page] of &[Pages]"} (field names or codes) → {header, footer, differentFirst, differentOddEven, firstHeader, firstFooter, evenHeader, evenFooter})~",
+    .params = kPageLayoutHeaderFooterParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_page_layout_header_footer,
+};
+
+}  // namespace commands
 
 }  // namespace engine

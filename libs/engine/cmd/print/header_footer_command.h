@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -15,6 +15,8 @@ struct Engine;
 
 CommandResult cmd_page_layout_header_footer(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> header_footer_handlers();
+namespace commands {
+extern const CommandDef kPageLayoutHeaderFooter;
+}  // namespace commands
 
 }  // namespace engine

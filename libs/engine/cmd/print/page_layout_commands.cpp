@@ -38,18 +38,6 @@ std::optional<core::RangeRef> text_range(const nlohmann::json& params, const cha
   return core::parse_range_ref(split_sheet_prefix(*text).reference);
 }
 
-constexpr HandlerBinding kPageLayoutHandlers[] = {
-    {"pageLayout.printArea", cmd_page_layout_print_area},
-    {"pageLayout.printTitles", cmd_page_layout_print_titles},
-    {"pageLayout.orientation", cmd_page_layout_orientation},
-    {"pageLayout.size", cmd_page_layout_size},
-    {"pageLayout.margins", cmd_page_layout_margins},
-    {"pageLayout.scaleToFit", cmd_page_layout_scale_to_fit},
-    {"pageLayout.printGridlines", cmd_page_layout_print_gridlines},
-    {"pageLayout.printHeadings", cmd_page_layout_print_headings},
-    {"pageLayout.breaks", cmd_page_layout_breaks},
-};
-
 }  // namespace
 
 CommandResult cmd_page_layout_print_area(Engine& engine, const nlohmann::json& params) {
@@ -173,6 +161,145 @@ CommandResult cmd_page_layout_breaks(Engine& engine, const nlohmann::json& param
   });
 }
 
-std::span<const HandlerBinding> page_layout_handlers() { return kPageLayoutHandlers; }
+namespace commands {
+
+constexpr ParamDef kPageLayoutPrintAreaParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "clear", .type = ParamType::Bool},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kPageLayoutPrintArea = {
+    .id = "pageLayout.printArea",
+    .label = "Set Print Area",
+    .ribbon = {"Page Layout", "Page Setup", "Print Area"},
+    .doc = R"~({range?, clear?: bool})~",
+    .params = kPageLayoutPrintAreaParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_page_layout_print_area,
+};
+
+constexpr ParamDef kPageLayoutPrintTitlesParams[] = {
+    {.name = "rows"},
+    {.name = "cols"},
+};
+const CommandDef kPageLayoutPrintTitles = {
+    .id = "pageLayout.printTitles",
+    .label = "Print Titles",
+    .ribbon = {"Page Layout", "Page Setup"},
+    .doc = R"~({rows?: "1:1", cols?: "A:A"})~",
+    .params = kPageLayoutPrintTitlesParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_page_layout_print_titles,
+};
+
+constexpr ParamDef kPageLayoutOrientationParams[] = {
+    {.name = "orientation", .type = ParamType::Text, .required = true},
+};
+const CommandDef kPageLayoutOrientation = {
+    .id = "pageLayout.orientation",
+    .label = "Orientation",
+    .ribbon = {"Page Layout", "Page Setup"},
+    .doc = R"~({orientation: portrait|landscape})~",
+    .params = kPageLayoutOrientationParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_page_layout_orientation,
+};
+
+constexpr ParamDef kPageLayoutSizeParams[] = {
+    {.name = "paper", .type = ParamType::Text, .required = true},
+};
+const CommandDef kPageLayoutSize = {
+    .id = "pageLayout.size",
+    .label = "Size",
+    .ribbon = {"Page Layout", "Page Setup"},
+    .doc = R"~({paper: Letter|Legal|A4|A3|A5|Tabloid|Executive})~",
+    .params = kPageLayoutSizeParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_page_layout_size,
+};
+
+constexpr ParamDef kPageLayoutMarginsParams[] = {
+    {.name = "preset", .type = ParamType::Text},
+    {.name = "left"},
+    {.name = "right"},
+    {.name = "top"},
+    {.name = "bottom"},
+    {.name = "header"},
+    {.name = "footer"},
+};
+const CommandDef kPageLayoutMargins = {
+    .id = "pageLayout.margins",
+    .label = "Margins",
+    .ribbon = {"Page Layout", "Page Setup"},
+    .doc = R"~({preset?: normal|wide|narrow, left?, right?, top?, bottom?, header?, footer? (inches)})~",
+    .params = kPageLayoutMarginsParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_page_layout_margins,
+};
+
+constexpr ParamDef kPageLayoutScaleToFitParams[] = {
+    {.name = "scale", .type = ParamType::Number, .default_value = "100"},
+    {.name = "width"},
+    {.name = "height"},
+};
+const CommandDef kPageLayoutScaleToFit = {
+    .id = "pageLayout.scaleToFit",
+    .label = "Scale to Fit",
+    .ribbon = {"Page Layout", "Scale to Fit"},
+    .doc = R"~({scale?: 100, width?: pages, height?: pages})~",
+    .params = kPageLayoutScaleToFitParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_page_layout_scale_to_fit,
+};
+
+constexpr ParamDef kPageLayoutPrintGridlinesParams[] = {
+    {.name = "on", .type = ParamType::Bool},
+};
+const CommandDef kPageLayoutPrintGridlines = {
+    .id = "pageLayout.printGridlines",
+    .label = "Print Gridlines",
+    .ribbon = {"Page Layout", "Sheet Options"},
+    .doc = R"~({on?})~",
+    .params = kPageLayoutPrintGridlinesParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_page_layout_print_gridlines,
+};
+
+const CommandDef kPageLayoutPrintHeadings = {
+    .id = "pageLayout.printHeadings",
+    .label = "Print Headings",
+    .ribbon = {"Page Layout", "Sheet Options"},
+    .doc = R"~({on?})~",
+    .params = kPageLayoutPrintGridlinesParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_page_layout_print_headings,
+};
+
+constexpr ParamDef kPageLayoutBreaksParams[] = {
+    {.name = "insert", .type = ParamType::Bool},
+    {.name = "remove", .type = ParamType::Bool},
+    {.name = "reset", .type = ParamType::Bool},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kPageLayoutBreaks = {
+    .id = "pageLayout.breaks",
+    .label = "Breaks",
+    .ribbon = {"Page Layout", "Page Setup"},
+    .doc = R"~({insert?: bool, remove?: bool, reset?: bool, cell?})~",
+    .params = kPageLayoutBreaksParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_page_layout_breaks,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -24,6 +24,16 @@ CommandResult cmd_page_layout_print_gridlines(Engine& engine, const nlohmann::js
 CommandResult cmd_page_layout_print_headings(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_page_layout_breaks(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> page_layout_handlers();
+namespace commands {
+extern const CommandDef kPageLayoutPrintArea;
+extern const CommandDef kPageLayoutPrintTitles;
+extern const CommandDef kPageLayoutOrientation;
+extern const CommandDef kPageLayoutSize;
+extern const CommandDef kPageLayoutMargins;
+extern const CommandDef kPageLayoutScaleToFit;
+extern const CommandDef kPageLayoutPrintGridlines;
+extern const CommandDef kPageLayoutPrintHeadings;
+extern const CommandDef kPageLayoutBreaks;
+}  // namespace commands
 
 }  // namespace engine

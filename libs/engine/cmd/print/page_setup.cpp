@@ -87,8 +87,6 @@ std::optional<uint16_t> page_count(const nlohmann::json& params, const char* key
   return uint16_t(0);
 }
 
-constexpr HandlerBinding kPageSetupHandlers[] = {{"pageLayout.pageSetup", cmd_page_setup}};
-
 }  // namespace
 
 std::array<std::pair<PrintSwitch, std::optional<bool>>, 4> read_switch_params(
@@ -278,6 +276,41 @@ CommandResult cmd_page_setup(Engine& engine, const nlohmann::json& params) {
   return docjson::print_settings_to_json_value(target ? target->print : model::print_settings_default());
 }
 
-std::span<const HandlerBinding> page_setup_handlers() { return kPageSetupHandlers; }
+namespace commands {
+
+constexpr ParamDef kPageLayoutPageSetupParams[] = {
+    {.name = "sheet"},
+    {.name = "orientation", .type = ParamType::Text},
+    {.name = "paper", .type = ParamType::Text},
+    {.name = "margins"},
+    {.name = "scale"},
+    {.name = "fitWidth"},
+    {.name = "fitHeight"},
+    {.name = "fitToPage", .type = ParamType::Bool},
+    {.name = "centerH"},
+    {.name = "centerV"},
+    {.name = "gridlines"},
+    {.name = "headings"},
+    {.name = "header", .type = ParamType::Text, .required = true},
+    {.name = "footer", .type = ParamType::Text, .required = true},
+    {.name = "printArea"},
+    {.name = "titleRows"},
+    {.name = "titleCols"},
+    {.name = "rowBreaks"},
+    {.name = "colBreaks"},
+};
+const CommandDef kPageLayoutPageSetup = {
+    .id = "pageLayout.pageSetup",
+    .label = "Page Setup…",
+    .ribbon = {"Page Layout", "Page Setup"},
+    .doc =
+        R"~({sheet?, orientation?: portrait|landscape, paper?: Letter|Legal|A4|A3|A5|Tabloid|Executive|Ledger|B5, margins?: {left,right,top,bottom,header,footer} (inches; also accepted as top-level keys), scale?: 10..400, fitWidth?, fitHeight? (pages; 0 = automatic), fitToPage?: bool, centerH?, centerV?, gridlines?, headings?, header?: "&L&A&RPage &P of &N", footer?, printArea?: "A1:F50" ("" clears), titleRows?: "1:2", titleCols?: "A:A", rowBreaks?: [46, 91], colBreaks?: ["K"]} → the sheet's print settings)~",
+    .params = kPageLayoutPageSetupParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_page_setup,
+};
+
+}  // namespace commands
 
 }  // namespace engine

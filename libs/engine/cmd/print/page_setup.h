@@ -13,7 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/cell_ref.h"
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "engine/engine_error.h"
 #include "model/print_settings.h"
 
@@ -49,6 +49,8 @@ void apply_page_setup(model::PrintSettings& settings, const PageSetupChange& cha
 Outcome<nlohmann::json> run_edit_page_setup(Engine& engine, const PageSetupChange& change);
 CommandResult cmd_page_setup(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> page_setup_handlers();
+namespace commands {
+extern const CommandDef kPageLayoutPageSetup;
+}  // namespace commands
 
 }  // namespace engine

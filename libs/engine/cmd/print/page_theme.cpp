@@ -55,8 +55,6 @@ std::optional<uint32_t> theme_color_text(std::string_view text) {
   return uint32_t(v) & 0xFFFFFF;
 }
 
-constexpr HandlerBinding kPageThemeHandlers[] = {{"pageLayout.theme", cmd_page_layout_theme}};
-
 }  // namespace
 
 std::span<const PageThemePreset> page_theme_presets() { return kPresets; }
@@ -91,6 +89,26 @@ CommandResult cmd_page_layout_theme(Engine& engine, const nlohmann::json& params
   });
 }
 
-std::span<const HandlerBinding> page_theme_handlers() { return kPageThemeHandlers; }
+namespace commands {
+
+constexpr ParamDef kPageLayoutThemeParams[] = {
+    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "colors"},
+    {.name = "majorFont", .type = ParamType::Text},
+    {.name = "minorFont", .type = ParamType::Text},
+};
+const CommandDef kPageLayoutTheme = {
+    .id = "pageLayout.theme",
+    .label = "Themes",
+    .ribbon = {"Page Layout", "Themes"},
+    .doc =
+        R"~({name: Quorlin|Slate|Meadow|Ember|Ocean|Orchid|Graphite, colors?: [12 hex], majorFont?, minorFont?})~",
+    .params = kPageLayoutThemeParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_page_layout_theme,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -25,6 +25,8 @@ std::span<const PageThemePreset> page_theme_presets();
 
 CommandResult cmd_page_layout_theme(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> page_theme_handlers();
+namespace commands {
+extern const CommandDef kPageLayoutTheme;
+}  // namespace commands
 
 }  // namespace engine

@@ -33,12 +33,6 @@ nlohmann::json finite_or_null(double v) {
   return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr);
 }
 
-constexpr HandlerBinding kPrintHandlers[] = {
-    {"file.exportPdf", cmd_export_pdf},
-    {"file.print", cmd_print},
-    {"file.printPreview", cmd_print_preview},
-};
-
 }  // namespace
 
 Outcome<print::PrintArgs> parse_print_args(const nlohmann::json& params, std::string_view command) {
@@ -173,6 +167,53 @@ CommandResult cmd_print_preview(Engine& engine, const nlohmann::json& params) {
   return nlohmann::json{{"pages", pages}, {"pageList", std::move(list)}};
 }
 
-std::span<const HandlerBinding> print_handlers() { return kPrintHandlers; }
+namespace commands {
+
+constexpr ParamDef kFileExportPdfParams[] = {
+    {.name = "path", .type = ParamType::Text},       {.name = "sheets", .type = ParamType::Text},
+    {.name = "range", .type = ParamType::Reference}, {.name = "fit", .type = ParamType::Text},
+    {.name = "fitToPage", .type = ParamType::Bool},
+};
+const CommandDef kFileExportPdf = {
+    .id = "file.exportPdf",
+    .label = "Export as PDF",
+    .ribbon = {"File", "Export"},
+    .doc =
+        R"~({path?, sheets?: active|all, range?: "A1:F40" (active sheet), fit?: pageSetup|none|sheet|columns|rows (fitToPage?: bool = sheet|none)} → {pages, bytes, path} or {pages, bytes, base64} when no path. Honours each sheet's Page Setup (print area, breaks, scaling) unless `fit` overrides the scaling; text is set in embedded fonts.)~",
+    .params = kFileExportPdfParams,
+    .journal = true,
+    .handler = cmd_export_pdf,
+};
+
+const CommandDef kFilePrint = {
+    .id = "file.print",
+    .label = "Print…",
+    .shortcut = "Cmd+P",
+    .ribbon = {"File"},
+    .doc =
+        R"~({path?, sheets?: active|all, range?, fit?: pageSetup|none|sheet|columns|rows, fitToPage?: bool} → {pages, bytes, base64} — the PDF the UI hands to the system print dialog)~",
+    .params = kFileExportPdfParams,
+    .journal = true,
+    .handler = cmd_print,
+};
+
+constexpr ParamDef kFilePrintPreviewParams[] = {
+    {.name = "page"},
+    {.name = "sheets", .type = ParamType::Text},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "fit", .type = ParamType::Text},
+    {.name = "fitToPage", .type = ParamType::Bool},
+};
+const CommandDef kFilePrintPreview = {
+    .id = "file.printPreview",
+    .label = "Print Preview",
+    .ribbon = {"File"},
+    .doc =
+        R"~({page? (1-based), sheets?: active|all, range?, fit?: pageSetup|none|sheet|columns|rows, fitToPage?} → {pages, pageList: [{page, sheet, range, rows, columns, scale, paper, orientation, width, height}]})~",
+    .params = kFilePrintPreviewParams,
+    .handler = cmd_print_preview,
+};
+
+}  // namespace commands
 
 }  // namespace engine

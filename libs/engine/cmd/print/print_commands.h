@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "engine/engine_error.h"
 #include "print/pagination.h"
 
@@ -30,6 +30,10 @@ CommandResult cmd_export_pdf(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_print(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_print_preview(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> print_handlers();
+namespace commands {
+extern const CommandDef kFileExportPdf;
+extern const CommandDef kFilePrint;
+extern const CommandDef kFilePrintPreview;
+}  // namespace commands
 
 }  // namespace engine

@@ -50,14 +50,6 @@ CommandResult cmd_review_convert_to_comments(Engine& engine, const nlohmann::jso
   return run_edit_notes_to_comments(engine, sheets);
 }
 
-constexpr HandlerBinding kCommentReviewHandlers[] = {
-    {"review.previousComment", cmd_review_previous_comment},
-    {"review.nextComment", cmd_review_next_comment},
-    {"review.showComments", cmd_review_show_comments},
-    {"review.showAllNotes", cmd_review_show_all_notes},
-    {"review.convertToComments", cmd_review_convert_to_comments},
-};
-
 }  // namespace
 
 Outcome<nlohmann::json> go_to_comment(Engine& engine, bool forward) {
@@ -101,6 +93,59 @@ Outcome<nlohmann::json> run_edit_notes_to_comments(Engine& engine, std::span<con
   });
 }
 
-std::span<const HandlerBinding> comment_review_handlers() { return kCommentReviewHandlers; }
+namespace commands {
+
+const CommandDef kReviewPreviousComment = {
+    .id = "review.previousComment",
+    .label = "Previous Comment",
+    .ribbon = {"Review", "Comments"},
+    .doc = R"~({} → {sheet, cell})~",
+    .precondition = PreconditionKind::HasComments,
+    .journal = true,
+    .handler = cmd_review_previous_comment,
+};
+
+const CommandDef kReviewNextComment = {
+    .id = "review.nextComment",
+    .label = "Next Comment",
+    .ribbon = {"Review", "Comments"},
+    .doc = R"~({} → {sheet, cell})~",
+    .precondition = PreconditionKind::HasComments,
+    .journal = true,
+    .handler = cmd_review_next_comment,
+};
+
+constexpr ParamDef kReviewShowCommentsParams[] = {
+    {.name = "on", .type = ParamType::Bool},
+};
+const CommandDef kReviewShowComments = {
+    .id = "review.showComments",
+    .label = "Show Comments",
+    .ribbon = {"Review", "Comments"},
+    .doc = R"~({on?: bool} (toggles the Comments pane))~",
+    .params = kReviewShowCommentsParams,
+    .handler = cmd_review_show_comments,
+};
+
+const CommandDef kReviewShowAllNotes = {
+    .id = "review.showAllNotes",
+    .label = "Show All Notes",
+    .ribbon = {"Review", "Notes"},
+    .doc = R"~({on?: bool})~",
+    .params = kReviewShowCommentsParams,
+    .handler = cmd_review_show_all_notes,
+};
+
+const CommandDef kReviewConvertToComments = {
+    .id = "review.convertToComments",
+    .label = "Convert to Comments",
+    .ribbon = {"Review", "Notes"},
+    .doc = R"~({} (every note in the workbook) → {converted})~",
+    .journal = true,
+    .undo = true,
+    .handler = cmd_review_convert_to_comments,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "engine/engine_error.h"
 
 namespace engine {
@@ -26,6 +26,12 @@ Outcome<nlohmann::json> go_to_comment(Engine& engine, bool forward);
 // {"converted": count}.
 Outcome<nlohmann::json> run_edit_notes_to_comments(Engine& engine, std::span<const size_t> sheets);
 
-std::span<const HandlerBinding> comment_review_handlers();
+namespace commands {
+extern const CommandDef kReviewPreviousComment;
+extern const CommandDef kReviewNextComment;
+extern const CommandDef kReviewShowComments;
+extern const CommandDef kReviewShowAllNotes;
+extern const CommandDef kReviewConvertToComments;
+}  // namespace commands
 
 }  // namespace engine

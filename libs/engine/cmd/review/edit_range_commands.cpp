@@ -135,10 +135,6 @@ CommandResult cmd_review_allow_edit_ranges(Engine& engine, const nlohmann::json&
   return answer();
 }
 
-constexpr HandlerBinding kEditRangeHandlers[] = {
-    {"review.allowEditRanges", cmd_review_allow_edit_ranges},
-};
-
 }  // namespace
 
 Outcome<nlohmann::json> run_edit_edit_range_add(Engine& engine, size_t sheet_index, model::EditRange entry) {
@@ -171,6 +167,28 @@ Outcome<nlohmann::json> run_edit_edit_range_delete(Engine& engine, size_t sheet_
   });
 }
 
-std::span<const HandlerBinding> edit_range_handlers() { return kEditRangeHandlers; }
+namespace commands {
+
+constexpr ParamDef kReviewAllowEditRangesParams[] = {
+    {.name = "action", .type = ParamType::Text},
+    {.name = "title"},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "password", .type = ParamType::Text},
+    {.name = "newTitle"},
+    {.name = "sheet"},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kReviewAllowEditRanges = {
+    .id = "review.allowEditRanges",
+    .label = "Allow Edit Ranges…",
+    .ribbon = {"Review", "Protect"},
+    .doc =
+        R"~({action?: list (default) | add | modify | delete | unlock, title?, range?, password?, newTitle?, sheet?} → ranges)~",
+    .params = kReviewAllowEditRangesParams,
+    .undo = true,
+    .handler = cmd_review_allow_edit_ranges,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "engine/engine_error.h"
 #include "model/protection.h"
 
@@ -24,6 +24,8 @@ Outcome<nlohmann::json> run_edit_edit_range_modify(Engine& engine, size_t sheet,
                                                    model::EditRange entry);
 Outcome<nlohmann::json> run_edit_edit_range_delete(Engine& engine, size_t sheet, size_t index);
 
-std::span<const HandlerBinding> edit_range_handlers();
+namespace commands {
+extern const CommandDef kReviewAllowEditRanges;
+}  // namespace commands
 
 }  // namespace engine

@@ -85,15 +85,6 @@ CommandResult cmd_review_show_note(Engine& engine, const nlohmann::json& params)
   return run_edit_show_note(engine, target.value().sheet, target.value().cell);
 }
 
-constexpr HandlerBinding kNoteHandlers[] = {
-    {"review.newNote", cmd_review_new_note},
-    {"review.newComment", cmd_review_new_comment},
-    {"review.replyComment", cmd_review_reply_comment},
-    {"review.resolveComment", cmd_review_resolve_comment},
-    {"review.deleteComment", cmd_review_delete_comment},
-    {"review.showNote", cmd_review_show_note},
-};
-
 }  // namespace
 
 Outcome<nlohmann::json> run_edit_add_note(Engine& engine, size_t sheet_index, core::CellRef cell,
@@ -160,6 +151,98 @@ CommandResult add_note_command(Engine& engine, const nlohmann::json& params, boo
                            text_param(params), threaded);
 }
 
-std::span<const HandlerBinding> note_handlers() { return kNoteHandlers; }
+namespace commands {
+
+constexpr ParamDef kNewNoteParams[] = {
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "text", .type = ParamType::Text, .required = true},
+    {.name = "author", .type = ParamType::Text},
+    {.name = "sheet"},
+    {.name = "range", .type = ParamType::Reference},
+};
+const CommandDef kReviewNewNote = {
+    .id = "review.newNote",
+    .label = "New Note",
+    .shortcut = "Shift+F2",
+    .ribbon = {"Review", "Notes"},
+    .doc = R"~({cell?, text, author?})~",
+    .params = kNewNoteParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_review_new_note,
+};
+
+const CommandDef kReviewNewComment = {
+    .id = "review.newComment",
+    .label = "New Comment",
+    .shortcut = "Cmd+Shift+F2",
+    .ribbon = {"Review", "Comments"},
+    .doc = R"~({cell?, text, author?})~",
+    .params = kNewNoteParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_review_new_comment,
+};
+
+const CommandDef kReviewReplyComment = {
+    .id = "review.replyComment",
+    .label = "Reply",
+    .doc = R"~({cell?, text, author?})~",
+    .params = kNewNoteParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_review_reply_comment,
+};
+
+constexpr ParamDef kReviewResolveCommentParams[] = {
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "resolved", .type = ParamType::Bool, .default_value = "true"},
+    {.name = "sheet"},
+    {.name = "range", .type = ParamType::Reference},
+};
+const CommandDef kReviewResolveComment = {
+    .id = "review.resolveComment",
+    .label = "Resolve Thread",
+    .doc = R"~({cell?, resolved?: true})~",
+    .params = kReviewResolveCommentParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_review_resolve_comment,
+};
+
+constexpr ParamDef kNoteTargetParams[] = {
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "range", .type = ParamType::Reference},
+};
+const CommandDef kReviewDeleteComment = {
+    .id = "review.deleteComment",
+    .label = "Delete Comment",
+    .ribbon = {"Review", "Comments"},
+    .doc = R"~({cell?})~",
+    .params = kNoteTargetParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_review_delete_comment,
+};
+
+const CommandDef kReviewShowNote = {
+    .id = "review.showNote",
+    .label = "Show/Hide Note",
+    .ribbon = {"Review", "Notes"},
+    .doc = R"~({cell?})~",
+    .params = kNoteTargetParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_review_show_note,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -11,7 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/cell_ref.h"
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "engine/engine_error.h"
 
 namespace engine {
@@ -41,6 +41,13 @@ Outcome<nlohmann::json> run_edit_show_note(Engine& engine, size_t sheet, core::C
 // author defaults to the userName preference, the cell to the active cell.
 CommandResult add_note_command(Engine& engine, const nlohmann::json& params, bool threaded);
 
-std::span<const HandlerBinding> note_handlers();
+namespace commands {
+extern const CommandDef kReviewNewNote;
+extern const CommandDef kReviewNewComment;
+extern const CommandDef kReviewReplyComment;
+extern const CommandDef kReviewResolveComment;
+extern const CommandDef kReviewDeleteComment;
+extern const CommandDef kReviewShowNote;
+}  // namespace commands
 
 }  // namespace engine

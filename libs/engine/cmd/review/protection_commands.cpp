@@ -92,12 +92,6 @@ CommandResult cmd_review_protect_workbook(Engine& engine, const nlohmann::json& 
   return run_edit_protect_workbook(engine, target, std::move(password));
 }
 
-constexpr HandlerBinding kProtectionHandlers[] = {
-    {"review.protectSheet", cmd_review_protect_sheet},
-    {"review.unprotectSheet", cmd_review_unprotect_sheet},
-    {"review.protectWorkbook", cmd_review_protect_workbook},
-};
-
 }  // namespace
 
 Outcome<nlohmann::json> run_edit_protect_sheet(Engine& engine, size_t sheet_index,
@@ -128,6 +122,64 @@ Outcome<nlohmann::json> run_edit_protect_workbook(Engine& engine, bool on,
   });
 }
 
-std::span<const HandlerBinding> protection_handlers() { return kProtectionHandlers; }
+namespace commands {
+
+constexpr ParamDef kReviewProtectSheetParams[] = {
+    {.name = "password", .type = ParamType::Text},
+    {.name = "formatCells"},
+    {.name = "formatColumns"},
+    {.name = "formatRows"},
+    {.name = "insertRows"},
+    {.name = "insertColumns"},
+    {.name = "deleteRows"},
+    {.name = "deleteColumns"},
+    {.name = "sort"},
+    {.name = "autofilter"},
+    {.name = "sheet"},
+};
+const CommandDef kReviewProtectSheet = {
+    .id = "review.protectSheet",
+    .label = "Protect Sheet…",
+    .ribbon = {"Review", "Protect"},
+    .doc =
+        R"~({password?, formatCells?, formatColumns?, formatRows?, insertRows?, insertColumns?, deleteRows?, deleteColumns?, sort?, autofilter?})~",
+    .params = kReviewProtectSheetParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_review_protect_sheet,
+};
+
+constexpr ParamDef kReviewUnprotectSheetParams[] = {
+    {.name = "password", .type = ParamType::Text},
+    {.name = "sheet"},
+};
+const CommandDef kReviewUnprotectSheet = {
+    .id = "review.unprotectSheet",
+    .label = "Unprotect Sheet",
+    .ribbon = {"Review", "Protect"},
+    .doc = R"~({password?})~",
+    .params = kReviewUnprotectSheetParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_review_unprotect_sheet,
+};
+
+constexpr ParamDef kReviewProtectWorkbookParams[] = {
+    {.name = "on", .type = ParamType::Bool},
+    {.name = "password", .type = ParamType::Text},
+};
+const CommandDef kReviewProtectWorkbook = {
+    .id = "review.protectWorkbook",
+    .label = "Protect Workbook",
+    .ribbon = {"Review", "Protect"},
+    .doc =
+        R"~({on?: bool (default: toggle), password?} (structure protection; unprotecting needs the password when one was set))~",
+    .params = kReviewProtectWorkbookParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_review_protect_workbook,
+};
+
+}  // namespace commands
 
 }  // namespace engine

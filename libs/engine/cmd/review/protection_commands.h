@@ -10,7 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "engine/engine_error.h"
 #include "model/protection.h"
 
@@ -27,6 +27,10 @@ Outcome<nlohmann::json> run_edit_unprotect_sheet(Engine& engine, size_t sheet);
 Outcome<nlohmann::json> run_edit_protect_workbook(Engine& engine, bool on,
                                                   std::optional<model::PasswordHash> password);
 
-std::span<const HandlerBinding> protection_handlers();
+namespace commands {
+extern const CommandDef kReviewProtectSheet;
+extern const CommandDef kReviewUnprotectSheet;
+extern const CommandDef kReviewProtectWorkbook;
+}  // namespace commands
 
 }  // namespace engine

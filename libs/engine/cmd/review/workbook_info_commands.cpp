@@ -20,13 +20,26 @@ CommandResult cmd_review_check_accessibility(Engine& engine, const nlohmann::jso
   return audit::accessibility_issues(*doc->workbook);
 }
 
-constexpr HandlerBinding kWorkbookInfoHandlers[] = {
-    {"review.workbookStatistics", cmd_review_workbook_statistics},
-    {"review.checkAccessibility", cmd_review_check_accessibility},
-};
-
 }  // namespace
 
-std::span<const HandlerBinding> workbook_info_handlers() { return kWorkbookInfoHandlers; }
+namespace commands {
+
+const CommandDef kReviewWorkbookStatistics = {
+    .id = "review.workbookStatistics",
+    .label = "Workbook Statistics",
+    .ribbon = {"Review", "Proofing"},
+    .doc = R"~({})~",
+    .handler = cmd_review_workbook_statistics,
+};
+
+const CommandDef kReviewCheckAccessibility = {
+    .id = "review.checkAccessibility",
+    .label = "Check Accessibility",
+    .ribbon = {"Review", "Accessibility"},
+    .doc = R"~({} → issues)~",
+    .handler = cmd_review_check_accessibility,
+};
+
+}  // namespace commands
 
 }  // namespace engine

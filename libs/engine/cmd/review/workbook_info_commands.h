@@ -4,10 +4,13 @@
 
 #include <span>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
-std::span<const HandlerBinding> workbook_info_handlers();
+namespace commands {
+extern const CommandDef kReviewWorkbookStatistics;
+extern const CommandDef kReviewCheckAccessibility;
+}  // namespace commands
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 
 #include "calc/calc_state.h"
 #include "calc/recalc.h"
+#include "core/cell_ref.h"
+#include "engine/cmd/clipboard/paste_command.h"
 #include "engine/cmd/sheet/line_commands.h"
 #include "engine/cmd/sheet/line_edits.h"
 #include "engine/engine.h"
@@ -51,19 +53,19 @@ Outcome<Landed> insert_copied_cells_body(Engine& engine, CopiedRange copied, siz
   CommandResult room = nlohmann::json();
   if (rows) {
     block = {{at.row, 0}, {uint32_t(std::min<uint64_t>(at.row + h - 1, core::kLastRow)), core::kLastCol}};
-    room = engine_execute(engine, "home.insertRows",
+    room = engine_execute(engine, commands::kHomeInsertRows.id,
                           {{"rows", rows_text(at.row, at.row + h - 1)}, {"sheet", sheet}});
   } else if (cols) {
     const uint32_t last = uint32_t(std::min<uint64_t>(at.col + w - 1, core::kLastCol));
     block = {{0, at.col}, {core::kLastRow, last}};
-    room = engine_execute(engine, "home.insertColumns",
+    room = engine_execute(engine, commands::kHomeInsertColumns.id,
                           {{"cols", whole_columns_text(at.col, last)}, {"sheet", sheet}});
   } else {
     if (at.row + h - 1 > core::kLastRow || at.col + w - 1 > core::kLastCol)
       return failed_error("The copied cells don't fit on the sheet at this position.");
     block = {at, {uint32_t(at.row + h - 1), uint32_t(at.col + w - 1)}};
     room = engine_execute(
-        engine, "home.insertCells",
+        engine, commands::kHomeInsertCells.id,
         {{"range", core::range_ref_text(block)}, {"shift", std::string(shift)}, {"sheet", sheet}});
   }
   if (!room) return std::move(room).error();
@@ -81,7 +83,7 @@ Outcome<Landed> insert_copied_cells_body(Engine& engine, CopiedRange copied, siz
   }
   engine.clipboard = copied;
 
-  CommandResult paste = engine_execute(engine, "edit.pasteSpecial",
+  CommandResult paste = engine_execute(engine, commands::kEditPasteSpecial.id,
                                        {{"what", "all"}, {"at", core::cell_ref_text(at)}, {"sheet", sheet}});
   if (!paste) return std::move(paste).error();
   if (!cut) return Landed{block, std::move(paste).value()};
@@ -89,9 +91,9 @@ Outcome<Landed> insert_copied_cells_body(Engine& engine, CopiedRange copied, siz
   const core::RangeRef& moved = copied.range;
   CommandResult removed =
       cols ? engine_execute(
-                 engine, "home.deleteColumns",
+                 engine, commands::kHomeDeleteColumns.id,
                  {{"cols", whole_columns_text(moved.start.col, moved.end.col)}, {"sheet", copied.sheet}})
-           : engine_execute(engine, "home.deleteRows",
+           : engine_execute(engine, commands::kHomeDeleteRows.id,
                             {{"rows", rows_text(moved.start.row, moved.end.row)}, {"sheet", copied.sheet}});
   if (!removed) return std::move(removed).error();
   if (same_sheet) {
@@ -107,17 +109,6 @@ Outcome<Landed> insert_copied_cells_body(Engine& engine, CopiedRange copied, siz
   }
   return Landed{block, std::move(paste).value()};
 }
-
-constexpr HandlerBinding kSheetLineHandlers[] = {
-    {"home.insertRows", cmd_home_insert_rows},
-    {"home.insertColumns", cmd_home_insert_columns},
-    {"home.deleteRows", cmd_home_delete_rows},
-    {"home.deleteColumns", cmd_home_delete_columns},
-    {"sheet.moveColumns", cmd_move_columns},
-    {"home.insertCells", cmd_home_insert_cells},
-    {"home.insertCopiedCells", cmd_home_insert_copied_cells, "edit.pasteSpecial"},
-    {"home.deleteCells", cmd_home_delete_cells},
-};
 
 }  // namespace
 
@@ -229,6 +220,141 @@ CommandResult cmd_home_insert_copied_cells(Engine& engine, const nlohmann::json&
   return std::move(landed.value().paste);
 }
 
-std::span<const HandlerBinding> sheet_line_handlers() { return kSheetLineHandlers; }
+namespace commands {
+
+constexpr ParamDef kRowLinesParams[] = {
+    {.name = "rows"},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "count", .type = ParamType::Count, .max = core::kMaxRows},
+    {.name = "sheet"},
+};
+const CommandDef kHomeInsertRows = {
+    .id = "home.insertRows",
+    .label = "Insert Sheet Rows",
+    .shortcut = "Ctrl+Shift+=",
+    .ribbon = {"Home", "Cells", "Insert"},
+    .doc = R"~({rows?: "3:5", count?})~",
+    .params = kRowLinesParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_home_insert_rows,
+};
+
+constexpr ParamDef kColumnLinesParams[] = {
+    {.name = "cols"},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "count", .type = ParamType::Count, .max = core::kMaxCols},
+    {.name = "sheet"},
+};
+const CommandDef kHomeInsertColumns = {
+    .id = "home.insertColumns",
+    .label = "Insert Sheet Columns",
+    .ribbon = {"Home", "Cells", "Insert"},
+    .doc = R"~({cols?: "B:C"})~",
+    .params = kColumnLinesParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_home_insert_columns,
+};
+
+const CommandDef kHomeDeleteRows = {
+    .id = "home.deleteRows",
+    .label = "Delete Sheet Rows",
+    .shortcut = "Cmd+-",
+    .ribbon = {"Home", "Cells", "Delete"},
+    .doc = R"~({rows?})~",
+    .params = kRowLinesParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_home_delete_rows,
+};
+
+const CommandDef kHomeDeleteColumns = {
+    .id = "home.deleteColumns",
+    .label = "Delete Sheet Columns",
+    .ribbon = {"Home", "Cells", "Delete"},
+    .doc = R"~({cols?})~",
+    .params = kColumnLinesParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_home_delete_columns,
+};
+
+constexpr ParamDef kSheetMoveColumnsParams[] = {
+    {.name = "cols"},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "count", .type = ParamType::Count, .max = core::kMaxCols},
+    {.name = "before", .type = ParamType::Number, .required = true},
+    {.name = "sheet"},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kSheetMoveColumns = {
+    .id = "sheet.moveColumns",
+    .label = "Move Columns",
+    .doc = R"~({cols?: "B:C", before: zero-based column index})~",
+    .params = kSheetMoveColumnsParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_move_columns,
+};
+
+constexpr ParamDef kShiftCellsParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "shift", .required = true},
+};
+const CommandDef kHomeInsertCells = {
+    .id = "home.insertCells",
+    .label = "Insert Cells…",
+    .ribbon = {"Home", "Cells", "Insert"},
+    .doc = R"~({range?, shift: right|down|row|column})~",
+    .params = kShiftCellsParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_home_insert_cells,
+};
+
+constexpr ParamDef kHomeInsertCopiedCellsParams[] = {
+    {.name = "at"},
+    {.name = "shift"},
+    {.name = "sheet"},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kHomeInsertCopiedCells = {
+    .id = "home.insertCopiedCells",
+    .label = "Insert Copied Cells",
+    .ribbon = {"Home", "Cells", "Insert"},
+    .doc =
+        R"~({at?: "B3", shift?: down|right}: inserts the copied cells at `at` (the active cell) and pastes them there. Whole copied rows or columns insert whole rows or columns; other blocks shift the cells at `at` down (default) or right. A cut of whole rows or columns moves them (Insert Cut Cells))~",
+    .params = kHomeInsertCopiedCellsParams,
+    .check = ParamCheck::Strict,
+    .precondition = PreconditionKind::ClipboardHasData,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_home_insert_copied_cells,
+    .forwards_to = &kEditPasteSpecial,
+};
+
+const CommandDef kHomeDeleteCells = {
+    .id = "home.deleteCells",
+    .label = "Delete Cells…",
+    .ribbon = {"Home", "Cells", "Delete"},
+    .doc = R"~({range?, shift: left|up|row|column})~",
+    .params = kShiftCellsParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_home_delete_cells,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "engine/edit_checks.h"  // kProtectedSheetMessage
 #include "engine/engine_error.h"
 #include "model/line_map.h"
@@ -67,6 +67,15 @@ CommandResult cmd_move_columns(Engine& engine, const nlohmann::json& params);
 // cells there through edit.pasteSpecial, as one undo step.
 CommandResult cmd_home_insert_copied_cells(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> sheet_line_handlers();
+namespace commands {
+extern const CommandDef kHomeInsertRows;
+extern const CommandDef kHomeInsertColumns;
+extern const CommandDef kHomeDeleteRows;
+extern const CommandDef kHomeDeleteColumns;
+extern const CommandDef kSheetMoveColumns;
+extern const CommandDef kHomeInsertCells;
+extern const CommandDef kHomeInsertCopiedCells;
+extern const CommandDef kHomeDeleteCells;
+}  // namespace commands
 
 }  // namespace engine

@@ -17,14 +17,6 @@ namespace engine {
 
 namespace {
 
-constexpr HandlerBinding kSheetHandlers[] = {
-    {"home.insertSheet", cmd_insert_sheet},  {"home.deleteSheet", cmd_home_delete_sheet},
-    {"sheet.rename", cmd_sheet_rename},      {"sheet.move", cmd_sheet_move},
-    {"sheet.tabColor", cmd_sheet_tab_color}, {"sheet.hide", cmd_sheet_hide},
-    {"sheet.unhide", cmd_sheet_unhide},      {"sheet.activate", cmd_sheet_activate},
-    {"sheet.next", cmd_sheet_next},          {"sheet.previous", cmd_sheet_previous},
-};
-
 // The active document with a workbook, or NoWorkbook.
 Outcome<Document*> open_document(Engine& engine) {
   Outcome<Document*> doc = active_document(engine);
@@ -246,6 +238,159 @@ CommandResult cmd_sheet_previous(Engine& engine, const nlohmann::json&) {
   return step_to_visible(engine, false);
 }
 
-std::span<const HandlerBinding> sheet_handlers() { return kSheetHandlers; }
+namespace commands {
+
+constexpr ParamDef kHomeInsertSheetParams[] = {
+    {.name = "name", .type = ParamType::Text},
+    {.name = "before", .type = ParamType::Number},
+};
+const CommandDef kHomeInsertSheet = {
+    .id = "home.insertSheet",
+    .label = "Insert Sheet",
+    .shortcut = "Shift+F11",
+    .ribbon = {"Home", "Cells", "Insert"},
+    .doc = R"~({name?, before?: index})~",
+    .params = kHomeInsertSheetParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_insert_sheet,
+};
+
+constexpr ParamDef kSheetTargetParams[] = {
+    {.name = "sheet"},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kHomeDeleteSheet = {
+    .id = "home.deleteSheet",
+    .label = "Delete Sheet",
+    .ribbon = {"Home", "Cells", "Delete"},
+    .doc = R"~({sheet?})~",
+    .params = kSheetTargetParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_home_delete_sheet,
+};
+
+constexpr ParamDef kSheetRenameParams[] = {
+    {.name = "sheet"},
+    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kSheetRename = {
+    .id = "sheet.rename",
+    .label = "Rename Sheet",
+    .ribbon = {"Home", "Cells", "Format"},
+    .doc = R"~({sheet?, name})~",
+    .params = kSheetRenameParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_sheet_rename,
+};
+
+constexpr ParamDef kSheetMoveParams[] = {
+    {.name = "sheet"},
+    {.name = "to", .type = ParamType::Count, .required = true, .max = kAnyWholeNumber},
+    {.name = "copy", .type = ParamType::Bool},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kSheetMove = {
+    .id = "sheet.move",
+    .label = "Move or Copy Sheet…",
+    .ribbon = {"Home", "Cells", "Format"},
+    .doc = R"~({sheet?, to: index, copy?: bool})~",
+    .params = kSheetMoveParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_sheet_move,
+};
+
+constexpr ParamDef kSheetTabColorParams[] = {
+    {.name = "sheet"},
+    {.name = "color", .required = true},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kSheetTabColor = {
+    .id = "sheet.tabColor",
+    .label = "Tab Color",
+    .ribbon = {"Home", "Cells", "Format"},
+    .doc = R"~({sheet?, color: "#FF0000"|"none"})~",
+    .params = kSheetTabColorParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_sheet_tab_color,
+};
+
+const CommandDef kSheetHide = {
+    .id = "sheet.hide",
+    .label = "Hide Sheet",
+    .ribbon = {"Home", "Cells", "Format", "Hide & Unhide"},
+    .doc = R"~({sheet?})~",
+    .params = kSheetTargetParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_sheet_hide,
+};
+
+constexpr ParamDef kSheetUnhideParams[] = {
+    {.name = "sheet", .required = true},
+};
+const CommandDef kSheetUnhide = {
+    .id = "sheet.unhide",
+    .label = "Unhide Sheet…",
+    .ribbon = {"Home", "Cells", "Format", "Hide & Unhide"},
+    .doc = R"~({sheet})~",
+    .params = kSheetUnhideParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_sheet_unhide,
+};
+
+constexpr ParamDef kSheetActivateParams[] = {
+    {.name = "sheet", .required = true},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kSheetActivate = {
+    .id = "sheet.activate",
+    .label = "Activate Sheet",
+    .doc = R"~({sheet: index | name})~",
+    .params = kSheetActivateParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_sheet_activate,
+};
+
+const CommandDef kSheetNext = {
+    .id = "sheet.next",
+    .label = "Next Sheet",
+    .shortcut = "Ctrl+PageDown",
+    .doc = R"~({})~",
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_sheet_next,
+};
+
+const CommandDef kSheetPrevious = {
+    .id = "sheet.previous",
+    .label = "Previous Sheet",
+    .shortcut = "Ctrl+PageUp",
+    .doc = R"~({})~",
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_sheet_previous,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -43,6 +43,17 @@ CommandResult cmd_sheet_activate(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_sheet_next(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_sheet_previous(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> sheet_handlers();
+namespace commands {
+extern const CommandDef kHomeInsertSheet;
+extern const CommandDef kHomeDeleteSheet;
+extern const CommandDef kSheetRename;
+extern const CommandDef kSheetMove;
+extern const CommandDef kSheetTabColor;
+extern const CommandDef kSheetHide;
+extern const CommandDef kSheetUnhide;
+extern const CommandDef kSheetActivate;
+extern const CommandDef kSheetNext;
+extern const CommandDef kSheetPrevious;
+}  // namespace commands
 
 }  // namespace engine

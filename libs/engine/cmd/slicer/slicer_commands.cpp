@@ -20,12 +20,6 @@
 namespace engine {
 namespace {
 
-constexpr HandlerBinding kSlicerHandlers[] = {
-    {"insert.slicer", cmd_insert_slicer},    {"table.insertSlicer", cmd_insert_slicer},
-    {"slicer.toggle", cmd_slicer_toggle},    {"slicer.selectAll", cmd_slicer_select_all},
-    {"slicer.clear", cmd_slicer_select_all}, {"slicer.delete", cmd_slicer_delete},
-};
-
 constexpr uint32_t kMaxSlicerColumns = 10;
 constexpr float kMinSlicerSide = 60;
 constexpr float kMaxSlicerSide = 10'000;
@@ -228,6 +222,87 @@ void delete_slicer(model::Workbook& wb, size_t sheet_index, uint32_t id) {
   datatools::remove_slicer_criterion(wb, sheet_index, slicer);
 }
 
-std::span<const HandlerBinding> slicer_handlers() { return kSlicerHandlers; }
+namespace commands {
+
+constexpr ParamDef kInsertSlicerParams[] = {
+    {.name = "table", .type = ParamType::Text},
+    {.name = "column", .type = ParamType::Text},
+    {.name = "columns", .type = ParamType::Number, .default_value = "1"},
+    {.name = "at"},
+    {.name = "width"},
+    {.name = "height"},
+    {.name = "sheet"},
+};
+const CommandDef kInsertSlicer = {
+    .id = "insert.slicer",
+    .label = "Slicer",
+    .ribbon = {"Insert", "Filters"},
+    .doc = R"~({table?, column?: "Region", columns?: 1, at?: "H2", width?, height?})~",
+    .params = kInsertSlicerParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_insert_slicer,
+};
+
+const CommandDef kTableInsertSlicer = {
+    .id = "table.insertSlicer",
+    .label = "Insert Slicer",
+    .ribbon = {"Table", "Tools"},
+    .doc = R"~({table?, column?: "Region", columns?: 1, at?, width?, height?})~",
+    .params = kInsertSlicerParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_insert_slicer,
+};
+
+constexpr ParamDef kSlicerToggleParams[] = {
+    {.name = "slicer", .type = ParamType::Number},
+    {.name = "value", .type = ParamType::Text, .required = true},
+    {.name = "multi", .type = ParamType::Bool, .default_value = "false"},
+};
+const CommandDef kSlicerToggle = {
+    .id = "slicer.toggle",
+    .label = "Toggle Slicer Value",
+    .doc = R"~({slicer?: id, value: "East", multi?: false})~",
+    .params = kSlicerToggleParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_slicer_toggle,
+};
+
+constexpr ParamDef kSlicerSelectAllParams[] = {
+    {.name = "slicer", .type = ParamType::Number},
+};
+const CommandDef kSlicerSelectAll = {
+    .id = "slicer.selectAll",
+    .label = "Clear Slicer Filter",
+    .doc = R"~({slicer?: id})~",
+    .params = kSlicerSelectAllParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_slicer_select_all,
+};
+
+const CommandDef kSlicerClear = {
+    .id = "slicer.clear",
+    .label = "Clear Slicer Filter",
+    .doc = R"~({slicer?: id})~",
+    .params = kSlicerSelectAllParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_slicer_select_all,
+};
+
+const CommandDef kSlicerDelete = {
+    .id = "slicer.delete",
+    .label = "Delete Slicer",
+    .doc = R"~({slicer?: id})~",
+    .params = kSlicerSelectAllParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_slicer_delete,
+};
+
+}  // namespace commands
 
 }  // namespace engine

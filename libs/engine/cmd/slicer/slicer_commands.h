@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "model/workbook.h"
 
 namespace engine {
@@ -27,6 +27,13 @@ CommandResult cmd_slicer_delete(Engine& engine, const nlohmann::json& params);
 // the filter again (deleting it as a sheet object does the same).
 void delete_slicer(model::Workbook& wb, size_t sheet_index, uint32_t id);
 
-std::span<const HandlerBinding> slicer_handlers();
+namespace commands {
+extern const CommandDef kInsertSlicer;
+extern const CommandDef kTableInsertSlicer;
+extern const CommandDef kSlicerToggle;
+extern const CommandDef kSlicerSelectAll;
+extern const CommandDef kSlicerClear;
+extern const CommandDef kSlicerDelete;
+}  // namespace commands
 
 }  // namespace engine

@@ -5,11 +5,14 @@
 
 #include <span>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
-std::span<const HandlerBinding> solver_handlers();
+namespace commands {
+extern const CommandDef kDataSolver;
+extern const CommandDef kDataSolverReport;
+}  // namespace commands
 
 CommandResult cmd_solver(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_solver_report(Engine& engine, const nlohmann::json& params);

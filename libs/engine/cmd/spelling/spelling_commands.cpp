@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/cell_ref.h"
+#include "engine/cmd/edit/entry_commands.h"
+#include "engine/cmd/find/find_commands.h"
 #include "engine/cmd/spelling/spelling_words.h"
 #include "engine/cmd/spelling/word_list.h"
 #include "engine/engine.h"
@@ -23,12 +25,6 @@ namespace {
 
 constexpr std::string_view kNoDictionary =
     "No dictionary is available on this system (Varnell uses the system word list).";
-
-constexpr HandlerBinding kSpellingHandlers[] = {
-    {"review.spelling", cmd_spelling},
-    {"review.changeSpelling", cmd_change_spelling},
-    {"review.thesaurus", cmd_thesaurus},
-};
 
 const WordList& engine_word_list(const Engine& engine) { return shared_word_list(engine.word_list_paths); }
 
@@ -112,7 +108,7 @@ CommandResult cmd_change_spelling(Engine& engine, const nlohmann::json& params) 
     replace["matchCase"] = true;
     replace["what"] = std::move(*word);
     replace["with"] = std::move(*to);
-    return engine_execute(engine, "edit.replace", std::move(replace));
+    return engine_execute(engine, commands::kEditReplace.id, std::move(replace));
   }
 
   const Document* doc = active_document_or_null(engine);
@@ -131,7 +127,7 @@ CommandResult cmd_change_spelling(Engine& engine, const nlohmann::json& params) 
   nlohmann::json set = nlohmann::json::object();
   set["cell"] = core::cell_ref_text(at);
   set["input"] = std::move(input);
-  return engine_execute(engine, "cell.set", std::move(set));
+  return engine_execute(engine, commands::kCellSet.id, std::move(set));
 }
 
 CommandResult cmd_thesaurus(Engine& engine, const nlohmann::json& params) {
@@ -160,6 +156,54 @@ CommandResult cmd_thesaurus(Engine& engine, const nlohmann::json& params) {
   return related;
 }
 
-std::span<const HandlerBinding> spelling_handlers() { return kSpellingHandlers; }
+namespace commands {
+
+constexpr ParamDef kReviewSpellingParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+};
+const CommandDef kReviewSpelling = {
+    .id = "review.spelling",
+    .label = "Spelling",
+    .shortcut = "F7",
+    .ribbon = {"Review", "Proofing"},
+    .doc = R"~({range?, sheet?} → misspelled words with cells and suggestions)~",
+    .params = kReviewSpellingParams,
+    .check = ParamCheck::Strict,
+    .handler = cmd_spelling,
+};
+
+constexpr ParamDef kReviewChangeSpellingParams[] = {
+    {.name = "cell", .type = ParamType::Reference, .required = true},
+    {.name = "word", .type = ParamType::Text, .required = true},
+    {.name = "to", .required = true},
+    {.name = "all", .type = ParamType::Bool},
+};
+const CommandDef kReviewChangeSpelling = {
+    .id = "review.changeSpelling",
+    .label = "Change",
+    .doc = R"~({cell, word, to, all?: bool})~",
+    .params = kReviewChangeSpellingParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_change_spelling,
+};
+
+constexpr ParamDef kReviewThesaurusParams[] = {
+    {.name = "word", .type = ParamType::Text, .required = true},
+};
+const CommandDef kReviewThesaurus = {
+    .id = "review.thesaurus",
+    .label = "Thesaurus",
+    .ribbon = {"Review", "Proofing"},
+    .doc = R"~({word} → related words (words sharing the stem in the dictionary))~",
+    .params = kReviewThesaurusParams,
+    .check = ParamCheck::Strict,
+    .handler = cmd_thesaurus,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -29,6 +29,10 @@ CommandResult cmd_change_spelling(Engine& engine, const nlohmann::json& params);
 // review.thesaurus: {word} -> up to 20 listed words sharing its stem.
 CommandResult cmd_thesaurus(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> spelling_handlers();
+namespace commands {
+extern const CommandDef kReviewSpelling;
+extern const CommandDef kReviewChangeSpelling;
+extern const CommandDef kReviewThesaurus;
+}  // namespace commands
 
 }  // namespace engine

@@ -9,10 +9,6 @@
 namespace engine {
 namespace {
 
-constexpr HandlerBinding kUserDictionaryHandlers[] = {
-    {"review.addToDictionary", cmd_add_to_dictionary},
-};
-
 }  // namespace
 
 CommandResult cmd_add_to_dictionary(Engine& engine, const nlohmann::json& params) {
@@ -23,6 +19,21 @@ CommandResult cmd_add_to_dictionary(Engine& engine, const nlohmann::json& params
   return nlohmann::json(nullptr);
 }
 
-std::span<const HandlerBinding> user_dictionary_handlers() { return kUserDictionaryHandlers; }
+namespace commands {
+
+constexpr ParamDef kReviewAddToDictionaryParams[] = {
+    {.name = "word", .type = ParamType::Text, .required = true},
+};
+const CommandDef kReviewAddToDictionary = {
+    .id = "review.addToDictionary",
+    .label = "Add to Dictionary",
+    .doc = R"~({word})~",
+    .params = kReviewAddToDictionaryParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .handler = cmd_add_to_dictionary,
+};
+
+}  // namespace commands
 
 }  // namespace engine

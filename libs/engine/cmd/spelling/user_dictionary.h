@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -16,6 +16,8 @@ struct Engine;
 // letters compared without case). Returns null.
 CommandResult cmd_add_to_dictionary(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> user_dictionary_handlers();
+namespace commands {
+extern const CommandDef kReviewAddToDictionary;
+}  // namespace commands
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "model/workbook.h"
 
 namespace engine {
@@ -42,6 +42,20 @@ std::string default_table_name(const model::Workbook& wb);
 // row or no columns.
 void write_table_total_row(model::Sheet& sheet, size_t table_index);
 
-std::span<const HandlerBinding> table_handlers();
+namespace commands {
+extern const CommandDef kInsertTable;
+extern const CommandDef kHomeFormatAsTable;
+extern const CommandDef kTableTotalRow;
+extern const CommandDef kTableBandedRows;
+extern const CommandDef kTableBandedColumns;
+extern const CommandDef kTableHeaderRow;
+extern const CommandDef kTableFirstColumn;
+extern const CommandDef kTableLastColumn;
+extern const CommandDef kTableStyle;
+extern const CommandDef kTableTotalFunction;
+extern const CommandDef kTableRename;
+extern const CommandDef kTableResize;
+extern const CommandDef kTableConvertToRange;
+}  // namespace commands
 
 }  // namespace engine

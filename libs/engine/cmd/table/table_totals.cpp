@@ -135,22 +135,6 @@ CommandResult table_option_command(Engine& engine, const nlohmann::json& params,
                   [&](EditContext& ctx) { return run_edit_table_option(ctx, target.value(), option, on); });
 }
 
-constexpr HandlerBinding kTableHandlers[] = {
-    {"insert.table", cmd_insert_table},
-    {"home.formatAsTable", cmd_insert_table},
-    {"table.totalRow", cmd_table_total_row},
-    {"table.bandedRows", cmd_table_banded_rows},
-    {"table.bandedColumns", cmd_table_banded_columns},
-    {"table.headerRow", cmd_table_header_row},
-    {"table.firstColumn", cmd_table_first_column},
-    {"table.lastColumn", cmd_table_last_column},
-    {"table.style", cmd_table_style},
-    {"table.totalFunction", cmd_table_total_function},
-    {"table.rename", cmd_table_rename},
-    {"table.resize", cmd_table_resize},
-    {"table.convertToRange", cmd_table_convert_to_range},
-};
-
 }  // namespace
 
 void write_table_total_row(model::Sheet& sheet, size_t table_index) {
@@ -239,6 +223,201 @@ CommandResult cmd_table_total_function(Engine& engine, const nlohmann::json& par
   });
 }
 
-std::span<const HandlerBinding> table_handlers() { return kTableHandlers; }
+namespace commands {
+
+constexpr ParamDef kInsertTableParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "header", .default_value = "true"},
+    {.name = "style", .type = ParamType::Text},
+    {.name = "name"},
+};
+const CommandDef kInsertTable = {
+    .id = "insert.table",
+    .label = "Table",
+    .shortcut = "Cmd+T",
+    .ribbon = {"Insert", "Tables"},
+    .doc = R"~({range?, header?: true, style?: "TableStyleMedium2", name?})~",
+    .params = kInsertTableParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_insert_table,
+};
+
+constexpr ParamDef kHomeFormatAsTableParams[] = {
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet"},
+    {.name = "header"},
+    {.name = "style", .type = ParamType::Text, .required = true},
+    {.name = "name"},
+};
+const CommandDef kHomeFormatAsTable = {
+    .id = "home.formatAsTable",
+    .label = "Format as Table",
+    .ribbon = {"Home", "Styles"},
+    .doc = R"~({range?, style: "TableStyleMedium2", header?})~",
+    .params = kHomeFormatAsTableParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_insert_table,
+};
+
+constexpr ParamDef kTableToggleParams[] = {
+    {.name = "table"},
+    {.name = "on", .type = ParamType::Bool},
+};
+const CommandDef kTableTotalRow = {
+    .id = "table.totalRow",
+    .label = "Total Row",
+    .ribbon = {"Table", "Table Style Options"},
+    .doc = R"~({table?, on?: bool})~",
+    .params = kTableToggleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_table_total_row,
+};
+
+const CommandDef kTableBandedRows = {
+    .id = "table.bandedRows",
+    .label = "Banded Rows",
+    .ribbon = {"Table", "Table Style Options"},
+    .doc = R"~({table?, on?})~",
+    .params = kTableToggleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_table_banded_rows,
+};
+
+const CommandDef kTableBandedColumns = {
+    .id = "table.bandedColumns",
+    .label = "Banded Columns",
+    .ribbon = {"Table", "Table Style Options"},
+    .doc = R"~({table?, on?})~",
+    .params = kTableToggleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_table_banded_columns,
+};
+
+const CommandDef kTableHeaderRow = {
+    .id = "table.headerRow",
+    .label = "Header Row",
+    .ribbon = {"Table", "Table Style Options"},
+    .doc = R"~({table?, on?})~",
+    .params = kTableToggleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_table_header_row,
+};
+
+const CommandDef kTableFirstColumn = {
+    .id = "table.firstColumn",
+    .label = "First Column",
+    .ribbon = {"Table", "Table Style Options"},
+    .doc = R"~({table?, on?})~",
+    .params = kTableToggleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_table_first_column,
+};
+
+const CommandDef kTableLastColumn = {
+    .id = "table.lastColumn",
+    .label = "Last Column",
+    .ribbon = {"Table", "Table Style Options"},
+    .doc = R"~({table?, on?})~",
+    .params = kTableToggleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_table_last_column,
+};
+
+constexpr ParamDef kTableStyleParams[] = {
+    {.name = "table"},
+    {.name = "style", .type = ParamType::Text, .required = true},
+};
+const CommandDef kTableStyle = {
+    .id = "table.style",
+    .label = "Table Styles",
+    .ribbon = {"Table", "Table Styles"},
+    .doc = R"~({table?, style})~",
+    .params = kTableStyleParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_table_style,
+};
+
+constexpr ParamDef kTableTotalFunctionParams[] = {
+    {.name = "table"},
+    {.name = "column", .type = ParamType::Text, .required = true},
+    {.name = "function", .type = ParamType::Text, .required = true},
+};
+const CommandDef kTableTotalFunction = {
+    .id = "table.totalFunction",
+    .label = "Totals Function",
+    .doc = R"~({table?, column: "Sales", function: sum|average|count|countNums|max|min|stdDev|var|none})~",
+    .params = kTableTotalFunctionParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_table_total_function,
+};
+
+constexpr ParamDef kTableRenameParams[] = {
+    {.name = "table"},
+    {.name = "name", .required = true},
+};
+const CommandDef kTableRename = {
+    .id = "table.rename",
+    .label = "Table Name",
+    .ribbon = {"Table", "Properties"},
+    .doc = R"~({table?, name})~",
+    .params = kTableRenameParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_table_rename,
+};
+
+constexpr ParamDef kTableResizeParams[] = {
+    {.name = "table"},
+    {.name = "range", .type = ParamType::Reference, .required = true},
+};
+const CommandDef kTableResize = {
+    .id = "table.resize",
+    .label = "Resize Table",
+    .ribbon = {"Table Design", "Properties"},
+    .doc = R"~({table?, range: "A1:F20"})~",
+    .params = kTableResizeParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_table_resize,
+};
+
+constexpr ParamDef kTableConvertToRangeParams[] = {
+    {.name = "table"},
+};
+const CommandDef kTableConvertToRange = {
+    .id = "table.convertToRange",
+    .label = "Convert to Range",
+    .ribbon = {"Table", "Tools"},
+    .doc = R"~({table?})~",
+    .params = kTableConvertToRangeParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_table_convert_to_range,
+};
+
+}  // namespace commands
 
 }  // namespace engine

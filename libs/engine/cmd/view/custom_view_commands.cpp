@@ -75,11 +75,6 @@ Outcome<nlohmann::json> show_view(Engine& engine, const nlohmann::json& record) 
   return nlohmann::json();
 }
 
-constexpr HandlerBinding kCustomViewHandlers[] = {
-    {"view.customViews", cmd_view_custom_views},
-    {"formulas.watchWindow", cmd_formulas_watch_window},
-};
-
 }  // namespace
 
 CommandResult cmd_view_custom_views(Engine& engine, const nlohmann::json& params) {
@@ -133,6 +128,36 @@ CommandResult cmd_formulas_watch_window(Engine& engine, const nlohmann::json& pa
   return watch_entries(*doc.workbook, list);
 }
 
-std::span<const HandlerBinding> custom_view_handlers() { return kCustomViewHandlers; }
+namespace commands {
+
+constexpr ParamDef kViewCustomViewsParams[] = {
+    {.name = "save", .type = ParamType::Text},
+    {.name = "show", .type = ParamType::Text},
+    {.name = "delete", .type = ParamType::Text},
+};
+const CommandDef kViewCustomViews = {
+    .id = "view.customViews",
+    .label = "Custom Views…",
+    .ribbon = {"View", "Workbook Views"},
+    .doc = R"~({save?: name, show?: name, delete?: name} → list)~",
+    .params = kViewCustomViewsParams,
+    .journal = true,
+    .handler = cmd_view_custom_views,
+};
+
+constexpr ParamDef kFormulasWatchWindowParams[] = {
+    {.name = "add", .type = ParamType::Text},
+    {.name = "remove", .type = ParamType::Text},
+};
+const CommandDef kFormulasWatchWindow = {
+    .id = "formulas.watchWindow",
+    .label = "Watch Window",
+    .ribbon = {"Formulas", "Formula Auditing"},
+    .doc = R"~({add?: "Sheet1!B5", remove?: "…"} → watched cells with current values)~",
+    .params = kFormulasWatchWindowParams,
+    .handler = cmd_formulas_watch_window,
+};
+
+}  // namespace commands
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -20,6 +20,9 @@ CommandResult cmd_view_custom_views(Engine& engine, const nlohmann::json& params
 // list is the user's view, not an edit: it leaves no undo entry.
 CommandResult cmd_formulas_watch_window(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> custom_view_handlers();
+namespace commands {
+extern const CommandDef kViewCustomViews;
+extern const CommandDef kFormulasWatchWindow;
+}  // namespace commands
 
 }  // namespace engine

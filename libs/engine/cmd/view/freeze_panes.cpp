@@ -27,13 +27,6 @@ CommandResult write_freeze(Engine& engine, Freeze freeze) {
   });
 }
 
-constexpr HandlerBinding kFreezePaneHandlers[] = {
-    {"view.freezePanes", cmd_view_freeze_panes},
-    {"view.freezeTopRow", cmd_view_freeze_top_row},
-    {"view.freezeFirstColumn", cmd_view_freeze_first_column},
-    {"view.unfreezePanes", cmd_view_unfreeze_panes},
-};
-
 }  // namespace
 
 CommandResult cmd_view_freeze_panes(Engine& engine, const nlohmann::json& params) {
@@ -63,6 +56,56 @@ CommandResult cmd_view_unfreeze_panes(Engine& engine, const nlohmann::json&) {
   return write_freeze(engine, std::nullopt);
 }
 
-std::span<const HandlerBinding> freeze_pane_handlers() { return kFreezePaneHandlers; }
+namespace commands {
+
+constexpr ParamDef kViewFreezePanesParams[] = {
+    {.name = "cell", .type = ParamType::Reference},
+};
+const CommandDef kViewFreezePanes = {
+    .id = "view.freezePanes",
+    .label = "Freeze Panes",
+    .ribbon = {"View", "Window", "Freeze Panes"},
+    .doc = R"~({cell?: "B2" (rows above and columns left of it freeze)})~",
+    .params = kViewFreezePanesParams,
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_view_freeze_panes,
+};
+
+const CommandDef kViewFreezeTopRow = {
+    .id = "view.freezeTopRow",
+    .label = "Freeze Top Row",
+    .ribbon = {"View", "Window", "Freeze Panes"},
+    .doc = R"~({})~",
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_view_freeze_top_row,
+};
+
+const CommandDef kViewFreezeFirstColumn = {
+    .id = "view.freezeFirstColumn",
+    .label = "Freeze First Column",
+    .ribbon = {"View", "Window", "Freeze Panes"},
+    .doc = R"~({})~",
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_view_freeze_first_column,
+};
+
+const CommandDef kViewUnfreezePanes = {
+    .id = "view.unfreezePanes",
+    .label = "Unfreeze Panes",
+    .ribbon = {"View", "Window", "Freeze Panes"},
+    .doc = R"~({})~",
+    .check = ParamCheck::Strict,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_view_unfreeze_panes,
+};
+
+}  // namespace commands
 
 }  // namespace engine

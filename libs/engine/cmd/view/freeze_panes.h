@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -20,6 +20,11 @@ CommandResult cmd_view_freeze_top_row(Engine& engine, const nlohmann::json& para
 CommandResult cmd_view_freeze_first_column(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_view_unfreeze_panes(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> freeze_pane_handlers();
+namespace commands {
+extern const CommandDef kViewFreezePanes;
+extern const CommandDef kViewFreezeTopRow;
+extern const CommandDef kViewFreezeFirstColumn;
+extern const CommandDef kViewUnfreezePanes;
+}  // namespace commands
 
 }  // namespace engine

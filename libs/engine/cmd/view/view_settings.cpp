@@ -26,17 +26,6 @@ CommandResult toggle_sheet_flag(Engine& engine, const nlohmann::json& params, Fl
   });
 }
 
-constexpr HandlerBinding kViewSettingHandlers[] = {
-    {"view.gridlines", cmd_view_gridlines},
-    {"view.headings", cmd_view_headings},
-    {"view.showZeros", cmd_view_show_zeros},
-    {"view.rightToLeft", cmd_view_right_to_left},
-    {"view.zoom", cmd_view_zoom},
-    {"view.zoom100", cmd_view_zoom100},
-    {"view.zoomToSelection", cmd_view_zoom_to_selection},
-    {"view.formulaBar", cmd_view_formula_bar},
-};
-
 }  // namespace
 
 CommandResult cmd_view_gridlines(Engine& engine, const nlohmann::json& params) {
@@ -99,6 +88,103 @@ CommandResult cmd_view_formula_bar(Engine& engine, const nlohmann::json& params)
   return nlohmann::json{{"on", engine.prefs.formula_bar}};
 }
 
-std::span<const HandlerBinding> view_setting_handlers() { return kViewSettingHandlers; }
+namespace commands {
+
+constexpr ParamDef kViewGridlinesParams[] = {
+    {.name = "on", .type = ParamType::Bool},
+};
+const CommandDef kViewGridlines = {
+    .id = "view.gridlines",
+    .label = "Gridlines",
+    .ribbon = {"View", "Show"},
+    .doc = R"~({on?})~",
+    .params = kViewGridlinesParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_view_gridlines,
+};
+
+const CommandDef kViewHeadings = {
+    .id = "view.headings",
+    .label = "Headings",
+    .ribbon = {"View", "Show"},
+    .doc = R"~({on?})~",
+    .params = kViewGridlinesParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_view_headings,
+};
+
+const CommandDef kViewShowZeros = {
+    .id = "view.showZeros",
+    .label = "Show Zeros",
+    .doc = R"~({on?})~",
+    .params = kViewGridlinesParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_view_show_zeros,
+};
+
+const CommandDef kViewRightToLeft = {
+    .id = "view.rightToLeft",
+    .label = "Sheet Right-to-Left",
+    .ribbon = {"Page Layout", "Sheet Options"},
+    .doc = R"~({on?})~",
+    .params = kViewGridlinesParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_view_right_to_left,
+};
+
+constexpr ParamDef kViewZoomParams[] = {
+    {.name = "percent", .type = ParamType::Number, .required = true},
+};
+const CommandDef kViewZoom = {
+    .id = "view.zoom",
+    .label = "Zoom",
+    .ribbon = {"View", "Zoom"},
+    .doc = R"~({percent: 10..400})~",
+    .params = kViewZoomParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_view_zoom,
+};
+
+const CommandDef kViewZoom100 = {
+    .id = "view.zoom100",
+    .label = "100%",
+    .ribbon = {"View", "Zoom"},
+    .doc = R"~({})~",
+    .journal = true,
+    .undo = true,
+    .handler = cmd_view_zoom100,
+};
+
+constexpr ParamDef kViewZoomToSelectionParams[] = {
+    {.name = "viewWidth", .type = ParamType::Number},
+    {.name = "viewHeight", .type = ParamType::Number},
+};
+const CommandDef kViewZoomToSelection = {
+    .id = "view.zoomToSelection",
+    .label = "Zoom to Selection",
+    .ribbon = {"View", "Zoom"},
+    .doc = R"~({viewWidth?, viewHeight?})~",
+    .params = kViewZoomToSelectionParams,
+    .journal = true,
+    .undo = true,
+    .handler = cmd_view_zoom_to_selection,
+};
+
+const CommandDef kViewFormulaBar = {
+    .id = "view.formulaBar",
+    .label = "Formula Bar",
+    .ribbon = {"View", "Show"},
+    .doc = R"~({on?: bool})~",
+    .params = kViewGridlinesParams,
+    .precondition = PreconditionKind::Always,
+    .handler = cmd_view_formula_bar,
+};
+
+}  // namespace commands
 
 }  // namespace engine

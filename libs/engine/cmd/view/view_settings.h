@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
@@ -23,6 +23,15 @@ CommandResult cmd_view_zoom100(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_view_zoom_to_selection(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_view_formula_bar(Engine& engine, const nlohmann::json& params);
 
-std::span<const HandlerBinding> view_setting_handlers();
+namespace commands {
+extern const CommandDef kViewGridlines;
+extern const CommandDef kViewHeadings;
+extern const CommandDef kViewShowZeros;
+extern const CommandDef kViewRightToLeft;
+extern const CommandDef kViewZoom;
+extern const CommandDef kViewZoom100;
+extern const CommandDef kViewZoomToSelection;
+extern const CommandDef kViewFormulaBar;
+}  // namespace commands
 
 }  // namespace engine

@@ -39,18 +39,6 @@ CommandResult view_page_break_preview(Engine& engine, const nlohmann::json& para
   return set_sheet_view_mode(engine, params, model::SheetView::PageBreakPreview);
 }
 
-constexpr HandlerBinding kWindowHandlers[] = {
-    {"view.normal", view_normal},
-    {"view.pageLayout", view_page_layout},
-    {"view.pageBreakPreview", view_page_break_preview},
-    {"view.split", cmd_view_split},
-    {"view.newWindow", cmd_view_new_window},
-    {"view.hideWindow", cmd_view_hide_window},
-    {"view.unhideWindow", cmd_view_unhide_window},
-    {"view.switchWindows", cmd_view_switch_windows},
-    {"view.ruler", cmd_view_ruler},
-};
-
 }  // namespace
 
 CommandResult cmd_view_new_window(Engine& engine, const nlohmann::json&) {
@@ -144,6 +132,104 @@ CommandResult set_sheet_view_mode(Engine& engine, const nlohmann::json& params, 
   return nlohmann::json{{"view", view_mode_name(mode)}};
 }
 
-std::span<const HandlerBinding> window_handlers() { return kWindowHandlers; }
+namespace commands {
+
+constexpr ParamDef kViewNormalParams[] = {
+    {.name = "sheet"},
+};
+const CommandDef kViewNormal = {
+    .id = "view.normal",
+    .label = "Normal",
+    .ribbon = {"View", "Workbook Views"},
+    .doc = R"~({sheet?} → {view} (per sheet, saved with the file))~",
+    .params = kViewNormalParams,
+    .journal = true,
+    .handler = view_normal,
+};
+
+const CommandDef kViewPageLayout = {
+    .id = "view.pageLayout",
+    .label = "Page Layout",
+    .ribbon = {"View", "Workbook Views"},
+    .doc =
+        R"~({sheet?} → {view}: pages on paper with rulers; headers and footers are edited in place (per sheet, saved with the file))~",
+    .params = kViewNormalParams,
+    .journal = true,
+    .handler = view_page_layout,
+};
+
+const CommandDef kViewPageBreakPreview = {
+    .id = "view.pageBreakPreview",
+    .label = "Page Break Preview",
+    .ribbon = {"View", "Workbook Views"},
+    .doc = R"~({sheet?} → {view} (per sheet, saved with the file))~",
+    .params = kViewNormalParams,
+    .journal = true,
+    .handler = view_page_break_preview,
+};
+
+const CommandDef kViewSplit = {
+    .id = "view.split",
+    .label = "Split",
+    .ribbon = {"View", "Window"},
+    .doc = R"~({} (toggles a split at the active cell; shown as frozen panes in this version))~",
+    .journal = true,
+    .handler = cmd_view_split,
+};
+
+const CommandDef kViewNewWindow = {
+    .id = "view.newWindow",
+    .label = "New Window",
+    .ribbon = {"View", "Window"},
+    .doc = R"~({} opens a second window on the same workbook (a linked copy))~",
+    .journal = true,
+    .handler = cmd_view_new_window,
+};
+
+const CommandDef kViewHideWindow = {
+    .id = "view.hideWindow",
+    .label = "Hide",
+    .ribbon = {"View", "Window"},
+    .doc = R"~({})~",
+    .journal = true,
+    .handler = cmd_view_hide_window,
+};
+
+constexpr ParamDef kViewUnhideWindowParams[] = {
+    {.name = "index"},
+};
+const CommandDef kViewUnhideWindow = {
+    .id = "view.unhideWindow",
+    .label = "Unhide…",
+    .ribbon = {"View", "Window"},
+    .doc = R"~({index?})~",
+    .params = kViewUnhideWindowParams,
+    .journal = true,
+    .handler = cmd_view_unhide_window,
+};
+
+const CommandDef kViewSwitchWindows = {
+    .id = "view.switchWindows",
+    .label = "Switch Windows",
+    .ribbon = {"View", "Window"},
+    .doc = R"~({} → open windows)~",
+    .precondition = PreconditionKind::Always,
+    .handler = cmd_view_switch_windows,
+};
+
+constexpr ParamDef kViewRulerParams[] = {
+    {.name = "on"},
+};
+const CommandDef kViewRuler = {
+    .id = "view.ruler",
+    .label = "Ruler",
+    .ribbon = {"View", "Show"},
+    .doc = R"~({on?} → {on}: rulers in Page Layout view (an application option))~",
+    .params = kViewRulerParams,
+    .journal = true,
+    .handler = cmd_view_ruler,
+};
+
+}  // namespace commands
 
 }  // namespace engine

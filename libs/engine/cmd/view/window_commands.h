@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 #include "model/sheet.h"
 
 namespace engine {
@@ -27,6 +27,16 @@ CommandResult cmd_view_ruler(Engine& engine, const nlohmann::json& params);
 // {sheet?}: sets the sheet's view mode; a clean document stays clean.
 CommandResult set_sheet_view_mode(Engine& engine, const nlohmann::json& params, model::SheetView mode);
 
-std::span<const HandlerBinding> window_handlers();
+namespace commands {
+extern const CommandDef kViewNormal;
+extern const CommandDef kViewPageLayout;
+extern const CommandDef kViewPageBreakPreview;
+extern const CommandDef kViewSplit;
+extern const CommandDef kViewNewWindow;
+extern const CommandDef kViewHideWindow;
+extern const CommandDef kViewUnhideWindow;
+extern const CommandDef kViewSwitchWindows;
+extern const CommandDef kViewRuler;
+}  // namespace commands
 
 }  // namespace engine

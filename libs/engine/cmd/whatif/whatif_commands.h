@@ -4,11 +4,21 @@
 
 #include <span>
 
-#include "engine/catalogue.h"
+#include "engine/command_def.h"
 
 namespace engine {
 
-std::span<const HandlerBinding> whatif_handlers();
+namespace commands {
+extern const CommandDef kDataGoalSeek;
+extern const CommandDef kDataDataTable;
+extern const CommandDef kDataConsolidate;
+extern const CommandDef kDataScenarioAdd;
+extern const CommandDef kDataScenarioShow;
+extern const CommandDef kDataScenarioDelete;
+extern const CommandDef kDataScenarioManager;
+extern const CommandDef kDataScenarioSummary;
+extern const CommandDef kDataAdvancedFilter;
+}  // namespace commands
 
 CommandResult cmd_goal_seek(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_data_table(Engine& engine, const nlohmann::json& params);

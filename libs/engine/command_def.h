@@ -1,0 +1,67 @@
+#pragma once
+
+// One command's definition, written beside its handler in the command's
+// family: the id, the texts a listing shows, the parameters with their
+// types, the precondition, the two recording flags and the handler. The
+// catalogue, the parameter check and the accepted-key list are all read
+// from it.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/catalogue.h"
+
+namespace engine {
+
+enum class PreconditionKind : uint8_t {
+  NeedsWorkbook,
+  Always,
+  CanUndo,
+  CanRedo,
+  ClipboardHasData,
+  HasComments
+};
+
+// A member holding a count: a whole number from 0 to `max`.
+inline constexpr uint64_t kAnyWholeNumber = UINT64_MAX;
+
+// What a parameter holds. A strict command's check refuses a Reference that
+// is not text and a Count that is not a whole number from 0 to `max`; the
+// other types document what the handler reads.
+enum class ParamType : uint8_t { Any, Text, Bool, Number, Reference, Count };
+
+struct ParamDef {
+  std::string_view name;
+  ParamType type = ParamType::Any;
+  bool required = false;
+  std::string_view default_value = {};             // as documented; empty: none
+  std::span<const std::string_view> aliases = {};  // other keys read in its place
+  uint64_t max = kAnyWholeNumber;                  // Count only
+};
+
+// Strict: a key the definition does not name is refused. Lenient: the
+// handler reads the keys it knows and ignores the rest.
+enum class ParamCheck : uint8_t { Lenient, Strict };
+
+struct CommandDef {
+  std::string_view id;
+  std::string_view label;
+  std::string_view shortcut = {};  // empty: none
+  std::array<std::string_view, kMaxRibbonDepth> ribbon = {};
+  // The parameter and result documentation; the catalogue adds any parameter
+  // it leaves out.
+  std::string_view doc;
+  std::span<const ParamDef> params = {};
+  ParamCheck check = ParamCheck::Lenient;
+  PreconditionKind precondition = PreconditionKind::NeedsWorkbook;
+  bool journal = false;
+  bool undo = false;
+  Handler handler = nullptr;
+  // A handler that only runs another command is bound only when that command
+  // has a handler of its own.
+  const CommandDef* forwards_to = nullptr;
+};
+
+}  // namespace engine
