@@ -6,8 +6,10 @@
 // by us with every value cached, which must compute nothing (target: under
 // 2 s); BM_FullRecalc recomputes all formulas of the open workbook (target:
 // under 1 s); BM_LoadedValuesStand tells that the stored values of the
-// opened workbook stand, on one thread and on all; BM_Vlookup100kInto1kTable and BM_Sumifs100kOver100kRows time
-// a recalculation of many lookups and criteria sums;
+// opened workbook stand, on one thread and on all; BM_Vlookup100kInto1kTable
+// and BM_Sumifs100kOver100kRows time a recalculation of many lookups and
+// criteria sums, and BM_Sumifs100OverMillionRows one of criteria sums over a
+// million rows;
 // BM_MillionSimpleFormulasMemory the memory of 1,000,000 simple formulas.
 // When VARNELL_SOFFICE is set (e.g. to "soffice"),
 // BM_LibreOfficeConvert times that program's headless open, recalculation
@@ -231,6 +233,45 @@ void BM_Sumifs100kOver100kRows(benchmark::State& state) {
   state.counters["evaluated"] = double(calc.evaluated_count);
 }
 BENCHMARK(BM_Sumifs100kOver100kRows)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// 100 SUMIFS with two criteria, each its own, over 1,000,000 rows: every
+// call reads the whole columns. With computed=1 the summed column is itself
+// formulas of the round (=B+0.25, filled down), which the first call
+// computes before it reads them; the recalculation times those too.
+void BM_Sumifs100OverMillionRows(benchmark::State& state) {
+  constexpr uint32_t kRows = 1'000'000;
+  const bool computed = state.range(0) != 0;
+  const model::Formula first = model::formula_from_text("=B1+0.25");
+  model::Workbook wb = formula_sheet(
+      100,
+      [](int r) {
+        return "=SUMIFS(T!$C$1:$C$1000000,T!$A$1:$A$1000000," + std::to_string(r % 50) +
+               ",T!$B$1:$B$1000000,\">=\"&" + std::to_string(r % 20) + ")";
+      },
+      [&](model::Sheet& t) {
+        for (uint32_t r = 0; r < kRows; ++r) {
+          put_number(t, r, 0, r % 50);
+          put_number(t, r, 1, r % 37);
+          if (computed)
+            model::sheet_set_cell(
+                t, r, 2, model::new_formula_cell(model::make_formula(model::formula_moved_by(first, r, 0))));
+          else
+            put_number(t, r, 2, r * 0.25);
+        }
+      });
+  calc::CalcState calc = calc::new_calc_state();
+  calc::rebuild_dependency_index(calc, wb);
+  for (auto _ : state) (void)calc::recalc_all(calc, wb);
+  const core::Value last = model::cell_value(*wb.sheets[0], 99, 0);
+  if (!last.is_number() || last.as_number() <= 0) state.SkipWithError("the last SUMIFS computed no sum");
+  state.counters["evaluated"] = double(calc.evaluated_count);
+}
+BENCHMARK(BM_Sumifs100OverMillionRows)
+    ->ArgName("computed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 size_t resident_bytes() {
   long pages = 0, resident = 0;

@@ -125,6 +125,9 @@ struct CallState {
   const FunctionSpec* spec = nullptr;
   bool database = false;
   bool resizes_sum_range = false;
+  // The argument whose cells the function reads only where its criteria
+  // select them (functions::selected_values_arg); SIZE_MAX for none.
+  size_t selected_values = SIZE_MAX;
   // The rectangles handed in place: the first inline, any more on the heap.
   std::optional<CellRangeView> first_view;
   std::vector<std::unique_ptr<CellRangeView>> more_views;
@@ -141,14 +144,16 @@ CALC_NOINLINE const functions::RangeView* view_of(EvalFrame& frame, CallState& s
   if (!r.is_refs() || r.refs().size() != 1 || r.refs().front().is_single_cell()) return nullptr;
   const std::optional<RefArea> cut = clipped_area(frame, r.refs().front());
   if (!cut) return nullptr;
-  const bool keyed = st.spec->keeps_keyed_views();
+  const InPlaceRead read = st.spec->keeps_keyed_views() ? InPlaceRead::Keyed
+                           : i == st.selected_values    ? InPlaceRead::Selected
+                                                        : InPlaceRead::Whole;
   if (!st.first_view) {
-    if (st.first_view.emplace(frame, *cut).prepare(keyed)) return &*st.first_view;
+    if (st.first_view.emplace(frame, *cut).prepare(read)) return &*st.first_view;
     st.first_view.reset();
     return nullptr;
   }
   auto view = std::make_unique<CellRangeView>(frame, *cut);
-  if (!view->prepare(keyed)) return nullptr;
+  if (!view->prepare(read)) return nullptr;
   st.more_views.push_back(std::move(view));
   return st.more_views.back().get();
 }
@@ -191,6 +196,7 @@ CALC_NOINLINE void begin_call(CallState& st, const FunctionSpec& spec, size_t n)
   st.spec = &spec;
   st.database = spec.category == functions::FunctionCategory::Database;
   st.resizes_sum_range = n == 3 && (spec.name == "SUMIF" || spec.name == "AVERAGEIF");
+  st.selected_values = functions::selected_values_arg(spec, n);
   st.args.reserve(n);
 }
 

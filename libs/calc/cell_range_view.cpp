@@ -5,7 +5,8 @@
 
 namespace calc {
 
-bool EvalContext::context_prepare_in_place(uint64_t, const core::RangeRef&, functions::RangeKey&, bool) {
+bool EvalContext::context_prepare_in_place(uint64_t, const core::RangeRef&, functions::RangeKey&,
+                                           InPlaceRead) {
   return false;
 }
 
@@ -14,8 +15,8 @@ bool EvalContext::context_visit_in_place(uint64_t, const core::RangeRef&, InPlac
 CellRangeView::CellRangeView(EvalFrame& frame, const RefArea& area)
     : RangeView(area.rows(), area.cols()), frame_(frame), area_(area) {}
 
-bool CellRangeView::prepare(bool keyed) {
-  return frame_.context->context_prepare_in_place(area_.sheet, area_.range(), key_, keyed);
+bool CellRangeView::prepare(InPlaceRead read) {
+  return frame_.context->context_prepare_in_place(area_.sheet, area_.range(), key_, read);
 }
 
 bool CellRangeView::visit_part(uint64_t first_row, uint64_t first_col, uint64_t last_row, uint64_t last_col,

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "calc/eval_context.h"
 #include "calc/eval_types.h"
 #include "functions/range_view.h"
 
@@ -19,8 +20,8 @@ class CellRangeView final : public functions::RangeView {
   CellRangeView(EvalFrame& frame, const RefArea& area);
 
   // Readies the rectangle to be read in place; false when it cannot be.
-  // `keyed` as EvalContext::context_prepare_in_place takes it.
-  bool prepare(bool keyed);
+  // `read` as EvalContext::context_prepare_in_place takes it.
+  bool prepare(InPlaceRead read);
 
   bool visit_part(uint64_t first_row, uint64_t first_col, uint64_t last_row, uint64_t last_col,
                   Visit visit) const override;

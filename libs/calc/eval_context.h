@@ -37,6 +37,17 @@ class ValueVisitor {
   ~ValueVisitor() = default;
 };
 
+// How a function reads a rectangle handed to it in place.
+enum class InPlaceRead : uint8_t {
+  // Every cell.
+  Whole,
+  // In part (a lookup, TAKE), answering from caches keyed by the view's key.
+  Keyed,
+  // The cells its other arguments select (the values of SUMIFS); read again,
+  // it may be given the round's shared array as a whole reader is.
+  Selected,
+};
+
 class EvalContext {
  public:
   virtual ~EvalContext() = default;
@@ -75,13 +86,13 @@ class EvalContext {
   // whatever the context still owes inside it) and sets `key` to name its
   // values. False when it must be read through context_range_array instead:
   // the default, and wherever spilled values or cycles make in-place reading
-  // differ from the array. With `keyed`, the reader answers from caches
-  // keyed by `key`, and wants the rectangle in place even when the context
-  // would share an array of it; such a reader (a lookup, TAKE) reads only
-  // part of it, so the context may instead leave its cells to be computed
-  // as they are read, and then sets a key that names nothing.
+  // differ from the array. A Keyed reader answers from caches keyed by
+  // `key`, and wants the rectangle in place even when the context would
+  // share an array of it. A reader of part of it (Keyed or Selected) may
+  // instead have its cells left to be computed as they are read: the
+  // context then sets a key that names nothing.
   virtual bool context_prepare_in_place(uint64_t sheet, const core::RangeRef& rect, functions::RangeKey& key,
-                                        bool keyed);
+                                        InPlaceRead read);
   // After a successful prepare: the rectangle's cells holding a value, by
   // absolute position, row by row, until `visit` answers false (then false).
   using InPlaceVisit = formula::FunctionRef<bool(uint32_t row, uint32_t col, const core::Value& value)>;

@@ -71,7 +71,7 @@ EvalResult eval_xlookup_with(EvalFrame& frame, FormArgs args, const functions::F
   // it: its cells may then be read only as far as the search goes.
   std::optional<CellRangeView> lookup_view;
   if (const std::optional<RefArea> cut = clipped_area(frame, L))
-    if (!lookup_view.emplace(frame, *cut).prepare(true)) lookup_view.reset();
+    if (!lookup_view.emplace(frame, *cut).prepare(InPlaceRead::Keyed)) lookup_view.reset();
   match_args.push_back(lookup_view ? FunctionArg{Value(), true, &*lookup_view}
                                    : FunctionArg{area_value(frame, L), true});
   if (n == 6 && !is_missing(args[5])) {

@@ -112,7 +112,7 @@ bool RecalcContext::ready_lookup_table(const FormulaProgram& program, const Prog
   if (!cut) return false;
   CellRangeView view(frame, *cut);
   // A table left to be read cell by cell has no index to answer from.
-  if (!view.prepare(true) || !view.key().valid()) return false;
+  if (!view.prepare(InPlaceRead::Keyed) || !view.key().valid()) return false;
   out.cut = *cut;
   out.key = view.key();
   return true;

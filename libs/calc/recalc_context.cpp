@@ -706,12 +706,15 @@ Value RecalcContext::context_range_array(uint64_t sheet, const RangeRef& rect) {
 }
 
 bool RecalcContext::context_prepare_in_place(uint64_t sheet, const RangeRef& rect, functions::RangeKey& key,
-                                             bool keyed) {
+                                             InPlaceRead read) {
   // Iterative rounds note every read of a value a cycle affects.
   if (iterative || abandoning()) return false;
   const model::Sheet* s = model::sheet_at(workbook_, sheet);
   if (s == nullptr) return false;
   const RangeKey range{sheet, rect};
+  const bool keyed = read == InPlaceRead::Keyed;
+  // A reader of part of the rectangle may have it read as it goes.
+  const bool in_part = read != InPlaceRead::Whole;
   const auto ready = [&] {
     key = functions::RangeKey{serial_,        round_version_, sheet,       rect.start.row,
                               rect.start.col, rect.end.row,   rect.end.col};
@@ -733,37 +736,48 @@ bool RecalcContext::context_prepare_in_place(uint64_t sheet, const RangeRef& rec
   // several times a scan of that array, which is built once.
   const bool shareable = !keyed && rect.rows() * rect.cols() >= kSharedRangeMinCells;
   const size_t range_hash = shareable ? RangeKeyHash{}(range) : 0;
-  if (shareable && (ranges_read_.count(range_hash) != 0 || range_arrays_.count(range) != 0)) return false;
+  bool to_array = false;
+  if (shareable) {
+    const auto shared = range_arrays_.find(range);
+    to_array = ranges_read_.count(range_hash) != 0 || shared != range_arrays_.end();
+    // A reader of part goes to the array once its cells are computed, which
+    // a shared array of this version says they are.
+    if (to_array && (!in_part || (shared != range_arrays_.end() && shared->second.version == round_version_)))
+      return false;
+  }
   // Spilled values, stored or of the round, are read through the array.
   const auto spilled_over = [&] {
     return (!spills_.empty() && sheet_has_round_spill(sheet)) ||
            (!s->spilled_values->empty() && spill_has_value_in(*s, rect));
   };
-  // The lookup reads the cells as it goes; a key that names nothing keeps
-  // any index of them from being made.
+  // The reader reads the cells as it goes; a key that names nothing keeps
+  // any index or memo of them from being made.
   const auto read_as_it_goes = [&] {
     if (spilled_over()) return false;
     key = functions::RangeKey{0, 0, sheet, rect.start.row, rect.start.col, rect.end.row, rect.end.col};
     return true;
   };
   // The round's formula cells of the rectangle first, so that their spills
-  // are known; one still in progress (a cycle) is read as the array reads it.
+  // are known; one still in progress (a cycle) is read as the array reads it,
+  // unless the reader reads only part of the rectangle (see the header).
   if (cells_.may_hold(sheet, rect)) {
-    if (keyed && !tables_read_in_part_.empty() && reads_table_in_part(sheet, rect)) return read_as_it_goes();
+    if (in_part && !tables_read_in_part_.empty() && reads_table_in_part(sheet, rect))
+      return read_as_it_goes();
     std::vector<uint32_t> slots;  // computing may read other ranges: not a member
     cells_.slots_in(sheet, rect, slots);
-    if (keyed) table_computations_.push_back({depth_, TableRead{innermost_computation(), sheet, rect}});
+    if (in_part) table_computations_.push_back({depth_, TableRead{innermost_computation(), sheet, rect}});
     for (uint32_t slot : slots) eval_slot(slot);
-    if (keyed) table_computations_.pop_back();
-    if (keyed && abandoning_table_) {
+    if (in_part) table_computations_.pop_back();
+    if (in_part && abandoning_table_) {
       abandoning_table_ = false;
       return read_as_it_goes();
     }
     if (abandoning()) return false;
+    if (to_array) return false;
     for (uint32_t slot : slots)
       if (!slot_done(slot)) return false;
   }
-  if (spilled_over()) return false;
+  if (to_array || spilled_over()) return false;
   if (shareable) {
     if (ranges_read_.size() >= kSharedRangeMaxCells / kSharedRangeMinCells) ranges_read_.clear();
     if (!ranges_read_.insert(range_hash).second) return false;

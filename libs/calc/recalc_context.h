@@ -21,7 +21,9 @@
 // waiting computation met again through a table computed whole is no cycle
 // either until the lookup reads that far: its table is then read cell by
 // cell for the rest of the round, and the computations waiting since start
-// again. Only what a formula actually reads can make it circular.
+// again. A criteria function's value range (SUMIFS's sum range) is read as
+// a lookup's table is: of it, the function reads only the cells its criteria
+// select. Only what a formula actually reads can make it circular.
 
 #include <array>
 #include <cstdint>
@@ -107,7 +109,7 @@ class RecalcContext final : public EvalContext {
   bool context_visit_range_values(uint64_t sheet, const core::RangeRef& rect, ValueVisitor& visitor) override;
   core::Value context_range_array(uint64_t sheet, const core::RangeRef& rect) override;
   bool context_prepare_in_place(uint64_t sheet, const core::RangeRef& rect, functions::RangeKey& key,
-                                bool keyed) override;
+                                InPlaceRead read) override;
   bool context_visit_in_place(uint64_t sheet, const core::RangeRef& rect, InPlaceVisit visit) override;
   functions::LookupIndexCache* context_lookup_indexes() override {
     return iterative ? nullptr : &lookup_indexes_;

@@ -59,6 +59,11 @@ inline constexpr uint8_t kFlagRangeViews = 2;
 // function reads only part of each range it is handed (see PartialArea): the
 // calculation may then hand it a view read as it goes.
 inline constexpr uint8_t kFlagKeyedViews = 4;
+// Bit of FunctionSpec::flags, with kFlagRangeViews: the function aggregates
+// a value range (the argument selected_values_arg names) of which it reads
+// only the cells its criteria select, so the calculation may hand it that
+// range as a view read as it goes. It reads its other ranges whole.
+inline constexpr uint8_t kFlagSelectedValues = 8;
 
 // Computes a function's result from its arguments (in call order, any count
 // from min_args to max_args) and the context. Failures are error values.
@@ -80,6 +85,7 @@ struct FunctionSpec {
   bool is_volatile() const { return (flags & kFlagVolatile) != 0; }
   bool reads_range_views() const { return (flags & kFlagRangeViews) != 0; }
   bool keeps_keyed_views() const { return (flags & kFlagKeyedViews) != 0; }
+  bool reads_selected_values() const { return (flags & kFlagSelectedValues) != 0; }
 };
 
 // The kind of the argument at position i: the entry at min(i, size - 1).
@@ -87,6 +93,16 @@ struct FunctionSpec {
 inline uint8_t arg_kind(const FunctionSpec& spec, size_t i) {
   if (spec.arg_kinds.empty()) return kArgWhole;
   return spec.arg_kinds[i < spec.arg_kinds.size() ? i : spec.arg_kinds.size() - 1];
+}
+
+// The position of the value range in a call of `count` arguments to a row
+// with kFlagSelectedValues, or SIZE_MAX when the call has none apart from
+// its criteria range: a row whose criterion comes second (SUMIF, AVERAGEIF)
+// takes it third, the others (SUMIFS, MAXIFS, ...) first.
+inline size_t selected_values_arg(const FunctionSpec& spec, size_t count) {
+  if (!spec.reads_selected_values()) return SIZE_MAX;
+  if (arg_kind(spec, 1) == kArgScalar) return count == 3 ? 2 : SIZE_MAX;
+  return 0;
 }
 
 }  // namespace functions

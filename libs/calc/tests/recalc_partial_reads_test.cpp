@@ -1,9 +1,10 @@
 // Only the cells a formula actually reads can make it circular. Forms that
 // ask about a reference (ROWS, OFFSET's base, INDEX's area, CELL, ISREF, ...)
-// read none of its cells, and a lookup reads the line it searches, up to the
-// first match, and the cell it answers with: other cells of the range may
-// depend on the formula. Beside each such case, reads that do reach the
-// formula stay circular.
+// read none of its cells; a lookup reads the line it searches, up to the
+// first match, and the cell it answers with; a criteria function reads the
+// cells of its value range that its criteria select. Other cells of the
+// range may depend on the formula. Beside each such case, reads that do
+// reach the formula stay circular.
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,53 @@ TEST(PartialReads, CellsAFormulaDoesNotReadLeaveItOffCycles) {
        "=SUM(FILTER(A2:C2,A3:C3))",
        {{"A2", "2"}, {"B2", "=C1*2"}, {"C2", "3"}, {"A3", "1"}, {"C3", "1"}},
        {{"C1", "5"}, {"B2", "10"}}},
+      {"SUMIF's sum range where the criterion fails",
+       "=SUMIF(A2:A4,\"x\",B2:B4)",
+       {{"A2", "x"}, {"B2", "5"}, {"A3", "y"}, {"B3", "=C1+1"}, {"A4", "x"}, {"B4", "7"}},
+       {{"C1", "12"}, {"B3", "13"}}},
+      {"SUMIF over its own row, the criterion failing there",
+       "=SUMIF(A1:A3,\"x\",C1:C3)",
+       {{"A1", "y"}, {"A2", "x"}, {"C2", "5"}, {"A3", "x"}, {"C3", "7"}},
+       {{"C1", "12"}}},
+      {"SUMIFS over its own row",
+       "=SUMIFS(C1:C3,A1:A3,\"x\")",
+       {{"A1", "y"}, {"A2", "x"}, {"C2", "5"}, {"A3", "x"}, {"C3", "7"}},
+       {{"C1", "12"}}},
+      {"SUMIFS with two criteria",
+       "=SUMIFS(B2:B5,A2:A5,\"x\",D2:D5,\">1\")",
+       {{"A2", "x"},
+        {"D2", "2"},
+        {"B2", "5"},
+        {"A3", "x"},
+        {"D3", "0"},
+        {"B3", "=C1+1"},
+        {"A4", "y"},
+        {"D4", "5"},
+        {"B4", "=C1*2"},
+        {"A5", "x"},
+        {"D5", "3"},
+        {"B5", "4"}},
+       {{"C1", "9"}, {"B3", "10"}, {"B4", "18"}}},
+      {"a long sum range",
+       "=SUMIF(A2:A30,\"x\",B2:B30)",
+       {{"A2", "x"}, {"B2", "5"}, {"B3", "=C1+1"}, {"A29", "x"}, {"B29", "2"}, {"B30", "=C1*2"}},
+       {{"C1", "7"}, {"B3", "8"}, {"B30", "14"}}},
+      {"AVERAGEIF",
+       "=AVERAGEIF(A2:A4,\">1\",B2:B4)",
+       {{"A2", "2"}, {"B2", "4"}, {"A3", "0"}, {"B3", "=C1"}, {"A4", "3"}, {"B4", "6"}},
+       {{"C1", "5"}, {"B3", "5"}}},
+      {"AVERAGEIFS",
+       "=AVERAGEIFS(B2:B4,A2:A4,\"<>n\")",
+       {{"A2", "a"}, {"B2", "1"}, {"A3", "n"}, {"B3", "=C1+1"}, {"A4", "b"}, {"B4", "3"}},
+       {{"C1", "2"}, {"B3", "3"}}},
+      {"MAXIFS",
+       "=MAXIFS(B2:B4,A2:A4,1)",
+       {{"A2", "1"}, {"B2", "4"}, {"B3", "=C1*3"}, {"A4", "1"}, {"B4", "9"}},
+       {{"C1", "9"}, {"B3", "27"}}},
+      {"MINIFS",
+       "=MINIFS(B2:B4,A2:A4,\"b*\")",
+       {{"A2", "bb"}, {"B2", "4"}, {"A3", "a"}, {"B3", "=C1-1"}, {"A4", "bc"}, {"B4", "6"}},
+       {{"C1", "4"}, {"B3", "3"}}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -298,6 +346,38 @@ TEST(PartialReads, CellsAFormulaReadsKeepItOnItsCycle) {
        "=SUM(FILTER(A2:A3,B2:B3))",
        {{"A2", "1"}, {"A3", "2"}, {"B2", "=C1>0"}, {"B3", "1"}},
        {{"C1", "#CIRC!"}, {"B2", "#CIRC!"}}},
+      {"SUMIF selecting a reader",
+       "=SUMIF(A2:A4,\"x\",B2:B4)",
+       {{"A2", "x"}, {"B2", "=C1+1"}, {"A3", "x"}, {"B3", "4"}},
+       {{"C1", "#CIRC!"}, {"B2", "#CIRC!"}}},
+      {"SUMIF over its own row, the criterion holding there",
+       "=SUMIF(A1:A3,\"x\",C1:C3)",
+       {{"A1", "x"}, {"A2", "x"}, {"C2", "5"}},
+       {{"C1", "#CIRC!"}}},
+      {"SUMIF's criteria range reading the caller",
+       "=SUMIF(A2:A3,\">0\",B2:B3)",
+       {{"A2", "=C1"}, {"B2", "1"}, {"A3", "1"}, {"B3", "2"}},
+       {{"C1", "2"}, {"A2", "#CIRC!"}}},
+      {"SUMIFS's second criteria range reading the caller",
+       "=SUMIFS(B2:B3,A2:A3,\"x\",D2:D3,\">0\")",
+       {{"A2", "x"}, {"B2", "1"}, {"D2", "1"}, {"A3", "y"}, {"D3", "=C1"}},
+       {{"C1", "1"}, {"D3", "#CIRC!"}}},
+      {"SUMIFS selecting a reader by both criteria",
+       "=SUMIFS(B2:B3,A2:A3,\"x\",D2:D3,\">0\")",
+       {{"A2", "x"}, {"B2", "1"}, {"D2", "0"}, {"A3", "x"}, {"B3", "=C1+1"}, {"D3", "1"}},
+       {{"C1", "#CIRC!"}, {"B3", "#CIRC!"}}},
+      {"AVERAGEIF selecting a reader",
+       "=AVERAGEIF(A2:A3,1,B2:B3)",
+       {{"A2", "1"}, {"B2", "=C1"}, {"B3", "3"}},
+       {{"C1", "#CIRC!"}, {"B2", "#CIRC!"}}},
+      {"MAXIFS selecting a reader",
+       "=MAXIFS(B2:B3,A2:A3,1)",
+       {{"A3", "1"}, {"B3", "=C1+1"}},
+       {{"C1", "#CIRC!"}, {"B3", "#CIRC!"}}},
+      {"MINIFS selecting a reader",
+       "=MINIFS(B2:B3,A2:A3,\"a\")",
+       {{"A2", "a"}, {"B2", "=C1-1"}},
+       {{"C1", "#CIRC!"}, {"B2", "#CIRC!"}}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,6 +385,62 @@ TEST(PartialReads, CellsAFormulaReadsKeepItOnItsCycle) {
       for (const auto& [cell, text] : c.shown) EXPECT_EQ(d.shown(cell), text) << cell;
       EXPECT_TRUE(on_circular_list(d, "C1"));
     });
+  }
+}
+
+// An edit that makes a criterion select a cell that reads the criteria
+// function makes the function circular; undoing it ends the cycle.
+TEST(PartialReads, AnEditSelectingAReaderMakesTheFormulaCircular) {
+  struct EditCase {
+    const char* name;
+    const char* caller;  // in C1
+    CellInputs cells;
+    const char* edited;
+    const char* selecting;  // the edit that selects the reader
+    const char* undoing;
+    CellInputs shown_apart;
+    CellInputs shown_circular;
+  };
+  const EditCase cases[] = {
+      {"SUMIF over its own row",
+       "=SUMIF(A1:A3,\"x\",C1:C3)",
+       {{"A1", "y"}, {"A2", "x"}, {"C2", "5"}},
+       "A1",
+       "x",
+       "y",
+       {{"C1", "5"}},
+       {{"C1", "#CIRC!"}}},
+      {"SUMIFS's second criterion",
+       "=SUMIFS(B2:B3,A2:A3,\"x\",D2:D3,\">0\")",
+       {{"A2", "x"}, {"D2", "1"}, {"B2", "3"}, {"A3", "x"}, {"D3", "0"}, {"B3", "=C1+1"}},
+       "D3",
+       "1",
+       "0",
+       {{"C1", "3"}, {"B3", "4"}},
+       {{"C1", "#CIRC!"}, {"B3", "#CIRC!"}}},
+      {"MAXIFS",
+       "=MAXIFS(B2:B3,A2:A3,\">5\")",
+       {{"A2", "9"}, {"B2", "2"}, {"A3", "1"}, {"B3", "=C1*2"}},
+       "A3",
+       "6",
+       "1",
+       {{"C1", "2"}, {"B3", "4"}},
+       {{"C1", "#CIRC!"}, {"B3", "#CIRC!"}}},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Doc d;
+    d.put("C1", c.caller);
+    for (const auto& [cell, input] : c.cells) d.put(cell, input);
+    d.recalc_all();
+    for (const auto& [cell, text] : c.shown_apart) EXPECT_EQ(d.shown(cell), text) << cell;
+    EXPECT_TRUE(d.state.circular_cells.empty());
+    d.edit(c.edited, c.selecting);
+    for (const auto& [cell, text] : c.shown_circular) EXPECT_EQ(d.shown(cell), text) << cell;
+    EXPECT_TRUE(on_circular_list(d, "C1"));
+    d.edit(c.edited, c.undoing);
+    for (const auto& [cell, text] : c.shown_apart) EXPECT_EQ(d.shown(cell), text) << cell << " undone";
+    EXPECT_TRUE(d.state.circular_cells.empty());
   }
 }
 

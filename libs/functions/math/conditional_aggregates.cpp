@@ -53,6 +53,13 @@ std::optional<CellError> take(const core::Value& v, Selection& selection) {
   return std::nullopt;
 }
 
+// The view of a value range the calculation reads as it goes, or null: of
+// such a range only the cells the criteria select are read, so that no
+// other cell of it can make the formula circular.
+const RangeView* read_as_it_goes(const FunctionArg& arg) {
+  return arg.view != nullptr && arg.view->reads_as_it_goes() ? arg.view : nullptr;
+}
+
 // SUMIF and AVERAGEIF: the criteria range selects cells; the values come
 // from the same positions of the value range (argument 2 when given), which
 // is never resized: matches outside it contribute nothing.
@@ -61,7 +68,16 @@ std::optional<CellError> criteria_numbers(Args args, Selection& selection) {
   auto criterion = criterion_from_value_strict(args[1].value);
   if (!criterion) return criterion.error();
   const bool separate = args.size() == 3 && arg_given(args, 2);
-  ArgArray values(whole_value(separate ? args[2] : args[0]));
+  const RangeView* lazy = separate ? read_as_it_goes(args[2]) : nullptr;
+  static const core::Value kNoValues;
+  const ArgArray values(separate && lazy == nullptr ? whole_value(args[2]) : kNoValues);
+  const uint64_t value_rows = lazy != nullptr ? lazy->rows() : values.rows();
+  const uint64_t value_cols = lazy != nullptr ? lazy->cols() : values.cols();
+  // The selected value of a separate value range.
+  const auto take_value = [&](uint64_t r, uint64_t c) -> std::optional<CellError> {
+    if (r >= value_rows || c >= value_cols) return std::nullopt;
+    return lazy != nullptr ? take(lazy->value_at(r, c), selection) : take(values.at(r, c), selection);
+  };
 
   // A criteria range in place is walked by its values; its blanks only when
   // the criterion selects blanks and their values come from elsewhere.
@@ -69,10 +85,7 @@ std::optional<CellError> criteria_numbers(Args args, Selection& selection) {
     std::optional<CellError> error;
     const auto select = [&](uint64_t r, uint64_t c, const core::Value& cell) {
       if (!criterion_matches(*criterion, cell)) return true;
-      if (!separate)
-        error = take(cell, selection);
-      else if (r < values.rows() && c < values.cols())
-        error = take(values.at(r, c), selection);
+      error = separate ? take_value(r, c) : take(cell, selection);
       return !error;
     };
     if (separate && criterion_matches(*criterion, core::Value()))
@@ -89,11 +102,7 @@ std::optional<CellError> criteria_numbers(Args args, Selection& selection) {
     for (uint64_t c = 0; c < cols; ++c) {
       const core::Value& cell = cells[r * cols + c];
       if (!criterion_matches(*criterion, cell)) continue;
-      if (!separate) {
-        if (auto error = take(cell, selection)) return error;
-      } else if (r < values.rows() && c < values.cols()) {
-        if (auto error = take(values.at(r, c), selection)) return error;
-      }
+      if (auto error = separate ? take_value(r, c) : take(cell, selection)) return error;
     }
   }
   return std::nullopt;
@@ -163,6 +172,13 @@ std::optional<CellError> masked_numbers(Args args, Selection& selection) {
   const auto [rows, cols] = arg_shape(args[0]);
   std::vector<uint8_t> mask;
   if (auto error = criteria_mask(args, 1, rows, cols, mask)) return error;
+  if (const RangeView* lazy = read_as_it_goes(args[0])) {
+    for (uint64_t at = 0; at < mask.size(); ++at) {
+      if (mask[at] == 0) continue;
+      if (auto error = take(lazy->value_at(at / cols, at % cols), selection)) return error;
+    }
+    return std::nullopt;
+  }
   if (const RangeView* view = args[0].view) {
     // Blank value cells add nothing: only the stored ones are walked.
     std::optional<CellError> error;

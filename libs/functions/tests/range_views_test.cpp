@@ -36,12 +36,20 @@ class ArrayView final : public functions::RangeView {
   bool visit_part(uint64_t first_row, uint64_t first_col, uint64_t last_row, uint64_t last_col,
                   Visit visit) const override {
     const core::Array& a = array_.as_array();
-    for (uint64_t r = first_row; r <= last_row; ++r)
-      for (uint64_t c = first_col; c <= last_col; ++c)
-        if (const Value& v = a.at(r, c); !v.is_empty() && !visit(r, c, v)) return false;
+    for (uint64_t r = first_row; r <= last_row; ++r) {
+      for (uint64_t c = first_col; c <= last_col; ++c) {
+        const Value& v = a.at(r, c);
+        if (v.is_empty()) continue;
+        read_positions.push_back(r * cols() + c);
+        if (!visit(r, c, v)) return false;
+      }
+    }
     return true;
   }
-  Value value_at(uint64_t row, uint64_t col) const override { return array_.as_array().at(row, col); }
+  Value value_at(uint64_t row, uint64_t col) const override {
+    read_positions.push_back(row * cols() + col);
+    return array_.as_array().at(row, col);
+  }
   functions::RangeKey key() const override { return key_; }
   const Value& materialised() const override {
     ++materialised_count;
@@ -49,6 +57,8 @@ class ArrayView final : public functions::RangeView {
   }
 
   mutable int materialised_count = 0;
+  // The positions (row by row) of the cells visited or read one by one.
+  mutable std::vector<uint64_t> read_positions;
 
  private:
   Value array_;
@@ -204,6 +214,7 @@ TEST(RangeViews, FunctionsReadingViewsMatchTheArrayPath) {
       EXPECT_TRUE(spec->reads_range_views()) << s.function;
       std::vector<std::unique_ptr<ArrayView>> views, unkeyed_views;
       std::vector<const ArrayView*> read_in_part;
+      std::vector<const ArrayView*> read_as_it_goes_at(s.constants.size(), nullptr);
       std::vector<FunctionArg> plain, viewed, read_as_they_go;
       for (size_t i = 0; i < s.constants.size(); ++i) {
         if (!s.is_range[i]) {
@@ -216,6 +227,7 @@ TEST(RangeViews, FunctionsReadingViewsMatchTheArrayPath) {
         views.push_back(std::make_unique<ArrayView>(array, ++context));
         unkeyed_views.push_back(std::make_unique<ArrayView>(array, 0));
         if (!s.read_whole[i]) read_in_part.push_back(unkeyed_views.back().get());
+        read_as_it_goes_at[i] = unkeyed_views.back().get();
         plain.push_back(referenced(array));
         viewed.push_back(FunctionArg{Value(), true, views.back().get()});
         read_as_they_go.push_back(FunctionArg{Value(), true, unkeyed_views.back().get()});
@@ -241,9 +253,55 @@ TEST(RangeViews, FunctionsReadingViewsMatchTheArrayPath) {
       if (spec->keeps_keyed_views()) {
         for (const ArrayView* view : read_in_part) EXPECT_EQ(view->materialised_count, 0) << s.function;
       }
+      // A value range read as it goes is read where the criteria select.
+      const size_t values = functions::selected_values_arg(*spec, s.constants.size());
+      if (values < read_as_it_goes_at.size() && read_as_it_goes_at[values] != nullptr) {
+        EXPECT_EQ(read_as_it_goes_at[values]->materialised_count, 0) << s.function;
+      }
     }
   }
   EXPECT_GT(indexed_lines, 0u);  // the lookups' indexes were used, not only their scans
+}
+
+// A criteria function reads of a value range read as it goes only the cells
+// its criteria select, and answers as it does over arrays.
+TEST(RangeViews, ValueRangesReadAsTheyGoAreReadWhereSelected) {
+  struct Case {
+    const char* function;
+    std::vector<Value> args;  // "V" marks the value range
+    std::vector<uint64_t> read;
+  };
+  const Value V = txt("\x01V");
+  const Value keys = grid(4, 1, {txt("x"), txt("y"), txt("x"), empty()});
+  const Value flags = grid(4, 1, {num(1), num(1), num(0), num(1)});
+  const Case cases[] = {
+      {"SUMIF", {keys, txt("x"), V}, {0, 2}},
+      {"SUMIF", {keys, txt(""), V}, {3}},
+      {"AVERAGEIF", {keys, txt("<>x"), V}, {1, 3}},
+      {"SUMIFS", {V, keys, txt("x")}, {0, 2}},
+      {"SUMIFS", {V, keys, txt("x"), flags, num(1)}, {0}},
+      {"AVERAGEIFS", {V, flags, txt(">0")}, {0, 1, 3}},
+      {"MAXIFS", {V, keys, txt("y")}, {1}},
+      {"MINIFS", {V, keys, txt("z")}, {}},
+  };
+  const Value values = grid(4, 1, {num(2), num(3), err(core::CellError::NA), num(7)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    const functions::FunctionSpec* spec = functions::find_function(c.function);
+    ASSERT_NE(spec, nullptr);
+    ArrayView lazy(values, 0);
+    std::vector<FunctionArg> plain, viewed;
+    for (const Value& a : c.args) {
+      const bool is_values = a.is_text() && a.as_text() == "\x01V";
+      plain.push_back(is_values ? referenced(values) : a.is_array() ? referenced(a) : direct(a));
+      viewed.push_back(is_values ? FunctionArg{Value(), true, &lazy} : plain.back());
+    }
+    FakeContext context;
+    const Value expected = functions::invoke_checked(*spec, plain, context);
+    EXPECT_EQ(functions::invoke_checked(*spec, viewed, context), expected);
+    EXPECT_EQ(lazy.read_positions, c.read);
+    EXPECT_EQ(lazy.materialised_count, 0);
+  }
 }
 
 // A view whose values may change (no key) is never remembered, and views

@@ -140,9 +140,13 @@ TEST(Registry, EveryRowIsWellFormed) {
     EXPECT_TRUE(row.description.ends_with(".")) << row.description;
     EXPECT_NE(row.implementation, nullptr);
     EXPECT_LT(static_cast<int>(row.category), functions::kFunctionCategoryCount);
-    EXPECT_EQ(
-        row.flags & ~(functions::kFlagVolatile | functions::kFlagRangeViews | functions::kFlagKeyedViews), 0);
+    EXPECT_EQ(row.flags & ~(functions::kFlagVolatile | functions::kFlagRangeViews |
+                            functions::kFlagKeyedViews | functions::kFlagSelectedValues),
+              0);
     EXPECT_TRUE(!row.keeps_keyed_views() || row.reads_range_views()) << row.name;
+    // A value range read where selected is one of the ranges read in place.
+    EXPECT_TRUE(!row.reads_selected_values() || (row.reads_range_views() && !row.keeps_keyed_views()))
+        << row.name;
   }
 }
 
