@@ -35,22 +35,6 @@ std::optional<uint64_t> parse_plain_u64(std::string_view text) {
   return value;
 }
 
-// The rich-value index a future-metadata block points at, through the first
-// extension that carries the rich-value block URI.
-std::optional<uint32_t> rich_value_index_of_block(const XmlElement& bk) {
-  const XmlElement* ext_list = child(bk, "extLst");
-  if (!ext_list) return std::nullopt;
-  for (const XmlElement& ext : ext_list->children) {
-    if (ext.name != "ext") continue;
-    auto uri = attr(ext, "uri");
-    if (!uri || !core::ascii_iequals(*uri, kRichValueBlockExtensionUri)) continue;
-    const XmlElement* rvb = child(ext, "rvb");
-    if (!rvb) return std::nullopt;
-    return attr_u32(*rvb, "i");
-  }
-  return std::nullopt;
-}
-
 // The picture of one value-metadata record; null when any link is missing.
 model::CellPicturePtr picture_of_value_record(const XmlElement& bk, uint32_t rich_value_type,
                                               const std::vector<std::optional<uint32_t>>& future,
@@ -95,6 +79,20 @@ XlsxStatus append_relationships(Package& package, std::string_view part_name,
 }
 
 }  // namespace
+
+std::optional<uint32_t> rich_value_index_of_block(const XmlElement& bk) {
+  const XmlElement* ext_list = child(bk, "extLst");
+  if (!ext_list) return std::nullopt;
+  for (const XmlElement& ext : ext_list->children) {
+    if (ext.name != "ext") continue;
+    auto uri = attr(ext, "uri");
+    if (!uri || !core::ascii_iequals(*uri, kRichValueBlockExtensionUri)) continue;
+    const XmlElement* rvb = child(ext, "rvb");
+    if (!rvb) return std::nullopt;
+    return attr_u32(*rvb, "i");
+  }
+  return std::nullopt;
+}
 
 std::string cell_picture_failure_notice(const XlsxError& error) {
   return fmt::format("cell-picture data could not be read ({}); scalar fallbacks were retained",

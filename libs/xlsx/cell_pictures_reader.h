@@ -37,6 +37,10 @@ inline constexpr uint64_t kMaxCellPictureTotalBytes = 134'217'728;
 // The extension that ties a future-metadata block to a rich value.
 inline constexpr std::string_view kRichValueBlockExtensionUri = "{3E2802C4-A4D2-4D8B-9148-E3BE6C30E623}";
 
+// The rich-value index a future-metadata block points at, through the first
+// extension that carries the rich-value block URI.
+std::optional<uint32_t> rich_value_index_of_block(const XmlElement& bk);
+
 // One entry per value-metadata record; null where the record gives no picture.
 using CellPictureList = std::vector<model::CellPicturePtr>;
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,8 +57,11 @@ constexpr std::string_view kDynamicArrayFutureMetadata =
     "uri=\"{BDBB8CDC-FA1E-496E-A857-3C3F30C029C3}\">"
     "<xda:dynamicArrayProperties fDynamic=\"1\" fCollapsed=\"0\"/></ext></extLst></bk></futureMetadata>";
 
-std::string metadata_xml(size_t count, bool uses_dynamic_arrays) {
+}  // namespace
+
+std::string rich_value_metadata_xml(std::span<const uint32_t> rich_values, bool uses_dynamic_arrays) {
   const uint32_t rich_value_type = uses_dynamic_arrays ? 2 : 1;
+  const size_t count = rich_values.size();
   std::string out(kXmlDeclaration);
   out += fmt::format("<metadata xmlns=\"{}\" xmlns:rv=\"{}\" xmlns:xda=\"{}\"><metadataTypes count=\"{}\">",
                      kSpreadsheetNamespace, kRichDataNamespace, kDynamicArrayNamespace, rich_value_type);
@@ -66,9 +70,9 @@ std::string metadata_xml(size_t count, bool uses_dynamic_arrays) {
   out += "</metadataTypes>";
   if (uses_dynamic_arrays) out += kDynamicArrayFutureMetadata;
   out += fmt::format("<futureMetadata name=\"XLRICHVALUE\" count=\"{}\">", count);
-  for (size_t i = 0; i < count; ++i) {
+  for (uint32_t rich_value : rich_values) {
     out += fmt::format("<bk><extLst><ext uri=\"{}\"><rv:rvb i=\"{}\"/></ext></extLst></bk>",
-                       kRichValueBlockExtensionUri, i);
+                       kRichValueBlockExtensionUri, rich_value);
   }
   out += "</futureMetadata>";
   if (uses_dynamic_arrays) out += "<cellMetadata count=\"1\"><bk><rc t=\"1\" v=\"0\"/></bk></cellMetadata>";
@@ -78,8 +82,6 @@ std::string metadata_xml(size_t count, bool uses_dynamic_arrays) {
   out += "</valueMetadata></metadata>";
   return out;
 }
-
-}  // namespace
 
 uint32_t register_cell_picture(PackageWriter& writer, const model::CellPicturePtr& picture) {
   auto [it, inserted] = writer.picture_numbers.try_emplace(picture.get(), 0);
@@ -152,8 +154,10 @@ XlsxStatus write_cell_pictures(PackageWriter& writer, RelationshipList& workbook
   }
   add_part(writer, "xl/richData/_rels/richValueRel.xml.rels", std::nullopt, relationships_xml(images));
 
+  std::vector<uint32_t> rich_values(count);
+  std::iota(rich_values.begin(), rich_values.end(), 0u);
   add_part(writer, "xl/metadata.xml", kSheetMetadataContentType,
-           metadata_xml(count, writer.uses_dynamic_arrays));
+           rich_value_metadata_xml(rich_values, writer.uses_dynamic_arrays));
   add_relationship(workbook_relationships, "sheetMetadata", "metadata.xml");
   return {};
 }

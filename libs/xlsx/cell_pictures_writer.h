@@ -5,6 +5,8 @@
 // cell pictures reader follows back.
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "model/cell.h"
@@ -42,6 +44,10 @@ inline constexpr std::string_view kSheetMetadataContentType =
 // The number (from 1) the cell's "vm" attribute takes. The same object
 // always gets the same number; equal pictures held as separate objects do not.
 uint32_t register_cell_picture(PackageWriter& writer, const model::CellPicturePtr& picture);
+
+// The metadata part whose value-metadata number i + 1 names rich value
+// `rich_values[i]`; with dynamic arrays, cell-metadata number 1 marks them.
+std::string rich_value_metadata_xml(std::span<const uint32_t> rich_values, bool uses_dynamic_arrays);
 
 // Adds the image, rich-value and metadata parts for every registered picture
 // and empties the registration. `workbook_relationships` are the relationships

@@ -24,6 +24,7 @@
 #include "package/xlsx_error.h"
 #include "package/xml/xml_element.h"
 #include "xlsx/drawing/modelled_anchors.h"
+#include "xlsx/kept_rich_values.h"
 #include "xlsx/number_formats.h"
 #include "xlsx/package_names.h"
 #include "xlsx/passthrough_capture.h"
@@ -63,6 +64,10 @@ struct ImportContext {
   std::vector<PendingCell> sheet_dynamic_cells;
   // Set when a cell's rich value was kept only as its plain fallback.
   bool rich_values_left_out = false;
+  // Cells of the sheet being read with such a rich value; the entry moves
+  // them to `value_metadata_cells` under the sheet's model index.
+  std::vector<ValueMetadataCell> sheet_value_metadata;
+  std::vector<std::pair<size_t, std::vector<ValueMetadataCell>>> value_metadata_cells;
   std::vector<model::CellKey> dynamic_cells;
   Package package;
   // Person id -> display name, for threaded comments.

@@ -19,6 +19,7 @@
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/import_context.h"
 #include "xlsx/import_names.h"
+#include "xlsx/kept_rich_values.h"
 #include "xlsx/lambda_respell.h"
 #include "xlsx/passthrough.h"
 #include "xlsx/passthrough_capture.h"
@@ -198,6 +199,7 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
     std::string name = import_sheet_name(wb, written, p);
     context.pending_cells.clear();
     context.sheet_dynamic_cells.clear();
+    context.sheet_value_metadata.clear();
     context.table_queries = Passthrough{};
     auto read = read_worksheet(context, rel->target, name);
     std::optional<model::Sheet> sheet;
@@ -236,7 +238,10 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
     if (read.ok()) {
       for (const PendingCell& cell : context.sheet_dynamic_cells)
         context.dynamic_cells.push_back({index, cell.row, cell.col});
+      if (!context.sheet_value_metadata.empty())
+        context.value_metadata_cells.emplace_back(index, std::move(context.sheet_value_metadata));
     }
+    context.sheet_value_metadata.clear();
     context.sheet_dynamic_cells.clear();
     context.sheet_index_map.emplace_back(index);
     wb.sheets.emplace_back(std::move(*sheet));
@@ -264,6 +269,26 @@ XlsxStatus read_vba_project(ImportContext& context, const std::vector<Relationsh
   wb.vba_project = std::make_shared<const std::vector<uint8_t>>(data.begin(), data.end());
   push_notice(context, "macros (VBA project) were kept but not executed");
   return {};
+}
+
+// Rich values the model does not hold are kept for the save, once the
+// cells hold their final formulas; beside pictures in cells, which bring
+// their own rich-value parts, they are saved as plain values.
+void keep_cell_rich_values(ImportContext& context, std::string_view workbook_part, model::Workbook& wb) {
+  const bool pictures = std::any_of(wb.sheets.begin(), wb.sheets.end(),
+                                    [](const model::SheetSlot& s) { return !s->cell_pictures->empty(); });
+  if (pictures) {
+    wb.passthrough = with_left_out(std::move(wb.passthrough), std::string(kRichValuesLeftOutNotice));
+    return;
+  }
+  wb.passthrough = keep_rich_values(std::move(wb.passthrough), context.passthrough.types, context.package,
+                                    workbook_part, context.passthrough.kept_names, context.notices);
+  const size_t known = wb.passthrough->rich_value_blocks.size();
+  if (known == 0) return;
+  for (const auto& [index, cells] : context.value_metadata_cells) {
+    model::Sheet& sheet = model::make_sheet_mut(wb.sheets[index]);
+    sheet.passthrough = with_value_metadata(std::move(sheet.passthrough), sheet, cells, known);
+  }
 }
 
 }  // namespace
@@ -331,8 +356,6 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
       capture_workbook_passthrough(context.passthrough.types, context.package, part->name, workbook, loaded,
                                    context.passthrough.kept_names, context.notices,
                                    modelled_slicer_cache_rel_ids(context.slicers));
-  if (context.rich_values_left_out)
-    wb.passthrough = with_left_out(std::move(wb.passthrough), std::string(kRichValuesLeftOutNotice));
   if (kept_theme) {
     auto record =
         wb.passthrough ? std::make_shared<Passthrough>(*wb.passthrough) : std::make_shared<Passthrough>();
@@ -344,6 +367,7 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
   wb.styles = model::Cow<model::StyleTable>(std::move(context.styles));
   std::sort(context.dynamic_cells.begin(), context.dynamic_cells.end());
   make_intersections_explicit(wb, context.dynamic_cells);
+  if (context.rich_values_left_out) keep_cell_rich_values(context, part->name, wb);
   if (!full_calc_on_load) {
     wb.load_dirty_cells = std::make_shared<const std::vector<model::CellKey>>(std::move(pending));
   }

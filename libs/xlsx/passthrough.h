@@ -22,6 +22,9 @@
 namespace package {
 struct StoredZipData;
 }  // namespace package
+namespace model {
+class CellStore;
+}
 
 namespace xlsx {
 
@@ -91,6 +94,14 @@ struct KeptTableQuery {
   friend bool operator==(const KeptTableQuery&, const KeptTableQuery&) = default;
 };
 
+// A cell whose value-metadata number names a rich value the model does not
+// hold (a linked data type and the like).
+struct KeptValueMetadata {
+  core::CellRef at;
+  uint32_t number = 0;  // the cell's "vm", from 1
+  friend bool operator==(const KeptValueMetadata&, const KeptValueMetadata&) = default;
+};
+
 struct Passthrough {
   std::vector<KeptRelationship> root_rels;  // package root; workbook level only
   std::vector<KeptRelationship> rels;       // of the workbook or worksheet part
@@ -112,6 +123,15 @@ struct Passthrough {
   // Worksheet level: the cells whose formulas the file marked as dynamic-array
   // formulas, sorted (dynamic_marks.h).
   std::vector<core::CellRef> dynamic_marks;
+  // Workbook level: entry i is the rich value that value-metadata number
+  // i + 1 names; the rich-value parts are among `parts`, and a save that
+  // writes them writes the metadata part from this list.
+  std::vector<uint32_t> rich_value_blocks;
+  // Worksheet level: the cells that name kept rich values, sorted by cell,
+  // and the sheet's cells as read, which tell whether their rows still hold
+  // what they held (kept_rich_values.h).
+  std::vector<KeptValueMetadata> value_metadata;
+  std::shared_ptr<const model::CellStore> cells_as_read;
   // Workbook level: the theme part as read, written back while the theme is unchanged.
   std::shared_ptr<const KeptTheme> theme;
   // Workbook level: what the file held that neither the model nor this

@@ -13,6 +13,7 @@
 #include "package/xml/xml_reader.h"
 #include "package/xml/xml_write.h"
 #include "xlsx/import_names.h"
+#include "xlsx/kept_rich_values.h"
 #include "xlsx/package_names.h"
 #include "xlsx/passthrough_capture.h"
 
@@ -45,7 +46,8 @@ constexpr std::string_view kKeptNamePrefixes[] = {"customxml/",
                                                   "xl/timelinecaches/",
                                                   "docprops/thumbnail",
                                                   "xl/vbaprojectsignature",
-                                                  "xl/diagrams/"};
+                                                  "xl/diagrams/",
+                                                  "xl/richdata/"};
 
 // Names the package writer gives its own parts whatever the workbook holds.
 constexpr std::string_view kWriterPartNames[] = {"[content_types].xml",
@@ -364,6 +366,14 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
     } else {
       writable.push_back(&cs);
     }
+  }
+
+  // Pictures in cells bring their own rich-value parts; the kept ones give way.
+  if (!record.rich_value_blocks.empty() && !kept_rich_values_writable(wb)) {
+    for (const KeptRelationship& r : record.rels) {
+      if (is_rich_value_rel(r)) dropped_ids.insert(r.id);
+    }
+    writer.notices.push(std::string(kRichValuesLeftOutNotice));
   }
 
   NameSet dropped_names;

@@ -371,6 +371,8 @@ void read_prepared_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& 
       }
       push_notice_str(ctx.notices, kValueMetadataNotice);
       ctx.rich_values_left_out = true;
+      if (auto number = parse_xml_u32(*cell.vm))
+        ctx.sheet_value_metadata.push_back(ValueMetadataCell{at.row, at.col, *number});
     }
 
     std::optional<model::Formula> formula;

@@ -18,6 +18,7 @@
 #include "xlsx/dynamic_marks.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/implicit_intersection.h"
+#include "xlsx/kept_rich_values.h"
 #include "xlsx/save_package.h"
 #include "xlsx/worksheet_layout_writer.h"
 
@@ -73,7 +74,10 @@ class SheetDataWriter {
         names_(workbook, sheet_index, &package.table_renames),
         style_count_(workbook.styles->styles.size()),
         any_table_(std::any_of(workbook.sheets.begin(), workbook.sheets.end(),
-                               [](const auto& s) { return !s->tables.empty(); })) {}
+                               [](const auto& s) { return !s->tables.empty(); })),
+        keeps_value_metadata_(sheet.passthrough && !sheet.passthrough->value_metadata.empty() &&
+                              kept_rich_values_writable(workbook)),
+        value_metadata_(sheet) {}
 
   void open_row(uint32_t row, const model::LineInfo* line) {
     row_len_ = size_t(std::to_chars(row_text_, row_text_ + sizeof row_text_, uint64_t(row) + 1).ptr - row_text_);
@@ -140,6 +144,13 @@ class SheetDataWriter {
       value = extra->spill;
     } else {
       value = &kEmpty;
+    }
+    if (keeps_value_metadata_ && slot) {
+      if (auto number = value_metadata_.number(row, col, model::CellView(slot, formula))) {
+        out_ += " vm=\"";
+        append_uint(*number);
+        out_ += '"';
+      }
     }
     if (f) {
       write_formula_cell(row, col, *f, *value);
@@ -370,6 +381,9 @@ class SheetDataWriter {
   SharedShape* last_shared_ = nullptr;
   size_t style_count_;
   bool any_table_;
+  // The sheet has cells whose kept rich values this save writes back.
+  bool keeps_value_metadata_;
+  KeptValueMetadataLookup value_metadata_;
   char row_text_[16];
   size_t row_len_ = 0;
 };

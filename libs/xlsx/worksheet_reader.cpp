@@ -88,7 +88,8 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
     // out damaged only once its rows have been read (it is then refused as
     // a whole, as if checked before) or is read again.
     const NoticeList notices_before = ctx.notices;
-    const size_t pending_before = ctx.pending_cells.size(), dynamic_before = ctx.sheet_dynamic_cells.size();
+    const size_t pending_before = ctx.pending_cells.size(), dynamic_before = ctx.sheet_dynamic_cells.size(),
+                 value_metadata_before = ctx.sheet_value_metadata.size();
     auto to_cells = [&](XmlElement&& row) -> XlsxStatus {
       read_sheet_data(ctx, sheet, state, row);
       return {};
@@ -123,6 +124,7 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
       ctx.notices = notices_before;
       ctx.pending_cells.resize(pending_before);
       ctx.sheet_dynamic_cells.resize(dynamic_before);
+      ctx.sheet_value_metadata.resize(value_metadata_before);
     }
     if (!verdict) return std::move(verdict).error();
     if (*verdict) {

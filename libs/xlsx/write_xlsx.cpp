@@ -15,6 +15,7 @@
 #include "xlsx/cell_pictures_writer.h"
 #include "xlsx/feature_bags.h"
 #include "xlsx/import_names.h"
+#include "xlsx/kept_rich_values.h"
 #include "xlsx/package_parts_xml.h"
 #include "xlsx/passthrough.h"
 #include "xlsx/passthrough_write.h"
@@ -228,6 +229,11 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
 
   if (!parts.registered_pictures.empty()) {
     if (auto st = write_cell_pictures(parts, workbook_rels); !st) return std::move(st).error();
+  } else if (kept_rich_values_writable(workbook)) {
+    // The kept rich-value parts were written with the other kept parts.
+    add_part(parts, "xl/metadata.xml", kSheetMetadataContentType,
+             rich_value_metadata_xml(workbook.passthrough->rich_value_blocks, parts.uses_dynamic_arrays));
+    add_relationship(workbook_rels, "sheetMetadata", "metadata.xml");
   } else if (parts.uses_dynamic_arrays) {
     add_part(parts, "xl/metadata.xml", kSheetMetadataContentType, std::string(dynamic_array_metadata_xml()));
     add_relationship(workbook_rels, "sheetMetadata", "metadata.xml");

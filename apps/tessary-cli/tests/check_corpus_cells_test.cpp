@@ -81,6 +81,7 @@ TEST(CheckCorpusRoundTrip, NoKindOfRelationshipIsLost) {
       "poi/xlsx/sample.strict.xlsx",                  // the core properties of a Strict package
       "poi/xlsx/xlmmacro.xlsm",                       // a macro sheet without a macro project
       "sheetjs/stress/BlankSheetTypes.xlsm",          // macro and dialog sheets
+      "sheetjs/stress/metadata_2019.xlsx",            // linked data types with web images
   };
   for (const char* relative : files) {
     const nlohmann::json file = check_file(relative);
