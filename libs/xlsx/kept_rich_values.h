@@ -23,6 +23,7 @@
 #include "model/band.h"
 #include "model/cell_store.h"
 #include "xlsx/passthrough.h"
+#include "xlsx/package_names.h"
 #include "xlsx/passthrough_capture.h"
 
 namespace model {
@@ -30,10 +31,12 @@ struct Workbook;
 struct Sheet;
 }  // namespace model
 
-namespace xlsx {
-
+namespace package {
 class Package;
 struct XmlElement;
+}  // namespace package
+
+namespace xlsx {
 
 // A cell read with a value-metadata number the model does not hold.
 struct ValueMetadataCell {
