@@ -46,8 +46,13 @@ struct BiffFormulaFailure {
 };
 using BiffFormulaResult = std::variant<formula::Expr, BiffFormulaFailure>;
 
+// With `intersect` (a cell formula that is not an array formula), an operand
+// that may give more than one value is written with "@" where its token's
+// class asks for one value, as the formula was evaluated; an IF or CHOOSE
+// of that class takes one value of its condition or index.
 BiffFormulaResult decode_biff_formula(std::string_view tokens, std::string_view extra, uint32_t base_row,
-                                      uint32_t base_col, uint8_t mode, const FormulaLinks& links);
+                                      uint32_t base_col, uint8_t mode, bool intersect,
+                                      const FormulaLinks& links);
 
 // The error of a cell error byte; none for a byte that names no error.
 std::optional<core::CellError> biff_error_code(uint8_t byte);
