@@ -237,23 +237,24 @@ using CellRewrite = std::optional<Expr> (*)(const model::Workbook&, size_t, uint
 // the arguments it takes whole. The quick analysis answers for most nodes;
 // where it finds an array, the rewrite's walk, standing in a place that takes
 // arrays so that it changes nothing, settles it.
-bool may_be_array(const model::Workbook& workbook, size_t sheet_index, uint32_t row, uint32_t col,
-                  const Expr& e) {
-  NeedsArrayContext ctx{{}, workbook, row, col, kArrayAnalysisBudget, {}};
+bool may_be_array(NeedsArrayContext& ctx, size_t sheet_index, const Expr& e) {
+  ctx.budget = kArrayAnalysisBudget;
   if (!formula_needs_array(ctx, e, sheet_index, true, 0).array_valued) return false;
   Expr copy = e;
-  Intersector walk(workbook, row, col);
+  Intersector walk(ctx.workbook, ctx.row, ctx.col);
   return walk.visit(copy, sheet_index, true, 0) || !walk.settled();
 }
 
 std::optional<Expr> with_needed_intersections(const model::Workbook& workbook, size_t sheet_index,
                                               uint32_t row, uint32_t col, const Expr& tree) {
+  // One context for the formula, so that each defined name is parsed once.
+  NeedsArrayContext ctx{{}, workbook, row, col, kArrayAnalysisBudget, {}};
   std::optional<Expr> out;
   if (has_intersection(tree)) {
     bool dropped = false;
     Expr settled = formula::rewrite_formula(Expr(tree), [&](Expr&& e) -> Expr {
       auto* u = e.get_if<formula::UnaryNode>();
-      if (!u || u->op != UnaryOp::ImplicitIntersection || may_be_array(workbook, sheet_index, row, col, *u->operand))
+      if (!u || u->op != UnaryOp::ImplicitIntersection || may_be_array(ctx, sheet_index, *u->operand))
         return std::move(e);
       dropped = true;
       return std::move(*u->operand);
@@ -262,7 +263,7 @@ std::optional<Expr> with_needed_intersections(const model::Workbook& workbook, s
   }
   // The cell showed the first value of an array.
   const Expr& now = out ? *out : tree;
-  if (may_be_array(workbook, sheet_index, row, col, now)) {
+  if (may_be_array(ctx, sheet_index, now)) {
     Expr operand = now;
     if (operand.kind() == ExprKind::Binary || operand.kind() == ExprKind::Unary)
       operand = Expr::paren(std::move(operand));

@@ -409,7 +409,8 @@ class Decoder {
           return Failure{"reference to a missing defined name"};
         if (mode_ != kBiffNameMode && n - 1 < links_.name_failed.size() && links_.name_failed[n - 1] == 1)
           return Failure{"defined names Varnell skipped"};
-        return leaf(Expr::name(links_.defined_names[n - 1]), true, cls);
+        const bool single = n - 1 < links_.name_single.size() && links_.name_single[n - 1] == 1;
+        return leaf(Expr::name(links_.defined_names[n - 1]), !single, cls);
       }
       case 0x24:
       case 0x2C: {
@@ -487,6 +488,20 @@ class Decoder {
 };
 
 }  // namespace
+
+bool gives_one_value(const Expr& tree) {
+  switch (tree.kind()) {
+    case formula::ExprKind::Number:
+    case formula::ExprKind::Text:
+    case formula::ExprKind::Bool:
+    case formula::ExprKind::Error:
+      return true;
+    case formula::ExprKind::Ref:
+      return !spans_cells(tree.as<formula::RefNode>().ref);
+    default:
+      return false;
+  }
+}
 
 std::optional<core::CellError> biff_error_code(uint8_t b) {
   switch (b) {
