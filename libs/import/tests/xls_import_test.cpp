@@ -267,7 +267,8 @@ TEST(XlsImport, PlacedIntersectionsAreSettled) {
   const std::string frequency = area(2, 0) + area(2, 0) + Bytes().u8(0x61).u16(252).str();
   const std::string one = Bytes().u8(0x1E).u16(1);
   const std::string sheet =
-      formula(0, 2, kNumberResult, Bytes().u8(0x43).u32(1)) + formula(1, 2, kNumberResult, Bytes().u8(0x43).u32(2)) +
+      formula(0, 2, kNumberResult, Bytes().u8(0x43).u32(1)) +
+      formula(1, 2, kNumberResult, Bytes().u8(0x43).u32(2)) +
       formula(2, 2, kNumberResult, area(1, 1) + one + one + Bytes().u8(0x42).u8(3).u16(29).str()) +
       formula(3, 2, kNumberResult, frequency + Bytes().u8(0x41).u16(24).str()) +
       formula(4, 2, kNumberResult, frequency + Bytes().u8(0x41).u16(24).u8(0x42).u8(1).u16(0).str());

@@ -135,7 +135,8 @@ class Decoder {
 
   static Expr intersected(Expr e) {
     // "@" binds tighter than any operator; an operation keeps its parentheses.
-    if (e.kind() == formula::ExprKind::Binary || e.kind() == formula::ExprKind::Unary) e = Expr::paren(std::move(e));
+    if (e.kind() == formula::ExprKind::Binary || e.kind() == formula::ExprKind::Unary)
+      e = Expr::paren(std::move(e));
     return Expr::unary(formula::UnaryOp::ImplicitIntersection, std::move(e));
   }
 
@@ -538,7 +539,8 @@ std::string normalize_function_name(std::string_view name) {
 }
 
 BiffFormulaResult decode_biff_formula(std::string_view tokens, std::string_view extra, uint32_t base_row,
-                                      uint32_t base_col, uint8_t mode, bool intersect, const FormulaLinks& links) {
+                                      uint32_t base_col, uint8_t mode, bool intersect,
+                                      const FormulaLinks& links) {
   return Decoder(tokens, extra, base_row, base_col, mode, intersect, links).run();
 }
 

@@ -313,9 +313,9 @@ xlsx::XlsxResult<xlsx::ImportResult> import_xls(std::string_view bytes) {
   XlsGlobals g;
   if (auto st = read_globals(records, g, counters, notices); !st) return st.error();
   for (const XlsName& n : g.names) {
-    const BiffFormulaResult decoded = n.formula.empty()
-                                          ? BiffFormulaResult(BiffFormulaFailure{})
-                                          : decode_biff_formula(n.formula, n.extra, 0, 0, kBiffNameMode, false, g.links);
+    const BiffFormulaResult decoded =
+        n.formula.empty() ? BiffFormulaResult(BiffFormulaFailure{})
+                          : decode_biff_formula(n.formula, n.extra, 0, 0, kBiffNameMode, false, g.links);
     const auto* tree = std::get_if<formula::Expr>(&decoded);
     g.links.name_failed.push_back(!n.formula.empty() && !tree ? 1 : 0);
     g.links.name_single.push_back(tree && gives_one_value(*tree) ? 1 : 0);
