@@ -463,6 +463,11 @@ bool returns_array_per_row_or_column(std::string_view function) {
   return rule_for(function).shape == Shape::RowOrColumn;
 }
 
+bool may_return_array_itself(std::string_view function) {
+  const Shape shape = rule_for(function).shape;
+  return shape != Shape::Other && shape != Shape::Conditional;
+}
+
 bool call_value_is_array(NeedsArrayContext& ctx, const formula::CallNode& call, size_t sheet_index,
                          bool accepts_array, uint32_t depth, const CallArguments& args) {
   return Analyser(ctx).call_is_array(call, sheet_index, accepts_array, depth, args.any_array,

@@ -70,6 +70,10 @@ ArgumentUse argument_use(std::string_view function, size_t k, bool call_accepts_
 bool is_conditional_function(std::string_view function);
 // ROW and COLUMN: one value per row or column of their reference.
 bool returns_array_per_row_or_column(std::string_view function);
+// Whether a call's value can be an array or a range of more than one cell by
+// its function's own rule (INDEX, OFFSET, MMULT, ...), not only by being
+// lifted over an array argument.
+bool may_return_array_itself(std::string_view function);
 
 // What the analysis of a call's arguments found.
 struct CallArguments {

@@ -229,7 +229,52 @@ std::optional<Expr> without_explicit_intersections(const model::Workbook& workbo
   return stripped;
 }
 
-void make_intersections_explicit(model::Workbook& workbook, std::span<const model::CellKey> dynamic) {
+namespace {
+
+using CellRewrite = std::optional<Expr> (*)(const model::Workbook&, size_t, uint32_t, uint32_t, const Expr&);
+
+// Whether `e` may give more than one value, by the evaluator's own rules for
+// the arguments it takes whole. The quick analysis answers for most nodes;
+// where it finds an array, the rewrite's walk, standing in a place that takes
+// arrays so that it changes nothing, settles it.
+bool may_be_array(NeedsArrayContext& ctx, size_t sheet_index, const Expr& e) {
+  ctx.budget = kArrayAnalysisBudget;
+  if (!formula_needs_array(ctx, e, sheet_index, true, 0).array_valued) return false;
+  Expr copy = e;
+  Intersector walk(ctx.workbook, ctx.row, ctx.col);
+  return walk.visit(copy, sheet_index, true, 0) || !walk.settled();
+}
+
+std::optional<Expr> with_needed_intersections(const model::Workbook& workbook, size_t sheet_index,
+                                              uint32_t row, uint32_t col, const Expr& tree) {
+  // One context for the formula, so that each defined name is parsed once.
+  NeedsArrayContext ctx{{}, workbook, row, col, kArrayAnalysisBudget, {}};
+  std::optional<Expr> out;
+  if (has_intersection(tree)) {
+    bool dropped = false;
+    Expr settled = formula::rewrite_formula(Expr(tree), [&](Expr&& e) -> Expr {
+      auto* u = e.get_if<formula::UnaryNode>();
+      if (!u || u->op != UnaryOp::ImplicitIntersection || may_be_array(ctx, sheet_index, *u->operand))
+        return std::move(e);
+      dropped = true;
+      return std::move(*u->operand);
+    });
+    if (dropped) out = std::move(settled);
+  }
+  // The cell showed the first value of an array.
+  const Expr& now = out ? *out : tree;
+  if (may_be_array(ctx, sheet_index, now)) {
+    Expr operand = now;
+    if (operand.kind() == ExprKind::Binary || operand.kind() == ExprKind::Unary)
+      operand = Expr::paren(std::move(operand));
+    intersect(operand);
+    out = std::move(operand);
+  }
+  return out;
+}
+
+void rewrite_cell_formulas(model::Workbook& workbook, std::span<const model::CellKey> dynamic,
+                           CellRewrite rewrite) {
   const core::RangeRef whole{{0, 0}, {core::kLastRow, core::kLastCol}};
   for (size_t s = 0; s < workbook.sheets.size(); ++s) {
     const model::Sheet& read = *workbook.sheets[s];
@@ -258,7 +303,7 @@ void make_intersections_explicit(model::Workbook& workbook, std::span<const mode
         tree = reparsed.get();
       }
       if (!tree) continue;
-      std::optional<Expr> rewritten = with_explicit_intersections(workbook, s, row, col, *tree);
+      std::optional<Expr> rewritten = rewrite(workbook, s, row, col, *tree);
       if (!rewritten) {
         // A tree parsed here dies with this step; only a stored one is remembered.
         if (f->shape) {
@@ -278,6 +323,16 @@ void make_intersections_explicit(model::Workbook& workbook, std::span<const mode
       if (cell) cell.set_formula(std::move(c.formula));
     }
   }
+}
+
+}  // namespace
+
+void make_intersections_explicit(model::Workbook& workbook, std::span<const model::CellKey> dynamic) {
+  rewrite_cell_formulas(workbook, dynamic, with_explicit_intersections);
+}
+
+void settle_placed_intersections(model::Workbook& workbook) {
+  rewrite_cell_formulas(workbook, {}, with_needed_intersections);
 }
 
 }  // namespace xlsx

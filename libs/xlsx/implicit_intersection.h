@@ -43,4 +43,10 @@ std::optional<formula::Expr> without_explicit_intersections(const model::Workboo
 // changes.
 void make_intersections_explicit(model::Workbook& workbook, std::span<const model::CellKey> dynamic);
 
+// For formulas whose "@" were placed from their file's own operand classes
+// (legacy binary workbooks), array formulas aside: drops each "@" over an
+// operand that gives one value anyway, and writes "@" before a formula whose
+// value can still be an array, since its cell showed the first value.
+void settle_placed_intersections(model::Workbook& workbook);
+
 }  // namespace xlsx

@@ -49,6 +49,15 @@ TEST(CheckCorpusCells, FormerMismatchesNowMatch) {
        "a one-cell array formula's first value"},
       {"poi/formula-eval/LogicalFunctionsTestCaseData.xls", "Logical!B20",
        "a one-cell array formula's first value"},
+      {"poi/formula-eval/testRVA.xls", "Sheet1!A36", "an array-class constant under SIN"},
+      {"poi/formula-eval/testRVA.xls", "Sheet1!A39", "an array-class FREQUENCY under a value-class ABS"},
+      {"poi/formula-eval/testRVA.xls", "Sheet1!A40", "the same under MODE"},
+      {"poi/formula-eval/testRVA.xls", "Sheet1!A52", "a value-class IF beside an array-class FREQUENCY"},
+      {"poi/formula-eval/testRVA.xls", "Sheet1!A53", "a reference-class IF choosing a range"},
+      {"poi/formula-eval/testRVA.xls", "Sheet1!A54", "a reference-class IF choosing an array"},
+      {"poi/formula-eval/testRVA.xls", "Sheet1!A62", "ROUND lifted over an array-class constant"},
+      {"poi/formula-eval/testRVA.xls", "Sheet1!A74", "a reference-class IF lifted over an array"},
+      {"poi/formula-eval/testRVA.xls", "Sheet1!A80", "the same under SUM"},
   };
   for (const Case& c : cases) {
     const nlohmann::json file = check_file(c.file);

@@ -11,7 +11,7 @@ using testing::Bytes;
 
 std::string decoded(const std::string& tokens, const FormulaLinks& links = {}, uint32_t row = 0,
                     uint32_t col = 0, uint8_t mode = 0, const std::string& extra = {}) {
-  BiffFormulaResult r = decode_biff_formula(tokens, extra, row, col, mode, links);
+  BiffFormulaResult r = decode_biff_formula(tokens, extra, row, col, mode, false, links);
   if (const auto* f = std::get_if<BiffFormulaFailure>(&r)) return "! " + f->phrase;
   return formula::print_formula_string(std::get<formula::Expr>(r));
 }
@@ -134,6 +134,74 @@ TEST(BiffFormula, NamesAndSheets) {
        "! names in other workbooks (external links)"},
   };
   for (const Case& c : cases) EXPECT_EQ(decoded(c.tokens, links, 0, 0, c.mode), c.result) << c.name;
+}
+
+// An ordinary cell formula took one value wherever a token's class asked for
+// one; "@" marks those places, and nothing else changes.
+TEST(BiffFormula, ValueClassOperandsAreIntersected) {
+  // The area A1:A3 (relative) of class `cls`: 0x20 reference, 0x40 value, 0x60 array.
+  auto area = [](uint8_t cls) { return Bytes().u8(cls | 0x05).u16(0).u16(2).u16(0xC000).u16(0xC000).str(); };
+  auto frequency = [&](uint8_t cls) {  // FREQUENCY(A1:A3,A1:A3)
+    return area(0x20) + area(0x20) + Bytes().u8(cls | 0x01).u16(252).str();
+  };
+  const std::string pair = Bytes().u8(0x40).raw(std::string(7, '\0'));
+  const std::string pair_extra = Bytes().u8(1).u16(0).u8(0x01).f64(1).u8(0x01).f64(2);
+  const std::string gt_zero = Bytes().u8(0x1E).u16(0).u8(0x0D);
+  const std::string one = Bytes().u8(0x1E).u16(1);
+  const FormulaLinks links = sample_links();
+  struct Case {
+    const char* name;
+    std::string tokens;
+    std::string extra;
+    std::string intersected;
+    std::string as_written;  // an array formula or a defined name
+  };
+  const Case cases[] = {
+      {"a value-class area", area(0x40), "", "@A1:A3", "A1:A3"},
+      {"a reference-class area", area(0x20), "", "A1:A3", "A1:A3"},
+      {"an array-class area", area(0x60), "", "A1:A3", "A1:A3"},
+      {"a value-class cell", Bytes().u8(0x44).u16(2).u16(0xC001), "", "B3", "B3"},
+      {"a value-class area of one cell", Bytes().u8(0x45).u16(0).u16(0).u16(0xC000).u16(0xC000), "", "A1:A1",
+       "A1:A1"},
+      {"areas under an operator", area(0x40) + area(0x40) + Bytes().u8(0x05).str(), "", "@A1:A3*@A1:A3",
+       "A1:A3*A1:A3"},
+      {"a value-class array constant", pair, pair_extra, "@{1,2}", "{1,2}"},
+      {"an array-class array constant", Bytes().u8(0x60).raw(std::string(7, '\0')), pair_extra, "{1,2}",
+       "{1,2}"},
+      {"a value-class name", Bytes().u8(0x43).u32(1), "", "@Rate", "Rate"},
+      {"a reference-class name", Bytes().u8(0x23).u32(1), "", "Rate", "Rate"},
+      {"a value-class call of a function that gives an array", frequency(0x40), "", "@FREQUENCY(A1:A3,A1:A3)",
+       "FREQUENCY(A1:A3,A1:A3)"},
+      {"an array-class one", frequency(0x60), "", "FREQUENCY(A1:A3,A1:A3)", "FREQUENCY(A1:A3,A1:A3)"},
+      {"a value-class call lifted over an array keeps every result",
+       frequency(0x60) + Bytes().u8(0x41).u16(24).str(), "", "ABS(FREQUENCY(A1:A3,A1:A3))",
+       "ABS(FREQUENCY(A1:A3,A1:A3))"},
+      {"a value-class IF takes one value of its condition",
+       frequency(0x60) + gt_zero + one + Bytes().u8(0x42).u8(2).u16(1).str(), "",
+       "IF(@(FREQUENCY(A1:A3,A1:A3)>0),1)", "IF(FREQUENCY(A1:A3,A1:A3)>0,1)"},
+      {"a reference-class IF is lifted over it",
+       frequency(0x60) + gt_zero + one + Bytes().u8(0x22).u8(2).u16(1).str(), "",
+       "IF(FREQUENCY(A1:A3,A1:A3)>0,1)", "IF(FREQUENCY(A1:A3,A1:A3)>0,1)"},
+      {"a value-class IF over one value", one + one + Bytes().u8(0x42).u8(2).u16(1).str(), "", "IF(1,1)",
+       "IF(1,1)"},
+      {"a value-class CHOOSE takes one index", area(0x60) + one + Bytes().u8(0x42).u8(2).u16(100).str(), "",
+       "CHOOSE(@A1:A3,1)", "CHOOSE(A1:A3,1)"},
+      {"a future function through a value-class add-in name",
+       Bytes().u8(0x59).u16(3).u32(1).str() + area(0x20) + Bytes().u8(0x22).u8(2).u16(255).str(), "",
+       "SORT(A1:A3)", "SORT(A1:A3)"},
+      {"which, of the value class, takes one value of what it gives",
+       Bytes().u8(0x59).u16(3).u32(1).str() + area(0x20) + Bytes().u8(0x42).u8(2).u16(255).str(), "",
+       "@SORT(A1:A3)", "SORT(A1:A3)"},
+  };
+  for (const Case& c : cases) {
+    for (const bool intersect : {true, false}) {
+      BiffFormulaResult r = decode_biff_formula(c.tokens, c.extra, 0, 0, 0, intersect, links);
+      ASSERT_TRUE(std::holds_alternative<formula::Expr>(r)) << c.name << ": " << std::get<1>(r).phrase;
+      EXPECT_EQ(formula::print_formula_string(std::get<formula::Expr>(r)),
+                intersect ? c.intersected : c.as_written)
+          << c.name << (intersect ? "" : " (as written)");
+    }
+  }
 }
 
 TEST(BiffFormula, ArrayConstants) {

@@ -185,14 +185,15 @@ TEST(XlsImport, ArrayFormulaMasterIsMarkedForCalculation) {
 // Array formulas were evaluated as arrays: no "@" is written into them, one
 // cell or many, while an ordinary formula of the same tokens gets it.
 TEST(XlsImport, ArrayFormulasKeepTheirRangesWhole) {
-  // SUM(A1:A3*B1:B3), the references relative.
+  // SUM(A1:A3*B1:B3), the references relative and of the value class, as
+  // an ordinary formula stores them.
   const std::string sum_of_products = Bytes()
-                                          .u8(0x25)
+                                          .u8(0x45)
                                           .u16(0)
                                           .u16(2)
                                           .u16(0xC000)
                                           .u16(0xC000)
-                                          .u8(0x25)
+                                          .u8(0x45)
                                           .u16(0)
                                           .u16(2)
                                           .u16(0xC001)
@@ -239,6 +240,52 @@ TEST(XlsImport, ArrayFormulasKeepTheirRangesWhole) {
     ASSERT_TRUE(f) << e.cell;
     EXPECT_EQ(f->array().has_value(), e.array) << e.cell;
   }
+}
+
+// Of the "@" the operand classes placed, only those that can matter stay: a
+// name of one cell or an INDEX of one cell loses it. A formula whose value can
+// still be an array gets one in front, since its cell showed the first value.
+TEST(XlsImport, PlacedIntersectionsAreSettled) {
+  auto name = [](std::string_view text, const std::string& tokens) {
+    return record(0x0018, Bytes()
+                              .u16(0)
+                              .u8(0)
+                              .u8(uint8_t(text.size()))
+                              .u16(uint16_t(tokens.size()))
+                              .u16(0)
+                              .u16(0)
+                              .u32(0)
+                              .u8(0)
+                              .raw(text)
+                              .raw(tokens));
+  };
+  const std::string globals = name("Single", Bytes().u8(0x24).u16(0).u16(0)) +
+                              name("Many", Bytes().u8(0x25).u16(0).u16(2).u16(0).u16(0));
+  auto area = [](uint16_t last_row, uint16_t last_col) {  // A1 to the given corner, relative
+    return Bytes().u8(0x25).u16(0).u16(last_row).u16(0xC000).u16(uint16_t(0xC000 | last_col)).str();
+  };
+  const std::string frequency = area(2, 0) + area(2, 0) + Bytes().u8(0x61).u16(252).str();
+  const std::string one = Bytes().u8(0x1E).u16(1);
+  const std::string sheet =
+      formula(0, 2, kNumberResult, Bytes().u8(0x43).u32(1)) +
+      formula(1, 2, kNumberResult, Bytes().u8(0x43).u32(2)) +
+      formula(2, 2, kNumberResult, area(1, 1) + one + one + Bytes().u8(0x42).u8(3).u16(29).str()) +
+      formula(3, 2, kNumberResult, frequency + Bytes().u8(0x41).u16(24).str()) +
+      formula(4, 2, kNumberResult, frequency + Bytes().u8(0x41).u16(24).u8(0x42).u8(1).u16(0).str());
+  xlsx::ImportResult r = must_import_xls(xls_file(workbook_stream(globals, {{"S", sheet}})));
+  ASSERT_EQ(r.workbook.sheets.size(), 1u);
+  struct Expect {
+    const char* cell;
+    std::string text;
+  };
+  const Expect expected[] = {
+      {"C1", "=Single 0"},
+      {"C2", "=@Many 0"},
+      {"C3", "=INDEX(A1:B2,1,1) 0"},
+      {"C4", "=@ABS(FREQUENCY(A1:A3,A1:A3)) 0"},
+      {"C5", "=COUNT(ABS(FREQUENCY(A1:A3,A1:A3))) 0"},
+  };
+  for (const Expect& e : expected) EXPECT_EQ(text_at(r.workbook, 0, e.cell), e.text) << e.cell;
 }
 
 TEST(XlsImport, SheetsNamesAndSettings) {

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "core/ascii.h"
+#include "formula/rewrite.h"
 #include "import/xls/biff_records.h"
+#include "xlsx/array_formula.h"
 
 namespace imports {
 
@@ -23,7 +25,23 @@ struct Failure {
 struct Operand {
   Expr expr;
   uint32_t depth;
+  // Whether it may give more than one value: a range, an array, or a call
+  // that can give one.
+  bool multi = false;
 };
+
+// The operand class of a token, its bits 5 and 6: a reference, one value,
+// or an array. Operators carry none.
+constexpr uint8_t kValueClass = 0x40;
+
+bool spans_cells(const formula::Reference& ref) {
+  const core::RangeRef rect = formula::reference_rect(ref);
+  return rect.rows() > 1 || rect.cols() > 1 || ref.sheet.kind == formula::SheetSpec::Kind::Sheets;
+}
+
+// IF and CHOOSE took one value of an array condition or index in a place
+// that wanted one value, where other functions were lifted over the array.
+bool selects_by_one_value(std::string_view function) { return function == "IF" || function == "CHOOSE"; }
 
 // Bytes read in place with a position; a read past the end fails.
 struct ByteSource {
@@ -78,8 +96,14 @@ SheetPart resolve_extern_sheet(uint16_t index, const FormulaLinks& links) {
 class Decoder {
  public:
   Decoder(std::string_view tokens, std::string_view extra, uint32_t base_row, uint32_t base_col, uint8_t mode,
-          const FormulaLinks& links)
-      : src_{tokens}, extra_{extra}, base_row_(base_row), base_col_(base_col), mode_(mode), links_(links) {}
+          bool intersect, const FormulaLinks& links)
+      : src_{tokens},
+        extra_{extra},
+        base_row_(base_row),
+        base_col_(base_col),
+        mode_(mode),
+        intersect_(intersect),
+        links_(links) {}
 
   BiffFormulaResult run() {
     if (src_.bytes.size() > kMaxTokenBytes) return BiffFormulaFailure{"formula too long"};
@@ -94,12 +118,27 @@ class Decoder {
  private:
   static constexpr Failure kTruncated{"truncated formula"};
 
-  std::optional<Failure> push(Expr e, uint32_t depth) {
+  std::optional<Failure> push(Expr e, uint32_t depth, bool multi = false) {
     if (depth > kMaxFormulaDepth) return Failure{"formula nested too deeply"};
-    stack_.push_back(Operand{std::move(e), depth});
+    stack_.push_back(Operand{std::move(e), depth, multi});
     return std::nullopt;
   }
-  std::optional<Failure> leaf(Expr e) { return push(std::move(e), 1); }
+  // An operand of class `cls`: where the formula took one value of it, one
+  // that may give more is written with "@".
+  std::optional<Failure> push_operand(Expr e, uint32_t depth, bool multi, uint8_t cls) {
+    if (intersect_ && multi && cls == kValueClass) return push(intersected(std::move(e)), depth + 1);
+    return push(std::move(e), depth, multi);
+  }
+  std::optional<Failure> leaf(Expr e, bool multi = false, uint8_t cls = 0) {
+    return push_operand(std::move(e), 1, multi, cls);
+  }
+
+  static Expr intersected(Expr e) {
+    // "@" binds tighter than any operator; an operation keeps its parentheses.
+    if (e.kind() == formula::ExprKind::Binary || e.kind() == formula::ExprKind::Unary)
+      e = Expr::paren(std::move(e));
+    return Expr::unary(formula::UnaryOp::ImplicitIntersection, std::move(e));
+  }
 
   // The last n operands in order, or none when fewer are stacked.
   std::optional<std::vector<Operand>> pop(size_t n) {
@@ -110,15 +149,31 @@ class Decoder {
     return out;
   }
 
-  std::optional<Failure> call(std::string name, std::vector<Operand> args) {
+  std::optional<Failure> call(std::string name, std::vector<Operand> args, uint8_t cls) {
+    if (intersect_ && cls == kValueClass && selects_by_one_value(name) && !args.empty() && args[0].multi) {
+      args[0].expr = intersected(std::move(args[0].expr));
+      args[0].multi = false;
+      ++args[0].depth;
+    }
+    const bool conditional = xlsx::is_conditional_function(name);
+    const bool gives_array = xlsx::may_return_array_itself(name);
+    bool multi = gives_array;
     uint32_t depth = 0;
     std::vector<Expr> exprs;
     exprs.reserve(args.size());
-    for (Operand& a : args) {
+    for (size_t k = 0; k < args.size(); ++k) {
+      Operand& a = args[k];
+      // A conditional call gives one of its arguments; any other is lifted
+      // over an array where its argument takes one value.
+      if (a.multi && (conditional || !xlsx::argument_use(name, k, false).whole)) multi = true;
       depth = std::max(depth, a.depth);
       exprs.push_back(std::move(a.expr));
     }
-    return push(Expr::call(std::move(name), std::move(exprs)), depth + 1);
+    Expr e = Expr::call(std::move(name), std::move(exprs));
+    // A value-class call took one value of what its function gives, but a
+    // call lifted over an array argument kept every result.
+    if (gives_array) return push_operand(std::move(e), depth + 1, true, cls);
+    return push(std::move(e), depth + 1, multi);
   }
 
   formula::CellAddr addr(uint32_t row, uint16_t col_field, bool offset) const {
@@ -151,7 +206,7 @@ class Decoder {
     return out;
   }
 
-  std::optional<Failure> array_constant() {
+  std::optional<Failure> array_constant(uint8_t cls) {
     if (!extra_.has(3)) return kTruncated;
     const uint32_t cols = uint32_t(extra_.u8()) + 1;
     const uint32_t rows = uint32_t(extra_.u16()) + 1;
@@ -202,10 +257,10 @@ class Decoder {
         }
       }
     }
-    return leaf(Expr::array(std::move(out)));
+    return leaf(Expr::array(std::move(out)), uint64_t(cols) * rows > 1, cls);
   }
 
-  std::optional<Failure> reference_3d(bool is_area) {
+  std::optional<Failure> reference_3d(bool is_area, uint8_t cls) {
     if (!src_.has(is_area ? 10 : 6)) return kTruncated;
     const uint16_t index = src_.u16();
     formula::Reference ref;
@@ -221,12 +276,14 @@ class Decoder {
     if (const auto* f = std::get_if<Failure>(&part)) return *f;
     if (std::holds_alternative<DeletedSheet>(part)) return leaf(Expr::error(core::CellError::Ref));
     ref.sheet = std::get<formula::SheetSpec>(std::move(part));
-    return leaf(Expr::ref(std::move(ref)));
+    const bool multi = spans_cells(ref);
+    return leaf(Expr::ref(std::move(ref)), multi, cls);
   }
 
   std::optional<Failure> step() {
     uint8_t token = src_.u8();
-    if (token & 0x60) token = uint8_t((token & 0x1F) | 0x20);
+    const uint8_t cls = token & 0x60;
+    if (cls) token = uint8_t((token & 0x1F) | 0x20);
     if (token >= 0x03 && token <= 0x11) {
       static constexpr formula::BinaryOp kOps[] = {
           formula::BinaryOp::Add,       formula::BinaryOp::Sub,   formula::BinaryOp::Mul,
@@ -239,8 +296,12 @@ class Decoder {
       if (!operands) return Failure{"malformed formula (operand missing)"};
       Operand& left = (*operands)[0];
       Operand& right = (*operands)[1];
-      return push(Expr::binary(kOps[token - 0x03], std::move(left.expr), std::move(right.expr)),
-                  std::max(left.depth, right.depth) + 1);
+      const formula::BinaryOp op = kOps[token - 0x03];
+      const bool reference_op = op == formula::BinaryOp::Intersect || op == formula::BinaryOp::Union ||
+                                op == formula::BinaryOp::Range;
+      const bool multi = reference_op || left.multi || right.multi;
+      return push(Expr::binary(op, std::move(left.expr), std::move(right.expr)),
+                  std::max(left.depth, right.depth) + 1, multi);
     }
     switch (token) {
       case 0x01:
@@ -258,7 +319,7 @@ class Decoder {
                  : token == 0x12 ? Expr::unary(formula::UnaryOp::Plus, std::move(o.expr))
                  : token == 0x13 ? Expr::unary(formula::UnaryOp::Negate, std::move(o.expr))
                                  : Expr::unary(formula::UnaryOp::Percent, std::move(o.expr));
-        return push(std::move(e), o.depth + 1);
+        return push(std::move(e), o.depth + 1, o.multi);
       }
       case 0x16:
         return leaf(Expr::missing());
@@ -284,7 +345,7 @@ class Decoder {
         if (flags & 0x10) {
           std::optional<std::vector<Operand>> operand = pop(1);
           if (!operand) return Failure{"malformed formula (operand missing)"};
-          return call("SUM", std::move(*operand));
+          return call("SUM", std::move(*operand), 0);
         }
         return std::nullopt;
       }
@@ -309,7 +370,7 @@ class Decoder {
       case 0x20:
         if (!src_.has(7)) return kTruncated;
         src_.pos += 7;
-        return array_constant();
+        return array_constant(cls);
       case 0x21: {
         if (!src_.has(2)) return kTruncated;
         const BiffFunction* f = lookup_biff_function(src_.u16());
@@ -317,7 +378,7 @@ class Decoder {
         if (f->fixed_args == kVariable) return Failure{"unknown function argument count"};
         std::optional<std::vector<Operand>> args = pop(size_t(f->fixed_args));
         if (!args) return Failure{"malformed formula (argument missing)"};
-        return call(f->name, std::move(*args));
+        return call(f->name, std::move(*args), cls);
       }
       case 0x22: {
         if (!src_.has(3)) return kTruncated;
@@ -328,15 +389,19 @@ class Decoder {
         if (!args) return Failure{"malformed formula (argument missing)"};
         if (number == 255) {
           if (args->empty()) return Failure{"malformed function call"};
-          const formula::NameNode* name = (*args)[0].expr.get_if<formula::NameNode>();
+          const Expr* callee = &(*args)[0].expr;
+          if (const auto* u = callee->get_if<formula::UnaryNode>();
+              u && u->op == formula::UnaryOp::ImplicitIntersection)
+            callee = u->operand.get();
+          const formula::NameNode* name = callee->get_if<formula::NameNode>();
           if (!name) return Failure{"function call through an expression"};
           std::string fn = normalize_function_name(name->name);
           args->erase(args->begin());
-          return call(std::move(fn), std::move(*args));
+          return call(std::move(fn), std::move(*args), cls);
         }
         const BiffFunction* f = lookup_biff_function(number);
         if (!f) return Failure{"unknown function"};
-        return call(f->name, std::move(*args));
+        return call(f->name, std::move(*args), cls);
       }
       case 0x23: {
         if (!src_.has(4)) return kTruncated;
@@ -345,7 +410,8 @@ class Decoder {
           return Failure{"reference to a missing defined name"};
         if (mode_ != kBiffNameMode && n - 1 < links_.name_failed.size() && links_.name_failed[n - 1] == 1)
           return Failure{"defined names Varnell skipped"};
-        return leaf(Expr::name(links_.defined_names[n - 1]));
+        const bool single = n - 1 < links_.name_single.size() && links_.name_single[n - 1] == 1;
+        return leaf(Expr::name(links_.defined_names[n - 1]), !single, cls);
       }
       case 0x24:
       case 0x2C: {
@@ -361,7 +427,8 @@ class Decoder {
         const uint16_t r1 = src_.u16(), r2 = src_.u16(), c1 = src_.u16(), c2 = src_.u16();
         formula::Reference ref;
         ref.area = area(r1, r2, c1, c2, token == 0x2D);
-        return leaf(Expr::ref(std::move(ref)));
+        const bool multi = spans_cells(ref);
+        return leaf(Expr::ref(std::move(ref)), multi, cls);
       }
       case 0x26: {
         if (!src_.has(6)) return kTruncated;
@@ -401,12 +468,12 @@ class Decoder {
         if (!link.own_workbook && !link.add_in) return Failure{"names in other workbooks (external links)"};
         if (n == 0) return Failure{"invalid name index"};
         if (n > link.external_names.size()) return Failure{"reference to a missing name"};
-        return leaf(Expr::name(link.external_names[n - 1]));
+        return leaf(Expr::name(link.external_names[n - 1]), true, cls);
       }
       case 0x3A:
-        return reference_3d(false);
+        return reference_3d(false, cls);
       case 0x3B:
-        return reference_3d(true);
+        return reference_3d(true, cls);
     }
     return Failure{"unknown formula token"};
   }
@@ -416,11 +483,26 @@ class Decoder {
   uint32_t base_row_;
   uint32_t base_col_;
   uint8_t mode_;
+  bool intersect_;
   const FormulaLinks& links_;
   std::vector<Operand> stack_;
 };
 
 }  // namespace
+
+bool gives_one_value(const Expr& tree) {
+  switch (tree.kind()) {
+    case formula::ExprKind::Number:
+    case formula::ExprKind::Text:
+    case formula::ExprKind::Bool:
+    case formula::ExprKind::Error:
+      return true;
+    case formula::ExprKind::Ref:
+      return !spans_cells(tree.as<formula::RefNode>().ref);
+    default:
+      return false;
+  }
+}
 
 std::optional<core::CellError> biff_error_code(uint8_t b) {
   switch (b) {
@@ -457,8 +539,9 @@ std::string normalize_function_name(std::string_view name) {
 }
 
 BiffFormulaResult decode_biff_formula(std::string_view tokens, std::string_view extra, uint32_t base_row,
-                                      uint32_t base_col, uint8_t mode, const FormulaLinks& links) {
-  return Decoder(tokens, extra, base_row, base_col, mode, links).run();
+                                      uint32_t base_col, uint8_t mode, bool intersect,
+                                      const FormulaLinks& links) {
+  return Decoder(tokens, extra, base_row, base_col, mode, intersect, links).run();
 }
 
 }  // namespace imports

@@ -33,6 +33,7 @@ struct FormulaLinks {
   std::vector<std::string> sheet_names;    // every sheet kind, in record order
   std::vector<std::string> defined_names;  // one per NAME record
   std::vector<uint8_t> name_failed;        // 1 where that name's own formula failed
+  std::vector<uint8_t> name_single;        // 1 where it gives one value (a cell or a constant)
   std::vector<BiffLink> links;
   std::vector<ExternSheet> extern_sheets;
 };
@@ -46,8 +47,17 @@ struct BiffFormulaFailure {
 };
 using BiffFormulaResult = std::variant<formula::Expr, BiffFormulaFailure>;
 
+// With `intersect` (a cell formula that is not an array formula), an operand
+// that may give more than one value is written with "@" where its token's
+// class asks for one value, as the formula was evaluated; an IF or CHOOSE
+// of that class takes one value of its condition or index.
 BiffFormulaResult decode_biff_formula(std::string_view tokens, std::string_view extra, uint32_t base_row,
-                                      uint32_t base_col, uint8_t mode, const FormulaLinks& links);
+                                      uint32_t base_col, uint8_t mode, bool intersect,
+                                      const FormulaLinks& links);
+
+// Whether a decoded formula gives one value whatever it meets: a constant
+// or a reference to one cell of one sheet.
+bool gives_one_value(const formula::Expr& tree);
 
 // The error of a cell error byte; none for a byte that names no error.
 std::optional<core::CellError> biff_error_code(uint8_t byte);

@@ -267,7 +267,10 @@ class SheetReader {
 
   void set_formula(uint32_t row, uint32_t col, std::string_view tokens, std::string_view extra, uint8_t mode,
                    const std::optional<core::RangeRef>& range) {
-    BiffFormulaResult decoded = decode_biff_formula(tokens, extra, row, col, mode, globals_.links);
+    // An array formula was evaluated as arrays throughout; any other took one
+    // value where its tokens asked for one.
+    BiffFormulaResult decoded =
+        decode_biff_formula(tokens, extra, row, col, mode, !range.has_value(), globals_.links);
     if (const auto* failure = std::get_if<BiffFormulaFailure>(&decoded)) {
       add_phrase(failure->phrase);
       return;

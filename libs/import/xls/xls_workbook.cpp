@@ -197,7 +197,7 @@ void apply_defined_names(const XlsGlobals& g, const std::vector<std::optional<si
       if (n.sheet_index > entry_sheet.size() || !entry_sheet[n.sheet_index - 1]) continue;
       scope = entry_sheet[n.sheet_index - 1];
     }
-    BiffFormulaResult decoded = decode_biff_formula(n.formula, n.extra, 0, 0, kBiffNameMode, g.links);
+    BiffFormulaResult decoded = decode_biff_formula(n.formula, n.extra, 0, 0, kBiffNameMode, false, g.links);
     if (const auto* failure = std::get_if<BiffFormulaFailure>(&decoded)) {
       if (!n.formula.empty())
         notices.push(fmt::format("Some defined names use {} and were skipped.", failure->phrase));
@@ -314,9 +314,12 @@ package::XlsxResult<package::ImportResult> import_xls(std::string_view bytes) {
   XlsGlobals g;
   if (auto st = read_globals(records, g, counters, notices); !st) return st.error();
   for (const XlsName& n : g.names) {
-    const bool failed = !n.formula.empty() && std::holds_alternative<BiffFormulaFailure>(decode_biff_formula(
-                                                  n.formula, n.extra, 0, 0, kBiffNameMode, g.links));
-    g.links.name_failed.push_back(failed ? 1 : 0);
+    const BiffFormulaResult decoded =
+        n.formula.empty() ? BiffFormulaResult(BiffFormulaFailure{})
+                          : decode_biff_formula(n.formula, n.extra, 0, 0, kBiffNameMode, false, g.links);
+    const auto* tree = std::get_if<formula::Expr>(&decoded);
+    g.links.name_failed.push_back(!n.formula.empty() && !tree ? 1 : 0);
+    g.links.name_single.push_back(tree && gives_one_value(*tree) ? 1 : 0);
   }
 
   model::Workbook wb = model::new_workbook_model();
@@ -366,9 +369,7 @@ package::XlsxResult<package::ImportResult> import_xls(std::string_view bytes) {
   if (wb.sheets.empty()) return xls_error("the workbook has no worksheets Varnell can read");
   wb.calc.precision_as_displayed = g.precision_as_displayed;
   apply_defined_names(g, entry_sheet, wb, notices);
-  // Every formula of this format but an array formula was evaluated with
-  // implicit intersection.
-  xlsx::make_intersections_explicit(wb, {});
+  xlsx::settle_placed_intersections(wb);
 
   wb.active_sheet = 0;
   for (size_t i = 0; i < wb.sheets.size(); ++i) {
