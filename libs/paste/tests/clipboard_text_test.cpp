@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/clipboard/html_table.h"
-#include "engine/clipboard/number_rescue.h"
-#include "engine/clipboard/text_grid.h"
+#include "paste/html_table.h"
+#include "paste/number_rescue.h"
+#include "paste/text_grid.h"
 
-namespace engine {
+namespace paste {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -162,4 +162,4 @@ TEST(NumberRescue, InfersFormatsThatShowTheTextAgain) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace paste

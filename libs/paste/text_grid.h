@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace paste {
 
 // The rows as one list of cells with the index where each row starts. Only
 // the first `keep_rows` rows and `keep_cols` cells of each row are kept;
@@ -31,4 +31,4 @@ struct TextGrid {
 
 TextGrid parse_text_grid(std::string_view text, uint64_t keep_rows, uint64_t keep_cols);
 
-}  // namespace engine
+}  // namespace paste

@@ -1,4 +1,4 @@
-#include "engine/cmd/clipboard/moved_block_references.h"
+#include "paste/moved_block_references.h"
 
 #include <memory>
 #include <string>
@@ -9,7 +9,7 @@
 #include "model/cell_walk.h"
 #include "model/formula_tree.h"
 
-namespace engine {
+namespace paste {
 namespace {
 
 struct FormulaSite {
@@ -18,7 +18,8 @@ struct FormulaSite {
   model::FormulaPtr formula;
 };
 
-void rewrite_sheet(model::SheetSlot& slot, std::string_view source_sheet, const formula::StructuralChange& change) {
+void rewrite_sheet(model::SheetSlot& slot, std::string_view source_sheet,
+                   const formula::StructuralChange& change) {
   std::vector<FormulaSite> sites;
   for (auto [row, col, cell] : model::cells_in_range(slot->cells, core::range_full_sheet())) {
     if (cell.has_formula()) sites.push_back({row, col, cell.formula_ptr()});
@@ -52,9 +53,10 @@ void rewrite_references_to_moved_block(model::Workbook& workbook, std::string_vi
     auto parsed = formula::parse_formula(name.formula, U'.', false);
     if (!parsed) continue;
     // A name has no home sheet: only references naming the source sheet move.
-    formula::Expr moved = formula::apply_structural_change(std::move(parsed).value(), {}, source_sheet, change);
+    formula::Expr moved =
+        formula::apply_structural_change(std::move(parsed).value(), {}, source_sheet, change);
     name.formula = formula::print_formula_string(moved);
   }
 }
 
-}  // namespace engine
+}  // namespace paste

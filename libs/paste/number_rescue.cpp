@@ -1,4 +1,4 @@
-#include "engine/clipboard/number_rescue.h"
+#include "paste/number_rescue.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "core/value.h"
 #include "numfmt/format_value.h"
 
-namespace engine {
+namespace paste {
 namespace {
 
 constexpr size_t kMaxDecimals = 30;
@@ -75,4 +75,4 @@ std::optional<std::string> infer_number_format(std::string_view text, double x, 
   return code;
 }
 
-}  // namespace engine
+}  // namespace paste

@@ -1,6 +1,6 @@
-#include "engine/clipboard/text_grid.h"
+#include "paste/text_grid.h"
 
-namespace engine {
+namespace paste {
 namespace {
 
 // Collects cells and rows, dropping those past the kept area as they end.
@@ -100,4 +100,4 @@ TextGrid parse_text_grid(std::string_view text, uint64_t keep_rows, uint64_t kee
   return grid;
 }
 
-}  // namespace engine
+}  // namespace paste

@@ -1,4 +1,4 @@
-#include "engine/clipboard/html_table.h"
+#include "paste/html_table.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include "core/ascii.h"
 #include "core/unicode_text.h"
 
-namespace engine {
+namespace paste {
 namespace {
 
 constexpr char32_t kNoBreakSpace = 0xA0;
@@ -308,4 +308,4 @@ std::string collapse_html_space(std::string_view text) {
   return out;
 }
 
-}  // namespace engine
+}  // namespace paste

@@ -9,7 +9,7 @@
 #include "formula/rewrite.h"
 #include "model/workbook.h"
 
-namespace engine {
+namespace paste {
 
 // `change` is a MoveRange or MoveRangeToSheet; `source_sheet` names the sheet
 // the block was cut from. A reference lying wholly inside the block moves
@@ -18,4 +18,4 @@ namespace engine {
 void rewrite_references_to_moved_block(model::Workbook& workbook, std::string_view source_sheet,
                                        const formula::StructuralChange& change);
 
-}  // namespace engine
+}  // namespace paste

@@ -1,4 +1,4 @@
-#include "engine/cmd/clipboard/paste_core.h"
+#include "paste/paste_core.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,26 +12,24 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "core/number_locale.h"
 #include "core/text_space.h"
 #include "core/typed_input.h"
 #include "datatools/formula_move.h"
 #include "datatools/validation.h"
-#include "engine/cmd/cells/cell_input.h"
-#include "engine/cmd/clipboard/moved_block_references.h"
 #include "formula/parser.h"
 #include "formula/printer.h"
 #include "formula/rewrite.h"
 #include "formula/walk.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
+#include "model/style_number_format.h"
 #include "model/style_table.h"
 #include "model/workbook_copy.h"
+#include "paste/moved_block_references.h"
 #include "structure/formula_records.h"
 
-namespace engine {
+namespace paste {
 namespace {
 
 std::optional<double> operand_number(const core::Value& v, bool date1904) {
@@ -53,12 +51,21 @@ std::optional<double> operand_number(const core::Value& v, bool date1904) {
   }
 }
 
-// "+", "-", "*" or "/" for the four operations; none for any other text.
-std::optional<char> operation_sign(std::string_view operation) {
-  if (operation == "add") return '+';
-  if (operation == "subtract") return '-';
-  if (operation == "multiply") return '*';
-  if (operation == "divide") return '/';
+// "+", "-", "*" or "/" for the four arithmetic operations; none otherwise.
+std::optional<char> operation_sign(PasteOperation operation) {
+  switch (operation) {
+    case PasteOperation::Add:
+      return '+';
+    case PasteOperation::Subtract:
+      return '-';
+    case PasteOperation::Multiply:
+      return '*';
+    case PasteOperation::Divide:
+      return '/';
+    case PasteOperation::None:
+    case PasteOperation::Unrecognised:
+      break;
+  }
   return std::nullopt;
 }
 
@@ -268,12 +275,14 @@ struct SourceCell {
 
 class PasteRun {
  public:
-  PasteRun(const PasteRequest& req, EditContext& ctx, const model::Sheet& src, model::Sheet& dest)
+  PasteRun(const PasteRequest& req, model::Workbook& workbook, std::vector<model::CellKey>& changed,
+           const model::Sheet& src, model::Sheet& dest)
       : req_(req),
-        ctx_(ctx),
+        workbook_(workbook),
+        changed_(changed),
         src_(src),
         dest_(dest),
-        date1904_(ctx.workbook.date_system == core::DateSystem::D1904),
+        date1904_(workbook.date_system == core::DateSystem::D1904),
         preexisting_validations_(dest.validations.size()) {}
 
   // Cells taken out of the source by a move, in row-major order.
@@ -365,13 +374,13 @@ class PasteRun {
     auto [it, inserted] = style_map_.try_emplace(index, 0);
     if (inserted)
       it->second =
-          model::intern_style(ctx_.workbook.styles.mut(), model::style_at(*req_.snapshot->styles, index));
+          model::intern_style(workbook_.styles.mut(), model::style_at(*req_.snapshot->styles, index));
     return it->second;
   }
 
   uint32_t with_source_number_format(uint32_t style, uint32_t source_style) {
     const model::Style& from = model::style_at(*req_.snapshot->styles, source_style);
-    return style_with_number_format_text(ctx_.workbook.styles.mut(), style, from.num_fmt.view());
+    return model::style_with_number_format(workbook_.styles.mut(), style, from.num_fmt);
   }
 
   // The source formula as it goes to `to`; null when it does not parse.
@@ -527,8 +536,8 @@ class PasteRun {
           take_content(cell, source, from, to);
           cell.style = map_style(source_style);
           if (what_is(PasteWhat::AllExceptBorders)) {
-            cell.style = style_for_paste_special(
-                cell.style, model::style_at(*ctx_.workbook.styles, dest_cell.style).borders);
+            cell.style = style_for_paste_special(cell.style,
+                                                 model::style_at(*workbook_.styles, dest_cell.style).borders);
           }
           break;
         case PasteWhat::Formulas:
@@ -556,7 +565,7 @@ class PasteRun {
       }
       const bool operates = what_is(PasteWhat::All) || what_is(PasteWhat::Formulas) ||
                             what_is(PasteWhat::Values) || what_is(PasteWhat::ValuesAndNumberFormats);
-      if (operates && req_.operation != "none" && !cell.formula)
+      if (operates && req_.operation != PasteOperation::None && !cell.formula)
         apply_operation(cell, picture, dest_cell, dest_picture != nullptr);
       if (what_is(PasteWhat::All) || what_is(PasteWhat::Validation) || what_is(PasteWhat::AllExceptBorders))
         paste_validation(from, to);
@@ -576,19 +585,20 @@ class PasteRun {
         writes_.push_back(model::TakenCell{to.row, to.col, std::move(cell)});
         break;
     }
-    ctx_.record_changed(req_.dest_sheet, to.row, to.col);
+    changed_.push_back({req_.dest_sheet, to.row, to.col});
   }
 
   uint32_t style_for_paste_special(uint32_t style, const model::Borders& borders) {
-    const model::Style& current = model::style_at(*ctx_.workbook.styles, style);
+    const model::Style& current = model::style_at(*workbook_.styles, style);
     if (current.borders == borders) return style;
     model::Style changed = current;
     changed.borders = borders;
-    return model::intern_style(ctx_.workbook.styles.mut(), std::move(changed));
+    return model::intern_style(workbook_.styles.mut(), std::move(changed));
   }
 
   const PasteRequest& req_;
-  EditContext& ctx_;
+  model::Workbook& workbook_;
+  std::vector<model::CellKey>& changed_;
   const model::Sheet& src_;
   model::Sheet& dest_;
   const bool date1904_;
@@ -603,8 +613,8 @@ class PasteRun {
 
 }  // namespace
 
-core::Value combine_pasted_value(const core::Value& dest, const core::Value& pasted,
-                                 std::string_view operation, bool date1904) {
+core::Value combine_pasted_value(const core::Value& dest, const core::Value& pasted, PasteOperation operation,
+                                 bool date1904) {
   const bool pasted_number = pasted.is_empty() || pasted.is_number();
   if (!pasted_number) return pasted;
   std::optional<double> d;
@@ -635,18 +645,19 @@ core::Value combine_pasted_value(const core::Value& dest, const core::Value& pas
   return pasted;
 }
 
-Outcome<nlohmann::json> paste_special_core(const PasteRequest& req, EditContext& ctx) {
-  if (req.dest_sheet >= ctx.workbook.sheets.size()) return failed_error("no such sheet");
-  if (req.cut_move && req.source_sheet >= ctx.workbook.sheets.size()) return failed_error("no such sheet");
+std::optional<PasteOutcome> paste_cells(const PasteRequest& req, model::Workbook& workbook,
+                                        std::vector<model::CellKey>& changed) {
+  if (req.dest_sheet >= workbook.sheets.size()) return std::nullopt;
+  if (req.cut_move && req.source_sheet >= workbook.sheets.size()) return std::nullopt;
   const model::Sheet* src = req.snapshot ? model::sheet_at(*req.snapshot, req.snapshot_sheet) : nullptr;
-  if (!src) return failed_error("no such sheet");
+  if (!src) return std::nullopt;
 
   std::string move_source_name;
   MovedExtras moved_extras;
   std::vector<model::TakenCell> moved;
   model::CellPictureMap moved_pictures;
   if (req.cut_move) {
-    model::Sheet& from = model::make_sheet_mut(ctx.workbook.sheets[req.source_sheet]);
+    model::Sheet& from = model::make_sheet_mut(workbook.sheets[req.source_sheet]);
     move_source_name = from.name;
     for (const auto& [at, pic] : *from.cell_pictures) {
       if (req.source_range.contains(at)) moved_pictures.emplace(at, pic);
@@ -654,25 +665,26 @@ Outcome<nlohmann::json> paste_special_core(const PasteRequest& req, EditContext&
     moved = model::clear_range(from, req.source_range);
     clear_moved_block_extras(from, req.source_range);
     moved_extras = take_moved_extras(from, req.source_range);
-    ctx.changed.reserve(ctx.changed.size() + moved.size());
-    for (const model::TakenCell& t : moved) ctx.record_changed(req.source_sheet, t.row, t.col);
+    changed.reserve(changed.size() + moved.size());
+    for (const model::TakenCell& t : moved) changed.push_back({req.source_sheet, t.row, t.col});
   }
 
-  model::Sheet& dest = model::make_sheet_mut(ctx.workbook.sheets[req.dest_sheet]);
+  model::Sheet& dest = model::make_sheet_mut(workbook.sheets[req.dest_sheet]);
   const uint64_t positions =
       req.source_range.rows() * req.source_range.cols() * req.repeat_rows * req.repeat_cols;
-  ctx.changed.reserve(ctx.changed.size() + size_t(std::min<uint64_t>(positions, 1u << 24)));
-  PasteRun run(req, ctx, *src, dest);
+  changed.reserve(changed.size() + size_t(std::min<uint64_t>(positions, 1u << 24)));
+  PasteRun run(req, workbook, changed, *src, dest);
   if (req.cut_move) run.use_moved_cells(std::move(moved), std::move(moved_pictures), move_source_name);
   run.paste_blocks();
   run.store_cells();
   run.paste_merges();
 
+  PasteOutcome outcome;
   if (req.cut_move) {
     const core::RangeRef& s = req.source_range;
     const core::CellRef to = req.dest_top_left;
     const int64_t dr = int64_t(to.row) - s.start.row, dc = int64_t(to.col) - s.start.col;
-    const std::string dest_name = ctx.workbook.sheets[req.dest_sheet]->name;
+    const std::string dest_name = workbook.sheets[req.dest_sheet]->name;
     formula::StructuralChange change;
     if (req.dest_sheet == req.source_sheet)
       change = formula::MoveRange{s.start.row, s.start.col, s.end.row, s.end.col, to.row, to.col};
@@ -680,24 +692,22 @@ Outcome<nlohmann::json> paste_special_core(const PasteRequest& req, EditContext&
       change = formula::MoveRangeToSheet{dest_name, s.start.row, s.start.col, s.end.row,
                                          s.end.col, to.row,      to.col};
     if (std::optional<core::RangeRef> landing = moved_range(s, dr, dc)) {
-      model::Sheet& source = model::make_sheet_mut(ctx.workbook.sheets[req.source_sheet]);
-      model::Sheet& target = model::make_sheet_mut(ctx.workbook.sheets[req.dest_sheet]);
+      model::Sheet& source = model::make_sheet_mut(workbook.sheets[req.source_sheet]);
+      model::Sheet& target = model::make_sheet_mut(workbook.sheets[req.dest_sheet]);
       place_moved_extras(std::move(moved_extras), source, target,
                          BlockMove{move_source_name, dest_name, change}, *landing, dr, dc);
     }
-    rewrite_references_to_moved_block(ctx.workbook, move_source_name, change);
-    ctx.structure_changed = true;
+    rewrite_references_to_moved_block(workbook, move_source_name, change);
+    outcome.structure_changed = true;
   }
 
   const core::CellRef top_left = req.dest_top_left;
   const uint64_t bottom = uint64_t(top_left.row) + uint64_t(req.block_rows) * req.repeat_rows - 1;
   const uint64_t right = uint64_t(top_left.col) + uint64_t(req.block_cols) * req.repeat_cols - 1;
-  ctx.selection.ranges = {core::RangeRef{top_left,
-                                         {uint32_t(std::min<uint64_t>(bottom, core::kLastRow)),
-                                          uint32_t(std::min<uint64_t>(right, core::kLastCol))}}};
-  ctx.selection.active = top_left;
-  ctx.selection.anchor = top_left;
-  return nlohmann::json(nullptr);
+  outcome.pasted = core::RangeRef{top_left,
+                                  {uint32_t(std::min<uint64_t>(bottom, core::kLastRow)),
+                                   uint32_t(std::min<uint64_t>(right, core::kLastCol))}};
+  return outcome;
 }
 
 std::optional<PasteWhat> parse_paste_what(std::string_view word) {
@@ -720,4 +730,16 @@ std::optional<PasteWhat> parse_paste_what(std::string_view word) {
   return std::nullopt;
 }
 
-}  // namespace engine
+PasteOperation parse_paste_operation(std::string_view word) {
+  static constexpr std::pair<std::string_view, PasteOperation> kWords[] = {
+      {"none", PasteOperation::None},         {"add", PasteOperation::Add},
+      {"subtract", PasteOperation::Subtract}, {"multiply", PasteOperation::Multiply},
+      {"divide", PasteOperation::Divide},
+  };
+  for (const auto& [text, operation] : kWords) {
+    if (text == word) return operation;
+  }
+  return PasteOperation::Unrecognised;
+}
+
+}  // namespace paste

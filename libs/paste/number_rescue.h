@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+namespace paste {
 
 // No-break spaces as spaces, every run of white space as one space, the ends
 // trimmed.
@@ -23,4 +23,4 @@ std::string quote_format_literal(std::string_view text);
 // as the text again. None for other shapes (percentages, dates, exponents).
 std::optional<std::string> infer_number_format(std::string_view text, double x, bool date1904);
 
-}  // namespace engine
+}  // namespace paste

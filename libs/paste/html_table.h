@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace paste {
 
 struct HtmlCell {
   std::optional<double> number;  // finite only
@@ -42,4 +42,4 @@ std::string decode_html_entities(std::string_view text);
 // trimmed.
 std::string collapse_html_space(std::string_view text);
 
-}  // namespace engine
+}  // namespace paste
