@@ -1,13 +1,13 @@
-#include "engine/audit/formula_steps.h"
+#include "analysis/formula_steps.h"
 
 #include <nlohmann/json.hpp>
 
 #include "calc/eval_formula.h"
-#include "engine/audit/bounded_value_json.h"
+#include "docjson/bounded_value_json.h"
 #include "formula/printer.h"
 #include "formula/walk.h"
 
-namespace audit {
+namespace analysis {
 
 std::vector<nlohmann::json> evaluation_steps(const model::Workbook& wb, size_t sheet, uint32_t row,
                                              uint32_t col, const formula::Expr& tree, size_t max_steps) {
@@ -25,10 +25,11 @@ std::vector<nlohmann::json> evaluation_steps(const model::Workbook& wb, size_t s
   steps.reserve(parts.size() - first);
   for (size_t i = parts.size(); i-- > first;) {
     const formula::Expr& part = *parts[i];
-    steps.push_back({{"expression", formula::print_formula_string(part)},
-                     {"value", bounded_value_json(calc::eval_formula_at(wb, sheet, row, col, part))}});
+    steps.push_back(
+        {{"expression", formula::print_formula_string(part)},
+         {"value", docjson::bounded_value_json(calc::eval_formula_at(wb, sheet, row, col, part))}});
   }
   return steps;
 }
 
-}  // namespace audit
+}  // namespace analysis

@@ -1,4 +1,4 @@
-#include "engine/names/name_rename.h"
+#include "structure/name_rename.h"
 
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@
 #include "formula/walk.h"
 #include "structure/formula_records.h"
 
-namespace names {
+namespace structure {
 namespace {
 
 using formula::Expr;
@@ -229,4 +229,4 @@ void rename_defined_name_references(model::Workbook& wb, std::string_view old_na
   for (auto& [index, text] : updates) names[index].formula = std::move(text);
 }
 
-}  // namespace names
+}  // namespace structure

@@ -1,10 +1,10 @@
-#include "engine/audit/bounded_value_json.h"
+#include "docjson/bounded_value_json.h"
 
 #include <nlohmann/json.hpp>
 
 #include "docjson/cell_json.h"
 
-namespace audit {
+namespace docjson {
 
 nlohmann::json bounded_value_json(const core::Value& value, size_t max_cells) {
   if (!value.is_array()) return docjson::cell_value_to_json(value);
@@ -21,4 +21,4 @@ nlohmann::json bounded_value_json(const core::Value& value, size_t max_cells) {
   return rows;
 }
 
-}  // namespace audit
+}  // namespace docjson

@@ -11,7 +11,7 @@
 #include "core/cell_ref.h"
 #include "model/workbook.h"
 
-namespace names {
+namespace structure {
 
 // Longest name, in bytes of its UTF-8 form.
 inline constexpr size_t kMaxNameBytes = 255;
@@ -55,4 +55,4 @@ bool same_name(std::string_view a, std::string_view b);
 const model::DefinedName* find_name_in_scope(const model::Workbook& wb, std::string_view name,
                                              std::optional<size_t> scope);
 
-}  // namespace names
+}  // namespace structure

@@ -8,7 +8,7 @@
 
 #include "core/value.h"
 
-namespace audit {
+namespace docjson {
 
 // Arrays larger than this are given as their first cells, row by row.
 inline constexpr size_t kMaxShownArrayCells = 10'000;
@@ -17,4 +17,4 @@ inline constexpr size_t kMaxShownArrayCells = 10'000;
 // its first `max_cells`: whole rows, then the start of the next row.
 nlohmann::json bounded_value_json(const core::Value& value, size_t max_cells = kMaxShownArrayCells);
 
-}  // namespace audit
+}  // namespace docjson

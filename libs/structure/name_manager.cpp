@@ -1,11 +1,11 @@
-#include "engine/names/name_manager.h"
+#include "structure/name_manager.h"
 
 #include <nlohmann/json.hpp>
 
 #include "calc/eval_formula.h"
-#include "engine/audit/bounded_value_json.h"
+#include "docjson/bounded_value_json.h"
 
-namespace names {
+namespace structure {
 
 std::vector<nlohmann::json> name_manager_entries(const model::Workbook& wb) {
   std::vector<nlohmann::json> rows;
@@ -17,10 +17,10 @@ std::vector<nlohmann::json> name_manager_entries(const model::Workbook& wb) {
         {{"name", entry.name},
          {"refersTo", "=" + entry.formula},
          {"scope", local ? wb.sheets[*entry.scope]->name : std::string("Workbook")},
-         {"value", audit::bounded_value_json(calc::eval_formula_text(wb, sheet, 0, 0, entry.formula))},
+         {"value", docjson::bounded_value_json(calc::eval_formula_text(wb, sheet, 0, 0, entry.formula))},
          {"comment", entry.comment}});
   }
   return rows;
 }
 
-}  // namespace names
+}  // namespace structure

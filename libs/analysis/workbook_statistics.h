@@ -7,7 +7,7 @@
 
 #include "model/workbook.h"
 
-namespace audit {
+namespace analysis {
 
 // {"sheet": {name, endOfSheet, cellsWithData, tables, formulas, charts,
 // comments} of the active sheet, "workbook": {sheets, cellsWithData, tables,
@@ -19,4 +19,4 @@ nlohmann::json workbook_statistics(const model::Workbook& wb);
 // sheet with merged cells, and per sheet keeping a default name.
 nlohmann::json accessibility_issues(const model::Workbook& wb);
 
-}  // namespace audit
+}  // namespace analysis

@@ -1,11 +1,11 @@
-#include "engine/audit/workbook_statistics.h"
+#include "analysis/workbook_statistics.h"
 
 #include <nlohmann/json.hpp>
 
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 
-namespace audit {
+namespace analysis {
 namespace {
 
 struct SheetCounts {
@@ -71,4 +71,4 @@ nlohmann::json accessibility_issues(const model::Workbook& wb) {
   return issues;
 }
 
-}  // namespace audit
+}  // namespace analysis

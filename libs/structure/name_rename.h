@@ -9,7 +9,7 @@
 #include "formula/expr.h"
 #include "model/workbook.h"
 
-namespace names {
+namespace structure {
 
 // Gives every use of the name `old_name` of scope `old_scope` (none: the
 // workbook) the text `new_name`, in cells, defined names, rules, validations,
@@ -38,4 +38,4 @@ bool tree_mentions_name(const formula::Expr& tree, const NameRenamer& renamer);
 // when nothing changed.
 std::optional<formula::Expr> rename_in_tree(formula::Expr tree, const NameRenamer& renamer);
 
-}  // namespace names
+}  // namespace structure

@@ -10,7 +10,7 @@
 
 #include "model/workbook.h"
 
-namespace audit {
+namespace analysis {
 
 // The list stops here, so a sheet of errors gives a bounded answer.
 inline constexpr size_t kMaxErrorEntries = 10'000;
@@ -27,4 +27,4 @@ struct ErrorCell {
 // into empty cells are not stored cells and are not listed.
 std::vector<ErrorCell> scan_error_cells(const model::Workbook& wb, size_t limit = kMaxErrorEntries);
 
-}  // namespace audit
+}  // namespace analysis

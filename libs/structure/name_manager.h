@@ -8,11 +8,11 @@
 
 #include "model/workbook.h"
 
-namespace names {
+namespace structure {
 
 // {name, refersTo, scope, value, comment} per name not hidden, in list order.
 // A sheet-level name is evaluated at A1 of its sheet, a workbook-level one at
 // A1 of the active sheet.
 std::vector<nlohmann::json> name_manager_entries(const model::Workbook& wb);
 
-}  // namespace names
+}  // namespace structure

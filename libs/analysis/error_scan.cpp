@@ -1,8 +1,8 @@
-#include "engine/audit/error_scan.h"
+#include "analysis/error_scan.h"
 
 #include "model/cell_walk.h"
 
-namespace audit {
+namespace analysis {
 
 std::vector<ErrorCell> scan_error_cells(const model::Workbook& wb, size_t limit) {
   std::vector<ErrorCell> out;
@@ -21,4 +21,4 @@ std::vector<ErrorCell> scan_error_cells(const model::Workbook& wb, size_t limit)
   return out;
 }
 
-}  // namespace audit
+}  // namespace analysis

@@ -12,7 +12,7 @@
 #include "formula/expr.h"
 #include "model/workbook.h"
 
-namespace audit {
+namespace analysis {
 
 // The most steps one evaluation shows.
 inline constexpr size_t kMaxEvaluationSteps = 200;
@@ -24,4 +24,4 @@ std::vector<nlohmann::json> evaluation_steps(const model::Workbook& wb, size_t s
                                              uint32_t col, const formula::Expr& tree,
                                              size_t max_steps = kMaxEvaluationSteps);
 
-}  // namespace audit
+}  // namespace analysis

@@ -1,4 +1,4 @@
-#include "engine/names/name_rules.h"
+#include "structure/name_rules.h"
 
 #include <unicode/uchar.h>
 
@@ -6,7 +6,7 @@
 #include "formula/char_class.h"
 #include "formula/identifier_text.h"
 
-namespace names {
+namespace structure {
 namespace {
 
 bool is_ascii_letter(char32_t cp) { return (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z'); }
@@ -103,4 +103,4 @@ const model::DefinedName* find_name_in_scope(const model::Workbook& wb, std::str
   return nullptr;
 }
 
-}  // namespace names
+}  // namespace structure
