@@ -8,7 +8,7 @@
 
 #include "model/workbook.h"
 #include "toolkit/paint.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 #include "ui/grid/view_cache.h"
 #include "ui/theme/palette.h"
 

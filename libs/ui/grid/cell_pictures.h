@@ -9,7 +9,7 @@
 #include "model/sheet.h"
 #include "toolkit/paint.h"
 #include "ui/grid/cell_painting.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 #include "ui/grid/picture_cache.h"
 
 namespace ui::grid {

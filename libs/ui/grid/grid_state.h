@@ -22,7 +22,7 @@
 #include "toolkit/id.h"
 #include "ui/grid/completion_names.h"
 #include "ui/grid/editor_text.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 #include "ui/grid/headers.h"
 #include "ui/grid/popup_state.h"
 #include "ui/grid/selection.h"

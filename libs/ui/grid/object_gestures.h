@@ -8,7 +8,7 @@
 #include "toolkit/context.h"
 #include "toolkit/paint.h"
 #include "toolkit/response.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 #include "ui/grid/grid_state.h"
 
 namespace ui::grid {

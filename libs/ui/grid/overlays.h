@@ -12,7 +12,7 @@
 #include "core/cell_ref.h"
 #include "model/sheet.h"
 #include "toolkit/paint.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 #include "ui/grid/grid_state.h"
 
 namespace ui::grid {

@@ -6,7 +6,7 @@
 
 #include "engine/engine.h"
 #include "toolkit/ui.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 #include "ui/grid/grid_state.h"
 
 namespace ui::grid {

@@ -8,7 +8,7 @@
 
 #include "model/sheet.h"
 #include "toolkit/context.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 #include "ui/grid/grid_state.h"
 
 namespace ui::grid {

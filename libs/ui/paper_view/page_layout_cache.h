@@ -13,7 +13,7 @@
 
 #include "engine/engine.h"
 #include "print/paper_layout.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 #include "ui/paper_view/page_view_state.h"
 
 namespace ui {

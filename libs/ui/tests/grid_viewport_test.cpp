@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "model/sheet_geometry.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 #include "ui/grid/grid_widget.h"
 
 namespace ui::grid {

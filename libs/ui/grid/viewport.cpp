@@ -1,4 +1,4 @@
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,7 +131,8 @@ float grid_column_x(const GridViewport& vp, uint32_t column) {
 }
 
 float grid_row_y(const GridViewport& vp, uint32_t row) {
-  if (vp.paper) return vp.origin.y + float((print::paper_row_top(*vp.paper, row).first - vp.scroll.y) * vp.zoom);
+  if (vp.paper)
+    return vp.origin.y + float((print::paper_row_top(*vp.paper, row).first - vp.scroll.y) * vp.zoom);
   return line_x(vp, row, *vp.metrics.rows, vp.frozen_rows, vp.frozen_extent_y, vp.scroll.y, vp.origin.y);
 }
 
