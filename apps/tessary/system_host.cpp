@@ -1,4 +1,4 @@
-#include "host_callbacks.h"
+#include "system_host.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "control/utf8_line.h"
+#include "core/json_writer.h"
 #include "platform/log.h"
 #include "window/x11_clipboard.h"
 
@@ -57,22 +58,11 @@ std::vector<char*> argv_of(std::vector<std::string>& args) {
 }
 
 // JSON-style quoting for the log line: quotes, backslashes and control
-// characters escaped.
+// characters escaped, other bytes as they came.
 std::string quoted_for_log(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+  std::string out;
+  core::append_json_string(out, text, core::JsonStringForm::ByteExact);
+  return out;
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 
-// The operations the interface asks of the desktop: printing, file pickers
-// and opening links. Each slot is empty when this machine cannot serve it;
-// the interface then falls back to what it does without a host.
+// How this machine serves what the interface asks of the desktop
+// (desktop::HostCallbacks): file pickers through zenity, links through
+// xdg-open and the X clipboard. A slot stays empty when the machine cannot
+// serve it; the interface then falls back to what it does without a host.
 
 #include <functional>
 #include <optional>

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "host_callbacks.h"
+#include "system_host.h"
 
 namespace tessary {
 namespace {
