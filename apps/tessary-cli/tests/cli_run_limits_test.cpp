@@ -14,11 +14,12 @@
 #include <gtest/gtest.h>
 
 #include "cli_process_run.h"
+#include "testsupport/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using cli_test::shell_quote;
+using cli_test::quoted;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -39,22 +40,18 @@ struct Outcome {
 
 class CliRunLimits : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("cli_run_limits_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = testsupport::fresh_scratch_dir("cli_run_limits"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the console tool with the arguments under a 1 GB limit of virtual
   // memory (the sanitizers reserve far more, so their builds run without).
   Outcome run_capped(const std::vector<std::string>& args) const {
     std::string line = kSanitized ? "" : "ulimit -v 1048576; ";
-    line += "exec " + shell_quote(TESSARY_CLI_PATH);
-    for (const std::string& arg : args) line += " " + shell_quote(arg);
+    line += "exec " + quoted(TESSARY_CLI_PATH);
+    for (const std::string& arg : args) line += " " + quoted(arg);
     const fs::path err = dir_ / "err.txt";
-    line += " 2>" + shell_quote(err.string()) + " >/dev/null";
-    const int raw = std::system(("bash -c " + shell_quote(line)).c_str());
+    line += " 2>" + quoted(err.string()) + " >/dev/null";
+    const int raw = std::system(("bash -c " + quoted(line)).c_str());
     Outcome outcome;
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream in(err);

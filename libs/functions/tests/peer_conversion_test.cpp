@@ -24,6 +24,7 @@
 #include "functions/engineering/complex_numbers.h"
 #include "model/cell_store.h"
 #include "model/workbook.h"
+#include "testsupport/peer_programs.h"
 #include "xlsx/write_xlsx.h"
 
 namespace peer_conversion_test {
@@ -218,27 +219,8 @@ bool is_known(const std::string& formula, const std::string& program) {
   return false;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "varnell-peers-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using testsupport::quoted;
+using testsupport::TempDir;
 
 bool on_path(const char* program) {
   return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
@@ -347,7 +329,7 @@ TEST(PeerConversion, FunctionResultsAgreeWithOtherPrograms) {
   const bool have_soffice = on_path("soffice"), have_ssconvert = on_path("ssconvert");
   if (!have_soffice && !have_ssconvert) GTEST_SKIP() << "neither soffice nor ssconvert is installed";
   if (!fs::exists(TESSARY_CLI_PATH)) GTEST_SKIP() << "tessary-cli is not built";
-  TempDir dir;
+  TempDir dir("varnell-peers");
   ASSERT_FALSE(dir.path().empty());
 
   model::Workbook wb = model::new_workbook_model();

@@ -20,16 +20,16 @@
 #include "model/cell_store.h"
 #include "xlsx/write_xlsx.h"
 
-#include "peer_programs.h"
+#include "testsupport/peer_programs.h"
 
 namespace external_readers_test {
 
 namespace fs = std::filesystem;
-using peer_programs::find_program;
-using peer_programs::quoted;
-using peer_programs::read_file;
-using peer_programs::run;
-using peer_programs::TempDir;
+using testsupport::find_program;
+using testsupport::quoted;
+using testsupport::read_file;
+using testsupport::run;
+using testsupport::TempDir;
 
 void set(model::Sheet& sheet, uint32_t row, uint32_t col, core::Value value, const char* formula = nullptr) {
   model::FormulaPtr f;

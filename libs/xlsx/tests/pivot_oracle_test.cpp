@@ -23,19 +23,19 @@
 #include "xlsx/import_xlsx.h"
 #include "xlsx/write_xlsx.h"
 
-#include "peer_programs.h"
+#include "testsupport/peer_programs.h"
 
 namespace pivot_oracle_test {
 
 namespace fs = std::filesystem;
-using peer_programs::find_program;
-using peer_programs::quoted;
-using peer_programs::read_file;
-using peer_programs::run;
-using peer_programs::TempDir;
 using testcells::number;
 using testcells::put;
 using testcells::text;
+using testsupport::find_program;
+using testsupport::quoted;
+using testsupport::read_file;
+using testsupport::run;
+using testsupport::TempDir;
 
 fs::path corpus_dir() {
   if (const char* env = std::getenv("VARNELL_CORPUS")) return fs::path(env);

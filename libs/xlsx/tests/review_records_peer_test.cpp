@@ -23,16 +23,16 @@
 #include "xlsx/import_xlsx.h"
 #include "xlsx/write_xlsx.h"
 
-#include "peer_programs.h"
+#include "testsupport/peer_programs.h"
 
 namespace review_records_peer_test {
 
 namespace fs = std::filesystem;
-using peer_programs::find_program;
-using peer_programs::quoted;
-using peer_programs::read_file;
-using peer_programs::run;
-using peer_programs::TempDir;
+using testsupport::find_program;
+using testsupport::quoted;
+using testsupport::read_file;
+using testsupport::run;
+using testsupport::TempDir;
 
 core::RangeRef range(std::string_view a1) { return *core::parse_range_ref(a1); }
 

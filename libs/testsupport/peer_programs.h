@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-namespace peer_programs {
+namespace testsupport {
 
 namespace fs = std::filesystem;
 
@@ -78,4 +78,4 @@ inline std::string read_file(const fs::path& path) {
   return bytes.str();
 }
 
-}  // namespace peer_programs
+}  // namespace testsupport
