@@ -19,12 +19,12 @@ struct PrintWorker {
 std::mutex workers_mutex;
 std::mutex system_mutex;
 
-std::shared_ptr<printing::PrintSystem>& installed_system() {
-  static std::shared_ptr<printing::PrintSystem> system;
+std::shared_ptr<spooler::PrintSystem>& installed_system() {
+  static std::shared_ptr<spooler::PrintSystem> system;
   return system;
 }
 
-std::shared_ptr<printing::PrintSystem> current_system() {
+std::shared_ptr<spooler::PrintSystem> current_system() {
   std::lock_guard lock(system_mutex);
   return installed_system();
 }
@@ -35,36 +35,36 @@ std::vector<PrintWorker>& print_workers() {
 
 }  // namespace
 
-printing::PrintJob print_job_for(const PrintJobRequest& request) {
-  printing::PrintJob job;
+spooler::PrintJob print_job_for(const PrintJobRequest& request) {
+  spooler::PrintJob job;
   job.title = "Varnell document";
   job.printer = request.printer;
   job.copies = std::clamp<uint32_t>(request.copies, 1, 999);
   job.collate = true;
   job.shrink_to_fit = true;
   job.grayscale = request.grayscale;
-  job.duplex = printing::duplex_from_byte(request.duplex);
+  job.duplex = spooler::duplex_from_byte(request.duplex);
   job.pages = request.pages;
   return job;
 }
 
-void set_print_system(std::shared_ptr<printing::PrintSystem> system) {
+void set_print_system(std::shared_ptr<spooler::PrintSystem> system) {
   std::lock_guard lock(system_mutex);
   installed_system() = std::move(system);
 }
 
-PrintOutcome print_pdf_job(std::span<const uint8_t> pdf, const printing::PrintJob& job) {
-  std::shared_ptr<printing::PrintSystem> system = current_system();
+PrintOutcome print_pdf_job(std::span<const uint8_t> pdf, const spooler::PrintJob& job) {
+  std::shared_ptr<spooler::PrintSystem> system = current_system();
   if (!system) return {false, kPrintingUnavailable};
-  core::Result<std::string> result = printing::print_pdf_job(*system, pdf, job);
+  core::Result<std::string> result = spooler::print_pdf_job(*system, pdf, job);
   if (!result) return {false, result.error()};
   return {true, std::move(*result)};
 }
 
 std::optional<std::vector<PrinterEntry>> list_printers() {
-  std::shared_ptr<printing::PrintSystem> system = current_system();
+  std::shared_ptr<spooler::PrintSystem> system = current_system();
   if (!system) return std::nullopt;
-  core::Result<std::vector<PrinterEntry>> listed = printing::list_printers(*system);
+  core::Result<std::vector<PrinterEntry>> listed = spooler::list_printers(*system);
   if (!listed) {
     platform::log_record("tessary::print", platform::LogLevel::error, listed.error());
     return std::nullopt;

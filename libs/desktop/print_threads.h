@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "desktop/one_shot.h"
-#include "printing/print_job.h"
+#include "spooler/print_job.h"
 
 namespace desktop {
 
@@ -30,17 +30,17 @@ struct PrintOutcome {
   std::string text;  // the success text or the failure text
 };
 
-using PrinterEntry = printing::PrinterInfo;
+using PrinterEntry = spooler::PrinterInfo;
 
 // What a print-job thread hands to the spooler: copies held to 1..999,
 // collated, shrunk to fit the paper.
-printing::PrintJob print_job_for(const PrintJobRequest& request);
+spooler::PrintJob print_job_for(const PrintJobRequest& request);
 
 // The spooler that print and discovery threads use; the program installs it
 // at start-up. Without one, jobs fail with this text and discovery fails.
 inline constexpr const char* kPrintingUnavailable = "printing is not available in this build";
-void set_print_system(std::shared_ptr<printing::PrintSystem> system);
-PrintOutcome print_pdf_job(std::span<const uint8_t> pdf, const printing::PrintJob& job);
+void set_print_system(std::shared_ptr<spooler::PrintSystem> system);
+PrintOutcome print_pdf_job(std::span<const uint8_t> pdf, const spooler::PrintJob& job);
 // None when the spooler could not be asked (not when it has no printers).
 std::optional<std::vector<PrinterEntry>> list_printers();
 

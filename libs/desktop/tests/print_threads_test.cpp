@@ -22,29 +22,29 @@ TEST(PrintThreadsTest, CopiesAreHeldBetweenOneAndNineHundredNinetyNine) {
   const std::pair<uint32_t, uint32_t> cases[] = {{0, 1},     {1, 1},      {7, 7},
                                                  {999, 999}, {1200, 999}, {4294967295u, 999}};
   for (auto [asked, printed] : cases) {
-    printing::PrintJob job = print_job_for({"Office", asked, true, 2, 4});
+    spooler::PrintJob job = print_job_for({"Office", asked, true, 2, 4});
     EXPECT_EQ(job.copies, printed) << asked;
     EXPECT_EQ(job.title, "Varnell document");
     EXPECT_EQ(job.printer, "Office");
     EXPECT_TRUE(job.collate && job.shrink_to_fit && job.grayscale);
-    EXPECT_EQ(job.duplex, printing::DuplexMode::ShortEdge);
+    EXPECT_EQ(job.duplex, spooler::DuplexMode::ShortEdge);
     EXPECT_EQ(job.pages, 4u);
   }
 }
 
 TEST(PrintThreadsTest, AnyOtherDuplexByteKeepsThePrintersOwnSetting) {
   for (uint8_t byte : {3, 7, 255})
-    EXPECT_EQ(print_job_for({"Office", 1, false, byte, 1}).duplex, printing::DuplexMode::PrinterDefault)
+    EXPECT_EQ(print_job_for({"Office", 1, false, byte, 1}).duplex, spooler::DuplexMode::PrinterDefault)
         << int(byte);
 }
 
 // Answers from a list it was given, or fails as an unreachable spooler would.
-class ListedSystem : public printing::PrintSystem {
+class ListedSystem : public spooler::PrintSystem {
  public:
   explicit ListedSystem(core::Result<std::vector<PrinterEntry>> listed) : listed_(std::move(listed)) {}
-  printing::SpoolResult submit(const printing::SpoolRequest& request, std::span<const uint8_t> pdf) override {
+  spooler::SpoolResult submit(const spooler::SpoolRequest& request, std::span<const uint8_t> pdf) override {
     if (request.printer != "Office")
-      return {printing::SpoolError{printing::SpoolError::Kind::PrinterMissing, request.printer}, {}};
+      return {spooler::SpoolError{spooler::SpoolError::Kind::PrinterMissing, request.printer}, {}};
     return {std::nullopt, {int(pdf.size()), request.printer}};
   }
   core::Result<std::vector<PrinterEntry>> destinations() override { return listed_; }
@@ -93,7 +93,7 @@ TEST(PrintThreadsTest, JobsAnswerOnTheirQueuesAndShutDownJoinsThem) {
 TEST(PrintThreadsTest, AnUnreachableSpoolerClosesTheDiscoveryWithoutAList) {
   using State = OneShotReceiver<std::vector<PrinterEntry>>::State;
   struct Case {
-    std::shared_ptr<printing::PrintSystem> system;
+    std::shared_ptr<spooler::PrintSystem> system;
     State state;
     std::vector<PrinterEntry> printers;
   };

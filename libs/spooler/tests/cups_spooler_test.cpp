@@ -24,10 +24,10 @@
 #include <thread>
 #include <vector>
 
-#include "printing/cups/cups_print_system.h"
 #include "private_scheduler.h"
+#include "spooler/cups/cups_print_system.h"
 
-namespace printing {
+namespace spooler {
 namespace {
 
 namespace fs = std::filesystem;
@@ -222,4 +222,4 @@ TEST(CupsPrintSystem, ASpoolerThatNeverAnswersTimesOut) {
 }
 
 }  // namespace
-}  // namespace printing
+}  // namespace spooler

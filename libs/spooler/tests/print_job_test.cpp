@@ -1,11 +1,11 @@
-#include "printing/print_job.h"
+#include "spooler/print_job.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace printing {
+namespace spooler {
 namespace {
 
 // Records what a job would send and answers as told.
@@ -182,4 +182,4 @@ TEST(ListPrinters, AnUnreachableSpoolerIsAFailureNotAnEmptyList) {
 }
 
 }  // namespace
-}  // namespace printing
+}  // namespace spooler

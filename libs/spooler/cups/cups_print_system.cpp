@@ -1,4 +1,4 @@
-#include "printing/cups/cups_print_system.h"
+#include "spooler/cups/cups_print_system.h"
 
 #include <cups/cups.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-namespace printing {
+namespace spooler {
 
 namespace {
 
@@ -158,4 +158,4 @@ core::Result<std::vector<PrinterInfo>> CupsPrintSystem::destinations() {
   return printers;
 }
 
-}  // namespace printing
+}  // namespace spooler

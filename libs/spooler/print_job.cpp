@@ -1,8 +1,8 @@
-#include "printing/print_job.h"
+#include "spooler/print_job.h"
 
 #include <string_view>
 
-namespace printing {
+namespace spooler {
 
 DuplexMode duplex_from_byte(uint8_t value) {
   switch (value) {
@@ -81,4 +81,4 @@ core::Result<std::vector<PrinterInfo>> list_printers(PrintSystem& system) {
   return listed;
 }
 
-}  // namespace printing
+}  // namespace spooler

@@ -3,9 +3,9 @@
 // The print spooler of Linux desktops: CUPS, as every CUPS client reaches it
 // (CUPS_SERVER, the user's client.conf, the local scheduler's socket).
 
-#include "printing/print_job.h"
+#include "spooler/print_job.h"
 
-namespace printing {
+namespace spooler {
 
 struct CupsTimeouts {
   int connect_ms = 10'000;     // reaching the scheduler or a queue
@@ -23,4 +23,4 @@ class CupsPrintSystem final : public PrintSystem {
   CupsTimeouts timeouts_;
 };
 
-}  // namespace printing
+}  // namespace spooler

@@ -13,7 +13,7 @@
 
 #include "core/result.h"
 
-namespace printing {
+namespace spooler {
 
 enum class DuplexMode : uint8_t { Off = 0, LongEdge = 1, ShortEdge = 2, PrinterDefault = 255 };
 
@@ -93,4 +93,4 @@ core::Result<std::string> print_pdf_job(PrintSystem& system, std::span<const uin
 // failure means the spooler could not be reached (not that it has no printers).
 core::Result<std::vector<PrinterInfo>> list_printers(PrintSystem& system);
 
-}  // namespace printing
+}  // namespace spooler

@@ -26,7 +26,7 @@
 
 extern char** environ;
 
-namespace printing::testing {
+namespace spooler::testing {
 
 inline int free_loopback_port() {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -133,4 +133,4 @@ class PrivateScheduler {
   std::string server_;
 };
 
-}  // namespace printing::testing
+}  // namespace spooler::testing
