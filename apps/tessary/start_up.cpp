@@ -15,7 +15,7 @@
 #include "desktop/folders.h"
 #include "desktop/graphics_backend.h"
 #include "desktop/pref_files.h"
-#include "desktop/print_threads.h"
+#include "desktop/spooler_threads.h"
 #include "desktop/window_state.h"
 #include "desktop_app.h"
 #include "engine/programmatic.h"

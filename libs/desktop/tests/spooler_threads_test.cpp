@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "desktop/print_threads.h"
+#include "desktop/spooler_threads.h"
 
 namespace desktop {
 namespace {

@@ -1,4 +1,4 @@
-#include "desktop/print_threads.h"
+#include "desktop/spooler_threads.h"
 
 #include <algorithm>
 #include <atomic>
