@@ -20,7 +20,7 @@
 #include "toolkit/context.h"
 #include "ui/about/about_box.h"
 #include "ui/cursor_indicator.h"
-#include "ui/printing/print_dialog.h"
+#include "ui/print_dialog/print_dialog.h"
 
 namespace {
 

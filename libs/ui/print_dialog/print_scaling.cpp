@@ -1,4 +1,4 @@
-#include "ui/printing/print_scaling.h"
+#include "ui/print_dialog/print_scaling.h"
 
 #include <nlohmann/json.hpp>
 

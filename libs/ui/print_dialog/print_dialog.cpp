@@ -1,4 +1,4 @@
-#include "ui/printing/print_dialog.h"
+#include "ui/print_dialog/print_dialog.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "ui/printing/print_panel.h"
+#include "ui/print_dialog/print_panel.h"
 
-#include "ui/printing/print_dialog.h"
+#include "ui/print_dialog/print_dialog.h"
 #include "ui/theme/language.h"
 
 namespace ui {
@@ -15,9 +15,7 @@ std::string filled(std::string_view key, desktop::Language language, std::string
   return text;
 }
 
-bool blank(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
-}
+bool blank(std::string_view text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; }
 
 }  // namespace
 
@@ -45,17 +43,13 @@ std::optional<std::string> print_status_text(const PrintStatus& status, desktop:
   return std::nullopt;
 }
 
-void print_panel(PrintState& print, tk::Ui& ui, const PrinterDiscovery& discovery, desktop::Language language) {
-  const PrintDialogTexts texts{tr(language, "Printer"),
-                               tr(language, "Select a printer"),
-                               tr(language, "Refresh printers"),
-                               tr(language, "Copies"),
-                               tr(language, "Two-sided printing"),
-                               tr(language, "Printer default"),
-                               tr(language, "One-sided"),
-                               tr(language, "Two-sided: long edge"),
-                               tr(language, "Two-sided: short edge"),
-                               tr(language, "Grayscale")};
+void print_panel(PrintState& print, tk::Ui& ui, const PrinterDiscovery& discovery,
+                 desktop::Language language) {
+  const PrintDialogTexts texts{
+      tr(language, "Printer"),   tr(language, "Select a printer"),     tr(language, "Refresh printers"),
+      tr(language, "Copies"),    tr(language, "Two-sided printing"),   tr(language, "Printer default"),
+      tr(language, "One-sided"), tr(language, "Two-sided: long edge"), tr(language, "Two-sided: short edge"),
+      tr(language, "Grayscale")};
   printer_picker(print, ui, tk::Id::make("tessary_print_settings"), discovery, texts);
   if (std::optional<std::string> line = print_status_text(print.status, language)) ui.label_wrapped(*line);
 }
