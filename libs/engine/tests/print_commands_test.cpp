@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/file/file_commands.h"
-#include "engine/cmd/print/print_commands.h"
+#include "engine/cmd/page_setup/print_commands.h"
 #include "engine_test_support.h"
 #include "leftover_temps.h"
 #include "model/sheet_cells.h"

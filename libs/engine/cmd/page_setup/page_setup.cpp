@@ -1,4 +1,4 @@
-#include "engine/cmd/print/page_setup.h"
+#include "engine/cmd/page_setup/page_setup.h"
 
 #include <fmt/format.h>
 

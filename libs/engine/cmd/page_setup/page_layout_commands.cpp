@@ -1,4 +1,4 @@
-#include "engine/cmd/print/page_layout_commands.h"
+#include "engine/cmd/page_setup/page_layout_commands.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/cmd/print/print_commands.h"
+#include "engine/cmd/page_setup/print_commands.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "engine/cmd/print/header_footer_command.h"
+#include "engine/cmd/page_setup/header_footer_command.h"
 
 #include <fmt/format.h>
 

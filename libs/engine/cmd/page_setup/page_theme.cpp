@@ -1,4 +1,4 @@
-#include "engine/cmd/print/page_theme.h"
+#include "engine/cmd/page_setup/page_theme.h"
 
 #include <fmt/format.h>
 
