@@ -113,7 +113,8 @@ GridViewport grid_viewport_new(const model::Sheet& sheet, Rect grid, ScrollOffse
 }
 
 GridViewport page_layout_viewport(const model::Sheet& sheet, Rect content, ScrollOffset scroll,
-                                  GridMetrics metrics, std::shared_ptr<const print::PaperLayout> paper) {
+                                  GridMetrics metrics,
+                                  std::shared_ptr<const page_layout::PaperLayout> paper) {
   GridViewport vp = grid_viewport_new(sheet, content, scroll, std::move(metrics));
   if (!paper) return vp;
   vp.zoom = float(std::clamp(double(paper->scale), 0.1, 4.0) * double(sheet_zoom_factor(sheet)));
@@ -125,21 +126,22 @@ GridViewport page_layout_viewport(const model::Sheet& sheet, Rect content, Scrol
 
 float grid_column_x(const GridViewport& vp, uint32_t column) {
   if (vp.paper)
-    return vp.origin.x + float((print::paper_column_left(*vp.paper, column).first - vp.scroll.x) * vp.zoom);
+    return vp.origin.x +
+           float((page_layout::paper_column_left(*vp.paper, column).first - vp.scroll.x) * vp.zoom);
   return line_x(vp, column, *vp.metrics.columns, vp.frozen_columns, vp.frozen_extent_x, vp.scroll.x,
                 vp.origin.x);
 }
 
 float grid_row_y(const GridViewport& vp, uint32_t row) {
   if (vp.paper)
-    return vp.origin.y + float((print::paper_row_top(*vp.paper, row).first - vp.scroll.y) * vp.zoom);
+    return vp.origin.y + float((page_layout::paper_row_top(*vp.paper, row).first - vp.scroll.y) * vp.zoom);
   return line_x(vp, row, *vp.metrics.rows, vp.frozen_rows, vp.frozen_extent_y, vp.scroll.y, vp.origin.y);
 }
 
 uint32_t grid_column_at(const GridViewport& vp, float x) {
   if (vp.paper) {
     const double c = (double(x) - vp.origin.x) / vp.zoom + vp.scroll.x;
-    return std::isfinite(c) ? print::col_at_x(*vp.paper, c) : 0;
+    return std::isfinite(c) ? page_layout::col_at_x(*vp.paper, c) : 0;
   }
   return line_under(vp, x, *vp.metrics.columns, vp.frozen_columns, vp.frozen_extent_x, vp.scroll.x,
                     vp.origin.x);
@@ -148,7 +150,7 @@ uint32_t grid_column_at(const GridViewport& vp, float x) {
 uint32_t grid_row_at(const GridViewport& vp, float y) {
   if (vp.paper) {
     const double c = (double(y) - vp.origin.y) / vp.zoom + vp.scroll.y;
-    return std::isfinite(c) ? print::row_at_y(*vp.paper, c) : 0;
+    return std::isfinite(c) ? page_layout::row_at_y(*vp.paper, c) : 0;
   }
   return line_under(vp, y, *vp.metrics.rows, vp.frozen_rows, vp.frozen_extent_y, vp.scroll.y, vp.origin.y);
 }
@@ -214,7 +216,7 @@ ScrollOffset clamp_scroll(const model::Sheet& sheet, ScrollOffset s) {
 ScrollOffset clamp_page_scroll(const GridViewport& vp, ScrollOffset s) {
   auto sane = [](double v) { return std::isfinite(v) ? v : 0.0; };
   if (!vp.paper) return {std::max(sane(s.x), 0.0), std::max(sane(s.y), 0.0)};
-  const print::PaperLayout& l = *vp.paper;
+  const page_layout::PaperLayout& l = *vp.paper;
   const double z = vp.zoom > 0 ? vp.zoom : 1;
   auto limit = [&](size_t pages, double size, double span) {
     if (pages == 0) return 1e9;

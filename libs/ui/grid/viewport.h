@@ -13,8 +13,8 @@
 #include "core/cell_ref.h"
 #include "model/sheet.h"
 #include "model/sheet_geometry.h"
+#include "page_layout/paper_layout.h"
 #include "painter/geometry.h"
-#include "print/paper_layout.h"
 
 namespace ui::grid {
 
@@ -78,7 +78,7 @@ struct GridViewport {
   float frozen_extent_y = 0;
   bool right_to_left = false;
   // Present only in the Page Layout view: the pages the cells lie on.
-  std::shared_ptr<const print::PaperLayout> paper;
+  std::shared_ptr<const page_layout::PaperLayout> paper;
 
   double row_offset(uint32_t row) const { return model::offset_in_table(*metrics.rows, row); }
   double column_offset(uint32_t col) const { return model::offset_in_table(*metrics.columns, col); }
@@ -93,7 +93,7 @@ GridViewport grid_viewport_new(const model::Sheet& sheet, Rect grid, ScrollOffse
 // The Page Layout view's viewport of `content` (the grid less its rulers):
 // the cells at print size on their pages, nothing frozen.
 GridViewport page_layout_viewport(const model::Sheet& sheet, Rect content, ScrollOffset scroll,
-                                  GridMetrics metrics, std::shared_ptr<const print::PaperLayout> paper);
+                                  GridMetrics metrics, std::shared_ptr<const page_layout::PaperLayout> paper);
 
 float grid_column_x(const GridViewport& vp, uint32_t column);
 float grid_row_y(const GridViewport& vp, uint32_t row);

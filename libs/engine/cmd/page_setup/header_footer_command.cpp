@@ -8,7 +8,7 @@
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
-#include "print/header_footer.h"
+#include "page_layout/header_footer.h"
 
 namespace engine {
 namespace {
@@ -83,7 +83,7 @@ CommandResult cmd_page_layout_header_footer(Engine& engine, const nlohmann::json
         return invalid_params_error(kHeaderFooterCommand,
                                     fmt::format("`page` must be odd, even or first, not `{}`", *page));
     }
-    e.text = print::header_footer_tokens_to_codes(params_str(params, "text").value_or(""));
+    e.text = page_layout::header_footer_tokens_to_codes(params_str(params, "text").value_or(""));
     edit = std::move(e);
   }
   const size_t index = sheet_index.value();
@@ -107,11 +107,11 @@ CommandResult cmd_page_layout_header_footer(Engine& engine, const nlohmann::json
                             : edit->page == PageKind::First
                                 ? (edit->footer ? &s.first_footer : &s.first_header)
                                 : (edit->footer ? &s.footer : &s.header);
-      print::HeaderFooterSections sections = print::parse_header_footer_sections(*target);
+      page_layout::HeaderFooterSections sections = page_layout::parse_header_footer_sections(*target);
       (edit->section == SectionKind::Left     ? sections.left
        : edit->section == SectionKind::Center ? sections.center
                                               : sections.right) = edit->text;
-      *target = first_255_characters(print::join_header_footer_sections(sections));
+      *target = first_255_characters(page_layout::join_header_footer_sections(sections));
     }
     answer = header_footer_json(s);
     return nlohmann::json();

@@ -10,7 +10,7 @@
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
-#include "print/pagination.h"
+#include "page_layout/pagination.h"
 
 namespace engine {
 namespace {
@@ -179,7 +179,7 @@ CommandResult cmd_page_setup(Engine& engine, const nlohmann::json& params) {
                                   fmt::format("orientation must be portrait or landscape, not `{}`", *o));
   }
   if (auto paper = params_str(obj, "paper")) {
-    if (!print::paper_size_points(*paper))
+    if (!page_layout::paper_size_points(*paper))
       return invalid_params_error(kPageSetupCommand, fmt::format("unknown paper size `{}`", *paper));
     change.paper = std::string(trim_white(*paper));
   }

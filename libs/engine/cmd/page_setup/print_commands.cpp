@@ -11,7 +11,7 @@
 #include "engine/file/file_write.h"
 #include "engine/params.h"
 #include "model/base64.h"
-#include "print/page_render.h"
+#include "page_layout/page_render.h"
 
 namespace engine {
 namespace {
@@ -41,8 +41,8 @@ constexpr HandlerBinding kPrintHandlers[] = {
 
 }  // namespace
 
-Outcome<print::PrintArgs> parse_print_args(const nlohmann::json& params, std::string_view command) {
-  print::PrintArgs args;
+Outcome<page_layout::PrintArgs> parse_print_args(const nlohmann::json& params, std::string_view command) {
+  page_layout::PrintArgs args;
   if (!params.is_object() || params.empty()) return args;
   if (auto sheets = params_str(params, "sheets")) {
     if (*sheets == "all" || *sheets == "workbook")
@@ -60,12 +60,12 @@ Outcome<print::PrintArgs> parse_print_args(const nlohmann::json& params, std::st
     }
   }
   if (auto fit = params_str(params, "fit")) {
-    static constexpr std::pair<std::string_view, print::FitMode> kFits[] = {
-        {"pageSetup", print::FitMode::PageSetup},
-        {"none", print::FitMode::None},
-        {"sheet", print::FitMode::Sheet},
-        {"columns", print::FitMode::Columns},
-        {"rows", print::FitMode::Rows}};
+    static constexpr std::pair<std::string_view, page_layout::FitMode> kFits[] = {
+        {"pageSetup", page_layout::FitMode::PageSetup},
+        {"none", page_layout::FitMode::None},
+        {"sheet", page_layout::FitMode::Sheet},
+        {"columns", page_layout::FitMode::Columns},
+        {"rows", page_layout::FitMode::Rows}};
     auto it =
         std::find_if(std::begin(kFits), std::end(kFits), [&](const auto& f) { return f.first == *fit; });
     if (it == std::end(kFits))
@@ -73,27 +73,27 @@ Outcome<print::PrintArgs> parse_print_args(const nlohmann::json& params, std::st
           command, fmt::format("`fit` must be pageSetup, none, sheet, columns or rows, not `{}`", *fit));
     args.fit = it->second;
   } else if (auto fit_to_page = params_bool(params, "fitToPage")) {
-    args.fit = *fit_to_page ? print::FitMode::Sheet : print::FitMode::None;
+    args.fit = *fit_to_page ? page_layout::FitMode::Sheet : page_layout::FitMode::None;
   }
   return args;
 }
 
 Outcome<BuiltPdf> build_pdf(Engine& engine, const nlohmann::json& params, std::string_view command) {
-  Outcome<print::PrintArgs> args = parse_print_args(params, command);
+  Outcome<page_layout::PrintArgs> args = parse_print_args(params, command);
   if (!args) return std::move(args).error();
   Outcome<Document*> doc = active_document(engine);
   if (!doc) return std::move(doc).error();
   const Document& document = *doc.value();
   const model::Workbook& wb = *document.workbook;
-  print::PaginatedSheets sheets = print::paginate_sheets(wb, args.value());
+  page_layout::PaginatedSheets sheets = page_layout::paginate_sheets(wb, args.value());
   // Cutting the job short would print part of the sheet while reporting success.
   if (sheets.truncated)
     return failed_error(
         "The print job would have more than 2000 pages. Set a print area or fit the sheet to fewer pages.");
-  print::RenderOptions options;
+  page_layout::RenderOptions options;
   options.display_name = document_display_name(document);
   if (document.path) options.path = document.path->string();
-  print::RenderResult rendered = print::render_sheets_pdf(wb, sheets.sheets, options);
+  page_layout::RenderResult rendered = page_layout::render_sheets_pdf(wb, sheets.sheets, options);
   if (!rendered.pdf) return failed_error(std::move(rendered.error));
   return BuiltPdf{std::move(rendered.pdf->bytes), rendered.pdf->pages};
 }
@@ -133,17 +133,17 @@ CommandResult cmd_print(Engine& engine, const nlohmann::json& params) {
 }
 
 CommandResult cmd_print_preview(Engine& engine, const nlohmann::json& params) {
-  Outcome<print::PrintArgs> args = parse_print_args(params, "file.printPreview");
+  Outcome<page_layout::PrintArgs> args = parse_print_args(params, "file.printPreview");
   if (!args) return std::move(args).error();
   Outcome<Document*> doc = active_document(engine);
   if (!doc) return std::move(doc).error();
   const model::Workbook& wb = *doc.value()->workbook;
-  const print::PaginatedSheets sheets = print::paginate_sheets(wb, args.value());
+  const page_layout::PaginatedSheets sheets = page_layout::paginate_sheets(wb, args.value());
   nlohmann::json list = nlohmann::json::array();
-  for (const print::SheetPagination& p : sheets.sheets) {
+  for (const page_layout::SheetPagination& p : sheets.sheets) {
     const model::Sheet* sheet = model::sheet_at(wb, p.sheet_index);
     for (auto [row_band, col_band] : p.page_list) {
-      const print::LineBand rows = p.row_ranges[row_band], cols = p.column_ranges[col_band];
+      const page_layout::LineBand rows = p.row_ranges[row_band], cols = p.column_ranges[col_band];
       const core::RangeRef range{{rows.first, cols.first}, {rows.second, cols.second}};
       list.push_back({{"page", list.size() + 1},
                       {"sheet", sheet ? sheet->name : std::string()},

@@ -11,14 +11,14 @@
 
 #include "engine/catalogue.h"
 #include "engine/engine_error.h"
-#include "print/pagination.h"
+#include "page_layout/pagination.h"
 
 namespace engine {
 
 struct Engine;
 
 // "sheets", "range" and "fit" (or "fitToPage"); errors name `command`.
-Outcome<print::PrintArgs> parse_print_args(const nlohmann::json& params, std::string_view command);
+Outcome<page_layout::PrintArgs> parse_print_args(const nlohmann::json& params, std::string_view command);
 
 struct BuiltPdf {
   std::string bytes;
