@@ -30,7 +30,7 @@ TEST(LogFilterTest, DecidesByLongestMatchingPattern) {
       {"warn,tessary*=info", "painter::glyphs", LogLevel::info, false},
       {"warn,tessary*=info", "painter::glyphs", LogLevel::warn, true},
       {"info,tessary::print=off", "tessary::print", LogLevel::error, false},
-      {"info,tessary::print=off", "tessary::page_layout::queue", LogLevel::error, false},
+      {"info,tessary::print=off", "tessary::print::queue", LogLevel::error, false},
       {"info,tessary::print=off", "tessary::printing", LogLevel::info, true},
       {"info,tessary::print=off", "tessary::printing", LogLevel::debug, false},
       {"tessary", "tessary", LogLevel::trace, true},
