@@ -40,7 +40,7 @@ class TempDir {
 };
 
 // The text as one single-quoted shell word.
-inline std::string quoted(const std::string& text) {
+inline std::string shell_quote(const std::string& text) {
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";

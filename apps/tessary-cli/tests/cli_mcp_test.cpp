@@ -9,8 +9,8 @@
 
 namespace {
 
-using cli_test::quoted;
 using cli_test::run_cli;
+using cli_test::shell_quote;
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
@@ -45,7 +45,7 @@ TEST(CliMcp, ServesASampleUntilTheInputEnds) {
       R"("}}})"
       "\n"
       R"({"id":5,"method":"tools/call","params":{"name":"get_cell","arguments":{}}})";  // no final line feed
-  auto run = run_cli({"mcp", "--sample", "sales"}, " <" + quoted(input_file("mcp_in", input)));
+  auto run = run_cli({"mcp", "--sample", "sales"}, " <" + shell_quote(input_file("mcp_in", input)));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "Varnell-cli: MCP server on stdio (headless (in-process engine, no window))\n");
   auto replies = reply_lines(run.out);

@@ -25,19 +25,20 @@ struct CliRun {
   int status = -1;
 };
 
-using testsupport::quoted;
+using testsupport::shell_quote;
 
 // `shell_tail` goes after the command line (a pipe, for example).
 inline CliRun run_cli(const std::vector<std::string>& args, const std::string& shell_tail = "") {
   // One file per test process: the tests run in parallel.
   const std::string err_path = ::testing::TempDir() + "cli_stderr_" + std::to_string(::getpid()) + ".txt";
-  std::string command = "bash -c " + quoted("set -o pipefail; " + quoted(TESSARY_CLI_PATH) +
-                                            [&] {
-                                              std::string line;
-                                              for (const std::string& arg : args) line += " " + quoted(arg);
-                                              return line;
-                                            }() +
-                                            " 2>" + quoted(err_path) + shell_tail);
+  std::string command = "bash -c " + shell_quote("set -o pipefail; " + shell_quote(TESSARY_CLI_PATH) +
+                                                 [&] {
+                                                   std::string line;
+                                                   for (const std::string& arg : args)
+                                                     line += " " + shell_quote(arg);
+                                                   return line;
+                                                 }() +
+                                                 " 2>" + shell_quote(err_path) + shell_tail);
   CliRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

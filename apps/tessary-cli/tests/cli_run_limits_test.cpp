@@ -19,7 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using cli_test::quoted;
+using cli_test::shell_quote;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -47,11 +47,11 @@ class CliRunLimits : public ::testing::Test {
   // memory (the sanitizers reserve far more, so their builds run without).
   Outcome run_capped(const std::vector<std::string>& args) const {
     std::string line = kSanitized ? "" : "ulimit -v 1048576; ";
-    line += "exec " + quoted(TESSARY_CLI_PATH);
-    for (const std::string& arg : args) line += " " + quoted(arg);
+    line += "exec " + shell_quote(TESSARY_CLI_PATH);
+    for (const std::string& arg : args) line += " " + shell_quote(arg);
     const fs::path err = dir_ / "err.txt";
-    line += " 2>" + quoted(err.string()) + " >/dev/null";
-    const int raw = std::system(("bash -c " + quoted(line)).c_str());
+    line += " 2>" + shell_quote(err.string()) + " >/dev/null";
+    const int raw = std::system(("bash -c " + shell_quote(line)).c_str());
     Outcome outcome;
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream in(err);

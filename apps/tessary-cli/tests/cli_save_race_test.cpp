@@ -19,7 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using cli_test::quoted;
+using cli_test::shell_quote;
 
 class CliSaveRace : public ::testing::Test {
  protected:
@@ -42,7 +42,7 @@ class CliSaveRace : public ::testing::Test {
 
   // Runs a bash script with the console tool in $CLI; its status.
   int run_script(const std::string& script) const {
-    const std::string command = "CLI=" + quoted(TESSARY_CLI_PATH) + " bash -c " + quoted(script);
+    const std::string command = "CLI=" + shell_quote(TESSARY_CLI_PATH) + " bash -c " + shell_quote(script);
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
@@ -53,7 +53,7 @@ class CliSaveRace : public ::testing::Test {
 TEST_F(CliSaveRace, LargeSavesLandWhileAnotherProcessSavesIntoTheFolder) {
   const fs::path big = write_csv("big.csv", size_t(52) << 20);
   write_csv("small.csv", 64);
-  const std::string d = quoted(dir_.string());
+  const std::string d = shell_quote(dir_.string());
   // Three large saves one after another, and beside them other processes
   // saving small files, at least a hundred and until the large saves are
   // done: one that starts while a large temporary is written finds it there.
@@ -110,7 +110,7 @@ TEST_F(CliSaveRace, TemporaryOfAKilledProcessGoesWithTheNextSave) {
     if (!left.empty() && !fs::exists(left)) left.clear();  // renamed before the kill
   }
   ASSERT_FALSE(left.empty()) << "no large save was caught with its temporary";
-  const std::string d = quoted(dir_.string());
+  const std::string d = shell_quote(dir_.string());
   ASSERT_EQ(run_script("cd " + d + " && \"$CLI\" convert small.csv small-out.csv 2>/dev/null"), 0);
   EXPECT_FALSE(fs::exists(left));
   EXPECT_TRUE(fs::exists(dir_ / "small-out.csv"));

@@ -23,8 +23,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using cli_test::quoted;
 using cli_test::run_cli;
+using cli_test::shell_quote;
 
 std::string shell_output(const std::string& command) {
   std::string out;
@@ -63,7 +63,7 @@ int hash_runs(const std::string& text) {
 }
 
 std::string pdf_text(const fs::path& pdf) {
-  return shell_output("pdftotext -layout " + quoted(pdf.string()) + " -");
+  return shell_output("pdftotext -layout " + shell_quote(pdf.string()) + " -");
 }
 
 TEST(PrintedAmountsPeer, FitWhereThePeerPrintsThem) {
@@ -99,8 +99,8 @@ TEST(PrintedAmountsPeer, FitWhereThePeerPrintsThem) {
   const fs::path peer = dir / "peer";
   fs::create_directories(peer);
   // A profile of its own, so that a peer already running elsewhere is not joined.
-  shell_output("cd " + quoted(dir.string()) + " && timeout 600 soffice -env:UserInstallation=file://" +
-               dir.string() + "/profile --headless --convert-to pdf --outdir " + quoted(peer.string()) +
+  shell_output("cd " + shell_quote(dir.string()) + " && timeout 600 soffice -env:UserInstallation=file://" +
+               dir.string() + "/profile --headless --convert-to pdf --outdir " + shell_quote(peer.string()) +
                " *.xlsx");
   size_t compared = 0;
   for (const std::string& stem : stems) {

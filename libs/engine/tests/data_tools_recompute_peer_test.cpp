@@ -160,7 +160,7 @@ TEST(DataToolsPeer, LibreOfficeRecomputesOurResultsToTheSameValues) {
     ASSERT_TRUE(saved.ok()) << c.name << ": " << saved.error().text;
     const fs::path book = dir.path() / (c.name + ".xlsx");
     std::ofstream(book, std::ios::binary) << saved->bytes;
-    inputs += " " + testsupport::quoted(book.string());
+    inputs += " " + testsupport::shell_quote(book.string());
   }
 
   // Its own profile, so that no other session or setting takes part; values
@@ -168,10 +168,10 @@ TEST(DataToolsPeer, LibreOfficeRecomputesOurResultsToTheSameValues) {
   const fs::path outdir = dir.path() / "csv";
   const std::string command =
       "timeout 300 soffice --headless --norestore " +
-      testsupport::quoted("-env:UserInstallation=file://" + (dir.path() / "profile").string()) +
+      testsupport::shell_quote("-env:UserInstallation=file://" + (dir.path() / "profile").string()) +
       " --convert-to " +
-      testsupport::quoted("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false") +
-      " --outdir " + testsupport::quoted(outdir.string()) + inputs + " >/dev/null 2>&1";
+      testsupport::shell_quote("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false") +
+      " --outdir " + testsupport::shell_quote(outdir.string()) + inputs + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   for (size_t k = 0; k < cases.size(); ++k) {

@@ -325,11 +325,11 @@ TEST(ObjectInterop, LibreOfficeKeepsWhatItKnows) {
   const fs::path file = dir.path() / "objects.xlsx";
   std::ofstream(file, std::ios::binary) << saved_bytes(made);
   const fs::path out = dir.path() / "out";
-  const std::string command = "timeout 180 " + testsupport::quoted(soffice->string()) +
+  const std::string command = "timeout 180 " + testsupport::shell_quote(soffice->string()) +
                               " --headless --norestore -env:UserInstallation=file://" +
                               (dir.path() / "profile").string() + " --convert-to xlsx --outdir " +
-                              testsupport::quoted(out.string()) + " " + testsupport::quoted(file.string()) +
-                              " >/dev/null 2>&1";
+                              testsupport::shell_quote(out.string()) + " " +
+                              testsupport::shell_quote(file.string()) + " >/dev/null 2>&1";
   ASSERT_TRUE(testsupport::run(command)) << command;
   const model::Workbook read = read_back(testsupport::read_file(out / "objects.xlsx"));
   ASSERT_GE(read.sheets.size(), 2u);
@@ -347,7 +347,7 @@ TEST(ObjectInterop, LibreOfficeKeepsWhatItKnows) {
 TEST(ObjectInterop, OpenpyxlReadsTheFile) {
   const auto python = testsupport::find_program("python3", {"/usr/bin/python3"});
   if (!python ||
-      !testsupport::run(testsupport::quoted(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
+      !testsupport::run(testsupport::shell_quote(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
     GTEST_SKIP() << "openpyxl is not installed";
   testsupport::TempDir dir("varnell-object-interop");
   const Engine engine = interop_engine();
@@ -358,7 +358,7 @@ TEST(ObjectInterop, OpenpyxlReadsTheFile) {
       "with warnings.catch_warnings(record=True) as seen:\n"
       "    warnings.simplefilter('always')\n"
       "    book = openpyxl.load_workbook(" +
-      testsupport::quoted(file.string()) +
+      testsupport::shell_quote(file.string()) +
       ")\n"
       "for w in seen:\n"
       "    if 'extension is not supported' not in str(w.message): print('warning:', w.message)\n"
@@ -369,8 +369,8 @@ TEST(ObjectInterop, OpenpyxlReadsTheFile) {
       "link.tooltip if link else None)\n"
       "print(ws['G2'].value, ws['G3'].value, ws.row_dimensions[21].hidden, ws.row_dimensions[22].hidden)\n"
       "print(book.properties.title, book.properties.creator)\n";
-  const auto out = testsupport::run(testsupport::quoted(python->string()) + " -c " +
-                                    testsupport::quoted(script) + " 2>&1; true");
+  const auto out = testsupport::run(testsupport::shell_quote(python->string()) + " -c " +
+                                    testsupport::shell_quote(script) + " 2>&1; true");
   ASSERT_TRUE(out);
   EXPECT_EQ(*out,
             "A1 Web https://example.com/a?b=1&c=2 None Open the web page\n"

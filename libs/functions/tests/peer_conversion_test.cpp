@@ -219,7 +219,7 @@ bool is_known(const std::string& formula, const std::string& program) {
   return false;
 }
 
-using testsupport::quoted;
+using testsupport::shell_quote;
 using testsupport::TempDir;
 
 bool on_path(const char* program) {
@@ -349,8 +349,8 @@ TEST(PeerConversion, FunctionResultsAgreeWithOtherPrograms) {
   std::ofstream(book, std::ios::binary) << saved->bytes;
 
   const fs::path ours_csv = dir.path() / "ours.csv";
-  const std::string ours_command = "timeout 60 " + quoted(TESSARY_CLI_PATH) + " convert " +
-                                   quoted(book.string()) + " " + quoted(ours_csv.string()) +
+  const std::string ours_command = "timeout 60 " + shell_quote(TESSARY_CLI_PATH) + " convert " +
+                                   shell_quote(book.string()) + " " + shell_quote(ours_csv.string()) +
                                    " >/dev/null 2>&1";
   ASSERT_EQ(std::system(ours_command.c_str()), 0) << ours_command;
   const std::vector<std::string> ours = first_column(ours_csv);
@@ -363,9 +363,9 @@ TEST(PeerConversion, FunctionResultsAgreeWithOtherPrograms) {
     const fs::path outdir = dir.path() / "soffice";
     const std::string command =
         "timeout 180 soffice --headless --norestore " +
-        quoted("-env:UserInstallation=file://" + (dir.path() / "profile").string()) + " --convert-to " +
-        quoted("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false") + " --outdir " +
-        quoted(outdir.string()) + " " + quoted(book.string()) + " >/dev/null 2>&1";
+        shell_quote("-env:UserInstallation=file://" + (dir.path() / "profile").string()) + " --convert-to " +
+        shell_quote("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false") + " --outdir " +
+        shell_quote(outdir.string()) + " " + shell_quote(book.string()) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     peers["soffice"] = outdir / "peers.csv";
   }
@@ -373,7 +373,7 @@ TEST(PeerConversion, FunctionResultsAgreeWithOtherPrograms) {
     const fs::path out = dir.path() / "ssconvert.csv";
     const std::string command =
         "timeout 180 ssconvert --recalc -T Gnumeric_stf:stf_assistant -O 'separator=, format=raw' " +
-        quoted(book.string()) + " " + quoted(out.string()) + " >/dev/null 2>&1";
+        shell_quote(book.string()) + " " + shell_quote(out.string()) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     peers["ssconvert"] = out;
   }

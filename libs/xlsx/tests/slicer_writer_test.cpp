@@ -279,7 +279,7 @@ fs::path write_slicer_book(const testsupport::TempDir& dir) {
 TEST(SlicerWriter, OpenpyxlLoadsTheFile) {
   const auto python = testsupport::find_program("python3", {"/usr/bin/python3"});
   if (!python ||
-      !testsupport::run(testsupport::quoted(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
+      !testsupport::run(testsupport::shell_quote(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
     GTEST_SKIP() << "openpyxl is not installed";
   testsupport::TempDir dir("varnell-slicer");
   const fs::path file = write_slicer_book(dir);
@@ -290,13 +290,13 @@ TEST(SlicerWriter, OpenpyxlLoadsTheFile) {
       "with warnings.catch_warnings(record=True) as seen:\n"
       "    warnings.simplefilter('always')\n"
       "    ws = openpyxl.load_workbook(" +
-      testsupport::quoted(file.string()) +
+      testsupport::shell_quote(file.string()) +
       ").active\n"
       "for w in seen:\n"
       "    if 'extension is not supported' not in str(w.message): print('warning:', w.message)\n"
       "print(ws['A2'].value, ws['B5'].value, ws.row_dimensions[3].hidden)\n";
-  const auto out = testsupport::run(testsupport::quoted(python->string()) + " -c " +
-                                    testsupport::quoted(script) + " 2>&1; true");
+  const auto out = testsupport::run(testsupport::shell_quote(python->string()) + " -c " +
+                                    testsupport::shell_quote(script) + " 2>&1; true");
   ASSERT_TRUE(out);
   EXPECT_EQ(*out, "East 40 True\n");
 }
@@ -309,11 +309,11 @@ TEST(SlicerWriter, LibreOfficeOpensTheFileWithValuesAndHiddenRows) {
   testsupport::TempDir dir("varnell-slicer");
   const fs::path file = write_slicer_book(dir);
   const fs::path out_dir = dir.path() / "out";
-  const std::string command = "timeout 180 " + testsupport::quoted(soffice->string()) +
+  const std::string command = "timeout 180 " + testsupport::shell_quote(soffice->string()) +
                               " --headless --norestore -env:UserInstallation=file://" +
                               (dir.path() / "profile").string() + " --convert-to xlsx --outdir " +
-                              testsupport::quoted(out_dir.string()) + " " +
-                              testsupport::quoted(file.string()) + " >/dev/null 2>&1";
+                              testsupport::shell_quote(out_dir.string()) + " " +
+                              testsupport::shell_quote(file.string()) + " >/dev/null 2>&1";
   ASSERT_TRUE(testsupport::run(command)) << command;
   const std::string bytes = testsupport::read_file(out_dir / "slicers.xlsx");
   auto read = xlsx::import_xlsx(bytes);
