@@ -44,8 +44,8 @@ const Clipboard& clipboard() {
                 "</td><td x:num=\"0\">" + thousands + "</td><td x:num=\"" + n + "\">" + n + " kg</td></tr>";
     }
     c.html += "</table><!--";
-    if (c.html.size() + 3 < engine::kMaxClipboardHtmlBytes)
-      c.html.append(engine::kMaxClipboardHtmlBytes - c.html.size() - 3, ' ');
+    if (c.html.size() + 3 < paste::kMaxClipboardHtmlBytes)
+      c.html.append(paste::kMaxClipboardHtmlBytes - c.html.size() - 3, ' ');
     c.html += "-->";
     return c;
   }();
