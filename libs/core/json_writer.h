@@ -77,6 +77,7 @@ enum class JsonStringForm : uint8_t {
 
 // Appends `text` as a quoted JSON string with the escapes JSON requires:
 // '"', '\\' and the control characters ("\n", "\t", ... or "\u001b").
-void append_json_string(std::string& out, std::string_view text, JsonStringForm form = JsonStringForm::Standard);
+void append_json_string(std::string& out, std::string_view text,
+                        JsonStringForm form = JsonStringForm::Standard);
 
 }  // namespace core

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "model/sheet_geometry.h"
-#include "ui/grid/viewport.h"
 #include "ui/grid/grid_widget.h"
+#include "ui/grid/viewport.h"
 
 namespace ui::grid {
 namespace {
