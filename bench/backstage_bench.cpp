@@ -14,7 +14,7 @@
 #include "ui/backstage/backstage_view.h"
 #include "ui/backstage/recent_files.h"
 #include "ui/command_routing.h"
-#include "ui/printing/print_scaling.h"
+#include "ui/print_dialog/print_scaling.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "engine/cmd/inspect/inspection_answers.h"
 #include "model/list_pruning.h"
 #include "model/sheet_cells.h"
+#include "page_layout/page_geometry.h"
 #include "pivot/pivot_source_fields.h"
-#include "print/page_geometry.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ void BM_UncoveredCells(benchmark::State& state) {
   std::vector<core::RangeRef> merges;
   for (uint32_t i = 0; i < 100; ++i) merges.push_back({{i * 2, i % 18}, {i * 2 + 1, i % 18 + 1}});
   const core::RangeRef page{{10, 0}, {59, 19}};
-  for (auto _ : state) benchmark::DoNotOptimize(print::uncovered_cells(page, merges));
+  for (auto _ : state) benchmark::DoNotOptimize(page_layout::uncovered_cells(page, merges));
   state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
 }
 BENCHMARK(BM_UncoveredCells);

@@ -15,11 +15,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/clipboard/html_table.h"
-#include "engine/clipboard/text_grid.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_must.h"
+#include "paste/html_table.h"
+#include "paste/text_grid.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ const Clipboard& clipboard() {
                 "</td><td x:num=\"0\">" + thousands + "</td><td x:num=\"" + n + "\">" + n + " kg</td></tr>";
     }
     c.html += "</table><!--";
-    if (c.html.size() + 3 < engine::kMaxClipboardHtmlBytes)
-      c.html.append(engine::kMaxClipboardHtmlBytes - c.html.size() - 3, ' ');
+    if (c.html.size() + 3 < paste::kMaxClipboardHtmlBytes)
+      c.html.append(paste::kMaxClipboardHtmlBytes - c.html.size() - 3, ' ');
     c.html += "-->";
     return c;
   }();
@@ -70,12 +70,12 @@ void BM_PasteText(benchmark::State& state) { run_paste(state, false); }
 void BM_PasteTextWithHtml(benchmark::State& state) { run_paste(state, true); }
 
 void BM_ParseTextGrid(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(engine::parse_text_grid(clipboard().text, 1'048'576, 16'384));
+  for (auto _ : state) benchmark::DoNotOptimize(paste::parse_text_grid(clipboard().text, 1'048'576, 16'384));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(clipboard().text.size()));
 }
 
 void BM_ParseHtmlTable(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(engine::parse_html_table(clipboard().html, kRows, 5));
+  for (auto _ : state) benchmark::DoNotOptimize(paste::parse_html_table(clipboard().html, kRows, 5));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(clipboard().html.size()));
 }
 

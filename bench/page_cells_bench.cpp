@@ -14,12 +14,12 @@
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "model/workbook.h"
-#include "print/page_cells.h"
+#include "page_layout/page_cells.h"
 
 namespace {
 
-print::PageBlock block_over(const model::Workbook& wb, core::RangeRef range) {
-  print::PageBlock block;
+page_layout::PageBlock block_over(const model::Workbook& wb, core::RangeRef range) {
+  page_layout::PageBlock block;
   block.workbook = &wb;
   block.sheet = wb.sheets[0].get();
   block.first_row = range.start.row;
@@ -56,10 +56,10 @@ model::Workbook dense_book() {
 
 void BM_PageCellsDense60k(benchmark::State& state) {
   const model::Workbook wb = dense_book();
-  const print::PageBlock block = block_over(wb, {{0, 0}, {199, 299}});
+  const page_layout::PageBlock block = block_over(wb, {{0, 0}, {199, 299}});
   size_t kept = 0;
   for (auto _ : state) {
-    std::vector<print::CellPaint> cells = print::page_cells_to_draw(block, nullptr);
+    std::vector<page_layout::CellPaint> cells = page_layout::page_cells_to_draw(block, nullptr);
     kept = cells.size();
     benchmark::DoNotOptimize(cells);
   }
@@ -79,11 +79,11 @@ void BM_PageCellsDense60kColourScale(benchmark::State& state) {
   scale.stops = {{{model::CfValueKind::Min{}}, model::Color::from_rgb(0xF8696B)},
                  {{model::CfValueKind::Max{}}, model::Color::from_rgb(0x63BE7B)}};
   model::make_sheet_mut(wb.sheets[0]).cond_formats.push_back({{{{0, 0}, {199, 299}}}, {scale}, 1, false});
-  const print::PageBlock block = block_over(wb, {{0, 0}, {199, 299}});
+  const page_layout::PageBlock block = block_over(wb, {{0, 0}, {199, 299}});
   size_t kept = 0;
   for (auto _ : state) {
     cf::CfEvalCache cache;
-    std::vector<print::CellPaint> cells = print::page_cells_to_draw(block, &cache);
+    std::vector<page_layout::CellPaint> cells = page_layout::page_cells_to_draw(block, &cache);
     kept = cells.size();
     benchmark::DoNotOptimize(cells);
   }
@@ -107,10 +107,10 @@ model::Workbook sparse_book() {
 
 void BM_PageCellsSparse20M(benchmark::State& state) {
   const model::Workbook wb = sparse_book();
-  const print::PageBlock block = block_over(wb, {{0, 0}, {199'999, 99}});
+  const page_layout::PageBlock block = block_over(wb, {{0, 0}, {199'999, 99}});
   size_t kept = 0;
   for (auto _ : state) {
-    std::vector<print::CellPaint> cells = print::page_cells_to_draw(block, nullptr);
+    std::vector<page_layout::CellPaint> cells = page_layout::page_cells_to_draw(block, nullptr);
     kept = cells.size();
     benchmark::DoNotOptimize(cells);
   }

@@ -10,26 +10,26 @@
 #include <benchmark/benchmark.h>
 
 #include "model/workbook.h"
+#include "page_layout/page_render.h"
+#include "page_layout/pagination.h"
 #include "pdf/font_files.h"
 #include "pdf/font_registry.h"
 #include "pdf_export_workbook.h"
-#include "print/page_render.h"
-#include "print/pagination.h"
 
 namespace {
 
-void export_pdf(benchmark::State& state, print::FitMode fit) {
+void export_pdf(benchmark::State& state, page_layout::FitMode fit) {
   const model::Workbook wb = bench_pdf::export_book();
-  if (fit != print::FitMode::None)
+  if (fit != page_layout::FitMode::None)
     model::make_sheet_mut(const_cast<model::Workbook&>(wb).sheets[0]).print.fit_to = {{1, 100}};
-  print::PrintArgs args;
+  page_layout::PrintArgs args;
   args.fit = fit;
-  print::RenderOptions options;
+  page_layout::RenderOptions options;
   options.display_name = "big.xlsx";
   size_t pages = 0, bytes = 0;
   for (auto _ : state) {
-    auto sheets = print::paginate_sheets(wb, args);
-    auto result = print::render_sheets_pdf(wb, sheets.sheets, options);
+    auto sheets = page_layout::paginate_sheets(wb, args);
+    auto result = page_layout::render_sheets_pdf(wb, sheets.sheets, options);
     if (!result.pdf) {
       state.SkipWithError(result.error.c_str());
       return;
@@ -42,8 +42,8 @@ void export_pdf(benchmark::State& state, print::FitMode fit) {
   state.counters["bytes"] = double(bytes);
 }
 
-void BM_ExportFullSize(benchmark::State& state) { export_pdf(state, print::FitMode::None); }
-void BM_ExportFitted(benchmark::State& state) { export_pdf(state, print::FitMode::PageSetup); }
+void BM_ExportFullSize(benchmark::State& state) { export_pdf(state, page_layout::FitMode::None); }
+void BM_ExportFitted(benchmark::State& state) { export_pdf(state, page_layout::FitMode::PageSetup); }
 BENCHMARK(BM_ExportFullSize)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportFitted)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -52,10 +52,10 @@ void BM_FitSearchMillionRows(benchmark::State& state) {
   model::Sheet& s = model::make_sheet_mut(wb.sheets[0]);
   model::set_cell_value(s, 0, 0, core::Value::number(1));
   model::set_cell_value(s, 999999, 9, core::Value::number(1));
-  print::PrintArgs args;
-  args.fit = print::FitMode::Sheet;
+  page_layout::PrintArgs args;
+  args.fit = page_layout::FitMode::Sheet;
   for (auto _ : state) {
-    auto p = print::paginate_sheet(wb, 0, args, std::nullopt);
+    auto p = page_layout::paginate_sheet(wb, 0, args, std::nullopt);
     benchmark::DoNotOptimize(p->scale);
   }
 }

@@ -12,15 +12,15 @@
 #include <optional>
 #include <string>
 
-#include "printing/print_job.h"
+#include "spooler/print_job.h"
 #ifdef VARNELL_HAVE_CUPS
-#include "printing/cups/cups_print_system.h"
 #include "private_scheduler.h"
+#include "spooler/cups/cups_print_system.h"
 #endif
 #include "toolkit/context.h"
 #include "ui/about/about_box.h"
 #include "ui/cursor_indicator.h"
-#include "ui/printing/print_dialog.h"
+#include "ui/print_dialog/print_dialog.h"
 
 namespace {
 
@@ -87,14 +87,14 @@ void BM_CursorIndicator(benchmark::State& state) {
 BENCHMARK(BM_CursorIndicator);
 
 // A spooler that takes the document without looking at it.
-class NullSpooler : public printing::PrintSystem {
+class NullSpooler : public spooler::PrintSystem {
  public:
-  printing::SpoolResult submit(const printing::SpoolRequest& request, std::span<const uint8_t> pdf) override {
+  spooler::SpoolResult submit(const spooler::SpoolRequest& request, std::span<const uint8_t> pdf) override {
     benchmark::DoNotOptimize(pdf.data());
     return {std::nullopt, {1, request.printer}};
   }
-  core::Result<std::vector<printing::PrinterInfo>> destinations() override {
-    return std::vector<printing::PrinterInfo>{};
+  core::Result<std::vector<spooler::PrinterInfo>> destinations() override {
+    return std::vector<spooler::PrinterInfo>{};
   }
 };
 
@@ -102,17 +102,17 @@ void BM_PrintLargePdfHandOff(benchmark::State& state) {
   std::vector<uint8_t> pdf(50u << 20, 'x');
   std::memcpy(pdf.data(), "%PDF-1.7", 8);
   NullSpooler spooler;
-  printing::PrintJob job;
+  spooler::PrintJob job;
   job.pages = 1100;
-  for (auto _ : state) benchmark::DoNotOptimize(printing::print_pdf_job(spooler, pdf, job));
+  for (auto _ : state) benchmark::DoNotOptimize(spooler::print_pdf_job(spooler, pdf, job));
 }
 BENCHMARK(BM_PrintLargePdfHandOff);
 
 #ifdef VARNELL_HAVE_CUPS
 // One scheduler for the run, with 20 raw queues, the first the default;
 // stopped when the run ends.
-printing::testing::PrivateScheduler* bench_scheduler() {
-  static printing::testing::PrivateScheduler scheduler;
+spooler::testing::PrivateScheduler* bench_scheduler() {
+  static spooler::testing::PrivateScheduler scheduler;
   static const bool ready = [] {
     if (scheduler.start("bench")) return false;
     for (int i = 0; i < 20; ++i) scheduler.add_queue("Queue" + std::to_string(i));
@@ -125,10 +125,10 @@ printing::testing::PrivateScheduler* bench_scheduler() {
 
 void BM_ListTwentyQueues(benchmark::State& state) {
   if (!bench_scheduler()) return state.SkipWithError("cupsd cannot run here");
-  printing::CupsPrintSystem system;
+  spooler::CupsPrintSystem system;
   size_t listed = 0;
   for (auto _ : state) {
-    auto printers = printing::list_printers(system);
+    auto printers = spooler::list_printers(system);
     if (!printers) return state.SkipWithError(printers.error().c_str());
     listed = printers->size();
   }
@@ -140,12 +140,12 @@ void BM_SubmitFiftyMegabytes(benchmark::State& state) {
   if (!bench_scheduler()) return state.SkipWithError("cupsd cannot run here");
   std::vector<uint8_t> pdf(50u << 20, 'x');
   std::memcpy(pdf.data(), "%PDF-1.7", 8);
-  printing::CupsPrintSystem system;
-  printing::PrintJob job;
+  spooler::CupsPrintSystem system;
+  spooler::PrintJob job;
   job.printer = "Queue1";
   job.pages = 1100;
   for (auto _ : state) {
-    auto receipt = printing::print_pdf_job(system, pdf, job);
+    auto receipt = spooler::print_pdf_job(system, pdf, job);
     if (!receipt) return state.SkipWithError(receipt.error().c_str());
   }
 }

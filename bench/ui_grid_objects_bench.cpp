@@ -12,9 +12,9 @@
 #include "model/workbook.h"
 #include "ui/chartview/sheet_objects.h"
 #include "ui/grid/cell_pictures.h"
-#include "ui/grid/geometry.h"
 #include "ui/grid/grid_widget.h"
 #include "ui/grid/popup_bodies.h"
+#include "ui/grid/viewport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "cli_runner.h"
 #include "cli_subcommands.h"
 #include "core/ascii.h"
-#include "engine/cmd/print/print_commands.h"
+#include "engine/cmd/page_setup/print_commands.h"
 #include "engine/file/file_format.h"
 #include "engine/file/file_write.h"
 #include "engine/file/workbook_encode.h"

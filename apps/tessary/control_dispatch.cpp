@@ -7,6 +7,7 @@
 
 #include "engine/command_lookup.h"
 #include "engine/execution.h"
+#include "engine/journal.h"
 #include "inspection.h"
 #include "platform/log.h"
 #include "screenshots.h"
@@ -227,7 +228,7 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
     } else if (method == "engine.commands") {
       answer = reply_ok(engine_command_entries(state.engine, params));
     } else if (method == "engine.journal") {
-      answer = reply_ok(journal_json(state.engine.journal));
+      answer = reply_ok(engine::journal_json(state.engine.journal));
     } else if (method == "ui.dialog" || method == "ui.dialog.set" || method == "ui.dialog.confirm" ||
                method == "ui.dialog.cancel") {
       answer = reply_from_result(std::move(*ui::run_dialog_method(state, method, params)));

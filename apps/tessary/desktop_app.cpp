@@ -7,7 +7,7 @@
 #include "control/utf8_line.h"
 #include "control_dispatch.h"
 #include "desktop/pref_files.h"
-#include "desktop/print_threads.h"
+#include "desktop/spooler_threads.h"
 #include "platform/log.h"
 #include "screenshots.h"
 #include "synthetic_input.h"

@@ -6,7 +6,7 @@
 // fields, which only this program has.
 
 #include "control_channel.h"
-#include "host_callbacks.h"
+#include "system_host.h"
 #include "ui/command_routing.h"
 #include "ui/documents.h"
 #include "ui/gui_state.h"

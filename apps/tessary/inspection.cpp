@@ -38,13 +38,6 @@ nlohmann::json document_list_json(const std::vector<engine::Document>& documents
   return list;
 }
 
-nlohmann::json journal_json(const engine::Journal& journal) {
-  nlohmann::json list = nlohmann::json::array();
-  for (const engine::JournalEntry& entry : journal)
-    list.push_back({{"command", entry.id}, {"params", entry.params}});
-  return list;
-}
-
 nlohmann::json ui_state_json(const desktop::UiState& ui) {
   auto parsed = nlohmann::json::parse(desktop::ui_state_text(ui), nullptr, false);
   return parsed.is_discarded() ? nlohmann::json() : parsed;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The JSON views that control clients read: the interface snapshot, the open
-// documents, the action journal and the command entries.
+// documents and the command entries.
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -10,12 +10,10 @@
 
 #include "desktop_state.h"
 #include "engine/command_lookup.h"
-#include "engine/journal.h"
 
 namespace tessary {
 
 nlohmann::json document_list_json(const std::vector<engine::Document>& documents);
-nlohmann::json journal_json(const engine::Journal& journal);
 nlohmann::json ui_state_json(const desktop::UiState& ui);
 // The entries whose id, label or any menu text contains the lower-case search text.
 nlohmann::json filter_command_entries(const nlohmann::json& entries, std::string_view search);

@@ -15,7 +15,7 @@
 #include "desktop/folders.h"
 #include "desktop/graphics_backend.h"
 #include "desktop/pref_files.h"
-#include "desktop/print_threads.h"
+#include "desktop/spooler_threads.h"
 #include "desktop/window_state.h"
 #include "desktop_app.h"
 #include "engine/programmatic.h"
@@ -23,8 +23,8 @@
 #include "graphics_probe.h"
 #include "numfmt/number_settings.h"
 #include "platform/log.h"
-#include "printing/cups/cups_print_system.h"
 #include "renderer_retry.h"
+#include "spooler/cups/cups_print_system.h"
 #include "start_args.h"
 #include "textengine/text_engine.h"
 #include "ui/ui_effects.h"
@@ -133,7 +133,7 @@ int tessary_main(const std::vector<std::string>& args) {
     }
   }
 
-  desktop::set_print_system(std::make_shared<printing::CupsPrintSystem>());
+  desktop::set_print_system(std::make_shared<spooler::CupsPrintSystem>());
   DesktopState state(ui::new_ui_state(engine::engine_new(), make_host_callbacks()));
   if (settings.sample) {
     auto made = engine::engine_execute_programmatic(state.engine, "file.new", {{"sample", *settings.sample}});

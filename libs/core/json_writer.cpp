@@ -148,8 +148,9 @@ size_t utf8_sequence_length(std::string_view s, size_t i) {
 void append_json_f64(std::string& out, double x) { append_float(out, x, -5, 15); }
 void append_json_f32(std::string& out, float x) { append_float(out, x, -6, 12); }
 
-void append_json_string(std::string& out, std::string_view text) {
+void append_json_string(std::string& out, std::string_view text, JsonStringForm form) {
   static constexpr char kHex[] = "0123456789abcdef";
+  const bool standard = form == JsonStringForm::Standard;
   out += '"';
   size_t i = 0;
   while (i < text.size()) {
@@ -157,7 +158,7 @@ void append_json_string(std::string& out, std::string_view text) {
     size_t run = i;
     while (run < text.size()) {
       unsigned char c = static_cast<unsigned char>(text[run]);
-      if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+      if (c < 0x20 || c == '"' || c == '\\' || (c >= 0x80 && standard)) break;
       ++run;
     }
     out.append(text.data() + i, run - i);
@@ -176,33 +177,39 @@ void append_json_string(std::string& out, std::string_view text) {
       continue;
     }
     ++i;
+    const char* short_escape = nullptr;
     switch (c) {
       case '"':
-        out += "\\\"";
+        short_escape = "\\\"";
         break;
       case '\\':
-        out += "\\\\";
+        short_escape = "\\\\";
         break;
       case '\b':
-        out += "\\b";
+        if (standard) short_escape = "\\b";
         break;
       case '\f':
-        out += "\\f";
+        if (standard) short_escape = "\\f";
         break;
       case '\n':
-        out += "\\n";
+        short_escape = "\\n";
         break;
       case '\r':
-        out += "\\r";
+        short_escape = "\\r";
         break;
       case '\t':
-        out += "\\t";
+        short_escape = "\\t";
         break;
       default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
+        break;
     }
+    if (short_escape) {
+      out += short_escape;
+      continue;
+    }
+    out += "\\u00";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
   }
   out += '"';
 }

@@ -63,8 +63,21 @@ class JsonWriter {
 void append_json_f64(std::string& out, double x);
 void append_json_f32(std::string& out, float x);
 
-// Appends `text` as a quoted JSON string with the escapes JSON requires.
-// Bytes that are not valid UTF-8 become U+FFFD, so the output always parses.
-void append_json_string(std::string& out, std::string_view text);
+// The two forms append_json_string writes.
+enum class JsonStringForm : uint8_t {
+  // Bytes that are not valid UTF-8 become U+FFFD, so the output always
+  // parses; backspace and form feed are written "\b" and "\f".
+  Standard,
+  // Bytes are copied as they are, and control characters other than line
+  // feed, carriage return and tab are written "\u00XX": for files that must
+  // give back the same bytes (file names are bytes) to a reader that knows
+  // no other short escape.
+  ByteExact,
+};
+
+// Appends `text` as a quoted JSON string with the escapes JSON requires:
+// '"', '\\' and the control characters ("\n", "\t", ... or "\u001b").
+void append_json_string(std::string& out, std::string_view text,
+                        JsonStringForm form = JsonStringForm::Standard);
 
 }  // namespace core

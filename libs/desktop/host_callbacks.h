@@ -13,7 +13,7 @@
 
 #include "core/result.h"
 #include "desktop/file_pick.h"
-#include "desktop/print_threads.h"
+#include "desktop/spooler_threads.h"
 
 namespace desktop {
 

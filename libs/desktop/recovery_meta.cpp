@@ -1,6 +1,6 @@
 #include "desktop/recovery_meta.h"
 
-#include <fmt/format.h>
+#include "core/json_writer.h"
 
 namespace desktop {
 namespace {
@@ -55,43 +55,14 @@ void append_utf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-void write_json_string(std::string& out, std::string_view text) {
-  out += '"';
-  for (char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20)
-          out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
-        else
-          out += c;
-    }
-  }
-  out += '"';
-}
-
 std::string write_flat_json_object(const std::vector<std::pair<std::string, FlatJsonValue>>& members) {
   std::string out = "{";
   for (size_t i = 0; i < members.size(); ++i) {
     if (i > 0) out += ',';
-    write_json_string(out, members[i].first);
+    core::append_json_string(out, members[i].first, core::JsonStringForm::ByteExact);
     out += ':';
     if (const auto* text = std::get_if<std::string>(&members[i].second))
-      write_json_string(out, *text);
+      core::append_json_string(out, *text, core::JsonStringForm::ByteExact);
     else
       out += std::to_string(std::get<uint64_t>(members[i].second));
   }

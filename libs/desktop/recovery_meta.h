@@ -16,8 +16,9 @@ namespace desktop {
 
 using FlatJsonValue = std::variant<std::string, uint64_t>;
 
+// Texts keep bytes that are not valid UTF-8 (file names are bytes), which
+// parse_flat_json_object gives back.
 std::string write_flat_json_object(const std::vector<std::pair<std::string, FlatJsonValue>>& members);
-void write_json_string(std::string& out, std::string_view text);
 
 // None unless the text starts with "{" and holds only string keys with string
 // or unsigned integer values; anything after the closing brace is ignored.

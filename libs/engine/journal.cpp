@@ -127,4 +127,10 @@ size_t Journal::index_of(uint64_t position) const {
   return size_t(std::min<uint64_t>(position - first_position_, entries_.size()));
 }
 
+nlohmann::json journal_json(const Journal& journal) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const JournalEntry& entry : journal) list.push_back({{"command", entry.id}, {"params", entry.params}});
+  return list;
+}
+
 }  // namespace engine

@@ -83,6 +83,10 @@ bool strip_passwords(nlohmann::json& value);
 // True when a member at any depth has a key that strip_passwords removes.
 bool holds_password(const nlohmann::json& value);
 
+// The journal as the control channel and MCP give it: [{command, params}],
+// oldest first.
+nlohmann::json journal_json(const Journal& journal);
+
 // An estimate of the memory a JSON value holds, in bytes.
 size_t json_footprint(const nlohmann::json& value);
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/command_lookup.h"
+#include "engine/journal.h"
 #include "engine/programmatic.h"
 
 namespace mcp {
@@ -32,13 +33,6 @@ Json list_commands(const engine::Engine& engine, const Json& params) {
   return list;
 }
 
-Json journal_entries(const engine::Engine& engine) {
-  Json list = Json::array();
-  for (const engine::JournalEntry& entry : engine.journal)
-    list.push_back({{"command", entry.id}, {"params", entry.params}});
-  return list;
-}
-
 }  // namespace
 
 core::Result<Json> headless_run_command(engine::Engine& engine, std::string_view id, Json params) {
@@ -52,7 +46,7 @@ core::Result<Json> HeadlessBackend::request(std::string_view method, const Json&
   if (method == "ping") return Json("pong");
   if (method == "engine.execute") return execute(engine_, params);
   if (method == "engine.commands") return list_commands(engine_, params);
-  if (method == "engine.journal") return journal_entries(engine_);
+  if (method == "engine.journal") return engine::journal_json(engine_.journal);
   if (method.starts_with("ui.") || method.starts_with("app.screenshot"))
     return core::fail(fmt::format("{}: {}", method, kNoUiText));
   if (engine::find_command(method)) return headless_run_command(engine_, method, params);

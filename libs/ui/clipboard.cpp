@@ -4,8 +4,8 @@
 
 #include "model/base64.h"
 #include "platform/log.h"
+#include "ui/print_dialog/print_panel.h"
 #include "ui/print_settings.h"
-#include "ui/printing/print_panel.h"
 
 namespace ui {
 
@@ -137,7 +137,8 @@ void poll_print_status(GuiState& state) {
   if (state.last_print_status == status) return;
   state.last_print_status = status;
   using Kind = PrintStatus::Kind;
-  if (status.kind != Kind::Submitted && status.kind != Kind::Failed && status.kind != Kind::WorkerStopped) return;
+  if (status.kind != Kind::Submitted && status.kind != Kind::Failed && status.kind != Kind::WorkerStopped)
+    return;
   std::optional<std::string> text = print_status_text(status, state.ui.language);
   if (!text) return;
   if (status.kind == Kind::Submitted)

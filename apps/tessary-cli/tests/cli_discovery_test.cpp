@@ -4,8 +4,8 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +15,7 @@
 
 #include "cli_process_run.h"
 #include "control/testing/silent_listener.h"
+#include "testsupport/scratch_dir.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ using control::testing::SilentListener;
 class CliDiscovery : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(::testing::TempDir()) / ("cli_discovery_" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    root_ = testsupport::fresh_scratch_dir("cli_discovery");
     ::setenv("APPDATA", root_.c_str(), 1);
   }
   void TearDown() override {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/peer_programs.h"
+
 namespace cli_test {
 
 struct CliRun {
@@ -23,11 +25,7 @@ struct CliRun {
   int status = -1;
 };
 
-inline std::string shell_quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using testsupport::shell_quote;
 
 // `shell_tail` goes after the command line (a pipe, for example).
 inline CliRun run_cli(const std::vector<std::string>& args, const std::string& shell_tail = "") {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_process_run.h"
+#include "testsupport/scratch_dir.h"
 
 namespace {
 
@@ -39,11 +40,7 @@ struct Outcome {
 
 class CliRunLimits : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("cli_run_limits_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = testsupport::fresh_scratch_dir("cli_run_limits"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the console tool with the arguments under a 1 GB limit of virtual

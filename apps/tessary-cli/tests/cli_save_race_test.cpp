@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_process_run.h"
+#include "testsupport/scratch_dir.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ using cli_test::shell_quote;
 
 class CliSaveRace : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("cli_save_race_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = testsupport::fresh_scratch_dir("cli_save_race"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   // A CSV file of about `bytes` bytes, two columns of distinct values.

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "desktop_process.h"
-#include "host_callbacks.h"
+#include "system_host.h"
 
 extern char** environ;
 

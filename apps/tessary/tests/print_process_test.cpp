@@ -38,7 +38,7 @@ int pdf_pages(const fs::path& pdf) {
 }
 
 TEST_F(PrintProcessTest, FilePrintSpoolsTheJobOnThePrivateScheduler) {
-  printing::testing::PrivateScheduler scheduler;
+  spooler::testing::PrivateScheduler scheduler;
   if (std::optional<std::string> reason = scheduler.start("desktop")) GTEST_SKIP() << *reason;
   ASSERT_TRUE(scheduler.add_queue("Plotter"));
   ASSERT_TRUE(scheduler.add_queue("Office"));
@@ -55,7 +55,8 @@ TEST_F(PrintProcessTest, FilePrintSpoolsTheJobOnThePrivateScheduler) {
     return a["result"]["discovering"] == false && !a["result"]["printers"].empty();
   });
   // In the scheduler's order, which sorts by name.
-  const Json listed = Json::array({{{"name", "Office"}, {"default", true}}, {{"name", "Plotter"}, {"default", false}}});
+  const Json listed =
+      Json::array({{{"name", "Office"}, {"default", true}}, {{"name", "Plotter"}, {"default", false}}});
   ASSERT_EQ(found["result"]["printers"], listed) << found.dump();
   EXPECT_EQ(found["result"]["printer"], "Office") << "the default is chosen";
   EXPECT_EQ(found["result"]["ready"], true);
@@ -65,22 +66,26 @@ TEST_F(PrintProcessTest, FilePrintSpoolsTheJobOnThePrivateScheduler) {
   const Json copies_field = {{"x", 315}, {"y", 206}};
   // A screenshot waits for a drawn frame: the page is laid out with the
   // printers just found before the click lands on it.
-  ASSERT_EQ(app.call("ui.screenshot", {{"path", home_.screenshot_path("print-page-found.png").string()}})["ok"], true);
+  ASSERT_EQ(
+      app.call("ui.screenshot", {{"path", home_.screenshot_path("print-page-found.png").string()}})["ok"],
+      true);
   ASSERT_TRUE(app.call("ui.click", copies_field).value("ok", false));
   ASSERT_TRUE(app.call("ui.text", {{"text", "37"}}).value("ok", false));
   Json typed = poll_until(app, "command", {{"command", "ui.printSettings"}},
                           [](const Json& a) { return a["result"]["copies"] == 37; });
   EXPECT_EQ(typed["result"]["copies"], 37) << typed.dump();
   ASSERT_TRUE(app.call("ui.move", copies_field).value("ok", false));
-  ASSERT_EQ(app.call("ui.screenshot", {{"path", home_.screenshot_path("print-page-typed-copies.png").string()}})["ok"],
+  ASSERT_EQ(app.call("ui.screenshot",
+                     {{"path", home_.screenshot_path("print-page-typed-copies.png").string()}})["ok"],
             true);
   ASSERT_TRUE(app.call("ui.click", {{"x", 1200}, {"y", 700}}).value("ok", false));  // typing ends
 
   Json set = command(app, "ui.printSettings", {{"printer", "Office"}, {"copies", 2}});
   ASSERT_TRUE(set.value("ok", false)) << set.dump();
   EXPECT_EQ(set["result"]["copies"], 2);
-  ASSERT_EQ(app.call("ui.screenshot", {{"path", home_.screenshot_path("print-page-printers.png").string()}})["ok"],
-            true);
+  ASSERT_EQ(
+      app.call("ui.screenshot", {{"path", home_.screenshot_path("print-page-printers.png").string()}})["ok"],
+      true);
 
   Json preview = command(app, "file.printPreview", {{"sheets", "active"}, {"fit", "pageSetup"}});
   ASSERT_TRUE(preview.value("ok", false)) << preview.dump();
@@ -98,8 +103,9 @@ TEST_F(PrintProcessTest, FilePrintSpoolsTheJobOnThePrivateScheduler) {
   ASSERT_EQ(std::sscanf(receipt.c_str(), "spooled %*u sheet(s) as job %d on Office", &job), 1) << receipt;
   EXPECT_EQ(receipt, "spooled " + std::to_string(preview_pages) + " sheet(s) as job " + std::to_string(job) +
                          " on Office");
-  ASSERT_EQ(app.call("ui.screenshot", {{"path", home_.screenshot_path("print-page-submitted.png").string()}})["ok"],
-            true);
+  ASSERT_EQ(
+      app.call("ui.screenshot", {{"path", home_.screenshot_path("print-page-submitted.png").string()}})["ok"],
+      true);
 
   std::vector<uint8_t> spooled;
   for (int i = 0; i < 50 && spooled.empty(); ++i) {
@@ -122,15 +128,17 @@ TEST_F(PrintProcessTest, FilePrintSpoolsTheJobOnThePrivateScheduler) {
 }
 
 TEST_F(PrintProcessTest, WithoutASchedulerDiscoveryFailsAndNothingPrints) {
-  const std::string closed = "127.0.0.1:" + std::to_string(printing::testing::free_loopback_port());
-  DesktopProcess app(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}, {"CUPS_SERVER", closed}});
+  const std::string closed = "127.0.0.1:" + std::to_string(spooler::testing::free_loopback_port());
+  DesktopProcess app(home_, display(), {"--control", "auto"},
+                     {{"TESSARY_NO_PREFS", "1"}, {"CUPS_SERVER", closed}});
   ASSERT_TRUE(app.connect()) << app.stderr_text();
   ASSERT_EQ(app.call("ui.backstage", {{"page", "print"}})["result"], Json({{"page", "print"}}));
   Json failed = poll_until(app, "command", {{"command", "ui.printSettings"}},
                            [](const Json& a) { return a["result"]["status"] == "discoveryFailed"; });
   ASSERT_EQ(failed["result"]["status"], "discoveryFailed") << failed.dump();
   EXPECT_EQ(failed["result"]["ready"], false);
-  ASSERT_EQ(app.call("ui.screenshot", {{"path", home_.screenshot_path("print-page-no-scheduler.png").string()}})["ok"],
+  ASSERT_EQ(app.call("ui.screenshot",
+                     {{"path", home_.screenshot_path("print-page-no-scheduler.png").string()}})["ok"],
             true);
   Json refused = command(app, "ui.printSubmit");
   EXPECT_FALSE(refused.value("ok", true)) << refused.dump();

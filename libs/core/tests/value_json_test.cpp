@@ -162,6 +162,25 @@ TEST(ValueJsonWrite, NumbersAndStrings) {
   }
 }
 
+TEST(JsonWriter, ByteExactStringsKeepBytesAndWriteFewShortEscapes) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"q\"b\\s/", "\"q\\\"b\\\\s/\""},
+      {"\n\r\t\b\f\x1b", "\"\\n\\r\\t\\u0008\\u000c\\u001b\""},
+      {"a\xFF"
+       "b\xC3\x7f",
+       "\"a\xFF"
+       "b\xC3\x7f\""},
+      {"é中𝄞", "\"é中𝄞\""},
+  };
+  for (const auto& c : cases) {
+    std::string out = "x";
+    core::append_json_string(out, c.in, core::JsonStringForm::ByteExact);
+    EXPECT_EQ(out, "x" + c.out);
+  }
+}
+
 TEST(ValueJsonRead, AcceptedForms) {
   struct Case {
     const char* text;

@@ -22,6 +22,17 @@ TEST(RecoveryMetaTest, WritesEscapesAndReadsBack) {
   EXPECT_EQ(std::get<uint64_t>(back->at("time")), 0u);
 }
 
+// A file name is bytes, and the reader knows no "\b" or "\f": what is
+// written must read back to the same bytes.
+TEST(RecoveryMetaTest, NamesReadBackByteForByte) {
+  const std::string names[] = {"back\bspace\fform", "latin1 caf\xE9.xlsx", "cut \xE2\x82", "\x01\x7f"};
+  for (const std::string& name : names) {
+    auto back = parse_flat_json_object(write_flat_json_object({{"name", name}}));
+    ASSERT_TRUE(back) << name;
+    EXPECT_EQ(std::get<std::string>(back->at("name")), name);
+  }
+}
+
 TEST(RecoveryMetaTest, StrictReading) {
   const char* absent[] = {
       " {}",

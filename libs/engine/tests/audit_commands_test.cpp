@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/error_scan.h"
 #include "calc/calc_state.h"
-#include "engine/audit/error_scan.h"
 #include "engine/cmd/formulas/audit_commands.h"
 #include "engine_test_support.h"
 #include "sheet_fixture.h"
@@ -113,7 +113,7 @@ TEST(ErrorChecking, StopsAtTenThousand) {
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
   for (uint32_t r = 0; r < 10'001; ++r)
     model::sheet_set_cell(sheet, r, 0, model::Cell{core::Value::error(core::CellError::Value), nullptr, 0});
-  EXPECT_EQ(audit::scan_error_cells(wb).size(), 10'000u);
+  EXPECT_EQ(analysis::scan_error_cells(wb).size(), 10'000u);
   Engine engine = sheetfix::open(std::move(wb));
   EXPECT_EQ(run_ok(engine, "formulas.errorChecking", json::object())["errors"].size(), 10'000u);
 }

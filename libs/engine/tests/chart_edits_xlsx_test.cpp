@@ -12,6 +12,7 @@
 
 #include "engine_test_support.h"
 #include "sheet_fixture.h"
+#include "testsupport/peer_programs.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/write_xlsx.h"
 
@@ -102,16 +103,9 @@ std::string bytes_of(const std::filesystem::path& path) {
 TEST(ChartEditsXlsx, PeerKeepsTheEdits) {
   if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice is not installed";
   namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "varnell-chart-edits-XXXXXX").string();
-  ASSERT_TRUE(mkdtemp(pattern.data()));
-  const fs::path dir = pattern;
-  struct Cleanup {
-    fs::path path;
-    ~Cleanup() {
-      std::error_code ec;
-      fs::remove_all(path, ec);
-    }
-  } cleanup{dir};
+  const testsupport::TempDir scratch("varnell-chart-edits");
+  ASSERT_FALSE(scratch.path().empty());
+  const fs::path& dir = scratch.path();
 
   Engine engine = open(months_book());
   ASSERT_NO_FATAL_FAILURE(make_edited_chart(engine));

@@ -23,6 +23,7 @@
 #include "model/cell_walk.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
+#include "testsupport/peer_programs.h"
 #include "xlsx/write_xlsx.h"
 
 namespace fs = std::filesystem;
@@ -30,27 +31,7 @@ using nlohmann::json;
 
 namespace {
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "varnell-data-peer-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string shell_quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using testsupport::TempDir;
 
 // A CSV file as rows of fields; quoted fields may hold commas and doubled quotes.
 std::vector<std::vector<std::string>> read_csv(const fs::path& file) {
@@ -154,7 +135,7 @@ std::string our_text(const core::Value* v) {
 
 TEST(DataToolsPeer, LibreOfficeRecomputesOurResultsToTheSameValues) {
   if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice is not installed";
-  ScratchDir dir;
+  TempDir dir("varnell-data-peer");
   ASSERT_FALSE(dir.path().empty());
 
   std::vector<Case> cases;
@@ -179,7 +160,7 @@ TEST(DataToolsPeer, LibreOfficeRecomputesOurResultsToTheSameValues) {
     ASSERT_TRUE(saved.ok()) << c.name << ": " << saved.error().text;
     const fs::path book = dir.path() / (c.name + ".xlsx");
     std::ofstream(book, std::ios::binary) << saved->bytes;
-    inputs += " " + shell_quoted(book.string());
+    inputs += " " + testsupport::shell_quote(book.string());
   }
 
   // Its own profile, so that no other session or setting takes part; values
@@ -187,9 +168,10 @@ TEST(DataToolsPeer, LibreOfficeRecomputesOurResultsToTheSameValues) {
   const fs::path outdir = dir.path() / "csv";
   const std::string command =
       "timeout 300 soffice --headless --norestore " +
-      shell_quoted("-env:UserInstallation=file://" + (dir.path() / "profile").string()) + " --convert-to " +
-      shell_quoted("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false") + " --outdir " +
-      shell_quoted(outdir.string()) + inputs + " >/dev/null 2>&1";
+      testsupport::shell_quote("-env:UserInstallation=file://" + (dir.path() / "profile").string()) +
+      " --convert-to " +
+      testsupport::shell_quote("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false") +
+      " --outdir " + testsupport::shell_quote(outdir.string()) + inputs + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   for (size_t k = 0; k < cases.size(); ++k) {

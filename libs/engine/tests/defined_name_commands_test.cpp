@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/formulas/name_commands.h"
-#include "engine/names/name_rules.h"
 #include "engine_test_support.h"
 #include "sheet_fixture.h"
+#include "structure/name_rules.h"
 
 namespace engine {
 namespace {
@@ -59,7 +59,7 @@ TEST(NameRules, ValidNames) {
       {".x", false},
       {"a\xff", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(names::is_valid_defined_name(c.text), c.valid) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(structure::is_valid_defined_name(c.text), c.valid) << c.text;
 }
 
 TEST(NameRules, LabelsAndAddressTexts) {
@@ -67,10 +67,10 @@ TEST(NameRules, LabelsAndAddressTexts) {
       {"Sales 2024", "Sales_2024"}, {"2024", "_2024"}, {"A1", "_A1"}, {"Q1/Q2", "Q1_Q2"}, {"   ", ""},
       {"  Net  ", "Net"},           {"R1C1", "_R1C1"},
   };
-  for (const auto& [label, name] : labels) EXPECT_EQ(names::collect_label_names(label), name) << label;
-  EXPECT_EQ(names::sheet_absolute_range_text("Sheet1", rr("A2:A10")), "Sheet1!$A$2:$A$10");
-  EXPECT_EQ(names::sheet_absolute_range_text("Sheet1", rr("B5")), "Sheet1!$B$5:$B$5");
-  EXPECT_EQ(names::absolute_cell_text(4, 1), "$B$5");
+  for (const auto& [label, name] : labels) EXPECT_EQ(structure::collect_label_names(label), name) << label;
+  EXPECT_EQ(structure::sheet_absolute_range_text("Sheet1", rr("A2:A10")), "Sheet1!$A$2:$A$10");
+  EXPECT_EQ(structure::sheet_absolute_range_text("Sheet1", rr("B5")), "Sheet1!$B$5:$B$5");
+  EXPECT_EQ(structure::absolute_cell_text(4, 1), "$B$5");
 }
 
 TEST(DefineName, DefinitionFromSelectionOrText) {
@@ -297,15 +297,16 @@ TEST(CreateFromSelection, LabelsBecomeNames) {
   run_ok(engine, "formulas.defineName", {{"name", "_2024"}, {"refersTo", "=1"}, {"scope", "Sheet1"}});
   EXPECT_EQ(run_ok(engine, "formulas.createFromSelection", {{"range", "A1:B4"}}),
             (json{{"created", {"_2024"}}, {"skipped", {"Q1_Sales"}}}));
-  EXPECT_EQ(names::find_name_in_scope(book(engine), "Q1_Sales", std::nullopt)->formula, "99");
+  EXPECT_EQ(structure::find_name_in_scope(book(engine), "Q1_Sales", std::nullopt)->formula, "99");
   run_ok(engine, "formulas.createFromSelection", {{"range", "A1:B4"}, {"replace", true}});
-  EXPECT_EQ(names::find_name_in_scope(book(engine), "Q1_Sales", std::nullopt)->formula, "Sheet1!$A$2:$A$4");
+  EXPECT_EQ(structure::find_name_in_scope(book(engine), "Q1_Sales", std::nullopt)->formula,
+            "Sheet1!$A$2:$A$4");
 
   // Left labels: both rows are labelled 1, so the later definition stays.
   EXPECT_EQ(
       run_ok(engine, "formulas.createFromSelection", {{"range", "A2:B3"}, {"top", false}, {"left", true}}),
       (json{{"created", {"_1", "_1"}}, {"skipped", json::array()}}));
-  EXPECT_EQ(names::find_name_in_scope(book(engine), "_1", std::nullopt)->formula, "Sheet1!$B$3:$B$3");
+  EXPECT_EQ(structure::find_name_in_scope(book(engine), "_1", std::nullopt)->formula, "Sheet1!$B$3:$B$3");
   // A block with no cells gives no candidate.
   EXPECT_EQ(run_ok(engine, "formulas.createFromSelection", {{"range", "A1:A1"}}),
             (json{{"created", json::array()}, {"skipped", json::array()}}));

@@ -26,6 +26,7 @@
 #include "engine/file/temp_files.h"
 #include "formula/char_class.h"
 #include "leftover_temps.h"
+#include "testsupport/scratch_dir.h"
 
 namespace engine {
 namespace {
@@ -42,11 +43,7 @@ void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, s
 
 class SaveFaults : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("save_faults_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = testsupport::fresh_scratch_dir("save_faults"); }
   void TearDown() override {
     std::error_code ignored;
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);

@@ -22,8 +22,8 @@
 #include "model/ink_stroke.h"
 #include "model/sheet_cells.h"
 #include "model/sheet_geometry.h"
+#include "testsupport/peer_programs.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/tests/peer_programs.h"
 #include "xlsx/write_xlsx.h"
 
 namespace engine {
@@ -70,10 +70,16 @@ Engine interop_engine() {
     run_ok(engine, "insert.link", params);
   }
   run_ok(engine, "insert.picture", {{"base64", kInteropPng}, {"alt", "Company logo"}, {"at", "C2"}});
-  run_ok(engine, "insert.picture", {{"base64", kInteropPng}, {"alt", "In a cell"}, {"placement", "cell"}, {"at", "C12"}});
+  run_ok(engine, "insert.picture",
+         {{"base64", kInteropPng}, {"alt", "In a cell"}, {"placement", "cell"}, {"at", "C12"}});
   const json oval = run_ok(engine, "insert.shape",
-                           {{"kind", "oval"}, {"at", "E2"}, {"fill", "#112233"}, {"line", "#C00000"},
-                            {"text", "Hello"}, {"width", 120}, {"height", 60}})["shape"];
+                           {{"kind", "oval"},
+                            {"at", "E2"},
+                            {"fill", "#112233"},
+                            {"line", "#C00000"},
+                            {"text", "Hello"},
+                            {"width", 120},
+                            {"height", 60}})["shape"];
   run_ok(engine, "arrange.rotate", {{"id", oval}, {"angle", 30}});
   run_ok(engine, "insert.textBox", {{"at", "E8"}, {"text", "A note"}, {"fill", "#FFFF00"}});
   run_ok(engine, "draw.stroke", {{"points", {{300, 300}, {340, 320}, {360, 360}}}});
@@ -84,16 +90,22 @@ Engine interop_engine() {
   const char* rows[][2] = {{"Region", "Qty"}, {"East", "3"}, {"West", "5"}, {"East", "7"}};
   for (uint32_t r = 0; r < 4; ++r)
     for (uint32_t c = 0; c < 2; ++c)
-      run_ok(engine, "cell.set", {{"cell", std::string(1, char('I' + c)) + std::to_string(r + 20)}, {"input", rows[r][c]}});
+      run_ok(engine, "cell.set",
+             {{"cell", std::string(1, char('I' + c)) + std::to_string(r + 20)}, {"input", rows[r][c]}});
   run_ok(engine, "insert.table", {{"range", "I20:J23"}, {"name", "Sales"}});
   run_ok(engine, "insert.slicer", {{"table", "Sales"}, {"column", "Region"}, {"at", "L20"}});
   run_ok(engine, "slicer.toggle", {{"value", "West"}});
   run_ok(engine, "file.properties",
-         {{"title", "Plan"}, {"subject", "Budget"}, {"author", "Ana"}, {"keywords", "money"}, {"description", "Yearly"}});
+         {{"title", "Plan"},
+          {"subject", "Budget"},
+          {"author", "Ana"},
+          {"keywords", "money"},
+          {"description", "Yearly"}});
   run_ok(engine, "pageLayout.themeColors", {{"name", "Ocean"}});
   run_ok(engine, "pageLayout.themeFonts", {{"major", "Georgia"}, {"minor", "Verdana"}});
   run_ok(engine, "automate.newScript",
-         {{"name", "Fill"}, {"commands", {{{"command", "cell.set"}, {"params", {{"cell", "A9"}, {"input", "1"}}}}}}});
+         {{"name", "Fill"},
+          {"commands", {{{"command", "cell.set"}, {"params", {{"cell", "A9"}, {"input", "1"}}}}}}});
   run_ok(engine, "view.customViews", {{"save", "plain"}});
   run_ok(engine, "formulas.watchWindow", {{"add", "Data!J21"}});
   return engine;
@@ -235,7 +247,8 @@ const std::vector<InteropCheck>& interop_checks() {
       {"checkbox cells", false,
        [](const model::Workbook&, const model::Workbook& read, double) {
          for (uint32_t row : {1u, 2u})
-           EXPECT_EQ(model::style_at(*read.styles, model::cell_style_index(data_sheet(read), row, 6)).num_fmt.view(),
+           EXPECT_EQ(model::style_at(*read.styles, model::cell_style_index(data_sheet(read), row, 6))
+                         .num_fmt.view(),
                      "checkbox");
        }},
       {"the slicer", false,
@@ -303,22 +316,22 @@ TEST(ObjectInterop, OurOwnReaderKeepsEverything) {
 }
 
 TEST(ObjectInterop, LibreOfficeKeepsWhatItKnows) {
-  const auto soffice = peer_programs::find_program("soffice");
+  const auto soffice = testsupport::find_program("soffice");
   if (!soffice) GTEST_SKIP() << "soffice is not installed";
-  peer_programs::TempDir dir("varnell-object-interop");
+  testsupport::TempDir dir("varnell-object-interop");
   ASSERT_FALSE(dir.path().empty());
   const Engine engine = interop_engine();
   const model::Workbook& made = first_book(engine);
   const fs::path file = dir.path() / "objects.xlsx";
   std::ofstream(file, std::ios::binary) << saved_bytes(made);
   const fs::path out = dir.path() / "out";
-  const std::string command = "timeout 180 " + peer_programs::quoted(soffice->string()) +
+  const std::string command = "timeout 180 " + testsupport::shell_quote(soffice->string()) +
                               " --headless --norestore -env:UserInstallation=file://" +
                               (dir.path() / "profile").string() + " --convert-to xlsx --outdir " +
-                              peer_programs::quoted(out.string()) + " " + peer_programs::quoted(file.string()) +
-                              " >/dev/null 2>&1";
-  ASSERT_TRUE(peer_programs::run(command)) << command;
-  const model::Workbook read = read_back(peer_programs::read_file(out / "objects.xlsx"));
+                              testsupport::shell_quote(out.string()) + " " +
+                              testsupport::shell_quote(file.string()) + " >/dev/null 2>&1";
+  ASSERT_TRUE(testsupport::run(command)) << command;
+  const model::Workbook read = read_back(testsupport::read_file(out / "objects.xlsx"));
   ASSERT_GE(read.sheets.size(), 2u);
   for (const InteropCheck& c : interop_checks()) {
     if (!c.peer_keeps) continue;
@@ -332,10 +345,11 @@ TEST(ObjectInterop, LibreOfficeKeepsWhatItKnows) {
 // openpyxl opens the file with no warning but the one it gives for any file
 // with table slicers (it drops their list, an extension it does not know).
 TEST(ObjectInterop, OpenpyxlReadsTheFile) {
-  const auto python = peer_programs::find_program("python3", {"/usr/bin/python3"});
-  if (!python || !peer_programs::run(peer_programs::quoted(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
+  const auto python = testsupport::find_program("python3", {"/usr/bin/python3"});
+  if (!python ||
+      !testsupport::run(testsupport::shell_quote(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
     GTEST_SKIP() << "openpyxl is not installed";
-  peer_programs::TempDir dir("varnell-object-interop");
+  testsupport::TempDir dir("varnell-object-interop");
   const Engine engine = interop_engine();
   const fs::path file = dir.path() / "objects.xlsx";
   std::ofstream(file, std::ios::binary) << saved_bytes(first_book(engine));
@@ -343,7 +357,9 @@ TEST(ObjectInterop, OpenpyxlReadsTheFile) {
       "import warnings, openpyxl\n"
       "with warnings.catch_warnings(record=True) as seen:\n"
       "    warnings.simplefilter('always')\n"
-      "    book = openpyxl.load_workbook(" + peer_programs::quoted(file.string()) + ")\n"
+      "    book = openpyxl.load_workbook(" +
+      testsupport::shell_quote(file.string()) +
+      ")\n"
       "for w in seen:\n"
       "    if 'extension is not supported' not in str(w.message): print('warning:', w.message)\n"
       "ws = book['Data']\n"
@@ -353,8 +369,8 @@ TEST(ObjectInterop, OpenpyxlReadsTheFile) {
       "link.tooltip if link else None)\n"
       "print(ws['G2'].value, ws['G3'].value, ws.row_dimensions[21].hidden, ws.row_dimensions[22].hidden)\n"
       "print(book.properties.title, book.properties.creator)\n";
-  const auto out = peer_programs::run(peer_programs::quoted(python->string()) + " -c " +
-                                      peer_programs::quoted(script) + " 2>&1; true");
+  const auto out = testsupport::run(testsupport::shell_quote(python->string()) + " -c " +
+                                    testsupport::shell_quote(script) + " 2>&1; true");
   ASSERT_TRUE(out);
   EXPECT_EQ(*out,
             "A1 Web https://example.com/a?b=1&c=2 None Open the web page\n"

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/cmd/print/page_setup.h"
+#include "engine/cmd/page_setup/page_setup.h"
 #include "engine_test_support.h"
 
 using engine::testing_support::error_text;

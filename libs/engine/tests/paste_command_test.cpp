@@ -9,8 +9,8 @@
 
 #include "clipboard_fixture.h"
 #include "datatools/formula_move.h"
-#include "engine/cmd/clipboard/paste_core.h"
 #include "model/style_table.h"
+#include "paste/paste_core.h"
 
 using namespace clipfix;
 
@@ -427,7 +427,8 @@ TEST(PasteSpecial, OperationsCombineNumbers) {
   }
   // -0 is stored as 0.
   EXPECT_FALSE(std::signbit(
-      engine::combine_pasted_value(core::Value::number(-0.0), core::Value(), "add", false).as_number()));
+      paste::combine_pasted_value(core::Value::number(-0.0), core::Value(), paste::PasteOperation::Add, false)
+          .as_number()));
 }
 
 TEST(PasteSpecial, LinksNameTheSourceSheetWhenNeeded) {

@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/file/file_commands.h"
-#include "engine/cmd/print/print_commands.h"
+#include "engine/cmd/page_setup/print_commands.h"
 #include "engine_test_support.h"
 #include "leftover_temps.h"
 #include "model/sheet_cells.h"
-#include "print/page_render.h"
+#include "page_layout/page_render.h"
 
 using engine::testing_support::error_text;
 using engine::testing_support::run_ok;
@@ -40,20 +40,20 @@ TEST(PrintArgs, ParameterCases) {
   struct Case {
     json params;
     bool all;
-    print::FitMode fit;
+    page_layout::FitMode fit;
     std::optional<std::string> range;
   } ok[] = {
-      {json(), false, print::FitMode::PageSetup, {}},
-      {json::object(), false, print::FitMode::PageSetup, {}},
-      {{{"sheets", 3}}, false, print::FitMode::PageSetup, {}},
-      {{{"sheets", "workbook"}}, true, print::FitMode::PageSetup, {}},
-      {{{"range", "   "}}, false, print::FitMode::PageSetup, {}},
-      {{{"range", "  b2:a1 "}}, false, print::FitMode::PageSetup, "A1:B2"},
-      {{{"range", "'Other sheet'!C3:D4"}}, false, print::FitMode::PageSetup, "C3:D4"},
-      {{{"fit", 2}, {"fitToPage", true}}, false, print::FitMode::Sheet, {}},
-      {{{"fitToPage", false}}, false, print::FitMode::None, {}},
-      {{{"fitToPage", "yes"}}, false, print::FitMode::PageSetup, {}},
-      {{{"fit", "rows"}, {"fitToPage", true}}, false, print::FitMode::Rows, {}},
+      {json(), false, page_layout::FitMode::PageSetup, {}},
+      {json::object(), false, page_layout::FitMode::PageSetup, {}},
+      {{{"sheets", 3}}, false, page_layout::FitMode::PageSetup, {}},
+      {{{"sheets", "workbook"}}, true, page_layout::FitMode::PageSetup, {}},
+      {{{"range", "   "}}, false, page_layout::FitMode::PageSetup, {}},
+      {{{"range", "  b2:a1 "}}, false, page_layout::FitMode::PageSetup, "A1:B2"},
+      {{{"range", "'Other sheet'!C3:D4"}}, false, page_layout::FitMode::PageSetup, "C3:D4"},
+      {{{"fit", 2}, {"fitToPage", true}}, false, page_layout::FitMode::Sheet, {}},
+      {{{"fitToPage", false}}, false, page_layout::FitMode::None, {}},
+      {{{"fitToPage", "yes"}}, false, page_layout::FitMode::PageSetup, {}},
+      {{{"fit", "rows"}, {"fitToPage", true}}, false, page_layout::FitMode::Rows, {}},
   };
   for (const auto& c : ok) {
     auto args = engine::parse_print_args(c.params, "file.exportPdf");
@@ -157,12 +157,12 @@ TEST(ExportPdf, SamplesPrintTheirChartsAndSparklines) {
     run_ok(engine, "file.new", {{"sample", name}});
     const model::Workbook wb = *engine::active_document_or_null(engine)->workbook;
     auto pdf_bytes = [](const model::Workbook& book) {
-      print::PrintArgs all;
+      page_layout::PrintArgs all;
       all.all_sheets = true;
-      auto sheets = print::paginate_sheets(book, all);
-      print::RenderOptions options;
+      auto sheets = page_layout::paginate_sheets(book, all);
+      page_layout::RenderOptions options;
       options.fonts = pdf::font_registry_new(false);
-      return print::render_sheets_pdf(book, sheets.sheets, options).pdf.value().bytes;
+      return page_layout::render_sheets_pdf(book, sheets.sheets, options).pdf.value().bytes;
     };
     const std::string full = pdf_bytes(wb);
     model::Workbook without_charts = wb, without_sparklines = wb;

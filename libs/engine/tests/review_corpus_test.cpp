@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/names/name_rules.h"
 #include "engine_test_support.h"
+#include "structure/name_rules.h"
 
 namespace engine {
 namespace {
@@ -119,7 +119,7 @@ TEST_F(ReviewCorpus, NameCommandsOnStoredNames) {
     // Rename the first visible workbook-level name and back: every formula
     // that read it reads the same value.
     for (const json& row : listed) {
-      if (row["scope"] != "Workbook" || !names::is_valid_defined_name(row["name"].get<std::string>()))
+      if (row["scope"] != "Workbook" || !structure::is_valid_defined_name(row["name"].get<std::string>()))
         continue;
       const std::string old_name = row["name"];
       const std::string refers = row["refersTo"];

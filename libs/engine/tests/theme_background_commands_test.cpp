@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/cmd/print/page_theme.h"
+#include "engine/cmd/page_setup/page_theme.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"

@@ -24,6 +24,7 @@
 #include "functions/engineering/complex_numbers.h"
 #include "model/cell_store.h"
 #include "model/workbook.h"
+#include "testsupport/peer_programs.h"
 #include "xlsx/write_xlsx.h"
 
 namespace peer_conversion_test {
@@ -218,27 +219,8 @@ bool is_known(const std::string& formula, const std::string& program) {
   return false;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "varnell-peers-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using testsupport::shell_quote;
+using testsupport::TempDir;
 
 bool on_path(const char* program) {
   return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
@@ -347,7 +329,7 @@ TEST(PeerConversion, FunctionResultsAgreeWithOtherPrograms) {
   const bool have_soffice = on_path("soffice"), have_ssconvert = on_path("ssconvert");
   if (!have_soffice && !have_ssconvert) GTEST_SKIP() << "neither soffice nor ssconvert is installed";
   if (!fs::exists(TESSARY_CLI_PATH)) GTEST_SKIP() << "tessary-cli is not built";
-  TempDir dir;
+  TempDir dir("varnell-peers");
   ASSERT_FALSE(dir.path().empty());
 
   model::Workbook wb = model::new_workbook_model();
@@ -367,8 +349,8 @@ TEST(PeerConversion, FunctionResultsAgreeWithOtherPrograms) {
   std::ofstream(book, std::ios::binary) << saved->bytes;
 
   const fs::path ours_csv = dir.path() / "ours.csv";
-  const std::string ours_command = "timeout 60 " + quoted(TESSARY_CLI_PATH) + " convert " +
-                                   quoted(book.string()) + " " + quoted(ours_csv.string()) +
+  const std::string ours_command = "timeout 60 " + shell_quote(TESSARY_CLI_PATH) + " convert " +
+                                   shell_quote(book.string()) + " " + shell_quote(ours_csv.string()) +
                                    " >/dev/null 2>&1";
   ASSERT_EQ(std::system(ours_command.c_str()), 0) << ours_command;
   const std::vector<std::string> ours = first_column(ours_csv);
@@ -381,9 +363,9 @@ TEST(PeerConversion, FunctionResultsAgreeWithOtherPrograms) {
     const fs::path outdir = dir.path() / "soffice";
     const std::string command =
         "timeout 180 soffice --headless --norestore " +
-        quoted("-env:UserInstallation=file://" + (dir.path() / "profile").string()) + " --convert-to " +
-        quoted("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false") + " --outdir " +
-        quoted(outdir.string()) + " " + quoted(book.string()) + " >/dev/null 2>&1";
+        shell_quote("-env:UserInstallation=file://" + (dir.path() / "profile").string()) + " --convert-to " +
+        shell_quote("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false") + " --outdir " +
+        shell_quote(outdir.string()) + " " + shell_quote(book.string()) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     peers["soffice"] = outdir / "peers.csv";
   }
@@ -391,7 +373,7 @@ TEST(PeerConversion, FunctionResultsAgreeWithOtherPrograms) {
     const fs::path out = dir.path() / "ssconvert.csv";
     const std::string command =
         "timeout 180 ssconvert --recalc -T Gnumeric_stf:stf_assistant -O 'separator=, format=raw' " +
-        quoted(book.string()) + " " + quoted(out.string()) + " >/dev/null 2>&1";
+        shell_quote(book.string()) + " " + shell_quote(out.string()) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     peers["ssconvert"] = out;
   }

@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "mcp/headless_backend.h"
 #include "mcp/tool_calls.h"
+#include "testsupport/scratch_dir.h"
 
 namespace mcp {
 namespace {
@@ -27,9 +28,7 @@ namespace fs = std::filesystem;
 class ControlledEngine {
  public:
   ControlledEngine() {
-    folder_ = fs::path(::testing::TempDir()) / ("mcp_remote_" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    folder_ = testsupport::fresh_scratch_dir("mcp_remote");
     ::setenv("APPDATA", folder_.c_str(), 1);
     auto endpoint = control::open_control_endpoint(kDiscoveryConfig, std::nullopt);
     EXPECT_TRUE(endpoint) << endpoint.error();

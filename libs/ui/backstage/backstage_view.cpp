@@ -19,7 +19,7 @@
 #include "ui/backstage/templates.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
-#include "ui/printing/print_scaling.h"
+#include "ui/print_dialog/print_scaling.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 #include "ui/ui_effects.h"
@@ -93,8 +93,8 @@ void save_as_page(BackstageViewContext& view, tk::Ui& ui) {
   ui.horizontal_centered([&](tk::Ui& row) {
     row.label(tr(view.language, "Save as type"));
     std::string_view shown = text_choice_label(kSaveTypeChoices, view.backstage.save_type);
-    tk::combo_box(row, row.make_id("backstage_save_type"), shown.empty() ? shown : tr(view.language, shown), 280,
-                  [&](tk::Ui& list) { save_type_list(list, view.backstage.save_type, view.language); });
+    tk::combo_box(row, row.make_id("backstage_save_type"), shown.empty() ? shown : tr(view.language, shown),
+                  280, [&](tk::Ui& list) { save_type_list(list, view.backstage.save_type, view.language); });
   });
   ui.add_space(14);
   const bool picker = bool(state.host.save_as_picker);

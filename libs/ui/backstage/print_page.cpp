@@ -8,12 +8,12 @@
 #include "engine/document.h"
 #include "ui/backstage/backstage_nav.h"
 #include "ui/backstage/preview_page.h"
-#include "ui/command_routing.h"
 #include "ui/clipboard.h"
+#include "ui/command_routing.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
-#include "ui/printing/print_panel.h"
-#include "ui/printing/print_scaling.h"
+#include "ui/print_dialog/print_panel.h"
+#include "ui/print_dialog/print_scaling.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 #include "ui/ui_effects.h"
@@ -40,15 +40,16 @@ std::string text_or_empty(const nlohmann::json& page, const char* key) {
 void print_clicked(GuiState& state, const nlohmann::json& request, bool& close) {
   grid::GridHost host = grid_host(state);
   if (!grid::commit_cell_edit(state.grid, host, 0, 0, false, false)) return;
-  if (CommandOutcome result = submit_print_job(state, request); !result) show_command_error(state, result.error());
+  if (CommandOutcome result = submit_print_job(state, request); !result)
+    show_command_error(state, result.error());
   // With a print route the screen stays open while the job runs.
   close = !state.host.print_job;
 }
 
 }  // namespace
 
-void print_settings_column(tk::Ui& ui, GuiState& state, desktop::Language language, const nlohmann::json& request,
-                           bool& close, Backstage& backstage) {
+void print_settings_column(tk::Ui& ui, GuiState& state, desktop::Language language,
+                           const nlohmann::json& request, bool& close, Backstage& backstage) {
   // The host's area is 250 px wide; the column fills it even when its
   // controls are narrower.
   const painter::Vec2 top = ui.max_rect().min;
@@ -62,8 +63,8 @@ void print_settings_column(tk::Ui& ui, GuiState& state, desktop::Language langua
     open_dialog(state, "pageSetup", nlohmann::json::object());
 }
 
-void print_preview_column(tk::Ui& ui, const nlohmann::json& pages, desktop::Language language, Backstage& backstage,
-                          const Palette& palette, GuiState& state) {
+void print_preview_column(tk::Ui& ui, const nlohmann::json& pages, desktop::Language language,
+                          Backstage& backstage, const Palette& palette, GuiState& state) {
   if (!pages.is_array() || pages.empty()) {
     backstage_label(ui, tr(language, "Nothing to print."));
     return;
@@ -109,9 +110,9 @@ void print_page_columns(tk::Ui& ui, PrintPage& page) {
                              tk::Direction::TopDown, "backstage_print_settings");
   print_settings_column(settings, page.state, page.language, page.request, page.close, page.backstage);
   const float preview_left = at.x + kPrintSettingsWidth + 24;
-  tk::Ui preview = ui.child(
-      painter::Rect{{preview_left, at.y}, {std::max(preview_left, area.max.x), area.max.y}},
-      tk::Direction::TopDown, "backstage_print_preview");
+  tk::Ui preview =
+      ui.child(painter::Rect{{preview_left, at.y}, {std::max(preview_left, area.max.x), area.max.y}},
+               tk::Direction::TopDown, "backstage_print_preview");
   print_preview_column(preview, page.pages, page.language, page.backstage, ui_palette(ui.ctx()), page.state);
   const float bottom = std::max(settings.min_rect().max.y, preview.min_rect().max.y);
   ui.allocate_space({std::max(area.width(), 0.0f), std::max(bottom - at.y, 0.0f)});

@@ -6,7 +6,7 @@
 
 #include "chart/layout.h"
 #include "chart/series_data.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 
 namespace ui::chartview {
 namespace {

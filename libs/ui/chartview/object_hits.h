@@ -8,7 +8,7 @@
 #include <string>
 
 #include "model/workbook.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 
 namespace ui::chartview {
 

@@ -9,7 +9,7 @@
 #include "sysfonts/cell_fonts.h"
 #include "toolkit/context.h"
 #include "ui/chartview/shape_handles.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 #include "ui/icon_registry.h"
 #include "ui/widgets/object_turn.h"
 

@@ -11,7 +11,7 @@
 #include "model/workbook.h"
 #include "toolkit/paint.h"
 #include "ui/chartview/shape_paint.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 
 namespace ui::chartview {
 

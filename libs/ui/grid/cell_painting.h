@@ -8,8 +8,8 @@
 
 #include "model/workbook.h"
 #include "toolkit/paint.h"
-#include "ui/grid/geometry.h"
 #include "ui/grid/view_cache.h"
+#include "ui/grid/viewport.h"
 #include "ui/theme/palette.h"
 
 namespace ui::grid {

@@ -9,8 +9,8 @@
 #include "model/sheet.h"
 #include "toolkit/paint.h"
 #include "ui/grid/cell_painting.h"
-#include "ui/grid/geometry.h"
 #include "ui/grid/picture_cache.h"
+#include "ui/grid/viewport.h"
 
 namespace ui::grid {
 

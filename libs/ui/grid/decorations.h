@@ -11,7 +11,7 @@
 #include "model/style.h"
 #include "model/theme.h"
 #include "toolkit/paint.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 
 namespace ui::grid {
 

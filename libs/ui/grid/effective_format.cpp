@@ -1,7 +1,7 @@
 #include "ui/grid/effective_format.h"
 
 #include "model/theme.h"
-#include "print/printed_cell_format.h"
+#include "page_layout/printed_cell_format.h"
 
 namespace ui::grid {
 
@@ -14,7 +14,8 @@ painter::PaintColor screen_color(const model::Color& color, const model::Theme& 
 EffectiveCellFormat effective_cell_format(const model::Workbook& wb, size_t sheet_index,
                                           const model::Sheet& sheet, uint32_t row, uint32_t col,
                                           cf::CfEvalCache* cache) {
-  print::ResolvedCellFormat resolved = print::resolved_cell_format(wb, sheet_index, sheet, row, col, cache);
+  page_layout::ResolvedCellFormat resolved =
+      page_layout::resolved_cell_format(wb, sheet_index, sheet, row, col, cache);
   EffectiveCellFormat out;
   out.font_color = screen_color(resolved.style.font.color, *wb.theme, painter::PaintColor::black());
   out.style = std::move(resolved.style);

@@ -22,13 +22,13 @@
 #include "toolkit/id.h"
 #include "ui/grid/completion_names.h"
 #include "ui/grid/editor_text.h"
-#include "ui/grid/geometry.h"
 #include "ui/grid/headers.h"
 #include "ui/grid/popup_state.h"
 #include "ui/grid/selection.h"
 #include "ui/grid/selection_slide.h"
 #include "ui/grid/shape_drag.h"
 #include "ui/grid/view_cache.h"
+#include "ui/grid/viewport.h"
 #include "ui/paper_view/page_view_state.h"
 
 namespace tk {

@@ -8,7 +8,7 @@
 #include "engine/document.h"
 #include "toolkit/paint.h"
 #include "ui/grid/cell_painting.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 #include "ui/theme/palette.h"
 
 namespace ui::grid {

@@ -8,8 +8,8 @@
 #include "toolkit/context.h"
 #include "toolkit/paint.h"
 #include "toolkit/response.h"
-#include "ui/grid/geometry.h"
 #include "ui/grid/grid_state.h"
+#include "ui/grid/viewport.h"
 
 namespace ui::grid {
 

@@ -14,9 +14,9 @@
 #include "model/drawing.h"
 #include "model/sheet.h"
 #include "ui/chartview/shape_handles.h"
-#include "ui/grid/geometry.h"
 #include "ui/grid/grid_state.h"
 #include "ui/grid/shape_drag.h"
+#include "ui/grid/viewport.h"
 
 namespace tk {
 enum class CursorIcon : uint8_t;  // toolkit/context.h

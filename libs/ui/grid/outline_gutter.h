@@ -15,7 +15,7 @@
 
 #include "model/sheet.h"
 #include "toolkit/paint.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 #include "ui/theme/palette.h"
 
 namespace ui::grid {

@@ -12,8 +12,8 @@
 #include "core/cell_ref.h"
 #include "model/sheet.h"
 #include "toolkit/paint.h"
-#include "ui/grid/geometry.h"
 #include "ui/grid/grid_state.h"
+#include "ui/grid/viewport.h"
 
 namespace ui::grid {
 

@@ -6,8 +6,8 @@
 
 #include "engine/engine.h"
 #include "toolkit/ui.h"
-#include "ui/grid/geometry.h"
 #include "ui/grid/grid_state.h"
+#include "ui/grid/viewport.h"
 
 namespace ui::grid {
 

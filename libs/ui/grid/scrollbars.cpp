@@ -104,7 +104,7 @@ std::optional<double> grid_vscrollbar(tk::Ui& ui, Rect strip, const GridViewport
   const double limit = vp.paper ? clamp_page_scroll(vp, {0, 1e300}).y : clamp_scroll(sheet, {0, 1e300}).y;
   double range;
   if (vp.paper) {
-    const double end = print::paper_row_top(*vp.paper, scroll_end_row(used)).first;
+    const double end = page_layout::paper_row_top(*vp.paper, scroll_end_row(used)).first;
     range = std::min(limit, std::max({0.0, end - visible, vp.scroll.y}));
   } else {
     range = vscroll_range(sheet, used, visible, vp.scroll.y);
@@ -140,7 +140,7 @@ void grid_hscrollbar(GridState& gs, GridHost& host, tk::Ui& ui, Rect rect, const
       view_cache_used_range(gs.view_cache, {doc->id, doc->version, doc->workbook->active_sheet}, sheet);
   double range;
   if (vp.paper) {
-    const double end = print::paper_column_left(*vp.paper, scroll_end_column(used)).first;
+    const double end = page_layout::paper_column_left(*vp.paper, scroll_end_column(used)).first;
     range = std::max({end - visible, offset->x, 0.0});
   } else {
     range = hscroll_range(sheet, used, visible, offset->x);

@@ -14,7 +14,7 @@
 #include "engine/engine.h"
 #include "toolkit/paint.h"
 #include "ui/grid/cell_painting.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 #include "ui/theme/palette.h"
 
 namespace ui::grid {

@@ -8,8 +8,8 @@
 
 #include "model/sheet.h"
 #include "toolkit/context.h"
-#include "ui/grid/geometry.h"
 #include "ui/grid/grid_state.h"
+#include "ui/grid/viewport.h"
 
 namespace ui::grid {
 

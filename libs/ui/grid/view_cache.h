@@ -21,7 +21,7 @@
 #include "numfmt/cell_display.h"
 #include "numfmt/formula_display.h"
 #include "painter/color.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 
 namespace ui::grid {
 

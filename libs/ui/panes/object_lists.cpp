@@ -11,7 +11,7 @@
 #include "engine/execution.h"
 #include "formula/printer.h"
 #include "ui/command_routing.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
 

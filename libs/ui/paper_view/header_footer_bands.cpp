@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "print/header_footer.h"
+#include "page_layout/header_footer.h"
 #include "ui/paper_view/header_footer_edit.h"
 #include "ui/paper_view/page_layout_cache.h"
 #include "ui/theme/language.h"
@@ -13,7 +13,8 @@ namespace ui {
 namespace {
 
 bool blank(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
 bool any_stored_text(const model::PrintSettings& s) {
@@ -21,8 +22,8 @@ bool any_stored_text(const model::PrintSettings& s) {
          !s.even_header.empty() || !s.even_footer.empty();
 }
 
-void paint_section(tk::Painter& p, const print::PrintedSection& section, size_t which, const grid::Rect& rect,
-                   bool footer, float band_edge, float zoom) {
+void paint_section(tk::Painter& p, const page_layout::PrintedSection& section, size_t which,
+                   const grid::Rect& rect, bool footer, float band_edge, float zoom) {
   if (section.text.empty() || blank(section.text)) return;
   const float px = header_footer_font_pixels(section.size, zoom);
   const painter::FontKey font{px, painter::FontFamily::named(section.bold ? "ui-bold" : "ui")};
@@ -53,16 +54,17 @@ float header_footer_font_pixels(std::optional<float> points, float zoom) {
 void header_footer_areas(tk::Painter& painter, const HeaderFooterBandsInput& in) {
   const grid::GridViewport& vp = in.vp;
   if (!vp.paper) return;
-  const print::PaperLayout& l = *vp.paper;
+  const page_layout::PaperLayout& l = *vp.paper;
   const grid::Rect area = vp.cell_area();
   tk::Painter p = painter.with_clip_rect(grid::intersect_rects(area, painter.clip_rect()));
-  print::HeaderFooterHit hover;
+  page_layout::HeaderFooterHit hover;
   if (in.pointer && area.contains(*in.pointer))
-    hover = print::page_header_footer_hit(l, (in.pointer->x - vp.origin.x) / vp.zoom + vp.scroll.x,
-                                          (in.pointer->y - vp.origin.y) / vp.zoom + vp.scroll.y);
+    hover = page_layout::page_header_footer_hit(l, (in.pointer->x - vp.origin.x) / vp.zoom + vp.scroll.x,
+                                                (in.pointer->y - vp.origin.y) / vp.zoom + vp.scroll.y);
   const model::PrintSettings& settings = in.sheet.print;
-  print::HeaderFooterContext context;
-  if (any_stored_text(settings)) std::tie(context.date_text, context.time_text) = print::header_footer_date_time(in.wb);
+  page_layout::HeaderFooterContext context;
+  if (any_stored_text(settings))
+    std::tie(context.date_text, context.time_text) = page_layout::header_footer_date_time(in.wb);
   context.sheet_name = in.sheet.name;
   context.file_name = in.file_name;
   context.path = in.path;
@@ -75,16 +77,18 @@ void header_footer_areas(tk::Painter& painter, const HeaderFooterBandsInput& in)
       const double left = page_left(l, c), top = page_top(l, r);
       const grid::Rect page{{page_screen_x(vp, left), page_screen_y(vp, top)},
                             {page_screen_x(vp, left + l.page_width), page_screen_y(vp, top + l.page_height)}};
-      if (page.max.x < area.min.x || page.min.x > area.max.x || page.max.y < area.min.y || page.min.y > area.max.y)
+      if (page.max.x < area.min.x || page.min.x > area.max.x || page.max.y < area.min.y ||
+          page.min.y > area.max.y)
         continue;
-      const auto number = print::page_number_in_print(l, r, c);
+      const auto number = page_layout::page_number_in_print(l, r, c);
       const HeaderFooterVariant variant = page_header_footer_variant(l, r, c, settings);
       for (bool footer : {false, true}) {
-        if (in.edit && in.edit->sheet == in.sheet_index && in.edit->page_row == r && in.edit->page_column == c &&
-            in.edit->footer == footer)
+        if (in.edit && in.edit->sheet == in.sheet_index && in.edit->page_row == r &&
+            in.edit->page_column == c && in.edit->footer == footer)
           continue;
         const std::array<grid::Rect, 3> rects = header_footer_section_rects(vp, l, r, c, footer);
-        const bool hovered = hover.band == (footer ? print::HeaderFooterBand::Footer : print::HeaderFooterBand::Header) &&
+        const bool hovered = hover.band == (footer ? page_layout::HeaderFooterBand::Footer
+                                                   : page_layout::HeaderFooterBand::Header) &&
                              hover.page_row == r && hover.page_col == c;
         if (hovered)
           for (const grid::Rect& s : rects) p.rect_stroke(s, {}, {1, outline});
@@ -99,7 +103,7 @@ void header_footer_areas(tk::Painter& painter, const HeaderFooterBandsInput& in)
         if (!number) continue;
         context.page_number = int64_t(number->first);
         context.page_count = number->second;
-        const print::PrintedHeaderFooter runs = print::parse_header_footer_runs(text, context);
+        const page_layout::PrintedHeaderFooter runs = page_layout::parse_header_footer_runs(text, context);
         const float edge = footer ? page_screen_y(vp, top + l.page_height - l.margin_footer)
                                   : page_screen_y(vp, top + l.margin_header);
         paint_section(p, runs.left, 0, rects[0], footer, edge, vp.zoom);

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "print/header_footer.h"
+#include "page_layout/header_footer.h"
 #include "toolkit/text_edit.h"
 #include "ui/command_routing.h"
 #include "ui/frame_passes.h"
@@ -24,16 +24,17 @@ void restore_ribbon_tab(GuiState& state, const HeaderFooterEdit& edit) {
 
 }  // namespace
 
-HeaderFooterVariant page_header_footer_variant(const print::PaperLayout& layout, uint64_t page_row,
+HeaderFooterVariant page_header_footer_variant(const page_layout::PaperLayout& layout, uint64_t page_row,
                                                uint64_t page_col, const model::PrintSettings& settings) {
-  const auto number = print::page_number_in_print(layout, page_row, page_col);
+  const auto number = page_layout::page_number_in_print(layout, page_row, page_col);
   const uint64_t page = number ? number->first : 1;
   if (page == 1 && settings.different_first) return HeaderFooterVariant::First;
   if (page % 2 == 0 && settings.different_odd_even) return HeaderFooterVariant::Even;
   return HeaderFooterVariant::Default;
 }
 
-const std::string& stored_header_footer(const model::PrintSettings& s, HeaderFooterVariant variant, bool footer) {
+const std::string& stored_header_footer(const model::PrintSettings& s, HeaderFooterVariant variant,
+                                        bool footer) {
   switch (variant) {
     case HeaderFooterVariant::Even:
       return footer ? s.even_footer : s.even_header;
@@ -83,18 +84,19 @@ void begin_header_footer_edit(GuiState& state, size_t sheet_index, const model::
     variant = HeaderFooterVariant::First;
   const std::string& stored = stored_header_footer(settings, variant, footer);
   HeaderFooterEdit edit;
-  const print::HeaderFooterSections parts = print::parse_header_footer_sections(stored);
-  edit.sections = {print::header_footer_codes_to_tokens(parts.left),
-                   print::header_footer_codes_to_tokens(parts.center),
-                   print::header_footer_codes_to_tokens(parts.right)};
+  const page_layout::HeaderFooterSections parts = page_layout::parse_header_footer_sections(stored);
+  edit.sections = {page_layout::header_footer_codes_to_tokens(parts.left),
+                   page_layout::header_footer_codes_to_tokens(parts.center),
+                   page_layout::header_footer_codes_to_tokens(parts.right)};
   edit.entry_sections = edit.sections;
   // The editor reads only the first part of a longer text; committing what
   // it read would cut the rest, so such a band is shown but never sent.
-  edit.read_only = stored.size() > print::kHeaderFooterMaxLength;
+  edit.read_only = stored.size() > page_layout::kHeaderFooterMaxLength;
   if (edit.read_only)
-    state.notice = Notice{std::string(footer ? "This footer" : "This header") +
-                              " is longer than 10,000 characters and opens read-only, so that none of it is lost.",
-                          NoticeKind::Warning, std::nullopt};
+    state.notice =
+        Notice{std::string(footer ? "This footer" : "This header") +
+                   " is longer than 10,000 characters and opens read-only, so that none of it is lost.",
+               NoticeKind::Warning, std::nullopt};
   edit.saved_ribbon_tab = state.ui.ribbon_tab == kHeaderFooterTab ? "Home" : state.ui.ribbon_tab;
   edit.sheet = sheet_index;
   edit.page_row = page_row;
@@ -116,11 +118,12 @@ void commit_header_footer_edit(GuiState& state) {
   if (!taken) return;
   restore_ribbon_tab(state, *taken);
   if (taken->read_only || taken->sections == taken->entry_sections) return;
-  print::HeaderFooterSections parts{print::header_footer_tokens_to_codes(taken->sections[0]),
-                                    print::header_footer_tokens_to_codes(taken->sections[1]),
-                                    print::header_footer_tokens_to_codes(taken->sections[2])};
+  page_layout::HeaderFooterSections parts{page_layout::header_footer_tokens_to_codes(taken->sections[0]),
+                                          page_layout::header_footer_tokens_to_codes(taken->sections[1]),
+                                          page_layout::header_footer_tokens_to_codes(taken->sections[2])};
   Json params{{"sheet", taken->sheet}};
-  params[std::string(header_footer_key(taken->variant, taken->footer))] = print::join_header_footer_sections(parts);
+  params[std::string(header_footer_key(taken->variant, taken->footer))] =
+      page_layout::join_header_footer_sections(parts);
   run_command(state, "pageLayout.headerFooter", std::move(params));
 }
 

@@ -10,7 +10,7 @@
 
 #include "model/print_settings.h"
 #include "model/sheet.h"
-#include "print/paper_layout.h"
+#include "page_layout/paper_layout.h"
 #include "ui/gui_state.h"
 #include "ui/paper_view/page_view_state.h"
 
@@ -21,7 +21,7 @@ inline constexpr std::string_view kHeaderFooterTab = "Header & Footer";
 // First for page 1 with a different first page, Even for even pages with
 // different odd and even pages, else Default; a page outside the printed
 // range counts as page 1.
-HeaderFooterVariant page_header_footer_variant(const print::PaperLayout& layout, uint64_t page_row,
+HeaderFooterVariant page_header_footer_variant(const page_layout::PaperLayout& layout, uint64_t page_row,
                                                uint64_t page_col, const model::PrintSettings& settings);
 const std::string& stored_header_footer(const model::PrintSettings& settings, HeaderFooterVariant variant,
                                         bool footer);

@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kLastRow = 1048575;
 constexpr uint32_t kLastCol = 16383;
 
-bool layout_covers(const print::PaperLayout& l, uint64_t row, uint64_t col) {
+bool layout_covers(const page_layout::PaperLayout& l, uint64_t row, uint64_t col) {
   const bool rows = l.reaches_last_row || (!l.row_pages.empty() && l.row_pages.back().second >= row);
   const bool cols = l.reaches_last_col || (!l.col_pages.empty() && l.col_pages.back().second >= col);
   return rows && cols;
@@ -34,8 +34,9 @@ bool entry_valid(const PageLayoutCacheEntry& e, const CacheKey& k) {
          e.sheet_index == k.sheet && e.sheet_identity == k.identity;
 }
 
-void store(PageLayoutCacheEntry& e, const CacheKey& k, print::PaperLayout layout) {
-  e = {k.document, k.version, k.sheet, k.identity, std::make_shared<const print::PaperLayout>(std::move(layout))};
+void store(PageLayoutCacheEntry& e, const CacheKey& k, page_layout::PaperLayout layout) {
+  e = {k.document, k.version, k.sheet, k.identity,
+       std::make_shared<const page_layout::PaperLayout>(std::move(layout))};
 }
 
 uint32_t saturating_add(uint32_t a, uint32_t b) { return a > UINT32_MAX - b ? UINT32_MAX : a + b; }
@@ -61,14 +62,14 @@ std::optional<std::pair<uint64_t, uint64_t>> visible_page_range(double scroll, d
 
 std::optional<std::pair<uint64_t, uint64_t>> visible_page_columns(const grid::GridViewport& vp) {
   if (!vp.paper || !(vp.zoom > 0)) return std::nullopt;
-  const print::PaperLayout& l = *vp.paper;
+  const page_layout::PaperLayout& l = *vp.paper;
   return visible_page_range(vp.scroll.x, (double(vp.right) - vp.origin.x) / vp.zoom, l.page_width, l.gap,
                             l.col_pages.size());
 }
 
 std::optional<std::pair<uint64_t, uint64_t>> visible_page_rows(const grid::GridViewport& vp) {
   if (!vp.paper || !(vp.zoom > 0)) return std::nullopt;
-  const print::PaperLayout& l = *vp.paper;
+  const page_layout::PaperLayout& l = *vp.paper;
   return visible_page_range(vp.scroll.y, (double(vp.bottom) - vp.origin.y) / vp.zoom, l.page_height, l.gap,
                             l.row_pages.size());
 }
@@ -80,19 +81,18 @@ PaperLayoutPtr page_layout_cache(PageViewState& state, const engine::Engine& eng
   const model::Workbook& wb = *engine::active_document_or_null(engine)->workbook;
   const model::Sheet& sheet = *static_cast<const model::Sheet*>(key->identity);
   PageLayoutCacheEntry& entry = state.page_cache;
-  std::optional<print::PaperLayout> fresh;
-  const print::PaperLayout* layout = nullptr;
+  std::optional<page_layout::PaperLayout> fresh;
+  const page_layout::PaperLayout* layout = nullptr;
   if (entry_valid(entry, *key)) {
     layout = entry.layout.get();
   } else {
-    fresh = print::paper_layout_for_sheet(wb, sheet_index, 0, 0);
+    fresh = page_layout::paper_layout_for_sheet(wb, sheet_index, 0, 0);
     if (!fresh) return nullptr;
     layout = &*fresh;
   }
   // What the view needs, ignoring gaps and margins: a little more than shows.
-  const double f = std::max(std::clamp(double(layout->scale), 0.1, 4.0) *
-                                std::clamp(double(sheet.zoom) / 100.0, 0.1, 4.0),
-                            0.001);
+  const double f = std::max(
+      std::clamp(double(layout->scale), 0.1, 4.0) * std::clamp(double(sheet.zoom) / 100.0, 0.1, 4.0), 0.001);
   auto need = [&](double span, double offset, bool rows) {
     double at = span / f + offset;
     at = std::isfinite(at) ? std::max(0.0, at) : 0.0;
@@ -101,7 +101,7 @@ PaperLayoutPtr page_layout_cache(PageViewState& state, const engine::Engine& eng
   };
   const uint32_t row = need(view_height, scroll.y, true), col = need(view_width, scroll.x, false);
   if (!layout_covers(*layout, row, col)) {
-    fresh = print::paper_layout_for_sheet(wb, sheet_index, round_up(row, 512), round_up(col, 32));
+    fresh = page_layout::paper_layout_for_sheet(wb, sheet_index, round_up(row, 512), round_up(col, 32));
     if (!fresh) return nullptr;
   }
   if (fresh) store(entry, *key, std::move(*fresh));
@@ -116,12 +116,13 @@ void ensure_page_layout_covers(PageViewState& state, const engine::Engine& engin
   const bool valid = entry_valid(entry, *key);
   if (valid && layout_covers(*entry.layout, row, col)) return;
   if (valid) {
-    const print::PaperLayout& l = *entry.layout;
+    const page_layout::PaperLayout& l = *entry.layout;
     if (!l.row_pages.empty()) row = std::max(row, l.row_pages.back().second);
     if (!l.col_pages.empty()) col = std::max(col, l.col_pages.back().second);
   }
-  auto fresh = print::paper_layout_for_sheet(*engine::active_document_or_null(engine)->workbook, sheet_index,
-                                             saturating_add(row, 64), saturating_add(col, 8));
+  auto fresh =
+      page_layout::paper_layout_for_sheet(*engine::active_document_or_null(engine)->workbook, sheet_index,
+                                          saturating_add(row, 64), saturating_add(col, 8));
   if (fresh) store(entry, *key, std::move(*fresh));
 }
 
@@ -140,15 +141,15 @@ PaperLayoutPtr margin_preview_layout(PageViewState& state, const model::Workbook
   uint32_t last_row = 0, last_col = 0;
   if (layout && !layout->row_pages.empty()) last_row = layout->row_pages.back().second;
   if (layout && !layout->col_pages.empty()) last_col = layout->col_pages.back().second;
-  auto fresh = print::paper_layout_for_sheet(copy, sheet_index, last_row, last_col);
+  auto fresh = page_layout::paper_layout_for_sheet(copy, sheet_index, last_row, last_col);
   if (!fresh) return layout;
-  drag.preview_layout = std::make_shared<const print::PaperLayout>(std::move(*fresh));
+  drag.preview_layout = std::make_shared<const page_layout::PaperLayout>(std::move(*fresh));
   drag.preview_value = drag.value;
   return drag.preview_layout;
 }
 
 std::array<grid::Rect, 3> header_footer_section_rects(const grid::GridViewport& vp,
-                                                      const print::PaperLayout& l, uint64_t page_row,
+                                                      const page_layout::PaperLayout& l, uint64_t page_row,
                                                       uint64_t page_col, bool footer) {
   const double top = page_top(l, page_row);
   const double band_top = footer ? top + l.page_height - l.margin_bottom : top;

@@ -12,13 +12,13 @@
 #include <utility>
 
 #include "engine/engine.h"
-#include "print/paper_layout.h"
-#include "ui/grid/geometry.h"
+#include "page_layout/paper_layout.h"
+#include "ui/grid/viewport.h"
 #include "ui/paper_view/page_view_state.h"
 
 namespace ui {
 
-using PaperLayoutPtr = std::shared_ptr<const print::PaperLayout>;
+using PaperLayoutPtr = std::shared_ptr<const page_layout::PaperLayout>;
 
 // Screen position of a content position on one axis of the viewport.
 inline float page_screen_x(const grid::GridViewport& vp, double c) {
@@ -27,10 +27,10 @@ inline float page_screen_x(const grid::GridViewport& vp, double c) {
 inline float page_screen_y(const grid::GridViewport& vp, double c) {
   return vp.origin.y + float((c - vp.scroll.y) * vp.zoom);
 }
-inline double page_left(const print::PaperLayout& l, uint64_t col) {
+inline double page_left(const page_layout::PaperLayout& l, uint64_t col) {
   return l.gap + double(col) * (l.page_width + l.gap);
 }
-inline double page_top(const print::PaperLayout& l, uint64_t row) {
+inline double page_top(const page_layout::PaperLayout& l, uint64_t row) {
   return l.gap + double(row) * (l.page_height + l.gap);
 }
 
@@ -55,7 +55,7 @@ PaperLayoutPtr margin_preview_layout(PageViewState& state, const model::Workbook
 
 // The left, centre and right sections of a page's header (or footer) band on screen.
 std::array<grid::Rect, 3> header_footer_section_rects(const grid::GridViewport& vp,
-                                                      const print::PaperLayout& layout, uint64_t page_row,
-                                                      uint64_t page_col, bool footer);
+                                                      const page_layout::PaperLayout& layout,
+                                                      uint64_t page_row, uint64_t page_col, bool footer);
 
 }  // namespace ui

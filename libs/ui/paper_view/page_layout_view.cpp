@@ -51,7 +51,7 @@ tk::CursorIcon margin_cursor(MarginKind kind) {
 
 std::optional<std::pair<uint64_t, MarginKind>> margin_line_at(const grid::GridViewport& vp, bool top_ruler,
                                                               float at) {
-  const print::PaperLayout& l = *vp.paper;
+  const page_layout::PaperLayout& l = *vp.paper;
   const auto pages = top_ruler ? visible_page_columns(vp) : visible_page_rows(vp);
   if (!pages) return std::nullopt;
   std::optional<std::pair<uint64_t, MarginKind>> best;
@@ -91,7 +91,8 @@ void margin_hit_test(const ViewFrame& f, const tk::Response& area, bool top_rule
   f.ui.ctx().set_cursor_icon(margin_cursor(line->second));
   const float current = margin_value(sheet_margins(f.sheet), line->second);
   if (area.drag_started) {
-    f.state.grid.page_view.margin_drag = MarginDrag{f.sheet_index, line->first, line->second, current, current, {}, 0};
+    f.state.grid.page_view.margin_drag =
+        MarginDrag{f.sheet_index, line->first, line->second, current, current, {}, 0};
   } else if (area.hovered) {
     show_margin_tip(f, line->second, current);
   }
@@ -107,7 +108,7 @@ void margin_drag_step(const ViewFrame& f) {
   MarginDrag& drag = *slot;
   ctx.set_cursor_icon(margin_cursor(drag.kind));
   const tk::PointerState& p = ctx.input().pointer();
-  const print::PaperLayout& l = *f.vp.paper;
+  const page_layout::PaperLayout& l = *f.vp.paper;
   const double r = double(l.paper_width) / l.page_width;
   if (p.latest_pos && std::isfinite(r) && r > 0) {
     const bool vertical = vertical_margin(drag.kind);
@@ -129,7 +130,8 @@ void margin_drag_step(const ViewFrame& f) {
     Json margins = Json::object();
     margins[std::string(margin_key(done.kind))] =
         std::isfinite(done.value) ? Json(double(done.value)) : Json(nullptr);
-    run_command(f.state, "pageLayout.pageSetup", Json{{"sheet", done.sheet}, {"margins", std::move(margins)}});
+    run_command(f.state, "pageLayout.pageSetup",
+                Json{{"sheet", done.sheet}, {"margins", std::move(margins)}});
   }
 }
 
@@ -142,10 +144,10 @@ bool ruler_step(const ViewFrame& f, const Rect& R) {
   const Rect top{{cx0, R.min.y}, {cx1, R.min.y + kRulerBand}};
   const Rect side = f.vp.right_to_left ? Rect{{R.max.x - kRulerBand, f.vp.origin.y}, {R.max.x, f.vp.bottom}}
                                        : Rect{{R.min.x, f.vp.origin.y}, {R.min.x + kRulerBand, f.vp.bottom}};
-  const tk::Response h = ui.interact(grid::intersect_rects(top, clip), ui.id().with("ruler_margin_h"),
-                                     tk::Sense::drag_only());
-  const tk::Response v = ui.interact(grid::intersect_rects(side, clip), ui.id().with("ruler_margin_v"),
-                                     tk::Sense::drag_only());
+  const tk::Response h =
+      ui.interact(grid::intersect_rects(top, clip), ui.id().with("ruler_margin_h"), tk::Sense::drag_only());
+  const tk::Response v =
+      ui.interact(grid::intersect_rects(side, clip), ui.id().with("ruler_margin_v"), tk::Sense::drag_only());
   if (f.state.grid.page_view.margin_drag) {
     margin_drag_step(f);
     return true;
@@ -168,11 +170,11 @@ Rect mirrored(const grid::GridViewport& vp, Rect r) {
   return {{axis - r.max.x, r.min.y}, {axis - r.min.x, r.max.y}};
 }
 
-print::HeaderFooterHit band_at(const grid::GridViewport& vp, Vec2 screen) {
+page_layout::HeaderFooterHit band_at(const grid::GridViewport& vp, Vec2 screen) {
   const Vec2 pos = unmirrored(vp, screen);
   if (!vp.cell_area().contains(pos)) return {};
-  return print::page_header_footer_hit(*vp.paper, (pos.x - vp.origin.x) / vp.zoom + vp.scroll.x,
-                                       (pos.y - vp.origin.y) / vp.zoom + vp.scroll.y);
+  return page_layout::page_header_footer_hit(*vp.paper, (pos.x - vp.origin.x) / vp.zoom + vp.scroll.x,
+                                             (pos.y - vp.origin.y) / vp.zoom + vp.scroll.y);
 }
 
 void editor_overlay(const ViewFrame& f) {
@@ -187,7 +189,8 @@ void editor_overlay(const ViewFrame& f) {
   }
   const grid::GridViewport& vp = f.vp;
   const Rect area = mirrored(vp, vp.cell_area());
-  std::array<Rect, 3> rects = header_footer_section_rects(vp, *vp.paper, edit.page_row, edit.page_column, edit.footer);
+  std::array<Rect, 3> rects =
+      header_footer_section_rects(vp, *vp.paper, edit.page_row, edit.page_column, edit.footer);
   for (Rect& r : rects) r = mirrored(vp, r);
   // Mirrored, the left section shows on the right: text keeps its own side.
   const auto side = [&](uint8_t i) -> uint8_t { return vp.right_to_left ? uint8_t(2 - i) : i; };
@@ -212,14 +215,16 @@ void editor_overlay(const ViewFrame& f) {
     const float x = at == 0 ? r.min.x + 3 : at == 1 ? (r.min.x + r.max.x) / 2 : r.max.x - 3;
     if (!edit.sections[i].empty())
       p.text({x, r.min.y + 2}, tk::Align2{ax, 0}, edit.sections[i], font, PaintColor::black());
-    const tk::Response hit = f.ui.interact(grid::intersect_rects(r, area), tk::Id::make("hf_section").with(uint64_t(i)),
-                                           tk::Sense::click_only());
+    const tk::Response hit =
+        f.ui.interact(grid::intersect_rects(r, area), tk::Id::make("hf_section").with(uint64_t(i)),
+                      tk::Sense::click_only());
     if (hit.clicked) picked = i;
   }
   const Rect& er = rects[std::min<uint8_t>(edit.section, 2)];
   if (edit.section <= 2 && meets(er)) {
     std::string& text = edit.sections[edit.section];
-    const Rect inner = grid::intersect_rects({{er.min.x + 3, er.min.y + 2}, {er.max.x - 3, er.max.y - 2}}, area);
+    const Rect inner =
+        grid::intersect_rects({{er.min.x + 3, er.min.y + 2}, {er.max.x - 3, er.max.y - 2}}, area);
     if (edit.read_only) {
       const uint8_t at = side(edit.section);
       const float ax = at == 0 ? 0.0f : at == 1 ? 0.5f : 1.0f;
@@ -296,13 +301,14 @@ bool page_layout_view(GuiState& state, tk::Ui& ui, const tk::Response& grid_resp
                              vp.paper->print_first_page_col, 1, false);
   const tk::PointerState& p = ui.ctx().input().pointer();
   for (const tk::PointerButtonEvent& e : p.presses)
-    if (e.button == tk::PointerButton::Primary && band_at(vp, e.pos).band != print::HeaderFooterBand::None)
+    if (e.button == tk::PointerButton::Primary &&
+        band_at(vp, e.pos).band != page_layout::HeaderFooterBand::None)
       took = true;
   if (grid_response.clicked && grid_response.interact_pointer_pos) {
-    const print::HeaderFooterHit hit = band_at(vp, *grid_response.interact_pointer_pos);
-    if (hit.band != print::HeaderFooterBand::None)
+    const page_layout::HeaderFooterHit hit = band_at(vp, *grid_response.interact_pointer_pos);
+    if (hit.band != page_layout::HeaderFooterBand::None)
       begin_header_footer_edit(state, sheet_index, sheet, hit.page_row, hit.page_col, uint8_t(hit.section),
-                               hit.band == print::HeaderFooterBand::Footer);
+                               hit.band == page_layout::HeaderFooterBand::Footer);
     else if (pv.header_footer_edit)
       commit_header_footer_edit(state);
   }

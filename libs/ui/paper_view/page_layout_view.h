@@ -5,7 +5,7 @@
 // editing, and the in-place editor drawn over the edited band.
 
 #include "toolkit/ui.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 #include "ui/gui_state.h"
 
 #include <optional>

@@ -26,7 +26,7 @@ std::vector<grid::Pane> paint_pages(tk::Painter& p, const grid::CellPaintInput& 
   const grid::Rect area = vp.cell_area();
   p.rect_filled(area, {}, pal.fill_muted);
   if (!vp.paper) return panes;
-  const print::PaperLayout& l = *vp.paper;
+  const page_layout::PaperLayout& l = *vp.paper;
   const auto cols = visible_page_columns(vp), rows = visible_page_rows(vp);
   if (!cols || !rows) return panes;
   size_t visited = 0, painted = 0;
@@ -59,13 +59,13 @@ std::vector<grid::Pane> paint_pages(tk::Painter& p, const grid::CellPaintInput& 
       ++painted;
       tk::Painter cp = p.with_clip_rect(grid::intersect_rects(clip, p.clip_rect()));
       grid::paint_cells(cp, cells, pane.cells, stats);
-      if (!print::page_in_print_range(l, pr, pc)) {
+      if (!page_layout::page_in_print_range(l, pr, pc)) {
         cp.rect_filled(clip, {}, pal.sheet_bg.faded(0.75f));
         cp.text(clip.center(), tk::Align2::center_center(), std::string(tr(language, "Click to add data")),
                 ui_font(std::clamp(14 * vp.zoom, 8.0f, 22.0f)), painter::PaintColor::from_rgb(150, 150, 150));
       }
-      tk::Painter sp = p.with_clip_rect(
-          grid::intersect_rects(grid::intersect_rects(clip.expand(3), page), grid::intersect_rects(area, p.clip_rect())));
+      tk::Painter sp = p.with_clip_rect(grid::intersect_rects(grid::intersect_rects(clip.expand(3), page),
+                                                              grid::intersect_rects(area, p.clip_rect())));
       grid::paint_selection(sp, selection, pane.cells);
     }
   }

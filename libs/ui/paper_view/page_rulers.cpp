@@ -26,9 +26,9 @@ struct RulerFrame {
   float mx(float x) const { return vp.right_to_left ? axis - x : x; }
 };
 
-void paint_ruler_segment(const RulerScale& scale, const RulerFrame& f, tk::Painter& painter, const Palette& pal,
-                         float page_start, float page_end, float print_start, float print_end,
-                         bool horizontal, grid::Rect band) {
+void paint_ruler_segment(const RulerScale& scale, const RulerFrame& f, tk::Painter& painter,
+                         const Palette& pal, float page_start, float page_end, float print_start,
+                         float print_end, bool horizontal, grid::Rect band) {
   tk::Painter p = painter.with_clip_rect(grid::intersect_rects(band, painter.clip_rect()));
   auto stretch = [&](float a, float b) -> grid::Rect {
     if (horizontal) {
@@ -132,7 +132,7 @@ bool page_rulers_shown(const std::optional<grid::Rect>& grid_rect, const grid::G
 void paint_page_rulers(tk::Painter& p, const grid::Rect& R, const grid::GridViewport& vp, const Palette& pal,
                        bool metric) {
   if (!page_rulers_shown(R, vp)) return;
-  const print::PaperLayout& l = *vp.paper;
+  const page_layout::PaperLayout& l = *vp.paper;
   const RulerFrame f{vp, R, vp.grid.min.x + vp.grid.max.x};
   const RulerScale scale = ruler_scale(vp.zoom, l.scale, metric);
   const bool rtl = vp.right_to_left;
@@ -162,7 +162,8 @@ void paint_page_rulers(tk::Painter& p, const grid::Rect& R, const grid::GridView
                           page_screen_y(vp, top + l.page_height - l.margin_bottom), false, side_cells);
       for (double c : {top + l.margin_header, top + l.page_height - l.margin_footer}) {
         const float y = page_screen_y(vp, c);
-        tri.add(painter::PolylineShape{{{base, y - 3.5f}, {apex, y}, {base, y + 3.5f}}, true, pal.header_text, {}});
+        tri.add(painter::PolylineShape{
+            {{base, y - 3.5f}, {apex, y}, {base, y + 3.5f}}, true, pal.header_text, {}});
       }
     }
   }

@@ -12,7 +12,7 @@
 
 #include "desktop/ui_state.h"
 #include "toolkit/paint.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 #include "ui/paper_view/page_view_state.h"
 #include "ui/theme/palette.h"
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "print/paper_layout.h"
+#include "page_layout/paper_layout.h"
 
 namespace ui {
 
@@ -27,7 +27,7 @@ struct MarginDrag {
   MarginKind kind = MarginKind::Left;
   float start_value = 0;  // inches
   float value = 0;
-  std::shared_ptr<const print::PaperLayout> preview_layout;
+  std::shared_ptr<const page_layout::PaperLayout> preview_layout;
   float preview_value = 0;
 };
 
@@ -36,7 +36,7 @@ struct PageLayoutCacheEntry {
   uint64_t document_version = 0;
   size_t sheet_index = 0;
   const void* sheet_identity = nullptr;  // sheets are copied on write: a changed sheet is a new object
-  std::shared_ptr<const print::PaperLayout> layout;
+  std::shared_ptr<const page_layout::PaperLayout> layout;
 };
 
 // Which stored pair of texts a page prints.

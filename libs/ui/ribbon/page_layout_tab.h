@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/cmd/print/page_theme.h"
+#include "engine/cmd/page_setup/page_theme.h"
 #include "toolkit/ui.h"
 #include "ui/gui_state.h"
 #include "ui/ribbon/ribbon_controls.h"

@@ -18,7 +18,7 @@
 #include "ui/backstage/export_page.h"
 #include "ui/command_routing.h"
 #include "ui/frame_passes.h"
-#include "ui/printing/print_scaling.h"
+#include "ui/print_dialog/print_scaling.h"
 #include "ui/ribbon/ribbon_frame.h"
 
 namespace ui {
@@ -104,8 +104,8 @@ TEST(ExportFileName, StemsOfDisplayNames) {
   struct Case {
     std::string_view path, stem;
   };
-  const Case cases[] = {{"a.b.xlsx", "a.b"}, {".data", ".data"}, {"plain", "plain"}, {"x.", "x"},
-                        {"..", "."}};
+  const Case cases[] = {
+      {"a.b.xlsx", "a.b"}, {".data", ".data"}, {"plain", "plain"}, {"x.", "x"}, {"..", "."}};
   ExportShell shell;
   engine::Document* doc = engine::active_document(shell.state.engine).value();
   for (const Case& c : cases) {

@@ -16,6 +16,7 @@
 #include "painter_gl/offscreen_context.h"
 #include "painter_gl/png_image.h"
 #include "painter_gl/renderer.h"
+#include "sysfonts/install_fonts.h"
 #include "toolkit/area.h"
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
@@ -27,11 +28,10 @@
 #include "ui/gui_state.h"
 #include "ui/icon_registry.h"
 #include "ui/icons/icon_paint.h"
-#include "ui/printing/print_dialog.h"
+#include "ui/print_dialog/print_dialog.h"
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/language.h"
-#include "sysfonts/install_fonts.h"
 #include "ui/theme/palette.h"
 #include "ui/ui_effects.h"
 #include "ui/widgets.h"
@@ -387,7 +387,9 @@ TEST_P(Goldens, PrintPageOfTheSalesSample) {
   GuiState state = new_ui_state(engine::engine_new(), {});
   ASSERT_TRUE(engine::engine_execute_text(state.engine, "file.new", nlohmann::json{{"sample", "sales"}}));
   // Discovery has run and found one printer: the panel shows it, idle.
-  state.host.printer_discovery = [] { return desktop::make_one_shot<std::vector<desktop::PrinterEntry>>().second; };
+  state.host.printer_discovery = [] {
+    return desktop::make_one_shot<std::vector<desktop::PrinterEntry>>().second;
+  };
   state.print.discovery_started = true;
   state.print.printers = {{"Office", true}};
   state.print.printer = "Office";

@@ -46,8 +46,9 @@ TEST(PageLayoutPages, CellsOfAtMost96PagesArePainted) {
     const engine::Selection sel = w.doc().selection;
     const model::Workbook& wb = *w.doc().workbook;
     GridDrag drag;
-    panes = paint_pages(p, {wb, 0, w.sheet(), vp, cache, pal}, {vp, w.sheet(), w.sheet().name, sel, {}, pal, false, {}, drag},
-                        desktop::Language::en, &stats);
+    panes = paint_pages(p, {wb, 0, w.sheet(), vp, cache, pal},
+                        {vp, w.sheet(), w.sheet().name, sel, {}, pal, false, {}, drag}, desktop::Language::en,
+                        &stats);
   });
   ASSERT_GT(panes.size(), kMaxPaintedPages);
   size_t first_96 = 0;
@@ -71,7 +72,7 @@ TEST(PageLayoutPages, CellsAreHitAndReachedThroughThePages) {
   const Rect c = grid_cell_rect(vp, w.sheet(), 2, 1);
   EXPECT_EQ(grid_cell_at(vp, c.center()), (core::CellRef{2, 1}));
   // The first page's printable area starts at its margins.
-  const print::PaperLayout& l = *vp.paper;
+  const page_layout::PaperLayout& l = *vp.paper;
   EXPECT_NEAR(grid_column_x(vp, 0), page_screen_x(vp, l.gap + l.margin_left), 1e-3);
   EXPECT_NEAR(grid_row_y(vp, 0), page_screen_y(vp, l.gap + l.margin_top), 1e-3);
   // A cell far down is paginated and scrolled to.
@@ -124,7 +125,7 @@ TEST(PageLayoutPages, ALayoutWithoutPagesPaintsOnlyTheDesk) {
   fill_page_sheet(w, 3, 3, 100);
   w.frame();
   GridViewport vp = *w.grid.viewport;
-  auto empty = std::make_shared<print::PaperLayout>(*vp.paper);
+  auto empty = std::make_shared<page_layout::PaperLayout>(*vp.paper);
   empty->row_pages.clear();
   empty->col_pages.clear();
   vp.paper = empty;
@@ -137,8 +138,9 @@ TEST(PageLayoutPages, ALayoutWithoutPagesPaintsOnlyTheDesk) {
     const Palette pal = ui_palette(c);
     GridDrag drag;
     const engine::Selection sel = w.doc().selection;
-    auto panes = paint_pages(p, {*w.doc().workbook, 0, w.sheet(), vp, cache, pal},
-                             {vp, w.sheet(), w.sheet().name, sel, {}, pal, false, {}, drag}, desktop::Language::en);
+    auto panes =
+        paint_pages(p, {*w.doc().workbook, 0, w.sheet(), vp, cache, pal},
+                    {vp, w.sheet(), w.sheet().name, sel, {}, pal, false, {}, drag}, desktop::Language::en);
     EXPECT_TRUE(panes.empty());
     paint_page_rulers(p, *w.grid.grid_rect, vp, pal, false);
   });

@@ -38,8 +38,8 @@ TEST(PageLayoutMargins, PointerDistanceBecomesAClampedMargin) {
     std::optional<float> inches;
   } cases[] = {
       {MarginKind::Left, 72, m, 1.0f},
-      {MarginKind::Left, 70.2, m, 0.98f},    // hundredths, half away from zero
-      {MarginKind::Left, 600, m, 7.3f},      // 612 − 0.7 × 72 − 36 = 525.6 pt
+      {MarginKind::Left, 70.2, m, 0.98f},  // hundredths, half away from zero
+      {MarginKind::Left, 600, m, 7.3f},    // 612 − 0.7 × 72 − 36 = 525.6 pt
       {MarginKind::Left, -20, m, 0.0f},
       {MarginKind::Right, 612 - 36, m, 0.5f},  // measured from the far edge
       {MarginKind::Top, 5, m, 0.3f},           // never above the header margin
@@ -64,9 +64,11 @@ TEST(PageLayoutMargins, PointerDistanceBecomesAClampedMargin) {
 }
 
 TEST(PageLayoutMargins, TooltipInInchesOrCentimetres) {
-  EXPECT_EQ(margin_tooltip_text(ruler_metric(desktop::Language::en), desktop::Language::en, MarginKind::Left, 0.7f),
-            "Left Margin: 0.70 in");
-  EXPECT_EQ(margin_tooltip_text(ruler_metric(desktop::Language::de), desktop::Language::de, MarginKind::Header, 0.7f),
+  EXPECT_EQ(
+      margin_tooltip_text(ruler_metric(desktop::Language::en), desktop::Language::en, MarginKind::Left, 0.7f),
+      "Left Margin: 0.70 in");
+  EXPECT_EQ(margin_tooltip_text(ruler_metric(desktop::Language::de), desktop::Language::de,
+                                MarginKind::Header, 0.7f),
             "Kopfzeilenrand: 1.78 cm");
   EXPECT_TRUE(ruler_metric(desktop::Language::ja));
 }
@@ -88,8 +90,7 @@ TEST(PageLayoutRulers, NumbersAndTicksFollowTheZoom) {
   EXPECT_EQ(tenth.label_step, 3u);
   marks = ruler_marks(tenth, 0, 9.6f * 7);
   ASSERT_EQ(marks.size(), 8u);
-  for (size_t i = 0; i < marks.size(); ++i)
-    EXPECT_EQ(marks[i].label, i == 3 || i == 6 ? i : 0u) << i;
+  for (size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(marks[i].label, i == 3 || i == 6 ? i : 0u) << i;
   // Ticks stop half a pixel past the far margin; centimetres tick in halves.
   EXPECT_EQ(ruler_marks(full, 0, 95.4f).size(), 4u);
   EXPECT_EQ(ruler_marks(full, 0, 96.5f).size(), 5u);
@@ -102,7 +103,7 @@ TEST(PageLayoutRulers, NumbersAndTicksFollowTheZoom) {
 
 TEST(PageLayoutRulers, CloseMarginLinesHitInOrder) {
   // Two page rows and columns of 1,000 × 800 units, at zoom 1 and no scroll.
-  auto l = std::make_shared<print::PaperLayout>();
+  auto l = std::make_shared<page_layout::PaperLayout>();
   l->row_pages = {{0, 9}, {10, 19}};
   l->col_pages = {{0, 4}, {5, 9}};
   l->page_width = 800, l->page_height = 1000, l->gap = 14;
@@ -110,7 +111,8 @@ TEST(PageLayoutRulers, CloseMarginLinesHitInOrder) {
   l->margin_header = 96, l->margin_footer = 104;
   model::Sheet sheet;
   sheet.show_headings = false;
-  grid::GridViewport vp = grid::page_layout_viewport(sheet, {{0, 0}, {3000, 3000}}, {}, grid::build_grid_metrics(sheet), l);
+  grid::GridViewport vp =
+      grid::page_layout_viewport(sheet, {{0, 0}, {3000, 3000}}, {}, grid::build_grid_metrics(sheet), l);
   using Hit = std::optional<std::pair<uint64_t, MarginKind>>;
   const float top0 = 14, left0 = 14;
   struct Case {
@@ -130,7 +132,8 @@ TEST(PageLayoutRulers, CloseMarginLinesHitInOrder) {
       {false, top0 + 1014 + 100, Hit{{1, MarginKind::Top}}},
       {false, top0 + 500, std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(margin_line_at(vp, c.top_ruler, c.at), c.hit) << c.top_ruler << " " << c.at;
+  for (const Case& c : cases)
+    EXPECT_EQ(margin_line_at(vp, c.top_ruler, c.at), c.hit) << c.top_ruler << " " << c.at;
 }
 
 TEST(PageLayoutGeometry, VisiblePageRanges) {
@@ -139,13 +142,10 @@ TEST(PageLayoutGeometry, VisiblePageRanges) {
     size_t pages;
     std::optional<std::pair<uint64_t, uint64_t>> range;
   } cases[] = {
-      {0, 500, 10, std::pair<uint64_t, uint64_t>{0, 0}},
-      {0, 1100, 10, std::pair<uint64_t, uint64_t>{0, 1}},
+      {0, 500, 10, std::pair<uint64_t, uint64_t>{0, 0}},   {0, 1100, 10, std::pair<uint64_t, uint64_t>{0, 1}},
       {1022, 10, 10, std::pair<uint64_t, uint64_t>{1, 1}},  // a slot begins half a gap before its page
-      {1020, 10, 10, std::pair<uint64_t, uint64_t>{0, 1}},
-      {1e9, 10, 10, std::pair<uint64_t, uint64_t>{9, 9}},
-      {-500, 10, 10, std::pair<uint64_t, uint64_t>{0, 0}},
-      {0, 500, 0, std::nullopt},
+      {1020, 10, 10, std::pair<uint64_t, uint64_t>{0, 1}}, {1e9, 10, 10, std::pair<uint64_t, uint64_t>{9, 9}},
+      {-500, 10, 10, std::pair<uint64_t, uint64_t>{0, 0}}, {0, 500, 0, std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(visible_page_range(c.scroll, c.extent, 1000, 14, c.pages), c.range) << c.scroll;
@@ -178,7 +178,8 @@ TEST(PageLayoutCache, ExtendsInBlocksAndRebuildsAfterAnEdit) {
   EXPECT_EQ(page_layout_cache(pv, e, 0, 800, 600, {0, 0}), deep) << "scrolling back keeps the larger one";
   ensure_page_layout_covers(pv, e, 0, 40000, 3);
   EXPECT_GE(pv.page_cache.layout->row_pages.back().second, 40000u);
-  ASSERT_TRUE(engine::engine_execute_text(e, "pageLayout.pageSetup", {{"sheet", 0}, {"margins", {{"top", 1.5}}}}));
+  ASSERT_TRUE(
+      engine::engine_execute_text(e, "pageLayout.pageSetup", {{"sheet", 0}, {"margins", {{"top", 1.5}}}}));
   PaperLayoutPtr edited = page_layout_cache(pv, e, 0, 800, 600, {});
   EXPECT_NE(edited, deep) << "a new version paginates again";
   EXPECT_FALSE(page_layout_cache(pv, e, 7, 800, 600, {})) << "no such sheet";
@@ -211,7 +212,8 @@ TEST(PageLayoutGeometry, SectionRectanglesAreThirdsInsideTheBand) {
   for (float zoom_percent : {100.0f, 200.0f}) {
     model::Sheet s = sheet;
     s.zoom = uint16_t(zoom_percent);
-    grid::GridViewport vp = grid::page_layout_viewport(s, {{0, 0}, {900, 700}}, {}, grid::build_grid_metrics(s), l);
+    grid::GridViewport vp =
+        grid::page_layout_viewport(s, {{0, 0}, {900, 700}}, {}, grid::build_grid_metrics(s), l);
     auto rects = header_footer_section_rects(vp, *l, 0, 0, false);
     const float width = float((l->page_width - l->margin_left - l->margin_right) / 3 * vp.zoom);
     for (const grid::Rect& r : rects) EXPECT_NEAR(r.width(), width, 1e-2);
@@ -226,9 +228,13 @@ struct EditFixture {
   std::vector<std::pair<std::string, Json>> sent;
   explicit EditFixture(model::Workbook wb = model::new_workbook_model()) {
     engine::add_document(state.engine, engine::document_new(std::move(wb), std::nullopt, "Book1"));
-    state.command_observer = [this](std::string_view id, const Json& p) { sent.emplace_back(std::string(id), p); };
+    state.command_observer = [this](std::string_view id, const Json& p) {
+      sent.emplace_back(std::string(id), p);
+    };
   }
-  const model::Sheet& sheet() const { return *engine::active_document_or_null(state.engine)->workbook->sheets[0]; }
+  const model::Sheet& sheet() const {
+    return *engine::active_document_or_null(state.engine)->workbook->sheets[0];
+  }
   void begin(uint64_t row, uint64_t col, uint8_t section, bool footer) {
     begin_header_footer_edit(state, 0, sheet(), row, col, section, footer);
   }
@@ -258,7 +264,10 @@ TEST(HeaderFooterEdit, CommitsOnlyWhatChangedInStoredForm) {
       {"&CA&", {}, false, std::nullopt},
       {"&C&P+", {}, false, std::nullopt},
       {"&C&G logo", {"", "&[Picture] logo!", ""}, true, "&C&G logo!"},
-      {"&C&K00FF00&\"Arial,Bold\"x", {"", "&K00FF00&\"Arial,Bold\"xy", ""}, true, "&C&K00FF00&\"Arial,Bold\"xy"},
+      {"&C&K00FF00&\"Arial,Bold\"x",
+       {"", "&K00FF00&\"Arial,Bold\"xy", ""},
+       true,
+       "&C&K00FF00&\"Arial,Bold\"xy"},
   };
   for (const Case& c : cases) {
     EditFixture f(workbook_with_header(c.stored));
@@ -295,19 +304,21 @@ TEST(HeaderFooterEdit, VariantsFollowThePageAndBothOptions) {
   p.even_header = "even";
   p.first_header = "first";
   EditFixture f(std::move(wb));
-  f.state.grid.page_view.page_cache.layout = page_layout_cache(f.state.grid.page_view, f.state.engine, 0, 800, 6000, {});
-  const print::PaperLayout& l = *f.state.grid.page_view.page_cache.layout;
+  f.state.grid.page_view.page_cache.layout =
+      page_layout_cache(f.state.grid.page_view, f.state.engine, 0, 800, 6000, {});
+  const page_layout::PaperLayout& l = *f.state.grid.page_view.page_cache.layout;
   ASSERT_GE(l.row_pages.size(), 3u);
   const char* expect[] = {"first", "even", "odd"};
   const char* keys[] = {"firstHeader", "evenHeader", "header"};
   for (uint64_t row = 0; row < 3; ++row) {
-    EXPECT_EQ(print::page_number_in_print(l, row, 0)->first, row + 1);
+    EXPECT_EQ(page_layout::page_number_in_print(l, row, 0)->first, row + 1);
     f.begin(row, 0, 1, false);
     EXPECT_EQ(f.sections()[1], expect[row]);
     EXPECT_EQ(header_footer_key(f.state.grid.page_view.header_footer_edit->variant, false), keys[row]);
   }
   // A page outside the printed range counts as page 1.
-  EXPECT_EQ(page_header_footer_variant(l, l.row_pages.size() + 5, 9, f.sheet().print), HeaderFooterVariant::First);
+  EXPECT_EQ(page_header_footer_variant(l, l.row_pages.size() + 5, 9, f.sheet().print),
+            HeaderFooterVariant::First);
 }
 
 TEST(HeaderFooterEdit, FieldsGoInAtTheCaretAndEscapeSendsNothing) {
@@ -365,7 +376,8 @@ TEST(HeaderFooterEdit, ACellEditIsCommittedFirstAndARefusalKeepsItOpen) {
   // A protected sheet refuses the entry.
   model::Workbook locked = workbook_with_header("&CHead");
   model::sheet_mut(locked, 0)->protection = model::SheetProtection{};
-  f.state.engine.documents[f.state.engine.active].workbook = std::make_shared<model::Workbook>(std::move(locked));
+  f.state.engine.documents[f.state.engine.active].workbook =
+      std::make_shared<model::Workbook>(std::move(locked));
   ++f.state.engine.documents[f.state.engine.active].version;
   grid::begin_cell_edit(f.state.grid, host, std::string("7"), false);
   f.state.grid.edit->text = "7";
@@ -406,12 +418,10 @@ TEST(HeaderFooterBands, PlaceholderOnlyUnderThePointerAndNoTextOffThePrintedPage
     uint64_t page_row;  // 0 prints; far rows lie outside the printed range
     size_t shapes;
   } cases[] = {
-      {"", false, 0, 0},
-      {"", true, 0, 4},  // three outlines and "Add header"
-      {"&CTitle", false, 0, 1},
-      {"&CTitle", true, 0, 4},  // outlines, no placeholder
-      {"&C   ", false, 0, 0},     // white space only is not drawn
-      {"&CTitle", false, 3, 0},  // a page outside the printed range shows no text
+      {"", false, 0, 0},        {"", true, 0, 4},         // three outlines and "Add header"
+      {"&CTitle", false, 0, 1}, {"&CTitle", true, 0, 4},  // outlines, no placeholder
+      {"&C   ", false, 0, 0},                             // white space only is not drawn
+      {"&CTitle", false, 3, 0},                           // a page outside the printed range shows no text
   };
   for (const Case& c : cases) {
     engine::Engine e = engine_with(workbook_with_header(c.header));
@@ -421,10 +431,10 @@ TEST(HeaderFooterBands, PlaceholderOnlyUnderThePointerAndNoTextOffThePrintedPage
     const model::Workbook& wb = *engine::active_document_or_null(e)->workbook;
     // One page on screen: the case's page row, the first page column.
     const grid::ScrollOffset at{0, page_top(*l, c.page_row)};
-    auto far = std::make_shared<print::PaperLayout>(*l);
+    auto far = std::make_shared<page_layout::PaperLayout>(*l);
     while (far->row_pages.size() <= c.page_row + 1) far->row_pages.push_back(far->row_pages.back());
-    grid::GridViewport vp =
-        grid::page_layout_viewport(*wb.sheets[0], {{0, 0}, {700, 700}}, at, grid::build_grid_metrics(*wb.sheets[0]), far);
+    grid::GridViewport vp = grid::page_layout_viewport(*wb.sheets[0], {{0, 0}, {700, 700}}, at,
+                                                       grid::build_grid_metrics(*wb.sheets[0]), far);
     std::optional<grid::Vec2> pointer;
     if (c.pointer_on_band) pointer = header_footer_section_rects(vp, *far, c.page_row, 0, false)[1].center();
     size_t shapes = 0;
@@ -448,10 +458,14 @@ struct PageShell {
 
   explicit PageShell(model::Workbook wb) {
     sysfonts::build_font_list_now({});
-    state.install_fonts = [](bool, const std::vector<std::string>&) { return testing::interface_test_fonts(); };
+    state.install_fonts = [](bool, const std::vector<std::string>&) {
+      return testing::interface_test_fonts();
+    };
     model::sheet_mut(wb, 0)->view = model::SheetView::PageLayout;
     engine::add_document(state.engine, engine::document_new(std::move(wb), std::nullopt, "Book1"));
-    state.command_observer = [this](std::string_view id, const Json& p) { sent.emplace_back(std::string(id), p); };
+    state.command_observer = [this](std::string_view id, const Json& p) {
+      sent.emplace_back(std::string(id), p);
+    };
     // The first frames build the fonts and draw nothing.
     for (int i = 0; i < 6 && !drawn; ++i) frame();
     frame();
@@ -474,12 +488,14 @@ struct PageShell {
 };
 
 tk::Event pl_move(grid::Vec2 p) { return tk::PointerMovedEvent{p}; }
-tk::Event pl_button(grid::Vec2 p, bool down) { return tk::PointerButtonEvent{p, tk::PointerButton::Primary, down, {}}; }
+tk::Event pl_button(grid::Vec2 p, bool down) {
+  return tk::PointerButtonEvent{p, tk::PointerButton::Primary, down, {}};
+}
 
 TEST(PageLayoutFrames, ClickOnABandOpensTheEditorAndACellClickCommits) {
   PageShell shell(workbook_with_header("&CTitle"));
   ASSERT_TRUE(shell.state.grid.viewport && shell.vp().paper);
-  const print::PaperLayout& l = *shell.vp().paper;
+  const page_layout::PaperLayout& l = *shell.vp().paper;
   EXPECT_EQ(shell.vp().frozen_rows, 0u);
   ASSERT_TRUE(page_rulers_shown(shell.state.grid.grid_rect, shell.vp()));
   // The header band of the first page, in its right third.
@@ -495,12 +511,14 @@ TEST(PageLayoutFrames, ClickOnABandOpensTheEditorAndACellClickCommits) {
   shell.frame();
   EXPECT_EQ(shell.state.grid.page_view.header_footer_edit->sections[2], "Right");
   // A click on a cell commits.
-  const grid::Rect cell = grid::grid_cell_rect(shell.vp(), *engine::active_document_or_null(shell.state.engine)->workbook->sheets[0], 3, 1);
+  const grid::Rect cell = grid::grid_cell_rect(
+      shell.vp(), *engine::active_document_or_null(shell.state.engine)->workbook->sheets[0], 3, 1);
   shell.frame({pl_move(cell.center())});
   shell.frame({pl_button(cell.center(), true), pl_button(cell.center(), false)});
   EXPECT_FALSE(shell.state.grid.page_view.header_footer_edit);
   ASSERT_EQ(shell.count("pageLayout.headerFooter"), 1u);
-  EXPECT_EQ(engine::active_document_or_null(shell.state.engine)->workbook->sheets[0]->print.header, "&CTitle&RRight");
+  EXPECT_EQ(engine::active_document_or_null(shell.state.engine)->workbook->sheets[0]->print.header,
+            "&CTitle&RRight");
 }
 
 TEST(PageLayoutFrames, ARightToLeftSheetEditsTheBandWhereItShows) {
@@ -551,11 +569,12 @@ TEST(PageLayoutFrames, LeavingTheViewCommitsTheEdit) {
 
 TEST(PageLayoutFrames, AMarginDragSendsOneCommandAndEscapeNone) {
   PageShell shell(numbers_workbook(60, 8));
-  const print::PaperLayout& l = *shell.vp().paper;
+  const page_layout::PaperLayout& l = *shell.vp().paper;
   const grid::Rect R = *shell.state.grid.grid_rect;
   const float y = R.min.y + 9;
   const float left_line = page_screen_x(shell.vp(), l.gap + l.margin_left);
-  ASSERT_EQ(margin_line_at(shell.vp(), true, left_line + 3), (std::pair<uint64_t, MarginKind>{0, MarginKind::Left}));
+  ASSERT_EQ(margin_line_at(shell.vp(), true, left_line + 3),
+            (std::pair<uint64_t, MarginKind>{0, MarginKind::Left}));
   // A drag of one inch to the right.
   const float inch = 96 * shell.vp().zoom;
   shell.frame({pl_move({left_line, y})});

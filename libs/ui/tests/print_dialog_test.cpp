@@ -1,4 +1,4 @@
-#include "ui/printing/print_dialog.h"
+#include "ui/print_dialog/print_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +184,8 @@ TEST_F(PrintDialog, CopiesTypedAreHeldToOneTo999) {
     const char* typed;
     uint32_t expected;
   };
-  const Case cases[] = {{"12", 12}, {"1000", 999}, {"0", 1}, {"-3", 1}, {"7.9", 7}, {"abc", 5}, {"4294967296", 999}};
+  const Case cases[] = {{"12", 12}, {"1000", 999}, {"0", 1},           {"-3", 1},
+                        {"7.9", 7}, {"abc", 5},    {"4294967296", 999}};
   for (const Case& c : cases) {
     print.copies = 5;
     frame(500, {tk::PointerMovedEvent{at}});
@@ -227,8 +228,8 @@ TEST_F(PrintDialog, FieldsAreNamedByTheirLabels) {
     EXPECT_EQ(label->role, tk::AccessRole::Label);
     EXPECT_EQ(label->name, c.label) << c.widget;
   }
-  auto checkbox =
-      std::ranges::find_if(f.access, [](const tk::AccessNode& n) { return n.role == tk::AccessRole::CheckBox; });
+  auto checkbox = std::ranges::find_if(
+      f.access, [](const tk::AccessNode& n) { return n.role == tk::AccessRole::CheckBox; });
   ASSERT_NE(checkbox, f.access.end());
   EXPECT_EQ(checkbox->name, texts.grayscale);
   EXPECT_TRUE(checkbox->labelled_by.is_null()) << "the check box names itself";

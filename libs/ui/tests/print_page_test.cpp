@@ -9,7 +9,7 @@
 
 #include "engine/engine.h"
 #include "interface_fonts.h"
-#include "ui/printing/print_panel.h"
+#include "ui/print_dialog/print_panel.h"
 #include "ui/theme/palette.h"
 
 namespace ui {
@@ -54,7 +54,8 @@ struct PrintPageScreen {
     for (const painter::ShapeWithClip& s : ctx.layer_shapes_since(layer, 0))
       if (const auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
         out.texts.push_back(t->galley->job->text);
-      else if (const auto* r = std::get_if<painter::RectShape>(&s.shape.v); r && r->fill == light_palette().sheet_bg)
+      else if (const auto* r = std::get_if<painter::RectShape>(&s.shape.v);
+               r && r->fill == light_palette().sheet_bg)
         out.white.push_back(r->rect);
     (void)ctx.end_frame();
     return out;
@@ -66,7 +67,8 @@ struct PrintPageScreen {
   }
   static const tk::WidgetRect* sized(const PageFrame& f, painter::Vec2 size, size_t nth = 0) {
     for (const tk::WidgetRect& w : f.widgets)
-      if (std::abs(w.rect.width() - size.x) < 0.01f && std::abs(w.rect.height() - size.y) < 0.01f && nth-- == 0)
+      if (std::abs(w.rect.width() - size.x) < 0.01f && std::abs(w.rect.height() - size.y) < 0.01f &&
+          nth-- == 0)
         return &w;
     return nullptr;
   }
@@ -258,10 +260,12 @@ TEST(PrintStatusText, EveryStatusHasItsLine) {
        "Print job submitted: spooled 2 sheet(s) as job 7 on Office"},
       {{Kind::Submitted, "  \t"}, "Print job submitted."},
       {{Kind::Submitted, " job 3 "}, "Print job submitted:  job 3 "},
-      {{Kind::Failed, "the printer is not available: X {receipt}"}, "Print failed: the printer is not available: X {receipt}"},
+      {{Kind::Failed, "the printer is not available: X {receipt}"},
+       "Print failed: the printer is not available: X {receipt}"},
       {{Kind::WorkerStopped, ""}, "Print failed: the printing worker stopped."},
   };
-  for (const Case& c : cases) EXPECT_EQ(print_status_text(c.status, desktop::Language::en), c.line) << c.status.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(print_status_text(c.status, desktop::Language::en), c.line) << c.status.text;
 }
 
 TEST(PrintPanel, StatusLineUnderTheChoices) {

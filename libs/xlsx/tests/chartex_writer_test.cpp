@@ -24,7 +24,7 @@
 #include "xlsx/chart/chartex_writer.h"
 #include "xlsx/import_xlsx.h"
 
-#include "peer_programs.h"
+#include "testsupport/peer_programs.h"
 
 namespace chartex_writer_test {
 
@@ -300,9 +300,9 @@ TEST(ChartexPackage, EveryExtendedKindSavesAndReadsBack) {
 }
 
 namespace fs = std::filesystem;
-using peer_programs::read_file;
-using peer_programs::run;
-using peer_programs::TempDir;
+using testsupport::read_file;
+using testsupport::run;
+using testsupport::TempDir;
 
 bool on_path(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;

@@ -20,16 +20,16 @@
 #include "model/cell_store.h"
 #include "xlsx/write_xlsx.h"
 
-#include "peer_programs.h"
+#include "testsupport/peer_programs.h"
 
 namespace external_readers_test {
 
 namespace fs = std::filesystem;
-using peer_programs::find_program;
-using peer_programs::quoted;
-using peer_programs::read_file;
-using peer_programs::run;
-using peer_programs::TempDir;
+using testsupport::find_program;
+using testsupport::read_file;
+using testsupport::run;
+using testsupport::shell_quote;
+using testsupport::TempDir;
 
 void set(model::Sheet& sheet, uint32_t row, uint32_t col, core::Value value, const char* formula = nullptr) {
   model::FormulaPtr f;
@@ -77,10 +77,11 @@ TEST(ExternalReaders, LibreOfficeReadsTheSameValues) {
   ASSERT_FALSE(dir.path().empty());
   const fs::path file = save_to(dir, sample_workbook());
   const fs::path profile = dir.path() / "profile";
-  const std::string command = "timeout 180 " + quoted(soffice->string()) + " --headless --norestore " +
-                              quoted("-env:UserInstallation=file://" + profile.string()) + " --convert-to " +
-                              quoted("csv:Text - txt - csv (StarCalc):44,34,76") + " --outdir " +
-                              quoted(dir.path().string()) + " " + quoted(file.string()) + " >/dev/null 2>&1";
+  const std::string command = "timeout 180 " + shell_quote(soffice->string()) + " --headless --norestore " +
+                              shell_quote("-env:UserInstallation=file://" + profile.string()) +
+                              " --convert-to " + shell_quote("csv:Text - txt - csv (StarCalc):44,34,76") +
+                              " --outdir " + shell_quote(dir.path().string()) + " " +
+                              shell_quote(file.string()) + " >/dev/null 2>&1";
   ASSERT_TRUE(run(command)) << command;
   const std::string csv = read_file(dir.path() / "book.csv");
   EXPECT_EQ(csv,
@@ -107,15 +108,15 @@ for data_only in (False, True):
 
 TEST(ExternalReaders, OpenpyxlReadsTheSameValuesWithoutWarnings) {
   const auto python = find_program("python3", {"/usr/bin/python3"});
-  if (!python || !run(quoted(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
+  if (!python || !run(shell_quote(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
     GTEST_SKIP() << "python3 with openpyxl is not installed";
   TempDir dir("varnell-xlsx");
   ASSERT_FALSE(dir.path().empty());
   const fs::path file = save_to(dir, sample_workbook());
   const fs::path script = dir.path() / "dump.py";
   std::ofstream(script) << kOpenpyxlDump;
-  const std::string command = "timeout 120 " + quoted(python->string()) + " -W error " +
-                              quoted(script.string()) + " " + quoted(file.string()) + " 2>&1";
+  const std::string command = "timeout 120 " + shell_quote(python->string()) + " -W error " +
+                              shell_quote(script.string()) + " " + shell_quote(file.string()) + " 2>&1";
   const auto out = run(command);
   ASSERT_TRUE(out) << command;
   EXPECT_EQ(*out,

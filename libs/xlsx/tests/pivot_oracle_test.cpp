@@ -23,19 +23,19 @@
 #include "xlsx/import_xlsx.h"
 #include "xlsx/write_xlsx.h"
 
-#include "peer_programs.h"
+#include "testsupport/peer_programs.h"
 
 namespace pivot_oracle_test {
 
 namespace fs = std::filesystem;
-using peer_programs::find_program;
-using peer_programs::quoted;
-using peer_programs::read_file;
-using peer_programs::run;
-using peer_programs::TempDir;
 using testcells::number;
 using testcells::put;
 using testcells::text;
+using testsupport::find_program;
+using testsupport::read_file;
+using testsupport::run;
+using testsupport::shell_quote;
+using testsupport::TempDir;
 
 fs::path corpus_dir() {
   if (const char* env = std::getenv("VARNELL_CORPUS")) return fs::path(env);
@@ -48,10 +48,10 @@ bool convert(const TempDir& dir, const std::vector<fs::path>& files, const std::
   const auto soffice = find_program("soffice");
   if (!soffice) return false;
   fs::create_directories(out_dir);
-  std::string command = "timeout 300 " + quoted(soffice->string()) + " --headless --norestore " +
-                        quoted("-env:UserInstallation=file://" + (dir.path() / "profile").string()) +
-                        " --convert-to " + quoted(filter) + " --outdir " + quoted(out_dir.string());
-  for (const fs::path& f : files) command += " " + quoted(f.string());
+  std::string command = "timeout 300 " + shell_quote(soffice->string()) + " --headless --norestore " +
+                        shell_quote("-env:UserInstallation=file://" + (dir.path() / "profile").string()) +
+                        " --convert-to " + shell_quote(filter) + " --outdir " + shell_quote(out_dir.string());
+  for (const fs::path& f : files) command += " " + shell_quote(f.string());
   return run(command + " >/dev/null 2>&1").has_value();
 }
 
@@ -220,15 +220,15 @@ for sheet in book.worksheets:
 
 TEST(PivotOracle, OpenpyxlLoadsThePivotTables) {
   const auto python = find_program("python3", {"/usr/bin/python3"});
-  if (!python || !run(quoted(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
+  if (!python || !run(shell_quote(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
     GTEST_SKIP() << "python3 with openpyxl is not installed";
   TempDir dir("varnell-pivots");
   ASSERT_FALSE(dir.path().empty());
   const fs::path file = save_to(dir.path() / "report.xlsx", report_workbook());
   const fs::path script = dir.path() / "pivots.py";
   std::ofstream(script) << kOpenpyxlPivots;
-  const auto out = run("timeout 120 " + quoted(python->string()) + " " + quoted(script.string()) + " " +
-                       quoted(file.string()));
+  const auto out = run("timeout 120 " + shell_quote(python->string()) + " " + shell_quote(script.string()) +
+                       " " + shell_quote(file.string()));
   ASSERT_TRUE(out);
   EXPECT_EQ(*out,
             "Report Sums 1 A1:D7 ['Region'] ['Amount'] 6 6\n"
@@ -245,7 +245,7 @@ for path in sys.argv[1:]:
 
 TEST(PivotOracle, OpenpyxlLoadsTheCorpusPivotTablesWeSave) {
   const auto python = find_program("python3", {"/usr/bin/python3"});
-  if (!python || !run(quoted(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
+  if (!python || !run(shell_quote(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
     GTEST_SKIP() << "python3 with openpyxl is not installed";
   const char* samples[] = {"calamine/pivots.xlsx",
                            "poi/xlsx/ExcelPivotTableSample.xlsx",
@@ -268,13 +268,14 @@ TEST(PivotOracle, OpenpyxlLoadsTheCorpusPivotTablesWeSave) {
     for (const model::SheetSlot& sheet : read->workbook.sheets) pivots += sheet->pivots.size();
     const fs::path saved = dir.path() / ("f" + std::to_string(count++) + ".xlsx");
     save_to(saved, read->workbook);
-    files += " " + quoted(saved.string());
+    files += " " + shell_quote(saved.string());
     want += std::to_string(pivots) + "\n";
   }
   if (want.empty()) GTEST_SKIP() << "corpus not present";
   const fs::path script = dir.path() / "count.py";
   std::ofstream(script) << kOpenpyxlPivotCount;
-  const auto out = run("timeout 300 " + quoted(python->string()) + " " + quoted(script.string()) + files);
+  const auto out =
+      run("timeout 300 " + shell_quote(python->string()) + " " + shell_quote(script.string()) + files);
   ASSERT_TRUE(out);
   EXPECT_EQ(*out, want);
 }

@@ -23,16 +23,16 @@
 #include "xlsx/import_xlsx.h"
 #include "xlsx/write_xlsx.h"
 
-#include "peer_programs.h"
+#include "testsupport/peer_programs.h"
 
 namespace review_records_peer_test {
 
 namespace fs = std::filesystem;
-using peer_programs::find_program;
-using peer_programs::quoted;
-using peer_programs::read_file;
-using peer_programs::run;
-using peer_programs::TempDir;
+using testsupport::find_program;
+using testsupport::read_file;
+using testsupport::run;
+using testsupport::shell_quote;
+using testsupport::TempDir;
 
 core::RangeRef range(std::string_view a1) { return *core::parse_range_ref(a1); }
 
@@ -118,10 +118,10 @@ TEST(ReviewRecordsPeer, LibreOfficeKeepsMergesNamesProtectionAndComments) {
   const fs::path file = source_dir / "review.xlsx";
   std::ofstream(file, std::ios::binary) << saved_bytes(review_workbook());
   const fs::path profile = dir.path() / "profile";
-  const std::string command = "timeout 180 " + quoted(soffice->string()) + " --headless --norestore " +
-                              quoted("-env:UserInstallation=file://" + profile.string()) +
-                              " --convert-to xlsx --outdir " + quoted(dir.path().string()) + " " +
-                              quoted(file.string()) + " >/dev/null 2>&1";
+  const std::string command = "timeout 180 " + shell_quote(soffice->string()) + " --headless --norestore " +
+                              shell_quote("-env:UserInstallation=file://" + profile.string()) +
+                              " --convert-to xlsx --outdir " + shell_quote(dir.path().string()) + " " +
+                              shell_quote(file.string()) + " >/dev/null 2>&1";
   ASSERT_TRUE(run(command)) << command;
   auto read = xlsx::import_xlsx(read_file(dir.path() / "review.xlsx"));
   ASSERT_TRUE(read.ok()) << read.error().text;
@@ -189,7 +189,7 @@ if security is not None and security.lockStructure:
 
 TEST(ReviewRecordsPeer, OpenpyxlReadsMergesNamesProtectionAndComments) {
   const auto python = find_program("python3", {"/usr/bin/python3"});
-  if (!python || !run(quoted(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
+  if (!python || !run(shell_quote(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
     GTEST_SKIP() << "python3 with openpyxl is not installed";
   TempDir dir("varnell-review");
   ASSERT_FALSE(dir.path().empty());
@@ -197,8 +197,9 @@ TEST(ReviewRecordsPeer, OpenpyxlReadsMergesNamesProtectionAndComments) {
   std::ofstream(file, std::ios::binary) << saved_bytes(review_workbook());
   const fs::path script = dir.path() / "records.py";
   std::ofstream(script) << kOpenpyxlRecords;
-  const std::string command = "timeout 120 " + quoted(python->string()) + " -W error " +
-                              quoted(script.string()) + " " + quoted(file.string()) + " 2>&1; echo exit $?";
+  const std::string command = "timeout 120 " + shell_quote(python->string()) + " -W error " +
+                              shell_quote(script.string()) + " " + shell_quote(file.string()) +
+                              " 2>&1; echo exit $?";
   const auto out = run(command);
   ASSERT_TRUE(out) << command;
   std::vector<std::string> lines;

@@ -12,9 +12,9 @@
 #include "model/cell_store.h"
 #include "model/sheet_geometry.h"
 #include "package/zip/zip_writer.h"
+#include "testsupport/peer_programs.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/passthrough_capture.h"
-#include "xlsx/tests/peer_programs.h"
 #include "xlsx/tests/saved_package.h"
 #include "xlsx/tests/sheet_writer_fixture.h"
 #include "xlsx/write_xlsx.h"
@@ -102,8 +102,9 @@ TEST(SlicerWriter, WritesEveryPartThatTiesTheSlicerToItsTableColumn) {
   EXPECT_EQ(attribute(cache, "x15:tableSlicerCache", "column"), "1");
 
   const std::string types = saved.text("[Content_Types].xml");
-  EXPECT_NE(types.find("PartName=\"/xl/slicers/slicer1.xml\" ContentType=\"application/vnd.ms-excel.slicer+xml\""),
-            std::string::npos);
+  EXPECT_NE(
+      types.find("PartName=\"/xl/slicers/slicer1.xml\" ContentType=\"application/vnd.ms-excel.slicer+xml\""),
+      std::string::npos);
   EXPECT_NE(types.find("PartName=\"/xl/slicerCaches/slicerCache1.xml\" "
                        "ContentType=\"application/vnd.ms-excel.slicerCache+xml\""),
             std::string::npos);
@@ -149,7 +150,8 @@ TEST(SlicerWriter, NamesAreUniqueAcrossSlicersNamesAndTables) {
   EXPECT_NE(slicers.find("name=\"Region\" cache=\"Slicer_Region1\" caption=\"Region\""), std::string::npos)
       << slicers;
   // A slicer without a caption shows its own name.
-  EXPECT_NE(slicers.find("name=\"Region 1\" cache=\"Slicer_Region2\" caption=\"Region 1\""), std::string::npos)
+  EXPECT_NE(slicers.find("name=\"Region 1\" cache=\"Slicer_Region2\" caption=\"Region 1\""),
+            std::string::npos)
       << slicers;
   EXPECT_EQ(attribute(saved.text("xl/slicerCaches/slicerCache2.xml"), "slicerCacheDefinition", "name"),
             "Slicer_Region2");
@@ -170,7 +172,8 @@ TEST(SlicerWriter, ASlicerWhoseColumnIsGoneIsLeftOutWithANotice) {
     }
     const xlsx_test::SavedParts saved = xlsx_test::save(wb);
     ASSERT_EQ(saved.notices.size(), 1u) << what;
-    EXPECT_NE(saved.notices[0].find("slicer \"Region\" was not saved"), std::string::npos) << saved.notices[0];
+    EXPECT_NE(saved.notices[0].find("slicer \"Region\" was not saved"), std::string::npos)
+        << saved.notices[0];
     EXPECT_EQ(saved.find("xl/slicers/slicer1.xml"), nullptr) << what;
     EXPECT_EQ(saved.find("xl/slicerCaches/slicerCache1.xml"), nullptr) << what;
     EXPECT_EQ(saved.find("xl/drawings/drawing1.xml"), nullptr) << what;
@@ -249,22 +252,24 @@ TEST(SlicerWriter, ASlicerThatCannotBeReadIsKeptAsItWas) {
 
 TEST(SlicerWriter, ListEntriesLoseOnlyTheModelledIds) {
   constexpr std::string_view kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  const std::string ext =
-      "<ext uri=\"{46BE6895-7355-4a93-B00E-2C351335B9C9}\" xmlns:r=\"" + std::string(kRelNs) + "\"><x15:slicerCaches><x14:slicerCache r:id=\"rId1\"/>"
-      "<x14:slicerCache r:id=\"rId10\"/></x15:slicerCaches></ext>";
+  const std::string ext = "<ext uri=\"{46BE6895-7355-4a93-B00E-2C351335B9C9}\" xmlns:r=\"" +
+                          std::string(kRelNs) +
+                          "\"><x15:slicerCaches><x14:slicerCache r:id=\"rId1\"/>"
+                          "<x14:slicerCache r:id=\"rId10\"/></x15:slicerCaches></ext>";
   const std::vector<std::string> none;
   const std::vector<std::string> first{"rId1"};
   const std::vector<std::string> both{"rId1", "rId10"};
   EXPECT_EQ(xlsx::without_listed_ids(ext, none), ext);
   EXPECT_EQ(xlsx::without_listed_ids(ext, first),
-            "<ext uri=\"{46BE6895-7355-4a93-B00E-2C351335B9C9}\" xmlns:r=\"" + std::string(kRelNs) + "\"><x15:slicerCaches>"
-            "<x14:slicerCache r:id=\"rId10\"/></x15:slicerCaches></ext>");
+            "<ext uri=\"{46BE6895-7355-4a93-B00E-2C351335B9C9}\" xmlns:r=\"" + std::string(kRelNs) +
+                "\"><x15:slicerCaches>"
+                "<x14:slicerCache r:id=\"rId10\"/></x15:slicerCaches></ext>");
   EXPECT_EQ(xlsx::without_listed_ids(ext, both), std::nullopt);
 }
 
 namespace fs = std::filesystem;
 
-fs::path write_slicer_book(const peer_programs::TempDir& dir) {
+fs::path write_slicer_book(const testsupport::TempDir& dir) {
   const xlsx_test::SavedParts saved = xlsx_test::save(slicer_workbook());
   fs::path file = dir.path() / "slicers.xlsx";
   std::ofstream(file, std::ios::binary) << saved.bytes;
@@ -272,10 +277,11 @@ fs::path write_slicer_book(const peer_programs::TempDir& dir) {
 }
 
 TEST(SlicerWriter, OpenpyxlLoadsTheFile) {
-  const auto python = peer_programs::find_program("python3", {"/usr/bin/python3"});
-  if (!python || !peer_programs::run(peer_programs::quoted(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
+  const auto python = testsupport::find_program("python3", {"/usr/bin/python3"});
+  if (!python ||
+      !testsupport::run(testsupport::shell_quote(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
     GTEST_SKIP() << "openpyxl is not installed";
-  peer_programs::TempDir dir("varnell-slicer");
+  testsupport::TempDir dir("varnell-slicer");
   const fs::path file = write_slicer_book(dir);
   // openpyxl warns that it drops the slicer list, an extension it does not
   // know, as it does for any file with table slicers; any other warning fails.
@@ -283,12 +289,14 @@ TEST(SlicerWriter, OpenpyxlLoadsTheFile) {
       "import warnings, openpyxl\n"
       "with warnings.catch_warnings(record=True) as seen:\n"
       "    warnings.simplefilter('always')\n"
-      "    ws = openpyxl.load_workbook(" + peer_programs::quoted(file.string()) + ").active\n"
+      "    ws = openpyxl.load_workbook(" +
+      testsupport::shell_quote(file.string()) +
+      ").active\n"
       "for w in seen:\n"
       "    if 'extension is not supported' not in str(w.message): print('warning:', w.message)\n"
       "print(ws['A2'].value, ws['B5'].value, ws.row_dimensions[3].hidden)\n";
-  const auto out = peer_programs::run(peer_programs::quoted(python->string()) + " -c " +
-                                      peer_programs::quoted(script) + " 2>&1; true");
+  const auto out = testsupport::run(testsupport::shell_quote(python->string()) + " -c " +
+                                    testsupport::shell_quote(script) + " 2>&1; true");
   ASSERT_TRUE(out);
   EXPECT_EQ(*out, "East 40 True\n");
 }
@@ -296,18 +304,18 @@ TEST(SlicerWriter, OpenpyxlLoadsTheFile) {
 // LibreOffice has no slicers: it opens the file with the values and keeps
 // the filtered rows hidden.
 TEST(SlicerWriter, LibreOfficeOpensTheFileWithValuesAndHiddenRows) {
-  const auto soffice = peer_programs::find_program("soffice");
+  const auto soffice = testsupport::find_program("soffice");
   if (!soffice) GTEST_SKIP() << "soffice is not installed";
-  peer_programs::TempDir dir("varnell-slicer");
+  testsupport::TempDir dir("varnell-slicer");
   const fs::path file = write_slicer_book(dir);
   const fs::path out_dir = dir.path() / "out";
-  const std::string command = "timeout 180 " + peer_programs::quoted(soffice->string()) +
+  const std::string command = "timeout 180 " + testsupport::shell_quote(soffice->string()) +
                               " --headless --norestore -env:UserInstallation=file://" +
                               (dir.path() / "profile").string() + " --convert-to xlsx --outdir " +
-                              peer_programs::quoted(out_dir.string()) + " " +
-                              peer_programs::quoted(file.string()) + " >/dev/null 2>&1";
-  ASSERT_TRUE(peer_programs::run(command)) << command;
-  const std::string bytes = peer_programs::read_file(out_dir / "slicers.xlsx");
+                              testsupport::shell_quote(out_dir.string()) + " " +
+                              testsupport::shell_quote(file.string()) + " >/dev/null 2>&1";
+  ASSERT_TRUE(testsupport::run(command)) << command;
+  const std::string bytes = testsupport::read_file(out_dir / "slicers.xlsx");
   auto read = xlsx::import_xlsx(bytes);
   ASSERT_TRUE(read.ok()) << package::xlsx_error_text(read.error());
   const model::Sheet& sheet = *read->workbook.sheets[0];

@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/clipboard/copy_range.h"
-#include "engine/cmd/clipboard/paste_core.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
+#include "paste/paste_core.h"
 
 namespace engine {
 namespace {
@@ -33,13 +33,13 @@ CommandResult cmd_paste_special(Engine& engine, const nlohmann::json& params) {
   if (!engine.clipboard) return failed_error("Nothing to paste.");
   const CopiedRange& record = *engine.clipboard;
 
-  PasteRequest req;
+  paste::PasteRequest req;
   if (auto word = params_str(params, "what")) {
-    std::optional<PasteWhat> what = parse_paste_what(*word);
+    std::optional<paste::PasteWhat> what = paste::parse_paste_what(*word);
     if (!what) return invalid_params_error_owned(kCommand, fmt::format("unknown `what`: {}", *word));
     req.what = *what;
   }
-  req.operation = std::string(params_str(params, "operation").value_or("none"));
+  req.operation = paste::parse_paste_operation(params_str(params, "operation").value_or("none"));
   req.skip_blanks = params_bool(params, "skipBlanks").value_or(false);
   req.transpose = params_bool(params, "transpose").value_or(false);
   req.link = params_bool(params, "link").value_or(false);
@@ -72,11 +72,12 @@ CommandResult cmd_paste_special(Engine& engine, const nlohmann::json& params) {
   }
 
   req.same_document = doc->id == record.document_id;
-  req.cut_move = req.same_document && record.cut && req.what == PasteWhat::All;
+  req.cut_move = req.same_document && record.cut && req.what == paste::PasteWhat::All;
   req.snapshot = record.workbook;
   req.source_sheet = record.sheet;
   req.snapshot_sheet = record.snapshot_sheet;
-  const model::Sheet* source = record.workbook ? model::sheet_at(*record.workbook, record.snapshot_sheet) : nullptr;
+  const model::Sheet* source =
+      record.workbook ? model::sheet_at(*record.workbook, record.snapshot_sheet) : nullptr;
   if (!source) return failed_error("The copied sheet no longer exists.");
   // Links name the sheet as it is called now, which a rename since the copy
   // may have changed.
@@ -96,8 +97,16 @@ CommandResult cmd_paste_special(Engine& engine, const nlohmann::json& params) {
   return result;
 }
 
-Outcome<nlohmann::json> run_edit_paste_special(Engine& engine, const PasteRequest& request) {
-  return run_edit(engine, [&](EditContext& ctx) { return paste_special_core(request, ctx); });
+Outcome<nlohmann::json> run_edit_paste_special(Engine& engine, const paste::PasteRequest& request) {
+  return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
+    std::optional<paste::PasteOutcome> done = paste::paste_cells(request, ctx.workbook, ctx.changed);
+    if (!done) return failed_error("no such sheet");
+    if (done->structure_changed) ctx.structure_changed = true;
+    ctx.selection.ranges = {done->pasted};
+    ctx.selection.active = done->pasted.start;
+    ctx.selection.anchor = done->pasted.start;
+    return nlohmann::json(nullptr);
+  });
 }
 
 namespace commands {

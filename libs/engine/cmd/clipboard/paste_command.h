@@ -12,9 +12,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/cmd/clipboard/paste_request.h"
 #include "engine/command_def.h"
 #include "engine/engine_error.h"
+#include "paste/paste_request.h"
 
 namespace engine {
 
@@ -30,8 +30,8 @@ inline constexpr uint64_t kMaxPastedCells = 10'000'000;
 // {"pasted": the selection after the paste}.
 CommandResult cmd_paste_special(Engine& engine, const nlohmann::json& params);
 
-// The edit transaction of a paste: the paste core on the active document.
-Outcome<nlohmann::json> run_edit_paste_special(Engine& engine, const PasteRequest& request);
+// The edit transaction of a paste: paste_cells on the active document.
+Outcome<nlohmann::json> run_edit_paste_special(Engine& engine, const paste::PasteRequest& request);
 
 // edit.copy, edit.cut, edit.clearClipboard and edit.pasteSpecial.
 namespace commands {

@@ -6,13 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/clipboard/number_rescue.h"
 #include "engine/cmd/cells/cell_input.h"
 #include "engine/cmd/clipboard/paste_command.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
 #include "model/sheet_cells.h"
+#include "paste/number_rescue.h"
 
 namespace engine {
 namespace {
@@ -34,21 +34,22 @@ std::optional<std::string_view> json_string(const nlohmann::json& params, std::s
 // Turns a text cell into the number the HTML cell recorded for the same
 // displayed text, with a format that shows it the same way where the cell's
 // format is General.
-void rescue_number(model::Cell& cell, const HtmlCell* html, std::string_view text, model::Workbook& wb) {
+void rescue_number(model::Cell& cell, const paste::HtmlCell* html, std::string_view text,
+                   model::Workbook& wb) {
   if (!html || !html->number || cell.formula || !cell.value.is_text()) return;
   const model::Style& style = model::style_at(*wb.styles, cell.style);
   const std::string_view format = style.num_fmt.view();
   if (format == "@") return;
-  if (normalize_pasted_text(text) != normalize_pasted_text(html->text)) return;
+  if (paste::normalize_pasted_text(text) != paste::normalize_pasted_text(html->text)) return;
   const double x = *html->number == 0 ? 0.0 : *html->number;  // no negative zero
   cell.value = core::Value::number(x);
   if (format != "General") return;
-  if (std::optional<std::string> code = infer_number_format(text, x, core::is_1904(wb.date_system)))
+  if (std::optional<std::string> code = paste::infer_number_format(text, x, core::is_1904(wb.date_system)))
     cell.style = style_with_number_format_text(wb.styles.mut(), cell.style, *code);
 }
 
 Outcome<nlohmann::json> paste_text_body(const TextPasteRequest& req, EditContext& ctx) {
-  const TextGrid& grid = *req.grid;
+  const paste::TextGrid& grid = *req.grid;
   model::Workbook& wb = ctx.workbook;
   auto sheet_or = sheet_mut_or_error(wb, req.sheet);
   if (!sheet_or) return failed_error("no such sheet");
@@ -58,7 +59,8 @@ Outcome<nlohmann::json> paste_text_body(const TextPasteRequest& req, EditContext
     const uint64_t row = uint64_t(req.at.row) + i;
     if (row > kLastRow) break;
     const size_t width = grid.row_size(i);
-    const std::vector<HtmlCell>* html_row = req.html && i < req.html->size() ? &(*req.html)[i] : nullptr;
+    const std::vector<paste::HtmlCell>* html_row =
+        req.html && i < req.html->size() ? &(*req.html)[i] : nullptr;
     for (size_t j = 0; j < width; ++j) {
       const uint64_t col = uint64_t(req.at.col) + j;
       if (col > kLastCol) break;
@@ -71,7 +73,7 @@ Outcome<nlohmann::json> paste_text_body(const TextPasteRequest& req, EditContext
         cell = model::Cell{core::Value::text(text), nullptr, 0};
       }
       if (cell) {
-        const HtmlCell* html = html_row && j < html_row->size() ? &(*html_row)[j] : nullptr;
+        const paste::HtmlCell* html = html_row && j < html_row->size() ? &(*html_row)[j] : nullptr;
         rescue_number(*cell, html, text, wb);
         model::sheet_set_cell(*sheet, uint32_t(row), uint32_t(col), std::move(*cell));
       } else {
@@ -114,12 +116,12 @@ CommandResult cmd_edit_paste(Engine& engine, const nlohmann::json& params) {
   const core::CellRef target =
       at.value().value_or(selection.ranges.empty() ? selection.active : selection.ranges.back().start);
 
-  const TextGrid grid =
-      parse_text_grid(*text, uint64_t(kLastRow) - target.row + 1, uint64_t(kLastCol) - target.col + 1);
-  HtmlRows html;
+  const paste::TextGrid grid =
+      paste::parse_text_grid(*text, uint64_t(kLastRow) - target.row + 1, uint64_t(kLastCol) - target.col + 1);
+  paste::HtmlRows html;
   if (std::optional<std::string_view> flavour = json_string(params, "html"))
-    html = parse_html_table(*flavour, grid.kept_rows(),
-                            size_t(std::min<uint64_t>(grid.widest_row, kLastCol + 1)));
+    html = paste::parse_html_table(*flavour, grid.kept_rows(),
+                                   size_t(std::min<uint64_t>(grid.widest_row, kLastCol + 1)));
 
   auto pasted = run_edit_paste(engine, TextPasteRequest{&grid, &html, target, sheet.value()});
   if (!pasted) return std::move(pasted).error();

@@ -10,18 +10,18 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/cell_ref.h"
-#include "engine/clipboard/html_table.h"
-#include "engine/clipboard/text_grid.h"
 #include "engine/command_def.h"
 #include "engine/engine_error.h"
+#include "paste/html_table.h"
+#include "paste/text_grid.h"
 
 namespace engine {
 
 struct Engine;
 
 struct TextPasteRequest {
-  const TextGrid* grid = nullptr;
-  const HtmlRows* html = nullptr;
+  const paste::TextGrid* grid = nullptr;
+  const paste::HtmlRows* html = nullptr;
   core::CellRef at;
   size_t sheet = 0;
 };

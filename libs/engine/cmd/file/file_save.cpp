@@ -2,7 +2,7 @@
 
 #include "core/ascii.h"
 #include "engine/cmd/file/file_commands.h"
-#include "engine/cmd/print/print_commands.h"
+#include "engine/cmd/page_setup/print_commands.h"
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/engine_error.h"

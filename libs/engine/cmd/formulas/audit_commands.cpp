@@ -6,14 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/error_scan.h"
+#include "analysis/formula_steps.h"
 #include "calc/calc_state.h"
 #include "calc/dependency_queries.h"
 #include "calc/eval_formula.h"
 #include "calc/recalc.h"
 #include "core/cell_error.h"
-#include "engine/audit/bounded_value_json.h"
-#include "engine/audit/error_scan.h"
-#include "engine/audit/formula_steps.h"
+#include "docjson/bounded_value_json.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
@@ -84,7 +84,7 @@ CommandResult cmd_formulas_error_checking(Engine& engine, const nlohmann::json&)
   if (!doc || !doc->workbook) return no_workbook_error();
   const model::Workbook& wb = *doc->workbook;
   nlohmann::json errors = nlohmann::json::array();
-  for (const audit::ErrorCell& e : audit::scan_error_cells(wb)) {
+  for (const analysis::ErrorCell& e : analysis::scan_error_cells(wb)) {
     errors.push_back({{"sheet", wb.sheets[e.sheet]->name},
                       {"cell", core::cell_ref_text({e.row, e.col})},
                       {"error", core::error_display_text(e.error)},
@@ -121,8 +121,8 @@ CommandResult cmd_formulas_evaluate_formula(Engine& engine, const nlohmann::json
   if (!tree) return failed_error(tree.error().message);
   return nlohmann::json{
       {"formula", "=" + text},
-      {"steps", audit::evaluation_steps(wb, wb.active_sheet, cell.row, cell.col, tree.value())},
-      {"result", audit::bounded_value_json(
+      {"steps", analysis::evaluation_steps(wb, wb.active_sheet, cell.row, cell.col, tree.value())},
+      {"result", docjson::bounded_value_json(
                      calc::eval_formula_at(wb, wb.active_sheet, cell.row, cell.col, tree.value()))}};
 }
 

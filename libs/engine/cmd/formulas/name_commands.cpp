@@ -8,8 +8,6 @@
 #include "core/ascii.h"
 #include "core/cell_error.h"
 #include "engine/engine.h"
-#include "engine/names/name_manager.h"
-#include "engine/names/name_rename.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
 #include "formula/parser.h"
@@ -18,6 +16,8 @@
 #include "formula/walk.h"
 #include "model/list_pruning.h"
 #include "model/sheet_cells.h"
+#include "structure/name_manager.h"
+#include "structure/name_rename.h"
 
 namespace engine {
 namespace {
@@ -51,10 +51,10 @@ std::string definition_from_selection(const model::Workbook& wb, const Selection
       selection.ranges.empty() ? core::RangeRef{selection.active, selection.active} : selection.ranges.back();
   std::string text = formula::quote_sheet_name(wb.sheets[wb.active_sheet]->name);
   text += '!';
-  text += names::absolute_cell_text(range.start.row, range.start.col);
+  text += structure::absolute_cell_text(range.start.row, range.start.col);
   if (range.start != range.end) {
     text += ':';
-    text += names::absolute_cell_text(range.end.row, range.end.col);
+    text += structure::absolute_cell_text(range.end.row, range.end.col);
   }
   return text;
 }
@@ -66,7 +66,7 @@ CommandResult cmd_define_name(Engine& engine, const nlohmann::json& params) {
         UiEffect{UiEffect::Kind::OpenDialog, "defineName", nlohmann::json::object(), std::string()});
     return nlohmann::json();
   }
-  if (!names::is_valid_defined_name(*name)) return failed_error(std::string(kInvalidNameMessage));
+  if (!structure::is_valid_defined_name(*name)) return failed_error(std::string(kInvalidNameMessage));
   const Document* doc = active_document_or_null(engine);
   if (!doc || !doc->workbook || doc->workbook->active_sheet >= doc->workbook->sheets.size())
     return no_workbook_error();
@@ -84,13 +84,13 @@ CommandResult cmd_define_name(Engine& engine, const nlohmann::json& params) {
   if (const std::optional<std::string_view> old_name = params_str(params, "oldName")) {
     auto old_scope = scope_param(wb, params, "oldScope", "formulas.defineName");
     if (!old_scope) return std::move(old_scope).error();
-    const model::DefinedName* edited = names::find_name_in_scope(wb, *old_name, old_scope.value());
+    const model::DefinedName* edited = structure::find_name_in_scope(wb, *old_name, old_scope.value());
     if (!edited) return invalid_params_error("formulas.defineName", "no such name to edit");
     const bool same_entry = *name == *old_name && scope.value() == old_scope.value();
     if (!same_entry) {
       // Letter case alone, in the same scope, is the same entry too.
-      const bool only_case = names::same_name(*name, *old_name) && scope.value() == old_scope.value();
-      if (!only_case && names::find_name_in_scope(wb, *name, scope.value()))
+      const bool only_case = structure::same_name(*name, *old_name) && scope.value() == old_scope.value();
+      if (!only_case && structure::find_name_in_scope(wb, *name, scope.value()))
         return failed_error(std::string(kNameExistsMessage));
     }
     previous = NameKey{edited->name, old_scope.value()};
@@ -118,7 +118,7 @@ CommandResult cmd_formulas_delete_name(Engine& engine, const nlohmann::json& par
 CommandResult cmd_formulas_name_manager(Engine& engine, const nlohmann::json&) {
   const Document* doc = active_document_or_null(engine);
   if (!doc || !doc->workbook) return no_workbook_error();
-  return nlohmann::json(names::name_manager_entries(*doc->workbook));
+  return nlohmann::json(structure::name_manager_entries(*doc->workbook));
 }
 
 // A label's text: the value as text, an error as its display text.
@@ -149,13 +149,13 @@ CommandResult cmd_formulas_create_from_selection(Engine& engine, const nlohmann:
   const int64_t first_col = left ? c0 + 1 : c0;
   const int64_t last_col = std::max<int64_t>(right ? c1 - 1 : c1, 0);
 
-  std::vector<names::NameCandidate> candidates;
+  std::vector<structure::NameCandidate> candidates;
   if (first_row <= last_row && first_col <= last_col) {
     const std::string quoted = formula::quote_sheet_name(sheet.name);
     auto add = [&](uint32_t label_row, uint32_t label_col, core::RangeRef block) {
-      std::string name = names::collect_label_names(label_text(sheet, label_row, label_col));
+      std::string name = structure::collect_label_names(label_text(sheet, label_row, label_col));
       if (!name.empty())
-        candidates.push_back({std::move(name), names::sheet_absolute_range_text(quoted, block)});
+        candidates.push_back({std::move(name), structure::sheet_absolute_range_text(quoted, block)});
     };
     auto column_block = [&](int64_t c) {
       return core::range_from_corners(uint32_t(first_row), uint32_t(c), uint32_t(last_row), uint32_t(c));
@@ -172,11 +172,11 @@ CommandResult cmd_formulas_create_from_selection(Engine& engine, const nlohmann:
     if (right)
       for (int64_t r = first_row; r <= last_row; ++r) add(uint32_t(r), uint32_t(c1), row_block(r));
   }
-  names::SplitCandidates split = names::split_new_and_existing_names(
+  structure::SplitCandidates split = structure::split_new_and_existing_names(
       std::move(candidates), params_bool(params, "replace").value_or(false), wb);
   std::vector<std::string> skipped;
   skipped.reserve(split.existing.size());
-  for (names::NameCandidate& c : split.existing) skipped.push_back(std::move(c.name));
+  for (structure::NameCandidate& c : split.existing) skipped.push_back(std::move(c.name));
   return run_edit_names_from_selection(engine, split.fresh, skipped);
 }
 
@@ -189,8 +189,8 @@ Outcome<nlohmann::json> run_edit_define_name(Engine& engine, const std::optional
     model::Workbook& wb = ctx.workbook;
     if (previous) {
       model::remove_name_in_scope(wb.names.mut(), previous->name, previous->scope);
-      if (!names::same_name(previous->name, name))
-        names::rename_defined_name_references(wb, previous->name, previous->scope, name);
+      if (!structure::same_name(previous->name, name))
+        structure::rename_defined_name_references(wb, previous->name, previous->scope, name);
     }
     std::vector<model::DefinedName>& list = wb.names.mut();
     model::remove_name_in_scope(list, name, scope);
@@ -215,12 +215,12 @@ Outcome<nlohmann::json> run_edit_delete_name(Engine& engine, std::string_view na
 }
 
 Outcome<nlohmann::json> run_edit_names_from_selection(Engine& engine,
-                                                      std::span<const names::NameCandidate> fresh,
+                                                      std::span<const structure::NameCandidate> fresh,
                                                       std::span<const std::string> skipped) {
   return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     std::vector<model::DefinedName>& list = ctx.workbook.names.mut();
     nlohmann::json created = nlohmann::json::array();
-    for (const names::NameCandidate& candidate : fresh) {
+    for (const structure::NameCandidate& candidate : fresh) {
       model::remove_names_named(list, candidate.name);
       list.push_back(
           model::DefinedName{candidate.name, std::nullopt, candidate.formula, std::string(), false});

@@ -14,7 +14,7 @@
 
 #include "engine/command_def.h"
 #include "engine/engine_error.h"
-#include "engine/names/name_rules.h"
+#include "structure/name_rules.h"
 
 namespace engine {
 
@@ -48,7 +48,7 @@ Outcome<nlohmann::json> run_edit_delete_name(Engine& engine, std::string_view na
 // Appends each candidate as a workbook-level name, replacing one of its name.
 // Returns {created, skipped}.
 Outcome<nlohmann::json> run_edit_names_from_selection(Engine& engine,
-                                                      std::span<const names::NameCandidate> fresh,
+                                                      std::span<const structure::NameCandidate> fresh,
                                                       std::span<const std::string> skipped);
 
 namespace commands {

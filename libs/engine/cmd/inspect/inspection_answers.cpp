@@ -4,10 +4,10 @@
 
 #include "calc/eval_formula.h"
 #include "core/cell_ref.h"
-#include "engine/audit/bounded_value_json.h"
+#include "docjson/bounded_value_json.h"
 #include "engine/cmd/inspect/result_rows.h"
-#include "engine/names/name_manager.h"
 #include "model/sheet_cells.h"
+#include "structure/name_manager.h"
 
 namespace engine {
 
@@ -88,12 +88,12 @@ nlohmann::json name_manager_entry_json(const model::Workbook& wb, const model::D
           {"name", name.name},
           {"refersTo", "=" + name.formula},
           {"scope", scope_sheet ? scope_sheet->name : std::string("Workbook")},
-          {"value", audit::bounded_value_json(calc::eval_formula_text(wb, sheet, 0, 0, name.formula))}};
+          {"value", docjson::bounded_value_json(calc::eval_formula_text(wb, sheet, 0, 0, name.formula))}};
 }
 
 nlohmann::json name_manager_list_json(const model::Workbook& wb) {
   nlohmann::json list = nlohmann::json::array();
-  for (nlohmann::json& entry : names::name_manager_entries(wb)) list.push_back(std::move(entry));
+  for (nlohmann::json& entry : structure::name_manager_entries(wb)) list.push_back(std::move(entry));
   return list;
 }
 

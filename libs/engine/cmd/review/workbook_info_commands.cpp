@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audit/workbook_statistics.h"
+#include "analysis/workbook_statistics.h"
 #include "engine/engine.h"
 
 namespace engine {
@@ -11,13 +11,13 @@ namespace {
 CommandResult cmd_review_workbook_statistics(Engine& engine, const nlohmann::json&) {
   const Document* doc = active_document_or_null(engine);
   if (!doc || !doc->workbook) return no_workbook_error();
-  return audit::workbook_statistics(*doc->workbook);
+  return analysis::workbook_statistics(*doc->workbook);
 }
 
 CommandResult cmd_review_check_accessibility(Engine& engine, const nlohmann::json&) {
   const Document* doc = active_document_or_null(engine);
   if (!doc || !doc->workbook) return no_workbook_error();
-  return audit::accessibility_issues(*doc->workbook);
+  return analysis::accessibility_issues(*doc->workbook);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "ui/chart_selection.h"
 #include "ui/chartview/chart_view.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/grid/geometry.h"
+#include "ui/grid/viewport.h"
 #include "ui/gui_state.h"
 #include "ui/icon_registry.h"
 #include "ui/widgets/dialog_columns.h"

@@ -1,0 +1,39 @@
+#pragma once
+
+// Printing and PDF export: reading the print parameters, building the PDF
+// of the active workbook, and the export, print and preview commands.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/command_def.h"
+#include "engine/engine_error.h"
+#include "page_layout/pagination.h"
+
+namespace engine {
+
+struct Engine;
+
+// "sheets", "range" and "fit" (or "fitToPage"); errors name `command`.
+Outcome<page_layout::PrintArgs> parse_print_args(const nlohmann::json& params, std::string_view command);
+
+struct BuiltPdf {
+  std::string bytes;
+  size_t pages = 0;
+};
+Outcome<BuiltPdf> build_pdf(Engine& engine, const nlohmann::json& params, std::string_view command);
+
+CommandResult cmd_export_pdf(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_print(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_print_preview(Engine& engine, const nlohmann::json& params);
+
+namespace commands {
+extern const CommandDef kFileExportPdf;
+extern const CommandDef kFilePrint;
+extern const CommandDef kFilePrintPreview;
+}  // namespace commands
+
+}  // namespace engine

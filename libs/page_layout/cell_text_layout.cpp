@@ -1,0 +1,156 @@
+#include "page_layout/cell_text_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pdf/pdf_draw.h"
+#include "pdf/pdf_values.h"
+
+namespace page_layout {
+namespace {
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+std::string utf8_span(std::u32string_view text, size_t begin, size_t end) {
+  std::string out;
+  out.reserve(end - begin);
+  for (size_t i = begin; i < end; ++i) append_utf8(out, text[i]);
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> layout_cell_text(pdf::FontRegistry& fonts, std::string_view utf8, int face,
+                                          float size, float max_width) {
+  const std::u32string text = pdf::utf8_to_u32(utf8);
+  std::vector<uint32_t> advances;
+  pdf::face_char_advances(fonts, face, text, advances);
+  // prefix[i]: thousandths of an em of the first i characters.
+  std::vector<uint64_t> prefix(text.size() + 1, 0);
+  for (size_t i = 0; i < text.size(); ++i) prefix[i + 1] = prefix[i] + advances[i];
+  auto width = [&](size_t b, size_t e) {
+    return float(double(size) * double(prefix[e] - prefix[b]) / 1000.0);
+  };
+
+  std::vector<std::string> lines;
+  const size_t kMaxLines = 2000;
+  size_t para_start = 0;
+  while (para_start <= text.size() && lines.size() <= kMaxLines) {
+    size_t para_end = text.find(U'\n', para_start);
+    if (para_end == std::u32string::npos) para_end = text.size();
+    // The current line is always the span [ls, le) of the paragraph.
+    size_t ls = para_start, le = para_start;
+    bool line_empty = true;
+    size_t word_start = para_start;
+    while (word_start <= para_end && lines.size() <= kMaxLines) {
+      size_t word_end = text.find(U' ', word_start);
+      if (word_end == std::u32string::npos || word_end > para_end) word_end = para_end;
+      if (line_empty) {
+        ls = word_start, le = word_end;
+      } else if (width(ls, word_end) > max_width) {
+        lines.push_back(utf8_span(text, ls, le));
+        ls = word_start, le = word_end;
+      } else {
+        le = word_end;
+      }
+      line_empty = le == ls;
+      while (le - ls > 1 && width(ls, le) > max_width && lines.size() <= kMaxLines) {
+        size_t cut = ls + 1;
+        while (cut < le && width(ls, cut + 1) <= max_width) ++cut;
+        lines.push_back(utf8_span(text, ls, cut));
+        ls = cut;
+      }
+      line_empty = le == ls;
+      word_start = word_end + 1;
+    }
+    if (lines.size() <= kMaxLines) lines.push_back(utf8_span(text, ls, le));
+    para_start = para_end + 1;
+  }
+  if (lines.size() > kMaxLines + 1) lines.resize(kMaxLines + 1);
+  return lines;
+}
+
+void draw_border_line_pdf(pdf::PdfPage& page, const model::Color& color, model::BorderStyle style,
+                          const model::Theme& theme, float x1, float y1, float x2, float y2, float u) {
+  using BS = model::BorderStyle;
+  if (style == BS::None) return;
+  uint32_t rgb = 0;
+  if (!color.is_auto()) {
+    if (auto resolved = model::resolve_color(color, theme)) rgb = resolved->packed();
+  }
+  // The PDF writer's colours hold red in the low byte.
+  const uint32_t pdf_color = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+  const float d = std::max(u, 0.2f);
+  auto width = [&](float factor) { return std::clamp(factor * u, 0.25f, 6.0f); };
+  std::vector<float> dash;
+  float w = width(1);
+  switch (style) {
+    case BS::Thin:
+      break;
+    case BS::Medium:
+      w = width(2);
+      break;
+    case BS::Thick:
+      w = width(3);
+      break;
+    case BS::Dashed:
+      dash = {4 * d, 2 * d};
+      break;
+    case BS::Dotted:
+      dash = {d, d};
+      break;
+    case BS::Hair:
+      dash = {0.75f * d, 0.75f * d};
+      break;
+    case BS::MediumDashed:
+      w = width(2), dash = {4 * d, 2 * d};
+      break;
+    case BS::DashDot:
+      dash = {4 * d, 1.5f * d, d, 1.5f * d};
+      break;
+    case BS::MediumDashDot:
+      w = width(2), dash = {4 * d, 1.5f * d, d, 1.5f * d};
+      break;
+    case BS::DashDotDot:
+      dash = {4 * d, 1.5f * d, d, 1.5f * d, d, 1.5f * d};
+      break;
+    case BS::MediumDashDotDot:
+      w = width(2), dash = {4 * d, 1.5f * d, d, 1.5f * d, d, 1.5f * d};
+      break;
+    case BS::SlantDashDot:
+      w = width(2), dash = {4 * d, 1.5f * d, d, 1.5f * d};
+      break;
+    case BS::Double: {
+      const float line = std::max(0.75f * u, 0.2f);
+      if (std::fabs(y2 - y1) < 0.001f) {
+        pdf::pdf_line(page, x1, y1 - u, x2, y2 - u, line, pdf_color);
+        pdf::pdf_line(page, x1, y1 + u, x2, y2 + u, line, pdf_color);
+      } else {
+        pdf::pdf_line(page, x1 - u, y1, x2 - u, y2, line, pdf_color);
+        pdf::pdf_line(page, x1 + u, y1, x2 + u, y2, line, pdf_color);
+      }
+      return;
+    }
+    case BS::None:
+      return;
+  }
+  pdf::pdf_line(page, x1, y1, x2, y2, w, pdf_color, dash);
+}
+
+}  // namespace page_layout

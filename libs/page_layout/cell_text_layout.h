@@ -1,0 +1,26 @@
+#pragma once
+
+// Breaking a cell's text into printed lines at a width, and the border
+// lines of printed cells with their widths and dash patterns.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/style.h"
+#include "model/theme.h"
+#include "pdf/pdf_document.h"
+
+namespace page_layout {
+
+// Paragraphs at line feeds, words at spaces; a word wider than the width is
+// cut into pieces that fit (one character at least). Stops past 2000 lines.
+// Linear in the text's length: widths come from running sums.
+std::vector<std::string> layout_cell_text(pdf::FontRegistry& fonts, std::string_view text, int face,
+                                          float size, float max_width);
+
+// One border edge from (x1, y1) to (x2, y2) at unit width u (points).
+void draw_border_line_pdf(pdf::PdfPage& page, const model::Color& color, model::BorderStyle style,
+                          const model::Theme& theme, float x1, float y1, float x2, float y2, float u);
+
+}  // namespace page_layout

@@ -1,0 +1,78 @@
+// Line breaking of printed cell text and border lines.
+
+#include "page_layout/cell_text_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "model/theme.h"
+#include "pdf/pdf_draw.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(LayoutCellText, WordsParagraphsAndLongWords) {
+  auto fonts = pdf::font_registry_new(false);
+  // Face 8 is monospaced: every character is 6 points wide at size 10.
+  struct Case {
+    const char* text;
+    float width;
+    Lines want;
+  } cases[] = {
+      {"one two three", 42, {"one two", "three"}},
+      {"abcdefghij", 24, {"abcd", "efgh", "ij"}},
+      {"\n\n", 100, {"", "", ""}},
+      {"", 100, {""}},
+      {"ab", 1, {"a", "b"}},  // at least one character per line
+      {"a  b", 100, {"a  b"}},
+      {"aa bb\ncc", 100, {"aa bb", "cc"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(page_layout::layout_cell_text(*fonts, c.text, 8, 10, c.width), c.want) << c.text;
+}
+
+TEST(LayoutCellText, StopsPastTwoThousandLinesAndStaysLinear) {
+  auto fonts = pdf::font_registry_new(false);
+  const std::string word(32767, 'w');
+  const auto start = std::chrono::steady_clock::now();
+  Lines lines = page_layout::layout_cell_text(*fonts, word, 0, 11, 20);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(lines.size(), 2001u);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 500);
+  lines = page_layout::layout_cell_text(*fonts, word, 0, 11, 2000);
+  size_t total = 0;
+  for (const auto& l : lines) total += l.size();
+  EXPECT_EQ(total, word.size());
+}
+
+TEST(BorderLines, WidthsDashesAndDouble) {
+  auto fonts = pdf::font_registry_new(false);
+  pdf::PdfDocument doc(fonts);
+  auto& page = pdf::pdf_add_page(doc, 100, 100);
+  const model::Theme theme = model::theme_default();
+  struct Case {
+    model::BorderStyle style;
+    float unit;
+    const char* want;
+  } cases[] = {
+      {model::BorderStyle::Medium, 1, "0 0 0 RG\n2 w [] 0 d\n0 90 m 50 90 l S\n"},
+      {model::BorderStyle::Thick, 3, "0 0 0 RG\n6 w [] 0 d\n0 90 m 50 90 l S\n"},
+      {model::BorderStyle::Hair, 0.1f, "0 0 0 RG\n0.25 w [0.15 0.15] 0 d\n0 90 m 50 90 l S\n"},
+      {model::BorderStyle::Double, 1,
+       "0 0 0 RG\n0.75 w [] 0 d\n0 91 m 50 91 l S\n0 0 0 RG\n0.75 w [] 0 d\n0 89 m 50 89 l S\n"},
+      {model::BorderStyle::None, 1, ""},
+  };
+  for (const auto& c : cases) {
+    page.content.clear();
+    page_layout::draw_border_line_pdf(page, model::Color::automatic(), c.style, theme, 0, 10, 50, 10, c.unit);
+    EXPECT_EQ(page.content, c.want) << int(c.style);
+  }
+  page.content.clear();
+  page_layout::draw_border_line_pdf(page, model::Color::from_rgb(0xFF0000), model::BorderStyle::Thin, theme,
+                                    0, 0, 0, 10, 1);
+  EXPECT_EQ(page.content, "1 0 0 RG\n1 w [] 0 d\n0 100 m 0 90 l S\n");
+}
+
+}  // namespace

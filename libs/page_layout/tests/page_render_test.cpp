@@ -1,0 +1,235 @@
+// Sheets drawn into PDF documents, read back with the PDF tools when they
+// are installed.
+
+#include "page_layout/page_render.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "model/sheet_cells.h"
+#include "model/tests/cell_builders.h"
+#include "numfmt/cell_display.h"
+#include "pdf/pdf_draw.h"
+#include "xlsx/import_xlsx.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testcells::put;
+using testcells::rr;
+
+std::string run_tool(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    if (pclose(p) != 0) out += "\n[exit status non-zero]";
+  }
+  return out;
+}
+
+bool have_tool(const char* name) {
+  return run_tool(std::string("command -v ") + name).find('/') != std::string::npos;
+}
+
+struct TempFile {
+  fs::path path;
+  explicit TempFile(const std::string& bytes, const char* ext = ".pdf") {
+    path = fs::temp_directory_path() /
+           ("varnell_print_" + std::to_string(getpid()) + "_" + std::to_string(uintptr_t(this)) + ext);
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  ~TempFile() { fs::remove(path); }
+};
+
+std::shared_ptr<pdf::FontRegistry> liberation_fonts() {
+  if (!fs::exists("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"))
+    return pdf::font_registry_new(false);
+  return pdf::font_registry_from_folders({"/usr/share/fonts/truetype/liberation"});
+}
+
+page_layout::RenderedPdf render(const model::Workbook& wb, const page_layout::PrintArgs& args = {},
+                                std::shared_ptr<pdf::FontRegistry> fonts = pdf::font_registry_new(false)) {
+  auto sheets = page_layout::paginate_sheets(wb, args);
+  page_layout::RenderOptions options;
+  options.display_name = "book.xlsx";
+  options.fonts = std::move(fonts);
+  auto result = page_layout::render_sheets_pdf(wb, sheets.sheets, options);
+  EXPECT_TRUE(result.pdf) << result.error;
+  return result.pdf ? *result.pdf : page_layout::RenderedPdf{};
+}
+
+void expect_valid(const std::string& bytes) {
+  if (!have_tool("qpdf")) return;
+  TempFile file(bytes);
+  const std::string out = run_tool("qpdf --check " + file.path.string());
+  EXPECT_EQ(out.find("[exit"), std::string::npos) << out;
+}
+
+TEST(RenderSheets, EmptyListGivesOneBlankPageAndCountZero) {
+  model::Workbook wb = model::new_workbook_model();
+  page_layout::RenderOptions options;
+  options.fonts = pdf::font_registry_new(false);
+  auto result = page_layout::render_sheets_pdf(wb, {}, options);
+  ASSERT_TRUE(result.pdf);
+  EXPECT_EQ(result.pdf->pages, 0u);
+  EXPECT_NE(result.pdf->bytes.find("/Count 1"), std::string::npos);
+  expect_valid(result.pdf->bytes);
+}
+
+TEST(RenderSheets, PagesCarryTheirTextsInRowOrderWithTitles) {
+  model::Workbook wb = model::new_workbook_model();
+  model::Sheet& sheet = *model::sheet_mut(wb, 0);
+  model::set_cell_value(sheet, 0, 0, core::Value::text("Item"));
+  model::set_cell_value(sheet, 0, 1, core::Value::text("Amount"));
+  for (uint32_t r = 1; r < 120; ++r) {
+    model::set_cell_value(sheet, r, 0, core::Value::text("Row " + std::to_string(r + 1)));
+    model::set_cell_value(sheet, r, 1, core::Value::number(r * 1.5));
+  }
+  sheet.print.title_rows = {{0, 0}};
+  sheet.print.footer = "&CPage &P of &N";
+  auto pdf = render(wb, {}, liberation_fonts());
+  EXPECT_EQ(pdf.pages, 3u);
+  expect_valid(pdf.bytes);
+  if (!have_tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  TempFile file(pdf.bytes);
+  for (int page = 1; page <= 3; ++page) {
+    const std::string text = run_tool("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                      std::to_string(page) + " " + file.path.string() + " -");
+    // Every page starts with the repeated title row and ends with its footer.
+    EXPECT_LT(text.find("Item"), text.find("Row ")) << page;
+    EXPECT_NE(text.find("Page " + std::to_string(page) + " of 3"), std::string::npos) << text;
+    size_t at = 0;
+    const uint32_t first = page == 1 ? 1 : page == 2 ? 45 : 89;
+    for (uint32_t r = first; r < std::min<uint32_t>(first + 40, 120); ++r) {
+      const std::string label = "Row " + std::to_string(r + 1);
+      const size_t pos = text.find(label + " ", at);
+      ASSERT_NE(pos, std::string::npos) << label << " on page " << page << "\n" << text;
+      const std::string amount = numfmt::cell_text(wb, sheet, r, 1);
+      EXPECT_NE(text.find(amount, pos), std::string::npos) << amount;
+      at = pos;
+    }
+  }
+}
+
+TEST(RenderSheets, PolishTextsFromAnotherProgramsFile) {
+  const fs::path file = fs::path(VARNELL_CORPUS_DIR) / "xlsxwriter/unicode_polish_utf8.xlsx";
+  if (!fs::exists(file) || !have_tool("pdftotext")) GTEST_SKIP() << "the corpus file or pdftotext is missing";
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  auto imported = xlsx::import_xlsx(bytes);
+  ASSERT_TRUE(imported.ok());
+  const model::Workbook& wb = imported.value().workbook;
+  auto pdf = render(wb, {}, liberation_fonts());
+  TempFile out(pdf.bytes);
+  const std::string text = run_tool("pdftotext -layout " + out.path.string() + " -");
+  const model::Sheet& sheet = *wb.sheets[wb.active_sheet];
+  auto used = model::used_range(sheet);
+  ASSERT_TRUE(used);
+  size_t checked = 0;
+  for (uint32_t r = used->start.row; r <= std::min(used->end.row, 40u); ++r) {
+    const std::string cell = numfmt::cell_text(wb, sheet, r, used->start.col);
+    if (cell.empty()) continue;
+    EXPECT_NE(text.find(cell), std::string::npos) << cell;
+    ++checked;
+  }
+  EXPECT_GT(checked, 5u);
+}
+
+TEST(RenderSheets, FillsBordersAndGridlinesOnThePixels) {
+  if (!have_tool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  model::Workbook wb = model::new_workbook_model();
+  model::Style red;
+  red.fill.pattern = model::PatternType::Solid;
+  red.fill.fg = model::Color::from_rgb(0xFF0000);
+  const uint32_t style = testcells::intern(wb, red);
+  put(wb, 0, "B2", testcells::number(1, style));
+  put(wb, 0, "A1", testcells::text("top"));
+  put(wb, 0, "C5", testcells::text("end"));
+  model::Sheet& sheet = *model::sheet_mut(wb, 0);
+  sheet.print.gridlines = true;
+  sheet.print.margins = {1, 1, 1, 1, 0.3f, 0.3f};  // 72 points
+  auto pdf = render(wb);
+  TempFile file(pdf.bytes);
+  // 72 dpi: one pixel per point. B2 spans x 72+48..72+96, y 72+15..72+30.
+  const std::string out = file.path.string() + "_img";
+  const std::string ppm = out + ".ppm";
+  run_tool("pdftoppm -r 72 -singlefile " + file.path.string() + " " + out);
+  std::ifstream in(ppm, std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, maxval = 0;
+  in >> magic >> w >> h >> maxval;
+  in.get();
+  std::vector<unsigned char> pixels(size_t(w) * h * 3);
+  in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
+  fs::remove(ppm);
+  ASSERT_EQ(magic, "P6");
+  auto pixel = [&](int x, int y) {
+    const size_t i = (size_t(y) * w + x) * 3;
+    return std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]};
+  };
+  EXPECT_EQ(pixel(72 + 70, 72 + 22), (std::array<int, 3>{255, 0, 0}));      // inside B2
+  EXPECT_EQ(pixel(72 + 20, 72 + 52), (std::array<int, 3>{255, 255, 255}));  // inside A4
+  const auto grid = pixel(72 + 48, 72 + 52);                                // the line between A and B
+  EXPECT_LT(grid[0], 250);
+}
+
+TEST(RenderSheets, HugeCellsWrappedRotatedAndStackedStayBounded) {
+  model::Workbook wb = model::new_workbook_model();
+  const std::string text(32767, 'x');
+  const std::pair<bool, int16_t> layouts[] = {{true, 0}, {true, 90}, {false, 255}, {true, 45}, {false, -90}};
+  uint32_t row = 0;
+  for (auto [wrap, rotation] : layouts) {
+    model::Style style;
+    style.align.wrap = wrap;
+    style.align.rotation = rotation;
+    const uint32_t index = testcells::intern(wb, style);
+    model::Sheet& sheet = *model::sheet_mut(wb, 0);
+    model::set_cell_value(sheet, row, 0, core::Value::text(text));
+    model::set_cell_style(sheet, row, 0, index);
+    ++row;
+  }
+  auto pdf = render(wb);
+  EXPECT_GE(pdf.pages, 1u);
+  EXPECT_LT(pdf.bytes.size(), 4u << 20);
+  expect_valid(pdf.bytes);
+}
+
+TEST(RenderSheets, TooManyPagesIsAnErrorNotACut) {
+  model::Workbook wb = model::new_workbook_model();
+  std::vector<page_layout::SheetPagination> sheets(1);
+  sheets[0].row_ranges = {{0, 0}};
+  sheets[0].column_ranges = {{0, 0}};
+  sheets[0].page_list.assign(2001, {0, 0});
+  page_layout::RenderOptions options;
+  options.fonts = pdf::font_registry_new(false);
+  auto result = page_layout::render_sheets_pdf(wb, sheets, options);
+  EXPECT_FALSE(result.pdf);
+  EXPECT_EQ(
+      result.error,
+      "The print job would have more than 2000 pages. Set a print area or fit the sheet to fewer pages.");
+}
+
+TEST(OverflowExtent, StopsAtValuesAndMerges) {
+  model::Workbook wb = model::new_workbook_model();
+  model::Sheet& sheet = *model::sheet_mut(wb, 0);
+  model::set_cell_value(sheet, 0, 4, core::Value::number(1));
+  page_layout::PageBlock block;
+  block.workbook = &wb;
+  block.sheet = &sheet;
+  block.points_per_pixel = 0.75;
+  const std::vector<core::RangeRef> none, merges = {rr("D1:D2")};
+  EXPECT_FLOAT_EQ(page_layout::overflow_extent(block, none, 0, 1, +1, 1000),
+                  2 * 48);  // C and D, then E holds 1
+  EXPECT_FLOAT_EQ(page_layout::overflow_extent(block, merges, 0, 1, +1, 1000), 48);
+  EXPECT_FLOAT_EQ(page_layout::overflow_extent(block, none, 0, 1, +1, 10), 48);  // enough after one column
+  EXPECT_FLOAT_EQ(page_layout::overflow_extent(block, none, 0, 1, -1, 1000), 48);
+}
+
+}  // namespace
