@@ -11,6 +11,7 @@
 #include "core/ascii.h"
 #include "engine/cmd/table/table_commands.h"
 #include "engine/cmd/table/table_lookup.h"
+#include "engine/params.h"
 #include "engine/transaction.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
