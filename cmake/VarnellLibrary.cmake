@@ -1,5 +1,5 @@
 # varnell_library(NAME [DEPS lib...] [PUBLIC_LINK target...] [TEST_LINK target...]
-#                 [PRECOMPILE header...] [NO_UNITY])
+#                 [PRECOMPILE header...] [NO_UNITY] [TEST_UNITY_BATCH n])
 #
 # Builds libs/NAME as a static library from every .cpp beside its CMakeLists
 # (sub-folders included, tests/ excluded), and libs/NAME/tests/*.cpp as one
@@ -9,7 +9,10 @@
 # include; they are parsed once into a precompiled header.
 # Sources are globbed so that adding a file needs no edit here.
 # NO_UNITY compiles the library's and its tests' sources one by one (see
-# varnell_unity_build below).
+# varnell_unity_build below). TEST_UNITY_BATCH puts n test sources in a batch
+# instead of VARNELL_UNITY_BATCH: tests whose helpers all live in a namespace
+# named after their file can share larger batches, and each batch repeats
+# the parse and the instantiations of GoogleTest and the code under test.
 #
 # The libraries form a layered graph, checked when the build is configured:
 # every library in DEPS must already have been added (the top-level list is
@@ -19,7 +22,7 @@
 # library below the engine cannot include an engine header, and the declared
 # dependencies always match the includes.
 function(varnell_library name)
-  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;PUBLIC_LINK;TEST_LINK;PRECOMPILE" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "TEST_UNITY_BATCH" "DEPS;PUBLIC_LINK;TEST_LINK;PRECOMPILE" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   list(FILTER sources EXCLUDE REGEX "/tests/")
@@ -62,7 +65,7 @@ function(varnell_library name)
         VARNELL_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
       varnell_test_speedups(${name}_tests ${ARG_PRECOMPILE})
       if(NOT ARG_NO_UNITY)
-        varnell_unity_build(${name}_tests)
+        varnell_unity_build(${name}_tests ${ARG_TEST_UNITY_BATCH})
       endif()
       gtest_discover_tests(${name}_tests
         PROPERTIES LABELS ${name}
@@ -140,7 +143,11 @@ endfunction()
 option(VARNELL_UNITY "Compile each library's and test executable's sources in batches" ON)
 set(VARNELL_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 function(varnell_unity_build target)
+  set(batch ${VARNELL_UNITY_BATCH})
+  if(ARGV1)
+    set(batch ${ARGV1})
+  endif()
   if(VARNELL_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VARNELL_UNITY_BATCH})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   endif()
 endfunction()
