@@ -144,7 +144,8 @@ option(VARNELL_UNITY "Compile each library's and test executable's sources in ba
 set(VARNELL_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 function(varnell_unity_build target)
   set(batch ${VARNELL_UNITY_BATCH})
-  if(ARGV1)
+  # ARGV1 is read only when given: otherwise it would be the caller's.
+  if(ARGC GREATER 1 AND ARGV1)
     set(batch ${ARGV1})
   endif()
   if(VARNELL_UNITY)
