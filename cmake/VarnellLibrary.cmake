@@ -63,7 +63,7 @@ function(varnell_library name)
       target_compile_definitions(${name}_tests PRIVATE
         VARNELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         VARNELL_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
-      varnell_test_speedups(${name}_tests ${ARG_PRECOMPILE})
+      varnell_test_speedups(${name}_tests)
       if(NOT ARG_NO_UNITY)
         varnell_unity_build(${name}_tests ${ARG_TEST_UNITY_BATCH})
       endif()
@@ -108,23 +108,14 @@ endfunction()
 # folders) appear in none of the precompiled headers, so one header serves;
 # every test compiles with -pthread because some link libraries (SDL) add
 # it and a header built without its _REENTRANT would not be used there.
-# The tests of a library whose sources share a heavy header (further
-# arguments: the library's PRECOMPILE list) nearly all include it too: they
-# get a header of their own that holds it beside GoogleTest, parsed once
-# instead of once per batch.
 function(varnell_test_speedups target)
-  set(test_headers <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
-  if(ARGN)
-    target_precompile_headers(${target} PRIVATE ${test_headers} ${ARGN})
-  else()
-    if(NOT TARGET varnell_test_pch)
-      add_library(varnell_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
-      target_link_libraries(varnell_test_pch PRIVATE GTest::gmock GTest::gtest nlohmann_json::nlohmann_json)
-      target_precompile_headers(varnell_test_pch PRIVATE ${test_headers})
-      target_compile_options(varnell_test_pch PRIVATE -Og -pthread)
-    endif()
-    target_precompile_headers(${target} REUSE_FROM varnell_test_pch)
+  if(NOT TARGET varnell_test_pch)
+    add_library(varnell_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
+    target_link_libraries(varnell_test_pch PRIVATE GTest::gmock GTest::gtest nlohmann_json::nlohmann_json)
+    target_precompile_headers(varnell_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
+    target_compile_options(varnell_test_pch PRIVATE -Og -pthread)
   endif()
+  target_precompile_headers(${target} REUSE_FROM varnell_test_pch)
   target_compile_options(${target} PRIVATE -Og -pthread -Winvalid-pch)
 endfunction()
 
