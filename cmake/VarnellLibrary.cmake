@@ -1,6 +1,6 @@
 # varnell_library(NAME [DEPS lib...] [INCLUDES_ONLY lib/header...]
 #                 [PUBLIC_LINK target...] [TEST_LINK target...]
-#                 [PRECOMPILE header...] [NO_UNITY])
+#                 [PRECOMPILE header...] [NO_UNITY] [TEST_UNITY_BATCH n])
 #
 # Builds libs/NAME as a static library from every .cpp beside its CMakeLists
 # (sub-folders included, tests/ excluded), and libs/NAME/tests/*.cpp as one
@@ -10,7 +10,10 @@
 # include; they are parsed once into a precompiled header.
 # Sources are globbed so that adding a file needs no edit here.
 # NO_UNITY compiles the library's and its tests' sources one by one (see
-# varnell_unity_build below).
+# varnell_unity_build below). TEST_UNITY_BATCH puts n test sources in a batch
+# instead of VARNELL_UNITY_BATCH: tests whose helpers all live in a namespace
+# named after their file can share larger batches, and each batch repeats
+# the parse and the instantiations of GoogleTest and the code under test.
 #
 # The libraries form a layered graph, checked when the build is configured:
 # every library in DEPS must already have been added (the top-level list is
@@ -25,7 +28,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/VarnellIncludeCheck.cmake)
 
 function(varnell_library name)
-  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;INCLUDES_ONLY;PUBLIC_LINK;TEST_LINK;PRECOMPILE" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "TEST_UNITY_BATCH" "DEPS;INCLUDES_ONLY;PUBLIC_LINK;TEST_LINK;PRECOMPILE" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   list(FILTER sources EXCLUDE REGEX "/tests/")
@@ -68,7 +71,7 @@ function(varnell_library name)
         VARNELL_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
       varnell_test_speedups(${name}_tests)
       if(NOT ARG_NO_UNITY)
-        varnell_unity_build(${name}_tests)
+        varnell_unity_build(${name}_tests ${ARG_TEST_UNITY_BATCH})
       endif()
       gtest_discover_tests(${name}_tests
         PROPERTIES LABELS ${name}
@@ -112,7 +115,12 @@ endfunction()
 option(VARNELL_UNITY "Compile each library's and test executable's sources in batches" ON)
 set(VARNELL_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 function(varnell_unity_build target)
+  set(batch ${VARNELL_UNITY_BATCH})
+  # ARGV1 is read only when given: otherwise it would be the caller's.
+  if(ARGC GREATER 1 AND ARGV1)
+    set(batch ${ARGV1})
+  endif()
   if(VARNELL_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VARNELL_UNITY_BATCH})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   endif()
 endfunction()

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ascii.h"
 #include "desktop/pref_files.h"
 #include "ui/grid/editor_text.h"
 #include "ui/interface_commands.h"
@@ -12,17 +13,10 @@
 namespace tessary {
 namespace {
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-  return out;
-}
-
 bool member_contains(const nlohmann::json& entry, const char* key, std::string_view search) {
   auto it = entry.find(key);
   return it != entry.end() && it->is_string() &&
-         ascii_lower(it->get_ref<const std::string&>()).find(search) != std::string::npos;
+         core::ascii_to_lower(it->get_ref<const std::string&>()).find(search) != std::string::npos;
 }
 
 nlohmann::json finite_or_null(double value) {
@@ -52,7 +46,7 @@ nlohmann::json filter_command_entries(const nlohmann::json& entries, std::string
       if (menu != entry.end() && menu->is_array())
         for (const nlohmann::json& item : *menu)
           if (item.is_string() &&
-              ascii_lower(item.get_ref<const std::string&>()).find(search) != std::string::npos)
+              core::ascii_to_lower(item.get_ref<const std::string&>()).find(search) != std::string::npos)
             match = true;
     }
     if (match) kept.push_back(entry);
@@ -69,7 +63,7 @@ nlohmann::json engine_command_entries(const engine::Engine& engine, const nlohma
   if (params.is_object()) {
     auto search = params.find("search");
     if (search != params.end() && search->is_string())
-      return filter_command_entries(entries, ascii_lower(search->get_ref<const std::string&>()));
+      return filter_command_entries(entries, core::ascii_to_lower(search->get_ref<const std::string&>()));
   }
   return entries;
 }

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "control/utf8_line.h"
+#include "core/ascii.h"
 #include "core/json_writer.h"
 #include "platform/log.h"
 #include "window/x11_clipboard.h"
@@ -24,13 +25,6 @@ namespace tessary {
 namespace {
 
 constexpr const char* kTarget = "tessary";
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-  return out;
-}
 
 std::optional<std::string> find_on_path(const std::string& program) {
   if (program.find('/') != std::string::npos)
@@ -82,7 +76,7 @@ SaveProposal save_as_proposal(std::string_view current_name) {
   std::filesystem::path path{std::string(current_name)};
   std::string stem = path.stem().string();
   if (stem.empty() || !control::is_valid_utf8(stem)) stem = "Book1";
-  std::string ext = path.has_extension() ? ascii_lower(path.extension().string().substr(1)) : std::string();
+  std::string ext = path.has_extension() ? core::ascii_to_lower(path.extension().string().substr(1)) : std::string();
   if (ext != "csv" && ext != "pdf" && ext != "xlsx" && ext != "html") ext = "xlsx";
   std::vector<FileFilter> table = {{"Doded Workbook (.xlsx)", {"xlsx"}},
                                    {"CSV UTF-8 (.csv)", {"csv"}},
@@ -94,7 +88,7 @@ SaveProposal save_as_proposal(std::string_view current_name) {
 }
 
 bool is_external_link(std::string_view link) {
-  std::string lower = ascii_lower(link.substr(0, 8));
+  std::string lower = core::ascii_to_lower(link.substr(0, 8));
   return lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("mailto:");
 }
 

@@ -28,7 +28,9 @@ constexpr size_t kMaxCellPictureBytes = size_t(16) << 20;
 constexpr uint32_t kMaxCellPictureSide = 8192;
 constexpr uint64_t kMaxCellPicturePixels = 16'000'000;
 
-std::optional<std::string> text_member(const nlohmann::json& params, std::string_view key) {
+// Not text_member: formula_commands.cpp has one taking `const char*` that
+// returns a plain string, and in a shared unity batch it would win these calls.
+std::optional<std::string> given_text_member(const nlohmann::json& params, std::string_view key) {
   auto it = params.find(key);
   if (it == params.end() || !it->is_string()) return std::nullopt;
   return it->get<std::string>();
@@ -41,12 +43,12 @@ std::optional<double> picture_number(const nlohmann::json& params, std::string_v
 }
 
 Outcome<std::optional<std::vector<uint8_t>>> picture_source(const nlohmann::json& params) {
-  if (std::optional<std::string> text = text_member(params, "base64")) {
+  if (std::optional<std::string> text = given_text_member(params, "base64")) {
     std::optional<std::vector<uint8_t>> bytes = model::base64_decode_bytes(*text);
     if (!bytes) return invalid_params_error(kId, "invalid base64");
     return std::optional<std::vector<uint8_t>>(std::move(*bytes));
   }
-  if (std::optional<std::string> path = text_member(params, "path")) {
+  if (std::optional<std::string> path = given_text_member(params, "path")) {
     Outcome<std::string> read = read_file_limited(*path);
     if (!read) return std::move(read).error();
     const std::string& data = read.value();
@@ -60,7 +62,7 @@ Outcome<std::optional<std::vector<uint8_t>>> picture_source(const nlohmann::json
 // bytes (an unknown vector format, say) are kept but cannot be recognised.
 std::string floating_picture_mime(std::span<const uint8_t> bytes, const nlohmann::json& params) {
   if (std::optional<std::string_view> sniffed = sniff_picture_mime(bytes)) return std::string(*sniffed);
-  if (std::optional<std::string> given = text_member(params, "mime"); given && is_plain_media_type(*given))
+  if (std::optional<std::string> given = given_text_member(params, "mime"); given && is_plain_media_type(*given))
     return *given;
   return "application/octet-stream";
 }
@@ -88,7 +90,7 @@ CommandResult insert_cell_picture(Engine& engine, std::vector<uint8_t> bytes, co
   const size_t sheet_index = doc.workbook->active_sheet;
   const model::Sheet* sheet = model::sheet_at(*doc.workbook, sheet_index);
   core::CellRef cell = doc.selection.active;
-  if (std::optional<std::string> at = text_member(params, "at")) {
+  if (std::optional<std::string> at = given_text_member(params, "at")) {
     std::optional<core::CellRef> parsed = core::parse_cell_ref(*at);
     if (!parsed) return invalid_params_error(kId, "invalid cell address");
     cell = *parsed;
@@ -104,7 +106,7 @@ CommandResult insert_cell_picture(Engine& engine, std::vector<uint8_t> bytes, co
     }
   }
   auto picture = std::make_shared<const model::CellPicture>(
-      model::CellPicture{std::move(bytes), std::string(*mime), text_member(params, "alt").value_or("")});
+      model::CellPicture{std::move(bytes), std::string(*mime), given_text_member(params, "alt").value_or("")});
   return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     if (!model::sheet_at(ctx.workbook, sheet_index)) return failed_error("no such sheet");
     model::Sheet& target = model::make_sheet_mut(ctx.workbook.sheets[sheet_index]);
@@ -142,7 +144,7 @@ CommandResult insert_floating_picture(Engine& engine, std::vector<uint8_t> bytes
   picture.anchor.width = std::clamp(picture.anchor.width, 1.0f, kMaxObjectSize);
   picture.anchor.height = std::clamp(picture.anchor.height, 0.0f, kMaxObjectSize);
   picture.anchor.mode = parse_anchor_mode_param(params).value_or(model::AnchorMode::MoveOnly);
-  picture.alt = text_member(params, "alt").value_or("");
+  picture.alt = given_text_member(params, "alt").value_or("");
   picture.id = model::next_object_id(*doc.workbook);
   picture.data = std::move(bytes);
   picture.mime = std::move(mime);
