@@ -120,9 +120,10 @@ void compile_programs(const model::Workbook& wb, ProgramCache& programs) {
   for (size_t s = 0; s < wb.sheets.size(); ++s)
     model::for_each_formula_cell(wb.sheets[s]->cells, [&](const model::CellCursor& cur) {
       // As the scan, which leaves out a formula whose text does not parse.
-      const model::Formula* f = cur.cell().formula();
+      const model::CellView cell = cur.cell();
+      const model::Formula* f = cell.formula();
       if (f == nullptr || (f->shape == nullptr && !model::formula_ast(*f))) return;
-      (void)programs.find_or_compile(CellKey{s, cur.row(), cur.col()}, cur.cell().formula_ptr(), numbers);
+      (void)programs.find_or_compile(CellKey{s, cur.row(), cur.col()}, cell.formula_ptr(), numbers);
     });
 }
 

@@ -17,6 +17,7 @@
 #include "model/style_table.h"
 #include "numfmt/cell_display.h"
 #include "numfmt/format_cache.h"
+#include "numfmt/format_value.h"
 
 namespace csv {
 
@@ -49,11 +50,9 @@ class FieldWriter {
       delimiter_[1] = char(0x80 | (delimiter & 0x3F));
       delimiter_len_ = 2;
     }
-    stops_[0] = '"';
-    stops_[1] = '\n';
-    stops_[2] = '\r';
-    stops_len_ = 3;
-    if (delimiter_len_ == 1) stops_[stops_len_++] = delimiter_[0];
+    // A two-byte delimiter is searched as a whole; its place among the
+    // single-byte stops is taken by the quote again.
+    single_byte_stop_ = delimiter_len_ == 1 ? delimiter_[0] : '"';
   }
 
   std::string_view delimiter() const { return std::string_view(delimiter_, delimiter_len_); }
@@ -72,15 +71,17 @@ class FieldWriter {
   }
 
  private:
+  // One pass over the text: a set of stops searched per character would
+  // cost a call for each.
   bool needs_quotes(std::string_view text) const {
-    if (text.find_first_of(std::string_view(stops_, stops_len_)) != std::string_view::npos) return true;
+    for (char c : text)
+      if (c == '"' || c == '\n' || c == '\r' || c == single_byte_stop_) return true;
     return delimiter_len_ == 2 && text.find(delimiter()) != std::string_view::npos;
   }
 
   char delimiter_[2] = {',', 0};
   size_t delimiter_len_ = 1;
-  char stops_[4] = {};
-  size_t stops_len_ = 0;
+  char single_byte_stop_ = ',';
 };
 
 // The compiled number format of each style index met, and whether it is
@@ -118,6 +119,9 @@ class StyleFormats {
   Known past_table_;
 };
 
+// Bytes a band's writer counts before it adds them to the shared count.
+constexpr uint64_t kCountBatchBytes = 64 * 1024;
+
 // The rows from `first` to `last` of the used range, each ended by CR LF.
 class RowWriter {
  public:
@@ -139,6 +143,7 @@ class RowWriter {
     // holds a value gives it and its style without a lookup; only positions
     // without one (empty, or in a spill) are looked up.
     model::CellCursor stored(sheet_.cells, core::RangeRef{{first, used_.start.col}, {last, used_.end.col}});
+    uint64_t pending = 0;
     for (uint32_t row = first; row <= last; ++row) {
       const size_t row_start = out.size();
       for (uint32_t col = used_.start.col; col <= used_.end.col; ++col) {
@@ -154,12 +159,29 @@ class RowWriter {
           append_plain_number(out, value->as_number());
           continue;
         }
+        // A text its format shows as it is is written without a copy.
+        if (value->is_text() && here && numfmt::shows_text_as_is(formats_.format(style))) {
+          writer_.write(out, value->as_text());
+          continue;
+        }
         writer_.write(out, here ? numfmt::format_display_text(*value, formats_.format(style), date1904_)
                                 : numfmt::cell_text(workbook_, sheet_, row, col));
       }
       out.append("\r\n");
-      if (written.fetch_add(out.size() - row_start) + (out.size() - row_start) > limit_bytes) return row + 1;
+      // The count is shared with the other bands' writers, so it is added to
+      // in batches rather than for every row; with one writer the total is
+      // still exact at every row.
+      pending += out.size() - row_start;
+      if (written.load(std::memory_order_relaxed) + pending > limit_bytes) {
+        written.fetch_add(pending);
+        return row + 1;
+      }
+      if (pending >= kCountBatchBytes) {
+        written.fetch_add(pending);
+        pending = 0;
+      }
     }
+    written.fetch_add(pending);
     return last + 1;
   }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/formula_walk.h"
+
 namespace model {
 
 CellCursor::CellCursor(const CellStore& store, const core::RangeRef& rect) : store_(&store), rect_(rect) {
@@ -16,15 +18,7 @@ CellCursor::CellCursor(const CellStore& store, const core::RangeRef& rect) : sto
 // Positions on the current row's cells inside the column range; false when
 // the row has none there.
 const FormulaPtr* CellCursor::formula_here() const {
-  const std::span<const FormulaSlot> formulas = band_->formulas();
-  const uint32_t col = slot_->col();
-  size_t at = formula_hint_;
-  if (at >= formulas.size() || formulas[at].row != row_ || formulas[at].col != col) {
-    at = band_->lower_formula(row_, col);
-    if (at >= formulas.size() || formulas[at].row != row_ || formulas[at].col != col) return nullptr;
-  }
-  formula_hint_ = at + 1;
-  return &formulas[at].formula;
+  return formula_in_walk(*band_, row_, slot_->col(), formula_hint_);
 }
 
 bool CellCursor::enter_row() {

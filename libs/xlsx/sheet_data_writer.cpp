@@ -10,6 +10,7 @@
 #include "core/value.h"
 #include "formula/print_template.h"
 #include "model/formula_tree.h"
+#include "model/formula_walk.h"
 #include "model/workbook.h"
 #include "package/xml/xml_write.h"
 #include "package/xml/xstring.h"
@@ -410,10 +411,12 @@ void write_sheet_data(std::string& out, const model::Workbook& workbook, size_t 
   uint32_t band_index = store.next_band(0);
   const model::Band* band = band_index == model::kNoBand ? nullptr : store.band(band_index);
   size_t band_row = 0;
+  size_t next_formula = 0;  // in the band's formulas, for a walk without searches
   auto stored_row = [&] { return band ? band->row_at(band_row) : kNone; };
   auto next_stored_row = [&] {
     if (++band_row < band->row_count()) return;
     band_row = 0;
+    next_formula = 0;
     band_index = store.next_band(band_index + 1);
     band = band_index == model::kNoBand ? nullptr : store.band(band_index);
   };
@@ -449,7 +452,7 @@ void write_sheet_data(std::string& out, const model::Workbook& workbook, size_t 
           const model::CellSlot* slot = slot_col == col ? &slots[s++] : nullptr;
           const ExtraCell* more = extra_col == col ? &extras[e++] : nullptr;
           const model::FormulaPtr* formula =
-              slot && slot->has_formula() ? band->formula_at(row, col) : nullptr;
+              slot && slot->has_formula() ? model::formula_in_walk(*band, row, col, next_formula) : nullptr;
           writer.write_cell(row, col, slot, formula, more);
         }
         out += "</row>";

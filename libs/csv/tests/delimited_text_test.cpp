@@ -45,6 +45,10 @@ TEST(DelimitedText, FieldsQuotingAndLineEnds) {
        0xA7,
        "1\xC2\xA7\"a\xC2\xA7"
        "b\"\r\n"},
+      {"another two-byte character beside a two-byte delimiter, then a quote",
+       {{"A1", text("\xC2\xA9")}, {"B1", text("\xC2\xA9\"")}},
+       0xA7,
+       "\xC2\xA9\xC2\xA7\"\xC2\xA9\"\"\"\r\n"},
       {"General numbers keep every digit, never an exponent",
        {{"A1", number(0.1 + 0.2)}, {"B1", number(1e21)}, {"C1", number(3)}, {"D1", number(-0.5)}},
        ',',
@@ -79,6 +83,19 @@ TEST(DelimitedText, NumbersUnderOtherFormatsUseTheirDisplayText) {
   auto text = sheet_delimited_text(wb, *wb.sheets[0], ',', kDelimitedTextLimit);
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, "0.30,1234.5,25%\r\n");
+}
+
+// A text goes through its format's text section where there is one, and is
+// written as it is under a format without one.
+TEST(DelimitedText, TextsUnderFormatsWithAndWithoutATextSection) {
+  model::Workbook wb = model::new_workbook_model();
+  put(wb, 0, "A1", text("abc", format_style(wb, "0.00;-0.00;0;\"<\"@\">\"")));
+  put(wb, 0, "B1", text("a,b", format_style(wb, "0.00")));
+  put(wb, 0, "C1", text("plain"));
+  put(wb, 0, "D1", text("x", format_style(wb, "@\",\"")));
+  auto csv = sheet_delimited_text(wb, *wb.sheets[0], ',', kDelimitedTextLimit);
+  ASSERT_TRUE(csv) << csv.error();
+  EXPECT_EQ(*csv, "<abc>,\"a,b\",plain,\"x,\"\r\n");
 }
 
 // Stored cells and the positions between them (empty, formatted but empty,

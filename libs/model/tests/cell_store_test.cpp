@@ -10,6 +10,7 @@
 #include "model/band.h"
 #include "model/cell_store_diff.h"
 #include "model/cell_walk.h"
+#include "model/formula_walk.h"
 
 namespace {
 
@@ -132,6 +133,45 @@ TEST(CellStore, FindsCellsAndFormulasOfFilledAndGappedBands) {
       }
     }
   }
+}
+
+// A walk finds each formula of a band whatever it was told to expect: in
+// order, each cell asked twice, with a hint from elsewhere or past the end,
+// and none at a cell without one.
+TEST(CellStore, FormulasOfAWalkAreFoundWhateverTheHint) {
+  std::vector<model::FormulaPtr> formulas;
+  for (int i = 0; i < 4; ++i)
+    formulas.push_back(model::make_formula(model::Formula{"F" + std::to_string(i), {}, {}}));
+  const std::vector<CellRef> formula_cells = {{64, 1}, {64, 2}, {64, 5}, {65, 2}, {67, 0}, {67, 1}, {67, 3}};
+  CellStore s;
+  std::map<std::pair<uint32_t, uint32_t>, const model::Formula*> want;
+  for (uint32_t row = 64; row < 68; ++row) model::cell_store_set(s, row, 4, num(row));
+  for (size_t i = 0; i < formula_cells.size(); ++i) {
+    const CellRef& at = formula_cells[i];
+    model::cell_store_set(s, at.row, at.col, Cell{Value::number(1), formulas[i % formulas.size()], 0});
+    want[{at.row, at.col}] = formulas[i % formulas.size()].get();
+  }
+  const model::Band& band = *s.band(model::band_of_row(64));
+  auto found = [&](uint32_t row, uint32_t col, size_t& next) {
+    const model::FormulaPtr* f = model::formula_in_walk(band, row, col, next);
+    return f ? f->get() : nullptr;
+  };
+  for (const size_t start : {size_t(0), size_t(3), size_t(6), size_t(7), size_t(1000)}) {
+    size_t next = start;
+    for (uint32_t row = 64; row < 68; ++row)
+      for (uint32_t col = 0; col < 6; ++col) {
+        const auto it = want.find({row, col});
+        const model::Formula* expected = it != want.end() ? it->second : nullptr;
+        for (int ask = 0; ask < 2; ++ask)
+          EXPECT_EQ(found(row, col, next), expected) << "from " << start << " at " << row << "," << col;
+      }
+  }
+  // Out of order, each with a hint of its own.
+  for (const size_t hint : {size_t(0), size_t(2), size_t(5), size_t(9)})
+    for (const auto& [at, f] : want) {
+      size_t next = hint;
+      EXPECT_EQ(found(at.first, at.second, next), f) << at.first << "," << at.second << " hint " << hint;
+    }
 }
 
 TEST(CellStore, PositionsOutsideTheSheetAreNotStored) {
