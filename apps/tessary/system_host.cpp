@@ -24,7 +24,7 @@ extern char** environ;
 namespace tessary {
 namespace {
 
-constexpr const char* kTarget = "tessary";
+constexpr const char* kHostLogTarget = "tessary";
 
 std::optional<std::string> find_on_path(const std::string& program) {
   if (program.find('/') != std::string::npos)
@@ -94,7 +94,7 @@ bool is_external_link(std::string_view link) {
 
 bool open_link_with(const std::string& opener, const std::string& link) {
   if (!is_external_link(link)) {
-    platform::log_record(kTarget, platform::LogLevel::warn,
+    platform::log_record(kHostLogTarget, platform::LogLevel::warn,
                          "refused to open {}: only http, https and mailto links are opened",
                          quoted_for_log(link));
     return false;
@@ -104,7 +104,7 @@ bool open_link_with(const std::string& opener, const std::string& link) {
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv.data(), environ);
   if (rc != 0) {
-    platform::log_record(kTarget, platform::LogLevel::warn, "explorer {}: {}", link, std::strerror(rc));
+    platform::log_record(kHostLogTarget, platform::LogLevel::warn, "explorer {}: {}", link, std::strerror(rc));
     return false;
   }
   // Not waited for by the interface; a detached reaper keeps it from lingering.
@@ -217,7 +217,7 @@ desktop::FilePickPtr start_file_picker(const std::string& program, const std::ve
   ::close(fds[1]);
   if (rc != 0) {
     ::close(fds[0]);
-    platform::log_record(kTarget, platform::LogLevel::warn, "file picker {}: {}", program, std::strerror(rc));
+    platform::log_record(kHostLogTarget, platform::LogLevel::warn, "file picker {}: {}", program, std::strerror(rc));
     return nullptr;
   }
   ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);

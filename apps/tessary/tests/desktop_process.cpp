@@ -260,6 +260,10 @@ nlohmann::json poll_until(DesktopProcess& app, const std::string& method, const 
   return answer;
 }
 
+bool has_text(const nlohmann::json& answer, std::string_view text) {
+  return answer.dump().find(text) != std::string::npos;
+}
+
 std::string output_on_display(const std::string& display, const std::string& command) {
   std::string full = "DISPLAY=" + display + " " + command + " 2>/dev/null";
   FILE* pipe = popen(full.c_str(), "r");

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessary::testing {
@@ -93,5 +94,8 @@ nlohmann::json poll_until(DesktopProcess& app, const std::string& method, const 
 // The same, with `done` asked about the answer's result, which is returned.
 nlohmann::json result_until(DesktopProcess& app, const std::string& method, const nlohmann::json& params,
                             const std::function<bool(const nlohmann::json&)>& done);
+
+// Whether an answer's JSON text contains `text` anywhere.
+bool has_text(const nlohmann::json& answer, std::string_view text);
 
 }  // namespace tessary::testing

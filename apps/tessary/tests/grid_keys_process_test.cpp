@@ -37,9 +37,6 @@ class GridKeysProcessTest : public RealInputTest {
   }
 };
 
-bool has_text(const Json& answer, std::string_view text) {
-  return answer.dump().find(text) != std::string::npos;
-}
 
 // Each row starts at B2 (or the selection it names) and presses real keys.
 TEST_F(GridKeysProcessTest, TheMovingKeysMoveAndExtendTheSelection) {

@@ -24,9 +24,6 @@ Json wait_for_cell(DesktopProcess& app, const std::string& cell,
   return poll_until(app, "cell.get", {{"cell", cell}}, done);
 }
 
-bool has_text(const Json& answer, std::string_view text) {
-  return answer.dump().find(text) != std::string::npos;
-}
 bool is_bold(const Json& answer) { return has_text(answer, "\"bold\":true"); }
 
 void key(DesktopProcess& app, const char* name, Json mods = Json::object()) {
