@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "screenshots.h"
 #include "synthetic_input.h"
+#include "ui/command_port.h"
 #include "ui/dialogs/control.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
@@ -100,13 +101,13 @@ Json app_open(DesktopState& state, const Json& params) {
   if (!path) return reply_error("missing `path`");
   Json open_params = {{"path", *path}, {"password", nullptr}};
   if (auto password = param_str(params, "password")) open_params["password"] = *password;
-  auto result = execute_gui_command(state, "file.open", std::move(open_params));
+  engine::CommandResult result = ui::run_gui_command(state, "file.open", std::move(open_params));
   if (result) ui::finish_open(state, *path, *result);
   ui::apply_ui_effects(state);
   // A message the open raised goes to the caller instead of staying on screen.
   std::optional<std::pair<std::string, std::string>> message = std::move(state.message_box);
   state.message_box.reset();
-  if (!result) return reply_error(ui::error_message_text(result.error()));
+  if (!result) return reply_error(ui::error_message(result.error()));
   if (message) return reply_error(message->second);
   const engine::Document* doc = engine::active_document_or_null(state.engine);
   return reply_ok({{"title", doc ? Json(engine::document_display_name(*doc)) : Json()}});
@@ -224,7 +225,7 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
       if (answer.value("error", "") == "missing `command`") return answer;
     } else if (method == "cell.get" || method == "sheet.read" || method == "document.inspect" ||
                method == "selection.stats") {
-      answer = reply_from_result(engine::engine_execute_text(state.engine, method, params));
+      answer = reply_from_result(ui::with_error_text(ui::port_run(state.engine, method, params)));
     } else if (method == "engine.commands") {
       answer = reply_ok(engine_command_entries(state.engine, params));
     } else if (method == "engine.journal") {

@@ -4,6 +4,7 @@
 
 #include "model/base64.h"
 #include "platform/log.h"
+#include "ui/command_port.h"
 #include "ui/print_dialog/print_panel.h"
 #include "ui/print_settings.h"
 
@@ -45,7 +46,7 @@ std::optional<std::string> read_clipboard_text(const GuiState& state) {
 
 void copy_to_clipboard(GuiState& state, std::string_view id) {
   bool html = bool(state.host.clipboard_write);
-  CommandOutcome result = run_ui_command(state, id, Json{{"html", html}});
+  engine::CommandResult result = route_command(state, id, Json{{"html", html}});
   if (!result) return show_command_error(state, result.error());
   if (!result->is_object()) return;
   auto text = result->find("text");

@@ -9,11 +9,11 @@
 
 #include "core/version.h"
 #include "engine/document.h"
-#include "engine/execution.h"
 #include "model/base64.h"
 #include "numfmt/number_settings.h"
 #include "ui/chart_selection.h"
 #include "ui/clipboard.h"
+#include "ui/command_port.h"
 #include "ui/dialogs/control.h"
 #include "ui/file_picks.h"
 #include "ui/frame_passes.h"
@@ -262,19 +262,27 @@ std::string suggested_stem(std::string_view name) {
   return std::string(last.substr(0, dot));
 }
 
-CommandOutcome run_ui_command(GuiState& state, std::string_view id, Json params) {
+namespace {
+
+// The steps before the engine: an interface id is answered here, and a
+// pending text-box edit goes in first. An answer ends the command; nothing
+// means the engine runs it.
+std::optional<engine::CommandResult> run_before_engine(GuiState& state, std::string_view id, Json& params) {
   if (params.is_null()) params = Json::object();
   if (state.command_observer) state.command_observer(id, params);
-  if (auto handled = run_interface_id(state, id, params)) return std::move(*handled);
+  if (auto handled = run_interface_id(state, id, params)) return failure_as_error(std::move(*handled));
   if (id == "file.save" || id == "file.saveAs" || id == "file.saveBytes")
     grid::store_scroll_positions(state.grid, state.engine);
   if (state.grid.text_box_edit && commits_text_box_first(id)) {
     grid::GridHost host = grid_host(state);
-    if (std::optional<std::string> error = grid::commit_shape_text_edit(state.grid, host))
-      return core::fail(*error);
+    if (std::optional<engine::EngineError> error = grid::commit_shape_text(state.grid, host))
+      return engine::CommandResult(std::move(*error));
   }
+  return std::nullopt;
+}
 
-  CommandOutcome result = engine::engine_execute_text(state.engine, id, std::move(params));
+engine::CommandResult run_in_engine(GuiState& state, std::string_view id, Json params) {
+  engine::CommandResult result = port_run(state.engine, id, std::move(params));
   apply_ui_effects(state);
   if (!result || !result->is_object()) return result;
   const Json& value = *result;
@@ -294,16 +302,49 @@ CommandOutcome run_ui_command(GuiState& state, std::string_view id, Json params)
   return result;
 }
 
-CommandOutcome execute_gui_command(GuiState& state, std::string_view id, Json params) {
-  CommandOutcome result = run_ui_command(state, id, std::move(params));
-  if (result && (id == "edit.copy" || id == "edit.cut")) {
-    state.copy_snapshot = read_clipboard_text(state);
-    if (id == "edit.cut")
-      state.cut_snapshot = state.copy_snapshot;
-    else
-      state.cut_snapshot.reset();
+// A copy or cut remembers the clipboard's text, to know a later paste as its own.
+void remember_clipboard(GuiState& state, std::string_view id) {
+  if (id != "edit.copy" && id != "edit.cut") return;
+  state.copy_snapshot = read_clipboard_text(state);
+  if (id == "edit.cut")
+    state.cut_snapshot = state.copy_snapshot;
+  else
+    state.cut_snapshot.reset();
+}
+
+void run_and_show(GuiState& state, std::string_view id, Json params) {
+  engine::CommandResult result = run_gui_command(state, id, std::move(params));
+  if (!result) show_command_error(state, result.error());
+}
+
+}  // namespace
+
+void show_command_error(GuiState& state, const engine::EngineError& error) {
+  if (shows_as_toast(error)) {
+    state.toast = {engine::engine_error_display(error), now_ms()};
+    return;
   }
+  state.message_box = {"Varnell", error_message(error)};
+}
+
+engine::CommandResult route_command(GuiState& state, std::string_view id, Json params) {
+  if (std::optional<engine::CommandResult> answered = run_before_engine(state, id, params))
+    return std::move(*answered);
+  return run_in_engine(state, id, std::move(params));
+}
+
+engine::CommandResult run_gui_command(GuiState& state, std::string_view id, Json params) {
+  engine::CommandResult result = route_command(state, id, std::move(params));
+  if (result) remember_clipboard(state, id);
   return result;
+}
+
+CommandOutcome run_ui_command(GuiState& state, std::string_view id, Json params) {
+  return with_error_text(route_command(state, id, std::move(params)));
+}
+
+CommandOutcome execute_gui_command(GuiState& state, std::string_view id, Json params) {
+  return with_error_text(run_gui_command(state, id, std::move(params)));
 }
 
 void run_command(GuiState& state, std::string_view id, Json params) {
@@ -327,14 +368,13 @@ void run_command(GuiState& state, std::string_view id, Json params) {
                    std::string path = *replace_extension_pdf(*picked);
                    if (!adjusted_path_is_free(s, *picked, path)) return;
                    params["path"] = std::move(path);
-                   CommandOutcome result = run_ui_command(s, id, std::move(params));
+                   engine::CommandResult result = route_command(s, id, std::move(params));
                    if (!result) show_command_error(s, result.error());
                  });
       return;
     }
   }
-  CommandOutcome result = execute_gui_command(state, id, std::move(params));
-  if (!result) show_command_error(state, result.error());
+  run_and_show(state, id, std::move(params));
 }
 
 }  // namespace ui

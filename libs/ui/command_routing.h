@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "engine/catalogue.h"
+#include "engine/engine_error.h"
 #include "ui/gui_state.h"
 
 namespace ui {
@@ -23,9 +25,14 @@ void run_command(GuiState& state, std::string_view id, nlohmann::json params);
 // clipboard's text.
 CommandOutcome execute_gui_command(GuiState& state, std::string_view id, nlohmann::json params);
 CommandOutcome run_ui_command(GuiState& state, std::string_view id, nlohmann::json params);
+// The same two with the failure kept typed, for callers that show it.
+engine::CommandResult run_gui_command(GuiState& state, std::string_view id, nlohmann::json params);
+engine::CommandResult route_command(GuiState& state, std::string_view id, nlohmann::json params);
 
 // A precondition failure ("is not available right now") becomes the toast;
 // anything else the message box titled "Varnell".
+void show_command_error(GuiState& state, const engine::EngineError& error);
+// The same for a failure known only as text.
 void show_command_error(GuiState& state, std::string_view error);
 // The part after the first "`: " (the command id), or the whole text.
 std::string error_message_text(std::string_view error);

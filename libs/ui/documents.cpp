@@ -6,6 +6,7 @@
 
 #include "engine/document.h"
 #include "platform/log.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/file_picks.h"
@@ -34,9 +35,9 @@ bool ends_with_xlsx_any_case(const std::string& path) {
 void end_as_cancel(GuiState& state) { state.close_queue.reset(); }
 
 // The workbook closes once its save went through; the next one in the queue is asked.
-void close_when_saved(GuiState& state, uint64_t document_id, const CommandOutcome& saved) {
+void close_when_saved(GuiState& state, uint64_t document_id, const engine::CommandResult& saved) {
   if (!saved) {
-    state.message_box = {"Varnell", error_message_text(saved.error())};
+    state.message_box = {"Varnell", error_message(saved.error())};
     return end_as_cancel(state);
   }
   bool counts = saved->is_object() && saved->contains("path") && !(*saved)["path"].is_null();
@@ -54,22 +55,28 @@ void remember_recent(desktop::UiState& ui, const std::string& path) {
 }
 
 void open_file_path(GuiState& state, const std::string& path) {
-  CommandOutcome result = execute_gui_command(state, "file.open", Json{{"path", path}});
+  engine::CommandResult result = run_gui_command(state, "file.open", Json{{"path", path}});
   if (result) {
     finish_open(state, path, *result);
-  } else if (result.error().find(kPasswordNeeded) != std::string::npos) {
+  } else if (asks_for_password(result.error())) {
     ask_for_password(state, Json{{"path", path}}, result.error());
   } else {
-    platform::log_record("tessary::ui", platform::LogLevel::warn, result.error());
-    state.message_box = {"Varnell", error_message_text(result.error())};
+    platform::log_record("tessary::ui", platform::LogLevel::warn,
+                         engine::engine_error_display(result.error()));
+    state.message_box = {"Varnell", error_message(result.error())};
   }
   apply_ui_effects(state);
 }
 
-void ask_for_password(GuiState& state, const Json& params, const std::string& error) {
+bool asks_for_password(const engine::EngineError& error) {
+  return error.kind == engine::EngineErrorKind::Failed &&
+         error.message.find(kPasswordNeeded) != std::string::npos;
+}
+
+void ask_for_password(GuiState& state, const Json& params, const engine::EngineError& error) {
   open_dialog(state, "openPassword", params);
   if (!state.dialog || state.dialog->id != "openPassword")
-    state.message_box = {"Varnell", error_message_text(error)};
+    state.message_box = {"Varnell", error_message(error)};
 }
 
 void finish_open(GuiState& state, const std::optional<std::string>& path, const Json& result) {
@@ -153,9 +160,9 @@ void confirm_close(GuiState& state, uint64_t document_id, uint8_t answer) {
   }
   state.engine.active = *index;
   const engine::Document& doc = state.engine.documents[*index];
-  CommandOutcome saved = core::fail(std::string());
+  engine::CommandResult saved = engine::failed_error(std::string());
   if (doc.path) {
-    saved = execute_gui_command(state, "file.save", Json::object());
+    saved = run_gui_command(state, "file.save", Json::object());
   } else if (state.host.save_as_picker) {
     await_pick(state, state.host.save_as_picker(engine::document_display_name(doc)),
                [document_id](GuiState& s, std::optional<std::string> picked) {
@@ -165,7 +172,7 @@ void confirm_close(GuiState& state, uint64_t document_id, uint8_t answer) {
                  s.engine.active = *now;
                  std::string path =
                      std::filesystem::path(*picked).has_extension() ? *picked : *picked + ".xlsx";
-                 close_when_saved(s, document_id, execute_gui_command(s, "file.save", Json{{"path", path}}));
+                 close_when_saved(s, document_id, run_gui_command(s, "file.save", Json{{"path", path}}));
                });
     return;
   } else {

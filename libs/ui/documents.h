@@ -21,7 +21,9 @@ inline constexpr std::string_view kMacroNotice =
 void open_file_path(GuiState& state, const std::string& path);
 // The "openPassword" dialog with the open's parameters; without a dialog to
 // ask in, the message box says why the file did not open.
-void ask_for_password(GuiState& state, const nlohmann::json& params, const std::string& error);
+void ask_for_password(GuiState& state, const nlohmann::json& params, const engine::EngineError& error);
+// The open failed only for want of the file's password.
+bool asks_for_password(const engine::EngineError& error);
 void finish_open(GuiState& state, const std::optional<std::string>& path, const nlohmann::json& result);
 void remember_recent(desktop::UiState& ui, const std::string& path);
 void show_open_warnings(GuiState& state, const nlohmann::json& result);

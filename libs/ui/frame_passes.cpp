@@ -16,6 +16,7 @@
 #include "ui/backstage/backstage_nav.h"
 #include "ui/chart_selection.h"
 #include "ui/clipboard.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/cursor_indicator.h"
 #include "ui/dialogs/window.h"
@@ -23,15 +24,15 @@
 #include "ui/grid/decorations.h"
 #include "ui/grid/formula_bar.h"
 #include "ui/grid/grid_widget.h"
-#include "ui/paper_view/page_layout_view.h"
 #include "ui/grid_menu_items.h"
 #include "ui/keymap/handle_keys.h"
 #include "ui/keymap/shortcut_command.h"
 #include "ui/panes/task_pane.h"
+#include "ui/paper_view/page_layout_view.h"
+#include "ui/pivot_pane/pivot_pane.h"
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/save_changes_prompt.h"
-#include "ui/pivot_pane/pivot_pane.h"
 #include "ui/tabs/sheet_tabs.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
@@ -44,8 +45,6 @@ namespace ui {
 namespace {
 
 using Json = nlohmann::json;
-
-constexpr std::string_view kPasswordError = "is password-protected. Enter its password to open it.";
 
 void update_fonts(GuiState& state, tk::Context& ctx) {
   FontStages& fonts = state.fonts;
@@ -130,15 +129,15 @@ void open_handed_over_files(GuiState& state) {
   }
   for (auto& [name, bytes] : files) {
     Json params = {{"name", name}, {"base64", model::base64_encode_bytes(bytes)}};
-    CommandOutcome result = execute_gui_command(state, "file.open", params);
+    engine::CommandResult result = run_gui_command(state, "file.open", params);
     if (result) {
       state.backstage.reset();
       show_open_warnings(state, *result);
-    } else if (result.error().find(kPasswordError) != std::string::npos) {
+    } else if (asks_for_password(result.error())) {
       state.backstage.reset();
       ask_for_password(state, params, result.error());
     } else {
-      state.message_box = {"Varnell", error_message_text(result.error())};
+      state.message_box = {"Varnell", error_message(result.error())};
     }
     apply_ui_effects(state);
   }
@@ -489,9 +488,9 @@ core::Result<void> open_recovered_document(GuiState& state, size_t index) {
   std::string ext = desktop::file_extension(entry);
   if (ext.empty()) ext = "xlsx";
   std::span<const uint8_t> raw(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
-  CommandOutcome opened = execute_gui_command(
+  engine::CommandResult opened = run_gui_command(
       state, "file.open", Json{{"name", stem + "." + ext}, {"base64", model::base64_encode_bytes(raw)}});
-  if (!opened) return core::fail(error_message_text(opened.error()));
+  if (!opened) return core::fail(error_message(opened.error()));
   if (!state.engine.has_active_document()) return core::fail(std::string("no workbook"));
   engine::Document& doc = state.engine.documents[state.engine.active];
   doc.path.reset();

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cell_ref.h"
-#include "engine/execution.h"
 #include "model/sheet_cells.h"
 #include "numfmt/cell_display.h"
 #include "ui/clipboard.h"

@@ -8,15 +8,15 @@
 
 #include <string_view>
 
-#include "core/result.h"
+#include "engine/catalogue.h"
 #include "toolkit/context.h"
 #include "ui/gui_state.h"
 
 namespace ui {
 
 // Runs the command straight in the engine, as part of the gesture `run_id`.
-core::Result<nlohmann::json> run_in_gesture(GuiState& state, tk::Context& ctx, tk::Id run_id, std::string_view id,
-                                            nlohmann::json params);
+engine::CommandResult run_in_gesture(GuiState& state, tk::Context& ctx, tk::Id run_id, std::string_view id,
+                                     nlohmann::json params);
 // The gesture is over: the next command starts a new undo entry.
 void end_gesture(tk::Context& ctx, tk::Id run_id);
 

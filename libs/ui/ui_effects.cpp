@@ -7,6 +7,7 @@
 #include "engine/document.h"
 #include "model/base64.h"
 #include "platform/log.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/documents.h"
@@ -100,8 +101,8 @@ void open_dialog(GuiState& state, std::string_view id, const Json& params) {
   // workbook; a refusal keeps the edit and opens nothing.
   if (state.grid.text_box_edit) {
     grid::GridHost host = grid_host(state);
-    if (std::optional<std::string> error = grid::commit_shape_text_edit(state.grid, host)) {
-      state.message_box = {"Text Box", error_message_text(*error)};
+    if (std::optional<engine::EngineError> error = grid::commit_shape_text(state.grid, host)) {
+      state.message_box = {"Text Box", error_message(*error)};
       return;
     }
   }

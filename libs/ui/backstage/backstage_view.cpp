@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
-#include "engine/execution.h"
 #include "toolkit/combo_box.h"
 #include "ui/backstage/backstage_lists.h"
 #include "ui/backstage/backstage_rows_tiles.h"
@@ -17,6 +16,7 @@
 #include "ui/backstage/print_page.h"
 #include "ui/backstage/recent_files.h"
 #include "ui/backstage/templates.h"
+#include "ui/command_port.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
 #include "ui/print_dialog/print_scaling.h"
@@ -175,7 +175,7 @@ const nlohmann::json& print_preview_pages(GuiState& state, Backstage& backstage,
     cache.args_text = std::move(text);
     if (state.command_observer) state.command_observer("file.printPreview", args);
     // Straight to the engine: a preview that fails shows no message.
-    CommandOutcome result = engine::engine_execute_text(state.engine, "file.printPreview", args);
+    engine::CommandResult result = port_run(state.engine, "file.printPreview", args);
     cache.result = result ? std::move(*result) : nlohmann::json();
   }
   if (cache.result.is_object()) {

@@ -6,8 +6,8 @@
 
 #include "core/version.h"
 #include "engine/document.h"
-#include "engine/execution.h"
 #include "model/base64.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/file_picks.h"
 #include "ui/frame_passes.h"
@@ -23,8 +23,8 @@ std::string_view export_command(std::string_view format) {
   return {};
 }
 
-void export_failed(GuiState& state, std::string_view error) {
-  state.message_box = {core::kProductName, error_message_text(error)};
+void export_failed(GuiState& state, const engine::EngineError& error) {
+  state.message_box = {core::kProductName, error_message(error)};
 }
 
 bool export_to_chosen(GuiState& state, std::string_view format, std::string_view command,
@@ -35,7 +35,7 @@ bool export_to_chosen(GuiState& state, std::string_view format, std::string_view
   nlohmann::json params =
       format == "pdf" && print_args.is_object() ? print_args : nlohmann::json(nlohmann::json::object());
   params["path"] = path.string();
-  CommandOutcome result = execute_gui_command(state, command, std::move(params));
+  engine::CommandResult result = run_gui_command(state, command, std::move(params));
   if (!result) export_failed(state, result.error());
   return bool(result);
 }
@@ -87,12 +87,12 @@ bool export_page(GuiState& state, std::string_view format, const nlohmann::json&
     if (format == "pdf") {
       nlohmann::json params = print_args.is_object() ? print_args : nlohmann::json(nlohmann::json::object());
       params.erase("path");
-      CommandOutcome result = execute_gui_command(state, command, std::move(params));
+      engine::CommandResult result = run_gui_command(state, command, std::move(params));
       if (!result) export_failed(state, result.error());
       return bool(result);
     }
     grid::store_scroll_positions(state.grid, state.engine);
-    CommandOutcome result = engine::engine_execute_text(state.engine, "file.saveBytes", {{"format", format}});
+    engine::CommandResult result = port_run(state.engine, "file.saveBytes", {{"format", format}});
     if (!result) {
       export_failed(state, result.error());
       return false;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/document.h"
-#include "engine/execution.h"
 #include "model/workbook.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/catalogue.h"
@@ -25,21 +25,21 @@ using Json = nlohmann::json;
 constexpr std::array<std::string_view, 0> kUnavailable = {};
 
 // Runs a command at opening; none when it fails.
-core::Result<Json> run_at_opening(DialogSource& src, std::string_view command) {
-  return engine::engine_execute_text(src.state.engine, command, Json::object());
+engine::CommandResult run_at_opening(DialogSource& src, std::string_view command) {
+  return port_run(src.state.engine, command, Json::object());
 }
 
 Dialog report_dialog(DialogSource& src, std::string_view id, std::string_view title,
                      std::string_view command) {
   Dialog dialog = new_plain_dialog(id, title, Json::object());
-  if (core::Result<Json> result = run_at_opening(src, command)) dialog.result = std::move(*result);
+  if (engine::CommandResult result = run_at_opening(src, command)) dialog.result = std::move(*result);
   return dialog;
 }
 
 std::optional<Dialog> recommended_charts_dialog(DialogSource& src, const Json& params) {
-  core::Result<Json> result = run_at_opening(src, "insert.chartRecommendations");
+  engine::CommandResult result = run_at_opening(src, "insert.chartRecommendations");
   if (!result) {
-    src.state.message_box = {"Insert Chart", error_message_text(result.error())};
+    src.state.message_box = {"Insert Chart", error_message(result.error())};
     return std::nullopt;
   }
   Dialog dialog = new_plain_dialog("recommendedCharts", "Insert Chart", Json::object());
@@ -107,7 +107,7 @@ Dialog analysis_dialog(DialogSource& src, const Json& params) {
 Dialog format_cells_opening(DialogSource& src, const Json& params) {
   Dialog dialog = new_plain_dialog("formatCells", "Format Cells", Json::object());
   dialog.tab = dialog_text_arg(params, "tab").value_or("Number");
-  if (core::Result<Json> cell = engine::engine_execute_text(src.state.engine, "cell.get", Json::object()))
+  if (engine::CommandResult cell = port_run(src.state.engine, "cell.get", Json::object()))
     dialog.values["style"] = dialog_arg(*cell, "style");
   return dialog;
 }
@@ -171,8 +171,9 @@ bool build_body_row(DialogSource& src, std::string_view id, const Json& params, 
     out = report_dialog(src, id, "Workbook Statistics", "review.workbookStatistics");
   } else if (id == "spelling") {
     out = new_plain_dialog(id, "Spelling", Json::object());
-    core::Result<Json> result = run_at_opening(src, "review.spelling");
-    out->result = result ? std::move(*result) : spelling_error_result(result.error());
+    engine::CommandResult result = run_at_opening(src, "review.spelling");
+    out->result =
+        result ? std::move(*result) : spelling_error_result(engine::engine_error_display(result.error()));
   } else if (id == "accessibility") {
     out = report_dialog(src, id, "Accessibility", "review.checkAccessibility");
   } else if (id == "errorChecking") {

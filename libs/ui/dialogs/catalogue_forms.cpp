@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "engine/document.h"
-#include "engine/execution.h"
 #include "model/sheet_geometry.h"
 #include "model/workbook.h"
+#include "ui/command_port.h"
 #include "ui/dialogs/bodies/data_validation.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/gui_state.h"
@@ -104,8 +104,7 @@ std::string edit_range_lines(const Json& list) {
 }
 
 Dialog allow_edit_ranges_dialog(DialogSource& src) {
-  core::Result<Json> listed =
-      engine::engine_execute_text(src.state.engine, "review.allowEditRanges", Json::object());
+  engine::CommandResult listed = port_run(src.state.engine, "review.allowEditRanges", Json::object());
   std::string note = "Ranges that stay editable when the sheet is protected:\n" +
                      edit_range_lines(listed ? *listed : Json());
   return new_form_dialog(

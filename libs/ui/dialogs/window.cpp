@@ -17,6 +17,7 @@
 #include "toolkit/masked_field.h"
 #include "toolkit/radio_row.h"
 #include "toolkit/text_edit.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/host.h"
@@ -218,7 +219,7 @@ void confirm_dialog(GuiState& state, Dialog& dialog, bool& keep_open) {
     state.message_box = {dialog.title, params.error()};
     return;
   }
-  CommandOutcome result = execute_gui_command(state, *dialog.ok_command, std::move(*params));
+  engine::CommandResult result = run_gui_command(state, *dialog.ok_command, std::move(*params));
   if (result) {
     keep_open = false;
     if (dialog.id == "openPassword") {
@@ -230,12 +231,13 @@ void confirm_dialog(GuiState& state, Dialog& dialog, bool& keep_open) {
     }
     return;
   }
-  if (dialog.id == "analysisToolPak" && result.error().find("already holds data") != std::string::npos) {
+  if (dialog.id == "analysisToolPak" &&
+      result.error().message.find("already holds data") != std::string::npos) {
     dialog.values["askOverwrite"] = true;
     return;
   }
   if (dialog.id == "openPassword") dialog.values["password"] = "";
-  state.message_box = {dialog.title, error_message_text(result.error())};
+  state.message_box = {dialog.title, error_message(result.error())};
 }
 
 void settle_dialog(GuiState& state, Dialog dialog, bool keep_open) {
@@ -487,7 +489,7 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   for (tk::Event& key : message_keys) input.events_mut().push_back(std::move(key));
   ctx.data().remove<bool>(tk::Id::make("dialog_enter"));
   if (escape || !open_flag) keep_open = false;
-  if (!keep_open && dialog.id == "solverResults") dismiss_solver_results(state, dialog, execute_gui_command);
+  if (!keep_open && dialog.id == "solverResults") dismiss_solver_results(state, dialog, run_gui_command);
   if (!keep_open && dialog.id == "saveChanges" && !dialog.values.contains("answer")) {
     auto uid = dialog.values.find("uid");
     uint64_t document = uid != dialog.values.end() && uid->is_number_unsigned() ? uid->get<uint64_t>() : 0;

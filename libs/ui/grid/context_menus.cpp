@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/execution.h"
 #include "ui/theme/language.h"
 
 namespace ui::grid {

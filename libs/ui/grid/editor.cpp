@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/number_locale.h"
-#include "engine/execution.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "numfmt/cell_display.h"
@@ -15,6 +14,7 @@
 #include "sysfonts/cell_fonts.h"
 #include "toolkit/area.h"
 #include "toolkit/text_edit.h"
+#include "ui/command_port.h"
 #include "ui/grid/completion_popup.h"
 #include "ui/grid/effective_format.h"
 
@@ -25,14 +25,6 @@ using painter::PaintColor;
 
 void show_message(GridHost& host, std::string title, std::string text) {
   if (host.message_box) *host.message_box = std::make_pair(std::move(title), std::move(text));
-}
-
-// The text after the command id of an engine error ("cell.set: ..." → "...").
-std::string error_message_text(std::string_view error) {
-  size_t colon = error.find(": ");
-  if (colon != std::string_view::npos && error.substr(0, colon).find(' ') == std::string_view::npos)
-    return std::string(error.substr(colon + 2));
-  return std::string(error);
 }
 
 void refresh_after_change(CellEdit& edit, GridState& gs, GridHost& host, const model::Sheet* sheet) {
@@ -134,10 +126,10 @@ void move_after_enter(GridState& gs, GridHost& host, int row_step, int col_step)
       (doc->selection.ranges.size() <= 1 &&
        (doc->selection.ranges.empty() || doc->selection.ranges[0].start == doc->selection.ranges[0].end));
   if (single)
-    (void)engine::engine_execute_text(host.engine, "selection.move", {{"dr", row_step}, {"dc", col_step}});
+    (void)port_run(host.engine, "selection.move", {{"dr", row_step}, {"dc", col_step}});
   else
-    (void)engine::engine_execute_text(host.engine, "selection.next",
-                                      {{"forward", row_step > 0 || col_step > 0}, {"byRow", col_step != 0}});
+    (void)port_run(host.engine, "selection.next",
+                   {{"forward", row_step > 0 || col_step > 0}, {"byRow", col_step != 0}});
   gs.scroll_into_view = true;
   gs.scroll_mode = 0;
 }
@@ -178,8 +170,8 @@ bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step,
     params["cell"] = core::cell_ref_text({edit.row, edit.col});
     params["array"] = array;
   }
-  auto result = engine::engine_execute_text(host.engine, command, std::move(params));
-  if (!result) return keep("Varnell", error_message_text(result.error()));
+  auto result = port_run(host.engine, command, std::move(params));
+  if (!result) return keep("Varnell", engine::engine_error_display(result.error()));
   if (row_step != 0 || col_step != 0) move_after_enter(gs, host, row_step, col_step);
   return true;
 }

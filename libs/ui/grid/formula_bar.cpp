@@ -6,13 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include "core/number_locale.h"
-#include "engine/execution.h"
 #include "model/sheet_cells.h"
 #include "numfmt/cell_display.h"
 #include "numfmt/formula_display.h"
 #include "toolkit/area.h"
 #include "toolkit/popup.h"
 #include "toolkit/text_edit.h"
+#include "ui/command_port.h"
 #include "ui/grid/editor.h"
 #include "ui/ribbon/name_box_menu.h"
 #include "ui/widgets.h"
@@ -40,9 +40,10 @@ void go_or_define(GridState& gs, GridHost& host, const std::string& typed, const
     const model::Workbook& wb = *doc->workbook;
     target = model::find_defined_name(wb, text, wb.active_sheet) || model::find_table_by_name(wb, text);
   }
-  auto result = target ? engine::engine_execute_text(host.engine, "edit.goTo", {{"reference", text}})
-                       : engine::engine_execute_text(host.engine, "formulas.defineName", {{"name", text}});
-  if (!result && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), result.error());
+  auto result = target ? port_run(host.engine, "edit.goTo", {{"reference", text}})
+                       : port_run(host.engine, "formulas.defineName", {{"name", text}});
+  if (!result && host.message_box)
+    *host.message_box = std::make_pair(std::string("Varnell"), engine::engine_error_display(result.error()));
   gs.scroll_into_view = true;
   gs.scroll_mode = 0;
 }

@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/execution.h"
 #include "model/sheet_cells.h"
 #include "model/sheet_geometry.h"
+#include "ui/command_port.h"
 
 namespace ui::grid {
 namespace {
@@ -32,8 +32,9 @@ double now_ms() {
   return double(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
-void show_error(GridHost& host, const core::Result<nlohmann::json>& result) {
-  if (!result && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), result.error());
+void show_error(GridHost& host, const engine::CommandResult& result) {
+  if (!result && host.message_box)
+    *host.message_box = std::make_pair(std::string("Varnell"), engine::engine_error_display(result.error()));
 }
 
 // The selected whole-column (whole-row) ranges joined by ",", when `line` lies in one.
@@ -177,10 +178,9 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
   if (double_clicked && !gs.edit) {
     if (point_in_rect_in_panes(handle, pane_spans(vp, {current.end, current.end}), p)) {
       if (auto last = fill_down_last_row(sheet, current))
-        (void)engine::engine_execute_text(
-            host.engine, "edit.autoFill",
-            {{"source", core::range_ref_text(current)},
-             {"target", core::range_ref_text({current.start, {*last, current.end.col}})}});
+        (void)port_run(host.engine, "edit.autoFill",
+                       {{"source", core::range_ref_text(current)},
+                        {"target", core::range_ref_text({current.start, {*last, current.end.col}})}});
       drag = {};
       return true;
     }
@@ -191,7 +191,7 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
       if (auto r = row_border_at(vp, sheet, p.y)) fit = autofit_row_action(sel.ranges, *r);
     if (fit) {
       drag = {};
-      show_error(host, engine::engine_execute_text(host.engine, fit->first, fit->second));
+      show_error(host, port_run(host.engine, fit->first, fit->second));
       return true;
     }
   }
@@ -276,9 +276,9 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
                 .value_or(core::range_ref_text(columns ? core::range_of_columns(drag.line, drag.line)
                                                        : core::range_of_rows(drag.line, drag.line)));
         const int64_t rounded = std::llround(size);
-        (void)engine::engine_execute_text(host.engine, columns ? "home.columnWidth" : "home.rowHeight",
-                                          columns ? nlohmann::json{{"cols", lines}, {"width", rounded}}
-                                                  : nlohmann::json{{"rows", lines}, {"height", rounded}});
+        (void)port_run(host.engine, columns ? "home.columnWidth" : "home.rowHeight",
+                       columns ? nlohmann::json{{"cols", lines}, {"width", rounded}}
+                               : nlohmann::json{{"rows", lines}, {"height", rounded}});
         if (gs.resize_undo) fold_live_undo(host, *gs.resize_undo);
         break;
       }
@@ -299,19 +299,17 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
       case GridDrag::Kind::FillHandle:
         if (done.fill_target && *done.fill_target != current) {
           const bool alternate = ctx.input().modifiers().ctrl || ctx.input().modifiers().command;
-          show_error(host, engine::engine_execute_text(host.engine, "edit.autoFill",
-                                                       {{"source", core::range_ref_text(current)},
-                                                        {"target", core::range_ref_text(*done.fill_target)},
-                                                        {"mode", alternate ? "alternate" : "series"}}));
+          show_error(host, port_run(host.engine, "edit.autoFill",
+                                    {{"source", core::range_ref_text(current)},
+                                     {"target", core::range_ref_text(*done.fill_target)},
+                                     {"mode", alternate ? "alternate" : "series"}}));
         }
         break;
       case GridDrag::Kind::MoveSelection:
         if (done.move_destination && *done.move_destination != current.start) {
-          (void)engine::engine_execute_text(host.engine, "edit.cut",
-                                            {{"range", core::range_ref_text(current)}});
-          show_error(host,
-                     engine::engine_execute_text(host.engine, "edit.paste",
-                                                 {{"at", core::cell_ref_text(*done.move_destination)}}));
+          (void)port_run(host.engine, "edit.cut", {{"range", core::range_ref_text(current)}});
+          show_error(host, port_run(host.engine, "edit.paste",
+                                    {{"at", core::cell_ref_text(*done.move_destination)}}));
         } else if (!done.move_destination) {
           // A click on the border selects the cell under it, as anywhere else.
           core::RangeRef target{done.pressed_cell, done.pressed_cell};
@@ -325,8 +323,8 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
           uint32_t rows = done.freeze_columns ? vp.frozen_rows : *done.freeze_target;
           uint32_t cols = done.freeze_columns ? *done.freeze_target : vp.frozen_columns;
           if (rows != vp.frozen_rows || cols != vp.frozen_columns)
-            show_error(host, engine::engine_execute_text(host.engine, "view.freezePanes",
-                                                         {{"cell", core::cell_ref_text({rows, cols})}}));
+            show_error(host, port_run(host.engine, "view.freezePanes",
+                                      {{"cell", core::cell_ref_text({rows, cols})}}));
         }
         break;
       default:

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/execution.h"
+#include "ui/command_port.h"
 
 namespace ui::grid {
 namespace {
@@ -16,10 +16,14 @@ const model::Sheet* active_sheet(const engine::Document& doc) {
 
 }  // namespace
 
+engine::CommandResult grid_command(GridHost& host, std::string_view id, const nlohmann::json& params) {
+  if (host.dispatch) return failure_as_error(host.dispatch(id, params));
+  return port_run(host.engine, id, params);
+}
+
 core::Result<nlohmann::json> grid_dispatch(GridHost& host, std::string_view id,
                                            const nlohmann::json& params) {
-  if (host.dispatch) return host.dispatch(id, params);
-  return engine::engine_execute_text(host.engine, id, params);
+  return with_error_text(grid_command(host, id, params));
 }
 
 ScrollOffset sheet_scroll_offset(const GridState& gs, const engine::Engine& engine) {

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "core/result.h"
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/undo.h"
 #include "numfmt/formula_bar_cache.h"
@@ -94,7 +95,9 @@ struct GridHost {
   std::function<void(const std::string&)> paste;
 };
 
-// Runs a command of an object gesture through the host's dispatcher.
+// Runs a command of an object gesture through the host's dispatcher, the
+// failure kept typed or as its display text.
+engine::CommandResult grid_command(GridHost& host, std::string_view id, const nlohmann::json& params);
 core::Result<nlohmann::json> grid_dispatch(GridHost& host, std::string_view id, const nlohmann::json& params);
 
 struct GridState {

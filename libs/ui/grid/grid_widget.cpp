@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/number_locale.h"
-#include "engine/execution.h"
 #include "formula/printer.h"
 #include "model/sheet_cells.h"
 #include "numfmt/cell_display.h"
 #include "ui/chartview/sheet_objects.h"
+#include "ui/command_port.h"
 #include "ui/grid/cell_painting.h"
 #include "ui/grid/cell_pictures.h"
 #include "ui/grid/decorations.h"
@@ -303,10 +303,10 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
         // A click on a checkbox cell ticks it.
         const model::Style& plain = numfmt::effective_style(*doc->workbook, sheet, cell.row, cell.col);
         if (!mods.ctrl && !mods.command && plain.num_fmt.view() == "checkbox") {
-          auto toggled = engine::engine_execute_text(host.engine, "cell.toggleCheckbox",
-                                                     {{"cell", core::cell_ref_text(cell)}});
+          auto toggled = port_run(host.engine, "cell.toggleCheckbox", {{"cell", core::cell_ref_text(cell)}});
           if (!toggled && host.message_box)
-            *host.message_box = std::make_pair(std::string("Varnell"), toggled.error());
+            *host.message_box =
+                std::make_pair(std::string("Varnell"), engine::engine_error_display(toggled.error()));
         }
       }
       gs.drag.kind = GridDrag::Kind::Select;
@@ -337,7 +337,7 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
     uint32_t a = std::min(gs.drag.line, at), b = std::max(gs.drag.line, at);
     core::RangeRef range = rows ? core::range_of_rows(a, b) : core::range_of_columns(a, b);
     if (doc && (doc->selection.ranges.empty() || doc->selection.ranges.back() != range))
-      (void)engine::engine_execute_text(
+      (void)port_run(
           host.engine, "selection.set",
           {{"range", core::range_ref_text(range)}, {"active", core::cell_ref_text(doc->selection.active)}});
   } else if (gs.drag.kind == GridDrag::Kind::Select && p.primary_down() && r.dragged) {

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/execution.h"
 #include "model/sheet_cells.h"
 #include "numfmt/utf8.h"
+#include "ui/command_port.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/object_handles.h"
 
@@ -24,9 +24,9 @@ bool has_control_character(std::string_view text) {
 }
 
 void run(GridHost& host, std::string_view id, nlohmann::json params = nlohmann::json::object()) {
-  auto result = engine::engine_execute_text(host.engine, id, std::move(params));
+  auto result = port_run(host.engine, id, std::move(params));
   if (!result && host.message_box && id != "selection.set" && id != "selection.move")
-    *host.message_box = std::make_pair(std::string("Varnell"), result.error());
+    *host.message_box = std::make_pair(std::string("Varnell"), engine::engine_error_display(result.error()));
 }
 
 bool single_cell(const engine::Document& doc) {

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ascii.h"
-#include "engine/execution.h"
 #include "painter/shape.h"
+#include "ui/command_port.h"
 
 namespace ui::grid {
 namespace {
@@ -94,7 +94,7 @@ void paint_page_break_preview(tk::Painter& p, GridState& gs, GridHost& host, con
       cache.key->sheet != sheet_index) {
     cache.key = GridState::PageListKey{document, version, sheet_index};
     cache.pages.clear();
-    auto preview = engine::engine_execute_text(host.engine, "file.printPreview", nlohmann::json::object());
+    auto preview = port_run(host.engine, "file.printPreview", nlohmann::json::object());
     if (preview && preview->is_object())
       if (auto list = preview->find("pageList"); list != preview->end() && list->is_array())
         cache.pages = sheet_page_list(*list, sheet);

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/execution.h"
 #include "model/sheet_cells.h"
+#include "ui/command_port.h"
 
 namespace ui::grid {
 namespace {
@@ -57,8 +57,8 @@ std::string joined_ranges(const std::vector<core::RangeRef>& ranges) {
 }
 
 core::Status run_selection_set(engine::Engine& engine, nlohmann::json params) {
-  auto result = engine::engine_execute_text(engine, "selection.set", std::move(params));
-  if (!result) return core::fail(result.error());
+  auto result = port_run(engine, "selection.set", std::move(params));
+  if (!result) return core::fail(engine::engine_error_display(result.error()));
   return {};
 }
 

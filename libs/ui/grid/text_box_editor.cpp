@@ -15,8 +15,9 @@ namespace {
 const tk::Id kEditorId = tk::Id::make("tessary.text_box_editor");
 const tk::Id kFieldId = kEditorId.with("text");
 
-void text_box_message(GridHost& host, std::string text) {
-  if (host.message_box) *host.message_box = std::make_pair(std::string("Text Box"), std::move(text));
+void text_box_message(GridHost& host, const engine::EngineError& error) {
+  if (host.message_box)
+    *host.message_box = std::make_pair(std::string("Text Box"), engine::engine_error_display(error));
 }
 
 const model::Shape* text_box_on(const model::Sheet& sheet, uint32_t id) {
@@ -37,7 +38,7 @@ bool text_box_being_edited(const GridState& gs, const engine::Engine& engine, ui
 
 bool begin_shape_text_edit(GridState& gs, GridHost& host, uint32_t id) {
   if (gs.edit && !commit_cell_edit(gs, host, 0, 0, false, false)) return false;
-  if (auto error = commit_shape_text_edit(gs, host)) {
+  if (auto error = commit_shape_text(gs, host)) {
     text_box_message(host, *error);
     return false;
   }
@@ -47,7 +48,8 @@ bool begin_shape_text_edit(GridState& gs, GridHost& host, uint32_t id) {
   const model::Shape* shape = text_box_on(sheet, id);
   if (!shape) return false;
   if (sheet.protection) {
-    text_box_message(host, "The cell or chart you're trying to change is on a protected sheet.");
+    text_box_message(
+        host, engine::failed_error("The cell or chart you're trying to change is on a protected sheet."));
     return false;
   }
   gs.text_box_edit = GridState::TextBoxEdit{shape->text,  shape->text, doc->id, doc->workbook->active_sheet,
@@ -58,19 +60,20 @@ bool begin_shape_text_edit(GridState& gs, GridHost& host, uint32_t id) {
   return true;
 }
 
-std::optional<std::string> commit_shape_text_edit(GridState& gs, GridHost& host) {
+std::optional<engine::EngineError> commit_shape_text(GridState& gs, GridHost& host) {
   if (!gs.text_box_edit) return std::nullopt;
   GridState::TextBoxEdit edit = std::move(*gs.text_box_edit);
   gs.text_box_edit.reset();
   if (!edit_is_active(edit, host.engine)) {
     gs.text_box_edit = std::move(edit);
-    return std::string("The text box's worksheet is no longer active.");
+    return engine::failed_error("The text box's worksheet is no longer active.");
   }
   if (edit.text != edit.starting_text) {
-    auto done = grid_dispatch(host, "shape.setText", {{"id", edit.object}, {"text", edit.text}});
+    engine::CommandResult done =
+        grid_command(host, "shape.setText", {{"id", edit.object}, {"text", edit.text}});
     if (!done) {
       gs.text_box_edit = std::move(edit);
-      return done.error();
+      return std::move(done).error();
     }
   }
   gs.edit_mode = EditMode::Ready;
@@ -91,7 +94,7 @@ void text_box_edit_frame(GridState& gs, GridHost& host, tk::Context& ctx) {
       pressed_outside = pressed_outside || !gs.text_box_edit->editor_rect ||
                         !gs.text_box_edit->editor_rect->contains(b->pos);
   if (!pressed_outside) return;
-  if (auto error = commit_shape_text_edit(gs, host))
+  if (auto error = commit_shape_text(gs, host))
     text_box_message(host, *error);
   else if (ctx.focused() == kFieldId)
     ctx.surrender_focus(kFieldId);
@@ -142,7 +145,7 @@ void text_box_editor(GridState& gs, GridHost& host, tk::Context& ctx, const Grid
         });
   }
   if (save) {
-    if (auto error = commit_shape_text_edit(gs, host)) {
+    if (auto error = commit_shape_text(gs, host)) {
       text_box_message(host, *error);
       return;
     }

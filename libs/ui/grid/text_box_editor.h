@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/engine_error.h"
 #include "model/sheet.h"
 #include "toolkit/context.h"
 #include "ui/grid/grid_state.h"
@@ -19,7 +20,7 @@ bool begin_shape_text_edit(GridState& gs, GridHost& host, uint32_t id);
 
 // Commits a pending edit: none when it succeeded, else the error, with the
 // edit kept so the user can correct it or press Escape.
-std::optional<std::string> commit_shape_text_edit(GridState& gs, GridHost& host);
+std::optional<engine::EngineError> commit_shape_text(GridState& gs, GridHost& host);
 
 // Early in the frame: Escape discards, a press outside the editor commits.
 void text_box_edit_frame(GridState& gs, GridHost& host, tk::Context& ctx);

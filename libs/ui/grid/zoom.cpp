@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/execution.h"
+#include "ui/command_port.h"
 #include "ui/grid/gestures.h"
 
 namespace ui::grid {
@@ -108,7 +108,7 @@ void zoom_approach_step(GridState& gs, GridHost& host, tk::Context& ctx, bool an
     return;
   }
   if (!s.undo_run) s.undo_run = engine::live_undo_run(*doc);
-  (void)engine::engine_execute_text(host.engine, "view.zoom", {{"percent", *next}});
+  (void)port_run(host.engine, "view.zoom", {{"percent", *next}});
   fold_live_undo(host, *s.undo_run);
   ctx.request_repaint();
   if (*next == *s.target) s.target.reset();

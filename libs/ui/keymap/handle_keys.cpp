@@ -8,11 +8,11 @@
 
 #include "core/value.h"
 #include "engine/document.h"
-#include "engine/execution.h"
 #include "model/sheet_cells.h"
 #include "numfmt/cell_display.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/keymap/key_to_command.h"
 #include "ui/keymap/shortcut_table.h"
@@ -68,9 +68,8 @@ void extend_selection(GuiState& state, engine::Document& doc, core::CellRef corn
   core::RangeRef span{{std::min(before.anchor.row, corner.row), std::min(before.anchor.col, corner.col)},
                       {std::max(before.anchor.row, corner.row), std::max(before.anchor.col, corner.col)}};
   // A failure leaves the selection as it was; nothing to show.
-  (void)engine::engine_execute_text(
-      state.engine, "selection.set",
-      Json{{"range", core::range_ref_text(span)}, {"active", core::cell_ref_text(before.active)}});
+  (void)port_run(state.engine, "selection.set",
+                 Json{{"range", core::range_ref_text(span)}, {"active", core::cell_ref_text(before.active)}});
   if (engine::Document* now = engine::active_document_or_null(state.engine))
     now->selection.anchor = before.anchor;
   state.grid_requests.reveal_selection = true;
@@ -138,8 +137,7 @@ bool handle_keys(GuiState& state, tk::Context& ctx, tk::Key logical, std::option
       float width = view.cells_right - view.cells_left - view.frozen_width;
       int64_t n = screen_columns(width, view.zoom, sheet ? sheet->default_col_width : 0);
       if (action->kind == ActionKind::ScreenLeft) n = -n;
-      (void)engine::engine_execute_text(state.engine, "selection.move",
-                                        Json{{"dr", 0}, {"dc", n}, {"extend", mods.shift}});
+      (void)port_run(state.engine, "selection.move", Json{{"dr", 0}, {"dc", n}, {"extend", mods.shift}});
       requests.reveal_selection = true;
       requests.reveal_moving_end = mods.shift;
       break;

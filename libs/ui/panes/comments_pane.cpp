@@ -10,6 +10,7 @@
 #include "toolkit/area.h"
 #include "toolkit/link_text.h"
 #include "toolkit/text_edit.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 
 namespace ui {
@@ -93,7 +94,7 @@ void perform(GuiState& state, tk::Context& ctx, const CardAction& action) {
     if (execute_gui_command(state, action.command, action.params)) state.grid_requests.reveal_selection = true;
     return;
   }
-  CommandOutcome done = execute_gui_command(state, action.command, action.params);
+  engine::CommandResult done = run_gui_command(state, action.command, action.params);
   if (!done) {
     // A refused reply keeps its draft, so the text can be sent again.
     show_command_error(state, done.error());

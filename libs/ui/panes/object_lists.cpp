@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
-#include "engine/execution.h"
 #include "formula/printer.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/grid/viewport.h"
 #include "ui/theme/palette.h"
@@ -53,7 +53,7 @@ ListingMemo& listing(GuiState& state, tk::Ui& ui, std::string_view command) {
   }
   if (!same_workbook(memo->workbook, doc->workbook) || memo->document != doc->id ||
       memo->version != doc->version) {
-    auto answer = engine::engine_execute_text(state.engine, command, Json::object());
+    auto answer = port_run(state.engine, command, Json::object());
     memo->answer = answer ? std::move(*answer) : Json::array();
     memo->objects.reset();
     // The listing may itself publish a workbook; remember the one it left.
@@ -152,15 +152,15 @@ void watch_grid(tk::Ui& ui, const Json& entries, engine::Engine& engine) {
     if (small_button(line, Icon::Close, pal.text, "Delete Watch", 20, 20).clicked) removed = std::move(cell);
   });
   // After the rows: the list they were drawn from stays valid until then.
-  if (removed) (void)engine::engine_execute_text(engine, "formulas.watchWindow", Json{{"remove", *removed}});
+  if (removed) (void)port_run(engine, "formulas.watchWindow", Json{{"remove", *removed}});
 }
 
 void watch_window_body(GuiState& state, tk::Ui& ui) {
   if (ui.button("Add Watch (active cell)").clicked)
     if (const engine::Document* doc = engine::active_document_or_null(state.engine))
       if (const model::Sheet* sheet = model::sheet_at(*doc->workbook, doc->workbook->active_sheet))
-        (void)engine::engine_execute_text(state.engine, "formulas.watchWindow",
-                                          Json{{"add", watch_reference(sheet->name, doc->selection.active)}});
+        (void)port_run(state.engine, "formulas.watchWindow",
+                       Json{{"add", watch_reference(sheet->name, doc->selection.active)}});
   watch_grid(ui, listing(state, ui, "formulas.watchWindow").answer, state.engine);
 }
 

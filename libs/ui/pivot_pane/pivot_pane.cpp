@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
-#include "engine/execution.h"
 #include "toolkit/area.h"
 #include "toolkit/popup.h"
 #include "toolkit/scroll_area.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/icon_slots.h"
 #include "ui/ribbon/ribbon_controls.h"
@@ -107,7 +107,7 @@ std::optional<PivotPaneAnswer> pivot_pane_answer(GuiState& state, tk::Context& c
     cache.workbook = doc.workbook.get();
     cache.pivot = *pivot;
     ++cache.queries;
-    core::Result<Json> answer = engine::engine_execute_text(state.engine, "pivot.fields", Json{{"pivot", *pivot}});
+    engine::CommandResult answer = port_run(state.engine, "pivot.fields", Json{{"pivot", *pivot}});
     cache.view = answer ? std::make_shared<const PivotFieldsView>(read_pivot_fields(*answer)) : nullptr;
   }
   if (!cache.view) return std::nullopt;
@@ -165,12 +165,12 @@ void pivot_field_list(GuiState& state, tk::Ui& ui, const std::string& pivot, con
           tk::Response r = rows.checkbox(ticked, f.name);
           if (!f.samples.empty()) r.on_hover_text(f.samples);
           if (!r.changed) continue;
-          CommandOutcome outcome =
-              ticked ? execute_gui_command(state, "pivot.addField",
-                                           Json{{"pivot", pivot}, {"field", f.name},
-                                                {"area", f.numeric ? "values" : "rows"}})
-                     : execute_gui_command(state, "pivot.removeField", named(pivot, f.name));
-          if (!outcome) state.message_box = {"PivotTable", error_message_text(outcome.error())};
+          engine::CommandResult outcome =
+              ticked ? run_gui_command(
+                           state, "pivot.addField",
+                           Json{{"pivot", pivot}, {"field", f.name}, {"area", f.numeric ? "values" : "rows"}})
+                     : run_gui_command(state, "pivot.removeField", named(pivot, f.name));
+          if (!outcome) state.message_box = {"PivotTable", error_message(outcome.error())};
         }
       });
 }

@@ -4,6 +4,7 @@
 
 #include "engine/document.h"
 #include "ui/chart_selection.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/ribbon/icon_picker.h"
 #include "ui/ribbon/ribbon_controls.h"
@@ -161,9 +162,9 @@ std::optional<uint32_t> chart_from_result(const Json& result) {
 }
 
 void insert_recommended_chart(GuiState& state) {
-  CommandOutcome result = execute_gui_command(state, "insert.recommendedCharts", Json::object());
+  engine::CommandResult result = run_gui_command(state, "insert.recommendedCharts", Json::object());
   if (!result) {
-    state.message_box = {"Varnell", error_message_text(result.error())};
+    state.message_box = {"Varnell", error_message(result.error())};
     return;
   }
   select_chart(state, chart_from_result(*result));

@@ -44,7 +44,7 @@ void run_ribbon_target(GuiState& state, std::string_view target, Json params) {
     return;
   }
   if (!command_in_this_build(target)) {
-    show_command_error(state, std::string(target) + ": " + std::string(engine::kNotInThisBuild));
+    state.message_box = {"Varnell", std::string(target) + ": " + std::string(engine::kNotInThisBuild)};
     return;
   }
   if (target == "edit.paste") {

@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
-#include "engine/execution.h"
 #include "toolkit/area.h"
 #include "toolkit/popup.h"
 #include "toolkit/text_edit.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
@@ -204,7 +204,7 @@ void tab_area(GuiState& state, tk::Ui& ui, painter::Rect area, const std::vector
 void activate_sheet_from_tabs(GuiState& state, size_t sheet) {
   Json params{{"sheet", sheet}};
   if (state.grid.edit && grid::editor_in_point_mode(*state.grid.edit)) {
-    (void)engine::engine_execute_text(state.engine, "sheet.activate", params);
+    (void)port_run(state.engine, "sheet.activate", params);
     return;
   }
   if (state.grid.edit) {

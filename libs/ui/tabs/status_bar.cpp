@@ -2,11 +2,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
-#include "engine/execution.h"
-#include "ui/live_undo.h"
 #include "toolkit/area.h"
 #include "ui/command_routing.h"
 #include "ui/grid/view_cache.h"
+#include "ui/live_undo.h"
 #include "ui/tabs/sheet_tabs.h"
 #include "ui/tabs/status_texts.h"
 #include "ui/theme/language.h"

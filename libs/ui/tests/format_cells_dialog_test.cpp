@@ -314,7 +314,7 @@ TEST(NumberPage, CodeLengthLimitCountsCharacters) {
 struct FormatRecorder {
   std::vector<std::pair<std::string, Json>> calls;
   GuiCommandRunner runner() {
-    return [this](GuiState&, std::string_view id, Json params) -> CommandOutcome {
+    return [this](GuiState&, std::string_view id, Json params) -> engine::CommandResult {
       calls.emplace_back(std::string(id), std::move(params));
       return Json::object();
     };

@@ -60,7 +60,7 @@ TEST(GoalSeekTarget, ReadsTrimmedNumbersInEitherSeparator) {
 
 struct Recorder {
   std::vector<std::pair<std::string, Json>> calls;
-  CommandOutcome answer = Json::object();
+  engine::CommandResult answer = Json::object();
   GuiCommandRunner runner() {
     return [this](GuiState&, std::string_view id, Json params) {
       calls.emplace_back(std::string(id), std::move(params));
@@ -108,7 +108,7 @@ TEST(GoalSeekDialog, RefusesATargetThatIsNoNumberAndKeepsOpenOnFailure) {
   }
   GuiState state = goal_state();
   Recorder recorder;
-  recorder.answer = core::fail("`data.goalSeek`: Cell A1 must contain a formula.");
+  recorder.answer = engine::invalid_params_error("data.goalSeek", "Cell A1 must contain a formula.");
   EXPECT_FALSE(confirm_goal_seek(state, {{"set", "A1"}, {"to", "1"}, {"changing", "A2"}}, recorder.runner()));
   ASSERT_TRUE(state.message_box);
   EXPECT_EQ(state.message_box->first, "Goal Seek");

@@ -134,9 +134,9 @@ TEST(TextBoxEdit, RefusedOnAProtectedSheetAndWhenItsSheetIsNotActive) {
   ASSERT_TRUE(begin_shape_text_edit(other.w.grid, host2, 4));
   other.w.grid.text_box_edit->text = "changed";
   other.w.grid.text_box_edit->sheet = 5;  // as if another sheet were active now
-  auto error = commit_shape_text_edit(other.w.grid, host2);
+  auto error = commit_shape_text(other.w.grid, host2);
   ASSERT_TRUE(error);
-  EXPECT_EQ(*error, "The text box's worksheet is no longer active.");
+  EXPECT_EQ(engine::engine_error_display(*error), "The text box's worksheet is no longer active.");
   EXPECT_TRUE(other.w.grid.text_box_edit) << "the edit stays";
   EXPECT_TRUE(other.sent.empty());
 }

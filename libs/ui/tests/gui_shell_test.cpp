@@ -162,6 +162,45 @@ TEST(CommandRouting, ErrorsAsToastOrMessageBox) {
       << state.message_box->second;
 }
 
+// An engine failure reaches the message box as its kind says, with nothing
+// read back from its text: a message that itself holds "`: " stays whole.
+TEST(CommandRouting, TypedErrorsAsToastOrMessageBox) {
+  struct Case {
+    engine::EngineError error;
+    bool toast;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {engine::unavailable_error("home.bold", "no selection"), true,
+       "command `home.bold` is not available right now: no selection"},
+      {engine::invalid_params_error("cell.set", "unknown `what`: x"), false, "unknown `what`: x"},
+      {engine::no_workbook_error(), false, "no workbook open"},
+      {engine::unknown_command_error("home.nope"), false, "unknown command `home.nope`"},
+      {engine::failed_error("a `b`: c"), false, "a `b`: c"},
+      {engine::internal_error("edit.sort", "bad"), false,
+       "internal error in `edit.sort` (the workbook was kept as it was): bad"},
+  };
+  for (const Case& c : cases) {
+    GuiState state = shell_with();
+    state.message_box = {"old", "old"};
+    state.toast.reset();
+    show_command_error(state, c.error);
+    if (c.toast) {
+      ASSERT_TRUE(state.toast) << c.shown;
+      EXPECT_EQ(state.toast->first, c.shown);
+      EXPECT_EQ(state.message_box->first, "old");
+    } else {
+      EXPECT_FALSE(state.toast) << c.shown;
+      EXPECT_EQ(*state.message_box, (std::pair<std::string, std::string>{"Varnell", c.shown}));
+    }
+  }
+  // Through the route: a refused command's own message, its kind deciding.
+  GuiState state = shell_with();
+  run_command(state, "cell.set", {{"cell", "A1"}});
+  ASSERT_TRUE(state.message_box);
+  EXPECT_EQ(state.message_box->second, "missing `input` (or `value`)");
+}
+
 TEST(CommandRouting, SuggestedStems) {
   struct Case {
     const char* name;

@@ -75,7 +75,7 @@ TEST(InsertChartDialog, ChoicesOfEachPage) {
 
 struct InsertChartRecorder {
   std::vector<std::pair<std::string, Json>> calls;
-  CommandOutcome answer = Json::object();
+  engine::CommandResult answer = Json::object();
   GuiCommandRunner runner() {
     return [this](GuiState&, std::string_view id, Json params) {
       calls.emplace_back(std::string(id), std::move(params));
@@ -108,7 +108,7 @@ TEST(InsertChartDialog, InsertingSelectsTheNewChartOrShowsTheRefusal) {
   GuiState state = new_ui_state(engine::engine_new(), {});
   Dialog dialog = new_plain_dialog("recommendedCharts", "Insert Chart", Json::object());
   InsertChartRecorder recorder;
-  recorder.answer = core::fail("`insert.chart`: Select a range with data first.");
+  recorder.answer = engine::invalid_params_error("insert.chart", "Select a range with data first.");
   EXPECT_FALSE(confirm_insert_chart(state, dialog, recorder.runner()));
   ASSERT_TRUE(state.message_box);
   EXPECT_EQ(*state.message_box,

@@ -117,7 +117,7 @@ TEST(RulesManagerFrames, MovesAndDeletesRunAtOnceAndOnlyTheyAreJournalled) {
 
 struct ChartRecorder {
   std::vector<std::pair<std::string, Json>> calls;
-  CommandOutcome answer = Json::object();
+  engine::CommandResult answer = Json::object();
   GuiCommandRunner runner() {
     return [this](GuiState&, std::string_view id, Json params) {
       calls.emplace_back(std::string(id), std::move(params));
@@ -174,7 +174,7 @@ TEST(ChartDataDialog, SendsOnlyWhatChanged) {
 TEST(ChartDataDialog, ARefusalKeepsTheDialogAndSaysWhy) {
   GuiState state = new_ui_state(engine::engine_new(), {});
   ChartRecorder recorder;
-  recorder.answer = core::fail("`chart.selectData`: The chart no longer exists.");
+  recorder.answer = engine::invalid_params_error("chart.selectData", "The chart no longer exists.");
   Json values = chart_values();
   values["categories"] = "B1:B4";
   EXPECT_FALSE(confirm_chart_data(state, values, recorder.runner()));

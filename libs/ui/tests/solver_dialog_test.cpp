@@ -198,7 +198,7 @@ TEST(SolverDialogFrames, EngineErrorsKeepTheDialog) {
 
 struct SolverRecorder {
   std::vector<std::pair<std::string, Json>> calls;
-  CommandOutcome answer = Json::object();
+  engine::CommandResult answer = Json::object();
   GuiCommandRunner runner() {
     return [this](GuiState&, std::string_view id, Json params) {
       calls.emplace_back(std::string(id), std::move(params));

@@ -88,8 +88,8 @@ std::string find_result_label(const nlohmann::json& row);
 // Activates a Find All row's sheet, selects its cell and scrolls to it.
 void go_to_find_result(GuiState& state, const nlohmann::json& row);
 
-// How a body runs an engine command; `execute_gui_command` in the program.
-using GuiCommandRunner = std::function<CommandOutcome(GuiState&, std::string_view, nlohmann::json)>;
+// How a body runs an engine command; `run_gui_command` in the program.
+using GuiCommandRunner = std::function<engine::CommandResult(GuiState&, std::string_view, nlohmann::json)>;
 
 // Goal Seek's target typed as text: trimmed, read with the locale's decimal
 // separator or "."; none unless it is a finite number.

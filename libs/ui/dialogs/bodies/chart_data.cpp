@@ -4,6 +4,7 @@
 
 #include "toolkit/grid_layout.h"
 #include "toolkit/scroll_area.h"
+#include "ui/command_port.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/host.h"
 #include "ui/gui_state.h"
@@ -62,9 +63,9 @@ Json chart_data_params(const Json& values) {
 bool confirm_chart_data(GuiState& state, const Json& values, const GuiCommandRunner& run) {
   Json params = chart_data_params(values);
   if (params.size() == 1) return true;
-  CommandOutcome outcome = run(state, "chart.selectData", std::move(params));
+  engine::CommandResult outcome = run(state, "chart.selectData", std::move(params));
   if (outcome) return true;
-  state.message_box = {std::string(kChartDataTitle), error_message_text(outcome.error())};
+  state.message_box = {std::string(kChartDataTitle), error_message(outcome.error())};
   return false;
 }
 
@@ -127,7 +128,7 @@ void chart_data_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confir
   // The window runs nothing: only what changed is sent, and a refusal keeps
   // the dialog with its inputs.
   confirmed = false;
-  if (confirm_chart_data(state, values, execute_gui_command)) keep_open = false;
+  if (confirm_chart_data(state, values, run_gui_command)) keep_open = false;
 }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/gui_state.h"
@@ -25,8 +26,8 @@ bool find_flag_value(const Json& values, const char* key) {
   return it != values.end() && it->is_boolean() && it->get<bool>();
 }
 
-void show_find_error(GuiState& state, const std::string& error) {
-  state.message_box = {std::string(kFindTitle), error_message_text(error)};
+void show_find_error(GuiState& state, const engine::EngineError& error) {
+  state.message_box = {std::string(kFindTitle), error_message(error)};
 }
 
 const Json* find_all_rows(const Dialog& dialog) {
@@ -52,7 +53,7 @@ void run_find_replace_action(GuiState& state, Dialog& dialog, FindReplaceAction 
       Json params = search;
       params["with"] = find_text_value(dialog.values, "with");
       params["all"] = true;
-      CommandOutcome done = execute_gui_command(state, "edit.replace", std::move(params));
+      engine::CommandResult done = run_gui_command(state, "edit.replace", std::move(params));
       if (!done) {
         show_find_error(state, done.error());
         return;
@@ -68,7 +69,7 @@ void run_find_replace_action(GuiState& state, Dialog& dialog, FindReplaceAction 
       params["all"] = false;
       // A refused replace (a protected sheet, say) must not look done, and
       // the selection stays on the cell that was not replaced.
-      CommandOutcome done = execute_gui_command(state, "edit.replace", std::move(params));
+      engine::CommandResult done = run_gui_command(state, "edit.replace", std::move(params));
       if (!done) {
         show_find_error(state, done.error());
         return;
@@ -80,7 +81,7 @@ void run_find_replace_action(GuiState& state, Dialog& dialog, FindReplaceAction 
     case FindReplaceAction::FindAll: {
       Json params = search;
       params["all"] = true;
-      CommandOutcome found = execute_gui_command(state, "edit.find", std::move(params));
+      engine::CommandResult found = run_gui_command(state, "edit.find", std::move(params));
       if (found)
         dialog.result = std::move(*found);
       else
@@ -88,7 +89,7 @@ void run_find_replace_action(GuiState& state, Dialog& dialog, FindReplaceAction 
       return;
     }
     case FindReplaceAction::FindNext: {
-      CommandOutcome found = execute_gui_command(state, "edit.find", std::move(search));
+      engine::CommandResult found = run_gui_command(state, "edit.find", std::move(search));
       if (!found) show_find_error(state, found.error());
       state.grid_requests.reveal_selection = true;
       return;

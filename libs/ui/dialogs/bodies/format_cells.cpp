@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
+#include "ui/command_port.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/bodies/format_cells_pages.h"
 #include "ui/dialogs/bodies/number_page.h"
@@ -109,8 +110,8 @@ bool confirm_format_cells(GuiState& state, const Dialog& dialog, const GuiComman
     before = docjson::style_to_json_value(*docjson::style_from_json_value(before));
   Json changes = format_cells_style_changes(before, docjson::style_to_json_value(edited));
   if (changes.empty()) return true;
-  CommandOutcome done = run(state, "home.formatCells", Json{{"style", std::move(changes)}});
-  if (!done) state.message_box = {"Format Cells", error_message_text(done.error())};
+  engine::CommandResult done = run(state, "home.formatCells", Json{{"style", std::move(changes)}});
+  if (!done) state.message_box = {"Format Cells", error_message(done.error())};
   return true;
 }
 
@@ -141,7 +142,7 @@ void format_cells_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& conf
 
   bool keep_open = true;
   ok_cancel_buttons(ui, confirmed, keep_open);
-  if (confirmed) confirmed = confirm_format_cells(state, dialog, execute_gui_command);
+  if (confirmed) confirmed = confirm_format_cells(state, dialog, run_gui_command);
   if (!keep_open) confirmed = true;
 }
 

@@ -6,6 +6,7 @@
 #include "core/number_locale.h"
 #include "toolkit/grid_layout.h"
 #include "toolkit/text_edit.h"
+#include "ui/command_port.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/gui_state.h"
 #include "ui/widgets/dialog_footer.h"
@@ -99,9 +100,9 @@ bool confirm_goal_seek(GuiState& state, const Json& values, const GuiCommandRunn
   Json params = {{"set", goal_seek_text(values, "set")},
                  {"to", *target},
                  {"changing", goal_seek_text(values, "changing")}};
-  CommandOutcome found = run(state, "data.goalSeek", std::move(params));
+  engine::CommandResult found = run(state, "data.goalSeek", std::move(params));
   if (!found) {
-    state.message_box = {std::string(kGoalSeekTitle), error_message_text(found.error())};
+    state.message_box = {std::string(kGoalSeekTitle), error_message(found.error())};
     return false;
   }
   auto value = found->is_object() ? found->find("value") : found->end();
@@ -123,7 +124,7 @@ void goal_seek_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed
   bool keep_open = true;
   ok_cancel_buttons(ui, confirmed, keep_open);
   // A refused target or a failed seek keeps the dialog and its inputs.
-  if (confirmed) confirmed = confirm_goal_seek(state, values, execute_gui_command);
+  if (confirmed) confirmed = confirm_goal_seek(state, values, run_gui_command);
   if (!keep_open) confirmed = true;
 }
 

@@ -13,14 +13,15 @@
 #include "toolkit/scroll_area.h"
 #include "ui/chart_selection.h"
 #include "ui/chartview/chart_view.h"
+#include "ui/command_port.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/grid/viewport.h"
 #include "ui/gui_state.h"
 #include "ui/icon_registry.h"
-#include "ui/widgets/dialog_columns.h"
-#include "ui/widgets/dialog_footer.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/theme/palette.h"
+#include "ui/widgets/dialog_columns.h"
+#include "ui/widgets/dialog_footer.h"
 #include "ui/widgets/list_bodies.h"
 
 namespace ui {
@@ -83,9 +84,9 @@ Json insert_chart_params(const Json& values) {
 }
 
 bool confirm_insert_chart(GuiState& state, const Dialog& dialog, const GuiCommandRunner& run) {
-  CommandOutcome outcome = run(state, "insert.chart", insert_chart_params(dialog.values));
+  engine::CommandResult outcome = run(state, "insert.chart", insert_chart_params(dialog.values));
   if (!outcome) {
-    state.message_box = {dialog.title, error_message_text(outcome.error())};
+    state.message_box = {dialog.title, error_message(outcome.error())};
     return false;
   }
   Json chart = chart_value_or_null(*outcome, "chart");
@@ -174,7 +175,7 @@ void insert_chart_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& conf
   if (!confirmed) return;
   // The body inserts; the window neither runs nor closes anything itself.
   confirmed = false;
-  if (confirm_insert_chart(state, dialog, execute_gui_command)) keep_open = false;
+  if (confirm_insert_chart(state, dialog, run_gui_command)) keep_open = false;
 }
 
 }  // namespace ui

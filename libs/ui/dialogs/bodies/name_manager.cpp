@@ -1,9 +1,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
-#include "engine/execution.h"
 #include "toolkit/grid_layout.h"
 #include "toolkit/scroll_area.h"
+#include "ui/command_port.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/gui_state.h"
 #include "ui/ui_effects.h"
@@ -32,7 +32,7 @@ std::string name_member(const Json& entry, const char* key) {
 }  // namespace
 
 Json name_manager_names(engine::Engine& engine) {
-  core::Result<Json> answer = engine::engine_execute_text(engine, "formulas.nameManager", Json::object());
+  engine::CommandResult answer = port_run(engine, "formulas.nameManager", Json::object());
   return answer && answer->is_array() ? std::move(*answer) : Json::array();
 }
 

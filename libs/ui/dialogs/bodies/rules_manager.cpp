@@ -4,7 +4,6 @@
 
 #include "docjson/cf_rule_json.h"
 #include "engine/document.h"
-#include "engine/execution.h"
 #include "model/workbook.h"
 #include "toolkit/scroll_area.h"
 #include "ui/dialogs/bodies/bodies.h"

@@ -3,6 +3,7 @@
 #include "engine/file/file_write.h"
 #include "model/base64.h"
 #include "toolkit/text_edit.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/file_picks.h"
@@ -24,16 +25,16 @@ std::string copy_format(const Dialog& dialog) {
 
 std::optional<std::string> save_copy_to(GuiState& state, std::string_view format, const std::string& path) {
   if (format == "csv" || format == "html") {
-    CommandOutcome done = execute_gui_command(state, format == "csv" ? "file.exportCsv" : "file.exportHtml",
-                                              Json{{"path", path}});
-    if (!done) return error_message_text(done.error());
+    engine::CommandResult done =
+        run_gui_command(state, format == "csv" ? "file.exportCsv" : "file.exportHtml", Json{{"path", path}});
+    if (!done) return error_message(done.error());
     return std::nullopt;
   }
   // A copy is written beside the document, never in its place: the document
   // keeps its path, its unsaved changes and its place in the recent list.
-  CommandOutcome encoded =
-      execute_gui_command(state, "file.saveBytes", Json{{"format", std::string(format)}});
-  if (!encoded) return error_message_text(encoded.error());
+  engine::CommandResult encoded =
+      run_gui_command(state, "file.saveBytes", Json{{"format", std::string(format)}});
+  if (!encoded) return error_message(encoded.error());
   auto base64 = encoded->find("base64");
   if (base64 == encoded->end() || !base64->is_string()) return std::string("The copy could not be encoded.");
   auto bytes = model::base64_decode_bytes(base64->get_ref<const std::string&>());

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "engine/document.h"
-#include "engine/execution.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/gui_state.h"
 #include "ui/widgets/dialog_footer.h"
@@ -38,7 +37,7 @@ SolverResultsOrigin* results_origin(Dialog& dialog) {
 }
 
 void run_reporting_failure(GuiState& state, const GuiCommandRunner& run, std::string_view id, Json params) {
-  CommandOutcome outcome = run(state, id, std::move(params));
+  engine::CommandResult outcome = run(state, id, std::move(params));
   if (!outcome) show_command_error(state, outcome.error());
 }
 
@@ -127,7 +126,7 @@ void solver_results_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep
   bool ok = false;
   ok_cancel_buttons(ui, ok, keep_open);
   if (ok) {
-    confirm_solver_results(state, dialog, execute_gui_command);
+    confirm_solver_results(state, dialog, run_gui_command);
     keep_open = false;
   }
 }

@@ -5,6 +5,7 @@
 #include "toolkit/combo_box.h"
 #include "toolkit/radio_row.h"
 #include "toolkit/text_edit.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/gui_state.h"
@@ -69,10 +70,10 @@ void sort_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, boo
   if (confirmed) {
     // A refused sort keeps the dialog and its levels, so the user can fix
     // them rather than build every level again.
-    CommandOutcome result =
-        execute_gui_command(state, "data.sort", Json{{"header", header}, {"keys", levels}});
+    engine::CommandResult result =
+        run_gui_command(state, "data.sort", Json{{"header", header}, {"keys", levels}});
     if (!result) {
-      state.message_box = {dialog.title, error_message_text(result.error())};
+      state.message_box = {dialog.title, error_message(result.error())};
       confirmed = false;
     }
   }

@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "engine/execution.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/gui_state.h"
@@ -27,7 +27,7 @@ void spelling_actions_row(tk::Ui& ui, Dialog& dialog, GuiState& state, const std
   ui.horizontal([&](tk::Ui& row) {
     if (row.button("Ignore Once").clicked) ++dialog.selected;
     if (row.button("Add to Dictionary").clicked) {
-      (void)engine::engine_execute_text(state.engine, "review.addToDictionary", Json{{"word", word}});
+      (void)port_run(state.engine, "review.addToDictionary", Json{{"word", word}});
       ++dialog.selected;
     }
     if (!pick.empty()) {
@@ -83,7 +83,7 @@ void spelling_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open)
   auto* shown = static_cast<SpellingShown*>(dialog.cache.get());
   if (shown->issue != dialog.selected) {
     shown->issue = dialog.selected;
-    (void)engine::engine_execute_text(state.engine, "selection.set", Json{{"cell", cell}});
+    (void)port_run(state.engine, "selection.set", Json{{"cell", cell}});
   }
   spelling_actions_row(ui, dialog, state, cell, word, pick);
 }
