@@ -30,12 +30,14 @@ namespace engine {
 struct UiEffect {
   // BeginEdit: open the in-cell editor on the active cell with the cell's
   // content, or with `text` in its place when that is not empty. OpenLink:
-  // `text` goes to the host, which opens only external links.
-  enum class Kind : uint8_t { OpenDialog, Message, BeginEdit, OpenLink };
+  // `text` goes to the host, which opens only external links. SelectChart:
+  // the chart `chart` (its id) becomes the selected object.
+  enum class Kind : uint8_t { OpenDialog, Message, BeginEdit, OpenLink, SelectChart };
   Kind kind = Kind::Message;
   std::string dialog;     // OpenDialog: the dialog id
   nlohmann::json params;  // OpenDialog: its parameters
   std::string text;       // Message: the text shown; BeginEdit: the initial text; OpenLink: the link
+  uint32_t chart = 0;     // SelectChart: the chart's id
 };
 
 // The last copy or cut: a snapshot of the source workbook, so that later

@@ -282,8 +282,11 @@ std::optional<engine::CommandResult> run_before_engine(GuiState& state, std::str
 }
 
 engine::CommandResult run_in_engine(GuiState& state, std::string_view id, Json params) {
+  const size_t queued = state.engine.ui_effects.size();
   engine::CommandResult result = port_run(state.engine, id, std::move(params));
+  const std::optional<uint32_t> chart = chart_selected_by(state.engine, queued);
   apply_ui_effects(state);
+  if (chart) select_chart(state, *chart);
   if (!result || !result->is_object()) return result;
   const Json& value = *result;
   if (id == "file.exportPdf" && !value.contains("path") && state.host.save_bytes) {
@@ -292,12 +295,6 @@ engine::CommandResult run_in_engine(GuiState& state, std::string_view id, Json p
       auto bytes = model::base64_decode_bytes(base64->get_ref<const std::string&>());
       if (bytes) state.host.save_bytes(*replace_extension_pdf(active_display_name(state)), std::move(*bytes));
     }
-  }
-  if (id == "insert.chart") {
-    auto chart = value.find("chart");
-    if (chart != value.end() && chart->is_number_integer() && chart->get<int64_t>() >= 0 &&
-        chart->get<int64_t>() < (int64_t(1) << 32))
-      select_chart(state, uint32_t(chart->get<int64_t>()));
   }
   return result;
 }

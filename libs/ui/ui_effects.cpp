@@ -92,8 +92,20 @@ void apply_ui_effects(GuiState& state) {
       case engine::UiEffect::Kind::OpenLink:
         if (state.host.open_link) state.host.open_link(effect.text);
         break;
+      case engine::UiEffect::Kind::SelectChart:
+        // Performed by the route of the interface's own command
+        // (chart_selected_by); one inserted straight into the engine, by a
+        // script or at start-up, leaves the selection alone.
+        break;
     }
   }
+}
+
+std::optional<uint32_t> chart_selected_by(const engine::Engine& engine, size_t queued_before) {
+  std::optional<uint32_t> chart;
+  for (size_t i = queued_before; i < engine.ui_effects.size(); ++i)
+    if (engine.ui_effects[i].kind == engine::UiEffect::Kind::SelectChart) chart = engine.ui_effects[i].chart;
+  return chart;
 }
 
 void open_dialog(GuiState& state, std::string_view id, const Json& params) {

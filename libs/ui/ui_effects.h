@@ -5,6 +5,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "ui/gui_state.h"
@@ -14,6 +17,9 @@ namespace ui {
 // Takes the whole queue out of the engine and performs it in order; effects
 // queued meanwhile wait for the next call.
 void apply_ui_effects(GuiState& state);
+
+// The chart that effects queued from `queued_before` on ask to select.
+std::optional<uint32_t> chart_selected_by(const engine::Engine& engine, size_t queued_before);
 
 // "open" and "saveAs" ask the host's pickers, "options" and "backstage" open
 // the File screen, "saveChanges" starts closing the active document; the

@@ -37,6 +37,28 @@ const std::vector<model::Chart>& charts(const Engine& engine, size_t sheet = 0) 
   return book(engine).sheets[sheet]->charts;
 }
 
+// The user's Insert Chart asks the interface to select the new chart;
+// Recommended Charts selects its own and queues nothing.
+TEST(InsertChart, AsksTheInterfaceToSelectTheNewChart) {
+  Engine engine = open(sales_book());
+  ASSERT_TRUE(run(engine, "selection.set", {{"range", "B4:F10"}}));
+  engine.ui_effects.clear();
+  CommandResult first = run(engine, "insert.chart", {{"type", "column"}});
+  ASSERT_TRUE(first) << error_or_empty(first);
+  CommandResult second = run(engine, "insert.chart", {{"type", "line"}, {"at", "K20"}});
+  ASSERT_TRUE(second) << error_or_empty(second);
+  ASSERT_EQ(engine.ui_effects.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(engine.ui_effects[i].kind, UiEffect::Kind::SelectChart);
+    EXPECT_EQ(engine.ui_effects[i].chart, charts(engine)[i].id);
+  }
+  EXPECT_NE(charts(engine)[0].id, charts(engine)[1].id);
+
+  engine.ui_effects.clear();
+  ASSERT_TRUE(run(engine, "insert.recommendedCharts", json::object()));
+  EXPECT_TRUE(engine.ui_effects.empty());
+}
+
 TEST(InsertChart, FromTheSelectionWithGivenTitleAndPlace) {
   Engine engine = open(sales_book());
   ASSERT_TRUE(run(engine, "selection.set", {{"range", "B4:F10"}}));

@@ -135,7 +135,9 @@ Outcome<ChartLocation> find_chart_param(const Engine& engine, const nlohmann::js
   return ChartLocation{si, charts.size() - 1};
 }
 
-CommandResult cmd_insert_chart(Engine& engine, const nlohmann::json& params) {
+namespace {
+
+CommandResult add_chart(Engine& engine, const nlohmann::json& params) {
   Outcome<NewChart> made = insert_chart_command(engine, params);
   if (!made) return std::move(made).error();
   NewChart& fresh = made.value();
@@ -148,9 +150,26 @@ CommandResult cmd_insert_chart(Engine& engine, const nlohmann::json& params) {
   });
 }
 
+}  // namespace
+
+CommandResult cmd_insert_chart(Engine& engine, const nlohmann::json& params) {
+  CommandResult added = add_chart(engine, params);
+  // The user's own Insert Chart selects the new chart; one another command
+  // runs inside itself leaves the selection to that command.
+  if (added && engine.running_commands == 1) {
+    if (std::optional<uint32_t> id = params_u32(added.value(), "chart")) {
+      UiEffect effect;
+      effect.kind = UiEffect::Kind::SelectChart;
+      effect.chart = *id;
+      engine.ui_effects.push_back(std::move(effect));
+    }
+  }
+  return added;
+}
+
 CommandResult cmd_insert_recommended_charts(Engine& engine, const nlohmann::json& params) {
-  if (has_key(params, "type")) return cmd_insert_chart(engine, params);
-  return cmd_insert_chart(engine, params_with_key(params, "type", "auto"));
+  if (has_key(params, "type")) return add_chart(engine, params);
+  return add_chart(engine, params_with_key(params, "type", "auto"));
 }
 
 CommandResult cmd_chart_set(Engine& engine, const nlohmann::json& params) {
