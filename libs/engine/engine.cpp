@@ -11,6 +11,14 @@ namespace engine {
 
 Engine engine_new() { return Engine{}; }
 
+void queue_own_command_effect(Engine& engine, UiEffect::Kind kind, uint32_t chart) {
+  if (engine.running_commands != 1) return;
+  UiEffect effect;
+  effect.kind = kind;
+  effect.chart = chart;
+  engine.ui_effects.push_back(std::move(effect));
+}
+
 Outcome<Document*> active_document(Engine& engine) {
   if (!engine.has_active_document()) return no_workbook_error();
   return &engine.documents[engine.active];

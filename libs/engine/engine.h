@@ -31,8 +31,10 @@ struct UiEffect {
   // BeginEdit: open the in-cell editor on the active cell with the cell's
   // content, or with `text` in its place when that is not empty. OpenLink:
   // `text` goes to the host, which opens only external links. SelectChart:
-  // the chart `chart` (its id) becomes the selected object.
-  enum class Kind : uint8_t { OpenDialog, Message, BeginEdit, OpenLink, SelectChart };
+  // the chart `chart` (its id) becomes the selected object. Copied, Cut: the
+  // command's value holds the range's text for the system clipboard.
+  // SavePdf: the command's value holds a PDF (base64) for the host to save.
+  enum class Kind : uint8_t { OpenDialog, Message, BeginEdit, OpenLink, SelectChart, Copied, Cut, SavePdf };
   Kind kind = Kind::Message;
   std::string dialog;     // OpenDialog: the dialog id
   nlohmann::json params;  // OpenDialog: its parameters
@@ -121,6 +123,10 @@ Engine engine_new();
 Outcome<Document*> active_document(Engine& engine);
 const Document* active_document_or_null(const Engine& engine);
 Document* active_document_or_null(Engine& engine);
+
+// Queues an effect of `kind` (SelectChart: of `chart`) when the running
+// command is the caller's own, not one another command runs inside itself.
+void queue_own_command_effect(Engine& engine, UiEffect::Kind kind, uint32_t chart = 0);
 
 // Appends the document, makes it active and returns its index.
 size_t add_document(Engine& engine, Document doc);

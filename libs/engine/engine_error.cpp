@@ -17,6 +17,12 @@ EngineError invalid_params_error(std::string_view subject, std::string_view mess
 }
 EngineError no_workbook_error() { return {EngineErrorKind::NoWorkbook, {}, {}}; }
 EngineError failed_error(std::string message) { return {EngineErrorKind::Failed, {}, std::move(message)}; }
+EngineError password_needed_error(std::string message) {
+  return {EngineErrorKind::PasswordNeeded, {}, std::move(message)};
+}
+EngineError output_occupied_error(std::string message) {
+  return {EngineErrorKind::OutputOccupied, {}, std::move(message)};
+}
 
 EngineError os_error(std::string_view path, int error_number) {
   return failed_error(fmt::format("{}: {}", path, std::strerror(error_number)));
@@ -36,6 +42,8 @@ std::string engine_error_display(const EngineError& e) {
     case EngineErrorKind::NoWorkbook:
       return "no workbook open";
     case EngineErrorKind::Failed:
+    case EngineErrorKind::PasswordNeeded:
+    case EngineErrorKind::OutputOccupied:
       return e.message;
     case EngineErrorKind::Internal:
       return fmt::format("internal error in `{}` (the workbook was kept as it was): {}", e.subject,

@@ -7,6 +7,7 @@
 #include "ui/command_port.h"
 #include "ui/print_dialog/print_panel.h"
 #include "ui/print_settings.h"
+#include "ui/ui_effects.h"
 
 namespace ui {
 
@@ -46,14 +47,15 @@ std::optional<std::string> read_clipboard_text(const GuiState& state) {
 
 void copy_to_clipboard(GuiState& state, std::string_view id) {
   bool html = bool(state.host.clipboard_write);
-  engine::CommandResult result = route_command(state, id, Json{{"html", html}});
+  RouteFollowUps asks;
+  engine::CommandResult result = route_command(state, id, Json{{"html", html}}, asks);
   if (!result) return show_command_error(state, result.error());
   if (!result->is_object()) return;
   auto text = result->find("text");
   if (text == result->end() || !text->is_string()) return;
   const std::string& plain = text->get_ref<const std::string&>();
   state.copy_snapshot.reset();
-  if (id == "edit.cut")
+  if (asks.clipboard == engine::UiEffect::Kind::Cut)
     state.cut_snapshot = normalise_line_ends(plain);
   else
     state.cut_snapshot.reset();

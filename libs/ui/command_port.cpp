@@ -14,6 +14,8 @@ std::string error_message(const engine::EngineError& error) {
   switch (error.kind) {
     case engine::EngineErrorKind::InvalidParams:
     case engine::EngineErrorKind::Failed:
+    case engine::EngineErrorKind::PasswordNeeded:
+    case engine::EngineErrorKind::OutputOccupied:
       return error.message;
     case engine::EngineErrorKind::UnknownCommand:
     case engine::EngineErrorKind::Unavailable:

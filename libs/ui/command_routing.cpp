@@ -281,29 +281,30 @@ std::optional<engine::CommandResult> run_before_engine(GuiState& state, std::str
   return std::nullopt;
 }
 
-engine::CommandResult run_in_engine(GuiState& state, std::string_view id, Json params) {
+// A PDF exported without a path goes to the host, named after the workbook.
+void save_pdf_bytes(GuiState& state, const engine::CommandResult& result) {
+  if (!result || !result->is_object() || !state.host.save_bytes) return;
+  auto base64 = result->find("base64");
+  if (base64 == result->end() || !base64->is_string()) return;
+  auto bytes = model::base64_decode_bytes(base64->get_ref<const std::string&>());
+  if (bytes) state.host.save_bytes(*replace_extension_pdf(active_display_name(state)), std::move(*bytes));
+}
+
+engine::CommandResult run_in_engine(GuiState& state, std::string_view id, Json params, RouteFollowUps& asks) {
   const size_t queued = state.engine.ui_effects.size();
   engine::CommandResult result = port_run(state.engine, id, std::move(params));
-  const std::optional<uint32_t> chart = chart_selected_by(state.engine, queued);
+  asks = route_follow_ups(state.engine, queued);
   apply_ui_effects(state);
-  if (chart) select_chart(state, *chart);
-  if (!result || !result->is_object()) return result;
-  const Json& value = *result;
-  if (id == "file.exportPdf" && !value.contains("path") && state.host.save_bytes) {
-    auto base64 = value.find("base64");
-    if (base64 != value.end() && base64->is_string()) {
-      auto bytes = model::base64_decode_bytes(base64->get_ref<const std::string&>());
-      if (bytes) state.host.save_bytes(*replace_extension_pdf(active_display_name(state)), std::move(*bytes));
-    }
-  }
+  if (asks.select_chart) select_chart(state, *asks.select_chart);
+  if (asks.save_pdf) save_pdf_bytes(state, result);
   return result;
 }
 
 // A copy or cut remembers the clipboard's text, to know a later paste as its own.
-void remember_clipboard(GuiState& state, std::string_view id) {
-  if (id != "edit.copy" && id != "edit.cut") return;
+void remember_clipboard(GuiState& state, const RouteFollowUps& asks) {
+  if (!asks.clipboard) return;
   state.copy_snapshot = read_clipboard_text(state);
-  if (id == "edit.cut")
+  if (*asks.clipboard == engine::UiEffect::Kind::Cut)
     state.cut_snapshot = state.copy_snapshot;
   else
     state.cut_snapshot.reset();
@@ -324,15 +325,22 @@ void show_command_error(GuiState& state, const engine::EngineError& error) {
   state.message_box = {"Varnell", error_message(error)};
 }
 
-engine::CommandResult route_command(GuiState& state, std::string_view id, Json params) {
+engine::CommandResult route_command(GuiState& state, std::string_view id, Json params, RouteFollowUps& asks) {
+  asks = {};
   if (std::optional<engine::CommandResult> answered = run_before_engine(state, id, params))
     return std::move(*answered);
-  return run_in_engine(state, id, std::move(params));
+  return run_in_engine(state, id, std::move(params), asks);
+}
+
+engine::CommandResult route_command(GuiState& state, std::string_view id, Json params) {
+  RouteFollowUps asks;
+  return route_command(state, id, std::move(params), asks);
 }
 
 engine::CommandResult run_gui_command(GuiState& state, std::string_view id, Json params) {
-  engine::CommandResult result = route_command(state, id, std::move(params));
-  if (result) remember_clipboard(state, id);
+  RouteFollowUps asks;
+  engine::CommandResult result = route_command(state, id, std::move(params), asks);
+  if (result) remember_clipboard(state, asks);
   return result;
 }
 

@@ -17,6 +17,8 @@
 
 namespace ui {
 
+struct RouteFollowUps;
+
 using CommandOutcome = core::Result<nlohmann::json>;
 
 // Fire and forget: a failure is shown to the user.
@@ -28,6 +30,10 @@ CommandOutcome run_ui_command(GuiState& state, std::string_view id, nlohmann::js
 // The same two with the failure kept typed, for callers that show it.
 engine::CommandResult run_gui_command(GuiState& state, std::string_view id, nlohmann::json params);
 engine::CommandResult route_command(GuiState& state, std::string_view id, nlohmann::json params);
+// The same, with what the effects the engine queued asked of the route (the
+// clipboard's text taken by a copy or a cut, a chart to select, a PDF saved).
+engine::CommandResult route_command(GuiState& state, std::string_view id, nlohmann::json params,
+                                    RouteFollowUps& asks);
 
 // A precondition failure ("is not available right now") becomes the toast;
 // anything else the message box titled "Varnell".

@@ -69,8 +69,7 @@ void open_file_path(GuiState& state, const std::string& path) {
 }
 
 bool asks_for_password(const engine::EngineError& error) {
-  return error.kind == engine::EngineErrorKind::Failed &&
-         error.message.find(kPasswordNeeded) != std::string::npos;
+  return error.kind == engine::EngineErrorKind::PasswordNeeded;
 }
 
 void ask_for_password(GuiState& state, const Json& params, const engine::EngineError& error) {

@@ -14,7 +14,6 @@
 namespace ui {
 
 inline constexpr size_t kMaxRecentFiles = 20;
-inline constexpr std::string_view kPasswordNeeded = "is password-protected. Enter its password to open it.";
 inline constexpr std::string_view kMacroNotice =
     "This workbook contains VBA macros. Varnell keeps them intact when you save, but does not run them.";
 

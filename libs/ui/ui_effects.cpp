@@ -93,19 +93,37 @@ void apply_ui_effects(GuiState& state) {
         if (state.host.open_link) state.host.open_link(effect.text);
         break;
       case engine::UiEffect::Kind::SelectChart:
+      case engine::UiEffect::Kind::Copied:
+      case engine::UiEffect::Kind::Cut:
+      case engine::UiEffect::Kind::SavePdf:
         // Performed by the route of the interface's own command
-        // (chart_selected_by); one inserted straight into the engine, by a
-        // script or at start-up, leaves the selection alone.
+        // (route_follow_ups); one run straight into the engine, by a script
+        // or at start-up, leaves the selection and the clipboard alone.
         break;
     }
   }
 }
 
-std::optional<uint32_t> chart_selected_by(const engine::Engine& engine, size_t queued_before) {
-  std::optional<uint32_t> chart;
-  for (size_t i = queued_before; i < engine.ui_effects.size(); ++i)
-    if (engine.ui_effects[i].kind == engine::UiEffect::Kind::SelectChart) chart = engine.ui_effects[i].chart;
-  return chart;
+RouteFollowUps route_follow_ups(const engine::Engine& engine, size_t queued_before) {
+  RouteFollowUps asks;
+  for (size_t i = queued_before; i < engine.ui_effects.size(); ++i) {
+    const engine::UiEffect& effect = engine.ui_effects[i];
+    switch (effect.kind) {
+      case engine::UiEffect::Kind::SelectChart:
+        asks.select_chart = effect.chart;
+        break;
+      case engine::UiEffect::Kind::Copied:
+      case engine::UiEffect::Kind::Cut:
+        asks.clipboard = effect.kind;
+        break;
+      case engine::UiEffect::Kind::SavePdf:
+        asks.save_pdf = true;
+        break;
+      default:
+        break;
+    }
+  }
+  return asks;
 }
 
 void open_dialog(GuiState& state, std::string_view id, const Json& params) {

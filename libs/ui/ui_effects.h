@@ -18,8 +18,15 @@ namespace ui {
 // queued meanwhile wait for the next call.
 void apply_ui_effects(GuiState& state);
 
-// The chart that effects queued from `queued_before` on ask to select.
-std::optional<uint32_t> chart_selected_by(const engine::Engine& engine, size_t queued_before);
+// What the effects queued from `queued_before` on ask of the route of the
+// interface's own command; apply_ui_effects leaves these alone, so a command
+// run straight into the engine (a script, the control channel) asks nothing.
+struct RouteFollowUps {
+  std::optional<uint32_t> select_chart;
+  std::optional<engine::UiEffect::Kind> clipboard;  // Copied or Cut
+  bool save_pdf = false;
+};
+RouteFollowUps route_follow_ups(const engine::Engine& engine, size_t queued_before);
 
 // "open" and "saveAs" ask the host's pickers, "options" and "backstage" open
 // the File screen, "saveChanges" starts closing the active document; the

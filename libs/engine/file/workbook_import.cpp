@@ -184,7 +184,8 @@ Outcome<WorkbookImport> open_workbook_with_password(std::string_view name, std::
   if (!password) {
     const imports::DecryptResult<bool> readable = imports::inspect_encrypted_package(bytes);
     if (!readable) return failed_error(decrypt_error_message(name, readable.error()));
-    return failed_error(fmt::format("'{}' is password-protected. Enter its password to open it.", name));
+    return password_needed_error(
+        fmt::format("'{}' is password-protected. Enter its password to open it.", name));
   }
   imports::DecryptResult<std::string> plain = imports::decrypt_package(bytes, *password);
   if (!plain) return failed_error(decrypt_error_message(name, plain.error()));

@@ -130,6 +130,9 @@ TEST(AnalysisToolPakCommand, OccupiedOutputIsRefusedUnlessOverwritten) {
   const json params = {{"tool", "correlation"}, {"range", "A1:B5"}, {"output", "E1"}};
   EXPECT_EQ(analysis_error(engine, params),
             "The output range E1:G3 already holds data; pass overwrite: true to replace it.");
+  engine::CommandResult refused = engine::engine_execute(engine, kToolPakId, params);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, engine::EngineErrorKind::OutputOccupied) << "the dialog asks to overwrite by this kind";
   EXPECT_EQ(engine.documents[0].workbook, before);
   EXPECT_EQ(engine.documents[0].undo.size(), undo_steps);
 

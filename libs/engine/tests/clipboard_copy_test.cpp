@@ -37,6 +37,30 @@ TEST(ClipboardCopy, ClipsWholeRowsAndColumnsToTheUsedRange) {
   }
 }
 
+// The user's own copy or cut asks the interface to take its text for the
+// system clipboard; the same command as a script's step asks nothing.
+TEST(ClipboardCopy, OwnCopyOrCutQueuesItsUiEffect) {
+  struct Case {
+    const char* id;
+    engine::UiEffect::Kind kind;
+  };
+  const Case cases[] = {{"edit.copy", engine::UiEffect::Kind::Copied}, {"edit.cut", engine::UiEffect::Kind::Cut}};
+  for (const Case& c : cases) {
+    Book b;
+    b.set("A1", num(1));
+    b.engine.ui_effects.clear();
+    b.ok(c.id, {{"range", "A1"}});
+    ASSERT_EQ(b.engine.ui_effects.size(), 1u) << c.id;
+    EXPECT_EQ(b.engine.ui_effects[0].kind, c.kind) << c.id;
+
+    b.engine.ui_effects.clear();
+    b.ok("automate.newScript", {{"name", "s"}, {"commands", {{{"command", c.id}, {"params", {{"range", "A1"}}}}}}});
+    EXPECT_EQ(b.ok("automate.runScript", {{"name", "s"}}), json({{"ran", 1}})) << c.id;
+    EXPECT_TRUE(b.engine.clipboard) << c.id;
+    EXPECT_TRUE(b.engine.ui_effects.empty()) << c.id;
+  }
+}
+
 TEST(ClipboardCopy, ReturnsTabSeparatedTextAndRecordsTheSnapshot) {
   Book b;
   b.set("A1", num(1.5));

@@ -91,6 +91,7 @@ TEST(FileOpen, EncryptedPackageAsksForThePassword) {
   ASSERT_FALSE(opened);
   EXPECT_EQ(engine_error_display(opened.error()),
             "'" + file.string() + "' is password-protected. Enter its password to open it.");
+  EXPECT_EQ(opened.error().kind, EngineErrorKind::PasswordNeeded) << "the interface asks for it by this kind";
   EXPECT_TRUE(engine.documents.empty());
 }
 

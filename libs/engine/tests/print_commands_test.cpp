@@ -103,6 +103,33 @@ TEST(ExportPdf, Base64OrPathAndNothingWithoutWorkbook) {
   EXPECT_EQ(fs::file_size(path), written["bytes"].get<size_t>());
 }
 
+// Only an export without a path asks the host to save the bytes; one written
+// to a file, or a save to a PDF name, asks nothing.
+TEST(ExportPdf, OnlyThePathlessExportAsksTheHostToSave) {
+  engine::Engine engine = engine::testing_support::engine_with(rows_workbook(5));
+  TempDir dir;
+  const std::string path = (dir.path / "out.pdf").string();
+  struct Case {
+    const char* id;
+    json params;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"file.exportPdf", json::object(), true},
+      {"file.exportPdf", {{"path", ""}}, true},
+      {"file.exportPdf", {{"path", path}}, false},
+      {"file.save", {{"path", (dir.path / "Book.pdf").string()}}, false},
+      {"file.print", json::object(), false},
+  };
+  for (const Case& c : cases) {
+    engine.ui_effects.clear();
+    run_ok(engine, c.id, c.params);
+    const bool asked = engine.ui_effects.size() == 1 && engine.ui_effects[0].kind == engine::UiEffect::Kind::SavePdf;
+    EXPECT_EQ(asked, c.asks) << c.id << " " << c.params;
+    if (!c.asks) EXPECT_TRUE(engine.ui_effects.empty()) << c.id << " " << c.params;
+  }
+}
+
 TEST(ExportPdf, WriteFailureLeavesNothingBehind) {
   engine::Engine engine = engine::testing_support::engine_with(rows_workbook(5));
   TempDir dir;

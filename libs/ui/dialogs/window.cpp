@@ -231,8 +231,7 @@ void confirm_dialog(GuiState& state, Dialog& dialog, bool& keep_open) {
     }
     return;
   }
-  if (dialog.id == "analysisToolPak" &&
-      result.error().message.find("already holds data") != std::string::npos) {
+  if (dialog.id == "analysisToolPak" && result.error().kind == engine::EngineErrorKind::OutputOccupied) {
     dialog.values["askOverwrite"] = true;
     return;
   }

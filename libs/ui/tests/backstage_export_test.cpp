@@ -20,6 +20,7 @@
 #include "ui/frame_passes.h"
 #include "ui/print_dialog/print_scaling.h"
 #include "ui/ribbon/ribbon_frame.h"
+#include "ui/ui_effects.h"
 
 namespace ui {
 namespace {
@@ -235,6 +236,29 @@ TEST(ExportPage, WithoutAPickerTheBytesGoToTheHostOrTheUserIsTold) {
   EXPECT_FALSE(export_page(bare.state, "html", Json::object()));
   ASSERT_TRUE(bare.state.message_box);
   EXPECT_EQ(bare.state.message_box->second, "Exporting needs a file picker, which this window doesn't have.");
+}
+
+// The interface's own Export as PDF hands the bytes to the host; the same
+// command run straight into the engine (a script, the control channel)
+// hands nothing.
+TEST(ExportPage, OnlyTheInterfacesOwnPdfExportGoesToTheHost) {
+  ExportShell shell(false);
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> handed;
+  shell.state.host.save_bytes = [&](const std::string& name, std::vector<uint8_t> bytes) {
+    handed.emplace_back(name, std::move(bytes));
+  };
+  ASSERT_TRUE(engine::engine_execute(shell.state.engine, "file.exportPdf", Json::object()));
+  apply_ui_effects(shell.state);
+  EXPECT_TRUE(handed.empty());
+
+  run_command(shell.state, "file.exportPdf", Json::object());
+  EXPECT_FALSE(shell.state.message_box);
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0].first, "Book1.pdf");
+  EXPECT_EQ(std::string(handed[0].second.begin(), handed[0].second.begin() + 5), "%PDF-");
+  // Another command's base64 is no PDF to save.
+  ASSERT_TRUE(execute_gui_command(shell.state, "file.print", Json::object()));
+  EXPECT_EQ(handed.size(), 1u);
 }
 
 TEST(ExportPage, ThePdfHasThePagesThePreviewLists) {

@@ -15,6 +15,7 @@
 #include "ui/command_routing.h"
 #include "ui/frame_passes.h"
 #include "ui/save_changes_prompt.h"
+#include "ui/ui_effects.h"
 #include "ui/workers.h"
 
 namespace ui {
@@ -519,6 +520,73 @@ TEST(Clipboard, PasteDecision) {
   EXPECT_EQ(paste_params(state, read_clipboard_text(state)), Json::object());
   clip.text.reset();
   EXPECT_EQ(paste_params(state, read_clipboard_text(state)), Json::object());
+}
+
+// The interface's own copy or cut takes the text the engine says it took and
+// remembers it; the same command run straight into the engine (a script, the
+// control channel) leaves what the interface remembered alone.
+TEST(Clipboard, TheRouteFollowsTheEnginesCopyOrCut) {
+  struct Case {
+    const char* id;
+    bool cut;
+  };
+  for (const Case& c : {Case{"edit.copy", false}, Case{"edit.cut", true}}) {
+    GuiState state = new_ui_state(engine::engine_new(), {});
+    engine::create_blank_document(state.engine);
+    FakeClipboard clip;
+    clip.install(state);
+    ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "A1"}, {"input", "7"}}));
+    clip.text = "7\n";
+    state.copy_snapshot = "before";
+    state.cut_snapshot = "before";
+    ASSERT_TRUE(engine::engine_execute(state.engine, c.id, Json::object()));
+    apply_ui_effects(state);
+    EXPECT_EQ(state.copy_snapshot, "before") << c.id;
+    EXPECT_EQ(state.cut_snapshot, "before") << c.id;
+
+    ASSERT_TRUE(execute_gui_command(state, c.id, Json::object()));
+    EXPECT_EQ(state.copy_snapshot, "7\n") << c.id;
+    EXPECT_EQ(state.cut_snapshot, c.cut ? std::optional<std::string>("7\n") : std::nullopt) << c.id;
+
+    clip.text = "elsewhere";
+    state.cut_snapshot = "before";
+    copy_to_clipboard(state, c.id);
+    EXPECT_EQ(clip.text, "7\n") << c.id;
+    EXPECT_FALSE(state.copy_snapshot) << c.id;
+    EXPECT_EQ(state.cut_snapshot, c.cut ? std::optional<std::string>("7\n") : std::nullopt) << c.id;
+  }
+}
+
+// The route reads only the effects its own command queued: the last clipboard
+// taking and chart win, the rest are the frame's to perform.
+TEST(Clipboard, RouteFollowUpsReadOnlyTheCommandsOwnEffects) {
+  engine::Engine engine = engine::engine_new();
+  using Kind = engine::UiEffect::Kind;
+  auto queue = [&](Kind kind, uint32_t chart = 0) {
+    engine::UiEffect effect;
+    effect.kind = kind;
+    effect.chart = chart;
+    engine.ui_effects.push_back(std::move(effect));
+  };
+  queue(Kind::Cut);
+  queue(Kind::SelectChart, 3);
+  queue(Kind::SavePdf);
+  const size_t queued = engine.ui_effects.size();
+  RouteFollowUps nothing = route_follow_ups(engine, queued);
+  EXPECT_FALSE(nothing.clipboard);
+  EXPECT_FALSE(nothing.select_chart);
+  EXPECT_FALSE(nothing.save_pdf);
+
+  queue(Kind::Message);
+  queue(Kind::Copied);
+  queue(Kind::SelectChart, 9);
+  RouteFollowUps own = route_follow_ups(engine, queued);
+  EXPECT_EQ(own.clipboard, Kind::Copied);
+  EXPECT_EQ(own.select_chart, 9u);
+  EXPECT_FALSE(own.save_pdf);
+  RouteFollowUps all = route_follow_ups(engine, 0);
+  EXPECT_EQ(all.clipboard, Kind::Copied);
+  EXPECT_TRUE(all.save_pdf);
 }
 
 TEST(Clipboard, CutSnapshotComparisons) {

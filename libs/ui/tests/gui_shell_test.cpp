@@ -5,6 +5,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "ui/clipboard.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/documents.h"
 #include "ui/ui_effects.h"
@@ -313,6 +314,26 @@ TEST(Documents, RecentListAndNotices) {
     if (c.link) {
       EXPECT_EQ(*state.notice->link, (std::pair<std::string, std::string>{"What this means", "macros"}));
     }
+  }
+}
+
+// The password dialog follows the kind of the engine's failure, not its words.
+TEST(Documents, OnlyAFailureForWantOfThePasswordAsksForIt) {
+  const std::string words = "'a.xlsx' is password-protected. Enter its password to open it.";
+  struct Case {
+    engine::EngineError error;
+    bool asks;
+  };
+  const Case cases[] = {
+      {engine::password_needed_error(words), true},
+      {engine::password_needed_error("locked"), true},
+      {engine::failed_error(words), false},
+      {engine::output_occupied_error(words), false},
+      {engine::invalid_params_error("file.open", words), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(asks_for_password(c.error), c.asks) << engine::engine_error_display(c.error);
+    EXPECT_EQ(error_message(c.error), c.error.message) << "the message box shows the engine's words";
   }
 }
 

@@ -94,8 +94,8 @@ Outcome<ReportPlacement> place_report(const model::Workbook& wb, const nlohmann:
   if (!placement.new_sheet) {
     placement.occupied = occupied_cells(*wb.sheets[placement.sheet], placement.rect);
     if (!placement.occupied.empty() && !analysis::tool_param_flag(params, "overwrite"))
-      return failed_error("The output range " + core::range_ref_text(placement.rect) +
-                          " already holds data; pass overwrite: true to replace it.");
+      return output_occupied_error("The output range " + core::range_ref_text(placement.rect) +
+                                   " already holds data; pass overwrite: true to replace it.");
   }
   return placement;
 }

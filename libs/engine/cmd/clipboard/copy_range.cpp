@@ -197,6 +197,8 @@ CommandResult copy_range_command(Engine& engine, const nlohmann::json& params, b
     }
   }
   engine.clipboard = std::move(record);
+  // The interface puts the text on the system clipboard and remembers it.
+  queue_own_command_effect(engine, cut ? UiEffect::Kind::Cut : UiEffect::Kind::Copied);
   return result;
 }
 

@@ -156,13 +156,9 @@ CommandResult cmd_insert_chart(Engine& engine, const nlohmann::json& params) {
   CommandResult added = add_chart(engine, params);
   // The user's own Insert Chart selects the new chart; one another command
   // runs inside itself leaves the selection to that command.
-  if (added && engine.running_commands == 1) {
-    if (std::optional<uint32_t> id = params_u32(added.value(), "chart")) {
-      UiEffect effect;
-      effect.kind = UiEffect::Kind::SelectChart;
-      effect.chart = *id;
-      engine.ui_effects.push_back(std::move(effect));
-    }
+  if (added) {
+    if (std::optional<uint32_t> id = params_u32(added.value(), "chart"))
+      queue_own_command_effect(engine, UiEffect::Kind::SelectChart, *id);
   }
   return added;
 }

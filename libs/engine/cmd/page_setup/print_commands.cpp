@@ -106,6 +106,8 @@ CommandResult cmd_export_pdf(Engine& engine, const nlohmann::json& params) {
   }
   result["base64"] = model::base64_encode_bytes(
       std::span(reinterpret_cast<const uint8_t*>(pdf.bytes.data()), pdf.bytes.size()));
+  // Without a path the host saves the bytes where it can (a browser download).
+  queue_own_command_effect(engine, UiEffect::Kind::SavePdf);
   return result;
 }
 
