@@ -83,8 +83,11 @@ void ToolkitInput::add(const window::InputEvent& event, std::vector<tk::Event>& 
   } else if (const auto* button = std::get_if<window::PointerButtonEvent>(&event)) {
     tk::Modifiers mods = toolkit_modifiers(button->modifiers);
     set_held(mods, out);
-    out.push_back(tk::PointerButtonEvent{
-        {button->x / zoom_, button->y / zoom_}, toolkit_button(button->button), button->pressed, mods});
+    out.push_back(tk::PointerButtonEvent{{button->x / zoom_, button->y / zoom_},
+                                         toolkit_button(button->button),
+                                         button->pressed,
+                                         mods,
+                                         button->time});
   } else if (std::holds_alternative<window::PointerGoneEvent>(event)) {
     out.push_back(tk::PointerGoneEvent{});
   } else if (const auto* scroll = std::get_if<window::ScrollEvent>(&event)) {

@@ -51,6 +51,10 @@ struct PointerButtonEvent {
   PointerButton button = PointerButton::Primary;
   bool pressed = true;
   Modifiers modifiers;
+  // When the system saw the button go, in seconds on its own clock; absent
+  // where none is known (scripted input). A busy frame can take longer than
+  // a double click, so clicks are timed by this rather than by their frames.
+  std::optional<double> time = {};
 };
 struct PointerGoneEvent {};
 // Smooth scrolling in points; positive y moves the content down.

@@ -11,6 +11,11 @@ bool PointerState::released(PointerButton b) const {
   return std::any_of(releases.begin(), releases.end(), [b](const auto& e) { return e.button == b; });
 }
 
+double seconds_between(const PointerMoment& from, const PointerMoment& to) {
+  if (from.event && to.event) return *to.event - *from.event;
+  return to.frame - from.frame;
+}
+
 void InputState::begin_frame(RawInput raw, float pixels_per_point, const InputOptions& options) {
   options_ = options;
   dt_ = first_ ? 1.0 / 60 : std::clamp(raw.time - time_, 0.0, 1.0);
@@ -54,7 +59,7 @@ void InputState::begin_frame(RawInput raw, float pixels_per_point, const InputOp
   if (!raw_.focused) keys_down_.reset();
 
   if (pointer_.primary_down() && !pointer_.moved_too_much_for_click && !pointer_.long_touch_fired &&
-      time_ - pointer_.press_start_time >= options_.long_touch_duration) {
+      time_ - pointer_.press_start.frame >= options_.long_touch_duration) {
     pointer_.long_touched = true;
     pointer_.long_touch_fired = true;
   }
@@ -62,13 +67,14 @@ void InputState::begin_frame(RawInput raw, float pixels_per_point, const InputOp
 
 void InputState::on_button(const PointerButtonEvent& e) {
   pointer_.latest_pos = e.pos;
+  const PointerMoment at{time_, e.time};
   size_t i = size_t(e.button);
   if (e.pressed) {
     pointer_.down[i] = true;
     pointer_.presses.push_back(e);
     pointer_.press_origin = e.pos;
     pointer_.interact_pos = e.pos;
-    pointer_.press_start_time = time_;
+    pointer_.press_start = at;
     pointer_.moved_too_much_for_click = false;
     pointer_.long_touch_fired = false;
     return;
@@ -76,14 +82,14 @@ void InputState::on_button(const PointerButtonEvent& e) {
   pointer_.down[i] = false;
   pointer_.releases.push_back(e);
   bool click = !pointer_.moved_too_much_for_click && !pointer_.long_touch_fired &&
-               time_ - pointer_.press_start_time <= options_.max_click_duration;
+               seconds_between(pointer_.press_start, at) <= options_.max_click_duration;
   if (click) {
     bool follows = pointer_.last_click_button == e.button &&
-                   time_ - pointer_.last_click_time <= options_.double_click_delay &&
+                   seconds_between(pointer_.last_click, at) <= options_.double_click_delay &&
                    (e.pos - pointer_.last_click_pos).length() <= options_.drag_threshold;
     uint32_t count = follows ? pointer_.last_click_count + 1 : 1;
     pointer_.clicks.push_back({e.button, e.pos, count, e.modifiers, pointer_.releases.size() - 1});
-    pointer_.last_click_time = time_;
+    pointer_.last_click = at;
     pointer_.last_click_pos = e.pos;
     pointer_.last_click_count = count;
     pointer_.last_click_button = e.button;

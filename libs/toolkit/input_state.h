@@ -29,11 +29,21 @@ struct Click {
   size_t release_index = 0;  // which of the frame's releases it was
 };
 
+// When a pointer event happened: its frame's time and, where known, the
+// event's own time. Only differences between two moments mean anything.
+struct PointerMoment {
+  double frame = 0;
+  std::optional<double> event;
+};
+// Seconds from `from` to `to`, by the events' own times when both carry one
+// (the two clocks differ), else by their frames'.
+double seconds_between(const PointerMoment& from, const PointerMoment& to);
+
 struct PointerState {
   std::optional<Vec2> latest_pos;
   std::optional<Vec2> interact_pos;  // where the current or last press happened, while it counts
   std::optional<Vec2> press_origin;
-  double press_start_time = 0;
+  PointerMoment press_start;
   bool moved_too_much_for_click = false;
   bool long_touch_fired = false;
   std::array<bool, kPointerButtons> down{};
@@ -42,7 +52,7 @@ struct PointerState {
   std::vector<Click> clicks;
   bool long_touched = false;
   // Clicks carry over to tell double clicks from single ones.
-  double last_click_time = -1e9;
+  PointerMoment last_click{-1e9, std::nullopt};
   Vec2 last_click_pos;
   uint32_t last_click_count = 0;
   PointerButton last_click_button = PointerButton::Primary;

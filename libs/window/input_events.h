@@ -60,6 +60,8 @@ struct PointerButtonEvent {
   PointerButton button = PointerButton::Primary;
   bool pressed = true;
   Modifiers modifiers;
+  // When the system saw it, in seconds on a clock of its own; none when unknown.
+  std::optional<double> time = {};
   friend bool operator==(const PointerButtonEvent&, const PointerButtonEvent&) = default;
 };
 

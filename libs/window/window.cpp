@@ -11,6 +11,7 @@
 #include "painter_gl/renderer.h"
 #include "platform/log.h"
 #include "window/sdl_keys.h"
+#include "window/x11_button_times.h"
 
 namespace window {
 
@@ -149,6 +150,8 @@ class WindowLoop {
     if (SDL_SetWindowHitTest(window_, title_hit_test, &hit_test_) != 0)
       platform::log_record(kTarget, platform::LogLevel::warn, "no title bar drag: {}", SDL_GetError());
     SDL_EventState(SDL_DROPFILE, options_.drag_and_drop ? SDL_ENABLE : SDL_DISABLE);
+    // The X events themselves, for the times of button presses.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_StartTextInput();
 
     auto state = std::make_shared<Waker::State>();
@@ -272,14 +275,18 @@ class WindowLoop {
         case SDL_MOUSEMOTION:
           input.events.push_back(PointerMovedEvent{float(e.motion.x), float(e.motion.y)});
           break;
+        case SDL_SYSWMEVENT:
+          button_times_.system_event(x11_button_time(e.syswm.msg));
+          break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
           PointerButton button = e.button.button == SDL_BUTTON_RIGHT    ? PointerButton::Secondary
                                  : e.button.button == SDL_BUTTON_MIDDLE ? PointerButton::Middle
                                                                         : PointerButton::Primary;
-          input.events.push_back(PointerButtonEvent{float(e.button.x), float(e.button.y), button,
-                                                    e.type == SDL_MOUSEBUTTONDOWN,
-                                                    modifiers_from_sdl(uint16_t(SDL_GetModState()))});
+          const bool pressed = e.type == SDL_MOUSEBUTTONDOWN;
+          input.events.push_back(PointerButtonEvent{float(e.button.x), float(e.button.y), button, pressed,
+                                                    modifiers_from_sdl(uint16_t(SDL_GetModState())),
+                                                    button_times_.take(e.button.button, pressed)});
           break;
         }
         case SDL_MOUSEWHEEL:
@@ -447,6 +454,7 @@ class WindowLoop {
   std::vector<InputEvent> carried_events_;
   std::optional<std::array<float, 4>> applied_text_rect_;
   TitleHitTestState hit_test_;
+  ButtonTimes button_times_;
   PointerShape applied_pointer_ = PointerShape::Arrow;
   std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> system_cursors_{};
   std::chrono::steady_clock::time_point next_save_;

@@ -81,6 +81,41 @@ TEST(Input, ClickVersusDragAndDoubleClickTiming) {
   }
 }
 
+// A busy frame can outlast a double click: its second click then arrives a
+// frame later. Clicks carrying their own times are timed by those, not by
+// the frames they came in; a click without one falls back to frame time.
+TEST(Input, ClicksAreTimedByTheirOwnTimesNotTheirFrames) {
+  struct Case {
+    const char* what;
+    double frame_gap;                     // seconds between the two frames
+    std::optional<double> first, second;  // when each click's press happened
+    double hold;                          // press to release, by the events' times
+    uint32_t second_count;                // 0: not a click
+  };
+  const std::vector<Case> cases = {
+      {"double 60 ms apart in frames 0.5 s apart", 0.5, 10.0, 10.06, 0.01, 2},
+      {"0.5 s apart in quick frames", 0.02, 10.0, 10.5, 0.01, 1},
+      {"no event times: frames 0.5 s apart", 0.5, std::nullopt, std::nullopt, 0, 1},
+      {"no event times: frames 0.1 s apart", 0.1, std::nullopt, std::nullopt, 0, 2},
+      {"one time missing: frames decide", 0.5, 10.0, std::nullopt, 0.01, 1},
+      {"held 1 s by the events' times in one frame", 0.5, 10.0, 12.0, 1.0, 0},
+  };
+  const Vec2 p{50, 50};
+  auto button = [&](bool down, std::optional<double> t) {
+    return PointerButtonEvent{p, PointerButton::Primary, down, {}, t};
+  };
+  auto later = [](std::optional<double> t, double by) { return t ? std::optional<double>(*t + by) : t; };
+  for (const Case& c : cases) {
+    Harness h;
+    h.frame({button(true, c.first), button(false, later(c.first, c.hold))}, [](Ui&) {});
+    ASSERT_EQ(h.ctx.input().pointer().clicks.size(), c.hold <= 0.8 ? 1u : 0u) << c.what;
+    h.frame(
+        {button(true, c.second), button(false, later(c.second, c.hold))}, [](Ui&) {}, c.frame_gap);
+    const auto& clicks = h.ctx.input().pointer().clicks;
+    EXPECT_EQ(clicks.empty() ? 0u : clicks.back().count, c.second_count) << c.what;
+  }
+}
+
 TEST(Input, LongTouchFiresOnceAfterHalfASecond) {
   Harness h;
   Vec2 p{10, 10};

@@ -21,6 +21,7 @@
 #include "numfmt/formula_bar_cache.h"
 #include "toolkit/events.h"
 #include "toolkit/id.h"
+#include "toolkit/input_state.h"
 #include "ui/grid/completion_names.h"
 #include "ui/grid/editor_text.h"
 #include "ui/grid/headers.h"
@@ -151,11 +152,11 @@ struct GridState {
   // The header-border drag's resize commands fold into one undo entry.
   std::optional<engine::LiveUndoRun> resize_undo;
   std::optional<FreezeDrag> freeze_drag;
-  // The last click on a cell and when (the input clock, in seconds), for
-  // telling a double click; a key typed since forgets it.
+  // The last click on a cell and when, for telling a double click; a key
+  // typed since forgets it.
   struct CellClick {
     core::CellRef cell;
-    double time = 0;
+    tk::PointerMoment time;
   };
   std::optional<CellClick> last_click;
   std::optional<WheelZoomState> wheel_zoom;

@@ -164,11 +164,15 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
   // A press and its release can arrive in one frame (scripted input, a fast
   // click): the press is taken from the frame's events, not the button state.
   std::optional<Vec2> press, second_press;
+  std::optional<double> press_time;
   for (const tk::PointerButtonEvent& e : p.presses)
     if (e.button == tk::PointerButton::Primary && r.rect.contains(e.pos) &&
         ctx.layer_at(e.pos).order == tk::Order::Background) {
       if (press && !second_press) second_press = e.pos;
-      if (!press) press = e.pos;
+      if (!press) {
+        press = e.pos;
+        press_time = e.time;
+      }
     }
   // Keys typed between two clicks make them two clicks, however quick.
   if (std::ranges::any_of(ctx.input().events(), [](const tk::Event& e) {
@@ -283,11 +287,12 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
     } else if (in_cells) {
       // Told at the second press, whether the first came frames before or
       // in this one (a scripted double click).
-      const double now = ctx.input().time();
+      const tk::PointerMoment now{ctx.input().time(), press_time};
       Vec2 second = second_press.value_or(pos);
       if (vp.right_to_left) second.x = vp.grid.min.x + vp.grid.max.x - second.x;
       const bool twice_here = second_press && grid_cell_at(vp, second) == cell;
-      const bool again = gs.last_click && gs.last_click->cell == cell && now - gs.last_click->time < 0.45;
+      const bool again = gs.last_click && gs.last_click->cell == cell &&
+                         tk::seconds_between(gs.last_click->time, now) < 0.45;
       if (!mods.shift && (twice_here || again)) {
         gs.last_click.reset();
         begin_cell_edit(gs, host, std::nullopt, false);

@@ -107,6 +107,24 @@ bool ink_frame(GridState& gs, GridHost& host, const GridViewport& vp, const mode
   return true;
 }
 
+// A double click on the selected chart or shape opens its format pane, or a
+// text box's text for editing.
+bool open_on_double_click(GridState& gs, GridHost& host, const GridViewport& vp, const model::Sheet& sheet,
+                          const ObjectPointer& in) {
+  if (!in.double_clicked || !gs.selected_object) return false;
+  auto hit = chartview::sheet_object_at_point(vp, sheet, in.now);
+  if (!hit || hit->id != *gs.selected_object) return false;
+  if (hit->kind == "chart") gs.task_pane = "formatChart";
+  if (hit->kind == "shape") {
+    const model::Shape* s = find_shape(sheet, hit->id);
+    if (s && s->kind == model::ShapeKind::TextBox)
+      (void)begin_shape_text_edit(gs, host, hit->id);
+    else if (s)
+      gs.task_pane = "formatShape";
+  }
+  return true;
+}
+
 }  // namespace
 
 painter::PaintColor ink_pen_color(const std::string& text, const model::Theme& theme) {
@@ -154,7 +172,12 @@ bool grid_object_pointer(GridState& gs, GridHost& host, tk::Context& ctx, const 
   if (gs.object_drag) {
     if (std::optional<tk::CursorIcon> icon = object_cursor(gs, vp, sheet, in.now)) ctx.set_cursor_icon(*icon);
     if (in.down && in.moved) object_drag_frame(gs, host, vp, sheet, in);
-    if (!in.down) gs.object_drag.reset();
+    if (!in.down) {
+      // The press that began it may have been either press of a double
+      // click whose release came in a later frame.
+      gs.object_drag.reset();
+      (void)open_on_double_click(gs, host, vp, sheet, in);
+    }
     return true;
   }
   if (!host.engine.ink_tool.empty() && ink_frame(gs, host, vp, sheet, in)) return true;
@@ -176,20 +199,7 @@ bool grid_object_pointer(GridState& gs, GridHost& host, tk::Context& ctx, const 
     }
   }
 
-  if (in.double_clicked && gs.selected_object) {
-    auto hit = chartview::sheet_object_at_point(vp, sheet, in.now);
-    if (hit && hit->id == *gs.selected_object) {
-      if (hit->kind == "chart") gs.task_pane = "formatChart";
-      if (hit->kind == "shape") {
-        const model::Shape* s = find_shape(sheet, hit->id);
-        if (s && s->kind == model::ShapeKind::TextBox)
-          (void)begin_shape_text_edit(gs, host, hit->id);
-        else if (s)
-          gs.task_pane = "formatShape";
-      }
-      return true;
-    }
-  }
+  if (open_on_double_click(gs, host, vp, sheet, in)) return true;
 
   if (!in.press) return false;
   const Vec2 at = *in.press;
@@ -217,8 +227,12 @@ bool grid_object_pointer(GridState& gs, GridHost& host, tk::Context& ctx, const 
   } else {
     drag.resizing = std::hypot(at.x - hit->box.max.x, at.y - hit->box.max.y) < 10;
   }
-  // A press released in the same frame was a click.
-  if (in.down) gs.object_drag = std::move(drag);
+  // A press released in the same frame was a click, perhaps a double
+  // click's second (both clicks in one frame).
+  if (in.down)
+    gs.object_drag = std::move(drag);
+  else
+    (void)open_on_double_click(gs, host, vp, sheet, in);
   return true;
 }
 

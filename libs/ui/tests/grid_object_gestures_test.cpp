@@ -344,5 +344,38 @@ TEST(ObjectGestures, DoubleClicksAskForTheFormatPanes) {
   }
 }
 
+// On a busy machine a double click's four events split over frames in any
+// way; a press held at a frame's end begins a move that the release ends,
+// and the double click still opens the pane.
+TEST(ObjectGestures, ADoubleClickOpensThePaneHoweverItsEventsAreFramed) {
+  // How many of the press, release, press, release each frame takes.
+  const std::vector<std::vector<int>> framings = {{2, 2}, {4}, {1, 3}, {3, 1}, {1, 1, 1, 1}, {1, 2, 1}};
+  for (const std::vector<int>& framing : framings) {
+    Recorder r;
+    const model::Anchor a = anchor_at({3, 2}, 0, 0, 120, 70);
+    r.edit([&](model::Sheet& s) {
+      model::Chart chart;
+      chart.id = 1;
+      chart.anchor = a;
+      s.charts.push_back(chart);
+    });
+    const Vec2 at = r.box(a).center();
+    r.w.frame({tk::PointerMovedEvent{at}});
+    int sent = 0;
+    std::string named;
+    for (int n : framing) {
+      std::vector<tk::Event> events;
+      for (int i = 0; i < n; ++i, ++sent)
+        events.push_back(tk::PointerButtonEvent{at, tk::PointerButton::Primary, sent % 2 == 0, {}});
+      r.w.frame(std::move(events));
+      named += std::to_string(n);
+    }
+    r.w.frame();
+    EXPECT_EQ(r.w.grid.selected_object, 1u) << named;
+    EXPECT_EQ(r.w.grid.task_pane, std::optional<std::string>("formatChart")) << "frames of " << named;
+    EXPECT_FALSE(r.w.grid.object_drag) << named;
+  }
+}
+
 }  // namespace
 }  // namespace ui::grid

@@ -106,6 +106,29 @@ TEST(GridWidget, ADoubleClickEditsTheCellHoweverItsEventsAreFramed) {
   EXPECT_EQ(w.doc().selection.active, b2);
 }
 
+// On a busy machine the two clicks of a double click come frames apart:
+// clicks carrying their own times are told apart by those.
+TEST(GridWidget, ADoubleClickIsToldByTheClicksOwnTimesNotTheirFrames) {
+  struct Case {
+    const char* what;
+    double second_click;  // seconds after the first, by the events' times
+    bool edits;
+  };
+  const Case cases[] = {{"60 ms apart", 0.06, true}, {"half a second apart", 0.5, false}};
+  for (const Case& c : cases) {
+    GridWindow w;
+    w.frame();
+    const Vec2 at = *grid_cell_center_on_screen(w.grid, w.sheet(), {1, 1});
+    auto button = [&](bool down, double t) {
+      return tk::PointerButtonEvent{at, tk::PointerButton::Primary, down, {}, 100 + t};
+    };
+    w.frame({tk::PointerMovedEvent{at}, button(true, 0), button(false, 0.01)});
+    w.time += 0.5;
+    w.frame({button(true, c.second_click), button(false, c.second_click + 0.01)});
+    EXPECT_EQ(bool(w.grid.edit), c.edits) << c.what;
+  }
+}
+
 // The clipboard events go to the interface: copy and cut as the menu items
 // of the same name, a paste with the text it carries; with the cell editor
 // open the paste is the editor's text.
