@@ -1,6 +1,7 @@
 # varnell_library(NAME [DEPS lib...] [INCLUDES_ONLY lib/header...]
 #                 [PUBLIC_LINK target...] [TEST_LINK target...]
-#                 [PRECOMPILE header...] [NO_UNITY] [TEST_UNITY_BATCH n])
+#                 [PRECOMPILE header...] [NO_UNITY] [UNITY_BATCH n]
+#                 [TEST_UNITY_BATCH n])
 #
 # Builds libs/NAME as a static library from every .cpp beside its CMakeLists
 # (sub-folders included, tests/ excluded), and libs/NAME/tests/*.cpp as one
@@ -10,8 +11,10 @@
 # include; they are parsed once into a precompiled header.
 # Sources are globbed so that adding a file needs no edit here.
 # NO_UNITY compiles the library's and its tests' sources one by one (see
-# varnell_unity_build below). TEST_UNITY_BATCH puts n test sources in a batch
-# instead of VARNELL_UNITY_BATCH: tests whose helpers all live in a namespace
+# varnell_unity_build below). UNITY_BATCH puts n of the library's sources in
+# a batch instead of VARNELL_UNITY_BATCH, for large libraries whose sources
+# share a heavy set of headers; TEST_UNITY_BATCH does the same for the
+# tests: tests whose helpers all live in a namespace
 # named after their file can share larger batches, and each batch repeats
 # the parse and the instantiations of GoogleTest and the code under test.
 #
@@ -28,7 +31,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/VarnellIncludeCheck.cmake)
 
 function(varnell_library name)
-  cmake_parse_arguments(ARG "NO_UNITY" "TEST_UNITY_BATCH" "DEPS;INCLUDES_ONLY;PUBLIC_LINK;TEST_LINK;PRECOMPILE" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "UNITY_BATCH;TEST_UNITY_BATCH" "DEPS;INCLUDES_ONLY;PUBLIC_LINK;TEST_LINK;PRECOMPILE" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   list(FILTER sources EXCLUDE REGEX "/tests/")
@@ -57,7 +60,7 @@ function(varnell_library name)
     target_precompile_headers(${name} PRIVATE ${ARG_PRECOMPILE})
   endif()
   if(NOT ARG_NO_UNITY)
-    varnell_unity_build(${name})
+    varnell_unity_build(${name} ${ARG_UNITY_BATCH})
   endif()
   set_property(GLOBAL APPEND PROPERTY VARNELL_LIBRARIES ${name})
 

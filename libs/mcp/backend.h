@@ -13,6 +13,11 @@
 
 namespace mcp {
 
+// What a backend without a window answers to the requests that need one.
+inline constexpr std::string_view kNoUiText =
+    "no UI in headless mode: start the app with `tessary --control` and run the MCP server with "
+    "`tessary-cli mcp --connect auto`";
+
 class Backend {
  public:
   virtual ~Backend() = default;

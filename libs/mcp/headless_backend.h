@@ -9,10 +9,6 @@
 
 namespace mcp {
 
-inline constexpr std::string_view kNoUiText =
-    "no UI in headless mode: start the app with `tessary --control` and run the MCP server with "
-    "`tessary-cli mcp --connect auto`";
-
 class HeadlessBackend final : public Backend {
  public:
   explicit HeadlessBackend(engine::Engine engine) : engine_(std::move(engine)) {}

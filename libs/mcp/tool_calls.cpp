@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "calc/eval_formula.h"
-#include "mcp/headless_backend.h"
 
 namespace mcp {
 namespace {

@@ -12,16 +12,7 @@ namespace {
 using docjson::TextReader;
 
 using docjson::testing::read_all;
-
-template <typename T, typename Write, typename Read>
-T round_trip(const T& value, Write&& write, Read&& read) {
-  std::string text;
-  core::JsonWriter w(text);
-  write(value, w);
-  T back{};
-  EXPECT_EQ(read_all(text, [&](TextReader& r) { return read(r, back); }), "ok") << text;
-  return back;
-}
+using docjson::testing::round_trip;
 
 TEST(DrawingReader, WrittenDrawingsReadBackEqual) {
   model::Chart chart;

@@ -14,15 +14,7 @@ using docjson::TextReader;
 using C = model::FilterCriterion;
 
 using docjson::testing::read_all;
-
-template <typename T, typename Write, typename Read>
-T round_trip(const T& value, Write&& write, Read&& read, T back) {
-  std::string text;
-  core::JsonWriter w(text);
-  write(value, w);
-  EXPECT_EQ(read_all(text, [&](TextReader& r) { return read(r, back); }), "ok") << text;
-  return back;
-}
+using docjson::testing::round_trip;
 
 TEST(TableReader, WrittenTablesFiltersAndSlicersReadBackEqual) {
   model::Table table;

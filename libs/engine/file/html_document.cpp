@@ -8,6 +8,7 @@
 
 #include "engine/file/html_cells.h"
 #include "model/sheet_cells.h"
+#include "model/sheet_geometry.h"
 #include "numfmt/cell_display.h"
 
 namespace engine {
@@ -67,11 +68,6 @@ class MergesOnRow {
   std::vector<uint32_t> active_;
 };
 
-bool row_hidden(const model::Sheet& sheet, uint32_t row) {
-  const model::LineInfo* info = sheet.rows->find(row);
-  return info && info->hidden;
-}
-
 }  // namespace
 
 Outcome<std::string> write_html_document(const model::Workbook& wb, size_t sheet_index, uint64_t max_bytes) {
@@ -92,7 +88,7 @@ Outcome<std::string> write_html_document(const model::Workbook& wb, size_t sheet
     MergesOnRow merges(sheet->merges, *used);
     for (uint32_t row = used->start.row;; ++row) {
       merges.move_to(row);
-      if (!row_hidden(*sheet, row)) {
+      if (!model::is_row_hidden(*sheet, row)) {
         out += "<tr>";
         for (uint32_t col = used->start.col;; ++col) {
           const core::RangeRef* span = nullptr;

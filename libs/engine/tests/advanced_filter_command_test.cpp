@@ -10,6 +10,7 @@
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "model/tests/cell_builders.h"
+#include "sheet_fixture.h"
 
 using namespace testcells;
 using engine::testing_support::engine_with;
@@ -37,17 +38,14 @@ model::Workbook filter_book() {
   return wb;
 }
 
-const model::Workbook& book(const engine::Engine& engine) { return *engine.documents[0].workbook; }
+using sheetfix::book;
 
 bool row_hidden(const engine::Engine& engine, uint32_t row) {
   const model::LineInfo* info = book(engine).sheets[0]->rows->find(row);
   return info && info->hidden;
 }
 
-core::Value value_at(const engine::Engine& engine, size_t sheet, std::string_view a1) {
-  const core::CellRef c = at(a1);
-  return model::cell_value(*book(engine).sheets[sheet], c.row, c.col);
-}
+using sheetfix::value_at;
 
 }  // namespace
 

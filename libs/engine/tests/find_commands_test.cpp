@@ -40,7 +40,7 @@ std::vector<std::string> listed(const json& result) {
   return out;
 }
 
-model::Workbook two_sheets() {
+model::Workbook fox_book_with_hidden_sheet() {
   model::Workbook wb = model::new_workbook_model();
   wb.sheets.push_back(model::SheetSlot::make(model::sheet_new("Hidden")));
   model::make_sheet_mut(wb.sheets[1]).visibility = model::Visibility::Hidden;
@@ -137,7 +137,7 @@ TEST(Find, AllListsSheetsByName) {
       {json{{"what", "fox"}, {"within", "Workbook"}}, {"Sheet1!B1=fox", "Sheet1!A2=Fox"}},
   };
   for (const Case& c : cases) {
-    Engine engine = testing_support::engine_with(two_sheets());
+    Engine engine = testing_support::engine_with(fox_book_with_hidden_sheet());
     json params = c.params;
     params["all"] = true;
     EXPECT_EQ(listed(run_ok(engine, "edit.find", params)), c.hits) << c.params;
@@ -157,7 +157,7 @@ TEST(Find, NextHitMovesTheSelectionAndWraps) {
       {json{{"what", "dog"}}, {"0:A3", "0:A3"}},  // a single hit is found again from itself
   };
   for (const Case& c : cases) {
-    Engine engine = testing_support::engine_with(two_sheets());
+    Engine engine = testing_support::engine_with(fox_book_with_hidden_sheet());
     for (const std::string& step : c.steps) {
       json hit = run_ok(engine, "edit.find", c.params);
       const size_t sheet = size_t(step[0] - '0');
@@ -169,7 +169,7 @@ TEST(Find, NextHitMovesTheSelectionAndWraps) {
       EXPECT_EQ(engine.documents[0].selection, selection_at_cell(want.row, want.col)) << step;
     }
   }
-  Engine engine = testing_support::engine_with(two_sheets());
+  Engine engine = testing_support::engine_with(fox_book_with_hidden_sheet());
   EXPECT_EQ(run_ok(engine, "edit.find", json{{"what", "FOX"}}),
             (json{{"cell", "B1"}, {"sheet", 0}, {"value", "fox"}, {"count", 2}}));
 }
@@ -179,7 +179,7 @@ TEST(FindReplace, RefusalsOfWhat) {
     const std::string missing = std::string("invalid parameters for `") + id + "`: missing `what`";
     for (const json& params : {json::object(), json{{"what", ""}}, json{{"what", 5}},
                                json{{"matchCase", true}}, json::array({"what"}), json("what")}) {
-      Engine engine = testing_support::engine_with(two_sheets());
+      Engine engine = testing_support::engine_with(fox_book_with_hidden_sheet());
       EXPECT_EQ(error_text(engine_execute(engine, id, params)), missing) << params;
       EXPECT_EQ(input_text_at(engine, 0, "B1"), "fox");
     }

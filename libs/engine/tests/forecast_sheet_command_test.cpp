@@ -45,7 +45,7 @@ json forecast_error(engine::Engine& engine, json params) {
   return r.contains("error") ? r["error"] : json();
 }
 
-core::Value value_at(const engine::Engine& engine, size_t sheet, std::string_view a1) {
+core::Value first_book_value_at(const engine::Engine& engine, size_t sheet, std::string_view a1) {
   const core::CellRef c = *core::parse_cell_ref(a1);
   return model::cell_value(*first_book(engine).sheets[sheet], c.row, c.col);
 }
@@ -110,10 +110,10 @@ TEST(ForecastSheetCommand, SheetLayoutAndFormulas) {
     const core::Value fc = analysis::call_sheet_function("FORECAST.ETS", fc_args);
     const core::Value ci = analysis::call_sheet_function("FORECAST.ETS.CONFINT", ci_args);
     ASSERT_TRUE(fc.is_number() && ci.is_number());
-    ASSERT_TRUE(value_at(engine, 0, "C" + row).is_number()) << row;
-    EXPECT_NEAR(value_at(engine, 0, "C" + row).as_number(), fc.as_number(),
+    ASSERT_TRUE(first_book_value_at(engine, 0, "C" + row).is_number()) << row;
+    EXPECT_NEAR(first_book_value_at(engine, 0, "C" + row).as_number(), fc.as_number(),
                 1e-10 * std::fabs(fc.as_number()));
-    EXPECT_NEAR(value_at(engine, 0, "D" + row).as_number(), fc.as_number() - ci.as_number(), 1e-9);
+    EXPECT_NEAR(first_book_value_at(engine, 0, "D" + row).as_number(), fc.as_number() - ci.as_number(), 1e-9);
   }
 
   EXPECT_EQ(engine.documents[0].undo.back().label, "Forecast Sheet");
@@ -142,7 +142,7 @@ TEST(ForecastSheetCommand, StatisticsColumnChartAndNoInterval) {
   EXPECT_EQ(sheet.charts[0].kind, model::ChartKind::ColumnClustered);
   EXPECT_EQ(sheet.charts[0].anchor.cell, at("H2"));
   EXPECT_EQ(sheet.charts[0].series.size(), 2u);
-  EXPECT_TRUE(value_at(engine, 0, "F2").is_number());
+  EXPECT_TRUE(first_book_value_at(engine, 0, "F2").is_number());
 
   engine::Engine bounds = engine_with(forecast_book(12));
   run_ok(bounds, kForecastCommand, {{"range", "A1:B13"}, {"statistics", true}, {"chart", "column"}});
@@ -175,9 +175,9 @@ TEST(ForecastSheetCommand, HindcastMonthsAndTitles) {
   EXPECT_EQ(input_text_at(engine, 0, "C6"), "=B6");
   EXPECT_EQ(input_text_at(engine, 0, "C7"), "=FORECAST.ETS(A7,$B$2:$B$6,$A$2:$A$6,1,1)");
   EXPECT_EQ(input_text_at(engine, 0, "B7"), "");             // the missing value stays blank
-  EXPECT_EQ(value_at(engine, 0, "A2").as_number(), 45322);   // sorted
-  EXPECT_EQ(value_at(engine, 0, "A10").as_number(), 45565);  // 30 Sep 2024, a month end
-  EXPECT_EQ(value_at(engine, 0, "A12").as_number(), 45626);  // 30 Nov 2024
+  EXPECT_EQ(first_book_value_at(engine, 0, "A2").as_number(), 45322);   // sorted
+  EXPECT_EQ(first_book_value_at(engine, 0, "A10").as_number(), 45565);  // 30 Sep 2024, a month end
+  EXPECT_EQ(first_book_value_at(engine, 0, "A12").as_number(), 45626);  // 30 Nov 2024
   const model::Workbook& book = first_book(engine);
   EXPECT_EQ(std::string_view(model::style_at(*book.styles, get(book, 0, "A10").style()).num_fmt),
             "yyyy-mm-dd");
@@ -280,16 +280,16 @@ TEST(ForecastSheetCommand, MonthlyTimelineWithDuplicateAndGapCalculatesLikeTheFu
   json r = run_ok(engine, kForecastCommand, {{"range", "A1:B15"}, {"aggregate", "sum"}, {"periods", 3}});
   EXPECT_EQ(r["history"], 14);
   const model::Sheet& sheet = *first_book(engine).sheets[0];
-  EXPECT_EQ(value_at(engine, 0, "A16").as_number(), 45366);  // 15 Mar 2024
-  EXPECT_EQ(value_at(engine, 0, "A18").as_number(), 45427);  // 15 May 2024
+  EXPECT_EQ(first_book_value_at(engine, 0, "A16").as_number(), 45366);  // 15 Mar 2024
+  EXPECT_EQ(first_book_value_at(engine, 0, "A18").as_number(), 45427);  // 15 May 2024
   EXPECT_EQ(input_text_at(engine, 0, "C15"), "=B15");
   const core::Value ys = column_array(sheet, 1, 1, 14), xs = column_array(sheet, 0, 1, 14);
   for (uint32_t row = 16; row <= 18; ++row) {
-    const core::Value target = value_at(engine, 0, "A" + std::to_string(row));
+    const core::Value target = first_book_value_at(engine, 0, "A" + std::to_string(row));
     const core::Value one = core::Value::number(1), sum = core::Value::number(7);
     const core::Value fc_args[] = {target, ys, xs, one, one, sum};
     const core::Value want = analysis::call_sheet_function("FORECAST.ETS", fc_args);
-    const core::Value got = value_at(engine, 0, "C" + std::to_string(row));
+    const core::Value got = first_book_value_at(engine, 0, "C" + std::to_string(row));
     ASSERT_TRUE(want.is_number() && got.is_number()) << row;
     EXPECT_NEAR(got.as_number(), want.as_number(), 1e-10 * std::fabs(want.as_number())) << row;
     const core::Value stat_args[] = {ys, xs, core::Value::number(1), one, one, sum};

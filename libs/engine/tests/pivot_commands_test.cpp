@@ -21,13 +21,13 @@ using engine::testing_support::engine_with;
 using engine::testing_support::result_or_error;
 using engine::testing_support::run_ok;
 
-const model::Workbook& book(const engine::Engine& engine) {
+const model::Workbook& active_book(const engine::Engine& engine) {
   return *engine.documents[engine.active].workbook;
 }
 
-core::Value value_at(const engine::Engine& engine, size_t sheet, std::string_view a1) {
+core::Value active_value_at(const engine::Engine& engine, size_t sheet, std::string_view a1) {
   const core::CellRef c = at(a1);
-  return model::cell_value(*book(engine).sheets[sheet], c.row, c.col);
+  return model::cell_value(*active_book(engine).sheets[sheet], c.row, c.col);
 }
 
 // "Data" with Region, Product, Sales in A1:C5.
@@ -61,7 +61,7 @@ engine::Engine with_pivot(json extra = json::object()) {
 
 TEST(InsertPivotTable, NewSheetBeforeTheActiveOneWithTheReport) {
   engine::Engine engine = with_pivot();
-  const model::Workbook& wb = book(engine);
+  const model::Workbook& wb = active_book(engine);
   ASSERT_EQ(wb.sheets.size(), 2u);
   EXPECT_EQ(wb.sheets[0]->name, "Sheet1");
   EXPECT_EQ(wb.active_sheet, 0u);
@@ -70,10 +70,10 @@ TEST(InsertPivotTable, NewSheetBeforeTheActiveOneWithTheReport) {
   EXPECT_EQ(p.name, "PivotTable1");
   EXPECT_EQ(p.source, "Data!$A$1:$C$5");
   EXPECT_EQ(p.values[0].name, "Sum of Sales");
-  EXPECT_EQ(value_at(engine, 0, "A3"), core::Value::text("Row Labels"));
-  EXPECT_EQ(value_at(engine, 0, "B4"), core::Value::number(30));
-  EXPECT_EQ(value_at(engine, 0, "A6"), core::Value::text("Grand Total"));
-  EXPECT_EQ(value_at(engine, 0, "B6"), core::Value::number(42));
+  EXPECT_EQ(active_value_at(engine, 0, "A3"), core::Value::text("Row Labels"));
+  EXPECT_EQ(active_value_at(engine, 0, "B4"), core::Value::number(30));
+  EXPECT_EQ(active_value_at(engine, 0, "A6"), core::Value::text("Grand Total"));
+  EXPECT_EQ(active_value_at(engine, 0, "B6"), core::Value::number(42));
   EXPECT_EQ(engine.documents[engine.active].sheet_selections.size() >= 1, true);
 }
 
@@ -92,7 +92,7 @@ TEST(InsertPivotTable, ResultAndRefusals) {
                         {"range", "F2:G5"},
                         {"sheet", "Data"},
                         {"source", "Data!$A$1:$C$5"}}));
-  EXPECT_EQ(book(engine).sheets[0]->pivots[0].values[0].name, "Average of Sales");
+  EXPECT_EQ(active_book(engine).sheets[0]->pivots[0].values[0].name, "Average of Sales");
   struct Case {
     json params;
     std::string error;
@@ -116,38 +116,38 @@ TEST(InsertPivotTable, ResultAndRefusals) {
        "The PivotTable report can't overlap its source data. Choose a different location."},
   };
   for (const Case& c : cases) {
-    const model::Workbook before = book(engine);
+    const model::Workbook before = active_book(engine);
     const json got = result_or_error(engine, "insert.pivotTable", c.params);
     ASSERT_TRUE(got.contains("error")) << c.params;
     EXPECT_NE(got["error"].get<std::string>().find(c.error), std::string::npos)
         << got["error"] << " / " << c.params;
-    EXPECT_EQ(book(engine).sheets.size(), before.sheets.size()) << c.params;
-    EXPECT_EQ(book(engine).sheets[0]->pivots, before.sheets[0]->pivots) << c.params;
+    EXPECT_EQ(active_book(engine).sheets.size(), before.sheets.size()) << c.params;
+    EXPECT_EQ(active_book(engine).sheets[0]->pivots, before.sheets[0]->pivots) << c.params;
   }
 }
 
 TEST(InsertPivotTable, OneUndoStepAndJournalReplay) {
   engine::Engine engine = engine_with(data_book());
-  const model::Workbook start = book(engine);
+  const model::Workbook start = active_book(engine);
   run_ok(engine, "insert.pivotTable", {{"source", "A1:C5"}, {"rows", {"Region"}}, {"values", {"Sales"}}});
   run_ok(engine, "pivot.addField", {{"field", "Product"}, {"area", "columns"}});
   run_ok(engine, "pivot.layout", {{"layout", "tabular"}});
-  const model::Workbook after = book(engine);
+  const model::Workbook after = active_book(engine);
 
   engine::Engine replay = engine_with(start);
   for (size_t i = 0; i < engine.journal.size(); ++i)
     run_ok(replay, engine.journal[i].id, engine.journal[i].params);
-  EXPECT_EQ(book(replay).sheets[0]->pivots, after.sheets[0]->pivots);
+  EXPECT_EQ(active_book(replay).sheets[0]->pivots, after.sheets[0]->pivots);
   for (const char* a1 : {"A3", "B4", "C5", "D6", "E7"})
-    EXPECT_EQ(value_at(replay, 0, a1), value_at(engine, 0, a1)) << a1;
+    EXPECT_EQ(active_value_at(replay, 0, a1), active_value_at(engine, 0, a1)) << a1;
 
   run_ok(engine, "edit.undo", json::object());
-  EXPECT_EQ(book(engine).sheets[0]->pivots[0].layout, model::PivotLayout::Compact);
+  EXPECT_EQ(active_book(engine).sheets[0]->pivots[0].layout, model::PivotLayout::Compact);
   run_ok(engine, "edit.undo", json::object());
-  EXPECT_TRUE(book(engine).sheets[0]->pivots[0].columns.empty());
+  EXPECT_TRUE(active_book(engine).sheets[0]->pivots[0].columns.empty());
   run_ok(engine, "edit.undo", json::object());
-  EXPECT_EQ(book(engine).sheets.size(), 1u);
-  EXPECT_TRUE(book(engine).sheets[0]->pivots.empty());
+  EXPECT_EQ(active_book(engine).sheets.size(), 1u);
+  EXPECT_TRUE(active_book(engine).sheets[0]->pivots.empty());
 }
 
 TEST(PivotTarget, ResolutionAndErrors) {
@@ -165,7 +165,7 @@ TEST(PivotTarget, ResolutionAndErrors) {
       {{{"pivot", " PivotTable1"}}, "invalid parameters for `pivot`: no PivotTable ` PivotTable1`"},
       {{{"pivot", nullptr}}, "A3:B6"},
   };
-  const uint32_t id = book(engine).sheets[0]->pivots[0].id;
+  const uint32_t id = active_book(engine).sheets[0]->pivots[0].id;
   for (Case c : cases) {
     if (c.params["pivot"] == 2) c.params["pivot"] = id;
     const json got = result_or_error(engine, "pivot.refresh", c.params);
@@ -189,12 +189,12 @@ TEST(PivotRefreshCommands, RefreshReplaceRefreshAllAndDelete) {
   run_ok(engine, "cell.set", {{"cell", "A6"}, {"value", "North"}});
   run_ok(engine, "cell.set", {{"cell", "C6"}, {"value", 1}});
   run_ok(engine, "pivot.changeSource", {{"pivot", "PivotTable1"}, {"source", "A1:C6"}});
-  EXPECT_EQ(value_at(engine, 0, "B7"), core::Value::number(43));
+  EXPECT_EQ(active_value_at(engine, 0, "B7"), core::Value::number(43));
   run_ok(engine, "cell.set", {{"sheet", "Sheet1"}, {"cell", "B8"}, {"value", 99}});
   run_ok(engine, "cell.set", {{"cell", "A7"}, {"value", "South"}});
   run_ok(engine, "cell.set", {{"cell", "C7"}, {"value", 2}});
   run_ok(engine, "pivot.changeSource", {{"pivot", "PivotTable1"}, {"source", "A1:C7"}, {"replace", true}});
-  EXPECT_EQ(value_at(engine, 0, "B8"), core::Value::number(45));
+  EXPECT_EQ(active_value_at(engine, 0, "B8"), core::Value::number(45));
 
   // refreshAll: one healthy PivotTable, one whose source is gone.
   run_ok(engine, "insert.pivotTable",
@@ -215,14 +215,14 @@ TEST(PivotRefreshCommands, RefreshReplaceRefreshAllAndDelete) {
   EXPECT_EQ(dropped["dropped"], json::array({"Sales"}));
 
   run_ok(engine, "pivot.delete", {{"pivot", "PivotTable1"}});
-  EXPECT_TRUE(book(engine).sheets[0]->pivots.empty());
-  EXPECT_TRUE(value_at(engine, 0, "A3").is_empty());
-  EXPECT_EQ(value_at(engine, 0, "B9"), core::Value());
+  EXPECT_TRUE(active_book(engine).sheets[0]->pivots.empty());
+  EXPECT_TRUE(active_value_at(engine, 0, "A3").is_empty());
+  EXPECT_EQ(active_value_at(engine, 0, "B9"), core::Value());
 }
 
 TEST(PivotFieldCommands, AddMoveRemoveAndSettings) {
   engine::Engine engine = with_pivot();
-  auto pivot = [&]() -> const model::PivotTable& { return book(engine).sheets[0]->pivots[0]; };
+  auto pivot = [&]() -> const model::PivotTable& { return active_book(engine).sheets[0]->pivots[0]; };
   EXPECT_EQ(
       run_ok(engine, "pivot.addField", {{"field", "sales"}, {"area", "data"}, {"func", "counta"}})["field"],
       "Sales");
@@ -262,7 +262,7 @@ TEST(PivotFieldCommands, AddMoveRemoveAndSettings) {
 
 TEST(PivotLayoutCommands, WordsAndForwarding) {
   engine::Engine engine = with_pivot();
-  auto pivot = [&]() -> const model::PivotTable& { return book(engine).sheets[0]->pivots[0]; };
+  auto pivot = [&]() -> const model::PivotTable& { return active_book(engine).sheets[0]->pivots[0]; };
   EXPECT_EQ(run_ok(engine, "pivot.reportLayout", {{"layout", "Tabular"}})["layout"], "tabular");
   EXPECT_FALSE(pivot().subtotals_top);
   run_ok(engine, "pivot.subtotals", json::object());
@@ -324,11 +324,11 @@ TEST(PivotItemCommands, SortGroupCollapseAndFilter) {
   engine::Engine engine = engine_with(std::move(wb));
   run_ok(engine, "insert.pivotTable",
          {{"source", "A1:D5"}, {"rows", {"Region", "Day"}}, {"values", {"Sales"}}});
-  auto pivot = [&]() -> const model::PivotTable& { return book(engine).sheets[0]->pivots[0]; };
+  auto pivot = [&]() -> const model::PivotTable& { return active_book(engine).sheets[0]->pivots[0]; };
 
   run_ok(engine, "pivot.sort", {{"field", "region"}, {"order", "Z-A"}});
   EXPECT_EQ(pivot().rows[0].sort, model::SortOrder::Desc);
-  EXPECT_EQ(value_at(engine, 0, "A4"), core::Value::text("West"));
+  EXPECT_EQ(active_value_at(engine, 0, "A4"), core::Value::text("West"));
   EXPECT_EQ(result_or_error(engine, "pivot.sort", {{"field", "Region"}, {"order", "Up"}})["error"],
             "invalid parameters for `pivot.sort`: unknown order `up` (asc|desc|none)");
   EXPECT_EQ(result_or_error(engine, "pivot.sort", {{"field", "Sales"}})["error"],
@@ -356,8 +356,8 @@ TEST(PivotItemCommands, SortGroupCollapseAndFilter) {
   run_ok(engine, "pivot.filter", {{"field", "product"}, {"selected", "Apple"}});
   ASSERT_EQ(pivot().filters.size(), 1u);
   EXPECT_EQ(pivot().filters[0].source_col, "Product");
-  EXPECT_EQ(value_at(engine, 0, "A1"), core::Value::text("Product"));
-  EXPECT_EQ(value_at(engine, 0, "B1"), core::Value::text("Apple"));
+  EXPECT_EQ(active_value_at(engine, 0, "A1"), core::Value::text("Product"));
+  EXPECT_EQ(active_value_at(engine, 0, "B1"), core::Value::text("Apple"));
   struct Case {
     json selected;
     const char* error;
@@ -377,16 +377,16 @@ TEST(PivotItemCommands, SortGroupCollapseAndFilter) {
 
 TEST(PivotCalculatedFieldCommand, AddChangeDeleteAndRefusals) {
   engine::Engine engine = with_pivot();
-  auto pivot = [&]() -> const model::PivotTable& { return book(engine).sheets[0]->pivots[0]; };
+  auto pivot = [&]() -> const model::PivotTable& { return active_book(engine).sheets[0]->pivots[0]; };
   const json added = run_ok(engine, "pivot.calculatedField", {{"name", " Double "}, {"formula", "Sales*2"}});
   EXPECT_EQ(added["name"], "Double");
   EXPECT_EQ(added["formula"], "=Sales*2");
   ASSERT_EQ(pivot().values.size(), 2u);
   EXPECT_EQ(pivot().values[1].name, "Sum of Double");
-  EXPECT_EQ(value_at(engine, 0, "C4"), core::Value::number(60));  // East: 30 * 2
+  EXPECT_EQ(active_value_at(engine, 0, "C4"), core::Value::number(60));  // East: 30 * 2
   run_ok(engine, "pivot.calculatedField", {{"name", "double"}, {"formula", "=Sales*3"}});
   EXPECT_EQ(pivot().values.size(), 2u);
-  EXPECT_EQ(value_at(engine, 0, "C4"), core::Value::number(90));
+  EXPECT_EQ(active_value_at(engine, 0, "C4"), core::Value::number(90));
   struct Case {
     json params;
     const char* error;
@@ -427,13 +427,13 @@ TEST(PivotStructureEdits, RowsInsertedAboveMoveTheRecordedReport) {
   run_ok(engine, "cell.set", {{"cell", "A1"}, {"value", "note"}});
   run_ok(engine, "home.insertRows", {{"rows", "1:2"}});
   // The note moved into the report's old place; the report moved below it.
-  EXPECT_EQ(value_at(engine, 0, "A3"), core::Value::text("note"));
-  EXPECT_EQ(book(engine).sheets[0]->pivots[0].last_range, rr("A5:B8"));
+  EXPECT_EQ(active_value_at(engine, 0, "A3"), core::Value::text("note"));
+  EXPECT_EQ(active_book(engine).sheets[0]->pivots[0].last_range, rr("A5:B8"));
   run_ok(engine, "pivot.refresh", json::object());
-  EXPECT_EQ(value_at(engine, 0, "A3"), core::Value::text("note"));
-  EXPECT_EQ(value_at(engine, 0, "A5"), core::Value::text("Row Labels"));
-  EXPECT_EQ(value_at(engine, 0, "B8"), core::Value::number(42));
-  EXPECT_TRUE(value_at(engine, 0, "A4").is_empty());
+  EXPECT_EQ(active_value_at(engine, 0, "A3"), core::Value::text("note"));
+  EXPECT_EQ(active_value_at(engine, 0, "A5"), core::Value::text("Row Labels"));
+  EXPECT_EQ(active_value_at(engine, 0, "B8"), core::Value::number(42));
+  EXPECT_TRUE(active_value_at(engine, 0, "A4").is_empty());
 }
 
 TEST(PivotStructureEdits, SheetRenameFollowsPivotChartBindings) {
@@ -447,10 +447,10 @@ TEST(PivotStructureEdits, SheetRenameFollowsPivotChartBindings) {
   model::make_sheet_mut(copy->sheets[1]).charts = {chart, other};
   doc.workbook = copy;
   run_ok(engine, "sheet.rename", {{"sheet", "Sheet1"}, {"name", "My Report"}});
-  EXPECT_EQ(book(engine).sheets[1]->charts[0].pivot, std::optional<std::string>("'My Report'!PivotTable1"));
-  EXPECT_EQ(book(engine).sheets[1]->charts[1].pivot, std::optional<std::string>("'Data'!PivotTable9"));
+  EXPECT_EQ(active_book(engine).sheets[1]->charts[0].pivot, std::optional<std::string>("'My Report'!PivotTable1"));
+  EXPECT_EQ(active_book(engine).sheets[1]->charts[1].pivot, std::optional<std::string>("'Data'!PivotTable9"));
   run_ok(engine, "sheet.rename", {{"sheet", "My Report"}, {"name", "A1"}});
-  EXPECT_EQ(book(engine).sheets[1]->charts[0].pivot, std::optional<std::string>("'A1'!PivotTable1"));
+  EXPECT_EQ(active_book(engine).sheets[1]->charts[0].pivot, std::optional<std::string>("'A1'!PivotTable1"));
 }
 
 }  // namespace
@@ -462,7 +462,7 @@ TEST(PivotChartCommand, BoundSeriesFollowRefreshesAndDeletion) {
   const json made = run_ok(engine, "insert.pivotChart", {{"width", 2}, {"height", 50000}});
   EXPECT_EQ(made["series"], 1);
   EXPECT_EQ(made["pivot"], "PivotTable1");
-  auto chart = [&]() -> const model::Chart& { return book(engine).sheets[0]->charts.at(0); };
+  auto chart = [&]() -> const model::Chart& { return active_book(engine).sheets[0]->charts.at(0); };
   EXPECT_EQ(chart().title, std::optional<std::string>("Total"));
   EXPECT_EQ(chart().anchor.width, 10.0f);
   EXPECT_EQ(chart().anchor.height, 10000.0f);
@@ -481,7 +481,7 @@ TEST(PivotChartCommand, BoundSeriesFollowRefreshesAndDeletion) {
   EXPECT_EQ(result_or_error(engine, "insert.pivotChart", {{"pivot", "Z99"}})["error"],
             "invalid parameters for `insert.pivotChart`: Z99 is not in a PivotTable");
   EXPECT_EQ(run_ok(engine, "insert.pivotChart", {{"pivot", "Sheet1!$B$5"}, {"title", nullptr}})["series"], 3);
-  EXPECT_FALSE(book(engine).sheets[0]->charts.at(1).title);
+  EXPECT_FALSE(active_book(engine).sheets[0]->charts.at(1).title);
 
   run_ok(engine, "pivot.delete", json::object());
   EXPECT_FALSE(chart().pivot);
@@ -501,7 +501,7 @@ TEST(RecommendedPivotTables, ListAndApply) {
   // Product's labels are not all different (Apple twice), so both texts are categories.
   EXPECT_EQ(titles, (std::vector<std::string>{"Sum of Sales by Region", "Sum of Sales by Region and Product",
                                               "Count of Region by Region", "Average of Sales by Product"}));
-  EXPECT_EQ(book(engine).sheets.size(), 1u);
+  EXPECT_EQ(active_book(engine).sheets.size(), 1u);
   for (const json& apply : {json("0"), json(-1), json(1.5)})
     EXPECT_TRUE(run_ok(engine, "insert.recommendedPivotTables", {{"source", "A1:C5"}, {"apply", apply}})
                     .contains("suggestions"));
@@ -511,7 +511,7 @@ TEST(RecommendedPivotTables, ListAndApply) {
   const json made = run_ok(engine, "insert.recommendedPivotTables", {{"source", "A1:C5"}, {"apply", 1}});
   EXPECT_EQ(made["suggestion"]["index"], 1);
   EXPECT_EQ(made["name"], "PivotTable1");
-  const model::PivotTable& p = book(engine).sheets[0]->pivots.at(0);
+  const model::PivotTable& p = active_book(engine).sheets[0]->pivots.at(0);
   EXPECT_EQ(p.columns.at(0).source_col, "Product");
   EXPECT_EQ(p.values.at(0).name, "Sum of Sales");
 }
@@ -521,9 +521,9 @@ TEST(PivotTableSources, StructuredReferencesFollowTableRenamesAndGrowth) {
   run_ok(engine, "insert.table", {{"range", "A1:C5"}, {"name", "Orders"}});
   run_ok(engine, "insert.pivotTable",
          {{"source", "=Orders[[#All],[Region]:[Sales]]"}, {"rows", {"Region"}}, {"values", {"Sales"}}});
-  auto pivot = [&]() -> const model::PivotTable& { return book(engine).sheets[0]->pivots[0]; };
+  auto pivot = [&]() -> const model::PivotTable& { return active_book(engine).sheets[0]->pivots[0]; };
   EXPECT_EQ(pivot().source, "Orders[[#All],[Region]:[Sales]]");
-  EXPECT_EQ(value_at(engine, 0, "B6"), core::Value::number(42));
+  EXPECT_EQ(active_value_at(engine, 0, "B6"), core::Value::number(42));
 
   run_ok(engine, "table.rename", {{"table", "Orders"}, {"name", "Deals"}});
   EXPECT_EQ(pivot().source, "Deals[[#All],[Region]:[Sales]]");
@@ -531,11 +531,11 @@ TEST(PivotTableSources, StructuredReferencesFollowTableRenamesAndGrowth) {
   // Rows inserted inside the table widen it; the next refresh reads them.
   run_ok(engine, "sheet.activate", {{"sheet", "Data"}});
   run_ok(engine, "home.insertRows", {{"rows", "3:3"}});
-  EXPECT_EQ(book(engine).sheets[1]->tables[0].range, rr("A1:C6"));
+  EXPECT_EQ(active_book(engine).sheets[1]->tables[0].range, rr("A1:C6"));
   run_ok(engine, "cell.set", {{"cell", "A3"}, {"value", "North"}});
   run_ok(engine, "cell.set", {{"cell", "C3"}, {"value", 100}});
   run_ok(engine, "pivot.refresh", {{"pivot", "PivotTable1"}});
-  EXPECT_EQ(value_at(engine, 0, "B7"), core::Value::number(142));
+  EXPECT_EQ(active_value_at(engine, 0, "B7"), core::Value::number(142));
 
   // A header renamed in the sheet renames the column in the source text.
   run_ok(engine, "cell.set", {{"cell", "A1"}, {"value", "Area"}});

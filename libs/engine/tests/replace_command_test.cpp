@@ -97,7 +97,7 @@ TEST(Replace, EmptiedCells) {
   EXPECT_EQ(kept.style(), styled);
 }
 
-model::Workbook two_sheets() {
+model::Workbook cat_book_with_hidden_sheet() {
   model::Workbook wb = model::new_workbook_model();
   wb.sheets.push_back(model::SheetSlot::make(model::sheet_new("Sheet2")));
   model::make_sheet_mut(wb.sheets[1]).visibility = model::Visibility::Hidden;
@@ -122,7 +122,7 @@ TEST(Replace, ScopeAndUndo) {
       {json{{"what", "cat"}, {"with", "dog"}, {"all", "no"}}, 2, "dog", "dog food", "cats"},
   };
   for (const Case& c : cases) {
-    Engine engine = testing_support::engine_with(two_sheets());
+    Engine engine = testing_support::engine_with(cat_book_with_hidden_sheet());
     run_ok(engine, "selection.set", json{{"cell", "B2"}});
     EXPECT_EQ(run_ok(engine, "edit.replace", c.params), (json{{"replaced", c.replaced}})) << c.params;
     EXPECT_EQ(input_text_at(engine, 0, "A1"), c.sheet1_a1) << c.params;
@@ -136,7 +136,7 @@ TEST(Replace, ScopeAndUndo) {
 }
 
 TEST(Replace, NoMatchSucceedsWithNothingReplaced) {
-  Engine engine = testing_support::engine_with(two_sheets());
+  Engine engine = testing_support::engine_with(cat_book_with_hidden_sheet());
   EXPECT_EQ(run_ok(engine, "edit.replace", json{{"what", "zebra"}, {"with", "x"}}), (json{{"replaced", 0}}));
   EXPECT_EQ(input_text_at(engine, 0, "A1"), "cat");
 }

@@ -11,6 +11,7 @@
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "model/tests/cell_builders.h"
+#include "sheet_fixture.h"
 #include "whatif/scenario_store.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/write_xlsx.h"
@@ -37,12 +38,9 @@ model::Workbook scenario_book(size_t active = 0) {
   return wb;
 }
 
-const model::Workbook& book(const engine::Engine& engine) { return *engine.documents[0].workbook; }
+using sheetfix::book;
 
-core::Value value_at(const engine::Engine& engine, size_t sheet, std::string_view a1) {
-  const core::CellRef c = at(a1);
-  return model::cell_value(*book(engine).sheets[sheet], c.row, c.col);
-}
+using sheetfix::value_at;
 
 json listed(engine::Engine& engine) {
   return run_ok(engine, "data.scenarioManager", {{"sheet", "*"}})["scenarios"];

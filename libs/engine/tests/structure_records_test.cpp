@@ -21,7 +21,7 @@ namespace {
 
 using formula::StructuralChange;
 
-model::Workbook two_sheets() {
+model::Workbook book_with_two_sheets() {
   model::Workbook wb = model::new_workbook_model();
   wb.sheets.push_back(model::SheetSlot(model::sheet_new("Sheet2")));
   return wb;
@@ -50,7 +50,7 @@ std::string ranges_text(const std::vector<core::RangeRef>& ranges) {
 
 // One workbook holding each kind of record, with Sheet1 the sheet that changes.
 model::Workbook records_book() {
-  model::Workbook wb = two_sheets();
+  model::Workbook wb = book_with_two_sheets();
   std::vector<model::DefinedName>& names = wb.names.mut();
   names.push_back({"Data", std::nullopt, "Sheet1!$A$1:$A$10", "", false});
   names.push_back({"Local", std::nullopt, "A1:A10", "", false});
@@ -219,7 +219,7 @@ TEST(StructureRecords, RangeRule) {
 }
 
 TEST(StructureRecords, TextsThatDoNotParseStay) {
-  Edit e(two_sheets());
+  Edit e(book_with_two_sheets());
   model::Sheet& s = model::make_sheet_mut(e.wb().sheets[1]);
   model::Chart chart;
   model::Series series;

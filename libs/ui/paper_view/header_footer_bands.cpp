@@ -12,7 +12,7 @@
 namespace ui {
 namespace {
 
-bool blank(std::string_view s) {
+bool blank_band_text(std::string_view s) {
   return std::all_of(s.begin(), s.end(),
                      [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
@@ -24,7 +24,7 @@ bool any_stored_text(const model::PrintSettings& s) {
 
 void paint_section(tk::Painter& p, const page_layout::PrintedSection& section, size_t which,
                    const grid::Rect& rect, bool footer, float band_edge, float zoom) {
-  if (section.text.empty() || blank(section.text)) return;
+  if (section.text.empty() || blank_band_text(section.text)) return;
   const float px = header_footer_font_pixels(section.size, zoom);
   const painter::FontKey font{px, painter::FontFamily::named(section.bold ? "ui-bold" : "ui")};
   std::vector<std::string_view> lines;

@@ -6,6 +6,7 @@
 
 #include "engine/file/html_cells.h"
 #include "model/sheet_cells.h"
+#include "model/sheet_geometry.h"
 #include "numfmt/cell_display.h"
 
 namespace engine {
@@ -35,15 +36,10 @@ class BoundedText {
   bool failed_ = false;
 };
 
-bool row_hidden(const model::Sheet& sheet, uint32_t row) {
-  const model::LineInfo* info = sheet.rows->find(row);
-  return info && info->hidden;
-}
-
 uint32_t visible_rows(const model::Sheet& sheet, uint32_t from, uint32_t to) {
   uint32_t n = 0;
   for (uint32_t r = from;; ++r) {
-    n += !row_hidden(sheet, r);
+    n += !model::is_row_hidden(sheet, r);
     if (r == to) break;
   }
   return n;
@@ -51,7 +47,7 @@ uint32_t visible_rows(const model::Sheet& sheet, uint32_t from, uint32_t to) {
 
 std::optional<uint32_t> first_visible_row(const model::Sheet& sheet, uint32_t from, uint32_t to) {
   for (uint32_t r = from;; ++r) {
-    if (!row_hidden(sheet, r)) return r;
+    if (!model::is_row_hidden(sheet, r)) return r;
     if (r == to) break;
   }
   return std::nullopt;
@@ -113,7 +109,7 @@ std::optional<std::string> write_html_clipboard_table(const model::Workbook& wb,
       R"(<table style="border-collapse:collapse;font-family:Calibri,Carlito,Arial,sans-serif;font-size:11pt">)");
   std::string cell;
   for (uint32_t row = r.start.row;; ++row) {
-    if (!row_hidden(*sheet, row)) {
+    if (!model::is_row_hidden(*sheet, row)) {
       out.write("<tr>");
       for (uint32_t col = r.start.col;; ++col) {
         std::string span;

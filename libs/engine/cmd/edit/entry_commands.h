@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/cell_ref.h"
 #include "engine/command_def.h"

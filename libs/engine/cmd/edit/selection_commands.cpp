@@ -12,6 +12,7 @@
 #include "model/line_map.h"
 #include "model/sheet_cells.h"
 #include "model/sheet_regions.h"
+#include "model/sheet_geometry.h"
 
 namespace engine {
 namespace {
@@ -63,15 +64,6 @@ uint32_t moved(uint32_t pos, int64_t delta, uint32_t last) {
   if (target < 0) return 0;
   if (target > last) return last;
   return uint32_t(target);
-}
-
-bool row_hidden(const model::Sheet& sheet, uint32_t row) {
-  const model::LineInfo* info = sheet.rows->find(row);
-  return info && info->hidden;
-}
-bool col_hidden(const model::Sheet& sheet, uint32_t col) {
-  const model::LineInfo* info = sheet.cols->find(col);
-  return info && info->hidden;
 }
 
 }  // namespace
@@ -145,7 +137,7 @@ CommandResult cmd_selection_move(Engine& engine, const nlohmann::json& params) {
   } else {
     t = core::CellRef{moved(p.row, dr, core::kLastRow), moved(p.col, dc, core::kLastCol)};
     for (uint32_t steps = 0;
-         steps < kMaxHiddenSteps && (row_hidden(sheet, t.row) || col_hidden(sheet, t.col)); ++steps) {
+         steps < kMaxHiddenSteps && (model::is_row_hidden(sheet, t.row) || model::is_column_hidden(sheet, t.col)); ++steps) {
       const core::CellRef next{moved(t.row, sign_r, core::kLastRow), moved(t.col, sign_c, core::kLastCol)};
       if (next == t) break;
       t = next;

@@ -14,7 +14,7 @@ namespace engine {
 
 namespace {
 
-std::string lower_ascii(std::string text) {
+std::string lowered_copy(std::string text) {
   for (char& c : text) c = core::ascii_lower(c);
   return text;
 }
@@ -58,14 +58,14 @@ std::vector<nlohmann::json> list_worksheet_functions() {
 CommandResult cmd_formulas_functions(Engine&, const nlohmann::json& params) {
   std::optional<std::string> category, search;
   if (const std::optional<std::string_view> c = params_str(params, "category"))
-    category = lower_ascii(std::string(*c));
+    category = lowered_copy(std::string(*c));
   if (const std::optional<std::string_view> s = params_str(params, "search"))
-    search = lower_ascii(std::string(*s));
+    search = lowered_copy(std::string(*s));
   nlohmann::json out = nlohmann::json::array();
   for (nlohmann::json& entry : list_worksheet_functions()) {
-    if (category && lower_ascii(text_member(entry, "category")) != *category) continue;
-    if (search && lower_ascii(text_member(entry, "name")).find(*search) == std::string::npos &&
-        lower_ascii(text_member(entry, "description")).find(*search) == std::string::npos) {
+    if (category && lowered_copy(text_member(entry, "category")) != *category) continue;
+    if (search && lowered_copy(text_member(entry, "name")).find(*search) == std::string::npos &&
+        lowered_copy(text_member(entry, "description")).find(*search) == std::string::npos) {
       continue;
     }
     out.push_back(std::move(entry));

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/cell_ref.h"
 #include "model/workbook.h"

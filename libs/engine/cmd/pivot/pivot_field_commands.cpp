@@ -23,7 +23,7 @@ const nlohmann::json* param(const nlohmann::json& params, std::string_view key) 
   return it == params.end() ? nullptr : &*it;
 }
 
-std::optional<std::string> text_param(const nlohmann::json& params, std::string_view key) {
+std::optional<std::string> optional_text_param(const nlohmann::json& params, std::string_view key) {
   const nlohmann::json* v = param(params, key);
   if (!v || !v->is_string()) return std::nullopt;
   return v->get<std::string>();
@@ -48,7 +48,7 @@ std::optional<uint64_t> position_param(const nlohmann::json& params, std::string
 
 Outcome<pivot::PivotArea> area_param(std::string_view command, const nlohmann::json& params,
                                      std::string_view key) {
-  std::optional<std::string> word = text_param(params, key);
+  std::optional<std::string> word = optional_text_param(params, key);
   if (!word) return invalid_params_error(command, kMissingArea);
   std::optional<pivot::PivotArea> area = pivot::parse_pivot_area_word(*word);
   if (!area)
@@ -68,19 +68,19 @@ std::optional<size_t> first_named(const std::vector<Entry>& list, std::string_vi
 
 CommandResult cmd_pivot_add_field(Engine& engine, const nlohmann::json& params) {
   constexpr std::string_view kId = "pivot.addField";
-  const std::optional<std::string> field = text_param(params, "field");
+  const std::optional<std::string> field = optional_text_param(params, "field");
   if (!field) return invalid_params_error(kId, "missing `field`");
   Outcome<pivot::PivotArea> area = area_param(kId, params, "area");
   if (!area) return std::move(area).error();
   uint8_t func = pivot::kDefaultFunc;
-  if (const std::optional<std::string> word = text_param(params, "func")) {
+  if (const std::optional<std::string> word = optional_text_param(params, "func")) {
     func = pivot::parse_pivot_func(*word);
     if (func == pivot::kDefaultFunc)
       return invalid_params_error_owned(kId, fmt::format("unknown function `{}`", *word));
   }
   Outcome<PivotTarget> target = resolve_pivot_target(engine, params);
   if (!target) return std::move(target).error();
-  const std::optional<std::string> caption = text_param(params, "name");
+  const std::optional<std::string> caption = optional_text_param(params, "name");
   const std::optional<uint64_t> position = position_param(params, "position");
   const pivot::PivotArea to = area.value();
   return run_pivot_edit(
@@ -98,10 +98,10 @@ CommandResult cmd_pivot_add_field(Engine& engine, const nlohmann::json& params) 
 
 CommandResult cmd_pivot_remove_field(Engine& engine, const nlohmann::json& params) {
   constexpr std::string_view kId = "pivot.removeField";
-  const std::optional<std::string> field = text_param(params, "field");
+  const std::optional<std::string> field = optional_text_param(params, "field");
   if (!field) return invalid_params_error(kId, "missing `field`");
   std::optional<pivot::PivotArea> area;
-  if (text_param(params, "area")) {
+  if (optional_text_param(params, "area")) {
     Outcome<pivot::PivotArea> parsed = area_param(kId, params, "area");
     if (!parsed) return std::move(parsed).error();
     area = parsed.value();
@@ -129,7 +129,7 @@ CommandResult cmd_pivot_remove_field(Engine& engine, const nlohmann::json& param
 
 CommandResult cmd_pivot_move_field(Engine& engine, const nlohmann::json& params) {
   constexpr std::string_view kId = "pivot.moveField";
-  const std::optional<std::string> field = text_param(params, "field");
+  const std::optional<std::string> field = optional_text_param(params, "field");
   if (!field) return invalid_params_error(kId, "missing `field`");
   Outcome<pivot::PivotArea> from = area_param(kId, params, "from");
   if (!from) return std::move(from).error();
@@ -216,22 +216,22 @@ CommandResult cmd_pivot_move_field(Engine& engine, const nlohmann::json& params)
 CommandResult cmd_pivot_value_settings(Engine& engine, const nlohmann::json& params) {
   constexpr std::string_view kId = "pivot.valueSettings";
   std::optional<uint8_t> func;
-  if (const std::optional<std::string> word = text_param(params, "func")) {
+  if (const std::optional<std::string> word = optional_text_param(params, "func")) {
     func = pivot::parse_pivot_func(*word);
     if (*func == pivot::kDefaultFunc)
       return invalid_params_error_owned(kId, fmt::format("unknown function `{}`", *word));
   }
   std::optional<uint8_t> show;
-  if (const std::optional<std::string> word = text_param(params, "showAs")) {
+  if (const std::optional<std::string> word = optional_text_param(params, "showAs")) {
     show = pivot::parse_pivot_show_as(*word);
     if (*show == pivot::kDefaultFunc)
       return invalid_params_error_owned(kId, fmt::format("unknown showAs `{}`", *word));
   }
   Outcome<PivotTarget> target = resolve_pivot_target(engine, params);
   if (!target) return std::move(target).error();
-  const std::optional<std::string> field = text_param(params, "field");
+  const std::optional<std::string> field = optional_text_param(params, "field");
   const std::optional<uint64_t> index = position_param(params, "index");
-  const std::optional<std::string> caption = text_param(params, "name");
+  const std::optional<std::string> caption = optional_text_param(params, "name");
   const nlohmann::json* number_format = param(params, "numberFormat");
   return run_pivot_edit(
       engine, target.value(), replace_param(params),

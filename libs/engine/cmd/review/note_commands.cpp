@@ -31,7 +31,7 @@ Outcome<NoteTarget> note_target(const Engine& engine, const nlohmann::json& para
   return NoteTarget{sheet.value(), doc->selection.active};
 }
 
-std::string text_param(const nlohmann::json& params) {
+std::string note_text_param(const nlohmann::json& params) {
   return std::string(params_str(params, "text").value_or(""));
 }
 
@@ -61,7 +61,7 @@ CommandResult cmd_review_reply_comment(Engine& engine, const nlohmann::json& par
   auto target = note_target(engine, params);
   if (!target) return std::move(target).error();
   return run_edit_reply_comment(engine, target.value().sheet, target.value().cell,
-                                author_param(engine, params), text_param(params));
+                                author_param(engine, params), note_text_param(params));
 }
 
 CommandResult cmd_review_resolve_comment(Engine& engine, const nlohmann::json& params) {
@@ -148,7 +148,7 @@ CommandResult add_note_command(Engine& engine, const nlohmann::json& params, boo
   auto target = note_target(engine, params);
   if (!target) return std::move(target).error();
   return run_edit_add_note(engine, target.value().sheet, target.value().cell, author_param(engine, params),
-                           text_param(params), threaded);
+                           note_text_param(params), threaded);
 }
 
 namespace commands {

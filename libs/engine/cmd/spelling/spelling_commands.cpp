@@ -54,7 +54,7 @@ nlohmann::json issue_json(core::CellRef cell, std::string_view word, const WordL
   return issue;
 }
 
-std::optional<std::string> text_param(const nlohmann::json& params, std::string_view key) {
+std::optional<std::string> spelling_text_param(const nlohmann::json& params, std::string_view key) {
   std::optional<std::string_view> text = params_str(params, key);
   if (!text) return std::nullopt;
   return std::string(*text);
@@ -97,9 +97,9 @@ CommandResult cmd_spelling(Engine& engine, const nlohmann::json& params) {
 
 CommandResult cmd_change_spelling(Engine& engine, const nlohmann::json& params) {
   constexpr std::string_view kId = "review.changeSpelling";
-  std::optional<std::string> word = text_param(params, "word");
+  std::optional<std::string> word = spelling_text_param(params, "word");
   if (!word) return invalid_params_error(kId, "missing `word`");
-  std::optional<std::string> to = text_param(params, "to");
+  std::optional<std::string> to = spelling_text_param(params, "to");
   if (!to) return invalid_params_error(kId, "missing `to`");
 
   if (params_bool(params, "all") == true) {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/command_def.h"
 #include "model/workbook.h"

@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::string_view kAdvancedFilter = "data.advancedFilter";
 
-const std::string* text_param(const nlohmann::json& params, const char* key) {
+const std::string* text_param_or_null(const nlohmann::json& params, const char* key) {
   if (!params.is_object()) return nullptr;
   auto it = params.find(key);
   return it != params.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
@@ -127,7 +127,7 @@ CommandResult cmd_advanced_filter(Engine& engine, const nlohmann::json& params) 
   if (wb.active_sheet >= wb.sheets.size()) return no_workbook_error();
 
   whatif::AdvancedFilterRanges ranges;
-  if (const std::string* text = text_param(params, "range")) {
+  if (const std::string* text = text_param_or_null(params, "range")) {
     Outcome<whatif::InputRange> list = filter_range(wb, *text);
     if (!list) return std::move(list).error();
     ranges.list_sheet = list.value().sheet;
@@ -137,7 +137,7 @@ CommandResult cmd_advanced_filter(Engine& engine, const nlohmann::json& params) 
     ranges.list_sheet = wb.active_sheet;
     ranges.list = model::current_region(*wb.sheets[wb.active_sheet], active.row, active.col);
   }
-  const std::string* criteria_text = text_param(params, "criteria");
+  const std::string* criteria_text = text_param_or_null(params, "criteria");
   if (!criteria_text) return invalid_params_error(kAdvancedFilter, "missing `criteria`");
   Outcome<whatif::InputRange> criteria_range = filter_range(wb, *criteria_text);
   if (!criteria_range) return std::move(criteria_range).error();
@@ -149,7 +149,7 @@ CommandResult cmd_advanced_filter(Engine& engine, const nlohmann::json& params) 
     return whatif_engine_error(*error, kAdvancedFilter);
 
   std::optional<whatif::InputRange> copy_to;
-  if (const std::string* text = text_param(params, "copyTo")) {
+  if (const std::string* text = text_param_or_null(params, "copyTo")) {
     Outcome<whatif::InputRange> dest = filter_range(wb, *text);
     if (!dest) return std::move(dest).error();
     copy_to = dest.value();

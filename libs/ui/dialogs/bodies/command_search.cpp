@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "core/ascii.h"
 #include "engine/command_lookup.h"
 #include "toolkit/popup.h"
 #include "toolkit/scroll_area.h"
@@ -11,19 +12,8 @@
 
 namespace ui {
 
-namespace {
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
-}
-
-}  // namespace
-
 std::vector<CommandSearchHit> matching_commands(const engine::Engine& engine, std::string_view query) {
-  return search_enabled_commands(engine::list_command_infos(engine), ascii_lower(query), kCommandSearchResults);
+  return search_enabled_commands(engine::list_command_infos(engine), core::ascii_to_lower(query), kCommandSearchResults);
 }
 
 void command_search_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool&) {

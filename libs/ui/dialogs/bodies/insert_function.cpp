@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "core/ascii.h"
 #include "core/function_names.h"
 #include "core/number_locale.h"
 #include "core/unicode_text.h"
@@ -25,13 +26,6 @@ using Json = nlohmann::json;
 
 constexpr size_t kFunctionNameColumn = 18;
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
-}
-
 std::string function_member(const Json& entry, const char* key) {
   auto it = entry.find(key);
   return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -47,9 +41,9 @@ std::vector<FunctionChoice> build_function_choices() {
     choice.english = function_member(entry, "name");
     choice.spanish = std::string(core::localize_function_name(true, choice.english));
     choice.category = function_member(entry, "category");
-    choice.english_lower = ascii_lower(choice.english);
-    choice.spanish_lower = ascii_lower(choice.spanish);
-    choice.description_lower = ascii_lower(function_member(entry, "description"));
+    choice.english_lower = core::ascii_to_lower(choice.english);
+    choice.spanish_lower = core::ascii_to_lower(choice.spanish);
+    choice.description_lower = core::ascii_to_lower(function_member(entry, "description"));
     choices.push_back(std::move(choice));
   }
   return choices;
@@ -79,7 +73,7 @@ bool function_matches(std::string_view lower_search, bool spanish, const Functio
 }
 
 std::vector<uint32_t> filter_functions(std::string_view search, bool spanish) {
-  std::string lower = ascii_lower(search);
+  std::string lower = core::ascii_to_lower(search);
   const std::vector<FunctionChoice>& choices = worksheet_function_choices();
   std::vector<uint32_t> rows;
   for (size_t i = 0; i < choices.size() && rows.size() < kInsertFunctionRows; ++i)
