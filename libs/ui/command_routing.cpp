@@ -12,6 +12,7 @@
 #include "engine/execution.h"
 #include "model/base64.h"
 #include "numfmt/number_settings.h"
+#include "ui/backstage/backstage.h"
 #include "ui/chart_selection.h"
 #include "ui/clipboard.h"
 #include "ui/dialogs/control.h"

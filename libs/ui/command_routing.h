@@ -15,6 +15,8 @@
 
 namespace ui {
 
+enum class BackstagePage : uint8_t;
+
 using CommandOutcome = core::Result<nlohmann::json>;
 
 // Fire and forget: a failure is shown to the user.

@@ -14,6 +14,7 @@
 #include "toolkit/context.h"
 #include "toolkit/ui.h"
 #include "ui/documents.h"
+#include "ui/grid/grid_state.h"
 #include "ui/gui_state.h"
 
 namespace ui {

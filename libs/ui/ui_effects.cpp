@@ -7,6 +7,7 @@
 #include "engine/document.h"
 #include "model/base64.h"
 #include "platform/log.h"
+#include "ui/backstage/backstage.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/documents.h"

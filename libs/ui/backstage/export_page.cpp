@@ -8,6 +8,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "model/base64.h"
+#include "ui/backstage/backstage.h"
 #include "ui/command_routing.h"
 #include "ui/file_picks.h"
 #include "ui/frame_passes.h"

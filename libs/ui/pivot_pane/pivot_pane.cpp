@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "toolkit/area.h"
 #include "toolkit/popup.h"

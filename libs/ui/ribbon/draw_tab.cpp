@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ascii.h"
+#include "engine/engine.h"
 #include "model/color.h"
 #include "ui/command_routing.h"
 #include "ui/ribbon/ribbon_controls.h"

@@ -2,6 +2,7 @@
 
 #include "engine/cmd/format/format_commands.h"
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "model/sheet_cells.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"

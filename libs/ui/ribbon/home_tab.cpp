@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "toolkit/popup.h"

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "ui/chart_selection.h"
 #include "ui/command_routing.h"
 #include "ui/ribbon/icon_picker.h"

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "ui/command_routing.h"
+#include "ui/grid/grid_state.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "ui/command_routing.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_frame.h"

@@ -2,7 +2,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
+#include "ui/grid/grid_state.h"
 #include "ui/live_undo.h"
 #include "toolkit/area.h"
 #include "ui/command_routing.h"

@@ -12,6 +12,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "ui/backstage/export_page.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/documents.h"
 #include "ui/file_picks.h"
 #include "ui/ui_effects.h"
