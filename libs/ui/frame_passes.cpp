@@ -22,6 +22,7 @@
 #include "ui/file_picks.h"
 #include "ui/grid/decorations.h"
 #include "ui/grid/formula_bar.h"
+#include "ui/grid/grid_state.h"
 #include "ui/grid/grid_widget.h"
 #include "ui/paper_view/page_layout_view.h"
 #include "ui/grid_menu_items.h"

@@ -14,10 +14,13 @@
 #include "toolkit/context.h"
 #include "toolkit/ui.h"
 #include "ui/documents.h"
-#include "ui/grid/grid_state.h"
 #include "ui/gui_state.h"
 
 namespace ui {
+
+namespace grid {
+struct GridHost;
+}
 
 // The font families a workbook uses, in the order fonts are installed:
 // every style's font, the theme's major and minor fonts, then sheet by sheet

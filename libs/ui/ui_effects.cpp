@@ -14,6 +14,7 @@
 #include "ui/file_picks.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/grid_state.h"
 #include "ui/grid/text_box_editor.h"
 
 namespace ui {

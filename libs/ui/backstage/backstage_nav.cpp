@@ -13,6 +13,7 @@
 #include "ui/dialogs/dialog.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/grid_state.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 

@@ -13,6 +13,7 @@
 #include "ui/file_picks.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/grid_state.h"
 
 namespace ui {
 namespace {

@@ -10,6 +10,7 @@
 #include "dialog_clicks.h"
 #include "dialog_test_support.h"
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "ui/backstage/export_page.h"
 #include "ui/dialogs/dialog.h"
