@@ -16,6 +16,7 @@
 #include "ui/dialogs/control.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/grid_state.h"
 #include "ui/grid/grid_widget.h"
 #include "ui/ui_effects.h"
 

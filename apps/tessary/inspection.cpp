@@ -7,6 +7,8 @@
 
 #include "core/ascii.h"
 #include "desktop/pref_files.h"
+#include "ui/backstage/backstage.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/grid/editor_text.h"
 #include "ui/interface_commands.h"
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "desktop_state.h"
+#include "engine/document.h"
 #include "engine/command_lookup.h"
 
 namespace tessary {

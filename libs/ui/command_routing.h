@@ -18,6 +18,7 @@
 namespace ui {
 
 struct RouteFollowUps;
+enum class BackstagePage : uint8_t;
 
 using CommandOutcome = core::Result<nlohmann::json>;
 

@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "platform/log.h"
+#include "ui/backstage/backstage.h"
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/catalogue.h"

@@ -11,6 +11,10 @@
 
 #include "ui/gui_state.h"
 
+namespace engine {
+struct Document;
+}
+
 namespace ui {
 
 inline constexpr size_t kMaxRecentFiles = 20;

@@ -23,6 +23,7 @@
 #include "ui/file_picks.h"
 #include "ui/grid/decorations.h"
 #include "ui/grid/formula_bar.h"
+#include "ui/grid/grid_state.h"
 #include "ui/grid/grid_widget.h"
 #include "ui/grid_menu_items.h"
 #include "ui/keymap/handle_keys.h"

@@ -18,6 +18,10 @@
 
 namespace ui {
 
+namespace grid {
+struct GridHost;
+}
+
 // The font families a workbook uses, in the order fonts are installed:
 // every style's font, the theme's major and minor fonts, then sheet by sheet
 // the fonts its shapes name. Duplicates are kept.

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cell_ref.h"
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "model/sheet_cells.h"
 #include "numfmt/cell_display.h"
 #include "ui/clipboard.h"

@@ -3,13 +3,41 @@
 #include <algorithm>
 #include <chrono>
 
+#include <nlohmann/json.hpp>
+
 #include "core/number_locale.h"
+#include "engine/engine.h"
 #include "numfmt/number_settings.h"
+#include "painter/font_setup.h"
 #include "sysfonts/install_fonts.h"
+#include "ui/backstage/backstage.h"
+#include "ui/dialogs/dialog.h"
+#include "ui/grid/grid_state.h"
 #include "ui/keytips/keytip_table.h"
 #include "ui/theme/language.h"
 
 namespace ui {
+
+struct GuiStateParts {
+  engine::Engine engine;
+  std::optional<Dialog> dialog;
+  std::optional<Backstage> backstage;
+  std::optional<nlohmann::json> trace_arrows;
+  grid::GridState grid;
+};
+
+GuiState::GuiState()
+    : parts_(std::make_unique<GuiStateParts>()),
+      engine(parts_->engine),
+      dialog(parts_->dialog),
+      backstage(parts_->backstage),
+      trace_arrows(parts_->trace_arrows),
+      grid(parts_->grid) {}
+
+// The references are copied and go on naming the parts, which move with
+// the pointer and stay in place.
+GuiState::GuiState(GuiState&&) noexcept = default;
+GuiState::~GuiState() = default;
 
 double now_ms() {
   using namespace std::chrono;

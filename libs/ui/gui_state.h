@@ -16,21 +16,39 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "core/result.h"
 #include "desktop/file_pick.h"
 #include "desktop/host_callbacks.h"
 #include "desktop/one_shot.h"
 #include "desktop/recovery_store.h"
 #include "desktop/ui_state.h"
-#include "engine/engine.h"
-#include "painter/font_setup.h"
-#include "ui/backstage/backstage.h"
-#include "ui/dialogs/dialog.h"
-#include "ui/grid/grid_state.h"
 #include "ui/keymap/grid_requests.h"
 #include "ui/keytips.h"
 
+// The engine, the grid, the dialog and the File screen are named here only:
+// whoever reads them includes their headers, and the many panels that just
+// pass the state along do not pay for them.
+namespace model {
+struct Workbook;
+}
+namespace engine {
+struct Engine;
+using WorkbookPtr = std::shared_ptr<const model::Workbook>;
+}  // namespace engine
+namespace painter {
+struct FontSetup;
+}
+
 namespace ui {
+
+namespace grid {
+struct GridState;
+}
+struct Backstage;
+struct Dialog;
+struct GuiStateParts;
 
 enum class NoticeKind : uint8_t { Info = 0, Warning = 1 };
 struct Notice {
@@ -112,7 +130,19 @@ struct PendingPick {
 };
 
 struct GuiState {
-  engine::Engine engine;
+  GuiState();
+  GuiState(GuiState&&) noexcept;
+  GuiState& operator=(GuiState&&) = delete;
+  ~GuiState();
+
+ private:
+  // Holds what the reference members below name, so that this header needs
+  // only their names. They stay in place when the state moves; a moved-from
+  // state is not used again.
+  std::unique_ptr<GuiStateParts> parts_;
+
+ public:
+  engine::Engine& engine;
   desktop::UiState ui;
   // Sees every command the interface sends before it runs (tests record
   // them; the program leaves it empty).
@@ -121,11 +151,11 @@ struct GuiState {
   std::optional<std::string> dropdown_request;
   desktop::HostCallbacks host;
 
-  std::optional<Dialog> dialog;
+  std::optional<Dialog>& dialog;
   // The task pane beside the grid ("watch", "selection", "formatChart").
   std::optional<std::string> task_pane;
   // The File screen, while it is open.
-  std::optional<Backstage> backstage;
+  std::optional<Backstage>& backstage;
   std::optional<std::pair<std::string, std::string>> message_box;  // (title, text)
   std::optional<std::pair<std::string, double>> toast;             // (text, when set)
   std::optional<Notice> notice;
@@ -142,12 +172,12 @@ struct GuiState {
   // meanwhile leaves another one at the index, and that one is not renamed.
   std::string rename_original;
   // The last successful trace command's result; the grid draws its arrows.
-  std::optional<nlohmann::json> trace_arrows;
+  std::optional<nlohmann::json>& trace_arrows;
   // Header & Footer asked for the header editor; the page-layout view opens
   // it on its next frame and clears this.
   bool header_editor_requested = false;
 
-  grid::GridState grid;
+  grid::GridState& grid;
   // Input or screenshots of the control channel are waiting: the grid skips
   // its animations so what a script sees does not depend on timing.
   bool scripted_input = false;

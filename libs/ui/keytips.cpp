@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/context.h"
+
 namespace ui {
 namespace {
 

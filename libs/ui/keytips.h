@@ -12,7 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/context.h"
+#include "toolkit/keys.h"
+
+namespace tk {
+class Context;
+}
 
 namespace ui {
 

@@ -7,6 +7,7 @@
 #include "engine/document.h"
 #include "model/base64.h"
 #include "platform/log.h"
+#include "ui/backstage/backstage.h"
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/catalogue.h"
@@ -14,6 +15,7 @@
 #include "ui/file_picks.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/grid_state.h"
 #include "ui/grid/text_box_editor.h"
 
 namespace ui {

@@ -6,9 +6,12 @@
 #include <thread>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/file/file_write.h"
 #include "engine/file/workbook_encode.h"
 #include "platform/log.h"
+#include "ui/backstage/backstage.h"
+#include "ui/grid/grid_state.h"
 
 namespace ui {
 

@@ -17,6 +17,8 @@
 
 namespace ui {
 
+struct RecentFileTimes;
+
 inline constexpr double kAutoSaveIntervalMs = 2000;
 
 // Receives a finished AutoSave and writes its bytes when the document still

@@ -4,6 +4,8 @@
 
 #include "control_dispatch.h"
 #include "engine/engine.h"
+#include "ui/dialogs/dialog.h"
+#include "ui/grid/grid_state.h"
 
 namespace tessary {
 namespace {

@@ -5,6 +5,7 @@
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "sysfonts/system_fonts.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/file_picks.h"
 #include "ui/grid/grid_widget.h"
 

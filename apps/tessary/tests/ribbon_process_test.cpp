@@ -12,6 +12,7 @@
 #include "desktop_process.h"
 #include "display_test.h"
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "toolkit/accessibility.h"

@@ -10,8 +10,10 @@
 #include "ui/about/about_box.h"
 #include "ui/backstage/backstage_view.h"
 #include "ui/command_routing.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/grid_state.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 

@@ -9,6 +9,7 @@
 
 #include "toolkit/context.h"
 #include "toolkit/ui.h"
+#include "ui/backstage/backstage.h"
 #include "ui/gui_state.h"
 #include "ui/icon_registry.h"
 

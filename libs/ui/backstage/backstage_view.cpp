@@ -19,6 +19,7 @@
 #include "ui/command_port.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/grid_state.h"
 #include "ui/print_dialog/print_scaling.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"

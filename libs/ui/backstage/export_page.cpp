@@ -7,11 +7,13 @@
 #include "core/version.h"
 #include "engine/document.h"
 #include "model/base64.h"
+#include "ui/backstage/backstage.h"
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/file_picks.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/grid_state.h"
 
 namespace ui {
 namespace {

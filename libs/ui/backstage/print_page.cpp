@@ -12,6 +12,7 @@
 #include "ui/command_routing.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/grid_state.h"
 #include "ui/print_dialog/print_panel.h"
 #include "ui/print_dialog/print_scaling.h"
 #include "ui/theme/language.h"

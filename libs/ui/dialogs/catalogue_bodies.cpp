@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "model/workbook.h"
 #include "ui/command_port.h"
 #include "ui/command_routing.h"

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/engine.h"
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
 #include "ui/dialogs/bodies/bodies.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "toolkit/area.h"
 #include "toolkit/combo_box.h"
 #include "toolkit/drag_number.h"
@@ -22,6 +23,7 @@
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/host.h"
 #include "ui/documents.h"
+#include "ui/grid/grid_state.h"
 #include "ui/gui_state.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
 #include "ui/keymap/shortcut_table.h"

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "toolkit/area.h"
 #include "toolkit/link_text.h"
 #include "toolkit/text_edit.h"

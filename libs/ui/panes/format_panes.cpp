@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "toolkit/drag_number.h"
 #include "ui/command_routing.h"
+#include "ui/grid/grid_state.h"
 #include "ui/live_undo.h"
 #include "ui/panes/chart_pane_sections.h"
 #include "ui/theme/language.h"

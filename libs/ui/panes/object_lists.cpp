@@ -8,9 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "formula/printer.h"
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
+#include "ui/grid/grid_state.h"
 #include "ui/grid/viewport.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"

@@ -5,9 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/engine.h"
 #include "toolkit/area.h"
 #include "toolkit/scroll_area.h"
 #include "ui/command_routing.h"
+#include "ui/grid/grid_state.h"
 #include "ui/panes/comments_pane.h"
 #include "ui/panes/format_panes.h"
 #include "ui/panes/object_lists.h"

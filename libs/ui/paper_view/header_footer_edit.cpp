@@ -7,6 +7,7 @@
 #include "ui/command_routing.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/grid_state.h"
 
 namespace ui {
 namespace {

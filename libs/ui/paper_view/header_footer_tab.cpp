@@ -1,5 +1,8 @@
 #include "ui/paper_view/header_footer_tab.h"
 
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "ui/grid/grid_state.h"
 #include "ui/paper_view/header_footer_edit.h"
 #include "ui/ribbon/header_footer_presets.h"
 #include "ui/ribbon/ribbon_controls.h"

@@ -5,9 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "toolkit/popup.h"
 #include "toolkit/text_edit.h"
 #include "ui/command_routing.h"
+#include "ui/grid/grid_state.h"
 #include "ui/paper_view/header_footer_edit.h"
 #include "ui/paper_view/page_layout_cache.h"
 #include "ui/paper_view/page_rulers.h"

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "toolkit/area.h"
 #include "toolkit/popup.h"
 #include "toolkit/scroll_area.h"

@@ -29,7 +29,7 @@ void automate_tab(GuiState& state, tk::Ui& ui) {
   // Every button opens its dialog, with or without a document.
   for (const AutomateButton& b : kAutomateButtons) {
     tk::Response r = large_button(ui, b.icon, 0, b.label, b.tooltip, false);
-    if (!b.keytip.empty()) keytip_badge(state, ui, r, b.keytip);
+    if (!b.keytip.empty()) keytip_badge(state.keytips, ui, r, b.keytip);
     if (r.clicked) open_dialog(state, b.dialog, nlohmann::json::object());
   }
 }

@@ -44,7 +44,7 @@ void chart_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view label
                   const std::function<void()>& action) {
   ribbon_control(state, ui, target, [&](tk::Ui& c) {
     tk::Response r = large_button(c, icon, 0, label, tip, false);
-    if (badge) keytip_badge(state, c, r, *badge);
+    if (badge) keytip_badge(state.keytips, c, r, *badge);
     if (r.clicked) action();
   });
 }
@@ -74,8 +74,8 @@ void chart_design_tab(GuiState& state, tk::Ui& ui) {
 
   ribbon_control(state, ui, "chart.set", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::ChartElements, 0, "Add Chart\nElement", "Add Chart Element", true);
-    keytip_badge_prefixes(state, c, r, kElementKeytips);
-    dropdown_below(c, r, take_dropdown_request(state, "chart.addElement"),
+    keytip_badge_prefixes(state.keytips, c, r, kElementKeytips);
+    dropdown_below(c, r, take_dropdown_request(state.dropdown_request, "chart.addElement"),
                    [&](tk::Ui& body) { chart_element_menu(state, body, chart); });
   });
   chart_button(state, ui, Icon::SwitchRowColumn, "Switch\nRow/Column", "Switch Row/Column",
@@ -85,8 +85,8 @@ void chart_design_tab(GuiState& state, tk::Ui& ui) {
                [&] { open_dialog(state, "selectData", named); });
   ribbon_control(state, ui, "chart.set", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::ChartType, 0, "Change\nChart Type", "Change Chart Type", true);
-    keytip_badge_prefixes(state, c, r, kTypeKeytips);
-    dropdown_below(c, r, take_dropdown_request(state, "chart.changeType"),
+    keytip_badge_prefixes(state.keytips, c, r, kTypeKeytips);
+    dropdown_below(c, r, take_dropdown_request(state.dropdown_request, "chart.changeType"),
                    [&](tk::Ui& body) { chart_type_menu(state, body, chart); });
   });
   {

@@ -35,7 +35,7 @@ tk::Response combo_face(tk::Ui& ui, std::string_view text, painter::Vec2 size) {
 }
 
 void combo_badge(GuiState& state, tk::Ui& ui, const tk::Response& r, std::string_view target) {
-  keytip_badge(state, ui, r, target);
+  keytip_badge(state.keytips, ui, r, target);
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ void font_name_combo(GuiState& state, tk::Ui& ui, std::string_view current) {
   ribbon_control(state, ui, "home.fontName", [&](tk::Ui& row) {
     tk::Response r = combo_face(row, current, {150, 24});
     combo_badge(state, row, r, "home.fontName");
-    const bool open_now = take_dropdown_request(state, "home.fontName");
+    const bool open_now = take_dropdown_request(state.dropdown_request, "home.fontName");
     if (auto name = combo_box(row, r, "font", current, font_name_items(), open_now))
       run_command(state, "home.fontName", nlohmann::json{{"name", *name}});
   });
@@ -118,7 +118,7 @@ void font_size_combo(GuiState& state, tk::Ui& ui, const model::Style& style) {
     const std::string shown = font_size_text(style.font.size);
     tk::Response r = combo_face(row, shown, {52, 24});
     combo_badge(state, row, r, "home.fontSize");
-    const bool open_now = take_dropdown_request(state, "home.fontSize");
+    const bool open_now = take_dropdown_request(state.dropdown_request, "home.fontSize");
     if (auto size = combo_box(row, r, "size", shown, font_size_items(), open_now))
       apply_font_size(state, *size);
   });

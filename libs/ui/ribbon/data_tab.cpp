@@ -37,7 +37,7 @@ void data_column_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view
                         std::string_view action, std::string_view keytip) {
   ribbon_control(state, ui, action, [&](tk::Ui& c) {
     tk::Response r = gallery_button(c, icon, label, tip, false);
-    if (!keytip.empty()) keytip_badge(state, c, r, keytip);
+    if (!keytip.empty()) keytip_badge(state.keytips, c, r, keytip);
     if (r.clicked) perform_data_action(state, action);
   });
 }
@@ -46,7 +46,7 @@ void data_large_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view 
                        std::string_view action, std::string_view keytip) {
   ribbon_control(state, ui, action, [&](tk::Ui& c) {
     tk::Response r = large_button(c, icon, 0, label, tip, false);
-    if (!keytip.empty()) keytip_badge(state, c, r, keytip);
+    if (!keytip.empty()) keytip_badge(state.keytips, c, r, keytip);
     if (r.clicked) perform_data_action(state, action);
   });
 }
@@ -55,7 +55,7 @@ void data_large_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view 
 void data_menu_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
                       std::span<const std::string_view> keytips, void (*menu)(GuiState&, tk::Ui&)) {
   tk::Response r = large_button(ui, icon, 0, label, tip, true);
-  keytip_badge_prefixes(state, ui, r, keytips);
+  keytip_badge_prefixes(state.keytips, ui, r, keytips);
   dropdown_below(ui, r, false, [&](tk::Ui& body) { menu(state, body); });
 }
 

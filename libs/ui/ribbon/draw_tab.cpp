@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ascii.h"
+#include "engine/engine.h"
 #include "model/color.h"
 #include "ui/command_routing.h"
 #include "ui/ribbon/ribbon_controls.h"
@@ -53,7 +54,7 @@ void draw_tab(GuiState& state, tk::Ui& ui) {
   ribbon_control(state, ui, "draw.lasso", [&](tk::Ui& c) {
     tk::Response r =
         large_button(c, Icon::SelectObjects, 0, "Select\nObjects", "Select and move ink and shapes", false);
-    keytip_badge(state, c, r, "draw.lasso");
+    keytip_badge(state.keytips, c, r, "draw.lasso");
     if (r.clicked) run_command(state, "draw.lasso", Json::object());
   });
   ribbon_group_separator(ui);
@@ -77,7 +78,7 @@ void draw_tab(GuiState& state, tk::Ui& ui) {
   ribbon_control(state, ui, "draw.inkToShape", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::InkToShape, 0, "Ink to\nShape",
                                   "Convert the last ink stroke to a shape", false);
-    keytip_badge(state, c, r, "draw.inkToShape");
+    keytip_badge(state.keytips, c, r, "draw.inkToShape");
     if (r.clicked) run_command(state, "draw.inkToShape", Json::object());
   });
 }

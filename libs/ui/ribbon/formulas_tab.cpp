@@ -13,6 +13,7 @@
 #include "ui/command_routing.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/grid_state.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"
@@ -110,7 +111,7 @@ void stack_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view label
                   std::string_view target, const std::function<void()>& action, bool chevron = false) {
   ribbon_control(state, ui, target, [&](tk::Ui& c) {
     tk::Response r = gallery_button(c, icon, label, tip, chevron);
-    if (!target.empty() && target != "-") keytip_badge(state, c, r, target);
+    if (!target.empty() && target != "-") keytip_badge(state.keytips, c, r, target);
     if (r.clicked) action();
   });
 }
@@ -204,31 +205,31 @@ void formulas_tab(GuiState& state, tk::Ui& ui) {
                                   "Insert Function (\xE2\x87\xA7"
                                   "F3)",
                                   false);
-    keytip_badge(state, c, r, "dialog:insertFunction");
+    keytip_badge(state.keytips, c, r, "dialog:insertFunction");
     if (r.clicked) open_dialog(state, "insertFunction", Json::object());
   });
   ribbon_control(state, ui, "formulas.autoSum", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::AutoSum, 0, "AutoSum", "AutoSum", true);
-    keytip_badge(state, c, r, "formulas.autoSum");
+    keytip_badge(state.keytips, c, r, "formulas.autoSum");
     if (r.clicked) run_command(state, "formulas.autoSum", Json::object());
   });
   for (const FunctionCategory& cat : kCategories) {
     tk::Response r = large_button(ui, category_icon(cat.id), 0, cat.label, cat.label, true);
-    keytip_badge(state, ui, r, cat.id);
-    dropdown_below(ui, r, take_dropdown_request(state, cat.id),
+    keytip_badge(state.keytips, ui, r, cat.id);
+    dropdown_below(ui, r, take_dropdown_request(state.dropdown_request, cat.id),
                    [&](tk::Ui& body) { function_category_menu(state, body, cat.category); });
   }
   ribbon_group_separator(ui);
 
   tk::Response names = large_button(ui, Icon::NameManager, 0, "Name\nManager", "Name Manager", false);
-  keytip_badge(state, ui, names, "dialog:nameManager");
+  keytip_badge(state.keytips, ui, names, "dialog:nameManager");
   if (names.clicked) open_dialog(state, "nameManager", Json::object());
   ui.vertical([&](tk::Ui& stack) {
     stack_button(state, stack, Icon::DefineName, "Define Name", "Define Name", "dialog:defineName",
                  [&] { open_dialog(state, "defineName", Json::object()); });
     tk::Response use = gallery_button(stack, Icon::UseInFormula, "Use in Formula", "Use in Formula", true);
     static constexpr std::string_view kPasteName[] = {"formulas.pasteName"};
-    keytip_badge_best(state, stack, use, kPasteName);
+    keytip_badge_best(state.keytips, stack, use, kPasteName);
     dropdown_below(stack, use, false, [&](tk::Ui& body) { use_in_formula_menu(state, body); });
     stack_button(state, stack, Icon::CreateNames, "Create from Selection", "Create from Selection",
                  "formulas.createFromSelection",
@@ -265,8 +266,8 @@ void formulas_tab(GuiState& state, tk::Ui& ui) {
     tk::Response r =
         large_button(c, Icon::CalculationOptions, 0, "Calculation\nOptions", "Calculation Options", true);
     static constexpr std::string_view kCalc[] = {"formulas.calculationOptions"};
-    keytip_badge_prefixes(state, c, r, kCalc);
-    dropdown_below(c, r, take_dropdown_request(state, "formulas.calculationOptions"),
+    keytip_badge_prefixes(state.keytips, c, r, kCalc);
+    dropdown_below(c, r, take_dropdown_request(state.dropdown_request, "formulas.calculationOptions"),
                    [&](tk::Ui& body) { command_menu_items(state, body, kCalculationOptions); });
   });
   ui.vertical([&](tk::Ui& stack) {

@@ -2,6 +2,7 @@
 
 #include "engine/cmd/format/format_commands.h"
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "model/sheet_cells.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"
@@ -24,7 +25,7 @@ void alignment_toggle(GuiState& state, tk::Ui& ui, Icon icon, bool on, std::stri
                       std::string_view command) {
   ribbon_control(state, ui, command, [&](tk::Ui& c) {
     tk::Response r = toggle_icon_button(c, icon, on, tip);
-    keytip_badge(state, c, r, command);
+    keytip_badge(state.keytips, c, r, command);
     if (r.clicked) run_command(state, command, Json::object());
   });
 }
@@ -54,7 +55,7 @@ void icon_command_button(GuiState& state, tk::Ui& ui, Icon icon, painter::PaintC
                          std::string_view tip, std::string_view command, float width) {
   ribbon_control(state, ui, command, [&](tk::Ui& c) {
     tk::Response r = small_button(c, icon, colour, tip, width, 23);
-    keytip_badge(state, c, r, command);
+    keytip_badge(state.keytips, c, r, command);
     if (r.clicked) run_command(state, command, Json::object());
   });
 }
@@ -63,7 +64,7 @@ void split_menu(GuiState& state, tk::Ui& ui, Icon icon, std::string_view tip, st
                 std::span<const MenuItem> items, std::string_view trailing_label = {}) {
   ribbon_control(state, ui, command, [&](tk::Ui& c) {
     auto [main_clicked, arrow] = split_button(c, icon, 0, tip);
-    keytip_badge(state, c, arrow, command);
+    keytip_badge(state.keytips, c, arrow, command);
     if (main_clicked) run_command(state, command, Json::object());
     if (!trailing_label.empty())
       c.label_with_style(tr(state.ui.language, trailing_label), tk::TextStyle::Body);
@@ -131,8 +132,8 @@ void home_alignment_group(GuiState& state, const model::Style& style, tk::Ui& ui
                        "home.alignBottom");
       ribbon_control(state, row, "home.orientation", [&](tk::Ui& c) {
         tk::Response r = gallery_button(c, Icon::TextOrientation, "", "Orientation", true);
-        keytip_badge(state, c, r, "home.orientation");
-        const bool open_now = take_dropdown_request(state, "home.orientation");
+        keytip_badge(state.keytips, c, r, "home.orientation");
+        const bool open_now = take_dropdown_request(state.dropdown_request, "home.orientation");
         dropdown_below(c, r, open_now,
                        [&](tk::Ui& body) { command_menu_items(state, body, text_orientation_menu_items()); });
       });
@@ -168,8 +169,8 @@ void home_number_group(GuiState& state, const model::Style& style, painter::Pain
       c.painter().rect_stroke(r.rect.expand(-0.5f), painter::CornerRadii::same(4), {1, pal.input_border});
       c.painter().text({r.rect.min.x + 6, r.rect.center().y}, tk::Align2::left_center(),
                        std::string(tr(state.ui.language, model.caption)), ui_font(12.5f), pal.text);
-      keytip_badge(state, c, r, "home.numberFormat");
-      const bool open_now = take_dropdown_request(state, "home.numberFormat");
+      keytip_badge(state.keytips, c, r, "home.numberFormat");
+      const bool open_now = take_dropdown_request(state.dropdown_request, "home.numberFormat");
       if (auto key = combo_box(c, r, "numfmt", "", model.entries, open_now)) {
         if (*key == "__more")
           open_dialog(state, "formatCells", Json{{"tab", "Number"}});
@@ -193,7 +194,7 @@ void home_number_group(GuiState& state, const model::Style& style, painter::Pain
 void autosum_split_button(GuiState& state, tk::Ui& ui) {
   ribbon_control(state, ui, "formulas.autoSum", [&](tk::Ui& c) {
     auto [main_clicked, arrow] = split_button(c, Icon::AutoSum, 0, "AutoSum (\xE2\x8C\x98\xE2\x87\xA7T)");
-    keytip_badge(state, c, arrow, "formulas.autoSum");
+    keytip_badge(state.keytips, c, arrow, "formulas.autoSum");
     if (main_clicked) run_command(state, "formulas.autoSum", Json::object());
     dropdown_below(c, arrow, false, [&](tk::Ui& body) {
       for (std::string_view fn : {"SUM", "AVERAGE", "COUNT", "MAX", "MIN"}) {

@@ -36,7 +36,7 @@ void font_toggle(GuiState& state, tk::Ui& ui, Icon icon, bool on, std::string_vi
                  std::string_view command) {
   ribbon_control(state, ui, command, [&](tk::Ui& c) {
     tk::Response r = toggle_icon_button(c, icon, on, tip);
-    keytip_badge(state, c, r, command);
+    keytip_badge(state.keytips, c, r, command);
     if (r.clicked) run_command(state, command, Json::object());
   });
 }
@@ -106,7 +106,7 @@ void split_with_menu(GuiState& state, tk::Ui& ui, Icon icon, uint64_t bar, std::
   ribbon_control(state, ui, command, [&](tk::Ui& c) {
     auto [main_clicked, arrow] = split_button(c, icon, bar, tip);
     if (!arrow_name.empty()) c.ctx().describe(arrow, tk::AccessRole::Button, arrow_name);
-    keytip_badge(state, c, arrow, command);
+    keytip_badge(state.keytips, c, arrow, command);
     if (main_clicked) run_command(state, command, params());
     dropdown_below(c, arrow, open_now, body);
   });
@@ -125,7 +125,7 @@ void home_font_group(GuiState& state, const model::Style& style, painter::PaintC
             std::tuple{Icon::FontShrink, "Decrease Font Size", "home.decreaseFontSize"}}) {
         ribbon_control(state, row, command, [&](tk::Ui& c) {
           tk::Response r = small_button(c, icon, icon_colour, tip, 22, 23);
-          keytip_badge(state, c, r, command);
+          keytip_badge(state.keytips, c, r, command);
           if (r.clicked) run_command(state, command, Json::object());
         });
       }
@@ -146,9 +146,9 @@ void home_font_group(GuiState& state, const model::Style& style, painter::PaintC
           [&] {
             return Json{{"preset", state.picker_position}};
           },
-          take_dropdown_request(state, "home.borders"), [&](tk::Ui& body) { borders_menu(state, body); },
-          "Border presets");
-      const bool open_fill = take_dropdown_request(state, "home.fillColor");
+          take_dropdown_request(state.dropdown_request, "home.borders"),
+          [&](tk::Ui& body) { borders_menu(state, body); }, "Border presets");
+      const bool open_fill = take_dropdown_request(state.dropdown_request, "home.fillColor");
       split_with_menu(
           state, row, Icon::FillColor, remembered_colour_bar(state.picker_fill), "Fill Color",
           "home.fillColor",
@@ -156,7 +156,7 @@ void home_font_group(GuiState& state, const model::Style& style, painter::PaintC
             return Json{{"color", state.picker_fill}};
           },
           open_fill, [&](tk::Ui& body) { colour_menu(state, body, true); });
-      const bool open_font = take_dropdown_request(state, "home.fontColor");
+      const bool open_font = take_dropdown_request(state.dropdown_request, "home.fontColor");
       split_with_menu(
           state, row, Icon::FontColor, remembered_colour_bar(state.picker_font_colour), "Font Color",
           "home.fontColor",

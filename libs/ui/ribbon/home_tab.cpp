@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "toolkit/popup.h"
@@ -34,7 +35,7 @@ void large_menu_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view 
                        std::span<const MenuItem> items, bool open_now) {
   tk::Response r = large_button(ui, icon, 0, label, tip, true);
   std::vector<std::string_view> targets = menu_targets(items);
-  keytip_badge_prefixes(state, ui, r, targets);
+  keytip_badge_prefixes(state.keytips, ui, r, targets);
   dropdown_below(ui, r, open_now, [&](tk::Ui& body) { command_menu_items(state, body, items); });
 }
 
@@ -42,7 +43,7 @@ void gallery_menu_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_vie
                          std::span<const MenuItem> items, bool open_now) {
   tk::Response r = gallery_button(ui, icon, label, tip, true);
   std::vector<std::string_view> targets = menu_targets(items);
-  keytip_badge_prefixes(state, ui, r, targets);
+  keytip_badge_prefixes(state.keytips, ui, r, targets);
   dropdown_below(ui, r, open_now, [&](tk::Ui& body) { command_menu_items(state, body, items); });
 }
 
@@ -51,7 +52,7 @@ void paste_button(GuiState& state, tk::Ui& ui) {
   // Screen readers hear the English name whatever the interface language.
   ui.ctx().describe(r, tk::AccessRole::Button, "Paste");
   static constexpr std::string_view kTargets[] = {"edit.paste", "edit.pasteSpecial", "dialog:pasteSpecial"};
-  keytip_badge_prefixes(state, ui, r, kTargets);
+  keytip_badge_prefixes(state.keytips, ui, r, kTargets);
   if (r.clicked) run_ribbon_target(state, "edit.paste", Json::object());
 
   tk::Context& ctx = ui.ctx();
@@ -78,7 +79,7 @@ void format_painter_toggle(GuiState& state, tk::Ui& ui) {
   const bool on = state.engine.format_painter.has_value();
   tk::Response r =
       toggle_icon_button(ui, Icon::FormatPainter, on, "Format Painter (double-click to keep it on)");
-  keytip_badge(state, ui, r, "edit.formatPainter");
+  keytip_badge(state.keytips, ui, r, "edit.formatPainter");
   if (r.double_clicked) {
     run_command(state, "edit.formatPainter", Json{{"sticky", true}});
   } else if (r.clicked) {
@@ -96,21 +97,21 @@ void home_styles_group(GuiState& state, tk::Ui& ui) {
                                                     "home.clearRules"};
   tk::Response cf = large_button(ui, Icon::ConditionalFormatting, 0, "Conditional\nFormatting",
                                  "Conditional Formatting", true);
-  keytip_badge_best(state, ui, cf, kCfTargets);
-  dropdown_below(ui, cf, take_dropdown_request(state, "home.conditionalFormat"),
+  keytip_badge_best(state.keytips, ui, cf, kCfTargets);
+  dropdown_below(ui, cf, take_dropdown_request(state.dropdown_request, "home.conditionalFormat"),
                  [&](tk::Ui& body) { conditional_formatting_menu(state, body); });
   static constexpr std::string_view kTableTargets[] = {"table.style"};
   ribbon_control(state, ui, "home.formatAsTable", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::FormatAsTable, 0, "Format\nas Table", "Format as Table", true);
-    keytip_badge_best(state, c, r, kTableTargets);
-    dropdown_below(c, r, take_dropdown_request(state, "table.style"),
+    keytip_badge_best(state.keytips, c, r, kTableTargets);
+    dropdown_below(c, r, take_dropdown_request(state.dropdown_request, "table.style"),
                    [&](tk::Ui& body) { table_style_gallery(state, body, "home.formatAsTable"); });
   });
   static constexpr std::string_view kCellStyleTargets[] = {"home.newCellStyle"};
   ribbon_control(state, ui, "home.cellStyle", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::CellStyles, 0, "Cell\nStyles", "Cell Styles", true);
-    keytip_badge_best(state, c, r, kCellStyleTargets);
-    dropdown_below(c, r, take_dropdown_request(state, "home.newCellStyle"),
+    keytip_badge_best(state.keytips, c, r, kCellStyleTargets);
+    dropdown_below(c, r, take_dropdown_request(state.dropdown_request, "home.newCellStyle"),
                    [&](tk::Ui& body) { cell_style_gallery(state, body); });
   });
 }
@@ -131,7 +132,7 @@ void home_clipboard_group(GuiState& state, painter::PaintColor icon_colour, tk::
   group_column(ui, [&](tk::Ui& col) {
     ribbon_control(state, col, "edit.cut", [&](tk::Ui& c) {
       tk::Response r = small_button(c, Icon::Cut, icon_colour, "Cut (\xE2\x8C\x98X)", 26, 23);
-      keytip_badge(state, c, r, "edit.cut");
+      keytip_badge(state.keytips, c, r, "edit.cut");
       if (r.clicked) copy_to_clipboard(state, "edit.cut");
     });
     ribbon_control(state, col, "edit.copy", [&](tk::Ui& c) {
@@ -139,7 +140,7 @@ void home_clipboard_group(GuiState& state, painter::PaintColor icon_colour, tk::
                                     "Copy (\xE2\x8C\x98"
                                     "C)",
                                     26, 23);
-      keytip_badge(state, c, r, "edit.copy");
+      keytip_badge(state.keytips, c, r, "edit.copy");
       if (r.clicked) copy_to_clipboard(state, "edit.copy");
     });
     ribbon_control(state, col, "edit.formatPainter", [&](tk::Ui& c) { format_painter_toggle(state, c); });

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "ui/chart_selection.h"
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
@@ -86,7 +87,7 @@ void command_large_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_vi
                           const std::function<void()>& action) {
   ribbon_control(state, ui, target, [&](tk::Ui& c) {
     tk::Response r = large_button(c, icon, 0, label, tip, false);
-    if (badge) keytip_badge(state, c, r, target);
+    if (badge) keytip_badge(state.keytips, c, r, target);
     if (r.clicked) action();
   });
 }
@@ -97,8 +98,8 @@ void menu_large_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view 
   tk::Response r = large_button(ui, icon, 0, label, tip, true);
   if (!access_name.empty()) ui.ctx().describe(r, tk::AccessRole::Button, access_name);
   const std::string_view targets[] = {badge_target};
-  keytip_badge_best(state, ui, r, targets);
-  dropdown_below(ui, r, take_dropdown_request(state, badge_target),
+  keytip_badge_best(state.keytips, ui, r, targets);
+  dropdown_below(ui, r, take_dropdown_request(state.dropdown_request, badge_target),
                  [&](tk::Ui& body) { command_menu_items(state, body, items); });
 }
 
@@ -106,8 +107,8 @@ void chart_gallery_button(GuiState& state, tk::Ui& ui, size_t index) {
   const ChartGallery& gallery = kChartGalleries[index];
   ribbon_control(state, ui, "insert.chart", [&](tk::Ui& c) {
     tk::Response r = gallery_button(c, chart_gallery_icon(index), "", gallery.name, true);
-    keytip_badge(state, c, r, gallery.id);
-    dropdown_below(c, r, take_dropdown_request(state, gallery.id), [&](tk::Ui& body) {
+    keytip_badge(state.keytips, c, r, gallery.id);
+    dropdown_below(c, r, take_dropdown_request(state.dropdown_request, gallery.id), [&](tk::Ui& body) {
       for (const ChartGalleryEntry& e : gallery.entries) {
         if (body.button(e.label).clicked) {
           body.close_menu();
@@ -191,8 +192,8 @@ void insert_tab(GuiState& state, tk::Ui& ui) {
   });
   ribbon_control(state, ui, "insert.icons", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::Icons, 0, "Icons", "Insert an icon", true);
-    keytip_badge(state, c, r, "insert.icons");
-    dropdown_below(c, r, take_dropdown_request(state, "insert.icons"),
+    keytip_badge(state.keytips, c, r, "insert.icons");
+    dropdown_below(c, r, take_dropdown_request(state.dropdown_request, "insert.icons"),
                    [&](tk::Ui& body) { icons_menu(state, body); });
   });
   ribbon_group_separator(ui);
@@ -229,8 +230,8 @@ void insert_tab(GuiState& state, tk::Ui& ui) {
                        "dialog:headerFooter", true, [&] { insert_header_footer(state); });
   ribbon_control(state, ui, "insert.symbol", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::Symbol, 0, "Symbol", "Symbol", true);
-    keytip_badge(state, c, r, "insert.symbol");
-    dropdown_below(c, r, take_dropdown_request(state, "insert.symbol"),
+    keytip_badge(state.keytips, c, r, "insert.symbol");
+    dropdown_below(c, r, take_dropdown_request(state.dropdown_request, "insert.symbol"),
                    [&](tk::Ui& body) { symbols_menu(state, body); });
   });
 }

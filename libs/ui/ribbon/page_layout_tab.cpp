@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "ui/command_routing.h"
+#include "ui/grid/grid_state.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
@@ -58,7 +60,7 @@ tk::Response page_menu_button(GuiState& state, tk::Ui& ui, Icon icon, std::strin
                               std::string_view tip, std::string_view dropdown,
                               const std::function<void(tk::Ui&)>& menu) {
   tk::Response r = large_button(ui, icon, 0, label, tip, true);
-  dropdown_below(ui, r, take_dropdown_request(state, dropdown), menu);
+  dropdown_below(ui, r, take_dropdown_request(state.dropdown_request, dropdown), menu);
   return r;
 }
 
@@ -69,10 +71,10 @@ void sheet_option_box(GuiState& state, tk::Ui& ui, bool shown, std::string_view 
   ribbon_control(state, ui, command, [&](tk::Ui& c) {
     bool value = shown;
     tk::Response r = c.checkbox(value, text);
-    keytip_badge(state, c, r, command);
+    keytip_badge(state.keytips, c, r, command);
     if (r.changed && c.enabled())
       run_command(state, command, Json{{"on", value}});
-    else if (c.enabled() && take_dropdown_request(state, command))
+    else if (c.enabled() && take_dropdown_request(state.dropdown_request, command))
       run_command(state, command, Json{{"on", !shown}});
   });
 }
@@ -198,32 +200,32 @@ void page_layout_tab(GuiState& state, tk::Ui& ui) {
 
   tk::Response themes = page_menu_button(state, ui, Icon::Themes, "Themes", "Themes", "pageLayout.theme",
                                          [&](tk::Ui& body) { page_theme_menu(state, body); });
-  keytip_badge_best(state, ui, themes, kThemeKeytip);
+  keytip_badge_best(state.keytips, ui, themes, kThemeKeytip);
   ribbon_group_separator(ui);
 
   tk::Response margins =
       page_menu_button(state, ui, Icon::Margins, "Margins", "Margins", "pageLayout.margins",
                        [&](tk::Ui& body) { margins_menu(state, body); });
-  keytip_badge_prefixes(state, ui, margins, kMarginsKeytips);
+  keytip_badge_prefixes(state.keytips, ui, margins, kMarginsKeytips);
   tk::Response orientation =
       page_menu_button(state, ui, Icon::PageOrientation, "Page Layout|Orientation", "Page Layout|Orientation",
                        "pageLayout.orientation", [&](tk::Ui& body) { orientation_menu(state, body); });
-  keytip_badge(state, ui, orientation, "pageLayout.orientation");
+  keytip_badge(state.keytips, ui, orientation, "pageLayout.orientation");
   tk::Response size = page_menu_button(state, ui, Icon::PaperSize, "Size", "Paper Size", "pageLayout.size",
                                        [&](tk::Ui& body) { paper_size_menu(state, body); });
-  keytip_badge(state, ui, size, "pageLayout.size");
+  keytip_badge(state.keytips, ui, size, "pageLayout.size");
   tk::Response area =
       page_menu_button(state, ui, Icon::PrintArea, "Print\nArea", "Print Area", "pageLayout.printArea",
                        [&](tk::Ui& body) { print_area_menu(state, body); });
-  keytip_badge_best(state, ui, area, kPrintAreaKeytip);
+  keytip_badge_best(state.keytips, ui, area, kPrintAreaKeytip);
   tk::Response breaks =
       page_menu_button(state, ui, Icon::PageBreaks, "Breaks", "Page Breaks", "pageLayout.breaks",
                        [&](tk::Ui& body) { page_breaks_menu(state, body); });
-  keytip_badge_prefixes(state, ui, breaks, kBreaksKeytips);
+  keytip_badge_prefixes(state.keytips, ui, breaks, kBreaksKeytips);
   {
     tk::Response r = large_button(ui, Icon::PrintTitles, 0, "Print\nTitles", "Print Titles", false);
     // The key tip runs the command; a click opens the dialog on its Sheet tab.
-    keytip_badge(state, ui, r, "pageLayout.printTitles");
+    keytip_badge(state.keytips, ui, r, "pageLayout.printTitles");
     if (r.clicked) open_dialog(state, "pageSetup", Json{{"tab", "Sheet"}});
   }
   ribbon_group_separator(ui);
@@ -254,7 +256,7 @@ void page_layout_tab(GuiState& state, tk::Ui& ui) {
       const painter::PaintColor veil = ui_palette(group.ctx()).surface_bg.faded(0.6f);
       group.painter().rect_filled(r.rect, painter::CornerRadii::same(4), veil);
     }
-    keytip_badge(state, group, r, "arrange.rotate");
+    keytip_badge(state.keytips, group, r, "arrange.rotate");
     if (shape) dropdown_below(group, r, false, [&](tk::Ui& body) { rotate_menu(state, body, *shape); });
   });
 }

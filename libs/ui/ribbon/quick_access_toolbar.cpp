@@ -8,6 +8,7 @@
 #include "ui/command_routing.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/grid_state.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/title_menus.h"

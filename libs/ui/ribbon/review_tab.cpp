@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "ui/command_routing.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/ribbon/sheet_tab_menu.h"
@@ -32,7 +33,7 @@ void review_large_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_vie
                          const Json& params = Json::object()) {
   ribbon_control(state, ui, target, [&](tk::Ui& c) {
     tk::Response r = large_button(c, icon, 0, label, tip, false);
-    if (!keytip.empty()) keytip_badge(state, c, r, keytip);
+    if (!keytip.empty()) keytip_badge(state.keytips, c, r, keytip);
     if (r.clicked) run_ribbon_target(state, target, params);
   });
 }
@@ -99,7 +100,7 @@ void review_tab(GuiState& state, tk::Ui& ui) {
   });
   {
     tk::Response r = large_button(ui, Icon::Note, 0, "Notes", "Notes", true);
-    keytip_badge_best(state, ui, r, kNotesKeytip);
+    keytip_badge_best(state.keytips, ui, r, kNotesKeytip);
     dropdown_below(ui, r, false, [&](tk::Ui& body) { notes_menu(state, body); });
   }
   ribbon_group_separator(ui);
@@ -109,13 +110,13 @@ void review_tab(GuiState& state, tk::Ui& ui) {
     tk::Response r =
         large_button(c, Icon::ProtectSheet, 0, sheet_protected ? "Unprotect\nSheet" : "Protect\nSheet",
                      "Protect Sheet", false);
-    keytip_badge(state, c, r, "dialog:protectSheet");
+    keytip_badge(state.keytips, c, r, "dialog:protectSheet");
     if (r.clicked) open_dialog(state, sheet_protected ? "unprotectSheet" : "protectSheet", Json::object());
   });
   ribbon_control(state, ui, "review.protectWorkbook", [&](tk::Ui& c) {
     tk::Response r =
         large_button(c, Icon::ProtectWorkbook, 0, "Protect\nWorkbook", "Protect Workbook structure", false);
-    keytip_badge(state, c, r, "review.protectWorkbook");
+    keytip_badge(state.keytips, c, r, "review.protectWorkbook");
     if (r.clicked) review_protect_workbook(state);
   });
   review_large_button(state, ui, Icon::AllowEditRanges, "Allow Edit\nRanges", "Allow Edit Ranges",

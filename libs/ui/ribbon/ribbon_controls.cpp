@@ -117,24 +117,25 @@ tk::Response ribbon_control(GuiState& state, tk::Ui& ui, std::string_view target
   return area;
 }
 
-void keytip_badge(GuiState& state, tk::Ui& ui, const tk::Response& control, std::string_view target) {
-  const std::optional<std::string>& typed = state.keytips.typed;
+void keytip_badge(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& control,
+                  std::string_view target) {
+  const std::optional<std::string>& typed = keytips.typed;
   if (!typed) return;
   if (std::optional<std::string> keys = keytip_label(*typed, target))
     paint_keytip(ui.ctx(), typed, *keys, ribbon_badge_anchor(control));
 }
 
-void keytip_badge_best(GuiState& state, tk::Ui& ui, const tk::Response& control,
+void keytip_badge_best(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& control,
                        std::span<const std::string_view> targets) {
-  const std::optional<std::string>& typed = state.keytips.typed;
+  const std::optional<std::string>& typed = keytips.typed;
   if (!typed) return;
   if (std::optional<std::string> keys = keytip_label_for_targets(*typed, targets))
     paint_keytip(ui.ctx(), typed, *keys, ribbon_badge_anchor(control));
 }
 
-void keytip_badge_prefixes(GuiState& state, tk::Ui& ui, const tk::Response& control,
+void keytip_badge_prefixes(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& control,
                            std::span<const std::string_view> targets) {
-  const std::optional<std::string>& typed = state.keytips.typed;
+  const std::optional<std::string>& typed = keytips.typed;
   if (!typed) return;
   std::vector<std::string> prefixes = keytip_group_prefixes(*typed, targets);
   // Several prefixes sit side by side, 22 px apart, centred on the control.
@@ -197,9 +198,9 @@ void dropdown_below(tk::Ui& ui, const tk::Response& anchor, bool open_now,
                  body);
 }
 
-bool take_dropdown_request(GuiState& state, std::string_view id) {
-  if (state.dropdown_request != id) return false;
-  state.dropdown_request.reset();
+bool take_dropdown_request(std::optional<std::string>& request, std::string_view id) {
+  if (request != id) return false;
+  request.reset();
   return true;
 }
 

@@ -57,11 +57,13 @@ tk::Response ribbon_control(GuiState& state, tk::Ui& ui, std::string_view target
                             const std::function<void(tk::Ui&)>& add);
 
 // Badges centred on a control's horizontal middle at its bottom edge: for one
-// target, the best of several, or one per group prefix.
-void keytip_badge(GuiState& state, tk::Ui& ui, const tk::Response& control, std::string_view target);
-void keytip_badge_best(GuiState& state, tk::Ui& ui, const tk::Response& control,
+// target, the best of several, or one per group prefix. Drawn only while the
+// key-tip mode is on.
+void keytip_badge(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& control,
+                  std::string_view target);
+void keytip_badge_best(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& control,
                        std::span<const std::string_view> targets);
-void keytip_badge_prefixes(GuiState& state, tk::Ui& ui, const tk::Response& control,
+void keytip_badge_prefixes(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& control,
                            std::span<const std::string_view> targets);
 
 // A menu entry that opens a nested menu: its label and the "⏵" arrow, marked
@@ -80,7 +82,8 @@ void menu_with_submenus(tk::Ui& ui,
 // opened at once by `open_now`.
 void dropdown_below(tk::Ui& ui, const tk::Response& anchor, bool open_now,
                     const std::function<void(tk::Ui&)>& body);
-// True once when the pending drop-down request names `id`; consumes it.
-bool take_dropdown_request(GuiState& state, std::string_view id);
+// True once when the pending drop-down request (GuiState::dropdown_request)
+// names `id`; consumes it.
+bool take_dropdown_request(std::optional<std::string>& request, std::string_view id);
 
 }  // namespace ui

@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "model/theme.h"
 #include "toolkit/area.h"
 #include "toolkit/paint.h"
+#include "ui/backstage/backstage.h"
 #include "ui/command_routing.h"
+#include "ui/grid/grid_state.h"
 #include "ui/ribbon/quick_access_toolbar.h"
 #include "ui/ribbon/ribbon_tabs.h"
 #include "ui/theme/language.h"

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "ui/command_routing.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_frame.h"
@@ -31,7 +32,7 @@ void table_large_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view
                         std::string_view command, const Json& params, bool keytip) {
   ribbon_control(state, ui, command, [&](tk::Ui& c) {
     tk::Response r = large_button(c, icon, 0, label, tip, false);
-    if (keytip) keytip_badge(state, c, r, command);
+    if (keytip) keytip_badge(state.keytips, c, r, command);
     if (r.clicked) run_command(state, command, params);
   });
 }
@@ -99,8 +100,8 @@ void table_design_tab(GuiState& state, tk::Ui& ui) {
 
   ribbon_control(state, ui, "table.style", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::TableStyle, 0, "Table\nStyles", "Table Styles", true);
-    keytip_badge_best(state, c, r, kTableStyleKeytip);
-    dropdown_below(c, r, take_dropdown_request(state, "table.style"),
+    keytip_badge_best(state.keytips, c, r, kTableStyleKeytip);
+    dropdown_below(c, r, take_dropdown_request(state.dropdown_request, "table.style"),
                    [&](tk::Ui& body) { table_style_gallery(state, body, "table.style"); });
   });
 }

@@ -4,6 +4,7 @@
 
 #include "engine/cmd/format/cell_style_commands.h"
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "tables/table_style_format.h"
 #include "ui/command_routing.h"
 #include "ui/theme/palette.h"

@@ -7,7 +7,9 @@
 #include "core/ascii.h"
 #include "core/number_locale.h"
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "ui/command_routing.h"
+#include "ui/grid/grid_state.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
@@ -57,7 +59,7 @@ void view_large_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view 
                        const std::function<Json()>& params) {
   ribbon_control(state, ui, command, [&](tk::Ui& c) {
     tk::Response r = large_button(c, icon, 0, label, tip, false);
-    keytip_badge(state, c, r, keytip);
+    keytip_badge(state.keytips, c, r, keytip);
     if (r.clicked) run_ribbon_target(state, command, params());
   });
 }
@@ -71,7 +73,7 @@ bool view_checkbox(GuiState& state, tk::Ui& ui, bool shown, std::string_view tex
     if (!enabled) c.set_enabled(false);
     bool value = shown;
     tk::Response r = c.checkbox(value, tr(state.ui.language, text));
-    if (!keytip.empty()) keytip_badge(state, c, r, keytip);
+    if (!keytip.empty()) keytip_badge(state.keytips, c, r, keytip);
     if (r.changed && c.enabled()) {
       changed = true;
       run_command(state, command, Json{{"on", value}});
@@ -207,7 +209,7 @@ void ruler_gridlines_column(GuiState& state, tk::Ui& ui, const SheetViewFlags& f
 void formula_bar_headings_column(GuiState& state, tk::Ui& ui, const SheetViewFlags& flags) {
   const bool bar = state.engine.prefs.formula_bar;
   const bool changed = view_checkbox(state, ui, bar, "Formula Bar", "view.formulaBar", "view.formulaBar");
-  if (!changed && take_dropdown_request(state, "view.formulaBar"))
+  if (!changed && take_dropdown_request(state.dropdown_request, "view.formulaBar"))
     run_command(state, "view.formulaBar", Json{{"on", !bar}});
   view_checkbox(state, ui, flags.headings, "Headings", "view.headings", "view.headings");
 }
@@ -258,14 +260,14 @@ void view_tab(GuiState& state, tk::Ui& ui) {
 
   ribbon_control(state, ui, "dialog:zoom", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::Zoom, 0, "Zoom", "Zoom\xE2\x80\xA6", false);
-    keytip_badge(state, c, r, "dialog:zoom");
+    keytip_badge(state.keytips, c, r, "dialog:zoom");
     if (r.clicked) open_dialog(state, "zoom", Json::object());
   });
   ribbon_control(state, ui, "view.zoom", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::Zoom100, 0, "100%", "Zoom to 100%", false);
-    keytip_badge(state, c, r, "view.zoom");
+    keytip_badge(state.keytips, c, r, "view.zoom");
     // A key tip may ask for it the way it opens menus.
-    if (r.clicked || take_dropdown_request(state, "view.zoom"))
+    if (r.clicked || take_dropdown_request(state.dropdown_request, "view.zoom"))
       run_command(state, "view.zoom", Json{{"percent", 100}});
   });
   view_large_button(state, ui, Icon::ZoomSelection, "Zoom to\nSelection", "Zoom to Selection",
@@ -275,7 +277,7 @@ void view_tab(GuiState& state, tk::Ui& ui) {
 
   {
     tk::Response r = large_button(ui, Icon::FreezePanes, 0, "Freeze\nPanes", "Freeze Panes", true);
-    keytip_badge_prefixes(state, ui, r, kFreezeTargets);
+    keytip_badge_prefixes(state.keytips, ui, r, kFreezeTargets);
     dropdown_below(ui, r, false, [&](tk::Ui& body) { freeze_panes_menu(state, body); });
   }
   ui.vertical([&](tk::Ui& column) { display_theme_group(state, column); });

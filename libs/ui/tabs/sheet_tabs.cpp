@@ -12,6 +12,7 @@
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/editor_text.h"
+#include "ui/grid/grid_state.h"
 #include "ui/grid/scrollbars.h"
 #include "ui/ribbon/combo_box.h"
 #include "ui/ribbon/sheet_tab_menu.h"

@@ -2,8 +2,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "toolkit/area.h"
 #include "ui/command_routing.h"
+#include "ui/grid/grid_state.h"
 #include "ui/grid/view_cache.h"
 #include "ui/live_undo.h"
 #include "ui/tabs/sheet_tabs.h"

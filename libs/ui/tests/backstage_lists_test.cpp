@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "interface_fonts.h"
 #include "list_screen.h"
 #include "ui/backstage/backstage_lists.h"

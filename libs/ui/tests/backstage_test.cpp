@@ -19,6 +19,7 @@
 #include "ui/backstage/recent_files.h"
 #include "ui/backstage/templates.h"
 #include "ui/command_routing.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/frame_passes.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/ui_effects.h"

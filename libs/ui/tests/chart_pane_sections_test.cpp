@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "interface_fonts.h"
 #include "model/sheet_cells.h"
 #include "ui/panes/chart_pane_sections.h"

@@ -13,6 +13,7 @@
 
 #include "dialog_test_support.h"
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "list_screen.h"
 #include "toolkit/text_edit.h"
 #include "ui/dialogs/dialog.h"

@@ -8,7 +8,9 @@
 
 #include "dialog_test_support.h"
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine/journal.h"
 #include "interface_fonts.h"
 #include "model/sheet.h"
 #include "model/sheet_geometry.h"
@@ -20,6 +22,7 @@
 #include "ui/dialogs/control.h"
 #include "ui/dialogs/window.h"
 #include "ui/frame_passes.h"
+#include "ui/grid/grid_state.h"
 #include "ui/gui_state.h"
 #include "ui/ui_effects.h"
 

@@ -4,6 +4,7 @@
 
 #include "dialog_test_support.h"
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "model/workbook.h"

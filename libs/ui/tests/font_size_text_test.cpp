@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "ui/ribbon/font_size_text.h"

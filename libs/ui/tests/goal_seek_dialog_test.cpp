@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dialog_test_support.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "sysfonts/system_fonts.h"

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "golden_images.h"
 #include "interface_fonts.h"

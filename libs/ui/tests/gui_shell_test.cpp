@@ -3,10 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
+#include "ui/backstage/backstage.h"
 #include "ui/clipboard.h"
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/documents.h"
 #include "ui/ui_effects.h"
 

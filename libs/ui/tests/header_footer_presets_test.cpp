@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "interface_fonts.h"
 #include "ui/ribbon/header_footer_presets.h"
 #include "ui/theme/palette.h"

@@ -9,6 +9,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "ui/dialogs/bodies/bodies.h"
+#include "ui/grid/grid_state.h"
 #include "ui/gui_state.h"
 #include "ui/ui_effects.h"
 

@@ -11,6 +11,7 @@
 #include "engine/catalogue.h"
 #include "engine/command_lookup.h"
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "model/sheet_cells.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "toolkit/context.h"
 #include "ui/keytips.h"
 
 namespace ui {

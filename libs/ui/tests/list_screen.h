@@ -14,6 +14,7 @@
 #include "toolkit/context.h"
 #include "toolkit/style.h"
 #include "toolkit/ui.h"
+#include "ui/theme/palette.h"
 
 namespace ui::testing {
 

@@ -16,6 +16,7 @@
 #include "sysfonts/system_fonts.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/grid_state.h"
 #include "ui/paper_view/header_footer_bands.h"
 #include "ui/paper_view/header_footer_edit.h"
 #include "ui/paper_view/page_layout_cache.h"

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "golden_images.h"
 #include "interface_fonts.h"
@@ -17,6 +18,7 @@
 #include "painter_gl/renderer.h"
 #include "ui/about/about_box.h"
 #include "ui/about/more_info_window.h"
+#include "ui/grid/grid_state.h"
 #include "ui/gui_state.h"
 #include "ui/panes/task_pane.h"
 #include "ui/theme/palette.h"

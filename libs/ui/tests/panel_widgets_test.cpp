@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "toolkit/accessibility.h"

@@ -9,6 +9,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "ribbon_frames.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/chart_design_tab.h"
 #include "ui/ribbon/ribbon_tabs.h"

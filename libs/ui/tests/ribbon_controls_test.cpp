@@ -8,6 +8,7 @@
 #include "engine/catalogue.h"
 #include "engine/command_lookup.h"
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "ui/ribbon/combo_box.h"

@@ -11,6 +11,8 @@
 #include "engine/execution.h"
 #include "ribbon_frames.h"
 #include "ui/frame_passes.h"
+#include "ui/grid/editor_text.h"
+#include "ui/grid/grid_state.h"
 #include "ui/ribbon/draw_tab.h"
 #include "ui/ribbon/formulas_tab.h"
 #include "ui/ribbon/ribbon_controls.h"

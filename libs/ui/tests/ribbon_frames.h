@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "interface_fonts.h"
 #include "toolkit/context.h"
 #include "toolkit/ui.h"

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "ribbon_frames.h"
 #include "model/sheet_cells.h"

@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/ribbon/message_box_body.h"
 #include "ui/ribbon/name_box_menu.h"
 #include "ui/ribbon/sheet_tab_menu.h"

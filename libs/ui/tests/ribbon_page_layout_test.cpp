@@ -9,6 +9,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
+#include "ui/grid/grid_state.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/page_layout_tab.h"
 #include "ui/ribbon/ribbon_controls.h"

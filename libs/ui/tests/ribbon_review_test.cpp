@@ -6,8 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "ribbon_frames.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/review_tab.h"
 #include "ui/ribbon/ribbon_controls.h"

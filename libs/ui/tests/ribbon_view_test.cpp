@@ -13,6 +13,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "ribbon_frames.h"
+#include "ui/grid/grid_state.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/automate_tab.h"
 #include "ui/ribbon/ribbon_controls.h"

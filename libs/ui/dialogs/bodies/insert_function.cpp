@@ -14,6 +14,7 @@
 #include "ui/frame_passes.h"
 #include "ui/grid/completion_popup.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/grid_state.h"
 #include "ui/gui_state.h"
 #include "ui/widgets/dialog_footer.h"
 #include "ui/theme/palette.h"

@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "toolkit/grid_layout.h"
 #include "toolkit/scroll_area.h"
 #include "ui/command_port.h"

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
 #include "toolkit/scroll_area.h"

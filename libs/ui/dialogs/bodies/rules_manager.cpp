@@ -4,6 +4,7 @@
 
 #include "docjson/cf_rule_json.h"
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "model/workbook.h"
 #include "toolkit/scroll_area.h"
 #include "ui/dialogs/bodies/bodies.h"

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/gui_state.h"
 #include "ui/widgets/dialog_footer.h"

@@ -4,6 +4,7 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/gui_state.h"
+#include "ui/theme/palette.h"
 
 namespace ui {
 
