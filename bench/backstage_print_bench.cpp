@@ -9,6 +9,7 @@
 #include "engine/document.h"
 #include "interface_bench_window.h"
 #include "model/sheet_cells.h"
+#include "ui/backstage/backstage.h"
 #include "ui/command_routing.h"
 
 namespace {

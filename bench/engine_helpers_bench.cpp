@@ -10,6 +10,7 @@
 // Uncovered cells: a page of 50 by 20 cells with 100 merged areas.
 // Sheet summary: a sheet with 10,000 cells, 100 merges and 20 tables.
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>

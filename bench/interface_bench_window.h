@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "interface_fonts.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"

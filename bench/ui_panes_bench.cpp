@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "model/workbook.h"

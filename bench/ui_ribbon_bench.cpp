@@ -10,11 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/engine.h"
+#include "engine/execution.h"
 #include "interface_fonts.h"
 #include "model/sheet_cells.h"
-#include "engine/execution.h"
 #include "ui/backstage/backstage_lists.h"
-#include "ui/widgets/dialog_lists.h"
 #include "ui/pivot_pane/pivot_pane.h"
 #include "ui/ribbon/filter_list.h"
 #include "ui/ribbon/formulas_tab.h"
@@ -22,6 +22,7 @@
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/ribbon/table_style_swatch.h"
 #include "ui/theme/palette.h"
+#include "ui/widgets/dialog_lists.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/engine_error.h"
 #include "ui/gui_state.h"
 
 namespace engine {
