@@ -280,7 +280,8 @@ class Printer {
   // Right after a range operator an unquoted sheet name would join the word
   // before it into one 3-D prefix ('A:Sheet1!B1' reads as the sheets A to
   // Sheet1), so there the name is quoted. A word that follows a sheet prefix
-  // itself joins nothing ('Sheet1!A1:Sheet1!B2').
+  // itself joins nothing ('Sheet1!A1:Sheet1!B2'), but a leading "." would
+  // still make the colon a trim operator ('S!A1:.x!B2' trims to x!B2).
   //
   // After a trim operator's "." only a letter keeps the "." with the
   // operator ('A1.:._S!B1' would read '._S' as one word).
@@ -288,6 +289,7 @@ class Printer {
     const char c = out_.last();
     if (c != ':' && c != '.') return false;
     if (c == '.' && !(sheet.empty() || core::is_ascii_alpha(sheet.front()))) return true;
+    if (c == ':' && sheet.starts_with('.')) return true;
     return !(operator_end_ == out_.written() && operator_after_sheet_word_);
   }
 

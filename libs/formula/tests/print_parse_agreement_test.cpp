@@ -92,6 +92,7 @@ TEST(PrintParseAgreement, NumbersBeforeRangeOperatorsAndPrefixedNames) {
       {"=Te0: SPILL!T", "Te0:'SPILL'!T"},
       {"='.5x'!A1", "'.5x'!A1"},
       {"=Sheet1!A1:Sheet1!B2", "Sheet1!A1:Sheet1!B2"},
+      {"=SC!A1:\n.sst3!A21", "SC!A1:'.sst3'!A21"},
       {"=S!A1.:.S!B5", "S!A1.:.S!B5"},
       {"=L!E:C :S!e", "L!E:C:'S'!e"},
       {"=N1.:.'S 1'!B5", "N1.:.'S 1'!B5"},
