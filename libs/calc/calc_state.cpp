@@ -117,14 +117,21 @@ IndexPart joined(std::vector<IndexPart>& parts) {
 // Compiles the program of every formula the scan reads, in key order.
 void compile_programs(const model::Workbook& wb, ProgramCache& programs) {
   CellNumbers numbers{};
-  for (size_t s = 0; s < wb.sheets.size(); ++s)
-    model::for_each_formula_cell(wb.sheets[s]->cells, [&](const model::CellCursor& cur) {
-      // As the scan, which leaves out a formula whose text does not parse.
-      const model::CellView cell = cur.cell();
-      const model::Formula* f = cell.formula();
-      if (f == nullptr || (f->shape == nullptr && !model::formula_ast(*f))) return;
-      (void)programs.find_or_compile(CellKey{s, cur.row(), cur.col()}, cell.formula_ptr(), numbers);
-    });
+  for (size_t s = 0; s < wb.sheets.size(); ++s) {
+    const model::CellStore& store = wb.sheets[s]->cells;
+    for (uint32_t b = store.next_band(0); b != model::kNoBand; b = store.next_band(b + 1)) {
+      const size_t formulas = store.band(b)->formula_count();
+      if (formulas == 0) continue;
+      programs.reserve_band(s, b << model::kBandShift, formulas);
+      model::for_each_formula_cell(store, b, b + 1, [&](const model::CellCursor& cur) {
+        // As the scan, which leaves out a formula whose text does not parse.
+        const model::CellView cell = cur.cell();
+        const model::Formula* f = cell.formula();
+        if (f == nullptr || (f->shape == nullptr && !model::formula_ast(*f))) return;
+        (void)programs.find_or_compile(CellKey{s, cur.row(), cur.col()}, cell.formula_ptr(), numbers);
+      });
+    }
+  }
 }
 
 }  // namespace

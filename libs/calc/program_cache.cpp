@@ -63,7 +63,7 @@ struct ProgramCache::State {
   Entries* last_entries = nullptr;
   size_t hint = 0;
 
-  Entries* band_entries(uint64_t sheet, uint32_t band, bool create) {
+  Entries* band_entries(uint64_t sheet, uint32_t band, bool create, size_t room = model::kBandRows) {
     const uint64_t k = band_key(sheet, band);
     if (k == last_band) return last_entries;
     Entries* found = nullptr;
@@ -71,7 +71,7 @@ struct ProgramCache::State {
       found = &it->second;
     } else if (create) {
       found = &bands[k];
-      found->reserve(model::kBandRows);
+      found->reserve(room);
     } else {
       return nullptr;
     }
@@ -191,6 +191,11 @@ const FormulaProgram* ProgramCache::find_or_compile(const CellKey& key, const mo
   const FormulaProgram* program = s.compile(key, *formula, numbers);
   entries.insert(entries.begin() + ptrdiff_t(i), Entry{key.row, key.col, formula, program, numbers});
   return program;
+}
+
+void ProgramCache::reserve_band(size_t sheet, uint32_t row, size_t formulas) {
+  if (sheet > UINT32_MAX || formulas == 0) return;
+  state_->band_entries(sheet, model::band_of_row(row), true, formulas)->reserve(formulas);
 }
 
 void ProgramCache::forget(const CellKey& key) {

@@ -41,6 +41,11 @@ class ProgramCache {
   const FormulaProgram* find_or_compile(const CellKey& key, const model::FormulaPtr& formula,
                                         CellNumbers& numbers);
 
+  // Room for `formulas` entries in the sheet's band of `row`: a walk that
+  // knows how many formulas a band holds spares its entries the growth
+  // (which would leave up to half their room unused).
+  void reserve_band(size_t sheet, uint32_t row, size_t formulas);
+
   // Drops the cell's entry (its formula changed or went).
   void forget(const CellKey& key);
   void clear();

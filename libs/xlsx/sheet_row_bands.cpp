@@ -1,9 +1,10 @@
 #include "xlsx/sheet_row_bands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <span>
-
-#include "core/parallel_tasks.h"
+#include <system_error>
+#include <thread>
 #include "xlsx/import_context.h"
 
 namespace xlsx {
@@ -123,14 +124,51 @@ void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
   const size_t bands = cuts.size() - 1;
   if (bands_.size() < bands) bands_.resize(bands);
   if (scanners_.size() < threads_) scanners_.resize(threads_);
-  core::run_tasks(
-      bands,
-      [&](size_t i, unsigned worker) {
-        scan_row_band(ctx_, text.substr(cuts[i], cuts[i + 1] - cuts[i]), budget, scanners_[worker], bands_[i]);
-      },
-      threads_);
+
+  // The other threads scan bands while this one reads the scanned ones into
+  // the sheet in order, scanning one itself whenever the next in order is
+  // not ready: the rows are stored while the later bands are scanned.
+  std::atomic<size_t> next_band{0};
+  std::atomic<bool> given_up{false};
+  std::vector<std::atomic<bool>> scanned(bands);
+  const auto scan_next = [&](unsigned worker) {
+    const size_t i = next_band++;
+    if (i >= bands) return false;
+    if (!given_up.load(std::memory_order_relaxed))
+      scan_row_band(ctx_, text.substr(cuts[i], cuts[i + 1] - cuts[i]), budget, scanners_[worker], bands_[i]);
+    scanned[i].store(true, std::memory_order_release);
+    scanned[i].notify_all();
+    return true;
+  };
+  std::vector<std::thread> others;
+  const unsigned helpers = unsigned(std::min<size_t>(threads_, bands)) - 1;
+  others.reserve(helpers);
+  for (unsigned w = 1; w <= helpers; ++w) {
+    try {
+      others.emplace_back([&, w] {
+        while (scan_next(w)) {
+        }
+      });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  // However this thread leaves, a throw included, the others stop taking
+  // bands and are joined before the bands and the text go.
+  struct JoinOthers {
+    std::vector<std::thread>& threads;
+    std::atomic<bool>& given_up;
+    ~JoinOthers() {
+      given_up = true;
+      for (std::thread& t : threads) t.join();
+    }
+  } join_others{others, given_up};
+
   size_t taken = 0, cells = 0, kept = 0;
   for (size_t i = 0; i < bands; ++i) {
+    while (!scanned[i].load(std::memory_order_acquire)) {
+      if (!scan_next(0)) scanned[i].wait(false, std::memory_order_acquire);
+    }
     SheetRowBand& band = bands_[i];
     cells += band.cells.size();
     kept += band.fields.size();
@@ -148,6 +186,9 @@ void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
       break;
     }
   }
+  given_up = true;  // the bands after a short one are not scanned
+  for (std::thread& t : others) t.join();
+  others.clear();
   tokens.skip(taken);
   // Formulas are read in order on this thread whatever the bands do, and
   // keeping their fields costs more than scanning them saves: a part that

@@ -453,6 +453,9 @@ FileCheck check_file(std::string_view path, std::string_view bytes, double toler
   }
   result.warnings = opened.value().notices.size();
   auto loaded = std::make_unique<model::Workbook>(std::move(opened.value().workbook));
+  // The reader's threads leave what they freed (the part's text, their
+  // bands) in their heaps: given back before the calculation adds its own.
+  malloc_trim(0);
 
   // The copy shares the loaded sheets until the recalculation writes them,
   // so the loaded workbook keeps the cached values.

@@ -7,6 +7,7 @@
 #include "check/package_integrity.h"
 #include "engine/file/workbook_encode.h"
 #include "engine/file/workbook_import.h"
+#include "package/zip/zip_writer.h"
 #include "xlsx/passthrough.h"
 
 namespace cli {
@@ -18,6 +19,9 @@ namespace {
 // one, as a save over that file would be.
 constexpr std::string_view kRoundTripName = "roundtrip.xlsx";
 constexpr std::string_view kMacroRoundTripName = "roundtrip.xlsm";
+// The package is read back and dropped: compressed at the fastest level,
+// which leaves every part's content as a save writes it.
+constexpr int kRoundTripDeflateLevel = 1;
 
 bool holds_macros(const model::Workbook& workbook) {
   if (workbook.vba_project) return true;
@@ -46,6 +50,7 @@ void DiffCollector::count_one() {
 WrittenRoundTrip write_round_trip(const model::Workbook& input, std::string_view input_bytes, uint64_t limit) {
   WrittenRoundTrip trip;
   const std::string_view name = holds_macros(input) ? kMacroRoundTripName : kRoundTripName;
+  const package::ScopedZipDeflateLevel fast(kRoundTripDeflateLevel);
   engine::Outcome<engine::EncodedWorkbook> encoded = engine::encode_workbook(input, name);
   if (!encoded) {
     trip.error = "write failed: " + engine::engine_error_display(encoded.error());

@@ -375,6 +375,36 @@ TEST(FormulaProgram, CacheEntryCountsOnlyForTheFormulaItWasCompiledFrom) {
   EXPECT_EQ(numbers[0], 2);
 }
 
+TEST(FormulaProgram, CacheBandRoomKeepsWhatTheBandHolds) {
+  // Room asked for a band, before its first lookup or after some, changes
+  // neither what it holds nor what a lookup finds, here or in other bands.
+  calc::ProgramCache cache;
+  auto f = model::make_formula(model::formula_from_text("=A1*2"));
+  calc::CellNumbers numbers{};
+  const calc::CellKey first{0, 3, 1}, second{0, 5, 2}, other{1, 3, 1};
+  cache.reserve_band(0, 0, 2);
+  const calc::FormulaProgram* at_second = cache.find_or_compile(second, f, numbers);
+  const calc::FormulaProgram* at_other = cache.find_or_compile(other, f, numbers);
+  ASSERT_NE(at_second, nullptr);
+  ASSERT_NE(at_other, nullptr);
+  cache.reserve_band(0, 63, 500);  // the same band, by its last row
+  cache.reserve_band(1, 0, 0);
+  EXPECT_EQ(cache.cell_count(), 2u);
+  const calc::FormulaProgram* at_first = cache.find_or_compile(first, f, numbers);
+  ASSERT_NE(at_first, nullptr);
+  EXPECT_EQ(cache.cell_count(), 3u);
+  const uint64_t compiled = cache.compile_count();
+  numbers = {};
+  EXPECT_EQ(cache.find_or_compile(other, f, numbers), at_other);
+  EXPECT_EQ(cache.find_or_compile(second, f, numbers), at_second);
+  EXPECT_EQ(cache.find_or_compile(first, f, numbers), at_first);
+  EXPECT_EQ(cache.compile_count(), compiled);  // all three found, none compiled again
+  EXPECT_EQ(numbers[0], 2);
+  cache.forget(second);
+  cache.forget(first);
+  EXPECT_EQ(cache.cell_count(), 1u);
+}
+
 TEST(FormulaProgram, ChainsAndCyclesThroughPrograms) {
   // Each row reads the row below: the first cell needs the whole chain.
   constexpr int kRows = 100'000;

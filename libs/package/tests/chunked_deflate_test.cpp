@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "package/zip/zip_reader.h"
@@ -144,6 +145,56 @@ TEST(PartDeflater, APartHandedOverAsItGrowsIsTheChunkedStreamOfTheWhole) {
       EXPECT_EQ(stored->method, 8);
     }
   }
+}
+
+// A scoped level reaches every writer made on its thread within it (whole
+// entries, chunked ones and parts handed over as they grow), leaves the
+// contents as they are, and is undone when it ends; other threads keep the
+// default meanwhile.
+TEST(ScopedZipDeflateLevel, ReachesTheWritersOfItsThreadOnlyAndEnds) {
+  const std::string large = xml_rows(200'000);  // several chunks
+  const std::string small = xml_rows(300);
+  auto write = [&] {
+    package::ZipWriter zip;
+    EXPECT_TRUE(zip.add_entry("large.xml", large).ok());
+    EXPECT_TRUE(zip.add_entry("small.xml", small).ok());
+    return zip.finish().value();
+  };
+  auto handed_over = [&] {
+    package::PartDeflater deflater(4096);
+    std::string buffer = small;
+    deflater.take(buffer);
+    bool failed = true;
+    std::optional<package::StoredZipData> stored = deflater.finish(buffer, failed);
+    EXPECT_FALSE(failed);
+    return stored ? stored->compressed : std::string();
+  };
+  const std::string by_default = write();
+  const std::string handed_by_default = handed_over();
+  std::string fast, handed_fast, other_thread;
+  {
+    const package::ScopedZipDeflateLevel scope(1);
+    EXPECT_EQ(package::zip_deflate_level(), 1);
+    fast = write();
+    handed_fast = handed_over();
+    std::thread([&] { other_thread = write(); }).join();
+  }
+  EXPECT_EQ(package::zip_deflate_level(), package::kZipDeflateLevel);
+  EXPECT_EQ(write(), by_default);
+  EXPECT_EQ(other_thread, by_default);
+  EXPECT_NE(fast, by_default);
+
+  auto zip = package::ZipReader::open(fast, 10);
+  ASSERT_TRUE(zip.ok());
+  EXPECT_EQ(*zip->read(0, large.size()), large);
+  EXPECT_EQ(*zip->read(1, small.size()), small);
+
+  std::string level1, level6;
+  ASSERT_TRUE(package::deflate_in_chunks(small, 1, level1, 4096, 1));
+  ASSERT_TRUE(package::deflate_in_chunks(small, package::kZipDeflateLevel, level6, 4096, 1));
+  EXPECT_NE(level1, level6);
+  EXPECT_EQ(handed_fast, level1);
+  EXPECT_EQ(handed_by_default, level6);
 }
 
 }  // namespace chunked_deflate_test

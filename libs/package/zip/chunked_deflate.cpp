@@ -251,7 +251,7 @@ bool deflate_in_chunks(std::string_view data, int level, std::string& out, size_
 }
 
 PartDeflater::PartDeflater(size_t chunk_bytes)
-    : chunk_bytes_(chunk_bytes), most_at_once_(core::task_threads(SIZE_MAX)) {}
+    : chunk_bytes_(chunk_bytes), most_at_once_(core::task_threads(SIZE_MAX)), level_(zip_deflate_level()) {}
 
 PartDeflater::~PartDeflater() {
   for (auto& chunk : running_) chunk.wait();
@@ -262,10 +262,9 @@ void PartDeflater::start(std::string chunk, bool last) {
   size_ += chunk.size();
   // A chunk a core at most; the oldest is next in the stream anyway.
   while (running_.size() >= most_at_once_) collect_oldest();
-  running_.push_back(std::async(std::launch::async, [chunk = std::move(chunk), last] {
+  running_.push_back(std::async(std::launch::async, [chunk = std::move(chunk), last, level = level_] {
     std::optional<std::string> out(std::in_place);
-    std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
-        libdeflate_alloc_compressor(kZipDeflateLevel));
+    std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(level));
     if (!compressor || !compress_chunk(compressor.get(), chunk, last, *out)) out.reset();
     return out;
   }));

@@ -37,8 +37,8 @@ bool find_deflate_ends(std::string_view stream, DeflateEnds& ends);
 // A part compressed while it is written: the writer hands over its buffer
 // now and then, each whole chunk in it is compressed on a thread of its own
 // while the writer goes on, and only the text after the last whole chunk
-// stays in the buffer. The stored data is byte for byte what ZipWriter gives
-// for the whole part: the chunked stream for a part of two chunks or more;
+// stays in the buffer. The stored data is byte for byte what a ZipWriter made
+// on the same thread gives for the whole part: the chunked stream for a part of two chunks or more;
 // a smaller part is left to ZipWriter whole.
 class PartDeflater {
  public:
@@ -61,6 +61,7 @@ class PartDeflater {
 
   size_t chunk_bytes_;
   unsigned most_at_once_;
+  int level_;  // the level of the thread that made it
   std::deque<std::future<std::optional<std::string>>> running_;
   std::string compressed_;
   uint32_t crc_ = 0;

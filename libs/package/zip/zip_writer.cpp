@@ -37,7 +37,16 @@ bool is_ascii(std::string_view s) {
 
 uint32_t crc_of(std::string_view data) { return uint32_t(libdeflate_crc32(0, data.data(), data.size())); }
 
+thread_local int tls_deflate_level = kZipDeflateLevel;
+
 }  // namespace
+
+int zip_deflate_level() { return tls_deflate_level; }
+
+ScopedZipDeflateLevel::ScopedZipDeflateLevel(int level) : before_(tls_deflate_level) {
+  tls_deflate_level = std::clamp(level, 1, 12);
+}
+ScopedZipDeflateLevel::~ScopedZipDeflateLevel() { tls_deflate_level = before_; }
 
 void ZipWriter::reserve(size_t bytes) {
   out_.reserve(bytes);
@@ -127,8 +136,8 @@ ZipWriter& ZipWriter::operator=(ZipWriter&&) noexcept = default;
 // first (only the bytes the compressor writes are touched), then appended.
 bool ZipWriter::deflate_into(std::string_view data) {
   // A large part is compressed in chunks on several threads.
-  if (data.size() >= 2 * kDeflateChunkBytes) return deflate_in_chunks(data, kZipDeflateLevel, out_);
-  if (!compressor_) compressor_.reset(libdeflate_alloc_compressor(kZipDeflateLevel));
+  if (data.size() >= 2 * kDeflateChunkBytes) return deflate_in_chunks(data, level_, out_);
+  if (!compressor_) compressor_.reset(libdeflate_alloc_compressor(level_));
   if (!compressor_) return false;
   const size_t bound = libdeflate_deflate_compress_bound(compressor_.get(), data.size());
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[bound]);

@@ -1,8 +1,9 @@
 #pragma once
 
-// Writes a ZIP archive into memory: every entry deflated at level 6 (a large
-// one in chunks on several threads) with the same fixed time stamp
-// (1980-01-01 00:00), so saving the same workbook twice gives the same bytes. An entry already compressed
+// Writes a ZIP archive into memory: every entry deflated at level 6 (or the
+// level of a ScopedZipDeflateLevel; a large one in chunks on several
+// threads) with the same fixed time stamp (1980-01-01 00:00), so saving the
+// same workbook twice gives the same bytes. An entry already compressed
 // elsewhere (a part copied unchanged from an archive that was read) is copied as it is, without being
 // inflated and deflated again. ZIP64 fields appear only where a size or
 // offset does not fit 32 bits.
@@ -21,6 +22,25 @@ namespace package {
 
 // The level every deflated entry is compressed at.
 inline constexpr int kZipDeflateLevel = 6;
+
+// The level writers made on this thread compress at: kZipDeflateLevel but
+// within a ScopedZipDeflateLevel.
+int zip_deflate_level();
+
+// Within its lifetime, writers made on this thread compress at `level`
+// (1 fastest to 12 smallest): for an archive that is read back and
+// dropped, where the time matters and its size does not. The entries'
+// contents are the same whatever the level.
+class ScopedZipDeflateLevel {
+ public:
+  explicit ScopedZipDeflateLevel(int level);
+  ~ScopedZipDeflateLevel();
+  ScopedZipDeflateLevel(const ScopedZipDeflateLevel&) = delete;
+  ScopedZipDeflateLevel& operator=(const ScopedZipDeflateLevel&) = delete;
+
+ private:
+  int before_;
+};
 
 // The data of one entry as an archive stores it.
 struct StoredZipData {
@@ -62,6 +82,7 @@ class ZipWriter {
   };
   bool deflate_into(std::string_view data);
 
+  int level_ = zip_deflate_level();
   std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor_;
   std::string out_;
   std::vector<Written> written_;
