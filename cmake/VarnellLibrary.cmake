@@ -116,7 +116,7 @@ endfunction()
 # whole library. -DVARNELL_UNITY=OFF compiles every source on its own, as an
 # incremental build of a single file wants.
 option(VARNELL_UNITY "Compile each library's and test executable's sources in batches" ON)
-set(VARNELL_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+set(VARNELL_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 function(varnell_unity_build target)
   set(batch ${VARNELL_UNITY_BATCH})
   # ARGV1 is read only when given: otherwise it would be the caller's.

@@ -16,10 +16,6 @@ bool is_range_operator(const Expr& e) {
   return b && b->op == BinaryOp::Range;
 }
 
-bool is_trim(UnaryOp op) {
-  return op == UnaryOp::TrimLeading || op == UnaryOp::TrimTrailing || op == UnaryOp::TrimBoth;
-}
-
 // Whether a name is written as a word that could also be a reference, such
 // as 'nm', which pairs with 'A' across a range operator ('nm:A' reads as
 // columns).
@@ -313,6 +309,10 @@ OperandPlace unary_operand_place(const UnaryNode& u, OperandPlace parent) {
       return {parent.union_reads, Slot::Tight};
   }
   return kSingleOperandPlace;
+}
+
+bool is_trim(UnaryOp op) {
+  return op == UnaryOp::TrimLeading || op == UnaryOp::TrimTrailing || op == UnaryOp::TrimBoth;
 }
 
 }  // namespace formula

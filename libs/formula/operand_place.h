@@ -56,4 +56,7 @@ bool trim_prints_as_function(const UnaryNode& trim, OperandPlace place);
 // The place of a unary node's operand, its function forms included.
 OperandPlace unary_operand_place(const UnaryNode& u, OperandPlace parent);
 
+// Whether op is one of the trim operators ('.:', ':.', '.:.').
+bool is_trim(UnaryOp op);
+
 }  // namespace formula

@@ -11,8 +11,6 @@ namespace formula {
 
 namespace {
 
-bool is_trim(const UnaryNode& u) { return u.op <= UnaryOp::TrimBoth; }
-
 // The forms the printer chooses by where a node stands: the parentheses
 // around a union that stands where one operand is expected, a trim's
 // function form, and a trim over an error written as the error.
@@ -21,7 +19,7 @@ void match_printed_places(Expr& e, OperandPlace place) {
     e = Expr::paren(std::move(e));
     place = kInParenthesesPlace;
   }
-  if (UnaryNode* u = e.get_if<UnaryNode>(); u && is_trim(*u)) {
+  if (UnaryNode* u = e.get_if<UnaryNode>(); u && is_trim(u->op)) {
     if (u->operand->kind() == ExprKind::Error) {
       Expr error = std::move(*u->operand);
       e = std::move(error);

@@ -28,10 +28,6 @@ constexpr std::string_view kBinaryText[] = {"+", "-", "*",  "/",  "^", "&", "=",
 
 std::string_view binary_text(BinaryOp op) { return kBinaryText[size_t(op)]; }
 
-bool is_trim(UnaryOp op) {
-  return op == UnaryOp::TrimLeading || op == UnaryOp::TrimTrailing || op == UnaryOp::TrimBoth;
-}
-
 std::string_view trim_text(UnaryOp op) {
   switch (op) {
     case UnaryOp::TrimLeading:

@@ -9,7 +9,7 @@ namespace numfmt {
 
 namespace {
 
-bool is_date_letter(char c) {
+bool is_date_code_letter(char c) {
   switch (c) {
     case 'd': case 'D': case 'h': case 'H': case 'm': case 'M':
     case 's': case 'S': case 'y': case 'Y':
@@ -61,7 +61,7 @@ std::string localize_format_code(std::string_view code, const core::NumberLocale
       [&](size_t i, size_t) {
         if (code[i] == ';') {
           date_section.push_back(false);
-        } else if (is_date_letter(code[i])) {
+        } else if (is_date_code_letter(code[i])) {
           date_section.back() = true;
         }
       },

@@ -24,8 +24,8 @@ using core::Value;
 
 using cli_test::CliRun;
 using cli_test::run_cli;
+using cli_test::kUsage;
 
-const std::string kUsage(cli::usage_text());
 
 TEST(CheckCommand, UsageErrors) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {

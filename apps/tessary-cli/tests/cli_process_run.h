@@ -15,9 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include "cli_output.h"
 #include "testsupport/peer_programs.h"
 
 namespace cli_test {
+
+// What the program prints after a usage error.
+inline const std::string kUsage(cli::usage_text());
 
 struct CliRun {
   std::string out;

@@ -15,8 +15,7 @@ namespace {
 
 using cli_test::CliRun;
 using cli_test::run_cli;
-
-const std::string kUsage(cli::usage_text());
+using cli_test::kUsage;
 
 TEST(CliProcess, EntryWordsAndErrors) {
   CliRun none = run_cli({});

@@ -5,7 +5,7 @@
 #include "chart_test_support.h"
 
 namespace chart {
-namespace {
+namespace legend_test {
 
 using testing::all_of;
 using testing::HalfEm;
@@ -166,5 +166,5 @@ TEST(LegendLayout, KeysDrawTheirShapes) {
   EXPECT_FLOAT_EQ(std::get<CirclePrim>(out[3]).r, 2.88f);
 }
 
-}  // namespace
+}  // namespace legend_test
 }  // namespace chart

@@ -10,7 +10,7 @@
 #include "chart_test_support.h"
 
 namespace chart {
-namespace {
+namespace round_plots_test {
 
 using testing::all_of;
 using testing::HalfEm;
@@ -197,5 +197,5 @@ TEST(Treemap, SkipsNonPositiveValuesAndLabelsTiles) {
   EXPECT_TRUE(texts_of(plot(K::Treemap, data_of({1}, {"n"}), {0, 0, 24, 20}, layout_treemap_plot)).empty());
 }
 
-}  // namespace
+}  // namespace round_plots_test
 }  // namespace chart

@@ -11,7 +11,7 @@
 #include "model/theme.h"
 
 namespace chart {
-namespace {
+namespace series_data_test {
 
 using testing::put;
 
@@ -268,5 +268,5 @@ TEST_F(SeriesDataTest, ValueLabelText) {
   for (const Case& c : cases) EXPECT_EQ(value_label_text(c.v), c.text);
 }
 
-}  // namespace
+}  // namespace series_data_test
 }  // namespace chart

@@ -11,7 +11,7 @@
 #include "this_year.h"
 
 namespace core {
-namespace {
+namespace typed_input_locales_test {
 
 NumberLocale locale_of(std::string_view tag) {
   std::optional<NumberLocale> locale = locale_from_tag(tag);
@@ -223,5 +223,5 @@ TEST(ParseInputRegional, BooleansAndErrorsStayEnglish) {
   EXPECT_EQ(money.format, "#,##0.00 [$€-407]");
 }
 
-}  // namespace
+}  // namespace typed_input_locales_test
 }  // namespace core

@@ -6,7 +6,7 @@
 
 #include "tree_dump.h"
 
-namespace {
+namespace struct_ref_test {
 
 std::string parse(std::string_view table, std::string_view text) {
   auto r = formula::parse_structured_reference(table, text);
@@ -85,4 +85,4 @@ TEST(StructuredReference, UnescapeColumn) {
   EXPECT_EQ(formula::unescape_table_column("x]").error(), "unexpected `x]` in structured reference");
 }
 
-}  // namespace
+}  // namespace struct_ref_test

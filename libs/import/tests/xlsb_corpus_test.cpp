@@ -20,7 +20,7 @@
 #include "xlsx/import_xlsx.h"
 
 namespace imports {
-namespace {
+namespace xlsb_corpus_test {
 
 namespace fs = std::filesystem;
 
@@ -164,5 +164,5 @@ TEST(XlsbCorpus, TwinsOfTheXmlFormatAgree) {
   EXPECT_GE(double(equal) / double(cells), 0.999);
 }
 
-}  // namespace
+}  // namespace xlsb_corpus_test
 }  // namespace imports

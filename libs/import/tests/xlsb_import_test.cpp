@@ -14,7 +14,7 @@
 #include "xlsx/write_xlsx.h"
 
 namespace imports {
-namespace {
+namespace xlsb_import_test {
 
 using testing::Bytes;
 using testing::cell;
@@ -582,5 +582,5 @@ TEST(XlsbImport, DamagedFiles) {
   EXPECT_GT(refused, 1'000u);
 }
 
-}  // namespace
+}  // namespace xlsb_import_test
 }  // namespace imports

@@ -8,7 +8,7 @@
 
 #include "model/base64.h"
 
-namespace {
+namespace protection_test {
 
 using model::PasswordHash;
 
@@ -212,4 +212,4 @@ TEST(PasswordSalt, RandomAndSixteenBytes) {
   EXPECT_NE(*a, *b);
 }
 
-}  // namespace
+}  // namespace protection_test

@@ -4,7 +4,7 @@
 
 #include "model/sheet_geometry.h"
 
-namespace {
+namespace sheet_cells_test {
 
 using core::CellRef;
 using core::RangeRef;
@@ -217,4 +217,4 @@ TEST(SheetCells, FilterButtonsSitOnTheHeaderRowAndKeepTheirScreenSize) {
   EXPECT_TRUE(model::is_filter_button_cell(s, 3, 3));
 }
 
-}  // namespace
+}  // namespace sheet_cells_test

@@ -10,7 +10,7 @@
 #include "model/tests/cell_builders.h"
 #include "model/workbook.h"
 
-namespace {
+namespace printed_cell_format_test {
 
 using cf::CfEvalCache;
 using model::BorderStyle;
@@ -164,4 +164,4 @@ TEST(ResolvedCellFormat, TableCellsTakeTheTableStyle) {
   EXPECT_EQ(f.at_cell("D2").fill, std::nullopt);
 }
 
-}  // namespace
+}  // namespace printed_cell_format_test

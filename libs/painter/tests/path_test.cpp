@@ -32,7 +32,7 @@ TEST(Path, SegmentNormalMatchesHypotExactly) {
   const Vec2 deltas[] = {{3, 0},      {-3, 0},    {0, 7},   {0, -7},   {0, 0}, {-0.f, 0},
                          {1e-30f, 0}, {0, 3e38f}, {inf, 0}, {0, -inf}, {3, 4}, {-1e-3f, 2e-3f}};
   for (Vec2 d : deltas) {
-    SCOPED_TRACE(testing::Message() << d.x << "," << d.y);
+    SCOPED_TRACE(::testing::Message() << d.x << "," << d.y);
     const Vec2 a{1, 2}, b = a + d;
     const Vec2 s = b - a;
     const float len = std::hypot(s.x, s.y);

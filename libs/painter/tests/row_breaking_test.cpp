@@ -6,7 +6,7 @@
 #include "text_support.h"
 
 namespace painter {
-namespace {
+namespace row_breaking_test {
 
 using testing::default_fonts;
 using testing::format;
@@ -239,5 +239,5 @@ TEST(RowBreaking, IndentedFirstRowThatOverflowsStartsEmpty) {
   EXPECT_FLOAT_EQ(g.rows[1].row->glyphs[0].pos.x, 0);
 }
 
-}  // namespace
+}  // namespace row_breaking_test
 }  // namespace painter

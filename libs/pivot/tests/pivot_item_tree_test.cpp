@@ -11,7 +11,7 @@
 #include "model/workbook.h"
 #include "pivot/pivot_item_tree.h"
 
-namespace {
+namespace pivot_item_tree_test {
 
 using core::Value;
 using model::DateGroup;
@@ -340,4 +340,4 @@ TEST(PivotColumnEntries, CollapsedOnlyBelowTheLastLevel) {
   EXPECT_FALSE(pivot::pivot_item_collapsed(fields, tables, 0, 99));
 }
 
-}  // namespace
+}  // namespace pivot_item_tree_test

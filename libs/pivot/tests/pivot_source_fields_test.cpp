@@ -12,7 +12,7 @@
 #include "model/tests/cell_builders.h"
 #include "pivot/pivot_source_fields.h"
 
-namespace {
+namespace pivot_source_fields_test {
 
 using nlohmann::json;
 using testcells::at;
@@ -149,4 +149,4 @@ TEST(PivotColumnCaptions, ItemColumnsOnly) {
             (Captions{{3, "East - Apple"}, {5, "West - "}, {6, ""}}));
 }
 
-}  // namespace
+}  // namespace pivot_source_fields_test

@@ -12,7 +12,7 @@
 #include "pivot/compute.h"
 #include "pivot/field_names.h"
 
-namespace {
+namespace report_test {
 
 using testcells::put;
 
@@ -414,4 +414,4 @@ TEST(PivotReportErrors, Limits) {
   EXPECT_EQ(pivot::pivot_compute_report(wb, gone, 0).error(), "The reference isn't valid.");
 }
 
-}  // namespace
+}  // namespace report_test
