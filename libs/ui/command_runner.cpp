@@ -1,0 +1,33 @@
+#include "ui/command_runner.h"
+
+#include <nlohmann/json.hpp>
+
+#include "ui/clipboard.h"
+#include "ui/command_routing.h"
+#include "ui/ui_effects.h"
+
+namespace ui {
+
+void CommandRunner::run(std::string_view id, nlohmann::json params) const {
+  run_command(*state_, id, std::move(params));
+}
+
+core::Result<nlohmann::json> CommandRunner::execute(std::string_view id, nlohmann::json params) const {
+  return execute_gui_command(*state_, id, std::move(params));
+}
+
+engine::CommandResult CommandRunner::run_typed(std::string_view id, nlohmann::json params) const {
+  return run_gui_command(*state_, id, std::move(params));
+}
+
+void CommandRunner::open_dialog(std::string_view id, const nlohmann::json& params) const {
+  ui::open_dialog(*state_, id, params);
+}
+
+void CommandRunner::copy_to_clipboard(std::string_view id) const { ui::copy_to_clipboard(*state_, id); }
+
+void CommandRunner::show_error(const engine::EngineError& error) const { show_command_error(*state_, error); }
+
+void CommandRunner::show_error(std::string_view error) const { show_command_error(*state_, error); }
+
+}  // namespace ui
