@@ -11,7 +11,11 @@ BUILD       ?= build/release
 ASAN_BUILD  ?= build/asan
 JOBS        ?= $(shell nproc)
 CLI         := $(BUILD)/apps/tessary-cli/tessary-cli
-CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g1"
+# Assertions stay on (no -DNDEBUG). Debug information is left out: it costs
+# about 7% of every compile and doubles the build's size on disk; configure a
+# build with RELEASE_FLAGS="-O2 -g1" for line tables in gdb and perf.
+RELEASE_FLAGS ?= -O2
+CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="$(RELEASE_FLAGS)"
 
 FUZZ_BUILD   ?= build/fuzz
 FUZZ_SECONDS ?= 60
