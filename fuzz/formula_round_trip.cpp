@@ -2,7 +2,8 @@
 // as text that reads back as the same tree and prints the same again. Numbers
 // print with at most 15 significant digits and a trim over a single cell or a
 // call in its TRIMRANGE function form, so they are compared after the same.
-// The parsed tree holds every parenthesis it needs, so printing adds none.
+// The parsed tree holds every parenthesis it needs, so printing adds none
+// (but where a trim's function form takes a union as its argument).
 // The same tree without the parentheses around its unions, as stored tokens
 // give it, must survive too, its unions printed in parentheses where a bare
 // comma would not read as the union.
@@ -19,8 +20,8 @@
 #include "formula/parser.h"
 #include "formula/printed_form.h"
 #include "formula/printer.h"
+#include "formula/tests/added_parentheses.h"
 #include "formula/tests/bare_unions.h"
-#include "formula/walk.h"
 
 namespace {
 
@@ -46,13 +47,6 @@ std::string visible(std::string_view text) {
   std::abort();
 }
 
-size_t parentheses_in(const formula::Expr& tree) {
-  size_t count = 0;
-  formula::walk_formula(tree,
-                        [&](const formula::Expr& node) { count += node.kind() == formula::ExprKind::Paren; });
-  return count;
-}
-
 void check_round_trip(const formula::Expr& first, std::string_view text, std::string_view what) {
   const std::string printed = formula::print_formula_string(first);
   auto second = formula::parse_formula_default(printed);
@@ -74,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       mode & 1 ? formula::parse_formula(text, U',', (mode & 2) != 0) : formula::parse_formula_default(text);
   if (!first) return 0;
   check_round_trip(*first, text, "");
-  if (parentheses_in(formula::printed_form(*first)) != parentheses_in(*first))
+  if (formula_test::printing_adds_parentheses(*first))
     fail("printing adds parentheses to a parsed tree", text, formula::print_formula_string(*first));
   check_round_trip(formula_test::without_union_parentheses(std::move(*first)), text,
                    "without the parentheses of its unions, ");

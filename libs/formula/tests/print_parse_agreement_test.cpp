@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "added_parentheses.h"
 #include "bare_unions.h"
 #include "formula/parser.h"
 #include "formula/printed_form.h"
@@ -22,13 +23,8 @@ namespace formula {
 namespace {
 
 using formula_test::dump;
+using formula_test::printing_adds_parentheses;
 using formula_test::without_union_parentheses;
-
-size_t parentheses_in(const Expr& tree) {
-  size_t count = 0;
-  walk_formula(tree, [&](const Expr& node) { count += node.kind() == ExprKind::Paren; });
-  return count;
-}
 
 // What breaks in the round trip of the tree, or "" when nothing does.
 std::string tree_round_trip_fault(const Expr& first) {
@@ -50,8 +46,7 @@ std::string round_trip_fault(std::string_view text, char32_t decimal_separator, 
   auto first = parse_formula(text, decimal_separator, localized);
   if (!first) return "";
   if (std::string fault = tree_round_trip_fault(*first); !fault.empty()) return fault;
-  // A parsed tree holds every parenthesis it needs: printing adds none.
-  if (parentheses_in(printed_form(*first)) != parentheses_in(*first))
+  if (printing_adds_parentheses(*first))
     return "printed `" + print_formula_string(*first) + "` gained parentheses";
   if (std::string fault = tree_round_trip_fault(without_union_parentheses(std::move(*first))); !fault.empty())
     return "without the parentheses of its unions, " + fault;
@@ -187,6 +182,9 @@ TEST(PrintParseAgreement, TrimsRowRangesAndRoundedNumbersReadBack) {
       {"=_xlfn._TRO_TRAILING(A1:\\x)", "TRIMRANGE(A1:\\x,2,2)"},
       {"=_xlfn._TRO_TRAILING(A1:\u00e9)", "TRIMRANGE(A1:\u00e9,2,2)"},
       {"=_xlfn._TRO_TRAILING(A1:[x])", "TRIMRANGE(A1:[x],2,2)"},
+      // Left of a range operator the trim prints as a call, whose argument
+      // holds the union in parentheses of its own.
+      {"=(H,I%.:e:.)", "(TRIMRANGE((H,I)%:e,1,1): .)"},
       // A trim right of a range operator would be read into that range.
       {"=_xlfn._TRO_TRAILING(A1:_xlfn._TRO_ALL(B1:C1))", "A1:.TRIMRANGE(B1:C1,3,3)"},
       // The form of a trim in a chain follows the words before it.
