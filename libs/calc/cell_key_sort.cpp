@@ -52,7 +52,18 @@ void radix_sort(LargeVector<uint64_t>& v, LargeVector<uint64_t>& tmp) {
   }
 }
 
+// Kept by the thread: large sorts come once per recalculation round.
+struct SortScratch {
+  LargeVector<uint64_t> packed, tmp;
+};
+SortScratch& sort_scratch() {
+  thread_local SortScratch scratch;
+  return scratch;
+}
+
 }  // namespace
+
+void release_cell_key_sort_storage() { sort_scratch() = SortScratch(); }
 
 void sort_unique_cell_keys(std::vector<CellKey>& keys) {
   if (std::is_sorted(keys.begin(), keys.end())) {
@@ -64,8 +75,8 @@ void sort_unique_cell_keys(std::vector<CellKey>& keys) {
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return;
   }
-  // Kept by the thread: large sorts come once per recalculation round.
-  thread_local LargeVector<uint64_t> packed, tmp;
+  LargeVector<uint64_t>& packed = sort_scratch().packed;
+  LargeVector<uint64_t>& tmp = sort_scratch().tmp;
   packed.resize(keys.size());
   for (size_t i = 0; i < keys.size(); ++i) packed[i] = pack(keys[i]);
   radix_sort(packed, tmp);

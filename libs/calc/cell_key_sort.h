@@ -13,4 +13,7 @@ namespace calc {
 // Sorts the keys by sheet, then row, then column, and drops duplicates.
 void sort_unique_cell_keys(std::vector<CellKey>& keys);
 
+// Lets go of the scratch the calling thread keeps for large sorts.
+void release_cell_key_sort_storage();
+
 }  // namespace calc

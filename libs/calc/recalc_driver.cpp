@@ -155,10 +155,15 @@ struct RoundWorkspace {
   bool in_use = false;
 };
 
+RoundWorkspace& kept_workspace() {
+  thread_local RoundWorkspace kept;
+  return kept;
+}
+
 class WorkspaceLease {
  public:
   WorkspaceLease() {
-    thread_local RoundWorkspace kept;
+    RoundWorkspace& kept = kept_workspace();
     ws_ = kept.in_use ? &own_ : &kept;
     ws_->in_use = true;
   }
@@ -185,6 +190,14 @@ class WorkspaceLease {
 
 }  // namespace
 
+void release_recalc_storage() {
+  RoundWorkspace& kept = kept_workspace();
+  if (kept.in_use) return;
+  kept.cells = RoundCells();
+  kept.buffers = RecalcBuffers();
+  release_cell_key_sort_storage();
+}
+
 RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<CellKey> seeds) {
   ensure_dependency_index(state);
   RecalcOutcome outcome;
@@ -198,6 +211,12 @@ RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<Cell
     sort_unique_cell_keys(seeds);
     cells.assign(wb, seeds, &state.programs);
     workspace.note_round_size(cells.size());
+    // The round's keys are the seeds that hold formulas, in the same order:
+    // when every seed does, the lists are equal and one is let go.
+    const bool seeds_are_cells = cells.size() == seeds.size();
+    if (seeds_are_cells) seeds = std::vector<CellKey>();
+    const std::span<const CellKey> round_seeds =
+        seeds_are_cells ? std::span<const CellKey>(cells.keys()) : std::span<const CellKey>(seeds);
     const double now = round_now(state);
     uint64_t random_state = state.rng_state;
     const double started = wall_clock_ms();
@@ -240,7 +259,7 @@ RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<Cell
 
     write_back_values(wb, context);
     SpillChanges changes;
-    write_back_spills(state.index, wb, seeds, context, changes);
+    write_back_spills(state.index, wb, round_seeds, context, changes);
     if (changes.queued_dependents && volatile_pending) {
       changes.next.insert(changes.next.end(), state.index.volatile_cells.begin(),
                           state.index.volatile_cells.end());

@@ -39,4 +39,9 @@ struct RecalcOutcome {
 // circular cells and evaluated count.
 RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<CellKey> seeds);
 
+// Lets go of the storage the calling thread keeps between recalculations
+// (the last round's cells and per-cell buffers): for a caller that
+// recalculates once and needs the memory for what comes next.
+void release_recalc_storage();
+
 }  // namespace calc

@@ -135,7 +135,9 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
     s.last = slot + 1;
     s.cols[k.col >> 6] |= uint64_t(1) << (k.col & 63);
   }
-  found_.clear();
+  // Let go rather than kept for the next round: a large round's scratch
+  // would otherwise stay resident while the round computes.
+  found_ = LargeVector<FoundFormula>();
 
   for (SheetCells& s : sheets_) {
     const uint32_t bands = model::band_of_row(keys_[s.last - 1].row) + 1;

@@ -112,7 +112,8 @@ class RoundCells {
   std::vector<std::shared_ptr<const formula::Expr>> parsed_;
   std::vector<SheetCells> sheets_;
   std::vector<int32_t> sheet_pos_;  // sheet index -> position in sheets_, or -1
-  // Scratch of assign: the keys that hold formulas, with their records.
+  // Scratch of assign, empty between calls: the keys that hold formulas,
+  // with their records.
   struct FoundFormula {
     const CellKey* key;
     const model::FormulaPtr* formula;

@@ -463,6 +463,9 @@ FileCheck check_file(std::string_view path, std::string_view bytes, double toler
   auto state = std::make_unique<calc::CalcState>(calc::new_calc_state());
   const double opened_at = calc::wall_clock_ms();
   (void)calc::rebuild_and_recalc_all(*state, work);
+  // What the recalculation keeps for a next one (the round's cells and
+  // buffers) is let go: there is none, and the round trip needs the room.
+  calc::release_recalc_storage();
   // The recalculation's workers leave freed memory in their heaps; given
   // back before the write adds its own.
   malloc_trim(0);

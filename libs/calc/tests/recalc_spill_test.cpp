@@ -142,6 +142,28 @@ TEST(RecalcSpill, ShrinkingSpillClearsItsTailAndRecomputesReaders) {
   EXPECT_TRUE(d.sheet().spilled_values->empty());
 }
 
+// The storage a thread keeps between recalculations may be let go between
+// two of them: the next one makes its own and places spills as before.
+TEST(RecalcSpill, SpillsAfterTheKeptStorageIsLetGo) {
+  Doc d;
+  for (int r = 1; r <= 4; ++r) d.put("C" + std::to_string(r), std::to_string(r));
+  d.put("A1", "=C1:C4*2");
+  d.put("B1", "=SUM(A1:A4)");
+  d.recalc_all();
+  ASSERT_EQ(d.shown("B1"), "20");
+  calc::release_recalc_storage();
+  calc::release_recalc_storage();  // twice: nothing left to let go
+
+  d.edit("A1", "=C1:C2*3");
+  EXPECT_EQ(anchor_area(d, "A1"), range("A1:A2"));
+  EXPECT_EQ(d.shown("A2"), "6");
+  EXPECT_EQ(d.shown("A3"), "<empty>");
+  EXPECT_EQ(d.shown("B1"), "9");
+  calc::release_recalc_storage();
+  d.recalc_all();
+  EXPECT_EQ(d.shown("B1"), "9");
+}
+
 TEST(RecalcSpill, ChangedSpillRecomputesReadersOfItsArea) {
   Doc d;
   d.put("C1", "1");
