@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/ribbon/ribbon_view.h"
 #include "ui/icon_registry.h"
 
 namespace ui {
@@ -21,6 +21,6 @@ struct AutomateButton {
 };
 std::span<const AutomateButton> automate_buttons();
 
-void automate_tab(GuiState& state, tk::Ui& ui);
+void automate_tab(const RibbonView& view, tk::Ui& ui);
 
 }  // namespace ui

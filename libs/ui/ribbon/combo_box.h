@@ -10,7 +10,7 @@
 
 #include "model/style.h"
 #include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/ribbon/ribbon_view.h"
 #include "ui/ribbon/filter_list.h"
 
 namespace ui {
@@ -34,7 +34,7 @@ std::optional<std::string> combo_box(tk::Ui& ui, const tk::Response& owner, std:
 std::span<const ComboItem> font_name_items();
 std::span<const ComboItem> font_size_items();
 
-void font_name_combo(GuiState& state, tk::Ui& ui, std::string_view current);
-void font_size_combo(GuiState& state, tk::Ui& ui, const model::Style& style);
+void font_name_combo(const RibbonView& view, tk::Ui& ui, std::string_view current);
+void font_size_combo(const RibbonView& view, tk::Ui& ui, const model::Style& style);
 
 }  // namespace ui
