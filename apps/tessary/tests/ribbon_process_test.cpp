@@ -202,7 +202,8 @@ std::optional<UndoListPlaces> headless_undo_list(float width, int edits) {
   auto frame = [&](std::vector<tk::Event> events) {
     in.time += 1;
     in.events = std::move(events);
-    return ctx.run(in, [&](tk::Context& c) { ui::title_bar(ui::ribbon_view(state), c); }).platform.access_nodes;
+    return ctx.run(in, [&](tk::Context& c) { ui::title_bar(ui::ribbon_view(state), c); })
+        .platform.access_nodes;
   };
   frame({});
   std::vector<tk::AccessNode> nodes = frame({});

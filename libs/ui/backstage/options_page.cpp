@@ -114,8 +114,9 @@ void options_general_rows(GuiState& state, tk::Ui& ui, desktop::Language lang) {
           case 1:
             grid_label(row, tr(lang, "Interface language"));
             row.cell([&](tk::Ui& c) {
-              view_combo(c, "backstage_language", 160, languages[code].second,
-                         [&](tk::Ui& body) { interface_language_menu(state.ui.language, CommandRunner(state), body); });
+              view_combo(c, "backstage_language", 160, languages[code].second, [&](tk::Ui& body) {
+                interface_language_menu(state.ui.language, CommandRunner(state), body);
+              });
             });
             break;
           case 2:

@@ -48,7 +48,8 @@ void header_footer_field_buttons(GuiState& state, tk::Ui& ui) {
                                         band == 0 ? "Header" : "Footer", band == 0 ? "Header" : "Footer", true);
     dropdown_below(ui, r, false, [&](tk::Ui& body) {
       const HeaderFooterMenuInputs in{sheet_name, file_name, kind, band, sheet_index};
-      header_footer_presets(CommandRunner(state), state.ui.language, body, in, [&] { leave_header_footer_mode(state); });
+      header_footer_presets(CommandRunner(state), state.ui.language, body, in,
+                            [&] { leave_header_footer_mode(state); });
     });
   }
   ribbon_group_separator(ui);

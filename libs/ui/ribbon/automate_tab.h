@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "toolkit/ui.h"
-#include "ui/ribbon/ribbon_view.h"
 #include "ui/icon_registry.h"
+#include "ui/ribbon/ribbon_view.h"
 
 namespace ui {
 

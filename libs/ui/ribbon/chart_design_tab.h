@@ -7,8 +7,8 @@
 #include <span>
 
 #include "toolkit/ui.h"
-#include "ui/ribbon/ribbon_view.h"
 #include "ui/ribbon/ribbon_controls.h"
+#include "ui/ribbon/ribbon_view.h"
 
 namespace ui {
 

@@ -10,8 +10,8 @@
 
 #include "model/style.h"
 #include "toolkit/ui.h"
-#include "ui/ribbon/ribbon_view.h"
 #include "ui/ribbon/filter_list.h"
+#include "ui/ribbon/ribbon_view.h"
 
 namespace ui {
 

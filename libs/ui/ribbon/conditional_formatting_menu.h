@@ -6,8 +6,8 @@
 #include <span>
 
 #include "toolkit/ui.h"
-#include "ui/ribbon/ribbon_view.h"
 #include "ui/ribbon/ribbon_controls.h"
+#include "ui/ribbon/ribbon_view.h"
 
 namespace ui {
 

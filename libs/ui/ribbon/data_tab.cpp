@@ -32,8 +32,8 @@ void perform_data_action(const RibbonView& view, std::string_view action) {
 
 // A small button of a column. `keytip` empty paints no badge; `action` is a
 // command id or "dialog:" and a dialog id.
-void data_column_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
-                        std::string_view action, std::string_view keytip) {
+void data_column_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
+                        std::string_view tip, std::string_view action, std::string_view keytip) {
   ribbon_control(view, ui, action, [&](tk::Ui& c) {
     tk::Response r = gallery_button(c, icon, label, tip, false);
     if (!keytip.empty()) keytip_badge(view.keytips, c, r, keytip);
@@ -41,8 +41,8 @@ void data_column_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::stri
   });
 }
 
-void data_large_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
-                       std::string_view action, std::string_view keytip) {
+void data_large_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
+                       std::string_view tip, std::string_view action, std::string_view keytip) {
   ribbon_control(view, ui, action, [&](tk::Ui& c) {
     tk::Response r = large_button(c, icon, 0, label, tip, false);
     if (!keytip.empty()) keytip_badge(view.keytips, c, r, keytip);
@@ -51,8 +51,9 @@ void data_large_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::strin
 }
 
 // A large button whose click opens a menu; its badges are one per prefix.
-void data_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
-                      std::span<const std::string_view> keytips, void (*menu)(const RibbonView&, tk::Ui&)) {
+void data_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
+                      std::string_view tip, std::span<const std::string_view> keytips,
+                      void (*menu)(const RibbonView&, tk::Ui&)) {
   tk::Response r = large_button(ui, icon, 0, label, tip, true);
   keytip_badge_prefixes(view.keytips, ui, r, keytips);
   dropdown_below(ui, r, false, [&](tk::Ui& body) { menu(view, body); });
@@ -63,7 +64,9 @@ void data_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string
 std::span<const MenuItem> data_validation_menu_items() { return kDataValidationMenu; }
 std::span<const MenuItem> what_if_menu_items() { return kWhatIfMenu; }
 
-void data_validation_menu(const RibbonView& view, tk::Ui& ui) { command_menu_items(view, ui, kDataValidationMenu); }
+void data_validation_menu(const RibbonView& view, tk::Ui& ui) {
+  command_menu_items(view, ui, kDataValidationMenu);
+}
 void what_if_menu(const RibbonView& view, tk::Ui& ui) { command_menu_items(view, ui, kWhatIfMenu); }
 
 void sort_buttons_column(const RibbonView& view, tk::Ui& ui) {
@@ -128,8 +131,8 @@ void data_tab(const RibbonView& view, tk::Ui& ui) {
   ui.vertical([&](tk::Ui& column) { detail_buttons_column(view, column); });
   ribbon_group_separator(ui);
 
-  data_large_button(view, ui, Icon::DataAnalysis, "Data\nAnalysis", "Data Analysis",
-                    "dialog:analysisToolPak", "");
+  data_large_button(view, ui, Icon::DataAnalysis, "Data\nAnalysis", "Data Analysis", "dialog:analysisToolPak",
+                    "");
   ribbon_group_separator(ui);
 
   data_large_button(view, ui, Icon::Solver, "Solver", "Solver", "dialog:solver", "");

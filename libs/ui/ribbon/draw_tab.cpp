@@ -64,8 +64,9 @@ void draw_tab(const RibbonView& view, tk::Ui& ui) {
                                     pen_colour_option(preset.colour), preset.label, "Draw with ink", false);
       if (active) active_outline(c, r);
       if (r.clicked)
-        view.commands.run("draw.pen",
-                    Json{{"on", !active}, {"color", preset.colour}, {"width", preset.highlighter ? 12 : 2}});
+        view.commands.run(
+            "draw.pen",
+            Json{{"on", !active}, {"color", preset.colour}, {"width", preset.highlighter ? 12 : 2}});
     });
   }
   ribbon_control(view, ui, "draw.eraser", [&](tk::Ui& c) {

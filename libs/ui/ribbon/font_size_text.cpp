@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 
-
 namespace ui {
 
 std::string font_size_text(double size) {

@@ -250,10 +250,11 @@ void formulas_tab(const RibbonView& view, tk::Ui& ui) {
     stack_button(view, stack, Icon::ShowFormulas, "Show Formulas", "Show Formulas (\xE2\x8C\x83`)",
                  "formulas.showFormulas",
                  [&] { view.commands.run("formulas.showFormulas", Json::object()); });
-    stack_button(view, stack, Icon::ErrorChecking, "Error Checking", "Error Checking",
-                 "dialog:errorChecking", [&] { view.commands.open_dialog("errorChecking", Json::object()); });
+    stack_button(view, stack, Icon::ErrorChecking, "Error Checking", "Error Checking", "dialog:errorChecking",
+                 [&] { view.commands.open_dialog("errorChecking", Json::object()); });
     stack_button(view, stack, Icon::EvaluateFormula, "Evaluate Formula", "Evaluate Formula",
-                 "dialog:evaluateFormula", [&] { view.commands.open_dialog("evaluateFormula", Json::object()); });
+                 "dialog:evaluateFormula",
+                 [&] { view.commands.open_dialog("evaluateFormula", Json::object()); });
   });
   if (large_button(ui, Icon::WatchWindow, 0, "Watch\nWindow", "Watch Window", false).clicked)
     view.task_pane = "watch";

@@ -28,7 +28,8 @@ struct FunctionEntry {
 };
 // The functions of a category in name order, labelled for the workbook and
 // language; kept until the category, language, separator or workbook changes.
-const std::vector<FunctionEntry>& function_category_entries(const RibbonView& view, std::string_view category);
+const std::vector<FunctionEntry>& function_category_entries(const RibbonView& view,
+                                                            std::string_view category);
 
 void formulas_tab(const RibbonView& view, tk::Ui& ui);
 void function_category_menu(const RibbonView& view, tk::Ui& ui, std::string_view category);

@@ -28,8 +28,8 @@ std::vector<HeaderFooterPreset> header_footer_preset_list(Language language, std
           {std::string(file_name) + ", Page 1", "&C&F, Page &P"}};
 }
 
-void header_footer_presets(const CommandRunner& commands, Language language, tk::Ui& ui, const HeaderFooterMenuInputs& in,
-                           const std::function<void()>& leave_editing) {
+void header_footer_presets(const CommandRunner& commands, Language language, tk::Ui& ui,
+                           const HeaderFooterMenuInputs& in, const std::function<void()>& leave_editing) {
   for (const HeaderFooterPreset& p : header_footer_preset_list(language, in.sheet_name, in.file_name)) {
     if (!ui.button(p.label).clicked) continue;
     const size_t sheet = in.editing_sheet.value_or(0);

@@ -43,8 +43,8 @@ std::vector<HeaderFooterPreset> header_footer_preset_list(Language language, std
 // Each preset ends the editing (`leave_editing`) and then replaces the
 // whole text of one header or footer of the edited sheet, or of sheet 0
 // when editing has already ended.
-void header_footer_presets(const CommandRunner& commands, Language language, tk::Ui& ui, const HeaderFooterMenuInputs& in,
-                           const std::function<void()>& leave_editing);
+void header_footer_presets(const CommandRunner& commands, Language language, tk::Ui& ui,
+                           const HeaderFooterMenuInputs& in, const std::function<void()>& leave_editing);
 
 // "Different First Page" and "Different Odd & Even Pages"; a change calls
 // `edit` with `differentFirst` or `differentOddEven` and the new view.

@@ -111,10 +111,12 @@ NumberFormatChoices number_format_choices(const RibbonView& view, std::string_vi
           numfmt::format_value(*value, numfmt::compiled_format(engine::preset_format_code(name)), date1904)
               .text;
     model.entries.push_back(
-        {std::string(name), padded_right(std::string(tr(view.settings.language, name)), 12) + "   " + sample});
+        {std::string(name),
+         padded_right(std::string(tr(view.settings.language, name)), 12) + "   " + sample});
   }
   model.entries.push_back(
-      {"__more", padded_left(std::string(tr(view.settings.language, "More Number Formats\xE2\x80\xA6")), 12)});
+      {"__more",
+       padded_left(std::string(tr(view.settings.language, "More Number Formats\xE2\x80\xA6")), 12)});
   return model;
 }
 

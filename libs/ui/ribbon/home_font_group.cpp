@@ -148,8 +148,7 @@ void home_font_group(const RibbonView& view, const model::Style& style, painter:
           [&](tk::Ui& body) { borders_menu(view, body); }, "Border presets");
       const bool open_fill = take_dropdown_request(view.dropdown_request, "home.fillColor");
       split_with_menu(
-          view, row, Icon::FillColor, remembered_colour_bar(view.picks.fill), "Fill Color",
-          "home.fillColor",
+          view, row, Icon::FillColor, remembered_colour_bar(view.picks.fill), "Fill Color", "home.fillColor",
           [&] {
             return Json{{"color", view.picks.fill}};
           },

@@ -29,16 +29,16 @@ void group_column(tk::Ui& ui, const std::function<void(tk::Ui&)>& add) {
 }
 
 // A large button with its drop-down chevron that opens `items` below it.
-void large_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
-                       std::span<const MenuItem> items, bool open_now) {
+void large_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
+                       std::string_view tip, std::span<const MenuItem> items, bool open_now) {
   tk::Response r = large_button(ui, icon, 0, label, tip, true);
   std::vector<std::string_view> targets = menu_targets(items);
   keytip_badge_prefixes(view.keytips, ui, r, targets);
   dropdown_below(ui, r, open_now, [&](tk::Ui& body) { command_menu_items(view, body, items); });
 }
 
-void gallery_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
-                         std::span<const MenuItem> items, bool open_now) {
+void gallery_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
+                         std::string_view tip, std::span<const MenuItem> items, bool open_now) {
   tk::Response r = gallery_button(ui, icon, label, tip, true);
   std::vector<std::string_view> targets = menu_targets(items);
   keytip_badge_prefixes(view.keytips, ui, r, targets);

@@ -12,9 +12,9 @@
 
 #include "model/style.h"
 #include "toolkit/ui.h"
-#include "ui/ribbon/ribbon_view.h"
 #include "ui/ribbon/filter_list.h"
 #include "ui/ribbon/ribbon_controls.h"
+#include "ui/ribbon/ribbon_view.h"
 
 namespace ui {
 
@@ -24,7 +24,8 @@ model::Style current_cell_style(const engine::Engine& engine);
 
 void home_tab(const RibbonView& view, tk::Ui& ui);
 void home_clipboard_group(const RibbonView& view, painter::PaintColor icon_colour, tk::Ui& ui);
-void home_font_group(const RibbonView& view, const model::Style& style, painter::PaintColor icon_colour, tk::Ui& ui);
+void home_font_group(const RibbonView& view, const model::Style& style, painter::PaintColor icon_colour,
+                     tk::Ui& ui);
 void home_alignment_group(const RibbonView& view, const model::Style& style, tk::Ui& ui);
 void home_number_group(const RibbonView& view, const model::Style& style, painter::PaintColor icon_colour,
                        tk::Ui& ui);

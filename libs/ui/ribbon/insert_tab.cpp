@@ -89,8 +89,8 @@ void command_large_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::st
   });
 }
 
-void menu_large_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
-                       std::string_view badge_target, std::span<const MenuItem> items,
+void menu_large_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
+                       std::string_view tip, std::string_view badge_target, std::span<const MenuItem> items,
                        std::string_view access_name = {}) {
   tk::Response r = large_button(ui, icon, 0, label, tip, true);
   if (!access_name.empty()) ui.ctx().describe(r, tk::AccessRole::Button, access_name);
@@ -205,8 +205,8 @@ void insert_tab(const RibbonView& view, tk::Ui& ui) {
     });
   });
   ribbon_group_separator(ui);
-  command_large_button(view, ui, Icon::Slicer, "Slicer", "Insert a slicer to filter a table",
-                       "insert.slicer", false, [&] { view.commands.run("insert.slicer", Json::object()); });
+  command_large_button(view, ui, Icon::Slicer, "Slicer", "Insert a slicer to filter a table", "insert.slicer",
+                       false, [&] { view.commands.run("insert.slicer", Json::object()); });
   ribbon_group_separator(ui);
   menu_large_button(view, ui, Icon::SparkLine, "Sparklines", "Sparklines", "dialog:sparkline",
                     kSparklinesMenu);
@@ -215,8 +215,8 @@ void insert_tab(const RibbonView& view, tk::Ui& ui) {
                        "insert.checkbox", false,
                        [&] { view.commands.run("insert.checkbox", Json::object()); });
   ribbon_group_separator(ui);
-  command_large_button(view, ui, Icon::Link, "Link", "Insert Link (\xE2\x8C\x98K)", "dialog:insertLink",
-                       true, [&] { view.commands.open_dialog("insertLink", Json::object()); });
+  command_large_button(view, ui, Icon::Link, "Link", "Insert Link (\xE2\x8C\x98K)", "dialog:insertLink", true,
+                       [&] { view.commands.open_dialog("insertLink", Json::object()); });
   command_large_button(view, ui, Icon::NewComment, "Comment", "New Comment", "dialog:comment", true, [&] {
     view.commands.open_dialog("comment", Json{{"threaded", true}});
   });

@@ -124,8 +124,8 @@ void gridlines_column(const RibbonView& view, tk::Ui& ui, bool view_flag, bool p
   sheet_option_box(view, ui, print_flag, print_text, "pageLayout.printGridlines");
 }
 
-void headings_column(const RibbonView& view, tk::Ui& ui, bool view_flag, bool print_flag, std::string_view view_text,
-                     std::string_view print_text) {
+void headings_column(const RibbonView& view, tk::Ui& ui, bool view_flag, bool print_flag,
+                     std::string_view view_text, std::string_view print_text) {
   strong_heading(view, ui, "Headings");
   sheet_option_box(view, ui, view_flag, view_text, "view.headings");
   sheet_option_box(view, ui, print_flag, print_text, "pageLayout.printHeadings");
@@ -181,8 +181,8 @@ void rotate_menu(const RibbonView& view, tk::Ui& ui, uint32_t shape) {
   };
   command_menu_items(view, ui, items);
   const Palette pal = ui_palette(ui.ctx());
-  auto galley = ui.painter().layout(std::string(tr(view.settings.language, "More Rotation Options\xE2\x80\xA6")),
-                                    ui_font(12.5f), pal.text);
+  auto galley = ui.painter().layout(
+      std::string(tr(view.settings.language, "More Rotation Options\xE2\x80\xA6")), ui_font(12.5f), pal.text);
   tk::Response r =
       ui.allocate_response({std::max(220.f, galley->size().x + 24), 22}, tk::Sense::click_only());
   if (r.hovered) ui.painter().rect_filled(r.rect, painter::CornerRadii::same(4), pal.hover_bg);
@@ -201,9 +201,8 @@ void page_layout_tab(const RibbonView& view, tk::Ui& ui) {
   keytip_badge_best(view.keytips, ui, themes, kThemeKeytip);
   ribbon_group_separator(ui);
 
-  tk::Response margins =
-      page_menu_button(view, ui, Icon::Margins, "Margins", "Margins", "pageLayout.margins",
-                       [&](tk::Ui& body) { margins_menu(view, body); });
+  tk::Response margins = page_menu_button(view, ui, Icon::Margins, "Margins", "Margins", "pageLayout.margins",
+                                          [&](tk::Ui& body) { margins_menu(view, body); });
   keytip_badge_prefixes(view.keytips, ui, margins, kMarginsKeytips);
   tk::Response orientation =
       page_menu_button(view, ui, Icon::PageOrientation, "Page Layout|Orientation", "Page Layout|Orientation",

@@ -8,8 +8,8 @@
 
 #include "engine/cmd/page_setup/page_theme.h"
 #include "toolkit/ui.h"
-#include "ui/ribbon/ribbon_view.h"
 #include "ui/ribbon/ribbon_controls.h"
+#include "ui/ribbon/ribbon_view.h"
 
 namespace ui {
 
@@ -31,8 +31,8 @@ std::optional<uint32_t> rotatable_shape(const RibbonView& view);
 
 void gridlines_column(const RibbonView& view, tk::Ui& ui, bool view_flag, bool print_flag,
                       std::string_view view_text, std::string_view print_text);
-void headings_column(const RibbonView& view, tk::Ui& ui, bool view_flag, bool print_flag, std::string_view view_text,
-                     std::string_view print_text);
+void headings_column(const RibbonView& view, tk::Ui& ui, bool view_flag, bool print_flag,
+                     std::string_view view_text, std::string_view print_text);
 
 // The Themes drop-down (the title bar has its own light/dark theme_menu).
 void page_theme_menu(const RibbonView& view, tk::Ui& ui);

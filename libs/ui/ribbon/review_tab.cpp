@@ -26,8 +26,8 @@ constexpr std::string_view kNotesKeytip[] = {"review.nextComment"};
 
 // A large button that runs `target` (a command, or "dialog:" and an id) with
 // `params`; an empty `keytip` paints no badge.
-void review_large_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
-                         std::string_view target, std::string_view keytip,
+void review_large_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
+                         std::string_view tip, std::string_view target, std::string_view keytip,
                          const Json& params = Json::object()) {
   ribbon_control(view, ui, target, [&](tk::Ui& c) {
     tk::Response r = large_button(c, icon, 0, label, tip, false);
@@ -36,8 +36,8 @@ void review_large_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::str
   });
 }
 
-void review_small_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
-                         std::string_view command) {
+void review_small_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
+                         std::string_view tip, std::string_view command) {
   ribbon_control(view, ui, command, [&](tk::Ui& c) {
     if (gallery_button(c, icon, label, tip, false).clicked) run_ribbon_target(view, command, Json::object());
   });
@@ -109,7 +109,8 @@ void review_tab(const RibbonView& view, tk::Ui& ui) {
         large_button(c, Icon::ProtectSheet, 0, sheet_protected ? "Unprotect\nSheet" : "Protect\nSheet",
                      "Protect Sheet", false);
     keytip_badge(view.keytips, c, r, "dialog:protectSheet");
-    if (r.clicked) view.commands.open_dialog(sheet_protected ? "unprotectSheet" : "protectSheet", Json::object());
+    if (r.clicked)
+      view.commands.open_dialog(sheet_protected ? "unprotectSheet" : "protectSheet", Json::object());
   });
   ribbon_control(view, ui, "review.protectWorkbook", [&](tk::Ui& c) {
     tk::Response r =

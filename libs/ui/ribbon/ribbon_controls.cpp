@@ -67,7 +67,8 @@ void menu_separator(tk::Ui& ui) {
                             {1, ui_palette(ui.ctx()).separator});
 }
 
-void command_menu_items(const RibbonView& view, tk::Ui& ui, std::span<const MenuItem> items, const Json* common) {
+void command_menu_items(const RibbonView& view, tk::Ui& ui, std::span<const MenuItem> items,
+                        const Json* common) {
   const Palette pal = ui_palette(ui.ctx());
   const Language language = view.settings.language;
   const std::optional<std::string>& typed = view.keytips.typed;

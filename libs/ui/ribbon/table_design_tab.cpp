@@ -27,8 +27,8 @@ void table_option_box(const RibbonView& view, tk::Ui& ui, bool shown, std::strin
   });
 }
 
-void table_large_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
-                        std::string_view command, const Json& params, bool keytip) {
+void table_large_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
+                        std::string_view tip, std::string_view command, const Json& params, bool keytip) {
   ribbon_control(view, ui, command, [&](tk::Ui& c) {
     tk::Response r = large_button(c, icon, 0, label, tip, false);
     if (keytip) keytip_badge(view.keytips, c, r, command);

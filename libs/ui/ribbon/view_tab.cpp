@@ -52,8 +52,8 @@ constexpr std::pair<std::string_view, std::string_view> kInterfaceLanguages[] = 
     {"sr", "Srpski"},
 };
 
-void view_large_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
-                       std::string_view command, std::string_view keytip,
+void view_large_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
+                       std::string_view tip, std::string_view command, std::string_view keytip,
                        const std::function<Json()>& params) {
   ribbon_control(view, ui, command, [&](tk::Ui& c) {
     tk::Response r = large_button(c, icon, 0, label, tip, false);
@@ -64,8 +64,8 @@ void view_large_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::strin
 
 // A box that runs `command` with the new state when toggled; `enabled` false
 // draws it greyed while its tick still shows `shown`.
-bool view_checkbox(const RibbonView& view, tk::Ui& ui, bool shown, std::string_view text, std::string_view command,
-                   std::string_view keytip, bool enabled = true) {
+bool view_checkbox(const RibbonView& view, tk::Ui& ui, bool shown, std::string_view text,
+                   std::string_view command, std::string_view keytip, bool enabled = true) {
   bool changed = false;
   ribbon_control(view, ui, command, [&](tk::Ui& c) {
     if (!enabled) c.set_enabled(false);
@@ -100,7 +100,8 @@ namespace {
 
 void group_caption(const RibbonView& view, tk::Ui& ui, std::string_view text) {
   const Palette pal = ui_palette(ui.ctx());
-  auto galley = ui.painter().layout(std::string(tr(view.settings.language, text)), ui_font(11.5f), pal.text_muted);
+  auto galley =
+      ui.painter().layout(std::string(tr(view.settings.language, text)), ui_font(11.5f), pal.text_muted);
   painter::Rect at = ui.allocate_space(galley->size());
   ui.painter().galley(at.min, galley, pal.text_muted);
 }
@@ -145,13 +146,15 @@ Json zoom_to_selection_params(const RibbonView& view) {
 
 void freeze_panes_menu(const RibbonView& view, tk::Ui& ui) { command_menu_items(view, ui, kFreezePanesMenu); }
 
-void theme_mode_menu(std::string_view current_mode, desktop::Language language, const CommandRunner& commands, tk::Ui& ui) {
+void theme_mode_menu(std::string_view current_mode, desktop::Language language, const CommandRunner& commands,
+                     tk::Ui& ui) {
   for (const auto& [value, label] : kThemeModes)
     if (list_entry(ui, value == current_mode, tr(language, label)))
       commands.run("view.theme", Json{{"mode", value}});
 }
 
-void interface_scale_menu(uint16_t current, desktop::Language language, const CommandRunner& commands, tk::Ui& ui) {
+void interface_scale_menu(uint16_t current, desktop::Language language, const CommandRunner& commands,
+                          tk::Ui& ui) {
   for (uint16_t percent : kInterfaceScales) {
     const std::string text = interface_scale_text(percent);
     if (list_entry(ui, percent == current, percent == 100 ? tr(language, text) : std::string_view(text)))
@@ -169,7 +172,8 @@ void interface_language_menu(desktop::Language current, const CommandRunner& com
 }
 
 void number_style_region_menu(std::span<const std::pair<std::string, std::string>> regions,
-                              std::string_view current, bool show_selection, const CommandRunner& commands, tk::Ui& ui) {
+                              std::string_view current, bool show_selection, const CommandRunner& commands,
+                              tk::Ui& ui) {
   for (const auto& [tag, label] : regions) {
     const bool selected = show_selection && core::ascii_iequals(tag, current);
     if (list_entry(ui, selected, label))
@@ -187,8 +191,7 @@ std::string region_preset_label(size_t preset) {
 
 void region_menu(std::string_view current, std::string_view auto_label, std::string_view system_label,
                  const CommandRunner& commands, tk::Ui& ui) {
-  if (list_entry(ui, current == "auto", auto_label))
-    commands.run("app.region.set", Json{{"region", "auto"}});
+  if (list_entry(ui, current == "auto", auto_label)) commands.run("app.region.set", Json{{"region", "auto"}});
   if (list_entry(ui, current == "system", system_label))
     commands.run("app.region.set", Json{{"region", "system"}});
   const auto presets = core::locale_presets();
@@ -199,8 +202,7 @@ void region_menu(std::string_view current, std::string_view auto_label, std::str
 
 void ruler_gridlines_column(const RibbonView& view, tk::Ui& ui, const SheetViewFlags& flags) {
   // Only the Page Layout view draws rulers, so the box is live only there.
-  view_checkbox(view, ui, !view.engine.rulers_hidden, "Ruler", "view.ruler", "view.ruler",
-                flags.page_layout);
+  view_checkbox(view, ui, !view.engine.rulers_hidden, "Ruler", "view.ruler", "view.ruler", flags.page_layout);
   view_checkbox(view, ui, flags.gridlines, "Gridlines", "view.gridlines", "view.gridlines");
 }
 
@@ -220,8 +222,8 @@ void display_theme_group(const RibbonView& view, tk::Ui& ui) {
              [&](tk::Ui& body) { theme_mode_menu(mode, view.settings.language, view.commands, body); });
   bool animations = view.settings.animations;
   tk::Response r = ui.checkbox(animations, tr(view.settings.language, "Animations"));
-  r.on_hover_text(
-      tr(view.settings.language, "Glide the selection outline to the cell you move to instead of jumping there"));
+  r.on_hover_text(tr(view.settings.language,
+                     "Glide the selection outline to the cell you move to instead of jumping there"));
   if (r.changed) view.commands.run("view.animations", Json{{"on", animations}});
 }
 

@@ -111,8 +111,9 @@ void rename_box(const SheetTabsView& view, tk::Ui& ui, painter::Rect tab_rect, c
 }
 
 // Draws one tab from `x`; returns its width.
-float one_tab(const SheetTabsView& view, tk::Ui& ui, float x, float top, const SheetTab& tab, const model::Workbook& wb,
-              bool reveal, const Palette& pal, float& scroll_to_left, float& scroll_to_right) {
+float one_tab(const SheetTabsView& view, tk::Ui& ui, float x, float top, const SheetTab& tab,
+              const model::Workbook& wb, bool reveal, const Palette& pal, float& scroll_to_left,
+              float& scroll_to_right) {
   PaintColor label_colour = tab.active ? pal.accent : pal.text;
   auto galley = ui.painter().layout(tab.name, tab_font(tab.active), label_colour);
   const float tw = galley->size().x;

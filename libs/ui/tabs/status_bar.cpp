@@ -73,7 +73,8 @@ void right_group(const SheetTabsView& view, tk::Ui& ui, const engine::Document* 
   bool released = false;
   // One gesture of the slider leaves one undo entry.
   if (auto value = zoom_slider(ui, z, pal, released))
-    (void)view.commands.run_in_gesture(ui.ctx(), slider_run_id(), "view.zoom", Json{{"percent", slider_zoom_percent(*value)}});
+    (void)view.commands.run_in_gesture(ui.ctx(), slider_run_id(), "view.zoom",
+                                       Json{{"percent", slider_zoom_percent(*value)}});
   if (released) end_gesture(ui.ctx(), slider_run_id());
   if (small_button(ui, Icon::ZoomOut, pal.text_muted, "Zoom Out", 18, 18).clicked)
     view.commands.run("view.zoom", {{"percent", zoom_out_percent(z)}});

@@ -115,8 +115,9 @@ TEST(HeaderFooterPresets, PageBoxesEditAndKeepEditing) {
     PresetFrames f;
     std::vector<std::pair<std::string, bool>> edits;
     f.click(box, [&](tk::Ui& ui) {
-      header_footer_page_options(ui, false, true, f.state.ui.language,
-                                 [&](std::string_view key, bool on) { edits.emplace_back(std::string(key), on); });
+      header_footer_page_options(ui, false, true, f.state.ui.language, [&](std::string_view key, bool on) {
+        edits.emplace_back(std::string(key), on);
+      });
     });
     ASSERT_EQ(edits.size(), 1u);
     EXPECT_EQ(edits[0], box == 0 ? std::make_pair(std::string("differentFirst"), true)

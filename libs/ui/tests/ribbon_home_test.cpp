@@ -9,8 +9,8 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
-#include "ribbon_frames.h"
 #include "model/sheet_cells.h"
+#include "ribbon_frames.h"
 #include "ui/chrome_views.h"
 #include "ui/ribbon/home_tab.h"
 #include "ui/ribbon/insert_tab.h"
@@ -180,7 +180,9 @@ TEST(QuickAccessToolbar, UndoListShowsTwentyNewestAndUndoesThatMany) {
 
 TEST(QuickAccessToolbar, EmptyHistoryOffersNothingToUndo) {
   HomeFrames f;
-  f.frame({}, [&](tk::Ui& ui) { ui.vertical([&](tk::Ui& col) { undo_history_menu(ribbon_view(f.state), col); }); });
+  f.frame({}, [&](tk::Ui& ui) {
+    ui.vertical([&](tk::Ui& col) { undo_history_menu(ribbon_view(f.state), col); });
+  });
   EXPECT_TRUE(f.clickable().empty());
   painter::Rect undo;
   auto build = [&](tk::Ui& ui) {
@@ -328,8 +330,9 @@ TEST(TableStyleSwatch, GalleryTileRunsTheCommandWithItsStyle) {
   EXPECT_EQ(f.sent[0].second, (Json{{"style", "TableStyleMedium2"}}));
 
   HomeFrames none(false);
-  none.frame(
-      {}, [&](tk::Ui& ui) { ui.vertical([&](tk::Ui& col) { table_style_gallery(ribbon_view(none.state), col, "x"); }); });
+  none.frame({}, [&](tk::Ui& ui) {
+    ui.vertical([&](tk::Ui& col) { table_style_gallery(ribbon_view(none.state), col, "x"); });
+  });
   EXPECT_TRUE(none.clickable().empty()) << "without a workbook the gallery is empty";
 }
 

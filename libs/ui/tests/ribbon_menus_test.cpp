@@ -109,7 +109,8 @@ TEST(SheetTabMenu, EachEntrySendsItsCommandForTheClickedTab) {
     f.run("home.insertSheet", Json::object());
     f.run("home.insertSheet", Json::object());
     ASSERT_EQ(f.sheet_count(), 3u);
-    f.click_entry(c.entry, [&](tk::Ui& ui) { sheet_tab_menu(sheet_tabs_view(f.state), c.sheet, "Sheet", ui); });
+    f.click_entry(c.entry,
+                  [&](tk::Ui& ui) { sheet_tab_menu(sheet_tabs_view(f.state), c.sheet, "Sheet", ui); });
     ASSERT_EQ(f.sent.size(), 1u) << c.command;
     EXPECT_EQ(f.sent[0].first, c.command);
     EXPECT_EQ(f.sent[0].second, c.params) << c.command;
@@ -166,7 +167,8 @@ TEST(SheetTabMenu, ProtectionEntryFollowsTheActiveSheetNotTheClickedOne) {
       }
     }
     EXPECT_EQ(active_sheet_protected(f.state.engine), c.unprotect_shown) << c.what;
-    f.click_entry(kProtect, [&](tk::Ui& ui) { sheet_tab_menu(sheet_tabs_view(f.state), c.clicked, "Sheet", ui); });
+    f.click_entry(kProtect,
+                  [&](tk::Ui& ui) { sheet_tab_menu(sheet_tabs_view(f.state), c.clicked, "Sheet", ui); });
     const std::string expected = c.unprotect_shown ? "unprotectSheet" : "protectSheet";
     if (f.state.dialog)
       EXPECT_EQ(f.state.dialog->id, expected) << c.what;

@@ -206,8 +206,8 @@ TEST(PageLayoutTab, MenusSendTheirParameters) {
        6,
        "pageLayout.size",
        {{"paper", "A5"}}},
-      {[](PageFrames& f, tk::Ui& ui) { print_area_menu(ribbon_view(f.state), ui); }, 0, "pageLayout.printArea",
-       Json::object()},
+      {[](PageFrames& f, tk::Ui& ui) { print_area_menu(ribbon_view(f.state), ui); }, 0,
+       "pageLayout.printArea", Json::object()},
       {[](PageFrames& f, tk::Ui& ui) { print_area_menu(ribbon_view(f.state), ui); },
        1,
        "pageLayout.printArea",
@@ -251,7 +251,9 @@ TEST(PageLayoutTab, MoreRotationOptionsOpensTheShapePane) {
   PageFrames f;
   f.state.task_pane = "watch";
   const size_t items = command_in_this_build("arrange.rotate") ? 4 : 0;
-  f.click_at(items, [&](tk::Ui& ui) { ui.vertical([&](tk::Ui& col) { rotate_menu(ribbon_view(f.state), col, 3); }); });
+  f.click_at(items, [&](tk::Ui& ui) {
+    ui.vertical([&](tk::Ui& col) { rotate_menu(ribbon_view(f.state), col, 3); });
+  });
   EXPECT_TRUE(f.sent.empty());
   EXPECT_EQ(f.state.task_pane, "formatShape");
 }
@@ -259,7 +261,8 @@ TEST(PageLayoutTab, MoreRotationOptionsOpensTheShapePane) {
 TEST(PageLayoutTab, CustomMarginsOpensPageSetup) {
   PageFrames f;
   const size_t index = command_in_this_build("pageLayout.margins") ? 3 : 0;
-  f.click_at(index, [&](tk::Ui& ui) { ui.vertical([&](tk::Ui& col) { margins_menu(ribbon_view(f.state), col); }); });
+  f.click_at(index,
+             [&](tk::Ui& ui) { ui.vertical([&](tk::Ui& col) { margins_menu(ribbon_view(f.state), col); }); });
   EXPECT_TRUE(f.sent.empty());
   ASSERT_TRUE(f.state.dialog);
   EXPECT_EQ(f.state.dialog->id, "pageSetup");

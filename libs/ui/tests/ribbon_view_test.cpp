@@ -247,41 +247,59 @@ TEST(ViewTab, ListsSendTheirValues) {
     std::string command;
     Json params;
   } cases[] = {
-      {[](ViewFrames& f, tk::Ui& ui) { theme_mode_menu("light", desktop::Language::en, CommandRunner(f.state), ui); },
+      {[](ViewFrames& f, tk::Ui& ui) {
+         theme_mode_menu("light", desktop::Language::en, CommandRunner(f.state), ui);
+       },
        0,
        "view.theme",
        {{"mode", "system"}}},
-      {[](ViewFrames& f, tk::Ui& ui) { theme_mode_menu("light", desktop::Language::en, CommandRunner(f.state), ui); },
+      {[](ViewFrames& f, tk::Ui& ui) {
+         theme_mode_menu("light", desktop::Language::en, CommandRunner(f.state), ui);
+       },
        2,
        "view.theme",
        {{"mode", "dark"}}},
-      {[](ViewFrames& f, tk::Ui& ui) { interface_scale_menu(80, desktop::Language::en, CommandRunner(f.state), ui); },
+      {[](ViewFrames& f, tk::Ui& ui) {
+         interface_scale_menu(80, desktop::Language::en, CommandRunner(f.state), ui);
+       },
        0,
        "view.interfaceScale",
        {{"percent", 100}}},
-      {[](ViewFrames& f, tk::Ui& ui) { interface_scale_menu(80, desktop::Language::en, CommandRunner(f.state), ui); },
+      {[](ViewFrames& f, tk::Ui& ui) {
+         interface_scale_menu(80, desktop::Language::en, CommandRunner(f.state), ui);
+       },
        2,
        "view.interfaceScale",
        {{"percent", 90}}},
-      {[](ViewFrames& f, tk::Ui& ui) { interface_language_menu(desktop::Language::ja, CommandRunner(f.state), ui); },
+      {[](ViewFrames& f, tk::Ui& ui) {
+         interface_language_menu(desktop::Language::ja, CommandRunner(f.state), ui);
+       },
        6,
        "app.language.set",
        {{"language", "pt"}}},
-      {[](ViewFrames& f, tk::Ui& ui) { interface_language_menu(desktop::Language::ja, CommandRunner(f.state), ui); },
+      {[](ViewFrames& f, tk::Ui& ui) {
+         interface_language_menu(desktop::Language::ja, CommandRunner(f.state), ui);
+       },
        10,
        "app.language.set",
        {{"language", "sr"}}},
-      {[](ViewFrames& f, tk::Ui& ui) { freeze_panes_menu(ribbon_view(f.state), ui); }, 3, "view.unfreezePanes",
-       Json::object()},
-      {[](ViewFrames& f, tk::Ui& ui) { region_menu("de-DE", "Automatic", "System", CommandRunner(f.state), ui); },
+      {[](ViewFrames& f, tk::Ui& ui) { freeze_panes_menu(ribbon_view(f.state), ui); }, 3,
+       "view.unfreezePanes", Json::object()},
+      {[](ViewFrames& f, tk::Ui& ui) {
+         region_menu("de-DE", "Automatic", "System", CommandRunner(f.state), ui);
+       },
        0,
        "app.region.set",
        {{"region", "auto"}}},
-      {[](ViewFrames& f, tk::Ui& ui) { region_menu("de-DE", "Automatic", "System", CommandRunner(f.state), ui); },
+      {[](ViewFrames& f, tk::Ui& ui) {
+         region_menu("de-DE", "Automatic", "System", CommandRunner(f.state), ui);
+       },
        1,
        "app.region.set",
        {{"region", "system"}}},
-      {[](ViewFrames& f, tk::Ui& ui) { region_menu("de-DE", "Automatic", "System", CommandRunner(f.state), ui); },
+      {[](ViewFrames& f, tk::Ui& ui) {
+         region_menu("de-DE", "Automatic", "System", CommandRunner(f.state), ui);
+       },
        2,
        "app.region.set",
        {{"region", "vi-VN"}}},
