@@ -4,14 +4,6 @@
 
 namespace ui {
 
-namespace {
-
-SheetRenameView rename_view(GuiState& state) {
-  return {state.renaming_sheet, state.rename_text, state.rename_original};
-}
-
-}  // namespace
-
 RibbonView ribbon_view(GuiState& state) {
   return {CommandRunner(state),
           state.engine,
@@ -27,12 +19,12 @@ RibbonView ribbon_view(GuiState& state) {
           state.header_editor_requested,
           state.backstage,
           {state.picker_position, state.picker_fill, state.picker_font_colour},
-          rename_view(state),
           [&state](tk::Ui& ui) { header_footer_field_buttons(state, ui); }};
 }
 
 SheetTabsView sheet_tabs_view(GuiState& state) {
-  return {CommandRunner(state), state.engine, state.ui, state.grid, rename_view(state)};
+  return {CommandRunner(state), state.engine, state.ui, state.grid,
+          {state.renaming_sheet, state.rename_text, state.rename_original}};
 }
 
 }  // namespace ui

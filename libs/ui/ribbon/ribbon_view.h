@@ -17,7 +17,6 @@
 #include "desktop/ui_state.h"
 #include "ui/command_runner.h"
 #include "ui/keytips.h"
-#include "ui/tabs/sheet_rename_view.h"
 
 namespace engine {
 struct Engine;
@@ -48,15 +47,20 @@ struct RibbonView {
   std::span<const KeyTipRow> keytip_rows;
   // The ribbon menu or gallery a key tip asked to open in this frame.
   std::optional<std::string>& dropdown_request;
+  // The cell editor, the selected object and the page-layout view's mode.
   grid::GridState& grid;
+  // The chart the Chart Design tab acts on.
   std::optional<uint32_t>& selected_chart;
+  // The pane beside the grid a button opens ("watch", "formatChart", ...).
   std::optional<std::string>& task_pane;
   std::optional<std::pair<std::string, std::string>>& message_box;  // (title, text)
+  // The last trace command's result, whose arrows the grid draws.
   std::optional<nlohmann::json>& trace_arrows;
+  // Insert's Header & Footer asks the page-layout view for its editor.
   bool& header_editor_requested;
+  // The File screen, while it is open.
   const std::optional<Backstage>& backstage;
   RememberedPicks picks;
-  SheetRenameView rename;
   // The Header & Footer tab's field buttons, drawn by the page-layout view.
   std::function<void(tk::Ui&)> header_footer_fields;
 };

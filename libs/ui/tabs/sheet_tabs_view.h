@@ -1,6 +1,6 @@
 #pragma once
 
-// What the sheet tab strip and the status bar read and write.
+// What the sheet tab strip, its menu and the status bar read and write.
 
 #include "desktop/ui_state.h"
 #include "ui/command_runner.h"
@@ -20,6 +20,8 @@ struct SheetTabsView {
   CommandRunner commands;
   engine::Engine& engine;
   const desktop::UiState& settings;
+  // The cell editor a sheet switch commits, the grid scrollbar the strip
+  // draws and the selection statistics the status bar shows.
   grid::GridState& grid;
   SheetRenameView rename;
 };
