@@ -47,7 +47,7 @@ void header_footer_presets(const CommandRunner& commands, Language language, tk:
                            const HeaderFooterMenuInputs& in, const std::function<void()>& leave_editing);
 
 // "Different First Page" and "Different Odd & Even Pages"; a change calls
-// `edit` with `differentFirst` or `differentOddEven` and the new view.
+// `edit` with `differentFirst` or `differentOddEven` and the new state.
 void header_footer_page_options(tk::Ui& ui, bool different_first, bool different_odd_even, Language language,
                                 const std::function<void(std::string_view key, bool on)>& edit);
 

@@ -17,7 +17,7 @@ using Json = nlohmann::json;
 constexpr std::string_view kTableStyleKeytip[] = {"table.style"};
 
 // A style option box: toggling runs `command` on the table with the new
-// view. Its text is drawn as it stands.
+// state. Its text is drawn as it stands.
 void table_option_box(const RibbonView& view, tk::Ui& ui, bool shown, std::string_view text,
                       std::string_view command, const std::string& table) {
   ribbon_control(view, ui, command, [&](tk::Ui& c) {

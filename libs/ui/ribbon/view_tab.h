@@ -43,7 +43,7 @@ void display_theme_group(const RibbonView& view, tk::Ui& ui);
 void interface_size_group(const RibbonView& view, tk::Ui& ui);
 void interface_language_group(const RibbonView& view, tk::Ui& ui);
 
-// "system", "dark" or "light", as the theme box shows the interface view.
+// "system", "dark" or "light", as the theme box shows the interface state.
 std::string_view current_theme_mode(const desktop::UiState& ui_state);
 // "Auto" for 100, otherwise the percent and "%" (untranslated).
 std::string interface_scale_text(uint16_t percent);
