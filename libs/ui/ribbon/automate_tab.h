@@ -6,9 +6,12 @@
 #include <span>
 #include <string_view>
 
-#include "toolkit/ui.h"
 #include "ui/icon_registry.h"
 #include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

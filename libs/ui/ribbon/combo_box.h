@@ -9,9 +9,14 @@
 #include <string_view>
 
 #include "model/style.h"
-#include "toolkit/ui.h"
+#include "toolkit/id.h"
 #include "ui/ribbon/filter_list.h"
 #include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+struct Response;
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "toolkit/ui.h"
+
 namespace ui {
 namespace {
 

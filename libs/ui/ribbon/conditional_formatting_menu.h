@@ -5,9 +5,12 @@
 
 #include <span>
 
-#include "toolkit/ui.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

@@ -5,8 +5,11 @@
 #include <span>
 #include <string_view>
 
-#include "toolkit/ui.h"
 #include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

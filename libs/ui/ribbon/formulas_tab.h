@@ -8,8 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/ui.h"
 #include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "toolkit/ui.h"
 #include "ui/theme/language.h"
 
 namespace ui {

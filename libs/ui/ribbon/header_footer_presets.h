@@ -13,9 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/ui.h"
 #include "ui/command_runner.h"
 #include "ui/theme/language.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

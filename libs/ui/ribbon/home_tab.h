@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "model/style.h"
-#include "toolkit/ui.h"
+#include "painter/color.h"
 #include "ui/ribbon/filter_list.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "toolkit/ui.h"
 #include "ui/theme/palette.h"
 
 namespace ui {

@@ -6,9 +6,12 @@
 #include <span>
 #include <string_view>
 
-#include "toolkit/ui.h"
 #include "ui/command_runner.h"
 #include "ui/icon_registry.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

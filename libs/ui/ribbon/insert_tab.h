@@ -9,8 +9,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "toolkit/ui.h"
 #include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

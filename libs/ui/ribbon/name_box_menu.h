@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "model/workbook.h"
-#include "toolkit/ui.h"
 #include "ui/command_runner.h"
 #include "ui/keymap/grid_requests.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

@@ -7,9 +7,12 @@
 #include <string_view>
 
 #include "engine/cmd/page_setup/page_theme.h"
-#include "toolkit/ui.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

@@ -4,8 +4,12 @@
 // Save, Undo with its history, Redo, More commands) and the document title
 // centred on the bar.
 
-#include "toolkit/ui.h"
+#include "painter/geometry.h"
 #include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

@@ -12,8 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/ui.h"
 #include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+struct Response;
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

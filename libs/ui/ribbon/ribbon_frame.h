@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/context.h"
-#include "toolkit/ui.h"
+#include "painter/color.h"
+#include "painter/geometry.h"
 #include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Context;
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

@@ -5,8 +5,12 @@
 #include <span>
 #include <string_view>
 
-#include "toolkit/ui.h"
+#include "painter/geometry.h"
 #include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

@@ -8,13 +8,16 @@
 #include <cstdint>
 #include <string_view>
 
-#include "toolkit/ui.h"
 #include "ui/command_runner.h"
 #include "ui/tabs/sheet_tabs_view.h"
 
 namespace engine {
 struct Engine;
 }
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

@@ -6,8 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/ui.h"
 #include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

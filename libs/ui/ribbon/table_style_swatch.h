@@ -6,9 +6,13 @@
 #include <string_view>
 
 #include "model/theme.h"
-#include "toolkit/paint.h"
-#include "toolkit/ui.h"
+#include "painter/geometry.h"
 #include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Painter;
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

@@ -13,10 +13,13 @@
 #include <string_view>
 #include <utility>
 
-#include "toolkit/ui.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_view.h"
 #include "ui/widgets/choice_rows.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

@@ -6,8 +6,11 @@
 
 #include <cstddef>
 
-#include "toolkit/context.h"
 #include "ui/tabs/sheet_tabs_view.h"
+
+namespace tk {
+class Context;
+}  // namespace tk
 
 namespace ui {
 

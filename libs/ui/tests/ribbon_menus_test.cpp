@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
+#include "toolkit/ui.h"
 #include "ui/chrome_views.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/ribbon/message_box_body.h"

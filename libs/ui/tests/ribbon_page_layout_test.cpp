@@ -9,6 +9,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
+#include "toolkit/ui.h"
 #include "ui/chrome_views.h"
 #include "ui/grid/grid_state.h"
 #include "ui/keytips/keytip_badges.h"
