@@ -7,15 +7,26 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "core/result.h"
 #include "engine/catalogue.h"
 #include "engine/engine_error.h"
 
+namespace tk {
+class Context;
+struct Id;
+}  // namespace tk
+
 namespace ui {
 
+namespace grid {
+struct GridHost;
+}
 struct GuiState;
+enum class BackstagePage : uint8_t;
 
 class CommandRunner {
  public:
@@ -33,6 +44,19 @@ class CommandRunner {
   void copy_to_clipboard(std::string_view id) const;
   void show_error(const engine::EngineError& error) const;
   void show_error(std::string_view error) const;
+
+  // The system clipboard pasted at the selection.
+  void paste() const;
+  // Selects a chart on the grid (none: the selection goes back to cells).
+  void select_chart(std::optional<uint32_t> chart) const;
+  void open_backstage(BackstagePage page) const;
+  core::Result<nlohmann::json> submit_print_job(nlohmann::json params) const;
+  // Runs a command as one step of a drag, undone as one (live_undo.h).
+  engine::CommandResult run_in_gesture(tk::Context& ctx, tk::Id run_id, std::string_view id,
+                                       nlohmann::json params) const;
+  // What the window lends the grid, for a control that commits or starts
+  // the cell editor or draws a part of the grid.
+  grid::GridHost grid_host() const;
 
  private:
   GuiState* state_;

@@ -15,6 +15,7 @@
 #include "ui/about/more_info_window.h"
 #include "ui/backstage/backstage_nav.h"
 #include "ui/chart_selection.h"
+#include "ui/chrome_views.h"
 #include "ui/clipboard.h"
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
@@ -420,8 +421,8 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
   double start = now_ms();
   set_current_language(ctx, state.ui.language);
   if (!state.backstage) perform_shortcuts(state, ctx);
-  title_bar(state, ctx);
-  if (!state.backstage) ribbon(state, ctx);
+  title_bar(ribbon_view(state), ctx);
+  if (!state.backstage) ribbon(ribbon_view(state), ctx);
   // The File screen takes the window below the title bar while it is open.
   if (state.backstage) {
     backstage_nav(state, ctx);
@@ -431,8 +432,8 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
       grid::formula_bar(state.grid, host, ctx);
     }
     // The strips along the bottom claim their space before the grid.
-    if (state.ui.status_bar) status_bar(state, ctx);
-    sheet_tabs(state, ctx);
+    if (state.ui.status_bar) status_bar(sheet_tabs_view(state), ctx);
+    sheet_tabs(sheet_tabs_view(state), ctx);
     task_pane(state, ctx);
     pivot_pane(state, ctx);
     tk::Panel::central().frame(tk::Frame::none()).show(ctx, [&](tk::Ui& ui) {

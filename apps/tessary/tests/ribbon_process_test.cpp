@@ -16,6 +16,7 @@
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "toolkit/accessibility.h"
+#include "ui/chrome_views.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"
 #include "x_input.h"
@@ -174,7 +175,7 @@ std::optional<ui::TitleDragRects> headless_title_bar(float width) {
   in.screen_rect = painter::Rect{{0, 0}, {width, 900}};
   for (double t : {1.0, 2.0}) {
     in.time = t;
-    ctx.run(in, [&](tk::Context& c) { ui::title_bar(state, c); });
+    ctx.run(in, [&](tk::Context& c) { ui::title_bar(ui::ribbon_view(state), c); });
   }
   return ui::title_drag_rects(ctx);
 }
@@ -201,7 +202,8 @@ std::optional<UndoListPlaces> headless_undo_list(float width, int edits) {
   auto frame = [&](std::vector<tk::Event> events) {
     in.time += 1;
     in.events = std::move(events);
-    return ctx.run(in, [&](tk::Context& c) { ui::title_bar(state, c); }).platform.access_nodes;
+    return ctx.run(in, [&](tk::Context& c) { ui::title_bar(ui::ribbon_view(state), c); })
+        .platform.access_nodes;
   };
   frame({});
   std::vector<tk::AccessNode> nodes = frame({});

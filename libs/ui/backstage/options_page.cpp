@@ -108,14 +108,15 @@ void options_general_rows(GuiState& state, tk::Ui& ui, desktop::Language lang) {
             grid_label(row, tr(lang, "Display theme"));
             row.cell([&](tk::Ui& c) {
               view_combo(c, "backstage_theme", 160, tr(lang, theme),
-                         [&](tk::Ui& body) { theme_mode_menu(mode, lang, state, body); });
+                         [&](tk::Ui& body) { theme_mode_menu(mode, lang, CommandRunner(state), body); });
             });
             break;
           case 1:
             grid_label(row, tr(lang, "Interface language"));
             row.cell([&](tk::Ui& c) {
-              view_combo(c, "backstage_language", 160, languages[code].second,
-                         [&](tk::Ui& body) { interface_language_menu(state.ui.language, state, body); });
+              view_combo(c, "backstage_language", 160, languages[code].second, [&](tk::Ui& body) {
+                interface_language_menu(state.ui.language, CommandRunner(state), body);
+              });
             });
             break;
           case 2:
@@ -153,7 +154,7 @@ void region_row(const RegionRowContext& context, GuiState& state, tk::Ui& ui) {
         row.cell([&](tk::Ui& c) {
           view_combo(c, "backstage_region", 240, region_box_text(context), [&](tk::Ui& body) {
             region_menu(context.settings.region, tr(context.language, "Automatic"),
-                        tr(context.language, "System"), state, body);
+                        tr(context.language, "System"), CommandRunner(state), body);
           });
         });
       });

@@ -93,7 +93,7 @@ void chart_series_section(GuiState& state, tk::Ui& ui, const model::Chart& chart
       row.label(info.name);
       row.colored_label(PaintColor::from_rgb(0x6E, 0x6E, 0x6E), chart.series[info.index].values);
       tk::menu_button(row, "Fill\xE2\x80\xA6", [&](tk::Ui& menu) {
-        chart_fill_color_menu(theme.colors, state, chart.id, info.index, menu);
+        chart_fill_color_menu(theme.colors, CommandRunner(state), chart.id, info.index, menu);
       });
     });
   }

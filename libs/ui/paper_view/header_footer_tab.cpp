@@ -48,7 +48,8 @@ void header_footer_field_buttons(GuiState& state, tk::Ui& ui) {
                                         band == 0 ? "Header" : "Footer", band == 0 ? "Header" : "Footer", true);
     dropdown_below(ui, r, false, [&](tk::Ui& body) {
       const HeaderFooterMenuInputs in{sheet_name, file_name, kind, band, sheet_index};
-      header_footer_presets(state, body, in, [&] { leave_header_footer_mode(state); });
+      header_footer_presets(CommandRunner(state), state.ui.language, body, in,
+                            [&] { leave_header_footer_mode(state); });
     });
   }
   ribbon_group_separator(ui);
@@ -60,7 +61,7 @@ void header_footer_field_buttons(GuiState& state, tk::Ui& ui) {
   if (large_button(ui, Icon::Footer, 0, "Go to\nFooter", "Go to Footer", false).clicked && !footer)
     go_to_header_or_footer(state, true);
   ribbon_group_separator(ui);
-  header_footer_page_options(ui, different_first, different_odd_even, state,
+  header_footer_page_options(ui, different_first, different_odd_even, state.ui.language,
                              [&](std::string_view key, bool on) { edit_header_footer(state, key, on); });
 }
 

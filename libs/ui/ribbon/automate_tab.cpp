@@ -2,9 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ui/command_routing.h"
 #include "ui/ribbon/ribbon_controls.h"
-#include "ui/ui_effects.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -25,12 +23,12 @@ constexpr AutomateButton kAutomateButtons[] = {
 
 std::span<const AutomateButton> automate_buttons() { return kAutomateButtons; }
 
-void automate_tab(GuiState& state, tk::Ui& ui) {
+void automate_tab(const RibbonView& view, tk::Ui& ui) {
   // Every button opens its dialog, with or without a document.
   for (const AutomateButton& b : kAutomateButtons) {
     tk::Response r = large_button(ui, b.icon, 0, b.label, b.tooltip, false);
-    if (!b.keytip.empty()) keytip_badge(state.keytips, ui, r, b.keytip);
-    if (r.clicked) open_dialog(state, b.dialog, nlohmann::json::object());
+    if (!b.keytip.empty()) keytip_badge(view.keytips, ui, r, b.keytip);
+    if (r.clicked) view.commands.open_dialog(b.dialog, nlohmann::json::object());
   }
 }
 

@@ -6,9 +6,12 @@
 #include <span>
 #include <string_view>
 
-#include "toolkit/ui.h"
-#include "ui/gui_state.h"
 #include "ui/icon_registry.h"
+#include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 
@@ -21,6 +24,6 @@ struct AutomateButton {
 };
 std::span<const AutomateButton> automate_buttons();
 
-void automate_tab(GuiState& state, tk::Ui& ui);
+void automate_tab(const RibbonView& view, tk::Ui& ui);
 
 }  // namespace ui

@@ -2,9 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ui/command_routing.h"
 #include "ui/ribbon/ribbon_frame.h"
-#include "ui/ui_effects.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -39,12 +37,12 @@ constexpr std::string_view kTypeKeytips[] = {"column", "bar",     "line",      "
                                              "scatter", "radar", "waterfall", "funnel", "treemap"};
 constexpr std::string_view kElementKeytips[] = {"chart.set"};
 
-void chart_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
+void chart_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
                   std::string_view target, std::optional<std::string_view> badge,
                   const std::function<void()>& action) {
-  ribbon_control(state, ui, target, [&](tk::Ui& c) {
+  ribbon_control(view, ui, target, [&](tk::Ui& c) {
     tk::Response r = large_button(c, icon, 0, label, tip, false);
-    if (badge) keytip_badge(state.keytips, c, r, *badge);
+    if (badge) keytip_badge(view.keytips, c, r, *badge);
     if (r.clicked) action();
   });
 }
@@ -54,52 +52,52 @@ void chart_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view label
 std::span<const MenuItem> chart_element_menu_items() { return kElementItems; }
 std::span<const ChartTypeEntry> chart_type_entries() { return kTypeEntries; }
 
-void chart_element_menu(GuiState& state, tk::Ui& ui, uint32_t chart) {
+void chart_element_menu(const RibbonView& view, tk::Ui& ui, uint32_t chart) {
   const Json common{{"chart", chart}};
-  command_menu_items(state, ui, kElementItems, &common);
+  command_menu_items(view, ui, kElementItems, &common);
 }
 
-void chart_type_menu(GuiState& state, tk::Ui& ui, uint32_t chart) {
+void chart_type_menu(const RibbonView& view, tk::Ui& ui, uint32_t chart) {
   for (const ChartTypeEntry& e : kTypeEntries) {
     if (!ui.selectable_label(false, e.label).clicked) continue;
     ui.close_menu();
-    run_command(state, "chart.set", Json{{"chart", chart}, {"type", e.type}, {"subtype", e.subtype}});
+    view.commands.run("chart.set", Json{{"chart", chart}, {"type", e.type}, {"subtype", e.subtype}});
   }
 }
 
-void chart_design_tab(GuiState& state, tk::Ui& ui) {
-  if (!state.selected_chart) return;
-  const uint32_t chart = *state.selected_chart;
+void chart_design_tab(const RibbonView& view, tk::Ui& ui) {
+  if (!view.selected_chart) return;
+  const uint32_t chart = *view.selected_chart;
   const Json named{{"chart", chart}};
 
-  ribbon_control(state, ui, "chart.set", [&](tk::Ui& c) {
+  ribbon_control(view, ui, "chart.set", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::ChartElements, 0, "Add Chart\nElement", "Add Chart Element", true);
-    keytip_badge_prefixes(state.keytips, c, r, kElementKeytips);
-    dropdown_below(c, r, take_dropdown_request(state.dropdown_request, "chart.addElement"),
-                   [&](tk::Ui& body) { chart_element_menu(state, body, chart); });
+    keytip_badge_prefixes(view.keytips, c, r, kElementKeytips);
+    dropdown_below(c, r, take_dropdown_request(view.dropdown_request, "chart.addElement"),
+                   [&](tk::Ui& body) { chart_element_menu(view, body, chart); });
   });
-  chart_button(state, ui, Icon::SwitchRowColumn, "Switch\nRow/Column", "Switch Row/Column",
+  chart_button(view, ui, Icon::SwitchRowColumn, "Switch\nRow/Column", "Switch Row/Column",
                "chart.switchRowColumn", "chart.switchRowColumn",
-               [&] { run_command(state, "chart.switchRowColumn", named); });
-  chart_button(state, ui, Icon::SelectData, "Select\nData", "Select Data", "dialog:selectData", std::nullopt,
-               [&] { open_dialog(state, "selectData", named); });
-  ribbon_control(state, ui, "chart.set", [&](tk::Ui& c) {
+               [&] { view.commands.run("chart.switchRowColumn", named); });
+  chart_button(view, ui, Icon::SelectData, "Select\nData", "Select Data", "dialog:selectData", std::nullopt,
+               [&] { view.commands.open_dialog("selectData", named); });
+  ribbon_control(view, ui, "chart.set", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::ChartType, 0, "Change\nChart Type", "Change Chart Type", true);
-    keytip_badge_prefixes(state.keytips, c, r, kTypeKeytips);
-    dropdown_below(c, r, take_dropdown_request(state.dropdown_request, "chart.changeType"),
-                   [&](tk::Ui& body) { chart_type_menu(state, body, chart); });
+    keytip_badge_prefixes(view.keytips, c, r, kTypeKeytips);
+    dropdown_below(c, r, take_dropdown_request(view.dropdown_request, "chart.changeType"),
+                   [&](tk::Ui& body) { chart_type_menu(view, body, chart); });
   });
   {
     tk::Response r = large_button(ui, Icon::FormatPane, 0, "Format\nPane", "Format Chart pane", false);
-    if (r.clicked) state.task_pane = "formatChart";
+    if (r.clicked) view.task_pane = "formatChart";
   }
-  chart_button(state, ui, Icon::ChartTitle, "Chart\nTitle", "Edit chart title", "dialog:chartTitle",
-               "chartTitle", [&] { open_dialog(state, "chartTitle", named); });
-  chart_button(state, ui, Icon::DeleteObject, "Delete\nChart", "Delete chart", "chart.delete", "chart.delete",
+  chart_button(view, ui, Icon::ChartTitle, "Chart\nTitle", "Edit chart title", "dialog:chartTitle",
+               "chartTitle", [&] { view.commands.open_dialog("chartTitle", named); });
+  chart_button(view, ui, Icon::DeleteObject, "Delete\nChart", "Delete chart", "chart.delete", "chart.delete",
                [&] {
-                 run_command(state, "chart.delete", named);
+                 view.commands.run("chart.delete", named);
                  // The tab leaves the strip whether or not the chart went.
-                 state.selected_chart.reset();
+                 view.selected_chart.reset();
                });
 }
 

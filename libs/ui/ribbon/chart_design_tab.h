@@ -6,18 +6,21 @@
 #include <cstdint>
 #include <span>
 
-#include "toolkit/ui.h"
-#include "ui/gui_state.h"
 #include "ui/ribbon/ribbon_controls.h"
+#include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 
 // Draws nothing while no chart is selected.
-void chart_design_tab(GuiState& state, tk::Ui& ui);
+void chart_design_tab(const RibbonView& view, tk::Ui& ui);
 
 // Legend, data label and gridline settings, each a `chart.set`.
 std::span<const MenuItem> chart_element_menu_items();
-void chart_element_menu(GuiState& state, tk::Ui& ui, uint32_t chart);
+void chart_element_menu(const RibbonView& view, tk::Ui& ui, uint32_t chart);
 
 // One entry per chart kind offered, labelled in English as it stands.
 struct ChartTypeEntry {
@@ -26,6 +29,6 @@ struct ChartTypeEntry {
   std::string_view subtype;
 };
 std::span<const ChartTypeEntry> chart_type_entries();
-void chart_type_menu(GuiState& state, tk::Ui& ui, uint32_t chart);
+void chart_type_menu(const RibbonView& view, tk::Ui& ui, uint32_t chart);
 
 }  // namespace ui

@@ -5,7 +5,6 @@
 #include <array>
 
 #include "toolkit/popup.h"
-#include "ui/command_routing.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/font_size_text.h"
 #include "ui/ribbon/ribbon_controls.h"
@@ -34,8 +33,8 @@ tk::Response combo_face(tk::Ui& ui, std::string_view text, painter::Vec2 size) {
   return r;
 }
 
-void combo_badge(GuiState& state, tk::Ui& ui, const tk::Response& r, std::string_view target) {
-  keytip_badge(state.keytips, ui, r, target);
+void combo_badge(const RibbonView& view, tk::Ui& ui, const tk::Response& r, std::string_view target) {
+  keytip_badge(view.keytips, ui, r, target);
 }
 
 }  // namespace
@@ -103,24 +102,24 @@ std::span<const ComboItem> font_size_items() {
   return items;
 }
 
-void font_name_combo(GuiState& state, tk::Ui& ui, std::string_view current) {
-  ribbon_control(state, ui, "home.fontName", [&](tk::Ui& row) {
+void font_name_combo(const RibbonView& view, tk::Ui& ui, std::string_view current) {
+  ribbon_control(view, ui, "home.fontName", [&](tk::Ui& row) {
     tk::Response r = combo_face(row, current, {150, 24});
-    combo_badge(state, row, r, "home.fontName");
-    const bool open_now = take_dropdown_request(state.dropdown_request, "home.fontName");
+    combo_badge(view, row, r, "home.fontName");
+    const bool open_now = take_dropdown_request(view.dropdown_request, "home.fontName");
     if (auto name = combo_box(row, r, "font", current, font_name_items(), open_now))
-      run_command(state, "home.fontName", nlohmann::json{{"name", *name}});
+      view.commands.run("home.fontName", nlohmann::json{{"name", *name}});
   });
 }
 
-void font_size_combo(GuiState& state, tk::Ui& ui, const model::Style& style) {
-  ribbon_control(state, ui, "home.fontSize", [&](tk::Ui& row) {
+void font_size_combo(const RibbonView& view, tk::Ui& ui, const model::Style& style) {
+  ribbon_control(view, ui, "home.fontSize", [&](tk::Ui& row) {
     const std::string shown = font_size_text(style.font.size);
     tk::Response r = combo_face(row, shown, {52, 24});
-    combo_badge(state, row, r, "home.fontSize");
-    const bool open_now = take_dropdown_request(state.dropdown_request, "home.fontSize");
+    combo_badge(view, row, r, "home.fontSize");
+    const bool open_now = take_dropdown_request(view.dropdown_request, "home.fontSize");
     if (auto size = combo_box(row, r, "size", shown, font_size_items(), open_now))
-      apply_font_size(state, *size);
+      apply_font_size(view.commands, *size);
   });
 }
 

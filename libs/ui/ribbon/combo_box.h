@@ -9,9 +9,14 @@
 #include <string_view>
 
 #include "model/style.h"
-#include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "toolkit/id.h"
 #include "ui/ribbon/filter_list.h"
+#include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+struct Response;
+class Ui;
+}  // namespace tk
 
 namespace ui {
 
@@ -34,7 +39,7 @@ std::optional<std::string> combo_box(tk::Ui& ui, const tk::Response& owner, std:
 std::span<const ComboItem> font_name_items();
 std::span<const ComboItem> font_size_items();
 
-void font_name_combo(GuiState& state, tk::Ui& ui, std::string_view current);
-void font_size_combo(GuiState& state, tk::Ui& ui, const model::Style& style);
+void font_name_combo(const RibbonView& view, tk::Ui& ui, std::string_view current);
+void font_size_combo(const RibbonView& view, tk::Ui& ui, const model::Style& style);
 
 }  // namespace ui

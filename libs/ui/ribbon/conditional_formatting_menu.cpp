@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ui/ui_effects.h"
+#include "toolkit/ui.h"
 
 namespace ui {
 namespace {
@@ -94,7 +94,7 @@ std::span<const MenuItem> color_scales_items() { return kColorScales; }
 std::span<const MenuItem> icon_sets_items() { return kIconSets; }
 std::span<const MenuItem> clear_rules_items() { return kClearRules; }
 
-void conditional_formatting_menu(GuiState& state, tk::Ui& ui) {
+void conditional_formatting_menu(const RibbonView& view, tk::Ui& ui) {
   static constexpr MenuItem kNewRule[] = {
       {"New Rule\xE2\x80\xA6", "dialog:cfQuick", R"({"type":"expression","title":"New Formatting Rule"})"}};
   static constexpr MenuItem kManageRules[] = {{"Manage Rules\xE2\x80\xA6", "dialog:manageRules"}};
@@ -108,12 +108,12 @@ void conditional_formatting_menu(GuiState& state, tk::Ui& ui) {
         };
         for (size_t i = 0; i < 5; ++i) entry(i);
         menu_separator(main);
-        command_menu_items(state, main, kNewRule);
+        command_menu_items(view, main, kNewRule);
         entry(5);
-        command_menu_items(state, main, kManageRules);
+        command_menu_items(view, main, kManageRules);
         return asked;
       },
-      [&](tk::Ui& sub, size_t index) { command_menu_items(state, sub, kSubmenus[index].items); });
+      [&](tk::Ui& sub, size_t index) { command_menu_items(view, sub, kSubmenus[index].items); });
 }
 
 }  // namespace ui

@@ -5,9 +5,12 @@
 
 #include <span>
 
-#include "toolkit/ui.h"
-#include "ui/gui_state.h"
 #include "ui/ribbon/ribbon_controls.h"
+#include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 
@@ -19,6 +22,6 @@ std::span<const MenuItem> color_scales_items();
 std::span<const MenuItem> icon_sets_items();
 std::span<const MenuItem> clear_rules_items();
 
-void conditional_formatting_menu(GuiState& state, tk::Ui& ui);
+void conditional_formatting_menu(const RibbonView& view, tk::Ui& ui);
 
 }  // namespace ui

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ui/command_routing.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/widgets.h"
 
@@ -27,36 +26,37 @@ constexpr std::string_view kValidationTargets[] = {"data.validation", "data.circ
 constexpr std::string_view kWhatIfTargets[] = {"dialog:goalSeek", "data.scenarioManager", "data.dataTable"};
 
 // A click either runs a command or opens a dialog, both with empty parameters.
-void perform_data_action(GuiState& state, std::string_view action) {
-  run_ribbon_target(state, action, Json::object());
+void perform_data_action(const RibbonView& view, std::string_view action) {
+  run_ribbon_target(view, action, Json::object());
 }
 
 // A small button of a column. `keytip` empty paints no badge; `action` is a
 // command id or "dialog:" and a dialog id.
-void data_column_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
-                        std::string_view action, std::string_view keytip) {
-  ribbon_control(state, ui, action, [&](tk::Ui& c) {
+void data_column_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
+                        std::string_view tip, std::string_view action, std::string_view keytip) {
+  ribbon_control(view, ui, action, [&](tk::Ui& c) {
     tk::Response r = gallery_button(c, icon, label, tip, false);
-    if (!keytip.empty()) keytip_badge(state.keytips, c, r, keytip);
-    if (r.clicked) perform_data_action(state, action);
+    if (!keytip.empty()) keytip_badge(view.keytips, c, r, keytip);
+    if (r.clicked) perform_data_action(view, action);
   });
 }
 
-void data_large_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
-                       std::string_view action, std::string_view keytip) {
-  ribbon_control(state, ui, action, [&](tk::Ui& c) {
+void data_large_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
+                       std::string_view tip, std::string_view action, std::string_view keytip) {
+  ribbon_control(view, ui, action, [&](tk::Ui& c) {
     tk::Response r = large_button(c, icon, 0, label, tip, false);
-    if (!keytip.empty()) keytip_badge(state.keytips, c, r, keytip);
-    if (r.clicked) perform_data_action(state, action);
+    if (!keytip.empty()) keytip_badge(view.keytips, c, r, keytip);
+    if (r.clicked) perform_data_action(view, action);
   });
 }
 
 // A large button whose click opens a menu; its badges are one per prefix.
-void data_menu_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
-                      std::span<const std::string_view> keytips, void (*menu)(GuiState&, tk::Ui&)) {
+void data_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
+                      std::string_view tip, std::span<const std::string_view> keytips,
+                      void (*menu)(const RibbonView&, tk::Ui&)) {
   tk::Response r = large_button(ui, icon, 0, label, tip, true);
-  keytip_badge_prefixes(state.keytips, ui, r, keytips);
-  dropdown_below(ui, r, false, [&](tk::Ui& body) { menu(state, body); });
+  keytip_badge_prefixes(view.keytips, ui, r, keytips);
+  dropdown_below(ui, r, false, [&](tk::Ui& body) { menu(view, body); });
 }
 
 }  // namespace
@@ -64,76 +64,78 @@ void data_menu_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view l
 std::span<const MenuItem> data_validation_menu_items() { return kDataValidationMenu; }
 std::span<const MenuItem> what_if_menu_items() { return kWhatIfMenu; }
 
-void data_validation_menu(GuiState& state, tk::Ui& ui) { command_menu_items(state, ui, kDataValidationMenu); }
-void what_if_menu(GuiState& state, tk::Ui& ui) { command_menu_items(state, ui, kWhatIfMenu); }
+void data_validation_menu(const RibbonView& view, tk::Ui& ui) {
+  command_menu_items(view, ui, kDataValidationMenu);
+}
+void what_if_menu(const RibbonView& view, tk::Ui& ui) { command_menu_items(view, ui, kWhatIfMenu); }
 
-void sort_buttons_column(GuiState& state, tk::Ui& ui) {
+void sort_buttons_column(const RibbonView& view, tk::Ui& ui) {
   // Icons only: the tooltips are these buttons' only text.
-  data_column_button(state, ui, Icon::SortAsc, "", "Sort A to Z", "data.sortAscending", "data.sortAscending");
-  data_column_button(state, ui, Icon::SortDesc, "", "Sort Z to A", "data.sortDescending",
+  data_column_button(view, ui, Icon::SortAsc, "", "Sort A to Z", "data.sortAscending", "data.sortAscending");
+  data_column_button(view, ui, Icon::SortDesc, "", "Sort Z to A", "data.sortDescending",
                      "data.sortDescending");
 }
 
-void filter_buttons_column(GuiState& state, tk::Ui& ui) {
-  data_column_button(state, ui, Icon::ClearFilter, "Clear", "Clear Filter", "data.clearFilter",
+void filter_buttons_column(const RibbonView& view, tk::Ui& ui) {
+  data_column_button(view, ui, Icon::ClearFilter, "Clear", "Clear Filter", "data.clearFilter",
                      "data.clearFilter");
-  data_column_button(state, ui, Icon::Reapply, "Reapply", "Reapply", "data.reapply", "data.reapply");
+  data_column_button(view, ui, Icon::Reapply, "Reapply", "Reapply", "data.reapply", "data.reapply");
 }
 
-void outline_buttons_column(GuiState& state, tk::Ui& ui) {
-  data_column_button(state, ui, Icon::GroupRows, "Group", "Group", "data.group", "data.group");
-  data_column_button(state, ui, Icon::UngroupRows, "Ungroup", "Ungroup", "data.ungroup", "data.ungroup");
-  data_column_button(state, ui, Icon::Subtotal, "Subtotal", "Subtotal", "dialog:subtotal", "dialog:subtotal");
+void outline_buttons_column(const RibbonView& view, tk::Ui& ui) {
+  data_column_button(view, ui, Icon::GroupRows, "Group", "Group", "data.group", "data.group");
+  data_column_button(view, ui, Icon::UngroupRows, "Ungroup", "Ungroup", "data.ungroup", "data.ungroup");
+  data_column_button(view, ui, Icon::Subtotal, "Subtotal", "Subtotal", "dialog:subtotal", "dialog:subtotal");
 }
 
-void detail_buttons_column(GuiState& state, tk::Ui& ui) {
-  data_column_button(state, ui, Icon::ShowDetail, "Show Detail", "Show Detail", "data.showDetail", "");
-  data_column_button(state, ui, Icon::HideDetail, "Hide Detail", "Hide Detail", "data.hideDetail", "");
+void detail_buttons_column(const RibbonView& view, tk::Ui& ui) {
+  data_column_button(view, ui, Icon::ShowDetail, "Show Detail", "Show Detail", "data.showDetail", "");
+  data_column_button(view, ui, Icon::HideDetail, "Hide Detail", "Hide Detail", "data.hideDetail", "");
 }
 
-void data_tab(GuiState& state, tk::Ui& ui) {
+void data_tab(const RibbonView& view, tk::Ui& ui) {
   // Get Data's key tip names the import command, while a click opens the
   // file picker.
-  data_large_button(state, ui, Icon::FromTextCsv, "Get Data\n(Text/CSV)", "Import a text or CSV file",
+  data_large_button(view, ui, Icon::FromTextCsv, "Get Data\n(Text/CSV)", "Import a text or CSV file",
                     "dialog:open", "data.getData");
   ribbon_group_separator(ui);
 
-  ui.vertical([&](tk::Ui& column) { sort_buttons_column(state, column); });
-  data_large_button(state, ui, Icon::SortFilter, "Sort", "Custom Sort", "dialog:sort", "dialog:sort");
-  data_large_button(state, ui, Icon::Filter, "Filter",
+  ui.vertical([&](tk::Ui& column) { sort_buttons_column(view, column); });
+  data_large_button(view, ui, Icon::SortFilter, "Sort", "Custom Sort", "dialog:sort", "dialog:sort");
+  data_large_button(view, ui, Icon::Filter, "Filter",
                     "Filter (\xE2\x8C\x98\xE2\x87\xA7"
                     "F)",
                     "data.filter", "data.filter");
-  ui.vertical([&](tk::Ui& column) { filter_buttons_column(state, column); });
+  ui.vertical([&](tk::Ui& column) { filter_buttons_column(view, column); });
   ribbon_group_separator(ui);
 
-  data_large_button(state, ui, Icon::TextToColumns, "Text to\nColumns", "Text to Columns",
+  data_large_button(view, ui, Icon::TextToColumns, "Text to\nColumns", "Text to Columns",
                     "dialog:textToColumns", "dialog:textToColumns");
-  data_large_button(state, ui, Icon::FlashFill, "Flash\nFill",
+  data_large_button(view, ui, Icon::FlashFill, "Flash\nFill",
                     "Flash Fill (\xE2\x8C\x98"
                     "E)",
                     "edit.flashFill", "edit.flashFill");
-  data_large_button(state, ui, Icon::RemoveDuplicates, "Remove\nDuplicates", "Remove Duplicates",
+  data_large_button(view, ui, Icon::RemoveDuplicates, "Remove\nDuplicates", "Remove Duplicates",
                     "dialog:removeDuplicates", "dialog:removeDuplicates");
-  data_menu_button(state, ui, Icon::DataValidation, "Data\nValidation", "Data Validation", kValidationTargets,
+  data_menu_button(view, ui, Icon::DataValidation, "Data\nValidation", "Data Validation", kValidationTargets,
                    &data_validation_menu);
   ribbon_group_separator(ui);
 
-  data_menu_button(state, ui, Icon::WhatIf, "What-If\nAnalysis", "What-If Analysis", kWhatIfTargets,
+  data_menu_button(view, ui, Icon::WhatIf, "What-If\nAnalysis", "What-If Analysis", kWhatIfTargets,
                    &what_if_menu);
-  data_large_button(state, ui, Icon::ForecastSheet, "Forecast\nSheet", "Forecast Sheet",
+  data_large_button(view, ui, Icon::ForecastSheet, "Forecast\nSheet", "Forecast Sheet",
                     "dialog:forecastSheet", "");
   ribbon_group_separator(ui);
 
-  ui.vertical([&](tk::Ui& column) { outline_buttons_column(state, column); });
-  ui.vertical([&](tk::Ui& column) { detail_buttons_column(state, column); });
+  ui.vertical([&](tk::Ui& column) { outline_buttons_column(view, column); });
+  ui.vertical([&](tk::Ui& column) { detail_buttons_column(view, column); });
   ribbon_group_separator(ui);
 
-  data_large_button(state, ui, Icon::DataAnalysis, "Data\nAnalysis", "Data Analysis",
-                    "dialog:analysisToolPak", "");
+  data_large_button(view, ui, Icon::DataAnalysis, "Data\nAnalysis", "Data Analysis", "dialog:analysisToolPak",
+                    "");
   ribbon_group_separator(ui);
 
-  data_large_button(state, ui, Icon::Solver, "Solver", "Solver", "dialog:solver", "");
+  data_large_button(view, ui, Icon::Solver, "Solver", "Solver", "dialog:solver", "");
 }
 
 }  // namespace ui

@@ -5,23 +5,26 @@
 
 #include <span>
 
-#include "toolkit/ui.h"
-#include "ui/gui_state.h"
 #include "ui/ribbon/ribbon_controls.h"
+#include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 
-void data_tab(GuiState& state, tk::Ui& ui);
+void data_tab(const RibbonView& view, tk::Ui& ui);
 
 // The small-button columns, each drawn top to bottom in `ui`.
-void sort_buttons_column(GuiState& state, tk::Ui& ui);
-void filter_buttons_column(GuiState& state, tk::Ui& ui);
-void outline_buttons_column(GuiState& state, tk::Ui& ui);
-void detail_buttons_column(GuiState& state, tk::Ui& ui);
+void sort_buttons_column(const RibbonView& view, tk::Ui& ui);
+void filter_buttons_column(const RibbonView& view, tk::Ui& ui);
+void outline_buttons_column(const RibbonView& view, tk::Ui& ui);
+void detail_buttons_column(const RibbonView& view, tk::Ui& ui);
 
 // Drop-down bodies of the Data Validation and What-If Analysis buttons.
-void data_validation_menu(GuiState& state, tk::Ui& ui);
-void what_if_menu(GuiState& state, tk::Ui& ui);
+void data_validation_menu(const RibbonView& view, tk::Ui& ui);
+void what_if_menu(const RibbonView& view, tk::Ui& ui);
 
 std::span<const MenuItem> data_validation_menu_items();
 std::span<const MenuItem> what_if_menu_items();

@@ -5,7 +5,6 @@
 #include "core/ascii.h"
 #include "engine/engine.h"
 #include "model/color.h"
-#include "ui/command_routing.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"
@@ -45,41 +44,42 @@ uint64_t pen_colour_option(std::string_view colour) {
 
 std::span<const PenPreset> pen_presets() { return kPenPresets; }
 
-bool pen_preset_active(const GuiState& state, const PenPreset& preset) {
-  return state.engine.ink_tool == "pen" && same_ignoring_ascii_case(state.engine.ink_color, preset.colour);
+bool pen_preset_active(const engine::Engine& engine, const PenPreset& preset) {
+  return engine.ink_tool == "pen" && same_ignoring_ascii_case(engine.ink_color, preset.colour);
 }
 
-void draw_tab(GuiState& state, tk::Ui& ui) {
-  const std::string tool = state.engine.ink_tool;
-  ribbon_control(state, ui, "draw.lasso", [&](tk::Ui& c) {
+void draw_tab(const RibbonView& view, tk::Ui& ui) {
+  const std::string tool = view.engine.ink_tool;
+  ribbon_control(view, ui, "draw.lasso", [&](tk::Ui& c) {
     tk::Response r =
         large_button(c, Icon::SelectObjects, 0, "Select\nObjects", "Select and move ink and shapes", false);
-    keytip_badge(state.keytips, c, r, "draw.lasso");
-    if (r.clicked) run_command(state, "draw.lasso", Json::object());
+    keytip_badge(view.keytips, c, r, "draw.lasso");
+    if (r.clicked) view.commands.run("draw.lasso", Json::object());
   });
   ribbon_group_separator(ui);
   for (const PenPreset& preset : kPenPresets) {
-    ribbon_control(state, ui, "draw.pen", [&](tk::Ui& c) {
-      const bool active = tool == "pen" && same_ignoring_ascii_case(state.engine.ink_color, preset.colour);
+    ribbon_control(view, ui, "draw.pen", [&](tk::Ui& c) {
+      const bool active = tool == "pen" && same_ignoring_ascii_case(view.engine.ink_color, preset.colour);
       tk::Response r = large_button(c, preset.highlighter ? Icon::Highlight : Icon::Pen,
                                     pen_colour_option(preset.colour), preset.label, "Draw with ink", false);
       if (active) active_outline(c, r);
       if (r.clicked)
-        run_command(state, "draw.pen",
-                    Json{{"on", !active}, {"color", preset.colour}, {"width", preset.highlighter ? 12 : 2}});
+        view.commands.run(
+            "draw.pen",
+            Json{{"on", !active}, {"color", preset.colour}, {"width", preset.highlighter ? 12 : 2}});
     });
   }
-  ribbon_control(state, ui, "draw.eraser", [&](tk::Ui& c) {
+  ribbon_control(view, ui, "draw.eraser", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::Eraser, 0, "Eraser", "Erase ink strokes", false);
     if (tool == "eraser") active_outline(c, r);
-    if (r.clicked) run_command(state, "draw.eraser", Json::object());
+    if (r.clicked) view.commands.run("draw.eraser", Json::object());
   });
   ribbon_group_separator(ui);
-  ribbon_control(state, ui, "draw.inkToShape", [&](tk::Ui& c) {
+  ribbon_control(view, ui, "draw.inkToShape", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::InkToShape, 0, "Ink to\nShape",
                                   "Convert the last ink stroke to a shape", false);
-    keytip_badge(state.keytips, c, r, "draw.inkToShape");
-    if (r.clicked) run_command(state, "draw.inkToShape", Json::object());
+    keytip_badge(view.keytips, c, r, "draw.inkToShape");
+    if (r.clicked) view.commands.run("draw.inkToShape", Json::object());
   });
 }
 

@@ -5,8 +5,11 @@
 #include <span>
 #include <string_view>
 
-#include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 
@@ -18,8 +21,8 @@ struct PenPreset {
 std::span<const PenPreset> pen_presets();
 
 // Whether the engine's ink state shows this preset as the pen in use.
-bool pen_preset_active(const GuiState& state, const PenPreset& preset);
+bool pen_preset_active(const engine::Engine& engine, const PenPreset& preset);
 
-void draw_tab(GuiState& state, tk::Ui& ui);
+void draw_tab(const RibbonView& view, tk::Ui& ui);
 
 }  // namespace ui

@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/ui.h"
+#include "toolkit/id.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

@@ -5,8 +5,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "ui/command_routing.h"
-
 namespace ui {
 
 std::string font_size_text(double size) {
@@ -34,9 +32,9 @@ std::optional<double> parse_font_size(std::string_view text) {
   return value;
 }
 
-void apply_font_size(GuiState& state, std::string_view text) {
+void apply_font_size(const CommandRunner& commands, std::string_view text) {
   if (std::optional<double> size = parse_font_size(text))
-    run_command(state, "home.fontSize", nlohmann::json{{"size", *size}});
+    commands.run("home.fontSize", nlohmann::json{{"size", *size}});
 }
 
 }  // namespace ui

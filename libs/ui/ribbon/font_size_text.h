@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/gui_state.h"
+#include "ui/command_runner.h"
 
 namespace ui {
 
@@ -20,6 +20,6 @@ std::string font_size_text(float size);
 std::optional<double> parse_font_size(std::string_view text);
 // Runs `home.fontSize` for a chosen text; a text that is not a finite
 // number sends nothing.
-void apply_font_size(GuiState& state, std::string_view text);
+void apply_font_size(const CommandRunner& commands, std::string_view text);
 
 }  // namespace ui

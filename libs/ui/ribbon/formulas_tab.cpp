@@ -10,14 +10,11 @@
 #include "engine/document.h"
 #include "numfmt/formula_display.h"
 #include "toolkit/scroll_area.h"
-#include "ui/command_routing.h"
-#include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"
-#include "ui/ui_effects.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -71,7 +68,7 @@ const std::vector<Json>& worksheet_functions() {
   return functions;
 }
 
-std::vector<FunctionEntry> build_function_entries(const GuiState& state, const FunctionListKey& key) {
+std::vector<FunctionEntry> build_function_entries(const engine::Engine& engine, const FunctionListKey& key) {
   const std::vector<Json>& functions = worksheet_functions();
   std::unordered_map<std::string, numfmt::FunctionHelp> help;
   for (const Json& f : functions) {
@@ -85,7 +82,7 @@ std::vector<FunctionEntry> build_function_entries(const GuiState& state, const F
     if (it == help.end()) return std::nullopt;
     return it->second;
   };
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const engine::Document* doc = engine::active_document_or_null(engine);
   std::vector<FunctionEntry> entries;
   for (const Json& f : functions) {
     auto name = f.find("name");
@@ -107,42 +104,42 @@ std::vector<FunctionEntry> build_function_entries(const GuiState& state, const F
   return entries;
 }
 
-void stack_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
+void stack_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
                   std::string_view target, const std::function<void()>& action, bool chevron = false) {
-  ribbon_control(state, ui, target, [&](tk::Ui& c) {
+  ribbon_control(view, ui, target, [&](tk::Ui& c) {
     tk::Response r = gallery_button(c, icon, label, tip, chevron);
-    if (!target.empty() && target != "-") keytip_badge(state.keytips, c, r, target);
+    if (!target.empty() && target != "-") keytip_badge(view.keytips, c, r, target);
     if (r.clicked) action();
   });
 }
 
-void trace(GuiState& state, std::string_view command) {
-  CommandOutcome result = execute_gui_command(state, command, Json::object());
-  if (result) state.trace_arrows = std::move(*result);
+void trace(const RibbonView& view, std::string_view command) {
+  core::Result<Json> result = view.commands.execute(command, Json::object());
+  if (result) view.trace_arrows = std::move(*result);
 }
 
 }  // namespace
 
 std::span<const FunctionCategory> function_categories() { return kCategories; }
 
-const std::vector<FunctionEntry>& function_category_entries(const GuiState& state,
+const std::vector<FunctionEntry>& function_category_entries(const RibbonView& view,
                                                             std::string_view category) {
   // Interface thread only, like every frame routine.
   static FunctionListCache cache;
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
-  FunctionListKey key{std::string(category), state.ui.language == desktop::Language::es,
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
+  FunctionListKey key{std::string(category), view.settings.language == desktop::Language::es,
                       core::current_locale().decimal_separator == U',' ? U',' : U'.',
                       doc ? static_cast<const void*>(doc->workbook.get()) : nullptr};
   if (!cache.filled || !(cache.key == key)) {
-    cache.entries = build_function_entries(state, key);
+    cache.entries = build_function_entries(view.engine, key);
     cache.key = std::move(key);
     cache.filled = true;
   }
   return cache.entries;
 }
 
-void function_category_menu(GuiState& state, tk::Ui& ui, std::string_view category) {
-  const std::vector<FunctionEntry>& entries = function_category_entries(state, category);
+void function_category_menu(const RibbonView& view, tk::Ui& ui, std::string_view category) {
+  const std::vector<FunctionEntry>& entries = function_category_entries(view, category);
   const Palette pal = ui_palette(ui.ctx());
   std::optional<std::string> chosen;
   fixed_width_column(ui, 420, [&](tk::Ui& column) {
@@ -163,18 +160,18 @@ void function_category_menu(GuiState& state, tk::Ui& ui, std::string_view catego
   });
   if (chosen) {
     ui.close_menu();
-    run_command(state, "formulas.insertFunction", Json{{"name", *chosen}});
+    view.commands.run("formulas.insertFunction", Json{{"name", *chosen}});
   }
 }
 
-std::string use_in_formula_text(const GuiState& state, std::string_view name) {
-  std::string text = state.grid.edit ? state.grid.edit->text : std::string("=");
+std::string use_in_formula_text(const RibbonView& view, std::string_view name) {
+  std::string text = view.grid.edit ? view.grid.edit->text : std::string("=");
   text += name;
   return text;
 }
 
-void use_in_formula_menu(GuiState& state, tk::Ui& ui) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+void use_in_formula_menu(const RibbonView& view, tk::Ui& ui) {
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   if (!doc) return;
   const std::vector<model::DefinedName>& names = *doc->workbook->names;
   const Palette pal = ui_palette(ui.ctx());
@@ -194,91 +191,92 @@ void use_in_formula_menu(GuiState& state, tk::Ui& ui) {
   });
   if (!chosen) return;
   ui.close_menu();
-  std::string text = use_in_formula_text(state, *chosen);
-  grid::GridHost host = grid_host(state);
-  grid::begin_cell_edit(state.grid, host, std::move(text), false);
+  std::string text = use_in_formula_text(view, *chosen);
+  grid::GridHost host = view.commands.grid_host();
+  grid::begin_cell_edit(view.grid, host, std::move(text), false);
 }
 
-void formulas_tab(GuiState& state, tk::Ui& ui) {
-  ribbon_control(state, ui, "dialog:insertFunction", [&](tk::Ui& c) {
+void formulas_tab(const RibbonView& view, tk::Ui& ui) {
+  ribbon_control(view, ui, "dialog:insertFunction", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::InsertFunction, 0, "Insert\nFunction",
                                   "Insert Function (\xE2\x87\xA7"
                                   "F3)",
                                   false);
-    keytip_badge(state.keytips, c, r, "dialog:insertFunction");
-    if (r.clicked) open_dialog(state, "insertFunction", Json::object());
+    keytip_badge(view.keytips, c, r, "dialog:insertFunction");
+    if (r.clicked) view.commands.open_dialog("insertFunction", Json::object());
   });
-  ribbon_control(state, ui, "formulas.autoSum", [&](tk::Ui& c) {
+  ribbon_control(view, ui, "formulas.autoSum", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::AutoSum, 0, "AutoSum", "AutoSum", true);
-    keytip_badge(state.keytips, c, r, "formulas.autoSum");
-    if (r.clicked) run_command(state, "formulas.autoSum", Json::object());
+    keytip_badge(view.keytips, c, r, "formulas.autoSum");
+    if (r.clicked) view.commands.run("formulas.autoSum", Json::object());
   });
   for (const FunctionCategory& cat : kCategories) {
     tk::Response r = large_button(ui, category_icon(cat.id), 0, cat.label, cat.label, true);
-    keytip_badge(state.keytips, ui, r, cat.id);
-    dropdown_below(ui, r, take_dropdown_request(state.dropdown_request, cat.id),
-                   [&](tk::Ui& body) { function_category_menu(state, body, cat.category); });
+    keytip_badge(view.keytips, ui, r, cat.id);
+    dropdown_below(ui, r, take_dropdown_request(view.dropdown_request, cat.id),
+                   [&](tk::Ui& body) { function_category_menu(view, body, cat.category); });
   }
   ribbon_group_separator(ui);
 
   tk::Response names = large_button(ui, Icon::NameManager, 0, "Name\nManager", "Name Manager", false);
-  keytip_badge(state.keytips, ui, names, "dialog:nameManager");
-  if (names.clicked) open_dialog(state, "nameManager", Json::object());
+  keytip_badge(view.keytips, ui, names, "dialog:nameManager");
+  if (names.clicked) view.commands.open_dialog("nameManager", Json::object());
   ui.vertical([&](tk::Ui& stack) {
-    stack_button(state, stack, Icon::DefineName, "Define Name", "Define Name", "dialog:defineName",
-                 [&] { open_dialog(state, "defineName", Json::object()); });
+    stack_button(view, stack, Icon::DefineName, "Define Name", "Define Name", "dialog:defineName",
+                 [&] { view.commands.open_dialog("defineName", Json::object()); });
     tk::Response use = gallery_button(stack, Icon::UseInFormula, "Use in Formula", "Use in Formula", true);
     static constexpr std::string_view kPasteName[] = {"formulas.pasteName"};
-    keytip_badge_best(state.keytips, stack, use, kPasteName);
-    dropdown_below(stack, use, false, [&](tk::Ui& body) { use_in_formula_menu(state, body); });
-    stack_button(state, stack, Icon::CreateNames, "Create from Selection", "Create from Selection",
+    keytip_badge_best(view.keytips, stack, use, kPasteName);
+    dropdown_below(stack, use, false, [&](tk::Ui& body) { use_in_formula_menu(view, body); });
+    stack_button(view, stack, Icon::CreateNames, "Create from Selection", "Create from Selection",
                  "formulas.createFromSelection",
-                 [&] { run_command(state, "formulas.createFromSelection", Json::object()); });
+                 [&] { view.commands.run("formulas.createFromSelection", Json::object()); });
   });
   ribbon_group_separator(ui);
 
   ui.vertical([&](tk::Ui& stack) {
-    ribbon_control(state, stack, "formulas.tracePrecedents", [&](tk::Ui& c) {
+    ribbon_control(view, stack, "formulas.tracePrecedents", [&](tk::Ui& c) {
       if (gallery_button(c, Icon::TracePrecedents, "Trace Precedents", "Trace Precedents", false).clicked)
-        trace(state, "formulas.tracePrecedents");
+        trace(view, "formulas.tracePrecedents");
     });
-    ribbon_control(state, stack, "formulas.traceDependents", [&](tk::Ui& c) {
+    ribbon_control(view, stack, "formulas.traceDependents", [&](tk::Ui& c) {
       if (gallery_button(c, Icon::TraceDependents, "Trace Dependents", "Trace Dependents", false).clicked)
-        trace(state, "formulas.traceDependents");
+        trace(view, "formulas.traceDependents");
     });
     if (gallery_button(stack, Icon::RemoveArrows, "Remove Arrows", "Remove Arrows", false).clicked)
-      state.trace_arrows.reset();
+      view.trace_arrows.reset();
   });
   ui.vertical([&](tk::Ui& stack) {
-    stack_button(state, stack, Icon::ShowFormulas, "Show Formulas", "Show Formulas (\xE2\x8C\x83`)",
+    stack_button(view, stack, Icon::ShowFormulas, "Show Formulas", "Show Formulas (\xE2\x8C\x83`)",
                  "formulas.showFormulas",
-                 [&] { run_command(state, "formulas.showFormulas", Json::object()); });
-    stack_button(state, stack, Icon::ErrorChecking, "Error Checking", "Error Checking",
-                 "dialog:errorChecking", [&] { open_dialog(state, "errorChecking", Json::object()); });
-    stack_button(state, stack, Icon::EvaluateFormula, "Evaluate Formula", "Evaluate Formula",
-                 "dialog:evaluateFormula", [&] { open_dialog(state, "evaluateFormula", Json::object()); });
+                 [&] { view.commands.run("formulas.showFormulas", Json::object()); });
+    stack_button(view, stack, Icon::ErrorChecking, "Error Checking", "Error Checking", "dialog:errorChecking",
+                 [&] { view.commands.open_dialog("errorChecking", Json::object()); });
+    stack_button(view, stack, Icon::EvaluateFormula, "Evaluate Formula", "Evaluate Formula",
+                 "dialog:evaluateFormula",
+                 [&] { view.commands.open_dialog("evaluateFormula", Json::object()); });
   });
   if (large_button(ui, Icon::WatchWindow, 0, "Watch\nWindow", "Watch Window", false).clicked)
-    state.task_pane = "watch";
+    view.task_pane = "watch";
   ribbon_group_separator(ui);
 
-  ribbon_control(state, ui, "formulas.calculationOptions", [&](tk::Ui& c) {
+  ribbon_control(view, ui, "formulas.calculationOptions", [&](tk::Ui& c) {
     tk::Response r =
         large_button(c, Icon::CalculationOptions, 0, "Calculation\nOptions", "Calculation Options", true);
     static constexpr std::string_view kCalc[] = {"formulas.calculationOptions"};
-    keytip_badge_prefixes(state.keytips, c, r, kCalc);
-    dropdown_below(c, r, take_dropdown_request(state.dropdown_request, "formulas.calculationOptions"),
-                   [&](tk::Ui& body) { command_menu_items(state, body, kCalculationOptions); });
+    keytip_badge_prefixes(view.keytips, c, r, kCalc);
+    dropdown_below(c, r, take_dropdown_request(view.dropdown_request, "formulas.calculationOptions"),
+                   [&](tk::Ui& body) { command_menu_items(view, body, kCalculationOptions); });
   });
   ui.vertical([&](tk::Ui& stack) {
-    stack_button(state, stack, Icon::CalculateNow, "Calculate Now", "Calculate Now (F9)",
+    stack_button(view, stack, Icon::CalculateNow, "Calculate Now", "Calculate Now (F9)",
                  "formulas.calculateNow",
-                 [&] { run_command(state, "formulas.calculateNow", Json::object()); });
-    stack_button(state, stack, Icon::CalculateSheet, "Calculate Sheet",
+                 [&] { view.commands.run("formulas.calculateNow", Json::object()); });
+    stack_button(view, stack, Icon::CalculateSheet, "Calculate Sheet",
                  "Calculate Sheet (\xE2\x87\xA7"
                  "F9)",
                  "formulas.calculateSheet",
-                 [&] { run_command(state, "formulas.calculateSheet", Json::object()); });
+                 [&] { view.commands.run("formulas.calculateSheet", Json::object()); });
   });
 }
 

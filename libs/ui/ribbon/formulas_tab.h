@@ -8,8 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 
@@ -28,12 +31,13 @@ struct FunctionEntry {
 };
 // The functions of a category in name order, labelled for the workbook and
 // language; kept until the category, language, separator or workbook changes.
-const std::vector<FunctionEntry>& function_category_entries(const GuiState& state, std::string_view category);
+const std::vector<FunctionEntry>& function_category_entries(const RibbonView& view,
+                                                            std::string_view category);
 
-void formulas_tab(GuiState& state, tk::Ui& ui);
-void function_category_menu(GuiState& state, tk::Ui& ui, std::string_view category);
-void use_in_formula_menu(GuiState& state, tk::Ui& ui);
+void formulas_tab(const RibbonView& view, tk::Ui& ui);
+void function_category_menu(const RibbonView& view, tk::Ui& ui, std::string_view category);
+void use_in_formula_menu(const RibbonView& view, tk::Ui& ui);
 // The text the in-cell edit starts with when a name is used in a formula.
-std::string use_in_formula_text(const GuiState& state, std::string_view name);
+std::string use_in_formula_text(const RibbonView& view, std::string_view name);
 
 }  // namespace ui

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ui/command_routing.h"
+#include "toolkit/ui.h"
 #include "ui/theme/language.h"
 
 namespace ui {
@@ -29,20 +29,20 @@ std::vector<HeaderFooterPreset> header_footer_preset_list(Language language, std
           {std::string(file_name) + ", Page 1", "&C&F, Page &P"}};
 }
 
-void header_footer_presets(GuiState& state, tk::Ui& ui, const HeaderFooterMenuInputs& in,
-                           const std::function<void()>& leave_editing) {
-  for (const HeaderFooterPreset& p : header_footer_preset_list(state.ui.language, in.sheet_name, in.file_name)) {
+void header_footer_presets(const CommandRunner& commands, Language language, tk::Ui& ui,
+                           const HeaderFooterMenuInputs& in, const std::function<void()>& leave_editing) {
+  for (const HeaderFooterPreset& p : header_footer_preset_list(language, in.sheet_name, in.file_name)) {
     if (!ui.button(p.label).clicked) continue;
     const size_t sheet = in.editing_sheet.value_or(0);
     if (leave_editing) leave_editing();
     nlohmann::json params{{"sheet", sheet}};
     params[std::string(header_footer_param_key(in.page_kind, in.section))] = p.code;
-    run_command(state, "pageLayout.headerFooter", std::move(params));
+    commands.run("pageLayout.headerFooter", std::move(params));
     ui.close_menu();
   }
 }
 
-void header_footer_page_options(tk::Ui& ui, bool different_first, bool different_odd_even, GuiState& state,
+void header_footer_page_options(tk::Ui& ui, bool different_first, bool different_odd_even, Language language,
                                 const std::function<void(std::string_view key, bool on)>& edit) {
   struct Box {
     std::string_view label, key;
@@ -50,7 +50,7 @@ void header_footer_page_options(tk::Ui& ui, bool different_first, bool different
   } boxes[] = {{"Different First Page", "differentFirst", different_first},
                {"Different Odd & Even Pages", "differentOddEven", different_odd_even}};
   for (Box& b : boxes)
-    if (ui.checkbox(b.on, tr(state.ui.language, b.label)).changed && edit) edit(b.key, b.on);
+    if (ui.checkbox(b.on, tr(language, b.label)).changed && edit) edit(b.key, b.on);
 }
 
 }  // namespace ui

@@ -13,9 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/command_runner.h"
 #include "ui/theme/language.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 
@@ -43,12 +46,12 @@ std::vector<HeaderFooterPreset> header_footer_preset_list(Language language, std
 // Each preset ends the editing (`leave_editing`) and then replaces the
 // whole text of one header or footer of the edited sheet, or of sheet 0
 // when editing has already ended.
-void header_footer_presets(GuiState& state, tk::Ui& ui, const HeaderFooterMenuInputs& in,
-                           const std::function<void()>& leave_editing);
+void header_footer_presets(const CommandRunner& commands, Language language, tk::Ui& ui,
+                           const HeaderFooterMenuInputs& in, const std::function<void()>& leave_editing);
 
 // "Different First Page" and "Different Odd & Even Pages"; a change calls
 // `edit` with `differentFirst` or `differentOddEven` and the new state.
-void header_footer_page_options(tk::Ui& ui, bool different_first, bool different_odd_even, GuiState& state,
+void header_footer_page_options(tk::Ui& ui, bool different_first, bool different_odd_even, Language language,
                                 const std::function<void(std::string_view key, bool on)>& edit);
 
 }  // namespace ui

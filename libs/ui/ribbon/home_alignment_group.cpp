@@ -6,14 +6,12 @@
 #include "model/sheet_cells.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"
-#include "ui/command_routing.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/keytips/keytip_table.h"
 #include "ui/ribbon/combo_box.h"
 #include "ui/ribbon/home_tab.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
-#include "ui/ui_effects.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -21,23 +19,23 @@ namespace {
 
 using Json = nlohmann::json;
 
-void alignment_toggle(GuiState& state, tk::Ui& ui, Icon icon, bool on, std::string_view tip,
+void alignment_toggle(const RibbonView& view, tk::Ui& ui, Icon icon, bool on, std::string_view tip,
                       std::string_view command) {
-  ribbon_control(state, ui, command, [&](tk::Ui& c) {
+  ribbon_control(view, ui, command, [&](tk::Ui& c) {
     tk::Response r = toggle_icon_button(c, icon, on, tip);
-    keytip_badge(state.keytips, c, r, command);
-    if (r.clicked) run_command(state, command, Json::object());
+    keytip_badge(view.keytips, c, r, command);
+    if (r.clicked) view.commands.run(command, Json::object());
   });
 }
 
 // Horizontal alignment toggles show every key tip of their command that
 // extends what was typed, side by side.
-void alignment_toggle_all_badges(GuiState& state, tk::Ui& ui, Icon icon, bool on, std::string_view tip,
+void alignment_toggle_all_badges(const RibbonView& view, tk::Ui& ui, Icon icon, bool on, std::string_view tip,
                                  std::string_view command) {
-  ribbon_control(state, ui, command, [&](tk::Ui& c) {
+  ribbon_control(view, ui, command, [&](tk::Ui& c) {
     tk::Response r = toggle_icon_button(c, icon, on, tip);
     // Right after Alt only the tabs show their keys, as with every control.
-    const std::optional<std::string>& typed = state.keytips.typed;
+    const std::optional<std::string>& typed = view.keytips.typed;
     if (typed && !typed->empty()) {
       float x = r.rect.center().x;
       for (std::string_view keys : keytips_for_target(command)) {
@@ -47,28 +45,28 @@ void alignment_toggle_all_badges(GuiState& state, tk::Ui& ui, Icon icon, bool on
         }
       }
     }
-    if (r.clicked) run_command(state, command, Json::object());
+    if (r.clicked) view.commands.run(command, Json::object());
   });
 }
 
-void icon_command_button(GuiState& state, tk::Ui& ui, Icon icon, painter::PaintColor colour,
+void icon_command_button(const RibbonView& view, tk::Ui& ui, Icon icon, painter::PaintColor colour,
                          std::string_view tip, std::string_view command, float width) {
-  ribbon_control(state, ui, command, [&](tk::Ui& c) {
+  ribbon_control(view, ui, command, [&](tk::Ui& c) {
     tk::Response r = small_button(c, icon, colour, tip, width, 23);
-    keytip_badge(state.keytips, c, r, command);
-    if (r.clicked) run_command(state, command, Json::object());
+    keytip_badge(view.keytips, c, r, command);
+    if (r.clicked) view.commands.run(command, Json::object());
   });
 }
 
-void split_menu(GuiState& state, tk::Ui& ui, Icon icon, std::string_view tip, std::string_view command,
+void split_menu(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view tip, std::string_view command,
                 std::span<const MenuItem> items, std::string_view trailing_label = {}) {
-  ribbon_control(state, ui, command, [&](tk::Ui& c) {
+  ribbon_control(view, ui, command, [&](tk::Ui& c) {
     auto [main_clicked, arrow] = split_button(c, icon, 0, tip);
-    keytip_badge(state.keytips, c, arrow, command);
-    if (main_clicked) run_command(state, command, Json::object());
+    keytip_badge(view.keytips, c, arrow, command);
+    if (main_clicked) view.commands.run(command, Json::object());
     if (!trailing_label.empty())
-      c.label_with_style(tr(state.ui.language, trailing_label), tk::TextStyle::Body);
-    dropdown_below(c, arrow, false, [&](tk::Ui& body) { command_menu_items(state, body, items); });
+      c.label_with_style(tr(view.settings.language, trailing_label), tk::TextStyle::Body);
+    dropdown_below(c, arrow, false, [&](tk::Ui& body) { command_menu_items(view, body, items); });
   });
 }
 
@@ -94,11 +92,11 @@ std::string padded_left(std::string text, size_t width) {
 
 }  // namespace
 
-NumberFormatChoices number_format_choices(const GuiState& state, std::string_view code) {
+NumberFormatChoices number_format_choices(const RibbonView& view, std::string_view code) {
   NumberFormatChoices model;
   model.caption =
       std::string(numfmt::format_category_name(numfmt::format_category(*numfmt::compiled_format(code))));
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   std::optional<core::Value> value;
   bool date1904 = false;
   if (doc && doc->workbook->active_sheet < doc->workbook->sheets.size()) {
@@ -113,100 +111,102 @@ NumberFormatChoices number_format_choices(const GuiState& state, std::string_vie
           numfmt::format_value(*value, numfmt::compiled_format(engine::preset_format_code(name)), date1904)
               .text;
     model.entries.push_back(
-        {std::string(name), padded_right(std::string(tr(state.ui.language, name)), 12) + "   " + sample});
+        {std::string(name),
+         padded_right(std::string(tr(view.settings.language, name)), 12) + "   " + sample});
   }
   model.entries.push_back(
-      {"__more", padded_left(std::string(tr(state.ui.language, "More Number Formats\xE2\x80\xA6")), 12)});
+      {"__more",
+       padded_left(std::string(tr(view.settings.language, "More Number Formats\xE2\x80\xA6")), 12)});
   return model;
 }
 
-void home_alignment_group(GuiState& state, const model::Style& style, tk::Ui& ui) {
+void home_alignment_group(const RibbonView& view, const model::Style& style, tk::Ui& ui) {
   const painter::PaintColor icon_colour = ui_palette(ui.ctx()).text;
   ui.vertical([&](tk::Ui& col) {
     col.horizontal_centered([&](tk::Ui& row) {
       using V = model::VAlign;
-      alignment_toggle(state, row, Icon::AlignTop, style.align.v == V::Top, "Top Align", "home.alignTop");
-      alignment_toggle(state, row, Icon::AlignMiddle, style.align.v == V::Center, "Middle Align",
+      alignment_toggle(view, row, Icon::AlignTop, style.align.v == V::Top, "Top Align", "home.alignTop");
+      alignment_toggle(view, row, Icon::AlignMiddle, style.align.v == V::Center, "Middle Align",
                        "home.alignMiddle");
-      alignment_toggle(state, row, Icon::AlignBottom, style.align.v == V::Bottom, "Bottom Align",
+      alignment_toggle(view, row, Icon::AlignBottom, style.align.v == V::Bottom, "Bottom Align",
                        "home.alignBottom");
-      ribbon_control(state, row, "home.orientation", [&](tk::Ui& c) {
+      ribbon_control(view, row, "home.orientation", [&](tk::Ui& c) {
         tk::Response r = gallery_button(c, Icon::TextOrientation, "", "Orientation", true);
-        keytip_badge(state.keytips, c, r, "home.orientation");
-        const bool open_now = take_dropdown_request(state.dropdown_request, "home.orientation");
+        keytip_badge(view.keytips, c, r, "home.orientation");
+        const bool open_now = take_dropdown_request(view.dropdown_request, "home.orientation");
         dropdown_below(c, r, open_now,
-                       [&](tk::Ui& body) { command_menu_items(state, body, text_orientation_menu_items()); });
+                       [&](tk::Ui& body) { command_menu_items(view, body, text_orientation_menu_items()); });
       });
-      alignment_toggle(state, row, Icon::WrapText, style.align.wrap, "Wrap Text", "home.wrapText");
-      row.label_with_style(tr(state.ui.language, "Wrap Text"), tk::TextStyle::Body);
+      alignment_toggle(view, row, Icon::WrapText, style.align.wrap, "Wrap Text", "home.wrapText");
+      row.label_with_style(tr(view.settings.language, "Wrap Text"), tk::TextStyle::Body);
     });
     col.horizontal_centered([&](tk::Ui& row) {
       using H = model::HAlign;
-      alignment_toggle_all_badges(state, row, Icon::AlignLeft, style.align.h == H::Left, "Align Left",
+      alignment_toggle_all_badges(view, row, Icon::AlignLeft, style.align.h == H::Left, "Align Left",
                                   "home.alignLeft");
-      alignment_toggle_all_badges(state, row, Icon::AlignCenter, style.align.h == H::Center, "Center",
+      alignment_toggle_all_badges(view, row, Icon::AlignCenter, style.align.h == H::Center, "Center",
                                   "home.alignCenter");
-      alignment_toggle_all_badges(state, row, Icon::AlignRight, style.align.h == H::Right, "Align Right",
+      alignment_toggle_all_badges(view, row, Icon::AlignRight, style.align.h == H::Right, "Align Right",
                                   "home.alignRight");
-      icon_command_button(state, row, Icon::IndentLess, icon_colour, "Decrease Indent", "home.decreaseIndent",
+      icon_command_button(view, row, Icon::IndentLess, icon_colour, "Decrease Indent", "home.decreaseIndent",
                           24);
-      icon_command_button(state, row, Icon::IndentMore, icon_colour, "Increase Indent", "home.increaseIndent",
+      icon_command_button(view, row, Icon::IndentMore, icon_colour, "Increase Indent", "home.increaseIndent",
                           24);
-      split_menu(state, row, Icon::MergeCenter, "Merge & Center", "home.mergeCenter", merge_menu_items(),
+      split_menu(view, row, Icon::MergeCenter, "Merge & Center", "home.mergeCenter", merge_menu_items(),
                  "Merge & Center");
     });
   });
 }
 
-void home_number_group(GuiState& state, const model::Style& style, painter::PaintColor icon_colour,
+void home_number_group(const RibbonView& view, const model::Style& style, painter::PaintColor icon_colour,
                        tk::Ui& ui) {
   ui.vertical([&](tk::Ui& col) {
-    ribbon_control(state, col, "home.numberFormat", [&](tk::Ui& c) {
-      NumberFormatChoices model = number_format_choices(state, std::string_view(style.num_fmt));
+    ribbon_control(view, col, "home.numberFormat", [&](tk::Ui& c) {
+      NumberFormatChoices model = number_format_choices(view, std::string_view(style.num_fmt));
       const Palette pal = ui_palette(c.ctx());
       tk::Response r = c.allocate_response({150, 24}, tk::Sense::click_only());
       c.painter().rect_filled(r.rect, painter::CornerRadii::same(4), r.hovered ? pal.hover_bg : pal.input_bg);
       c.painter().rect_stroke(r.rect.expand(-0.5f), painter::CornerRadii::same(4), {1, pal.input_border});
       c.painter().text({r.rect.min.x + 6, r.rect.center().y}, tk::Align2::left_center(),
-                       std::string(tr(state.ui.language, model.caption)), ui_font(12.5f), pal.text);
-      keytip_badge(state.keytips, c, r, "home.numberFormat");
-      const bool open_now = take_dropdown_request(state.dropdown_request, "home.numberFormat");
+                       std::string(tr(view.settings.language, model.caption)), ui_font(12.5f), pal.text);
+      keytip_badge(view.keytips, c, r, "home.numberFormat");
+      const bool open_now = take_dropdown_request(view.dropdown_request, "home.numberFormat");
       if (auto key = combo_box(c, r, "numfmt", "", model.entries, open_now)) {
         if (*key == "__more")
-          open_dialog(state, "formatCells", Json{{"tab", "Number"}});
+          view.commands.open_dialog("formatCells", Json{{"tab", "Number"}});
         else
-          run_command(state, "home.numberFormat", Json{{"format", *key}});
+          view.commands.run("home.numberFormat", Json{{"format", *key}});
       }
     });
     col.horizontal_centered([&](tk::Ui& row) {
-      split_menu(state, row, Icon::Accounting, "Accounting Number Format", "home.accounting",
+      split_menu(view, row, Icon::Accounting, "Accounting Number Format", "home.accounting",
                  accounting_format_menu_items());
-      icon_command_button(state, row, Icon::Percent, icon_colour, "Percent Style", "home.percent", 24);
-      icon_command_button(state, row, Icon::Comma, icon_colour, "Comma Style", "home.comma", 24);
-      icon_command_button(state, row, Icon::DecimalMore, icon_colour, "Increase Decimal",
+      icon_command_button(view, row, Icon::Percent, icon_colour, "Percent Style", "home.percent", 24);
+      icon_command_button(view, row, Icon::Comma, icon_colour, "Comma Style", "home.comma", 24);
+      icon_command_button(view, row, Icon::DecimalMore, icon_colour, "Increase Decimal",
                           "home.increaseDecimal", 26);
-      icon_command_button(state, row, Icon::DecimalLess, icon_colour, "Decrease Decimal",
+      icon_command_button(view, row, Icon::DecimalLess, icon_colour, "Decrease Decimal",
                           "home.decreaseDecimal", 26);
     });
   });
 }
 
-void autosum_split_button(GuiState& state, tk::Ui& ui) {
-  ribbon_control(state, ui, "formulas.autoSum", [&](tk::Ui& c) {
+void autosum_split_button(const RibbonView& view, tk::Ui& ui) {
+  ribbon_control(view, ui, "formulas.autoSum", [&](tk::Ui& c) {
     auto [main_clicked, arrow] = split_button(c, Icon::AutoSum, 0, "AutoSum (\xE2\x8C\x98\xE2\x87\xA7T)");
-    keytip_badge(state.keytips, c, arrow, "formulas.autoSum");
-    if (main_clicked) run_command(state, "formulas.autoSum", Json::object());
+    keytip_badge(view.keytips, c, arrow, "formulas.autoSum");
+    if (main_clicked) view.commands.run("formulas.autoSum", Json::object());
     dropdown_below(c, arrow, false, [&](tk::Ui& body) {
       for (std::string_view fn : {"SUM", "AVERAGE", "COUNT", "MAX", "MIN"}) {
         if (body.button(fn).clicked) {
           body.close_menu();
-          run_command(state, "formulas.autoSum", Json{{"function", fn}});
+          view.commands.run("formulas.autoSum", Json{{"function", fn}});
         }
       }
       menu_separator(body);
       if (body.button("More Functions\xE2\x80\xA6").clicked) {
         body.close_menu();
-        open_dialog(state, "insertFunction", Json::object());
+        view.commands.open_dialog("insertFunction", Json::object());
       }
     });
   });

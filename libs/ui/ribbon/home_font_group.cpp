@@ -3,13 +3,11 @@
 #include "model/color.h"
 #include "painter/shape.h"
 #include "toolkit/popup.h"
-#include "ui/command_routing.h"
 #include "ui/grid/decorations.h"
 #include "ui/ribbon/combo_box.h"
 #include "ui/ribbon/home_tab.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"
-#include "ui/ui_effects.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -24,20 +22,20 @@ uint64_t remembered_colour_bar(std::string_view text) {
       painter::PaintColor::from_rgb(uint8_t(*rgb >> 16), uint8_t(*rgb >> 8), uint8_t(*rgb)));
 }
 
-std::array<uint32_t, 12> packed_theme_colours(const GuiState& state) {
-  std::array<painter::PaintColor, 12> colours = active_theme_colors(state);
+std::array<uint32_t, 12> packed_theme_colours(const RibbonView& view) {
+  std::array<painter::PaintColor, 12> colours = active_theme_colors(view.engine);
   std::array<uint32_t, 12> packed{};
   for (size_t i = 0; i < packed.size(); ++i)
     packed[i] = uint32_t(colours[i].r) << 16 | uint32_t(colours[i].g) << 8 | colours[i].b;
   return packed;
 }
 
-void font_toggle(GuiState& state, tk::Ui& ui, Icon icon, bool on, std::string_view tip,
+void font_toggle(const RibbonView& view, tk::Ui& ui, Icon icon, bool on, std::string_view tip,
                  std::string_view command) {
-  ribbon_control(state, ui, command, [&](tk::Ui& c) {
+  ribbon_control(view, ui, command, [&](tk::Ui& c) {
     tk::Response r = toggle_icon_button(c, icon, on, tip);
-    keytip_badge(state.keytips, c, r, command);
-    if (r.clicked) run_command(state, command, Json::object());
+    keytip_badge(view.keytips, c, r, command);
+    if (r.clicked) view.commands.run(command, Json::object());
   });
 }
 
@@ -66,104 +64,103 @@ tk::Response border_preset_item(tk::Ui& ui, const BorderPreset& preset) {
   return r;
 }
 
-void borders_menu(GuiState& state, tk::Ui& ui) {
+void borders_menu(const RibbonView& view, tk::Ui& ui) {
   for (const BorderPreset& preset : border_presets()) {
     if (border_preset_item(ui, preset).clicked) {
-      state.picker_position = std::string(preset.preset);
+      view.picks.border_position = std::string(preset.preset);
       ui.close_menu();
-      run_command(state, "home.borders", Json{{"preset", preset.preset}});
+      view.commands.run("home.borders", Json{{"preset", preset.preset}});
     }
   }
   menu_separator(ui);
   if (ui.button("More Borders\xE2\x80\xA6").clicked) {
     ui.close_menu();
-    open_dialog(state, "formatCells", Json{{"tab", "Border"}});
+    view.commands.open_dialog("formatCells", Json{{"tab", "Border"}});
   }
 }
 
 // Fill Color and Font Color: the palette, then the command with the pick.
-void colour_menu(GuiState& state, tk::Ui& ui, bool fill) {
+void colour_menu(const RibbonView& view, tk::Ui& ui, bool fill) {
   std::optional<std::string> pick =
-      color_palette(ui, packed_theme_colours(state), fill ? "No Fill" : "Automatic");
+      color_palette(ui, packed_theme_colours(view), fill ? "No Fill" : "Automatic");
   if (!pick) return;
   ui.close_menu();
   if (fill) {
-    if (*pick != "none") state.picker_fill = *pick;
-    run_command(state, "home.fillColor", Json{{"color", *pick}});
+    if (*pick != "none") view.picks.fill = *pick;
+    view.commands.run("home.fillColor", Json{{"color", *pick}});
   } else if (*pick == "none") {
-    run_command(state, "home.fontColor", Json{{"color", "auto"}});
+    view.commands.run("home.fontColor", Json{{"color", "auto"}});
   } else {
-    state.picker_font_colour = *pick;
-    run_command(state, "home.fontColor", Json{{"color", *pick}});
+    view.picks.font_colour = *pick;
+    view.commands.run("home.fontColor", Json{{"color", *pick}});
   }
 }
 
 // A split button: its main part runs `command` with `params`; its arrow
 // opens `body` below it.
-void split_with_menu(GuiState& state, tk::Ui& ui, Icon icon, uint64_t bar, std::string_view tip,
+void split_with_menu(const RibbonView& view, tk::Ui& ui, Icon icon, uint64_t bar, std::string_view tip,
                      std::string_view command, const std::function<Json()>& params, bool open_now,
                      const std::function<void(tk::Ui&)>& body, std::string_view arrow_name = {}) {
-  ribbon_control(state, ui, command, [&](tk::Ui& c) {
+  ribbon_control(view, ui, command, [&](tk::Ui& c) {
     auto [main_clicked, arrow] = split_button(c, icon, bar, tip);
     if (!arrow_name.empty()) c.ctx().describe(arrow, tk::AccessRole::Button, arrow_name);
-    keytip_badge(state.keytips, c, arrow, command);
-    if (main_clicked) run_command(state, command, params());
+    keytip_badge(view.keytips, c, arrow, command);
+    if (main_clicked) view.commands.run(command, params());
     dropdown_below(c, arrow, open_now, body);
   });
 }
 
 }  // namespace
 
-void home_font_group(GuiState& state, const model::Style& style, painter::PaintColor icon_colour,
+void home_font_group(const RibbonView& view, const model::Style& style, painter::PaintColor icon_colour,
                      tk::Ui& ui) {
   ui.vertical([&](tk::Ui& col) {
     col.horizontal_centered([&](tk::Ui& row) {
-      font_name_combo(state, row, style.font.name);
-      font_size_combo(state, row, style);
+      font_name_combo(view, row, style.font.name);
+      font_size_combo(view, row, style);
       for (auto [icon, tip, command] :
            {std::tuple{Icon::FontGrow, "Increase Font Size", "home.increaseFontSize"},
             std::tuple{Icon::FontShrink, "Decrease Font Size", "home.decreaseFontSize"}}) {
-        ribbon_control(state, row, command, [&](tk::Ui& c) {
+        ribbon_control(view, row, command, [&](tk::Ui& c) {
           tk::Response r = small_button(c, icon, icon_colour, tip, 22, 23);
-          keytip_badge(state.keytips, c, r, command);
-          if (r.clicked) run_command(state, command, Json::object());
+          keytip_badge(view.keytips, c, r, command);
+          if (r.clicked) view.commands.run(command, Json::object());
         });
       }
     });
     col.horizontal_centered([&](tk::Ui& row) {
-      font_toggle(state, row, Icon::Bold, style.font.bold,
+      font_toggle(view, row, Icon::Bold, style.font.bold,
                   "Bold (\xE2\x8C\x98"
                   "B)",
                   "home.bold");
-      font_toggle(state, row, Icon::Italic, style.font.italic, "Italic (\xE2\x8C\x98I)", "home.italic");
+      font_toggle(view, row, Icon::Italic, style.font.italic, "Italic (\xE2\x8C\x98I)", "home.italic");
       split_with_menu(
-          state, row, Icon::Underline, 0, "Underline (\xE2\x8C\x98U)", "home.underline",
+          view, row, Icon::Underline, 0, "Underline (\xE2\x8C\x98U)", "home.underline",
           [] { return Json::object(); }, false,
-          [&](tk::Ui& body) { command_menu_items(state, body, underline_menu_items()); });
-      font_toggle(state, row, Icon::Strike, style.font.strike, "Strikethrough", "home.strikethrough");
+          [&](tk::Ui& body) { command_menu_items(view, body, underline_menu_items()); });
+      font_toggle(view, row, Icon::Strike, style.font.strike, "Strikethrough", "home.strikethrough");
       split_with_menu(
-          state, row, Icon::Borders, 0, "Borders", "home.borders",
+          view, row, Icon::Borders, 0, "Borders", "home.borders",
           [&] {
-            return Json{{"preset", state.picker_position}};
+            return Json{{"preset", view.picks.border_position}};
           },
-          take_dropdown_request(state.dropdown_request, "home.borders"),
-          [&](tk::Ui& body) { borders_menu(state, body); }, "Border presets");
-      const bool open_fill = take_dropdown_request(state.dropdown_request, "home.fillColor");
+          take_dropdown_request(view.dropdown_request, "home.borders"),
+          [&](tk::Ui& body) { borders_menu(view, body); }, "Border presets");
+      const bool open_fill = take_dropdown_request(view.dropdown_request, "home.fillColor");
       split_with_menu(
-          state, row, Icon::FillColor, remembered_colour_bar(state.picker_fill), "Fill Color",
-          "home.fillColor",
+          view, row, Icon::FillColor, remembered_colour_bar(view.picks.fill), "Fill Color", "home.fillColor",
           [&] {
-            return Json{{"color", state.picker_fill}};
+            return Json{{"color", view.picks.fill}};
           },
-          open_fill, [&](tk::Ui& body) { colour_menu(state, body, true); });
-      const bool open_font = take_dropdown_request(state.dropdown_request, "home.fontColor");
+          open_fill, [&](tk::Ui& body) { colour_menu(view, body, true); });
+      const bool open_font = take_dropdown_request(view.dropdown_request, "home.fontColor");
       split_with_menu(
-          state, row, Icon::FontColor, remembered_colour_bar(state.picker_font_colour), "Font Color",
+          view, row, Icon::FontColor, remembered_colour_bar(view.picks.font_colour), "Font Color",
           "home.fontColor",
           [&] {
-            return Json{{"color", state.picker_font_colour}};
+            return Json{{"color", view.picks.font_colour}};
           },
-          open_font, [&](tk::Ui& body) { colour_menu(state, body, false); });
+          open_font, [&](tk::Ui& body) { colour_menu(view, body, false); });
     });
   });
 }

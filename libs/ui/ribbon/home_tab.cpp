@@ -7,8 +7,6 @@
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "toolkit/popup.h"
-#include "ui/clipboard.h"
-#include "ui/command_routing.h"
 #include "ui/ribbon/combo_box.h"
 #include "ui/ribbon/conditional_formatting_menu.h"
 #include "ui/ribbon/ribbon_frame.h"
@@ -31,35 +29,35 @@ void group_column(tk::Ui& ui, const std::function<void(tk::Ui&)>& add) {
 }
 
 // A large button with its drop-down chevron that opens `items` below it.
-void large_menu_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
-                       std::span<const MenuItem> items, bool open_now) {
+void large_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
+                       std::string_view tip, std::span<const MenuItem> items, bool open_now) {
   tk::Response r = large_button(ui, icon, 0, label, tip, true);
   std::vector<std::string_view> targets = menu_targets(items);
-  keytip_badge_prefixes(state.keytips, ui, r, targets);
-  dropdown_below(ui, r, open_now, [&](tk::Ui& body) { command_menu_items(state, body, items); });
+  keytip_badge_prefixes(view.keytips, ui, r, targets);
+  dropdown_below(ui, r, open_now, [&](tk::Ui& body) { command_menu_items(view, body, items); });
 }
 
-void gallery_menu_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
-                         std::span<const MenuItem> items, bool open_now) {
+void gallery_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
+                         std::string_view tip, std::span<const MenuItem> items, bool open_now) {
   tk::Response r = gallery_button(ui, icon, label, tip, true);
   std::vector<std::string_view> targets = menu_targets(items);
-  keytip_badge_prefixes(state.keytips, ui, r, targets);
-  dropdown_below(ui, r, open_now, [&](tk::Ui& body) { command_menu_items(state, body, items); });
+  keytip_badge_prefixes(view.keytips, ui, r, targets);
+  dropdown_below(ui, r, open_now, [&](tk::Ui& body) { command_menu_items(view, body, items); });
 }
 
-void paste_button(GuiState& state, tk::Ui& ui) {
+void paste_button(const RibbonView& view, tk::Ui& ui) {
   tk::Response r = large_button(ui, Icon::Paste, 0, "Paste", "Paste (\xE2\x8C\x98V)", true);
   // Screen readers hear the English name whatever the interface language.
   ui.ctx().describe(r, tk::AccessRole::Button, "Paste");
   static constexpr std::string_view kTargets[] = {"edit.paste", "edit.pasteSpecial", "dialog:pasteSpecial"};
-  keytip_badge_prefixes(state.keytips, ui, r, kTargets);
-  if (r.clicked) run_ribbon_target(state, "edit.paste", Json::object());
+  keytip_badge_prefixes(view.keytips, ui, r, kTargets);
+  if (r.clicked) run_ribbon_target(view, "edit.paste", Json::object());
 
   tk::Context& ctx = ui.ctx();
   const tk::Id menu_id = r.id.with("context");
   const tk::Id anchor_id = r.id.with("keytip_anchor");
   bool anchored = ctx.data().get_temp<bool>(anchor_id).value_or(false);
-  const std::optional<std::string>& typed = state.keytips.typed;
+  const std::optional<std::string>& typed = view.keytips.typed;
   if (typed && (*typed == "HV" || *typed == "E")) {
     anchored = true;
     ctx.open_popup(menu_id);
@@ -69,55 +67,55 @@ void paste_button(GuiState& state, tk::Ui& ui) {
   ctx.data().insert_temp(anchor_id, anchored);
   if (anchored) {
     tk::show_popup(ctx, menu_id, {r.rect.min.x, r.rect.max.y}, r.rect, tk::PopupClose::OnClickOutside,
-                   [&](tk::Ui& body) { command_menu_items(state, body, paste_menu_items()); });
+                   [&](tk::Ui& body) { command_menu_items(view, body, paste_menu_items()); });
   } else {
-    tk::context_menu(r, [&](tk::Ui& body) { command_menu_items(state, body, paste_menu_items()); });
+    tk::context_menu(r, [&](tk::Ui& body) { command_menu_items(view, body, paste_menu_items()); });
   }
 }
 
-void format_painter_toggle(GuiState& state, tk::Ui& ui) {
-  const bool on = state.engine.format_painter.has_value();
+void format_painter_toggle(const RibbonView& view, tk::Ui& ui) {
+  const bool on = view.engine.format_painter.has_value();
   tk::Response r =
       toggle_icon_button(ui, Icon::FormatPainter, on, "Format Painter (double-click to keep it on)");
-  keytip_badge(state.keytips, ui, r, "edit.formatPainter");
+  keytip_badge(view.keytips, ui, r, "edit.formatPainter");
   if (r.double_clicked) {
-    run_command(state, "edit.formatPainter", Json{{"sticky", true}});
+    view.commands.run("edit.formatPainter", Json{{"sticky", true}});
   } else if (r.clicked) {
     if (on)
-      state.engine.format_painter.reset();
+      view.engine.format_painter.reset();
     else
-      run_command(state, "edit.formatPainter", Json::object());
+      view.commands.run("edit.formatPainter", Json::object());
   }
 }
 
 }  // namespace
 
-void home_styles_group(GuiState& state, tk::Ui& ui) {
+void home_styles_group(const RibbonView& view, tk::Ui& ui) {
   static constexpr std::string_view kCfTargets[] = {"home.conditionalFormat", "home.manageRules",
                                                     "home.clearRules"};
   tk::Response cf = large_button(ui, Icon::ConditionalFormatting, 0, "Conditional\nFormatting",
                                  "Conditional Formatting", true);
-  keytip_badge_best(state.keytips, ui, cf, kCfTargets);
-  dropdown_below(ui, cf, take_dropdown_request(state.dropdown_request, "home.conditionalFormat"),
-                 [&](tk::Ui& body) { conditional_formatting_menu(state, body); });
+  keytip_badge_best(view.keytips, ui, cf, kCfTargets);
+  dropdown_below(ui, cf, take_dropdown_request(view.dropdown_request, "home.conditionalFormat"),
+                 [&](tk::Ui& body) { conditional_formatting_menu(view, body); });
   static constexpr std::string_view kTableTargets[] = {"table.style"};
-  ribbon_control(state, ui, "home.formatAsTable", [&](tk::Ui& c) {
+  ribbon_control(view, ui, "home.formatAsTable", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::FormatAsTable, 0, "Format\nas Table", "Format as Table", true);
-    keytip_badge_best(state.keytips, c, r, kTableTargets);
-    dropdown_below(c, r, take_dropdown_request(state.dropdown_request, "table.style"),
-                   [&](tk::Ui& body) { table_style_gallery(state, body, "home.formatAsTable"); });
+    keytip_badge_best(view.keytips, c, r, kTableTargets);
+    dropdown_below(c, r, take_dropdown_request(view.dropdown_request, "table.style"),
+                   [&](tk::Ui& body) { table_style_gallery(view, body, "home.formatAsTable"); });
   });
   static constexpr std::string_view kCellStyleTargets[] = {"home.newCellStyle"};
-  ribbon_control(state, ui, "home.cellStyle", [&](tk::Ui& c) {
+  ribbon_control(view, ui, "home.cellStyle", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::CellStyles, 0, "Cell\nStyles", "Cell Styles", true);
-    keytip_badge_best(state.keytips, c, r, kCellStyleTargets);
-    dropdown_below(c, r, take_dropdown_request(state.dropdown_request, "home.newCellStyle"),
-                   [&](tk::Ui& body) { cell_style_gallery(state, body); });
+    keytip_badge_best(view.keytips, c, r, kCellStyleTargets);
+    dropdown_below(c, r, take_dropdown_request(view.dropdown_request, "home.newCellStyle"),
+                   [&](tk::Ui& body) { cell_style_gallery(view, body); });
   });
 }
 
-model::Style current_cell_style(const GuiState& state) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+model::Style current_cell_style(const engine::Engine& engine) {
+  const engine::Document* doc = engine::active_document_or_null(engine);
   if (!doc) return model::style_default();
   const model::Workbook& book = *doc->workbook;
   if (book.active_sheet >= book.sheets.size()) return model::style_default();
@@ -128,64 +126,64 @@ model::Style current_cell_style(const GuiState& state) {
   return model::style_at(*book.styles, index);
 }
 
-void home_clipboard_group(GuiState& state, painter::PaintColor icon_colour, tk::Ui& ui) {
+void home_clipboard_group(const RibbonView& view, painter::PaintColor icon_colour, tk::Ui& ui) {
   group_column(ui, [&](tk::Ui& col) {
-    ribbon_control(state, col, "edit.cut", [&](tk::Ui& c) {
+    ribbon_control(view, col, "edit.cut", [&](tk::Ui& c) {
       tk::Response r = small_button(c, Icon::Cut, icon_colour, "Cut (\xE2\x8C\x98X)", 26, 23);
-      keytip_badge(state.keytips, c, r, "edit.cut");
-      if (r.clicked) copy_to_clipboard(state, "edit.cut");
+      keytip_badge(view.keytips, c, r, "edit.cut");
+      if (r.clicked) view.commands.copy_to_clipboard("edit.cut");
     });
-    ribbon_control(state, col, "edit.copy", [&](tk::Ui& c) {
+    ribbon_control(view, col, "edit.copy", [&](tk::Ui& c) {
       tk::Response r = small_button(c, Icon::Copy, icon_colour,
                                     "Copy (\xE2\x8C\x98"
                                     "C)",
                                     26, 23);
-      keytip_badge(state.keytips, c, r, "edit.copy");
-      if (r.clicked) copy_to_clipboard(state, "edit.copy");
+      keytip_badge(view.keytips, c, r, "edit.copy");
+      if (r.clicked) view.commands.copy_to_clipboard("edit.copy");
     });
-    ribbon_control(state, col, "edit.formatPainter", [&](tk::Ui& c) { format_painter_toggle(state, c); });
+    ribbon_control(view, col, "edit.formatPainter", [&](tk::Ui& c) { format_painter_toggle(view, c); });
   });
 }
 
-void home_cells_group(GuiState& state, tk::Ui& ui) {
+void home_cells_group(const RibbonView& view, tk::Ui& ui) {
   group_column(ui, [&](tk::Ui& col) {
-    gallery_menu_button(state, col, Icon::InsertCells, "Insert", "Insert", insert_cells_menu_items(), false);
-    gallery_menu_button(state, col, Icon::DeleteCells, "Delete", "Delete", delete_cells_menu_items(), false);
-    const std::optional<std::string>& typed = state.keytips.typed;
+    gallery_menu_button(view, col, Icon::InsertCells, "Insert", "Insert", insert_cells_menu_items(), false);
+    gallery_menu_button(view, col, Icon::DeleteCells, "Delete", "Delete", delete_cells_menu_items(), false);
+    const std::optional<std::string>& typed = view.keytips.typed;
     const bool open_format = typed && (*typed == "HO" || *typed == "OC");
-    gallery_menu_button(state, col, Icon::FormatCells, "Format", "Format", cells_format_menu_items(),
+    gallery_menu_button(view, col, Icon::FormatCells, "Format", "Format", cells_format_menu_items(),
                         open_format);
   });
 }
 
-void home_editing_group(GuiState& state, tk::Ui& ui) {
+void home_editing_group(const RibbonView& view, tk::Ui& ui) {
   group_column(ui, [&](tk::Ui& col) {
-    col.horizontal([&](tk::Ui& row) { autosum_split_button(state, row); });
-    gallery_menu_button(state, col, Icon::Fill, "", "Fill", fill_menu_items(), false);
-    gallery_menu_button(state, col, Icon::ClearMenu, "", "Clear", clear_menu_items(), false);
+    col.horizontal([&](tk::Ui& row) { autosum_split_button(view, row); });
+    gallery_menu_button(view, col, Icon::Fill, "", "Fill", fill_menu_items(), false);
+    gallery_menu_button(view, col, Icon::ClearMenu, "", "Clear", clear_menu_items(), false);
   });
 }
 
-void home_tab(GuiState& state, tk::Ui& ui) {
-  const model::Style style = current_cell_style(state);
+void home_tab(const RibbonView& view, tk::Ui& ui) {
+  const model::Style style = current_cell_style(view.engine);
   const painter::PaintColor icon_colour = ui_palette(ui.ctx()).text;
-  paste_button(state, ui);
-  home_clipboard_group(state, icon_colour, ui);
+  paste_button(view, ui);
+  home_clipboard_group(view, icon_colour, ui);
   ribbon_group_separator(ui);
-  home_font_group(state, style, icon_colour, ui);
+  home_font_group(view, style, icon_colour, ui);
   ribbon_group_separator(ui);
-  home_alignment_group(state, style, ui);
+  home_alignment_group(view, style, ui);
   ribbon_group_separator(ui);
-  home_number_group(state, style, icon_colour, ui);
+  home_number_group(view, style, icon_colour, ui);
   ribbon_group_separator(ui);
-  home_styles_group(state, ui);
+  home_styles_group(view, ui);
   ribbon_group_separator(ui);
-  home_cells_group(state, ui);
+  home_cells_group(view, ui);
   ribbon_group_separator(ui);
-  home_editing_group(state, ui);
-  large_menu_button(state, ui, Icon::SortFilter, "Sort &\nFilter", "Sort & Filter", sort_filter_menu_items(),
+  home_editing_group(view, ui);
+  large_menu_button(view, ui, Icon::SortFilter, "Sort &\nFilter", "Sort & Filter", sort_filter_menu_items(),
                     false);
-  large_menu_button(state, ui, Icon::FindSelect, "Find &\nSelect", "Find & Select", find_select_menu_items(),
+  large_menu_button(view, ui, Icon::FindSelect, "Find &\nSelect", "Find & Select", find_select_menu_items(),
                     false);
 }
 

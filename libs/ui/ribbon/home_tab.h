@@ -11,27 +11,32 @@
 #include <vector>
 
 #include "model/style.h"
-#include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "painter/color.h"
 #include "ui/ribbon/filter_list.h"
 #include "ui/ribbon/ribbon_controls.h"
+#include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 
 // A copy of the active cell's style: the stored cell's, else its row's, else
 // its column's, else style 0; the built-in default without a sheet.
-model::Style current_cell_style(const GuiState& state);
+model::Style current_cell_style(const engine::Engine& engine);
 
-void home_tab(GuiState& state, tk::Ui& ui);
-void home_clipboard_group(GuiState& state, painter::PaintColor icon_colour, tk::Ui& ui);
-void home_font_group(GuiState& state, const model::Style& style, painter::PaintColor icon_colour, tk::Ui& ui);
-void home_alignment_group(GuiState& state, const model::Style& style, tk::Ui& ui);
-void home_number_group(GuiState& state, const model::Style& style, painter::PaintColor icon_colour,
+void home_tab(const RibbonView& view, tk::Ui& ui);
+void home_clipboard_group(const RibbonView& view, painter::PaintColor icon_colour, tk::Ui& ui);
+void home_font_group(const RibbonView& view, const model::Style& style, painter::PaintColor icon_colour,
+                     tk::Ui& ui);
+void home_alignment_group(const RibbonView& view, const model::Style& style, tk::Ui& ui);
+void home_number_group(const RibbonView& view, const model::Style& style, painter::PaintColor icon_colour,
                        tk::Ui& ui);
-void home_styles_group(GuiState& state, tk::Ui& ui);
-void home_cells_group(GuiState& state, tk::Ui& ui);
-void home_editing_group(GuiState& state, tk::Ui& ui);
-void autosum_split_button(GuiState& state, tk::Ui& ui);
+void home_styles_group(const RibbonView& view, tk::Ui& ui);
+void home_cells_group(const RibbonView& view, tk::Ui& ui);
+void home_editing_group(const RibbonView& view, tk::Ui& ui);
+void autosum_split_button(const RibbonView& view, tk::Ui& ui);
 
 // The static menus of the Home tab, in menu order.
 std::span<const MenuItem> underline_menu_items();
@@ -57,7 +62,7 @@ struct NumberFormatChoices {
   std::string caption;
   std::vector<ComboItem> entries;
 };
-NumberFormatChoices number_format_choices(const GuiState& state, std::string_view code);
+NumberFormatChoices number_format_choices(const RibbonView& view, std::string_view code);
 
 struct BorderPreset {
   std::string_view label;

@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ui/command_routing.h"
+#include "toolkit/ui.h"
 #include "ui/theme/palette.h"
 
 namespace ui {
-void icon_picker(GuiState& state, tk::Ui& ui) {
+void icon_picker(const CommandRunner& commands, tk::Ui& ui) {
   const Palette pal = ui_palette(ui.ctx());
   const std::span<const IconKeyword> entries = icon_keywords();
   for (size_t start = 0; start < entries.size(); start += kIconPickerPerRow) {
@@ -18,7 +18,7 @@ void icon_picker(GuiState& state, tk::Ui& ui) {
         paint_theme_icon(row.painter(), cell.rect.expand(-6), entries[i].icon, pal.text);
         cell.on_hover_text(entries[i].keyword);
         if (cell.clicked) {
-          run_command(state, "insert.icons", {{"name", entries[i].keyword}});
+          commands.run("insert.icons", {{"name", entries[i].keyword}});
           row.close_menu();
         }
       }

@@ -6,9 +6,12 @@
 #include <span>
 #include <string_view>
 
-#include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/command_runner.h"
 #include "ui/icon_registry.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 
@@ -16,6 +19,6 @@ inline constexpr size_t kIconPickerPerRow = 6;
 inline constexpr float kIconPickerCell = 36;
 
 // The cells, row by row; a click runs insert.icons and closes the menu.
-void icon_picker(GuiState& state, tk::Ui& ui);
+void icon_picker(const CommandRunner& commands, tk::Ui& ui);
 
 }  // namespace ui

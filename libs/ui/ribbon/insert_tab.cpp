@@ -4,13 +4,10 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
-#include "ui/chart_selection.h"
 #include "ui/command_port.h"
-#include "ui/command_routing.h"
 #include "ui/ribbon/icon_picker.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_frame.h"
-#include "ui/ui_effects.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -82,51 +79,51 @@ constexpr MenuItem kSparklinesMenu[] = {
 };
 
 // A large button running one command, with its key tip.
-void command_large_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view label,
+void command_large_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
                           std::string_view tip, std::string_view target, bool badge,
                           const std::function<void()>& action) {
-  ribbon_control(state, ui, target, [&](tk::Ui& c) {
+  ribbon_control(view, ui, target, [&](tk::Ui& c) {
     tk::Response r = large_button(c, icon, 0, label, tip, false);
-    if (badge) keytip_badge(state.keytips, c, r, target);
+    if (badge) keytip_badge(view.keytips, c, r, target);
     if (r.clicked) action();
   });
 }
 
-void menu_large_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
-                       std::string_view badge_target, std::span<const MenuItem> items,
+void menu_large_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
+                       std::string_view tip, std::string_view badge_target, std::span<const MenuItem> items,
                        std::string_view access_name = {}) {
   tk::Response r = large_button(ui, icon, 0, label, tip, true);
   if (!access_name.empty()) ui.ctx().describe(r, tk::AccessRole::Button, access_name);
   const std::string_view targets[] = {badge_target};
-  keytip_badge_best(state.keytips, ui, r, targets);
-  dropdown_below(ui, r, take_dropdown_request(state.dropdown_request, badge_target),
-                 [&](tk::Ui& body) { command_menu_items(state, body, items); });
+  keytip_badge_best(view.keytips, ui, r, targets);
+  dropdown_below(ui, r, take_dropdown_request(view.dropdown_request, badge_target),
+                 [&](tk::Ui& body) { command_menu_items(view, body, items); });
 }
 
-void chart_gallery_button(GuiState& state, tk::Ui& ui, size_t index) {
+void chart_gallery_button(const RibbonView& view, tk::Ui& ui, size_t index) {
   const ChartGallery& gallery = kChartGalleries[index];
-  ribbon_control(state, ui, "insert.chart", [&](tk::Ui& c) {
+  ribbon_control(view, ui, "insert.chart", [&](tk::Ui& c) {
     tk::Response r = gallery_button(c, chart_gallery_icon(index), "", gallery.name, true);
-    keytip_badge(state.keytips, c, r, gallery.id);
-    dropdown_below(c, r, take_dropdown_request(state.dropdown_request, gallery.id), [&](tk::Ui& body) {
+    keytip_badge(view.keytips, c, r, gallery.id);
+    dropdown_below(c, r, take_dropdown_request(view.dropdown_request, gallery.id), [&](tk::Ui& body) {
       for (const ChartGalleryEntry& e : gallery.entries) {
         if (body.button(e.label).clicked) {
           body.close_menu();
-          run_command(state, "insert.chart", Json{{"type", e.type}, {"subtype", e.subtype}});
+          view.commands.run("insert.chart", Json{{"type", e.type}, {"subtype", e.subtype}});
         }
       }
     });
   });
 }
 
-void icons_menu(GuiState& state, tk::Ui& ui) {
+void icons_menu(const RibbonView& view, tk::Ui& ui) {
   ui.allocate_space({260, 0});
   tk::Ui grid = ui.child(ui.available_rect(), tk::Direction::TopDown, "icon_lib");
-  icon_picker(state, grid);
+  icon_picker(view.commands, grid);
   ui.allocate_space({260, grid.min_rect().height()});
 }
 
-void symbols_menu(GuiState& state, tk::Ui& ui) {
+void symbols_menu(const RibbonView& view, tk::Ui& ui) {
   ui.allocate_space({260, 0});
   constexpr size_t kPerRow = 8;
   for (size_t start = 0; start < std::size(kSymbols); start += kPerRow) {
@@ -134,7 +131,7 @@ void symbols_menu(GuiState& state, tk::Ui& ui) {
       for (size_t i = start; i < std::min(start + kPerRow, std::size(kSymbols)); ++i) {
         if (row.button(kSymbols[i]).clicked) {
           row.close_menu();
-          run_command(state, "insert.symbol", Json{{"char", kSymbols[i]}});
+          view.commands.run("insert.symbol", Json{{"char", kSymbols[i]}});
         }
       }
     });
@@ -162,77 +159,77 @@ std::optional<uint32_t> chart_from_result(const Json& result) {
   return std::nullopt;
 }
 
-void insert_recommended_chart(GuiState& state) {
-  engine::CommandResult result = run_gui_command(state, "insert.recommendedCharts", Json::object());
+void insert_recommended_chart(const RibbonView& view) {
+  engine::CommandResult result = view.commands.run_typed("insert.recommendedCharts", Json::object());
   if (!result) {
-    state.message_box = {"Varnell", error_message(result.error())};
+    view.message_box = {"Varnell", error_message(result.error())};
     return;
   }
-  select_chart(state, chart_from_result(*result));
+  view.commands.select_chart(chart_from_result(*result));
 }
 
-void insert_header_footer(GuiState& state) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+void insert_header_footer(const RibbonView& view) {
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   if (doc && doc->workbook->active_sheet < doc->workbook->sheets.size() &&
       doc->workbook->sheets[doc->workbook->active_sheet]->view != model::SheetView::PageLayout)
-    run_command(state, "view.pageLayout", Json::object());
-  state.header_editor_requested = true;
+    view.commands.run("view.pageLayout", Json::object());
+  view.header_editor_requested = true;
 }
 
-void insert_tab(GuiState& state, tk::Ui& ui) {
-  command_large_button(state, ui, Icon::PivotTable, "PivotTable", "PivotTable", "insert.pivotTable", true,
-                       [&] { run_command(state, "insert.pivotTable", Json::object()); });
-  command_large_button(state, ui, Icon::Table, "Table", "Table (\xE2\x8C\x98T)", "insert.table", true,
-                       [&] { run_command(state, "insert.table", Json::object()); });
+void insert_tab(const RibbonView& view, tk::Ui& ui) {
+  command_large_button(view, ui, Icon::PivotTable, "PivotTable", "PivotTable", "insert.pivotTable", true,
+                       [&] { view.commands.run("insert.pivotTable", Json::object()); });
+  command_large_button(view, ui, Icon::Table, "Table", "Table (\xE2\x8C\x98T)", "insert.table", true,
+                       [&] { view.commands.run("insert.table", Json::object()); });
   ribbon_group_separator(ui);
-  menu_large_button(state, ui, Icon::Picture, "Pictures", "Insert a picture", "insert.picture", kPictureMenu,
+  menu_large_button(view, ui, Icon::Picture, "Pictures", "Insert a picture", "insert.picture", kPictureMenu,
                     "Pictures");
-  ribbon_control(state, ui, "insert.shape", [&](tk::Ui& c) {
-    menu_large_button(state, c, Icon::Shapes, "Shapes", "Shapes", "insert.shape", kShapesMenu);
+  ribbon_control(view, ui, "insert.shape", [&](tk::Ui& c) {
+    menu_large_button(view, c, Icon::Shapes, "Shapes", "Shapes", "insert.shape", kShapesMenu);
   });
-  ribbon_control(state, ui, "insert.icons", [&](tk::Ui& c) {
+  ribbon_control(view, ui, "insert.icons", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::Icons, 0, "Icons", "Insert an icon", true);
-    keytip_badge(state.keytips, c, r, "insert.icons");
-    dropdown_below(c, r, take_dropdown_request(state.dropdown_request, "insert.icons"),
-                   [&](tk::Ui& body) { icons_menu(state, body); });
+    keytip_badge(view.keytips, c, r, "insert.icons");
+    dropdown_below(c, r, take_dropdown_request(view.dropdown_request, "insert.icons"),
+                   [&](tk::Ui& body) { icons_menu(view, body); });
   });
   ribbon_group_separator(ui);
-  command_large_button(state, ui, Icon::RecommendedCharts, "Recommended\nCharts", "Recommended Charts",
-                       "insert.recommendedCharts", true, [&] { insert_recommended_chart(state); });
+  command_large_button(view, ui, Icon::RecommendedCharts, "Recommended\nCharts", "Recommended Charts",
+                       "insert.recommendedCharts", true, [&] { insert_recommended_chart(view); });
   ui.vertical([&](tk::Ui& rows) {
     rows.horizontal([&](tk::Ui& row) {
-      for (size_t i = 0; i < 3; ++i) chart_gallery_button(state, row, i);
+      for (size_t i = 0; i < 3; ++i) chart_gallery_button(view, row, i);
     });
     rows.horizontal([&](tk::Ui& row) {
-      for (size_t i = 3; i < 6; ++i) chart_gallery_button(state, row, i);
+      for (size_t i = 3; i < 6; ++i) chart_gallery_button(view, row, i);
     });
   });
   ribbon_group_separator(ui);
-  command_large_button(state, ui, Icon::Slicer, "Slicer", "Insert a slicer to filter a table",
-                       "insert.slicer", false, [&] { run_command(state, "insert.slicer", Json::object()); });
+  command_large_button(view, ui, Icon::Slicer, "Slicer", "Insert a slicer to filter a table", "insert.slicer",
+                       false, [&] { view.commands.run("insert.slicer", Json::object()); });
   ribbon_group_separator(ui);
-  menu_large_button(state, ui, Icon::SparkLine, "Sparklines", "Sparklines", "dialog:sparkline",
+  menu_large_button(view, ui, Icon::SparkLine, "Sparklines", "Sparklines", "dialog:sparkline",
                     kSparklinesMenu);
   ribbon_group_separator(ui);
-  command_large_button(state, ui, Icon::Checkbox, "Checkbox", "Insert checkboxes in the selected cells",
+  command_large_button(view, ui, Icon::Checkbox, "Checkbox", "Insert checkboxes in the selected cells",
                        "insert.checkbox", false,
-                       [&] { run_command(state, "insert.checkbox", Json::object()); });
+                       [&] { view.commands.run("insert.checkbox", Json::object()); });
   ribbon_group_separator(ui);
-  command_large_button(state, ui, Icon::Link, "Link", "Insert Link (\xE2\x8C\x98K)", "dialog:insertLink",
-                       true, [&] { open_dialog(state, "insertLink", Json::object()); });
-  command_large_button(state, ui, Icon::NewComment, "Comment", "New Comment", "dialog:comment", true, [&] {
-    open_dialog(state, "comment", Json{{"threaded", true}});
+  command_large_button(view, ui, Icon::Link, "Link", "Insert Link (\xE2\x8C\x98K)", "dialog:insertLink", true,
+                       [&] { view.commands.open_dialog("insertLink", Json::object()); });
+  command_large_button(view, ui, Icon::NewComment, "Comment", "New Comment", "dialog:comment", true, [&] {
+    view.commands.open_dialog("comment", Json{{"threaded", true}});
   });
   ribbon_group_separator(ui);
-  command_large_button(state, ui, Icon::TextBox, "Text\nBox", "Text Box", "insert.textBox", true,
-                       [&] { run_command(state, "insert.textBox", Json::object()); });
-  command_large_button(state, ui, Icon::HeaderFooter, "Header &\nFooter", "Header & Footer",
-                       "dialog:headerFooter", true, [&] { insert_header_footer(state); });
-  ribbon_control(state, ui, "insert.symbol", [&](tk::Ui& c) {
+  command_large_button(view, ui, Icon::TextBox, "Text\nBox", "Text Box", "insert.textBox", true,
+                       [&] { view.commands.run("insert.textBox", Json::object()); });
+  command_large_button(view, ui, Icon::HeaderFooter, "Header &\nFooter", "Header & Footer",
+                       "dialog:headerFooter", true, [&] { insert_header_footer(view); });
+  ribbon_control(view, ui, "insert.symbol", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::Symbol, 0, "Symbol", "Symbol", true);
-    keytip_badge(state.keytips, c, r, "insert.symbol");
-    dropdown_below(c, r, take_dropdown_request(state.dropdown_request, "insert.symbol"),
-                   [&](tk::Ui& body) { symbols_menu(state, body); });
+    keytip_badge(view.keytips, c, r, "insert.symbol");
+    dropdown_below(c, r, take_dropdown_request(view.dropdown_request, "insert.symbol"),
+                   [&](tk::Ui& body) { symbols_menu(view, body); });
   });
 }
 

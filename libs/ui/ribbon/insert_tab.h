@@ -9,8 +9,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 
@@ -29,12 +32,12 @@ std::span<const std::string_view> insert_symbols();
 // "chart" member when that is an integer in [0, 2^32).
 std::optional<uint32_t> chart_from_result(const nlohmann::json& result);
 
-void insert_tab(GuiState& state, tk::Ui& ui);
+void insert_tab(const RibbonView& view, tk::Ui& ui);
 // Recommended Charts: runs the command and selects the chart it made; a
 // failure always shows in the message box.
-void insert_recommended_chart(GuiState& state);
+void insert_recommended_chart(const RibbonView& view);
 // Header & Footer: switches the active sheet to the page-layout view when it
 // is not there yet, then asks for the header editor.
-void insert_header_footer(GuiState& state);
+void insert_header_footer(const RibbonView& view);
 
 }  // namespace ui

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "toolkit/ui.h"
+
 namespace ui {
 namespace {
 

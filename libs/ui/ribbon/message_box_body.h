@@ -6,7 +6,9 @@
 
 #include <string_view>
 
-#include "toolkit/ui.h"
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 

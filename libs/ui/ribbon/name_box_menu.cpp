@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "toolkit/scroll_area.h"
-#include "ui/command_routing.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
 
@@ -54,13 +53,14 @@ std::optional<std::string> name_box_menu_rows(size_t count,
   return chosen;
 }
 
-void name_box_menu(std::span<const std::string> names, GuiState& state, tk::Ui& ui) {
+void name_box_menu(std::span<const std::string> names, const CommandRunner& commands,
+                   GridRequests& grid_requests, tk::Ui& ui) {
   std::optional<std::string> chosen = name_box_menu_rows(names, ui);
   if (!chosen) return;
   // A name edit.goTo cannot resolve leaves the selection alone; the menu
   // says nothing about it.
-  (void)execute_gui_command(state, "edit.goTo", {{"reference", *chosen}});
-  state.grid_requests.reveal_selection = true;
+  (void)commands.execute("edit.goTo", {{"reference", *chosen}});
+  grid_requests.reveal_selection = true;
   ui.close_menu();
 }
 

@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "model/workbook.h"
-#include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/command_runner.h"
+#include "ui/keymap/grid_requests.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 
@@ -29,6 +33,7 @@ std::optional<std::string> name_box_menu_rows(size_t count,
 std::vector<uint32_t> visible_name_indexes(const std::vector<model::DefinedName>& names);
 // The menu: a click runs edit.goTo for the name (its failure shown nowhere)
 // and asks the grid to reveal the active cell either way.
-void name_box_menu(std::span<const std::string> names, GuiState& state, tk::Ui& ui);
+void name_box_menu(std::span<const std::string> names, const CommandRunner& commands,
+                   GridRequests& grid_requests, tk::Ui& ui);
 
 }  // namespace ui

@@ -6,12 +6,10 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
-#include "ui/command_routing.h"
 #include "ui/grid/grid_state.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
-#include "ui/ui_effects.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -56,31 +54,31 @@ painter::PaintColor rgb_colour(uint32_t rgb) {
 
 // A large button whose click, or a key tip naming `dropdown`, opens `menu`
 // below it.
-tk::Response page_menu_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view label,
+tk::Response page_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
                               std::string_view tip, std::string_view dropdown,
                               const std::function<void(tk::Ui&)>& menu) {
   tk::Response r = large_button(ui, icon, 0, label, tip, true);
-  dropdown_below(ui, r, take_dropdown_request(state.dropdown_request, dropdown), menu);
+  dropdown_below(ui, r, take_dropdown_request(view.dropdown_request, dropdown), menu);
   return r;
 }
 
 // A sheet-options box: a click runs `command` with the new state; a key tip
 // that left `command` as the pending drop-down flips the shown flag once.
-void sheet_option_box(GuiState& state, tk::Ui& ui, bool shown, std::string_view text,
+void sheet_option_box(const RibbonView& view, tk::Ui& ui, bool shown, std::string_view text,
                       std::string_view command) {
-  ribbon_control(state, ui, command, [&](tk::Ui& c) {
+  ribbon_control(view, ui, command, [&](tk::Ui& c) {
     bool value = shown;
     tk::Response r = c.checkbox(value, text);
-    keytip_badge(state.keytips, c, r, command);
+    keytip_badge(view.keytips, c, r, command);
     if (r.changed && c.enabled())
-      run_command(state, command, Json{{"on", value}});
-    else if (c.enabled() && take_dropdown_request(state.dropdown_request, command))
-      run_command(state, command, Json{{"on", !shown}});
+      view.commands.run(command, Json{{"on", value}});
+    else if (c.enabled() && take_dropdown_request(view.dropdown_request, command))
+      view.commands.run(command, Json{{"on", !shown}});
   });
 }
 
-void strong_heading(GuiState& state, tk::Ui& ui, std::string_view text) {
-  ui.strong(tr(state.ui.language, text));
+void strong_heading(const RibbonView& view, tk::Ui& ui, std::string_view text) {
+  ui.strong(tr(view.settings.language, text));
 }
 
 }  // namespace
@@ -91,9 +89,9 @@ std::span<const MenuItem> orientation_menu_items() { return kOrientationMenu; }
 std::span<const MenuItem> print_area_menu_items() { return kPrintAreaMenu; }
 std::span<const MenuItem> page_breaks_menu_items() { return kPageBreaksMenu; }
 
-PageLayoutFlags page_layout_flags(const GuiState& state) {
+PageLayoutFlags page_layout_flags(const engine::Engine& engine) {
   PageLayoutFlags flags;
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const engine::Document* doc = engine::active_document_or_null(engine);
   if (!doc) return flags;
   const model::Workbook& book = *doc->workbook;
   if (book.active_sheet >= book.sheets.size()) return flags;
@@ -106,10 +104,10 @@ PageLayoutFlags page_layout_flags(const GuiState& state) {
   return flags;
 }
 
-std::optional<uint32_t> rotatable_shape(const GuiState& state) {
-  const std::optional<uint32_t> id = state.grid.selected_object;
+std::optional<uint32_t> rotatable_shape(const RibbonView& view) {
+  const std::optional<uint32_t> id = view.grid.selected_object;
   if (!id) return std::nullopt;
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   if (!doc) return std::nullopt;
   const model::Workbook& book = *doc->workbook;
   if (book.active_sheet >= book.sheets.size()) return std::nullopt;
@@ -119,22 +117,22 @@ std::optional<uint32_t> rotatable_shape(const GuiState& state) {
   return found ? id : std::nullopt;
 }
 
-void gridlines_column(GuiState& state, tk::Ui& ui, bool view_flag, bool print_flag,
+void gridlines_column(const RibbonView& view, tk::Ui& ui, bool view_flag, bool print_flag,
                       std::string_view view_text, std::string_view print_text) {
-  strong_heading(state, ui, "Gridlines");
-  sheet_option_box(state, ui, view_flag, view_text, "view.gridlines");
-  sheet_option_box(state, ui, print_flag, print_text, "pageLayout.printGridlines");
+  strong_heading(view, ui, "Gridlines");
+  sheet_option_box(view, ui, view_flag, view_text, "view.gridlines");
+  sheet_option_box(view, ui, print_flag, print_text, "pageLayout.printGridlines");
 }
 
-void headings_column(GuiState& state, tk::Ui& ui, bool view_flag, bool print_flag, std::string_view view_text,
-                     std::string_view print_text) {
-  strong_heading(state, ui, "Headings");
-  sheet_option_box(state, ui, view_flag, view_text, "view.headings");
-  sheet_option_box(state, ui, print_flag, print_text, "pageLayout.printHeadings");
+void headings_column(const RibbonView& view, tk::Ui& ui, bool view_flag, bool print_flag,
+                     std::string_view view_text, std::string_view print_text) {
+  strong_heading(view, ui, "Headings");
+  sheet_option_box(view, ui, view_flag, view_text, "view.headings");
+  sheet_option_box(view, ui, print_flag, print_text, "pageLayout.printHeadings");
 }
 
-void theme_preset_row(GuiState& state, tk::Ui& ui, const engine::PageThemePreset& preset) {
-  ribbon_control(state, ui, "pageLayout.theme", [&](tk::Ui& row) {
+void theme_preset_row(const RibbonView& view, tk::Ui& ui, const engine::PageThemePreset& preset) {
+  ribbon_control(view, ui, "pageLayout.theme", [&](tk::Ui& row) {
     for (size_t accent = 4; accent < 10; ++accent) {
       painter::Rect swatch = row.allocate_space({12, 12});
       row.painter().rect_filled(swatch, painter::CornerRadii::same(1), rgb_colour(preset.colors[accent]));
@@ -142,33 +140,33 @@ void theme_preset_row(GuiState& state, tk::Ui& ui, const engine::PageThemePreset
     // Theme names are data, drawn as they stand.
     if (row.button(preset.name).clicked) {
       row.close_menu();
-      run_command(state, "pageLayout.theme", Json{{"name", preset.name}});
+      view.commands.run("pageLayout.theme", Json{{"name", preset.name}});
     }
   });
 }
 
-void page_theme_menu(GuiState& state, tk::Ui& ui) {
+void page_theme_menu(const RibbonView& view, tk::Ui& ui) {
   for (const engine::PageThemePreset& preset : engine::page_theme_presets())
-    theme_preset_row(state, ui, preset);
+    theme_preset_row(view, ui, preset);
 }
 
-void margins_menu(GuiState& state, tk::Ui& ui) { command_menu_items(state, ui, kMarginsMenu); }
-void orientation_menu(GuiState& state, tk::Ui& ui) { command_menu_items(state, ui, kOrientationMenu); }
-void print_area_menu(GuiState& state, tk::Ui& ui) { command_menu_items(state, ui, kPrintAreaMenu); }
-void page_breaks_menu(GuiState& state, tk::Ui& ui) { command_menu_items(state, ui, kPageBreaksMenu); }
+void margins_menu(const RibbonView& view, tk::Ui& ui) { command_menu_items(view, ui, kMarginsMenu); }
+void orientation_menu(const RibbonView& view, tk::Ui& ui) { command_menu_items(view, ui, kOrientationMenu); }
+void print_area_menu(const RibbonView& view, tk::Ui& ui) { command_menu_items(view, ui, kPrintAreaMenu); }
+void page_breaks_menu(const RibbonView& view, tk::Ui& ui) { command_menu_items(view, ui, kPageBreaksMenu); }
 
-void paper_size_menu(GuiState& state, tk::Ui& ui) {
+void paper_size_menu(const RibbonView& view, tk::Ui& ui) {
   for (std::string_view paper : kPaperSizes) {
-    ribbon_control(state, ui, "pageLayout.size", [&](tk::Ui& row) {
+    ribbon_control(view, ui, "pageLayout.size", [&](tk::Ui& row) {
       if (row.button(paper).clicked) {
         row.close_menu();
-        run_command(state, "pageLayout.size", Json{{"paper", paper}});
+        view.commands.run("pageLayout.size", Json{{"paper", paper}});
       }
     });
   }
 }
 
-void rotate_menu(GuiState& state, tk::Ui& ui, uint32_t shape) {
+void rotate_menu(const RibbonView& view, tk::Ui& ui, uint32_t shape) {
   const std::string id = std::to_string(shape);
   const std::string right = R"({"kind":"shape","id":)" + id + R"(,"by":90})";
   const std::string left = R"({"kind":"shape","id":)" + id + R"(,"by":-90})";
@@ -181,73 +179,72 @@ void rotate_menu(GuiState& state, tk::Ui& ui, uint32_t shape) {
       {"Flip Horizontal", "arrange.rotate", horizontal},
       {"-"},
   };
-  command_menu_items(state, ui, items);
+  command_menu_items(view, ui, items);
   const Palette pal = ui_palette(ui.ctx());
-  auto galley = ui.painter().layout(std::string(tr(state.ui.language, "More Rotation Options\xE2\x80\xA6")),
-                                    ui_font(12.5f), pal.text);
+  auto galley = ui.painter().layout(
+      std::string(tr(view.settings.language, "More Rotation Options\xE2\x80\xA6")), ui_font(12.5f), pal.text);
   tk::Response r =
       ui.allocate_response({std::max(220.f, galley->size().x + 24), 22}, tk::Sense::click_only());
   if (r.hovered) ui.painter().rect_filled(r.rect, painter::CornerRadii::same(4), pal.hover_bg);
   ui.painter().galley({r.rect.min.x + 8, r.rect.center().y - galley->size().y / 2}, galley, pal.text);
   if (r.clicked) {
     ui.close_menu();
-    state.task_pane = "formatShape";
+    view.task_pane = "formatShape";
   }
 }
 
-void page_layout_tab(GuiState& state, tk::Ui& ui) {
-  const PageLayoutFlags flags = page_layout_flags(state);
+void page_layout_tab(const RibbonView& view, tk::Ui& ui) {
+  const PageLayoutFlags flags = page_layout_flags(view.engine);
 
-  tk::Response themes = page_menu_button(state, ui, Icon::Themes, "Themes", "Themes", "pageLayout.theme",
-                                         [&](tk::Ui& body) { page_theme_menu(state, body); });
-  keytip_badge_best(state.keytips, ui, themes, kThemeKeytip);
+  tk::Response themes = page_menu_button(view, ui, Icon::Themes, "Themes", "Themes", "pageLayout.theme",
+                                         [&](tk::Ui& body) { page_theme_menu(view, body); });
+  keytip_badge_best(view.keytips, ui, themes, kThemeKeytip);
   ribbon_group_separator(ui);
 
-  tk::Response margins =
-      page_menu_button(state, ui, Icon::Margins, "Margins", "Margins", "pageLayout.margins",
-                       [&](tk::Ui& body) { margins_menu(state, body); });
-  keytip_badge_prefixes(state.keytips, ui, margins, kMarginsKeytips);
+  tk::Response margins = page_menu_button(view, ui, Icon::Margins, "Margins", "Margins", "pageLayout.margins",
+                                          [&](tk::Ui& body) { margins_menu(view, body); });
+  keytip_badge_prefixes(view.keytips, ui, margins, kMarginsKeytips);
   tk::Response orientation =
-      page_menu_button(state, ui, Icon::PageOrientation, "Page Layout|Orientation", "Page Layout|Orientation",
-                       "pageLayout.orientation", [&](tk::Ui& body) { orientation_menu(state, body); });
-  keytip_badge(state.keytips, ui, orientation, "pageLayout.orientation");
-  tk::Response size = page_menu_button(state, ui, Icon::PaperSize, "Size", "Paper Size", "pageLayout.size",
-                                       [&](tk::Ui& body) { paper_size_menu(state, body); });
-  keytip_badge(state.keytips, ui, size, "pageLayout.size");
+      page_menu_button(view, ui, Icon::PageOrientation, "Page Layout|Orientation", "Page Layout|Orientation",
+                       "pageLayout.orientation", [&](tk::Ui& body) { orientation_menu(view, body); });
+  keytip_badge(view.keytips, ui, orientation, "pageLayout.orientation");
+  tk::Response size = page_menu_button(view, ui, Icon::PaperSize, "Size", "Paper Size", "pageLayout.size",
+                                       [&](tk::Ui& body) { paper_size_menu(view, body); });
+  keytip_badge(view.keytips, ui, size, "pageLayout.size");
   tk::Response area =
-      page_menu_button(state, ui, Icon::PrintArea, "Print\nArea", "Print Area", "pageLayout.printArea",
-                       [&](tk::Ui& body) { print_area_menu(state, body); });
-  keytip_badge_best(state.keytips, ui, area, kPrintAreaKeytip);
+      page_menu_button(view, ui, Icon::PrintArea, "Print\nArea", "Print Area", "pageLayout.printArea",
+                       [&](tk::Ui& body) { print_area_menu(view, body); });
+  keytip_badge_best(view.keytips, ui, area, kPrintAreaKeytip);
   tk::Response breaks =
-      page_menu_button(state, ui, Icon::PageBreaks, "Breaks", "Page Breaks", "pageLayout.breaks",
-                       [&](tk::Ui& body) { page_breaks_menu(state, body); });
-  keytip_badge_prefixes(state.keytips, ui, breaks, kBreaksKeytips);
+      page_menu_button(view, ui, Icon::PageBreaks, "Breaks", "Page Breaks", "pageLayout.breaks",
+                       [&](tk::Ui& body) { page_breaks_menu(view, body); });
+  keytip_badge_prefixes(view.keytips, ui, breaks, kBreaksKeytips);
   {
     tk::Response r = large_button(ui, Icon::PrintTitles, 0, "Print\nTitles", "Print Titles", false);
     // The key tip runs the command; a click opens the dialog on its Sheet tab.
-    keytip_badge(state.keytips, ui, r, "pageLayout.printTitles");
-    if (r.clicked) open_dialog(state, "pageSetup", Json{{"tab", "Sheet"}});
+    keytip_badge(view.keytips, ui, r, "pageLayout.printTitles");
+    if (r.clicked) view.commands.open_dialog("pageSetup", Json{{"tab", "Sheet"}});
   }
   ribbon_group_separator(ui);
 
-  const std::string view_text(tr(state.ui.language, "Sheet Options|View"));
-  const std::string print_text(tr(state.ui.language, "Print"));
+  const std::string view_text(tr(view.settings.language, "Sheet Options|View"));
+  const std::string print_text(tr(view.settings.language, "Print"));
   ui.vertical([&](tk::Ui& column) {
-    gridlines_column(state, column, flags.view_gridlines, flags.print_gridlines, view_text, print_text);
+    gridlines_column(view, column, flags.view_gridlines, flags.print_gridlines, view_text, print_text);
   });
   ui.vertical([&](tk::Ui& column) {
-    headings_column(state, column, flags.view_headings, flags.print_headings, view_text, print_text);
+    headings_column(view, column, flags.view_headings, flags.print_headings, view_text, print_text);
   });
-  ribbon_control(state, ui, "view.rightToLeft", [&](tk::Ui& c) {
+  ribbon_control(view, ui, "view.rightToLeft", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::SheetRtl, 0, "Sheet\nRight-to-Left", "Sheet Right-to-Left", false);
     if (flags.right_to_left)
       c.painter().rect_stroke(r.rect.expand(-0.5f), painter::CornerRadii::same(5),
                               {1, ui_palette(c.ctx()).separator});
-    if (r.clicked) run_command(state, "view.rightToLeft", Json{{"on", !flags.right_to_left}});
+    if (r.clicked) view.commands.run("view.rightToLeft", Json{{"on", !flags.right_to_left}});
   });
   ribbon_group_separator(ui);
 
-  const std::optional<uint32_t> shape = rotatable_shape(state);
+  const std::optional<uint32_t> shape = rotatable_shape(view);
   ui.horizontal([&](tk::Ui& group) {
     if (!shape) group.set_enabled(false);
     tk::Response r = large_button(group, Icon::Rotate, 0, "Rotate", "Rotate Objects", true);
@@ -256,8 +253,8 @@ void page_layout_tab(GuiState& state, tk::Ui& ui) {
       const painter::PaintColor veil = ui_palette(group.ctx()).surface_bg.faded(0.6f);
       group.painter().rect_filled(r.rect, painter::CornerRadii::same(4), veil);
     }
-    keytip_badge(state.keytips, group, r, "arrange.rotate");
-    if (shape) dropdown_below(group, r, false, [&](tk::Ui& body) { rotate_menu(state, body, *shape); });
+    keytip_badge(view.keytips, group, r, "arrange.rotate");
+    if (shape) dropdown_below(group, r, false, [&](tk::Ui& body) { rotate_menu(view, body, *shape); });
   });
 }
 

@@ -4,16 +4,12 @@
 
 #include "engine/document.h"
 #include "toolkit/popup.h"
-#include "ui/clipboard.h"
-#include "ui/command_routing.h"
-#include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/title_menus.h"
 #include "ui/theme/palette.h"
-#include "ui/ui_effects.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -36,9 +32,9 @@ ToolbarColours toolbar_colours(bool dark) {
               : ToolbarColours{rgb(0x242424), rgb(0x616161), rgb(0xB0B0B0), rgb(0x107C41)};
 }
 
-void autosave_switch(GuiState& state, tk::Ui& ui, const ToolbarColours& colours) {
+void autosave_switch(const RibbonView& view, tk::Ui& ui, const ToolbarColours& colours) {
   tk::Response r = ui.allocate_response({30, 16}, tk::Sense::click_only());
-  const bool on = state.ui.autosave;
+  const bool on = view.settings.autosave;
   tk::Painter& p = ui.painter();
   if (on) p.rect_filled(r.rect, painter::CornerRadii::same(8), colours.on);
   p.rect_stroke(r.rect.expand(-0.5f), painter::CornerRadii::same(8), {1, on ? colours.on : colours.icon});
@@ -48,36 +44,36 @@ void autosave_switch(GuiState& state, tk::Ui& ui, const ToolbarColours& colours)
   else
     p.circle_filled({r.rect.min.x + 8, cy}, 5, colours.icon);
   r.on_hover_text("AutoSave: save after every change (workbooks saved to a file)");
-  if (r.clicked) state.ui.autosave = !state.ui.autosave;
+  if (r.clicked) view.settings.autosave = !view.settings.autosave;
 }
 
-void save_now(GuiState& state) {
-  grid::GridHost host = grid_host(state);
-  if (!grid::commit_cell_edit(state.grid, host, 0, 0, false, false)) return;
-  run_command(state, "file.save", Json::object());
+void save_now(const RibbonView& view) {
+  grid::GridHost host = view.commands.grid_host();
+  if (!grid::commit_cell_edit(view.grid, host, 0, 0, false, false)) return;
+  view.commands.run("file.save", Json::object());
 }
 
 }  // namespace
 
-std::string document_title_text(const GuiState& state) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+std::string document_title_text(const engine::Engine& engine) {
+  const engine::Document* doc = engine::active_document_or_null(engine);
   if (!doc) return {};
   std::string title = engine::document_display_name(*doc);
   if (doc->dirty()) title += " \xE2\x80\xA2";
   return title;
 }
 
-std::vector<std::string> undo_history_labels(const GuiState& state) {
+std::vector<std::string> undo_history_labels(const engine::Engine& engine) {
   std::vector<std::string> labels;
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const engine::Document* doc = engine::active_document_or_null(engine);
   if (!doc) return labels;
   for (auto it = doc->undo.rbegin(); it != doc->undo.rend() && labels.size() < kUndoListLength; ++it)
     labels.push_back(it->label);
   return labels;
 }
 
-void undo_history_menu(GuiState& state, tk::Ui& ui) {
-  std::vector<std::string> labels = undo_history_labels(state);
+void undo_history_menu(const RibbonView& view, tk::Ui& ui) {
+  std::vector<std::string> labels = undo_history_labels(view.engine);
   if (labels.empty()) {
     ui.label("Can't Undo");
     return;
@@ -86,12 +82,12 @@ void undo_history_menu(GuiState& state, tk::Ui& ui) {
     if (ui.button("Undo " + labels[n - 1]).clicked) {
       ui.close_menu();
       // `edit.undo` counts the entries it takes back in `steps`.
-      run_command(state, "edit.undo", Json{{"steps", n}});
+      view.commands.run("edit.undo", Json{{"steps", n}});
     }
   }
 }
 
-void more_commands_menu(GuiState& state, tk::Ui& ui) {
+void more_commands_menu(const RibbonView& view, tk::Ui& ui) {
   static constexpr std::pair<std::string_view, std::string_view> kEntries[] = {
       {"New Workbook", "file.new"},
       {"Open\xE2\x80\xA6", "file.open"},
@@ -102,56 +98,56 @@ void more_commands_menu(GuiState& state, tk::Ui& ui) {
   for (auto [label, command] : kEntries) {
     if (ui.button(label).clicked) {
       ui.close_menu();
-      run_ribbon_target(state, command, Json::object());
+      run_ribbon_target(view, command, Json::object());
     }
   }
   if (ui.button("Print\xE2\x80\xA6").clicked) {
     ui.close_menu();
-    CommandOutcome result = submit_print_job(state, Json::object());
-    if (!result) show_command_error(state, result.error());
+    core::Result<Json> result = view.commands.submit_print_job(Json::object());
+    if (!result) view.commands.show_error(result.error());
   }
 }
 
-void quick_access_toolbar(GuiState& state, tk::Ui& ui, painter::Rect bar) {
+void quick_access_toolbar(const RibbonView& view, tk::Ui& ui, painter::Rect bar) {
   const ToolbarColours colours = toolbar_colours(ui_palette(ui.ctx()).dark);
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   const bool can_undo = doc && !doc->undo.empty();
   const bool can_redo = doc && !doc->redo.empty();
 
   ui.add_space(8);
-  autosave_switch(state, ui, colours);
+  autosave_switch(view, ui, colours);
   ui.add_space(6);
   tk::Response home = small_button(ui, Icon::Home, colours.icon, "Home", kToolbarButton, kToolbarButton);
-  if (const std::optional<std::string>& typed = state.keytips.typed)
+  if (const std::optional<std::string>& typed = view.keytips.typed)
     if (auto keys = keytip_label(*typed, "start"))
       paint_keytip(ui.ctx(), typed, *keys, {home.rect.center().x, home.rect.max.y});
-  if (home.clicked) open_dialog(state, "start", Json::object());
+  if (home.clicked) view.commands.open_dialog("start", Json::object());
   if (small_button(ui, Icon::Save, colours.icon, "Save (\xE2\x8C\x98S)", kToolbarButton, kToolbarButton)
           .clicked)
-    save_now(state);
+    save_now(view);
   if (small_button(ui, Icon::Undo, can_undo ? colours.icon : colours.idle, "Undo (\xE2\x8C\x98Z)",
                    kToolbarButton, kToolbarButton)
           .clicked &&
       can_undo)
-    run_command(state, "edit.undo", Json::object());
+    view.commands.run("edit.undo", Json::object());
   tk::Response list = small_button(ui, Icon::ChevronDown, colours.icon, "Undo list", 14, kToolbarButton);
-  dropdown_below(ui, list, false, [&](tk::Ui& body) { undo_history_menu(state, body); });
+  dropdown_below(ui, list, false, [&](tk::Ui& body) { undo_history_menu(view, body); });
   if (small_button(ui, Icon::Redo, can_redo ? colours.icon : colours.idle, "Redo (\xE2\x8C\x98Y)",
                    kToolbarButton, kToolbarButton)
           .clicked &&
       can_redo)
-    run_command(state, "edit.redo", Json::object());
+    view.commands.run("edit.redo", Json::object());
   tk::Response more =
       small_button(ui, Icon::More, colours.icon, "More commands", kToolbarButton, kToolbarButton);
-  dropdown_below(ui, more, false, [&](tk::Ui& body) { more_commands_menu(state, body); });
+  dropdown_below(ui, more, false, [&](tk::Ui& body) { more_commands_menu(view, body); });
 
   // The right-side controls take the rest of the bar from its right edge.
   painter::Rect rest{{ui.cursor().x + 8, bar.min.y}, bar.max};
   tk::Ui right = ui.child(rest, tk::Direction::RightToLeft, "title_right");
   right.set_center_cross(true);
-  title_command_strip(state, right, kToolbarButton);
+  title_command_strip(view, right, kToolbarButton);
 
-  const std::string title = document_title_text(state);
+  const std::string title = document_title_text(view.engine);
   if (!title.empty())
     ui.painter().text(bar.center(), tk::Align2::center_center(), title,
                       {13, painter::FontFamily::named("ui-bold")}, colours.title);

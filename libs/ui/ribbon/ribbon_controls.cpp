@@ -6,12 +6,9 @@
 #include "engine/command_lookup.h"
 #include "toolkit/paint.h"
 #include "toolkit/popup.h"
-#include "ui/clipboard.h"
-#include "ui/command_routing.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
-#include "ui/ui_effects.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -38,21 +35,21 @@ bool command_in_this_build(std::string_view target) {
   return !spec || spec->handler != nullptr;
 }
 
-void run_ribbon_target(GuiState& state, std::string_view target, Json params) {
+void run_ribbon_target(const RibbonView& view, std::string_view target, Json params) {
   if (target.starts_with(kDialogPrefix)) {
-    open_dialog(state, target.substr(kDialogPrefix.size()), params);
+    view.commands.open_dialog(target.substr(kDialogPrefix.size()), params);
     return;
   }
   if (!command_in_this_build(target)) {
-    state.message_box = {"Varnell", std::string(target) + ": " + std::string(engine::kNotInThisBuild)};
+    view.message_box = {"Varnell", std::string(target) + ": " + std::string(engine::kNotInThisBuild)};
     return;
   }
   if (target == "edit.paste") {
-    paste_clipboard(state);
+    view.commands.paste();
   } else if (target == "edit.copy" || target == "edit.cut") {
-    copy_to_clipboard(state, target);
+    view.commands.copy_to_clipboard(target);
   } else {
-    run_command(state, target, std::move(params));
+    view.commands.run(target, std::move(params));
   }
 }
 
@@ -70,16 +67,17 @@ void menu_separator(tk::Ui& ui) {
                             {1, ui_palette(ui.ctx()).separator});
 }
 
-void command_menu_items(GuiState& state, tk::Ui& ui, std::span<const MenuItem> items, const Json* common) {
+void command_menu_items(const RibbonView& view, tk::Ui& ui, std::span<const MenuItem> items,
+                        const Json* common) {
   const Palette pal = ui_palette(ui.ctx());
-  const Language language = state.ui.language;
-  const std::optional<std::string>& typed = state.keytips.typed;
+  const Language language = view.settings.language;
+  const std::optional<std::string>& typed = view.keytips.typed;
   for (const MenuItem& item : items) {
     if (item.label == "-") {
       menu_separator(ui);
       continue;
     }
-    ribbon_control(state, ui, item.command, [&](tk::Ui& row) {
+    ribbon_control(view, ui, item.command, [&](tk::Ui& row) {
       const std::string_view label = tr(language, item.label);
       auto galley = row.painter().layout(std::string(label), ui_font(12.5f), pal.text);
       tk::Response r =
@@ -96,13 +94,13 @@ void command_menu_items(GuiState& state, tk::Ui& ui, std::span<const MenuItem> i
         row.close_menu();
         Json params = ribbon_item_params(item.params);
         if (common && common->is_object() && params.is_object()) params.update(*common);
-        run_ribbon_target(state, item.command, std::move(params));
+        run_ribbon_target(view, item.command, std::move(params));
       }
     });
   }
 }
 
-tk::Response ribbon_control(GuiState& state, tk::Ui& ui, std::string_view target,
+tk::Response ribbon_control(const RibbonView& view, tk::Ui& ui, std::string_view target,
                             const std::function<void(tk::Ui&)>& add) {
   const bool available = command_in_this_build(target);
   tk::Response area = ui.horizontal([&](tk::Ui& row) {
@@ -112,7 +110,7 @@ tk::Response ribbon_control(GuiState& state, tk::Ui& ui, std::string_view target
   if (!available) {
     const painter::PaintColor veil = ui_palette(ui.ctx()).surface_bg.faded(0.6f);
     ui.painter().rect_filled(area.rect, painter::CornerRadii::same(4), veil);
-    area.on_hover_text(tr(state.ui.language, kUnavailableTooltip));
+    area.on_hover_text(tr(view.settings.language, kUnavailableTooltip));
   }
   return area;
 }

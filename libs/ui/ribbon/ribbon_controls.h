@@ -12,8 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+struct Response;
+class Ui;
+}  // namespace tk
 
 namespace ui {
 
@@ -35,7 +39,7 @@ bool command_in_this_build(std::string_view target);
 // Runs a menu or button target: "dialog:" opens the dialog, `edit.paste`
 // pastes through the clipboard path, `edit.copy`/`edit.cut` copy, anything
 // else runs the command. A target this build lacks shows why instead.
-void run_ribbon_target(GuiState& state, std::string_view target, nlohmann::json params);
+void run_ribbon_target(const RibbonView& view, std::string_view target, nlohmann::json params);
 
 // Lays `add` out in a column exactly `width` wide (scroll areas otherwise
 // take every point a pop-up offers).
@@ -47,13 +51,13 @@ void menu_separator(tk::Ui& ui);
 // Draws the entries top to bottom inside an open menu and runs the clicked
 // one, closing the menu. The members of `common` join every entry's
 // parameters (the object a menu acts on, say).
-void command_menu_items(GuiState& state, tk::Ui& ui, std::span<const MenuItem> items,
+void command_menu_items(const RibbonView& view, tk::Ui& ui, std::span<const MenuItem> items,
                         const nlohmann::json* common = nullptr);
 
 // Draws `add` into a row of its own; when `target` is missing from this build
 // the row is disabled, faded and explains why on hover. The response covers
 // what `add` drew.
-tk::Response ribbon_control(GuiState& state, tk::Ui& ui, std::string_view target,
+tk::Response ribbon_control(const RibbonView& view, tk::Ui& ui, std::string_view target,
                             const std::function<void(tk::Ui&)>& add);
 
 // Badges centred on a control's horizontal middle at its bottom edge: for one
@@ -82,7 +86,7 @@ void menu_with_submenus(tk::Ui& ui,
 // opened at once by `open_now`.
 void dropdown_below(tk::Ui& ui, const tk::Response& anchor, bool open_now,
                     const std::function<void(tk::Ui&)>& body);
-// True once when the pending drop-down request (GuiState::dropdown_request)
+// True once when the pending drop-down request (RibbonView::dropdown_request)
 // names `id`; consumes it.
 bool take_dropdown_request(std::optional<std::string>& request, std::string_view id);
 

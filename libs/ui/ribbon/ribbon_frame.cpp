@@ -8,7 +8,6 @@
 #include "toolkit/area.h"
 #include "toolkit/paint.h"
 #include "ui/backstage/backstage.h"
-#include "ui/command_routing.h"
 #include "ui/grid/grid_state.h"
 #include "ui/ribbon/quick_access_toolbar.h"
 #include "ui/ribbon/ribbon_tabs.h"
@@ -28,26 +27,26 @@ painter::PaintColor theme_rgb(uint32_t rgb) {
   return painter::PaintColor::from_rgb(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
 }
 
-void ribbon_content(GuiState& state, tk::Ui& ui, const Palette& palette, bool collapsed) {
+void ribbon_content(const RibbonView& view, tk::Ui& ui, const Palette& palette, bool collapsed) {
   const float width = ui.available_size().x;
   painter::Rect strip_rect = painter::Rect::from_min_size(ui.cursor(), {width, kRibbonStripHeight});
   tk::Ui strip = ui.child(strip_rect, tk::Direction::LeftToRight, "ribbon_tab_strip");
   strip.set_center_cross(true);
-  ribbon_tab_strip(state, strip, collapsed);
+  ribbon_tab_strip(view, strip, collapsed);
   ui.allocate_space(strip_rect.size());
   if (collapsed) return;
   painter::Rect body = ui.allocate_space({width, kRibbonBodyHeight});
   ui.painter().rect_filled(body, painter::CornerRadii::same(10), palette.surface_bg);
   ui.painter().rect_stroke(body.expand(-0.5f), painter::CornerRadii::same(10), {1, palette.border});
   painter::Rect groups{{body.min.x + 10, body.min.y + 6}, {body.max.x - 10, body.max.y - 6}};
-  ribbon_group_row(state, ui, groups);
+  ribbon_group_row(view, ui, groups);
 }
 
 tk::Id title_drag_id() { return tk::Id::make("title_bar").with("drag_title"); }
 
 }  // namespace
 
-void title_bar(GuiState& state, tk::Context& ctx) {
+void title_bar(const RibbonView& view, tk::Context& ctx) {
   const Palette palette = ui_palette(ctx);
   tk::Panel::top("title_bar")
       .exact_size(kTitleBarHeight)
@@ -62,7 +61,7 @@ void title_bar(GuiState& state, tk::Context& ctx) {
           ui.ctx().send_viewport_command({tk::ViewportCommand::Kind::ToggleMaximize, {}, 0});
         tk::Ui row = ui.child(bar, tk::Direction::LeftToRight, "title_bar_content");
         row.set_center_cross(true);
-        quick_access_toolbar(state, row, bar);
+        quick_access_toolbar(view, row, bar);
       });
 }
 
@@ -80,9 +79,9 @@ std::optional<TitleDragRects> title_drag_rects(const tk::Context& ctx) {
   return rects;
 }
 
-void ribbon(GuiState& state, tk::Context& ctx) {
+void ribbon(const RibbonView& view, tk::Context& ctx) {
   const Palette palette = ui_palette(ctx);
-  const bool collapsed = state.ui.ribbon_collapsed;
+  const bool collapsed = view.settings.ribbon_collapsed;
   tk::Frame frame = chrome_frame(palette);
   tk::Panel::top("ribbon")
       .exact_size(collapsed ? kRibbonCollapsedHeight : kRibbonHeight)
@@ -93,13 +92,13 @@ void ribbon(GuiState& state, tk::Context& ctx) {
         inner.max.x -= 10;
         inner.max.y -= 6;
         tk::Ui content = ui.child(inner, tk::Direction::TopDown, "ribbon_content");
-        ribbon_content(state, content, palette, collapsed);
+        ribbon_content(view, content, palette, collapsed);
       });
 }
 
-void file_button(GuiState& state, tk::Ui& ui) {
-  if (ui.button(tr(state.ui.language, "File")).clicked && !state.backstage)
-    open_backstage_page(state, BackstagePage::Home);
+void file_button(const RibbonView& view, tk::Ui& ui) {
+  if (ui.button(tr(view.settings.language, "File")).clicked && !view.backstage)
+    view.commands.open_backstage(BackstagePage::Home);
 }
 
 void ribbon_group_separator(tk::Ui& ui) {
@@ -108,9 +107,9 @@ void ribbon_group_separator(tk::Ui& ui) {
   ui.painter().line_segment({x, r.min.y + 6}, {x, r.max.y - 6}, {1, ui_palette(ui.ctx()).separator});
 }
 
-std::vector<std::string> contextual_tab_names(const GuiState& state) {
+std::vector<std::string> contextual_tab_names(const RibbonView& view) {
   std::vector<std::string> names;
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   if (!doc || doc->workbook->active_sheet >= doc->workbook->sheets.size()) return names;
   const model::Sheet& sheet = *doc->workbook->sheets[doc->workbook->active_sheet];
   const core::CellRef active = doc->selection.active;
@@ -120,10 +119,10 @@ std::vector<std::string> contextual_tab_names(const GuiState& state) {
       break;
     }
   }
-  if (state.grid.page_view.header_footer_edit) names.emplace_back("Header & Footer");
-  if (state.selected_chart) {
+  if (view.grid.page_view.header_footer_edit) names.emplace_back("Header & Footer");
+  if (view.selected_chart) {
     for (const model::Chart& chart : sheet.charts) {
-      if (chart.id == *state.selected_chart) {
+      if (chart.id == *view.selected_chart) {
         names.emplace_back("Chart Design");
         break;
       }
@@ -132,8 +131,8 @@ std::vector<std::string> contextual_tab_names(const GuiState& state) {
   return names;
 }
 
-std::array<painter::PaintColor, 12> active_theme_colors(const GuiState& state) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+std::array<painter::PaintColor, 12> active_theme_colors(const engine::Engine& engine) {
+  const engine::Document* doc = engine::active_document_or_null(engine);
   const model::Theme theme = doc ? *doc->workbook->theme : model::theme_default();
   std::array<painter::PaintColor, 12> colors;
   for (size_t i = 0; i < colors.size(); ++i) colors[i] = theme_rgb(theme.colors[i]);

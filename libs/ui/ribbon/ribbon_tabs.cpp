@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "ui/keytips/keytip_badges.h"
-#include "ui/paper_view/header_footer_tab.h"
 #include "ui/ribbon/automate_tab.h"
 #include "ui/ribbon/chart_design_tab.h"
 #include "ui/ribbon/data_tab.h"
@@ -31,10 +30,10 @@ struct GroupRowScroll {
   float content_width = 0;
 };
 
-void tab_keytip(GuiState& state, tk::Ui& ui, std::string_view tab, const tk::Response& r) {
-  const std::optional<std::string>& typed = state.keytips.typed;
+void tab_keytip(const RibbonView& view, tk::Ui& ui, std::string_view tab, const tk::Response& r) {
+  const std::optional<std::string>& typed = view.keytips.typed;
   if (!typed || !typed->empty()) return;
-  for (const KeyTipRow& row : state.keytip_rows) {
+  for (const KeyTipRow& row : view.keytip_rows) {
     if (row.kind == 5 && row.target == tab) {
       if (!row.keys.empty()) paint_keytip(ui.ctx(), typed, row.keys, {r.rect.center().x, r.rect.max.y - 1});
       return;
@@ -46,17 +45,17 @@ void tab_keytip(GuiState& state, tk::Ui& ui, std::string_view tab, const tk::Res
 
 std::span<const std::string_view> fixed_ribbon_tabs() { return kFixedTabs; }
 
-void ribbon_tab_strip(GuiState& state, tk::Ui& ui, bool collapsed_at_start) {
+void ribbon_tab_strip(const RibbonView& view, tk::Ui& ui, bool collapsed_at_start) {
   const Palette pal = ui_palette(ui.ctx());
   ui.add_space(8);
-  file_button(state, ui);
-  std::vector<std::string> contextual = contextual_tab_names(state);
+  file_button(view, ui);
+  std::vector<std::string> contextual = contextual_tab_names(view);
   std::vector<std::string_view> tabs(std::begin(kFixedTabs), std::end(kFixedTabs));
   for (const std::string& name : contextual) tabs.push_back(name);
   for (std::string_view tab : tabs) {
-    const bool active = tab == state.ui.ribbon_tab;
+    const bool active = tab == view.settings.ribbon_tab;
     const bool is_contextual = std::find(contextual.begin(), contextual.end(), tab) != contextual.end();
-    std::string text(tr(state.ui.language, tab));
+    std::string text(tr(view.settings.language, tab));
     painter::FontKey font{13.5f, painter::FontFamily::named(active ? "ui-bold" : "ui")};
     painter::PaintColor colour = is_contextual ? pal.accent : active ? pal.text : pal.text_muted;
     auto galley = ui.painter().layout(text, font, colour);
@@ -76,47 +75,47 @@ void ribbon_tab_strip(GuiState& state, tk::Ui& ui, bool collapsed_at_start) {
     }
     if (r.clicked) {
       if (!active || collapsed_at_start) {
-        state.ui.ribbon_tab = std::string(tab);
-        state.ui.ribbon_collapsed = false;
+        view.settings.ribbon_tab = std::string(tab);
+        view.settings.ribbon_collapsed = false;
       } else {
-        state.ui.ribbon_collapsed = true;
+        view.settings.ribbon_collapsed = true;
       }
     }
-    if (r.double_clicked) state.ui.ribbon_collapsed = !collapsed_at_start;
-    tab_keytip(state, ui, tab, r);
+    if (r.double_clicked) view.settings.ribbon_collapsed = !collapsed_at_start;
+    tab_keytip(view, ui, tab, r);
   }
 }
 
-void ribbon_tab_body(GuiState& state, tk::Ui& ui) {
+void ribbon_tab_body(const RibbonView& view, tk::Ui& ui) {
   // Tabs without a builder in this build show Home, like unknown names.
-  const std::string& tab = state.ui.ribbon_tab;
+  const std::string& tab = view.settings.ribbon_tab;
   if (tab == "Insert")
-    insert_tab(state, ui);
+    insert_tab(view, ui);
   else if (tab == "Draw")
-    draw_tab(state, ui);
+    draw_tab(view, ui);
   else if (tab == "Page Layout")
-    page_layout_tab(state, ui);
+    page_layout_tab(view, ui);
   else if (tab == "Formulas")
-    formulas_tab(state, ui);
+    formulas_tab(view, ui);
   else if (tab == "Data")
-    data_tab(state, ui);
+    data_tab(view, ui);
   else if (tab == "Review")
-    review_tab(state, ui);
+    review_tab(view, ui);
   else if (tab == "Automate")
-    automate_tab(state, ui);
+    automate_tab(view, ui);
   else if (tab == "View")
-    view_tab(state, ui);
+    view_tab(view, ui);
   else if (tab == "Table Design")
-    table_design_tab(state, ui);
+    table_design_tab(view, ui);
   else if (tab == "Header & Footer")
-    header_footer_field_buttons(state, ui);
+    view.header_footer_fields(ui);
   else if (tab == "Chart Design")
-    chart_design_tab(state, ui);
+    chart_design_tab(view, ui);
   else
-    home_tab(state, ui);
+    home_tab(view, ui);
 }
 
-void ribbon_group_row(GuiState& state, tk::Ui& ui, painter::Rect rect) {
+void ribbon_group_row(const RibbonView& view, tk::Ui& ui, painter::Rect rect) {
   tk::Context& ctx = ui.ctx();
   const tk::Id id = ui.make_id("ribbon_tab_body_area");
   GroupRowScroll scroll = ctx.data().get_temp<GroupRowScroll>(id).value_or(GroupRowScroll{});
@@ -133,7 +132,7 @@ void ribbon_group_row(GuiState& state, tk::Ui& ui, painter::Rect rect) {
   row.set_clip_rect({{std::max(rect.min.x, clip.min.x), std::max(rect.min.y, clip.min.y)},
                      {std::min(rect.max.x, clip.max.x), std::min(rect.max.y, clip.max.y)}});
   row.set_center_cross(true);
-  ribbon_tab_body(state, row);
+  ribbon_tab_body(view, row);
   scroll.content_width = row.min_rect().width();
   if (scroll.content_width > room) {
     // A thin bar under the groups shows where the view is.

@@ -5,8 +5,12 @@
 #include <span>
 #include <string_view>
 
-#include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "painter/geometry.h"
+#include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 
@@ -15,14 +19,14 @@ std::span<const std::string_view> fixed_ribbon_tabs();
 
 // The File button, the fixed tabs and the contextual ones. `collapsed_at_start`
 // is whether the ribbon was collapsed when it began drawing.
-void ribbon_tab_strip(GuiState& state, tk::Ui& ui, bool collapsed_at_start);
+void ribbon_tab_strip(const RibbonView& view, tk::Ui& ui, bool collapsed_at_start);
 
 // Draws the builder of `ribbonTab`; a tab without a builder in this build
 // shows the Home tab.
-void ribbon_tab_body(GuiState& state, tk::Ui& ui);
+void ribbon_tab_body(const RibbonView& view, tk::Ui& ui);
 
 // The group row: scrolls sideways when the tab is wider than the window, by
 // the wheel over it, so every group stays reachable at any width.
-void ribbon_group_row(GuiState& state, tk::Ui& ui, painter::Rect rect);
+void ribbon_group_row(const RibbonView& view, tk::Ui& ui, painter::Rect rect);
 
 }  // namespace ui

@@ -5,10 +5,8 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "model/theme.h"
-#include "ui/command_routing.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/theme/palette.h"
-#include "ui/ui_effects.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -30,34 +28,34 @@ bool sheet_tab_menu_row(tk::Ui& ui, std::string_view label) {
 
 // The tab menu's own entries; the Tab Color entry's sub-menu is drawn beside
 // them by the caller. True when that entry asks for its sub-menu.
-bool sheet_tab_entries(GuiState& state, size_t sheet, std::string_view sheet_name, tk::Ui& ui,
+bool sheet_tab_entries(const SheetTabsView& view, size_t sheet, std::string_view sheet_name, tk::Ui& ui,
                        bool colour_open) {
   auto entry = [&](std::string_view label) {
     if (!sheet_tab_menu_row(ui, label)) return false;
     ui.close_menu();
     return true;
   };
-  if (entry("Insert Sheet")) run_command(state, "home.insertSheet", {{"before", sheet}});
-  if (entry("Delete")) run_command(state, "home.deleteSheet", {{"sheet", sheet}});
+  if (entry("Insert Sheet")) view.commands.run("home.insertSheet", {{"before", sheet}});
+  if (entry("Delete")) view.commands.run("home.deleteSheet", {{"sheet", sheet}});
   if (entry("Rename")) {
     // The tab strip shows its in-place editor on this tab from the next frame.
-    state.renaming_sheet = sheet;
-    state.rename_text = std::string(sheet_name);
-    state.rename_original = state.rename_text;
+    view.rename.sheet = sheet;
+    view.rename.text = std::string(sheet_name);
+    view.rename.original = view.rename.text;
   }
-  if (entry("Move or Copy\xE2\x80\xA6")) open_dialog(state, "moveSheet", {{"sheet", sheet}});
+  if (entry("Move or Copy\xE2\x80\xA6")) view.commands.open_dialog("moveSheet", {{"sheet", sheet}});
   if (entry("Duplicate"))
-    run_command(state, "sheet.move", {{"sheet", sheet}, {"to", sheet + 1}, {"copy", true}});
+    view.commands.run("sheet.move", {{"sheet", sheet}, {"to", sheet + 1}, {"copy", true}});
   tk::Response colour = submenu_button(ui, "Tab Color", colour_open);
   menu_separator(ui);
-  if (entry("Hide")) run_command(state, "sheet.hide", {{"sheet", sheet}});
-  if (entry("Unhide\xE2\x80\xA6")) run_command(state, "sheet.unhide", Json::object());
+  if (entry("Hide")) view.commands.run("sheet.hide", {{"sheet", sheet}});
+  if (entry("Unhide\xE2\x80\xA6")) view.commands.run("sheet.unhide", Json::object());
   menu_separator(ui);
   // Opening the menu on a tab does not activate it, and the protection
   // dialogs work on the active sheet: that is the one whose state counts.
-  const bool protected_now = active_sheet_protected(state);
+  const bool protected_now = active_sheet_protected(view.engine);
   if (entry(protected_now ? "Unprotect Sheet\xE2\x80\xA6" : "Protect Sheet\xE2\x80\xA6"))
-    open_dialog(state, protected_now ? "unprotectSheet" : "protectSheet", Json::object());
+    view.commands.open_dialog(protected_now ? "unprotectSheet" : "protectSheet", Json::object());
   // No command selects several sheets at once: the entry only closes the menu.
   (void)entry("Select All Sheets");
   return colour.hovered || colour.clicked;
@@ -65,45 +63,44 @@ bool sheet_tab_entries(GuiState& state, size_t sheet, std::string_view sheet_nam
 
 }  // namespace
 
-std::array<uint32_t, 12> tab_menu_theme_colours(const GuiState& state) {
+std::array<uint32_t, 12> tab_menu_theme_colours(const engine::Engine& engine) {
   std::array<uint32_t, 12> colours{};
-  if (const engine::Document* doc = engine::active_document_or_null(state.engine))
+  if (const engine::Document* doc = engine::active_document_or_null(engine))
     for (size_t i = 0; i < colours.size(); ++i) colours[i] = doc->workbook->theme->colors[i] & 0xFFFFFF;
   return colours;
 }
 
-bool active_sheet_protected(const GuiState& state) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+bool active_sheet_protected(const engine::Engine& engine) {
+  const engine::Document* doc = engine::active_document_or_null(engine);
   if (!doc) return false;
   const model::Workbook& wb = *doc->workbook;
   return wb.active_sheet < wb.sheets.size() && wb.sheets[wb.active_sheet]->protection.has_value();
 }
 
-void sheet_tab_menu(GuiState& state, size_t sheet, std::string_view sheet_name, tk::Ui& ui) {
+void sheet_tab_menu(const SheetTabsView& view, size_t sheet, std::string_view sheet_name, tk::Ui& ui) {
   menu_with_submenus(
       ui,
       [&](tk::Ui& main, std::optional<size_t> open) -> std::optional<size_t> {
-        if (sheet_tab_entries(state, sheet, sheet_name, main, open.has_value())) return size_t{0};
+        if (sheet_tab_entries(view, sheet, sheet_name, main, open.has_value())) return size_t{0};
         return std::nullopt;
       },
-      [&](tk::Ui& sub, size_t) { tab_color_menu(state, sheet, sub); });
+      [&](tk::Ui& sub, size_t) { tab_color_menu(view, sheet, sub); });
 }
 
-void tab_color_menu(GuiState& state, size_t sheet, tk::Ui& ui) {
-  std::optional<std::string> picked = color_palette(ui, tab_menu_theme_colours(state), "No Color");
+void tab_color_menu(const SheetTabsView& view, size_t sheet, tk::Ui& ui) {
+  std::optional<std::string> picked = color_palette(ui, tab_menu_theme_colours(view.engine), "No Color");
   if (!picked) return;
-  run_command(state, "sheet.tabColor", {{"sheet", sheet}, {"color", *picked}});
+  view.commands.run("sheet.tabColor", {{"sheet", sheet}, {"color", *picked}});
   ui.close_menu();
 }
 
-void chart_fill_color_menu(const std::array<uint32_t, 12>& theme, GuiState& state, uint32_t chart,
-                           size_t series, tk::Ui& ui) {
+void chart_fill_color_menu(const std::array<uint32_t, 12>& theme, const CommandRunner& commands,
+                           uint32_t chart, size_t series, tk::Ui& ui) {
   std::optional<std::string> picked = color_palette(ui, theme, "Automatic");
   if (!picked) return;
   // Automatic hands the series back to the chart's own colours.
   Json colour = *picked == "none" ? Json(nullptr) : Json(*picked);
-  run_command(state, "chart.formatSelection",
-              {{"chart", chart}, {"series", series}, {"color", std::move(colour)}});
+  commands.run("chart.formatSelection", {{"chart", chart}, {"series", series}, {"color", std::move(colour)}});
   ui.close_menu();
 }
 

@@ -6,8 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 
@@ -23,13 +26,13 @@ struct CurrentTable {
   bool last_col = false;
   bool filter_button = false;
 };
-std::optional<CurrentTable> current_table(const GuiState& state);
+std::optional<CurrentTable> current_table(const engine::Engine& engine);
 
 // Draws nothing when no table holds the active cell.
-void table_design_tab(GuiState& state, tk::Ui& ui);
+void table_design_tab(const RibbonView& view, tk::Ui& ui);
 
-void table_name_group(GuiState& state, tk::Ui& ui, const std::string& name);
-void table_row_options_column(GuiState& state, tk::Ui& ui, const CurrentTable& table);
-void table_column_options_column(GuiState& state, tk::Ui& ui, const CurrentTable& table);
+void table_name_group(const RibbonView& view, tk::Ui& ui, const std::string& name);
+void table_row_options_column(const RibbonView& view, tk::Ui& ui, const CurrentTable& table);
+void table_column_options_column(const RibbonView& view, tk::Ui& ui, const CurrentTable& table);
 
 }  // namespace ui

@@ -6,7 +6,6 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "tables/table_style_format.h"
-#include "ui/command_routing.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
 
@@ -51,9 +50,9 @@ void table_style_swatch(tk::Painter& painter, painter::Rect rect, const model::T
   painter.rect_stroke(rect.expand(-0.5f), {}, {1, painter::PaintColor::from_rgb(0xD2, 0xD2, 0xD2)});
 }
 
-void table_style_gallery(GuiState& state, tk::Ui& ui, std::string_view command) {
+void table_style_gallery(const RibbonView& view, tk::Ui& ui, std::string_view command) {
   ui.allocate_space({430, 0});
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   if (!doc) return;
   const engine::WorkbookPtr book = doc->workbook;
   const Palette pal = ui_palette(ui.ctx());
@@ -77,13 +76,13 @@ void table_style_gallery(GuiState& state, tk::Ui& ui, std::string_view command) 
   }
   if (chosen) {
     ui.close_menu();
-    run_command(state, command, nlohmann::json{{"style", *chosen}});
+    view.commands.run(command, nlohmann::json{{"style", *chosen}});
   }
 }
 
-void cell_style_gallery(GuiState& state, tk::Ui& ui) {
+void cell_style_gallery(const RibbonView& view, tk::Ui& ui) {
   ui.allocate_space({520, 0});
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   if (!doc) return;
   const engine::WorkbookPtr book = doc->workbook;
   const model::Theme& theme = *book->theme;
@@ -139,7 +138,7 @@ void cell_style_gallery(GuiState& state, tk::Ui& ui) {
   }
   if (chosen) {
     ui.close_menu();
-    run_command(state, "home.cellStyle", nlohmann::json{{"name", *chosen}});
+    view.commands.run("home.cellStyle", nlohmann::json{{"name", *chosen}});
   }
 }
 

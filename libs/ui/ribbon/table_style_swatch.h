@@ -6,9 +6,13 @@
 #include <string_view>
 
 #include "model/theme.h"
-#include "toolkit/paint.h"
-#include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "painter/geometry.h"
+#include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Painter;
+class Ui;
+}  // namespace tk
 
 namespace ui {
 
@@ -17,7 +21,7 @@ void table_style_swatch(tk::Painter& painter, painter::Rect rect, const model::T
 
 // The Format as Table drop-down: the Light, Medium and Dark families as
 // tiles, seven to a row; a click runs `command` with `style` = the name.
-void table_style_gallery(GuiState& state, tk::Ui& ui, std::string_view command);
+void table_style_gallery(const RibbonView& view, tk::Ui& ui, std::string_view command);
 
 }  // namespace ui
 
@@ -26,6 +30,6 @@ namespace ui {
 // The Cell Styles drop-down: five sections of named styles as tiles, six to
 // a row, each previewing its fill, bottom border and font; a click runs
 // `home.cellStyle` with `name`.
-void cell_style_gallery(GuiState& state, tk::Ui& ui);
+void cell_style_gallery(const RibbonView& view, tk::Ui& ui);
 
 }  // namespace ui

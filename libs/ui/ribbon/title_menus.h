@@ -6,18 +6,21 @@
 #include <span>
 #include <string_view>
 
-#include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/ribbon/ribbon_view.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 
 // "system", "light" or "dark": what the theme menu marks.
-std::string_view current_theme_choice(const GuiState& state);
+std::string_view current_theme_choice(const desktop::UiState& settings);
 
-void share_menu(tk::Ui& ui, GuiState& state);
-void theme_menu(GuiState& state, tk::Ui& ui);
+void share_menu(tk::Ui& ui, const CommandRunner& commands);
+void theme_menu(const RibbonView& view, tk::Ui& ui);
 
 // Draws the strip from the right edge of `ui` (a right-to-left row).
-void title_command_strip(GuiState& state, tk::Ui& ui, float height);
+void title_command_strip(const RibbonView& view, tk::Ui& ui, float height);
 
 }  // namespace ui

@@ -13,14 +13,17 @@
 #include <string_view>
 #include <utility>
 
-#include "toolkit/ui.h"
-#include "ui/gui_state.h"
 #include "ui/ribbon/ribbon_controls.h"
+#include "ui/ribbon/ribbon_view.h"
 #include "ui/widgets/choice_rows.h"
+
+namespace tk {
+class Ui;
+}  // namespace tk
 
 namespace ui {
 
-void view_tab(GuiState& state, tk::Ui& ui);
+void view_tab(const RibbonView& view, tk::Ui& ui);
 
 // A combo box: a button of `width` showing `shown` that drops down `body`;
 // `salt` keeps its drop-down apart from the others.
@@ -35,13 +38,13 @@ struct SheetViewFlags {
   bool headings = true;
   bool page_layout = false;
 };
-SheetViewFlags active_sheet_view_flags(const GuiState& state);
+SheetViewFlags active_sheet_view_flags(const engine::Engine& engine);
 
-void ruler_gridlines_column(GuiState& state, tk::Ui& ui, const SheetViewFlags& flags);
-void formula_bar_headings_column(GuiState& state, tk::Ui& ui, const SheetViewFlags& flags);
-void display_theme_group(GuiState& state, tk::Ui& ui);
-void interface_size_group(GuiState& state, tk::Ui& ui);
-void interface_language_group(GuiState& state, tk::Ui& ui);
+void ruler_gridlines_column(const RibbonView& view, tk::Ui& ui, const SheetViewFlags& flags);
+void formula_bar_headings_column(const RibbonView& view, tk::Ui& ui, const SheetViewFlags& flags);
+void display_theme_group(const RibbonView& view, tk::Ui& ui);
+void interface_size_group(const RibbonView& view, tk::Ui& ui);
+void interface_language_group(const RibbonView& view, tk::Ui& ui);
 
 // "system", "dark" or "light", as the theme box shows the interface state.
 std::string_view current_theme_mode(const desktop::UiState& ui_state);
@@ -53,22 +56,25 @@ std::span<const std::pair<std::string_view, std::string_view>> interface_languag
 
 // Zoom to Selection's parameters from the grid's last rectangle (1200 by 700
 // before the grid has drawn); sizes that are not finite go as null.
-nlohmann::json zoom_to_selection_params(const GuiState& state);
+nlohmann::json zoom_to_selection_params(const RibbonView& view);
 
-void freeze_panes_menu(GuiState& state, tk::Ui& ui);
+void freeze_panes_menu(const RibbonView& view, tk::Ui& ui);
 std::span<const MenuItem> freeze_panes_menu_items();
-void theme_mode_menu(std::string_view current_mode, desktop::Language language, GuiState& state, tk::Ui& ui);
-void interface_scale_menu(uint16_t current, desktop::Language language, GuiState& state, tk::Ui& ui);
-void interface_language_menu(desktop::Language current, GuiState& state, tk::Ui& ui);
+void theme_mode_menu(std::string_view current_mode, desktop::Language language, const CommandRunner& commands,
+                     tk::Ui& ui);
+void interface_scale_menu(uint16_t current, desktop::Language language, const CommandRunner& commands,
+                          tk::Ui& ui);
+void interface_language_menu(desktop::Language current, const CommandRunner& commands, tk::Ui& ui);
 
 // The Format Cells "Number style:" list: (tag, label) pairs; a tag is selected
 // when `show_selection` is set and it equals `current` ignoring ASCII case.
 void number_style_region_menu(std::span<const std::pair<std::string, std::string>> regions,
-                              std::string_view current, bool show_selection, GuiState& state, tk::Ui& ui);
+                              std::string_view current, bool show_selection, const CommandRunner& commands,
+                              tk::Ui& ui);
 // The backstage region list: the automatic and system choices, then every
 // regional preset as "English — Native"; compared exactly.
 void region_menu(std::string_view current, std::string_view auto_label, std::string_view system_label,
-                 GuiState& state, tk::Ui& ui);
+                 const CommandRunner& commands, tk::Ui& ui);
 std::string region_preset_label(size_t preset);
 
 }  // namespace ui

@@ -8,8 +8,6 @@
 #include "toolkit/popup.h"
 #include "toolkit/text_edit.h"
 #include "ui/command_port.h"
-#include "ui/command_routing.h"
-#include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/editor_text.h"
 #include "ui/grid/grid_state.h"
@@ -36,10 +34,10 @@ PaintColor opaque(uint32_t rgb) {
   return PaintColor::from_rgb(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
 }
 
-void start_rename(GuiState& state, const SheetTab& tab) {
-  state.renaming_sheet = tab.sheet;
-  state.rename_text = tab.name;
-  state.rename_original = tab.name;
+void start_rename(const SheetTabsView& view, const SheetTab& tab) {
+  view.rename.sheet = tab.sheet;
+  view.rename.text = tab.name;
+  view.rename.original = tab.name;
 }
 
 // Places a widget at an exact rectangle: the strip keeps no spacing between
@@ -55,17 +53,17 @@ painter::Rect centred_box(float x, float cy, float w, float h) {
 }
 
 // The three navigator buttons from `x`; returns the x after them.
-float navigator(GuiState& state, tk::Ui& ui, float x, float cy, const std::vector<SheetTab>& tabs,
+float navigator(const SheetTabsView& view, tk::Ui& ui, float x, float cy, const std::vector<SheetTab>& tabs,
                 const model::Workbook* wb, const Palette& pal) {
   if (button_at(ui, centred_box(x, cy, 24, 24), "sheet_prev", Icon::ChevronLeft, pal.text_muted,
                 "Previous sheet")
           .clicked)
-    run_command(state, "sheet.previous", Json::object());
+    view.commands.run("sheet.previous", Json::object());
   x += 24;
   if (button_at(ui, centred_box(x, cy, 24, 24), "sheet_next", Icon::ChevronRight, pal.text_muted,
                 "Next sheet")
           .clicked)
-    run_command(state, "sheet.next", Json::object());
+    view.commands.run("sheet.next", Json::object());
   x += 24;
   tk::Ui cell = ui.child(centred_box(x, cy, 24, 24), tk::Direction::LeftToRight, "sheet_list");
   tk::Response list = small_button(cell, Icon::SheetList, pal.text_muted, "All sheets", 24, 24);
@@ -74,14 +72,14 @@ float navigator(GuiState& state, tk::Ui& ui, float x, float cy, const std::vecto
   for (const SheetTab& tab : tabs) items.push_back({std::to_string(tab.sheet), tab.name});
   std::string current = wb ? std::to_string(wb->active_sheet) : std::string();
   if (auto picked = combo_box(cell, list, "sheet_navigator", current, items, false))
-    if (auto sheet = navigator_key_sheet(*picked)) activate_sheet_from_tabs(state, *sheet);
+    if (auto sheet = navigator_key_sheet(*picked)) activate_sheet_from_tabs(view, *sheet);
   return x + 24;
 }
 
 // The in-place rename box over the tab. It opens with the name selected, so
 // typing replaces it; Escape may end its focus a frame after the key, so the
 // key is remembered until the box closes.
-void rename_box(GuiState& state, tk::Ui& ui, painter::Rect tab_rect, const SheetTab& tab,
+void rename_box(const SheetTabsView& view, tk::Ui& ui, painter::Rect tab_rect, const SheetTab& tab,
                 const model::Workbook& wb) {
   painter::Rect box{{tab_rect.min.x + 6, tab_rect.min.y + 5}, {tab_rect.max.x - 6, tab_rect.max.y - 5}};
   tk::Ui inner = ui.child(box, tk::Direction::LeftToRight, "sheet_rename");
@@ -90,13 +88,13 @@ void rename_box(GuiState& state, tk::Ui& ui, painter::Rect tab_rect, const Sheet
   const tk::Id escape_id = box_id.with("escape");
   if (!tk::TextEdit::load_state(ctx, box_id)) {
     tk::TextEditState fresh;
-    fresh.range.primary = tk::utf8_char_count(state.rename_text);
+    fresh.range.primary = tk::utf8_char_count(view.rename.text);
     fresh.range.secondary = 0;
     tk::TextEdit::store_state(ctx, box_id, fresh);
     ctx.data().insert_temp(escape_id, false);
   }
   if (ui.input().key_pressed(tk::Key::Escape)) ctx.data().insert_temp(escape_id, true);
-  tk::TextEditOutput out = tk::TextEdit(state.rename_text)
+  tk::TextEditOutput out = tk::TextEdit(view.rename.text)
                                .id(box_id)
                                .desired_width(tab_rect.width() - 12)
                                .font(tk::TextStyle::Body)
@@ -104,17 +102,18 @@ void rename_box(GuiState& state, tk::Ui& ui, painter::Rect tab_rect, const Sheet
   if (!out.response.has_focus && !out.response.lost_focus) out.response.request_focus();
   if (!out.response.lost_focus) return;
   const bool escaped = ctx.data().get_temp<bool>(escape_id).value_or(false);
-  TabRename rename{tab.sheet, state.rename_original};
-  if (auto sheet = rename_to_commit(wb, rename, state.rename_text, escaped))
-    run_command(state, "sheet.rename", {{"sheet", *sheet}, {"name", state.rename_text}});
-  state.renaming_sheet.reset();
+  TabRename rename{tab.sheet, view.rename.original};
+  if (auto sheet = rename_to_commit(wb, rename, view.rename.text, escaped))
+    view.commands.run("sheet.rename", {{"sheet", *sheet}, {"name", view.rename.text}});
+  view.rename.sheet.reset();
   ctx.data().remove<tk::TextEditState>(box_id);
   ctx.data().remove<bool>(escape_id);
 }
 
 // Draws one tab from `x`; returns its width.
-float one_tab(GuiState& state, tk::Ui& ui, float x, float top, const SheetTab& tab, const model::Workbook& wb,
-              bool reveal, const Palette& pal, float& scroll_to_left, float& scroll_to_right) {
+float one_tab(const SheetTabsView& view, tk::Ui& ui, float x, float top, const SheetTab& tab,
+              const model::Workbook& wb, bool reveal, const Palette& pal, float& scroll_to_left,
+              float& scroll_to_right) {
   PaintColor label_colour = tab.active ? pal.accent : pal.text;
   auto galley = ui.painter().layout(tab.name, tab_font(tab.active), label_colour);
   const float tw = galley->size().x;
@@ -144,25 +143,25 @@ float one_tab(GuiState& state, tk::Ui& ui, float x, float top, const SheetTab& t
     p.rect_filled({{cx - half, y1 - 5.25f}, {cx + half, y1 - 2.75f}}, painter::CornerRadii::same(1),
                   pal.accent);
   }
-  const bool renaming = state.renaming_sheet == tab.sheet;
+  const bool renaming = view.rename.sheet == tab.sheet;
   if (renaming)
-    rename_box(state, ui, rect, tab, wb);
+    rename_box(view, ui, rect, tab, wb);
   else
     p.galley({cx - tw / 2, (y0 + y1) / 2 - galley->size().y / 2}, galley, label_colour);
 
-  if (r.clicked) activate_sheet_from_tabs(state, tab.sheet);
-  if (r.double_clicked) start_rename(state, tab);
+  if (r.clicked) activate_sheet_from_tabs(view, tab.sheet);
+  if (r.double_clicked) start_rename(view, tab);
   if (r.drag_stopped) {
     if (auto pos = ui.input().pointer().latest_pos)
       if (auto to = tab_drop_target(tab.sheet, pos->x, cx, w))
-        run_command(state, "sheet.move", {{"sheet", tab.sheet}, {"to", *to}});
+        view.commands.run("sheet.move", {{"sheet", tab.sheet}, {"to", *to}});
   }
-  tk::context_menu(r, [&](tk::Ui& menu) { sheet_tab_menu(state, tab.sheet, tab.name, menu); });
+  tk::context_menu(r, [&](tk::Ui& menu) { sheet_tab_menu(view, tab.sheet, tab.name, menu); });
   return w;
 }
 
 // The scrollable row of tabs in `area`.
-void tab_area(GuiState& state, tk::Ui& ui, painter::Rect area, const std::vector<SheetTab>& tabs,
+void tab_area(const SheetTabsView& view, tk::Ui& ui, painter::Rect area, const std::vector<SheetTab>& tabs,
               const model::Workbook* wb, uint64_t document_id, const Palette& pal) {
   tk::Context& ctx = ui.ctx();
   const float width = area.width();
@@ -188,7 +187,7 @@ void tab_area(GuiState& state, tk::Ui& ui, painter::Rect area, const std::vector
   float x = area.min.x - offset;
   float reveal_left = 0, reveal_right = 0;
   for (const SheetTab& tab : tabs)
-    x += one_tab(state, strip, x, area.min.y, tab, *wb, reveal, pal, reveal_left, reveal_right);
+    x += one_tab(view, strip, x, area.min.y, tab, *wb, reveal, pal, reveal_left, reveal_right);
   const float content = x + offset - area.min.x;
   if (reveal && reveal_right > reveal_left) {
     if (reveal_left < area.min.x)
@@ -202,20 +201,20 @@ void tab_area(GuiState& state, tk::Ui& ui, painter::Rect area, const std::vector
 
 }  // namespace
 
-void activate_sheet_from_tabs(GuiState& state, size_t sheet) {
+void activate_sheet_from_tabs(const SheetTabsView& view, size_t sheet) {
   Json params{{"sheet", sheet}};
-  if (state.grid.edit && grid::editor_in_point_mode(*state.grid.edit)) {
-    (void)port_run(state.engine, "sheet.activate", params);
+  if (view.grid.edit && grid::editor_in_point_mode(*view.grid.edit)) {
+    (void)port_run(view.engine, "sheet.activate", params);
     return;
   }
-  if (state.grid.edit) {
-    grid::GridHost host = grid_host(state);
-    if (!grid::commit_cell_edit(state.grid, host, 0, 0, false, false)) return;
+  if (view.grid.edit) {
+    grid::GridHost host = view.commands.grid_host();
+    if (!grid::commit_cell_edit(view.grid, host, 0, 0, false, false)) return;
   }
-  run_command(state, "sheet.activate", std::move(params));
+  view.commands.run("sheet.activate", std::move(params));
 }
 
-void sheet_tabs(GuiState& state, tk::Context& ctx) {
+void sheet_tabs(const SheetTabsView& view, tk::Context& ctx) {
   const Palette pal = ui_palette(ctx);
   tk::Frame frame = tk::Frame::none();
   frame.fill = pal.chrome_alt;
@@ -223,28 +222,28 @@ void sheet_tabs(GuiState& state, tk::Context& ctx) {
     const painter::Rect full = ui.max_rect();
     ui.painter().line_segment({full.min.x, full.min.y + 0.5f}, {full.max.x, full.min.y + 0.5f},
                               {1, pal.border});
-    const engine::Document* doc = engine::active_document_or_null(state.engine);
+    const engine::Document* doc = engine::active_document_or_null(view.engine);
     engine::WorkbookPtr keep = doc ? doc->workbook : nullptr;
     const model::Workbook* wb = keep.get();
     std::vector<SheetTab> tabs = wb ? sheet_tab_list(*wb) : std::vector<SheetTab>{};
     const float cy = full.center().y;
     float x = full.min.x + 8;
-    x = navigator(state, ui, x, cy, tabs, wb, pal);
+    x = navigator(view, ui, x, cy, tabs, wb, pal);
     x += 8;
     const float area_width = std::max(0.6f * (full.max.x - x), 100.0f);
-    tab_area(state, ui, centred_box(x, cy, area_width, kTabHeight), tabs, wb, doc ? doc->id : 0, pal);
+    tab_area(view, ui, centred_box(x, cy, area_width, kTabHeight), tabs, wb, doc ? doc->id : 0, pal);
     x += area_width + 6;
     if (button_at(ui, centred_box(x, cy, 26, 26), "sheet_add", Icon::AddSheet, pal.text_muted,
                   "New sheet (\xE2\x87\xA7"
                   "F11)")
             .clicked)
-      run_command(state, "home.insertSheet", Json::object());
+      view.commands.run("home.insertSheet", Json::object());
     x += 26;
     float right = full.max.x;
-    if (state.grid.grid_rect) right = std::min(right, state.grid.grid_rect->max.x);
+    if (view.grid.grid_rect) right = std::min(right, view.grid.grid_rect->max.x);
     if (doc && right > x + 8) {
-      grid::GridHost host = grid_host(state);
-      grid::grid_hscrollbar(state.grid, host, ui, {{x + 8, cy - 7}, {right, cy + 7}}, pal);
+      grid::GridHost host = view.commands.grid_host();
+      grid::grid_hscrollbar(view.grid, host, ui, {{x + 8, cy - 7}, {right, cy + 7}}, pal);
     }
   });
 }

@@ -6,19 +6,22 @@
 
 #include <cstddef>
 
-#include "toolkit/context.h"
-#include "ui/gui_state.h"
+#include "ui/tabs/sheet_tabs_view.h"
+
+namespace tk {
+class Context;
+}  // namespace tk
 
 namespace ui {
 
 inline constexpr float kSheetTabStripHeight = 32;
 inline constexpr float kStatusBarHeight = 26;
 
-void sheet_tabs(GuiState& state, tk::Context& ctx);
+void sheet_tabs(const SheetTabsView& view, tk::Context& ctx);
 // Activates a sheet; an open cell editor in point mode stays open so a
 // reference to the other sheet can be pointed at, any other is committed.
-void activate_sheet_from_tabs(GuiState& state, size_t sheet);
+void activate_sheet_from_tabs(const SheetTabsView& view, size_t sheet);
 
-void status_bar(GuiState& state, tk::Context& ctx);
+void status_bar(const SheetTabsView& view, tk::Context& ctx);
 
 }  // namespace ui

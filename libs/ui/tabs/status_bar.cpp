@@ -4,7 +4,6 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "toolkit/area.h"
-#include "ui/command_routing.h"
 #include "ui/grid/grid_state.h"
 #include "ui/grid/view_cache.h"
 #include "ui/live_undo.h"
@@ -12,7 +11,6 @@
 #include "ui/tabs/status_texts.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
-#include "ui/ui_effects.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -63,22 +61,23 @@ std::optional<double> zoom_slider(tk::Ui& ui, uint32_t zoom, const Palette& pal,
 
 tk::Id slider_run_id() { return tk::Id::make("status_zoom_slider_undo"); }
 
-void right_group(GuiState& state, tk::Ui& ui, const engine::Document* doc, const Palette& pal) {
+void right_group(const SheetTabsView& view, tk::Ui& ui, const engine::Document* doc, const Palette& pal) {
   const model::Workbook* wb = doc ? doc->workbook.get() : nullptr;
   const model::Sheet* sheet = wb ? model::sheet_at(*wb, wb->active_sheet) : nullptr;
   const uint32_t z = sheet ? sheet->zoom : 100;
   if (status_label(ui, std::to_string(z) + "%", pal.text_muted, tk::Sense::click_only()).clicked)
-    open_dialog(state, "zoom", Json::object());
+    view.commands.open_dialog("zoom", Json::object());
   ui.add_space(4);
   if (small_button(ui, Icon::ZoomIn, pal.text_muted, "Zoom In", 18, 18).clicked)
-    run_command(state, "view.zoom", {{"percent", zoom_in_percent(z)}});
+    view.commands.run("view.zoom", {{"percent", zoom_in_percent(z)}});
   bool released = false;
   // One gesture of the slider leaves one undo entry.
   if (auto value = zoom_slider(ui, z, pal, released))
-    (void)run_in_gesture(state, ui.ctx(), slider_run_id(), "view.zoom", Json{{"percent", slider_zoom_percent(*value)}});
+    (void)view.commands.run_in_gesture(ui.ctx(), slider_run_id(), "view.zoom",
+                                       Json{{"percent", slider_zoom_percent(*value)}});
   if (released) end_gesture(ui.ctx(), slider_run_id());
   if (small_button(ui, Icon::ZoomOut, pal.text_muted, "Zoom Out", 18, 18).clicked)
-    run_command(state, "view.zoom", {{"percent", zoom_out_percent(z)}});
+    view.commands.run("view.zoom", {{"percent", zoom_out_percent(z)}});
   ui.add_space(10);
   const std::string_view mode = sheet_view_name(wb);
   for (const ViewButton& button : kViewButtons) {
@@ -90,13 +89,13 @@ void right_group(GuiState& state, tk::Ui& ui, const engine::Document* doc, const
     const tk::Vec2 c = r.rect.center();
     paint_theme_icon(ui.painter(), {{c.x - 7, c.y - 7}, {c.x + 7, c.y + 7}}, button.icon, pal.text_muted);
     r.on_hover_text(button.tooltip);
-    if (r.clicked) run_command(state, button.command, Json::object());
+    if (r.clicked) view.commands.run(button.command, Json::object());
   }
   ui.add_space(16);
   if (!doc) return;
   tk::Context* ctx = &ui.ctx();
   grid::StatsTexts stats =
-      grid::selection_stats(state.grid.view_cache, *doc, [ctx] { ctx->request_repaint(); });
+      grid::selection_stats(view.grid.view_cache, *doc, [ctx] { ctx->request_repaint(); });
   if (!stats) return;
   for (const std::string& text : *stats) {
     status_label(ui, text, pal.text_muted, tk::Sense::hover());
@@ -106,22 +105,22 @@ void right_group(GuiState& state, tk::Ui& ui, const engine::Document* doc, const
 
 }  // namespace
 
-void status_bar(GuiState& state, tk::Context& ctx) {
+void status_bar(const SheetTabsView& view, tk::Context& ctx) {
   const Palette pal = ui_palette(ctx);
   tk::Frame frame = tk::Frame::none();
   frame.fill = pal.chrome_alt;
   tk::Panel::bottom("status_bar").exact_size(kStatusBarHeight).frame(frame).show(ctx, [&](tk::Ui& ui) {
-    const engine::Document* doc = engine::active_document_or_null(state.engine);
+    const engine::Document* doc = engine::active_document_or_null(view.engine);
     engine::WorkbookPtr keep = doc ? doc->workbook : nullptr;
-    const desktop::Language language = state.ui.language;
+    const desktop::Language language = view.settings.language;
     ui.horizontal_centered([&](tk::Ui& row) {
       row.add_space(12);
       std::span<const model::CellKey> circular;
       if (doc) circular = doc->calc.circular_cells;
       std::vector<StatusNotice> notices =
-          status_notices(state.grid.edit_mode, keep.get(), circular,
-                         doc && state.engine.clipboard && state.engine.clipboard->document_id == doc->id,
-                         state.grid.edit.has_value());
+          status_notices(view.grid.edit_mode, keep.get(), circular,
+                         doc && view.engine.clipboard && view.engine.clipboard->document_id == doc->id,
+                         view.grid.edit.has_value());
       for (size_t i = 0; i < notices.size(); ++i) {
         if (i > 0) row.add_space(12);
         const StatusNotice& notice = notices[i];
@@ -130,7 +129,7 @@ void status_bar(GuiState& state, tk::Context& ctx) {
       }
       row.right_to_left([&](tk::Ui& right) {
         right.add_space(12);
-        right_group(state, right, doc, pal);
+        right_group(view, right, doc, pal);
       });
     });
   });

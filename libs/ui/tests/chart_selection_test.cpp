@@ -9,6 +9,7 @@
 
 #include "dialog_test_support.h"
 #include "engine/execution.h"
+#include "ui/chrome_views.h"
 #include "ui/command_routing.h"
 #include "ui/grid/grid_widget.h"
 #include "ui/grid/object_handles.h"
@@ -19,8 +20,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-bool design_tab_listed(const GuiState& state) {
-  const std::vector<std::string> tabs = contextual_tab_names(state);
+bool design_tab_listed(GuiState& state) {
+  const std::vector<std::string> tabs = contextual_tab_names(ribbon_view(state));
   return std::find(tabs.begin(), tabs.end(), "Chart Design") != tabs.end();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
+#include "ui/chrome_views.h"
 #include "ui/ribbon/font_size_text.h"
 
 namespace ui {
@@ -42,13 +43,13 @@ TEST(FontSizeText, ApplySendsOnlyNumbers) {
   };
   const float before = a1_size();
   const uint64_t version = state.engine.documents[0].version;
-  for (const char* text : {"", "big", "nan", "1e999"}) apply_font_size(state, text);
+  for (const char* text : {"", "big", "nan", "1e999"}) apply_font_size(CommandRunner(state), text);
   EXPECT_EQ(state.engine.documents[0].version, version);
   EXPECT_FALSE(state.message_box);
   EXPECT_EQ(a1_size(), before);
-  apply_font_size(state, "14");
+  apply_font_size(CommandRunner(state), "14");
   EXPECT_EQ(a1_size(), 14.0f);
-  apply_font_size(state, "500");  // a number out of range is the command's to refuse, visibly
+  apply_font_size(CommandRunner(state), "500");  // a number out of range is the command's to refuse, visibly
   EXPECT_TRUE(state.message_box);
   EXPECT_EQ(a1_size(), 14.0f);
 }

@@ -24,6 +24,7 @@
 #include "ui/about/about_box.h"
 #include "ui/backstage/backstage_view.h"
 #include "ui/backstage/print_page.h"
+#include "ui/chrome_views.h"
 #include "ui/cursor_indicator.h"
 #include "ui/dialogs/window.h"
 #include "ui/gui_state.h"
@@ -253,8 +254,8 @@ TEST_P(Goldens, RibbonTabs) {
     state.ui.ribbon_tab = c.tab;
     state.keytips.typed = c.typed;
     PixelImage img = render_panels(dark, ppp, {1280, kTitleBarHeight + kRibbonHeight}, [&](tk::Context& ctx) {
-      title_bar(state, ctx);
-      ribbon(state, ctx);
+      title_bar(ribbon_view(state), ctx);
+      ribbon(ribbon_view(state), ctx);
     });
     compare_with_golden(img, c.name + suffix());
   }
@@ -279,8 +280,8 @@ TEST_P(Goldens, RibbonTableDesign) {
   doc.selection.active = core::CellRef{2, 1};
   state.ui.ribbon_tab = "Table Design";
   PixelImage img = render_panels(dark, ppp, {1280, kTitleBarHeight + kRibbonHeight}, [&](tk::Context& ctx) {
-    title_bar(state, ctx);
-    ribbon(state, ctx);
+    title_bar(ribbon_view(state), ctx);
+    ribbon(ribbon_view(state), ctx);
   });
   compare_with_golden(img, "ribbon_table_design" + suffix());
 }
@@ -299,8 +300,8 @@ TEST_P(Goldens, RibbonChartDesign) {
   state.selected_chart = 4;
   state.ui.ribbon_tab = "Chart Design";
   PixelImage img = render_panels(dark, ppp, {1280, kTitleBarHeight + kRibbonHeight}, [&](tk::Context& ctx) {
-    title_bar(state, ctx);
-    ribbon(state, ctx);
+    title_bar(ribbon_view(state), ctx);
+    ribbon(ribbon_view(state), ctx);
   });
   compare_with_golden(img, "ribbon_chart_design" + suffix());
 }
@@ -319,8 +320,8 @@ TEST_P(Goldens, RibbonHomeTranslated) {
         dark, ppp, {1280, kTitleBarHeight + kRibbonHeight},
         [&](tk::Context& ctx) {
           set_current_language(ctx, l);
-          title_bar(state, ctx);
-          ribbon(state, ctx);
+          title_bar(ribbon_view(state), ctx);
+          ribbon(ribbon_view(state), ctx);
         },
         l == Language::ja ? sysfonts::install_fonts(true, {}) : interface_test_fonts());
     compare_with_golden(img, "ribbon_home_" + std::string(desktop::language_code(l)) + suffix());
@@ -350,8 +351,8 @@ TEST_P(Goldens, RibbonMenus) {
       // Asked again each frame: the first frame's request is taken by the
       // control, and the second must find its menu open.
       if (!ctx.any_popup_open()) state.dropdown_request = c.dropdown;
-      title_bar(state, ctx);
-      ribbon(state, ctx);
+      title_bar(ribbon_view(state), ctx);
+      ribbon(ribbon_view(state), ctx);
     });
     compare_with_golden(img, c.name + suffix());
   }

@@ -9,6 +9,8 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "interface_fonts.h"
+#include "toolkit/ui.h"
+#include "ui/chrome_views.h"
 #include "ui/ribbon/header_footer_presets.h"
 #include "ui/theme/palette.h"
 
@@ -96,7 +98,7 @@ TEST(HeaderFooterPresets, PresetEndsEditingThenWritesTheSheet) {
     bool left = false;
     size_t sent_when_left = 99;
     f.click(c.preset, [&](tk::Ui& ui) {
-      header_footer_presets(f.state, ui, in, [&] {
+      header_footer_presets(CommandRunner(f.state), f.state.ui.language, ui, in, [&] {
         left = true;
         sent_when_left = f.sent.size();
       });
@@ -114,8 +116,9 @@ TEST(HeaderFooterPresets, PageBoxesEditAndKeepEditing) {
     PresetFrames f;
     std::vector<std::pair<std::string, bool>> edits;
     f.click(box, [&](tk::Ui& ui) {
-      header_footer_page_options(ui, false, true, f.state,
-                                 [&](std::string_view key, bool on) { edits.emplace_back(std::string(key), on); });
+      header_footer_page_options(ui, false, true, f.state.ui.language, [&](std::string_view key, bool on) {
+        edits.emplace_back(std::string(key), on);
+      });
     });
     ASSERT_EQ(edits.size(), 1u);
     EXPECT_EQ(edits[0], box == 0 ? std::make_pair(std::string("differentFirst"), true)

@@ -14,6 +14,7 @@
 #include "interface_fonts.h"
 #include "model/sheet_cells.h"
 #include "sysfonts/system_fonts.h"
+#include "ui/chrome_views.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
@@ -362,7 +363,7 @@ TEST(HeaderFooterEdit, MovesBetweenBandsAndReopensAfterAnOption) {
   ASSERT_TRUE(f.state.grid.page_view.header_footer_edit);
   EXPECT_EQ(f.state.grid.page_view.header_footer_edit->variant, HeaderFooterVariant::First);
   EXPECT_EQ(f.sections()[1], "") << "the first-page footer is empty";
-  EXPECT_EQ(contextual_tab_names(f.state), std::vector<std::string>{"Header & Footer"});
+  EXPECT_EQ(contextual_tab_names(ribbon_view(f.state)), std::vector<std::string>{"Header & Footer"});
 }
 
 TEST(HeaderFooterEdit, ACellEditIsCommittedFirstAndARefusalKeepsItOpen) {

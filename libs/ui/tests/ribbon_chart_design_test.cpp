@@ -9,6 +9,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "ribbon_frames.h"
+#include "ui/chrome_views.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/chart_design_tab.h"
@@ -35,17 +36,17 @@ struct ChartFrames : testing::RibbonTestFrames {
     frame(click(rects[index].center()), draw);
   }
   void tab_row(tk::Ui& ui) {
-    ui.horizontal([&](tk::Ui& row) { chart_design_tab(state, row); });
+    ui.horizontal([&](tk::Ui& row) { chart_design_tab(ribbon_view(state), row); });
   }
 };
 
 TEST(ChartDesignTab, EmptyWithoutASelectedChart) {
   ChartFrames f;
   f.state.ui.ribbon_tab = "Chart Design";
-  f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(f.state, ui); });
+  f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(ribbon_view(f.state), ui); });
   EXPECT_TRUE(f.clickable().empty());
   f.state.selected_chart = 7;
-  f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(f.state, ui); });
+  f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(ribbon_view(f.state), ui); });
   EXPECT_FALSE(f.clickable().empty()) << "the ribbon body draws the tab for a selected chart";
 }
 
@@ -95,7 +96,7 @@ TEST(ChartDesignTab, ElementMenuSendsEachSetting) {
   EXPECT_EQ(chart_element_menu_items()[4].label, "-");
   for (size_t i = 0; i < std::size(expected); ++i) {
     ChartFrames f;
-    f.click_control(i, [&](tk::Ui& ui) { chart_element_menu(f.state, ui, 5); });
+    f.click_control(i, [&](tk::Ui& ui) { chart_element_menu(ribbon_view(f.state), ui, 5); });
     ASSERT_EQ(f.sent.size(), 1u) << i;
     EXPECT_EQ(f.sent[0].first, "chart.set");
     EXPECT_EQ(f.sent[0].second, expected[i]);
@@ -107,7 +108,7 @@ TEST(ChartDesignTab, TypeMenuAlwaysSendsASubtype) {
   ASSERT_EQ(entries.size(), 12u);
   for (size_t i = 0; i < entries.size(); ++i) {
     ChartFrames f;
-    f.click_control(i, [&](tk::Ui& ui) { chart_type_menu(f.state, ui, 9); });
+    f.click_control(i, [&](tk::Ui& ui) { chart_type_menu(ribbon_view(f.state), ui, 9); });
     ASSERT_EQ(f.sent.size(), 1u) << i;
     EXPECT_EQ(f.sent[0].second,
               (Json{{"chart", 9}, {"type", entries[i].type}, {"subtype", entries[i].subtype}}));

@@ -11,6 +11,8 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
+#include "toolkit/ui.h"
+#include "ui/chrome_views.h"
 #include "ui/ribbon/combo_box.h"
 #include "ui/ribbon/font_size_text.h"
 #include "ui/ribbon/home_tab.h"
@@ -86,7 +88,7 @@ TEST(RibbonControls, UnavailableTargetShowsWhyAndRunsNothing) {
   std::string_view missing = command_without_handler();
   if (missing.empty()) GTEST_SKIP() << "every catalogue command has a handler";
   RibbonFrames f;
-  run_ribbon_target(f.state, missing, Json::object());
+  run_ribbon_target(ribbon_view(f.state), missing, Json::object());
   EXPECT_TRUE(f.sent.empty());
   const bool explained = (f.state.message_box && f.state.message_box->second.find(
                                                      "not available in this build") != std::string::npos) ||
@@ -101,7 +103,7 @@ TEST(RibbonControls, UnavailableControlIgnoresClicks) {
   tk::Response area;
   bool clicked = false;
   auto build = [&](tk::Ui& ui) {
-    area = ribbon_control(f.state, ui, missing, [&](tk::Ui& row) {
+    area = ribbon_control(ribbon_view(f.state), ui, missing, [&](tk::Ui& row) {
       if (row.button("Go").clicked) clicked = true;
     });
   };
@@ -110,12 +112,12 @@ TEST(RibbonControls, UnavailableControlIgnoresClicks) {
   EXPECT_FALSE(clicked);
   clicked = false;
   f.frame({}, [&](tk::Ui& ui) {
-    area = ribbon_control(f.state, ui, "home.bold", [&](tk::Ui& row) {
+    area = ribbon_control(ribbon_view(f.state), ui, "home.bold", [&](tk::Ui& row) {
       if (row.button("Go").clicked) clicked = true;
     });
   });
   f.frame(RibbonFrames::click(area.rect.center()), [&](tk::Ui& ui) {
-    ribbon_control(f.state, ui, "home.bold", [&](tk::Ui& row) {
+    ribbon_control(ribbon_view(f.state), ui, "home.bold", [&](tk::Ui& row) {
       if (row.button("Go").clicked) clicked = true;
     });
   });
@@ -131,7 +133,7 @@ struct MenuRun {
 
 MenuRun click_menu_entry(std::span<const MenuItem> items, size_t entry) {
   RibbonFrames f;
-  auto build = [&](tk::Ui& ui) { command_menu_items(f.state, ui, items); };
+  auto build = [&](tk::Ui& ui) { command_menu_items(ribbon_view(f.state), ui, items); };
   f.frame({}, build);
   std::vector<tk::WidgetRect> rects;
   for (const tk::WidgetRect& w : f.ctx.frame_widgets())
@@ -337,7 +339,7 @@ TEST(FontBoxes, SizesAreSentOnlyWhenTheyAreNumbers) {
                {"", std::nullopt}, {"nan", std::nullopt}, {"1e400", std::nullopt}};
   for (const Case& c : cases) {
     RibbonFrames f;
-    apply_font_size(f.state, c.text);
+    apply_font_size(CommandRunner(f.state), c.text);
     if (!c.sent) {
       EXPECT_TRUE(f.sent.empty()) << c.text;
       continue;
@@ -360,7 +362,7 @@ TEST(ConditionalFormattingMenu, HoveringAnEntryShowsItsSubMenuBeside) {
   RibbonFrames f;
   std::vector<painter::Rect> rects;
   auto build = [&](tk::Ui& ui) {
-    conditional_formatting_menu(f.state, ui);
+    conditional_formatting_menu(ribbon_view(f.state), ui);
     rects.clear();
     for (const tk::WidgetRect& w : f.ctx.frame_widgets())
       if (w.sense.click && w.enabled) rects.push_back(w.rect);

@@ -8,6 +8,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "ribbon_frames.h"
+#include "ui/chrome_views.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/data_tab.h"
 #include "ui/ribbon/ribbon_controls.h"
@@ -71,7 +72,7 @@ std::vector<std::string_view> enabled_controls() {
 
 TEST(DataTab, ControlsWithoutHandlersAreGreyedAndTheRestClickable) {
   DataFrames f;
-  f.frame({}, [&](tk::Ui& ui) { data_tab(f.state, ui); });
+  f.frame({}, [&](tk::Ui& ui) { data_tab(ribbon_view(f.state), ui); });
   EXPECT_EQ(f.clickable().size(), enabled_controls().size());
   EXPECT_EQ(f.clickable().size() + f.greyed().size(), std::size(kDataControls));
 }
@@ -83,7 +84,7 @@ TEST(DataTab, EachControlDoesItsOneAction) {
     DataFrames f;
     std::vector<painter::Rect> rects;
     auto build = [&](tk::Ui& ui) {
-      data_tab(f.state, ui);
+      data_tab(ribbon_view(f.state), ui);
       rects = f.clickable();
     };
     f.frame({}, build);
@@ -118,7 +119,7 @@ TEST(DataTab, EachControlDoesItsOneAction) {
 
 TEST(DataTab, MenuEntriesRunTheirTargets) {
   struct Case {
-    void (*menu)(GuiState&, tk::Ui&);
+    void (*menu)(const RibbonView&, tk::Ui&);
     size_t entry;
     std::string_view action;
     Json params;
@@ -136,7 +137,7 @@ TEST(DataTab, MenuEntriesRunTheirTargets) {
     DataFrames f;
     std::vector<painter::Rect> rects;
     auto build = [&](tk::Ui& ui) {
-      ui.vertical([&](tk::Ui& col) { c.menu(f.state, col); });
+      ui.vertical([&](tk::Ui& col) { c.menu(ribbon_view(f.state), col); });
       rects = f.clickable();
     };
     f.frame({}, build);
@@ -198,7 +199,7 @@ TEST(DataTab, KeyTipBadgesOfGroupControls) {
 TEST(DataTab, RibbonBodyDrawsTheDataTab) {
   DataFrames f;
   f.state.ui.ribbon_tab = "Data";
-  f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(f.state, ui); });
+  f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(ribbon_view(f.state), ui); });
   const size_t via_body = f.clickable().size() + f.greyed().size();
   EXPECT_EQ(via_body, std::size(kDataControls));
 }

@@ -10,6 +10,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "ribbon_frames.h"
+#include "ui/chrome_views.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor_text.h"
 #include "ui/grid/grid_state.h"
@@ -39,7 +40,7 @@ TEST(FormulasTab, CategoriesListTheirFunctionsInNameOrder) {
                {"Financial", "PMT", "IF"},     {"Lookup", "VLOOKUP", "LEFT"},     {"Text", "LEFT", "VLOOKUP"},
                {"DateTime", "DATE", "LEFT"}};
   for (const Case& c : cases) {
-    std::vector<FunctionEntry> entries = function_category_entries(f.state, c.category);
+    std::vector<FunctionEntry> entries = function_category_entries(ribbon_view(f.state), c.category);
     EXPECT_NE(entry_named(entries, c.present), nullptr) << c.category << " lists " << c.present;
     EXPECT_EQ(entry_named(entries, c.absent), nullptr) << c.category << " leaves out " << c.absent;
     EXPECT_TRUE(
@@ -47,16 +48,16 @@ TEST(FormulasTab, CategoriesListTheirFunctionsInNameOrder) {
                        [](const FunctionEntry& a, const FunctionEntry& b) { return a.name < b.name; }))
         << c.category;
   }
-  EXPECT_TRUE(function_category_entries(f.state, "NoSuchCategory").empty());
+  EXPECT_TRUE(function_category_entries(ribbon_view(f.state), "NoSuchCategory").empty());
 }
 
 TEST(FormulasTab, SpanishLabelsGiveWayToNamesOfTheWorkbook) {
   TabFrames f;
-  const FunctionEntry* sum = entry_named(function_category_entries(f.state, "MathTrig"), "SUM");
+  const FunctionEntry* sum = entry_named(function_category_entries(ribbon_view(f.state), "MathTrig"), "SUM");
   ASSERT_NE(sum, nullptr);
   EXPECT_EQ(sum->label, "SUM");
   f.state.ui.language = desktop::Language::es;
-  sum = entry_named(function_category_entries(f.state, "MathTrig"), "SUM");
+  sum = entry_named(function_category_entries(ribbon_view(f.state), "MathTrig"), "SUM");
   ASSERT_NE(sum, nullptr);
   EXPECT_EQ(sum->label, "SUMA");
   engine::Document& doc = f.state.engine.documents[f.state.engine.active];
@@ -66,7 +67,7 @@ TEST(FormulasTab, SpanishLabelsGiveWayToNamesOfTheWorkbook) {
   shadow.formula = "=Sheet1!$A$1";
   book->names.mut().push_back(std::move(shadow));
   doc.workbook = book;
-  sum = entry_named(function_category_entries(f.state, "MathTrig"), "SUM");
+  sum = entry_named(function_category_entries(ribbon_view(f.state), "MathTrig"), "SUM");
   ASSERT_NE(sum, nullptr);
   EXPECT_EQ(sum->label, "SUM") << "a defined name SUMA would shadow the label";
 }
@@ -76,7 +77,7 @@ TEST(FormulasTab, ChoosingAFunctionInsertsItsEnglishName) {
   f.state.ui.language = desktop::Language::es;
   std::vector<painter::Rect> rows;
   auto build = [&](tk::Ui& ui) {
-    ui.vertical([&](tk::Ui& col) { function_category_menu(f.state, col, "MathTrig"); });
+    ui.vertical([&](tk::Ui& col) { function_category_menu(ribbon_view(f.state), col, "MathTrig"); });
     rows = f.clickable();
   };
   f.frame({}, build);
@@ -86,15 +87,15 @@ TEST(FormulasTab, ChoosingAFunctionInsertsItsEnglishName) {
   f.frame(TabFrames::click(rows[0].center()), build);
   ASSERT_EQ(f.sent.size(), 1u);
   EXPECT_EQ(f.sent[0].first, "formulas.insertFunction");
-  EXPECT_EQ(f.sent[0].second["name"], function_category_entries(f.state, "MathTrig")[0].name);
+  EXPECT_EQ(f.sent[0].second["name"], function_category_entries(ribbon_view(f.state), "MathTrig")[0].name);
 }
 
 TEST(FormulasTab, UseInFormulaContinuesThePendingEdit) {
   TabFrames f;
-  EXPECT_EQ(use_in_formula_text(f.state, "Rate"), "=Rate");
+  EXPECT_EQ(use_in_formula_text(ribbon_view(f.state), "Rate"), "=Rate");
   f.state.grid.edit = grid::CellEdit{};
   f.state.grid.edit->text = "=1+";
-  EXPECT_EQ(use_in_formula_text(f.state, "Rate"), "=1+Rate");
+  EXPECT_EQ(use_in_formula_text(ribbon_view(f.state), "Rate"), "=1+Rate");
 }
 
 TEST(FormulasTab, RemoveArrowsAndWatchWindowStayInTheInterface) {
@@ -103,7 +104,7 @@ TEST(FormulasTab, RemoveArrowsAndWatchWindowStayInTheInterface) {
   size_t controls = 0;
   {
     TabFrames f;
-    f.frame({}, [&](tk::Ui& ui) { formulas_tab(f.state, ui); });
+    f.frame({}, [&](tk::Ui& ui) { formulas_tab(ribbon_view(f.state), ui); });
     controls = f.clickable().size();
   }
   ASSERT_GT(controls, 0u);
@@ -113,7 +114,7 @@ TEST(FormulasTab, RemoveArrowsAndWatchWindowStayInTheInterface) {
     f.state.trace_arrows = Json{{"arrows", Json::array()}};
     std::vector<painter::Rect> rects;
     auto build = [&](tk::Ui& ui) {
-      formulas_tab(f.state, ui);
+      formulas_tab(ribbon_view(f.state), ui);
       rects = f.clickable();
     };
     f.frame({}, build);
@@ -153,7 +154,7 @@ TEST(FormulasTab, TracedArrowsReachTheGrid) {
 
 TEST(DrawTab, ControlsWithoutHandlersCannotBeClicked) {
   TabFrames f;
-  f.frame({}, [&](tk::Ui& ui) { draw_tab(f.state, ui); });
+  f.frame({}, [&](tk::Ui& ui) { draw_tab(ribbon_view(f.state), ui); });
   size_t expected = 0;
   for (std::string_view id :
        {"draw.lasso", "draw.pen", "draw.pen", "draw.pen", "draw.pen", "draw.eraser", "draw.inkToShape"})
@@ -178,7 +179,7 @@ TEST(DrawTab, PenPresetsFollowTheEngineInkState) {
     f.state.engine.ink_tool = c.tool;
     f.state.engine.ink_color = c.colour;
     for (size_t i = 0; i < 4; ++i)
-      EXPECT_EQ(pen_preset_active(f.state, pen_presets()[i]), c.active[i]) << c.tool << c.colour << i;
+      EXPECT_EQ(pen_preset_active(f.state.engine, pen_presets()[i]), c.active[i]) << c.tool << c.colour << i;
   }
 }
 
@@ -199,7 +200,7 @@ TEST(DrawTab, PenClicksSwitchOrTurnOffThePen) {
     f.state.engine.ink_color = c.colour;
     std::vector<painter::Rect> rects;
     auto build = [&](tk::Ui& ui) {
-      draw_tab(f.state, ui);
+      draw_tab(ribbon_view(f.state), ui);
       rects = f.clickable();
     };
     f.frame({}, build);

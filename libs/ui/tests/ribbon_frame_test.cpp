@@ -9,6 +9,8 @@
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "toolkit/paint.h"
+#include "toolkit/ui.h"
+#include "ui/chrome_views.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"
 
@@ -26,8 +28,8 @@ float chrome_bottom(GuiState& state, float width, float pixels_per_point) {
   in.native_pixels_per_point = pixels_per_point;
   float bottom = -1;
   ctx.run(in, [&](tk::Context& c) {
-    title_bar(state, c);
-    ribbon(state, c);
+    title_bar(ribbon_view(state), c);
+    ribbon(ribbon_view(state), c);
     bottom = c.available_rect().min.y;
   });
   return bottom;
@@ -53,7 +55,7 @@ TEST(RibbonFrame, HeightsHoldAtEveryWidthAndDensity) {
 TEST(RibbonFrame, ContextualTabsFollowTheActiveCellAndTheSelectedChart) {
   GuiState state = new_ui_state(engine::engine_new(), {});
   using Names = std::vector<std::string>;
-  EXPECT_EQ(contextual_tab_names(state), Names{}) << "no document";
+  EXPECT_EQ(contextual_tab_names(ribbon_view(state)), Names{}) << "no document";
   engine::create_blank_document(state.engine);
   auto run = [&](std::string_view id, Json params) {
     auto r = engine::engine_execute_text(state.engine, id, std::move(params));
@@ -70,20 +72,20 @@ TEST(RibbonFrame, ContextualTabsFollowTheActiveCellAndTheSelectedChart) {
   } cases[] = {{"C3", {"Table Design"}}, {"B2", {"Table Design"}}, {"C4", {}}, {"D3", {}}, {"A1", {}}};
   for (const Case& c : cases) {
     run("selection.set", {{"range", c.cell}});
-    EXPECT_EQ(contextual_tab_names(state), c.names) << c.cell;
+    EXPECT_EQ(contextual_tab_names(ribbon_view(state)), c.names) << c.cell;
   }
   state.selected_chart = 12345;  // no chart has this id on the active sheet
-  EXPECT_EQ(contextual_tab_names(state), Names{});
+  EXPECT_EQ(contextual_tab_names(ribbon_view(state)), Names{});
 }
 
 TEST(RibbonFrame, ThemeColoursOfTheActiveWorkbook) {
   GuiState state = new_ui_state(engine::engine_new(), {});
-  std::array<painter::PaintColor, 12> fallback = active_theme_colors(state);
+  std::array<painter::PaintColor, 12> fallback = active_theme_colors(state.engine);
   EXPECT_EQ(fallback[0], painter::PaintColor::from_rgb(0xFF, 0xFF, 0xFF));
   EXPECT_EQ(fallback[4], painter::PaintColor::from_rgb(0x15, 0x60, 0x82));  // accent1
   EXPECT_EQ(fallback[11], painter::PaintColor::from_rgb(0x96, 0x60, 0x7D));
   engine::create_blank_document(state.engine);
-  EXPECT_EQ(active_theme_colors(state), fallback);
+  EXPECT_EQ(active_theme_colors(state.engine), fallback);
 }
 
 TEST(RibbonFrame, GroupSeparatorIsACentredLine) {
@@ -132,8 +134,8 @@ float rightmost_after_scrolling(GuiState& state, float width, float ppp, int whe
     in.time = t += 0.1;
     in.events = std::move(events);
     ctx.run(in, [&](tk::Context& c) {
-      title_bar(state, c);
-      ribbon(state, c);
+      title_bar(ribbon_view(state), c);
+      ribbon(ribbon_view(state), c);
       right = 0;
       for (const tk::WidgetRect& w : c.frame_widgets())
         if (w.sense.click && w.rect.min.y > kTitleBarHeight + kRibbonStripHeight)
@@ -183,7 +185,7 @@ TitleFrame title_frame(tk::Context& ctx, GuiState& state, float width, double ti
   in.screen_rect = painter::Rect{{0, 0}, {width, 800}};
   in.time = time;
   in.events = std::move(events);
-  tk::FullOutput out = ctx.run(in, [&](tk::Context& c) { title_bar(state, c); });
+  tk::FullOutput out = ctx.run(in, [&](tk::Context& c) { title_bar(ribbon_view(state), c); });
   return {title_drag_rects(ctx), out.platform.commands};
 }
 

@@ -9,8 +9,9 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
-#include "ribbon_frames.h"
 #include "model/sheet_cells.h"
+#include "ribbon_frames.h"
+#include "ui/chrome_views.h"
 #include "ui/ribbon/home_tab.h"
 #include "ui/ribbon/insert_tab.h"
 #include "ui/ribbon/quick_access_toolbar.h"
@@ -36,7 +37,7 @@ struct HomeFrames : testing::RibbonTestFrames {
 
 TEST(HomeTab, CellStyleComesFromTheCellThenItsRowThenItsColumn) {
   HomeFrames none(false);
-  model::Style fallback = current_cell_style(none.state);
+  model::Style fallback = current_cell_style(none.state.engine);
   EXPECT_EQ(fallback.font.name, "Calibri");
   EXPECT_EQ(fallback.font.size, 11);
   EXPECT_EQ(fallback.align.v, model::VAlign::Bottom);
@@ -61,7 +62,7 @@ TEST(HomeTab, CellStyleComesFromTheCellThenItsRowThenItsColumn) {
   };
   for (const Case& c : cases) {
     f.run("selection.set", {{"range", c.cell}});
-    model::Style s = current_cell_style(f.state);
+    model::Style s = current_cell_style(f.state.engine);
     EXPECT_EQ(s.font.bold, c.bold) << c.cell;
     EXPECT_EQ(s.font.italic, c.italic) << c.cell;
     EXPECT_EQ(s.font.strike, c.strike) << c.cell;
@@ -70,7 +71,7 @@ TEST(HomeTab, CellStyleComesFromTheCellThenItsRowThenItsColumn) {
 
 TEST(HomeTab, DrawsEveryGroupWithoutADocument) {
   HomeFrames f(false);
-  f.frame({}, [&](tk::Ui& ui) { home_tab(f.state, ui); });
+  f.frame({}, [&](tk::Ui& ui) { home_tab(ribbon_view(f.state), ui); });
   EXPECT_GT(f.clickable().size(), 40u);
   EXPECT_TRUE(f.sent.empty());
 }
@@ -84,7 +85,7 @@ TEST(HomeTab, KeyTipsOpenThePasteAndFormatMenus) {
   for (const Case& c : cases) {
     HomeFrames f;
     f.state.keytips.typed = c.typed;
-    f.frame({}, [&](tk::Ui& ui) { home_tab(f.state, ui); });
+    f.frame({}, [&](tk::Ui& ui) { home_tab(ribbon_view(f.state), ui); });
     EXPECT_EQ(f.ctx.any_popup_open(), c.opens) << c.typed.value_or("(off)");
     EXPECT_TRUE(f.sent.empty());
   }
@@ -95,7 +96,7 @@ TEST(HomeTab, PendingDropDownRequestOpensItsControlOnce) {
                               "home.orientation", "home.numberFormat"}) {
     HomeFrames f;
     f.state.dropdown_request = std::string(id);
-    f.frame({}, [&](tk::Ui& ui) { home_tab(f.state, ui); });
+    f.frame({}, [&](tk::Ui& ui) { home_tab(ribbon_view(f.state), ui); });
     EXPECT_TRUE(f.ctx.any_popup_open()) << id;
     EXPECT_FALSE(f.state.dropdown_request) << id << " was consumed";
   }
@@ -106,7 +107,7 @@ TEST(HomeTab, FormatPainterToggleStartsOrStopsThePainter) {
   f.run("cell.set", {{"cell", "A1"}, {"input", "1"}});
   painter::Rect toggle;
   auto build = [&](tk::Ui& ui) {
-    home_clipboard_group(f.state, painter::PaintColor::black(), ui);
+    home_clipboard_group(ribbon_view(f.state), painter::PaintColor::black(), ui);
     toggle = f.clickable().back();
   };
   f.frame({}, build);
@@ -125,10 +126,10 @@ TEST(HomeTab, BordersMainPartAppliesTheLastPreset) {
   EXPECT_EQ(f.state.picker_position, "bottom");
   EXPECT_EQ(f.state.picker_fill, "#FFFF00");
   EXPECT_EQ(f.state.picker_font_colour, "#C00000");
-  const model::Style style = current_cell_style(f.state);
+  const model::Style style = current_cell_style(f.state.engine);
   std::vector<painter::Rect> rects;
   auto build = [&](tk::Ui& ui) {
-    home_font_group(f.state, style, painter::PaintColor::black(), ui);
+    home_font_group(ribbon_view(f.state), style, painter::PaintColor::black(), ui);
     rects = f.clickable();
   };
   f.frame({}, build);
@@ -144,24 +145,24 @@ TEST(HomeTab, BordersMainPartAppliesTheLastPreset) {
 
 TEST(QuickAccessToolbar, TitleMarksUnsavedChanges) {
   HomeFrames none(false);
-  EXPECT_EQ(document_title_text(none.state), "");
+  EXPECT_EQ(document_title_text(none.state.engine), "");
   HomeFrames f;
-  EXPECT_EQ(document_title_text(f.state), "Book1");
+  EXPECT_EQ(document_title_text(f.state.engine), "Book1");
   f.run("cell.set", {{"cell", "A1"}, {"input", "1"}});
-  EXPECT_EQ(document_title_text(f.state), "Book1 \xE2\x80\xA2");
+  EXPECT_EQ(document_title_text(f.state.engine), "Book1 \xE2\x80\xA2");
 }
 
 TEST(QuickAccessToolbar, UndoListShowsTwentyNewestAndUndoesThatMany) {
   HomeFrames f;
-  EXPECT_TRUE(undo_history_labels(f.state).empty());
+  EXPECT_TRUE(undo_history_labels(f.state.engine).empty());
   for (int i = 1; i <= 25; ++i)
     f.run("cell.set", {{"cell", "A" + std::to_string(i)}, {"input", std::to_string(i)}});
-  std::vector<std::string> labels = undo_history_labels(f.state);
+  std::vector<std::string> labels = undo_history_labels(f.state.engine);
   ASSERT_EQ(labels.size(), 20u);
 
   std::vector<painter::Rect> rects;
   auto build = [&](tk::Ui& ui) {
-    ui.vertical([&](tk::Ui& col) { undo_history_menu(f.state, col); });
+    ui.vertical([&](tk::Ui& col) { undo_history_menu(ribbon_view(f.state), col); });
     rects = f.clickable();
   };
   f.frame({}, build);
@@ -179,11 +180,13 @@ TEST(QuickAccessToolbar, UndoListShowsTwentyNewestAndUndoesThatMany) {
 
 TEST(QuickAccessToolbar, EmptyHistoryOffersNothingToUndo) {
   HomeFrames f;
-  f.frame({}, [&](tk::Ui& ui) { ui.vertical([&](tk::Ui& col) { undo_history_menu(f.state, col); }); });
+  f.frame({}, [&](tk::Ui& ui) {
+    ui.vertical([&](tk::Ui& col) { undo_history_menu(ribbon_view(f.state), col); });
+  });
   EXPECT_TRUE(f.clickable().empty());
   painter::Rect undo;
   auto build = [&](tk::Ui& ui) {
-    quick_access_toolbar(f.state, ui, ui.max_rect());
+    quick_access_toolbar(ribbon_view(f.state), ui, ui.max_rect());
     undo = f.clickable()[3];  // switch, Home, Save, Undo
   };
   f.frame({}, build);
@@ -195,7 +198,7 @@ TEST(QuickAccessToolbar, AutoSaveSwitchFlips) {
   HomeFrames f;
   painter::Rect sw;
   auto build = [&](tk::Ui& ui) {
-    quick_access_toolbar(f.state, ui, ui.max_rect());
+    quick_access_toolbar(ribbon_view(f.state), ui, ui.max_rect());
     sw = f.clickable()[0];
   };
   f.frame({}, build);
@@ -226,13 +229,13 @@ TEST(TitleMenus, ThemeMenuMarksTheCurrentChoiceAndSetsIt) {
     HomeFrames f;
     f.state.ui.system_theme = c.system;
     f.state.ui.dark = c.dark;
-    EXPECT_EQ(current_theme_choice(f.state), c.current);
+    EXPECT_EQ(current_theme_choice(f.state.ui), c.current);
   }
   for (size_t entry = 0; entry < 3; ++entry) {
     HomeFrames f;
     std::vector<painter::Rect> rects;
     auto build = [&](tk::Ui& ui) {
-      ui.vertical([&](tk::Ui& col) { theme_menu(f.state, col); });
+      ui.vertical([&](tk::Ui& col) { theme_menu(ribbon_view(f.state), col); });
       rects = f.clickable();
     };
     f.frame({}, build);
@@ -242,7 +245,7 @@ TEST(TitleMenus, ThemeMenuMarksTheCurrentChoiceAndSetsIt) {
     EXPECT_EQ(f.sent[0].first, "view.theme");
     const char* modes[] = {"system", "light", "dark"};
     EXPECT_EQ(f.sent[0].second, (Json{{"mode", modes[entry]}}));
-    EXPECT_EQ(current_theme_choice(f.state), modes[entry]);
+    EXPECT_EQ(current_theme_choice(f.state.ui), modes[entry]);
   }
 }
 
@@ -250,7 +253,7 @@ TEST(TitleMenus, ShareExportsPdfThroughItsCommand) {
   HomeFrames f;
   std::vector<painter::Rect> rects;
   auto build = [&](tk::Ui& ui) {
-    ui.vertical([&](tk::Ui& col) { share_menu(col, f.state); });
+    ui.vertical([&](tk::Ui& col) { share_menu(col, CommandRunner(f.state)); });
     rects = f.clickable();
   };
   f.frame({}, build);
@@ -316,7 +319,7 @@ TEST(TableStyleSwatch, GalleryTileRunsTheCommandWithItsStyle) {
   HomeFrames f;
   std::vector<painter::Rect> rects;
   auto build = [&](tk::Ui& ui) {
-    ui.vertical([&](tk::Ui& col) { table_style_gallery(f.state, col, "home.formatAsTable"); });
+    ui.vertical([&](tk::Ui& col) { table_style_gallery(ribbon_view(f.state), col, "home.formatAsTable"); });
     rects = f.clickable();
   };
   f.frame({}, build);
@@ -327,8 +330,9 @@ TEST(TableStyleSwatch, GalleryTileRunsTheCommandWithItsStyle) {
   EXPECT_EQ(f.sent[0].second, (Json{{"style", "TableStyleMedium2"}}));
 
   HomeFrames none(false);
-  none.frame(
-      {}, [&](tk::Ui& ui) { ui.vertical([&](tk::Ui& col) { table_style_gallery(none.state, col, "x"); }); });
+  none.frame({}, [&](tk::Ui& ui) {
+    ui.vertical([&](tk::Ui& col) { table_style_gallery(ribbon_view(none.state), col, "x"); });
+  });
   EXPECT_TRUE(none.clickable().empty()) << "without a workbook the gallery is empty";
 }
 
@@ -342,7 +346,7 @@ TEST(TableStyleSwatch, CellStyleTilesApplyTheirNames) {
   HomeFrames f;
   std::vector<painter::Rect> rects;
   auto build = [&](tk::Ui& ui) {
-    ui.vertical([&](tk::Ui& col) { cell_style_gallery(f.state, col); });
+    ui.vertical([&](tk::Ui& col) { cell_style_gallery(ribbon_view(f.state), col); });
     rects = f.clickable();
   };
   f.frame({}, build);
@@ -376,7 +380,7 @@ TEST(RibbonAccessibility, OwnerDrawnControlsReportFixedEnglishNames) {
       build(ui);
     });
   };
-  frame_of([&](tk::Ui& ui) { home_tab(f.state, ui); });
+  frame_of([&](tk::Ui& ui) { home_tab(ribbon_view(f.state), ui); });
   for (const char* name : {"Paste", "Border presets"}) {
     const tk::AccessNode* node = tk::access_node_by_name(out.platform.access_nodes, name);
     ASSERT_NE(node, nullptr) << name;
@@ -386,12 +390,12 @@ TEST(RibbonAccessibility, OwnerDrawnControlsReportFixedEnglishNames) {
   }
   // The Borders menu's entries are named by their labels.
   f.state.dropdown_request = "home.borders";
-  frame_of([&](tk::Ui& ui) { home_tab(f.state, ui); });
-  frame_of([&](tk::Ui& ui) { home_tab(f.state, ui); });
+  frame_of([&](tk::Ui& ui) { home_tab(ribbon_view(f.state), ui); });
+  frame_of([&](tk::Ui& ui) { home_tab(ribbon_view(f.state), ui); });
   for (const BorderPreset& preset : border_presets())
     EXPECT_NE(tk::access_node_by_name(out.platform.access_nodes, preset.label), nullptr) << preset.label;
 
-  frame_of([&](tk::Ui& ui) { insert_tab(f.state, ui); });
+  frame_of([&](tk::Ui& ui) { insert_tab(ribbon_view(f.state), ui); });
   const tk::AccessNode* pictures = tk::access_node_by_name(out.platform.access_nodes, "Pictures");
   ASSERT_NE(pictures, nullptr);
   EXPECT_EQ(pictures->role, tk::AccessRole::Button);
@@ -400,7 +404,7 @@ TEST(RibbonAccessibility, OwnerDrawnControlsReportFixedEnglishNames) {
   frame_of([&](tk::Ui& ui) {
     ui.horizontal([&](tk::Ui& off) {
       off.set_enabled(false);
-      home_tab(f.state, off);
+      home_tab(ribbon_view(f.state), off);
     });
   });
   const tk::AccessNode* paste = tk::access_node_by_name(out.platform.access_nodes, "Paste");

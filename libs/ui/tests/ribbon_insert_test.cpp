@@ -12,6 +12,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "ribbon_frames.h"
+#include "ui/chrome_views.h"
 #include "ui/keytips/keytip_table.h"
 #include "ui/ribbon/insert_tab.h"
 #include "ui/ribbon/ribbon_controls.h"
@@ -49,7 +50,7 @@ TEST(InsertTab, ChartMemberSelectsOnlyAValidId) {
 TEST(InsertTab, RecommendedChartFailureGoesToTheMessageBox) {
   InsertFrames f;  // an empty sheet: nothing to chart
   f.state.selected_chart = 7;
-  insert_recommended_chart(f.state);
+  insert_recommended_chart(ribbon_view(f.state));
   ASSERT_EQ(f.sent.size(), 1u);
   EXPECT_EQ(f.sent[0].first, "insert.recommendedCharts");
   ASSERT_TRUE(f.state.message_box);
@@ -70,7 +71,7 @@ TEST(InsertTab, ChartGalleriesSendTypeAndAlwaysASubtype) {
   f.state.dropdown_request = "insert.chart.column";
   std::vector<tk::WidgetRect> widgets;
   auto build = [&](tk::Ui& ui) {
-    insert_tab(f.state, ui);
+    insert_tab(ribbon_view(f.state), ui);
     widgets = f.ctx.frame_widgets();
   };
   f.frame({}, build);
@@ -90,19 +91,19 @@ TEST(InsertTab, ChartGalleriesSendTypeAndAlwaysASubtype) {
 TEST(InsertTab, RequestInAnotherCaseOpensNothing) {
   InsertFrames f;
   f.state.dropdown_request = "Insert.Chart.Pie";
-  f.frame({}, [&](tk::Ui& ui) { insert_tab(f.state, ui); });
+  f.frame({}, [&](tk::Ui& ui) { insert_tab(ribbon_view(f.state), ui); });
   EXPECT_FALSE(f.ctx.any_popup_open());
   EXPECT_EQ(f.state.dropdown_request, "Insert.Chart.Pie");
 }
 
 TEST(InsertTab, HeaderFooterSwitchesToPageLayoutOnlyWhenNeeded) {
   InsertFrames none(false);
-  insert_header_footer(none.state);
+  insert_header_footer(ribbon_view(none.state));
   EXPECT_TRUE(none.sent.empty());
   EXPECT_TRUE(none.state.header_editor_requested);
 
   InsertFrames f;
-  insert_header_footer(f.state);
+  insert_header_footer(ribbon_view(f.state));
   ASSERT_EQ(f.sent.size(), 1u);
   EXPECT_EQ(f.sent[0].first, "view.pageLayout");
   EXPECT_TRUE(f.state.header_editor_requested);
@@ -111,7 +112,7 @@ TEST(InsertTab, HeaderFooterSwitchesToPageLayoutOnlyWhenNeeded) {
   ASSERT_EQ(doc->workbook->sheets[0]->view, model::SheetView::PageLayout);
   f.sent.clear();
   f.state.header_editor_requested = false;
-  insert_header_footer(f.state);
+  insert_header_footer(ribbon_view(f.state));
   EXPECT_TRUE(f.sent.empty()) << "already in the page-layout view";
   EXPECT_TRUE(f.state.header_editor_requested);
 }
@@ -142,7 +143,7 @@ TEST(RibbonDropDowns, EveryKeyTipDropDownOfTheseTabsOpens) {
     InsertFrames f;
     f.state.ui.ribbon_tab = tab;
     f.state.dropdown_request = std::string(t);
-    f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(f.state, ui); });
+    f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(ribbon_view(f.state), ui); });
     EXPECT_FALSE(f.state.dropdown_request) << t << " was not taken";
     EXPECT_TRUE(f.ctx.any_popup_open()) << t << " opened nothing";
   }
@@ -164,7 +165,7 @@ TEST(IconPicker, ThirtyFourIconsSixToARow) {
   InsertFrames f;
   std::vector<painter::Rect> cells;
   f.frame({}, [&](tk::Ui& ui) {
-    ui.vertical([&](tk::Ui& col) { icon_picker(f.state, col); });
+    ui.vertical([&](tk::Ui& col) { icon_picker(CommandRunner(f.state), col); });
     for (const tk::WidgetRect& w : f.ctx.frame_widgets())
       if (w.sense.click) cells.push_back(w.rect);
   });
@@ -197,7 +198,7 @@ TEST(IconPicker, ACellInsertsItsCaptionAndClosesTheMenu) {
     f.state.dropdown_request = "insert.icons";
     std::vector<painter::Rect> cells;
     auto build = [&](tk::Ui& ui) {
-      insert_tab(f.state, ui);
+      insert_tab(ribbon_view(f.state), ui);
       cells.clear();
       for (const tk::WidgetRect& w : f.ctx.frame_widgets())
         if (w.sense.click && w.layer.order != tk::LayerId::background().order) cells.push_back(w.rect);

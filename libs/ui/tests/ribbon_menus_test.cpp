@@ -11,6 +11,8 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
+#include "toolkit/ui.h"
+#include "ui/chrome_views.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/ribbon/message_box_body.h"
 #include "ui/ribbon/name_box_menu.h"
@@ -108,7 +110,8 @@ TEST(SheetTabMenu, EachEntrySendsItsCommandForTheClickedTab) {
     f.run("home.insertSheet", Json::object());
     f.run("home.insertSheet", Json::object());
     ASSERT_EQ(f.sheet_count(), 3u);
-    f.click_entry(c.entry, [&](tk::Ui& ui) { sheet_tab_menu(f.state, c.sheet, "Sheet", ui); });
+    f.click_entry(c.entry,
+                  [&](tk::Ui& ui) { sheet_tab_menu(sheet_tabs_view(f.state), c.sheet, "Sheet", ui); });
     ASSERT_EQ(f.sent.size(), 1u) << c.command;
     EXPECT_EQ(f.sent[0].first, c.command);
     EXPECT_EQ(f.sent[0].second, c.params) << c.command;
@@ -118,14 +121,14 @@ TEST(SheetTabMenu, EachEntrySendsItsCommandForTheClickedTab) {
 TEST(SheetTabMenu, DuplicateOnTheLastTabCopiesItToTheEnd) {
   MenuFrames f;
   f.run("home.insertSheet", Json::object());
-  f.click_entry(kDuplicate, [&](tk::Ui& ui) { sheet_tab_menu(f.state, 1, "Sheet2", ui); });
+  f.click_entry(kDuplicate, [&](tk::Ui& ui) { sheet_tab_menu(sheet_tabs_view(f.state), 1, "Sheet2", ui); });
   EXPECT_EQ(f.sheet_count(), 3u);
   EXPECT_FALSE(f.state.message_box) << f.state.message_box->second;
 }
 
 TEST(SheetTabMenu, EntriesThatSendNoCommand) {
   MenuFrames f;
-  auto build = [&](tk::Ui& ui) { sheet_tab_menu(f.state, 0, "Budget 2024", ui); };
+  auto build = [&](tk::Ui& ui) { sheet_tab_menu(sheet_tabs_view(f.state), 0, "Budget 2024", ui); };
   f.click_entry(kRename, build);
   EXPECT_EQ(f.state.renaming_sheet, std::optional<size_t>(0));
   EXPECT_EQ(f.state.rename_text, "Budget 2024");
@@ -164,8 +167,9 @@ TEST(SheetTabMenu, ProtectionEntryFollowsTheActiveSheetNotTheClickedOne) {
         doc.workbook = wb;
       }
     }
-    EXPECT_EQ(active_sheet_protected(f.state), c.unprotect_shown) << c.what;
-    f.click_entry(kProtect, [&](tk::Ui& ui) { sheet_tab_menu(f.state, c.clicked, "Sheet", ui); });
+    EXPECT_EQ(active_sheet_protected(f.state.engine), c.unprotect_shown) << c.what;
+    f.click_entry(kProtect,
+                  [&](tk::Ui& ui) { sheet_tab_menu(sheet_tabs_view(f.state), c.clicked, "Sheet", ui); });
     const std::string expected = c.unprotect_shown ? "unprotectSheet" : "protectSheet";
     if (f.state.dialog)
       EXPECT_EQ(f.state.dialog->id, expected) << c.what;
@@ -178,7 +182,7 @@ TEST(SheetTabMenu, NothingIsDisabledAndTheMenuIsAtLeast180Wide) {
   MenuFrames f;
   painter::Rect used;
   f.frame({}, [&](tk::Ui& ui) {
-    sheet_tab_menu(f.state, 0, "Sheet1", ui);
+    sheet_tab_menu(sheet_tabs_view(f.state), 0, "Sheet1", ui);
     used = ui.min_rect();
   });
   EXPECT_EQ(f.clickable().size(), size_t(kTabEntryCount));
@@ -212,15 +216,15 @@ TEST(SheetTabMenu, TabColourAndChartFillPassTheirPicks) {
     theme[0] = 0x123456;
     auto build = [&](tk::Ui& ui) {
       if (c.chart)
-        chart_fill_color_menu(theme, f.state, 7, 2, ui);
+        chart_fill_color_menu(theme, CommandRunner(f.state), 7, 2, ui);
       else
-        tab_color_menu(f.state, 1, ui);
+        tab_color_menu(sheet_tabs_view(f.state), 1, ui);
     };
     f.click_entry(c.top_entry ? 0 : 1, build);
     Json expected = c.params;
     // The untinted first colour of the workbook's theme.
     if (expected["color"] == "first theme colour")
-      expected["color"] = fmt::format("#{:06X}", tab_menu_theme_colours(f.state)[0]);
+      expected["color"] = fmt::format("#{:06X}", tab_menu_theme_colours(f.state.engine)[0]);
     ASSERT_EQ(f.sent.size(), 1u) << c.what;
     EXPECT_EQ(f.sent[0].first, c.command) << c.what;
     EXPECT_EQ(f.sent[0].second, expected) << c.what;
@@ -229,10 +233,10 @@ TEST(SheetTabMenu, TabColourAndChartFillPassTheirPicks) {
 
 TEST(SheetTabMenu, TabColourTakesTheWorkbookThemeOrZeros) {
   MenuFrames none(false);
-  EXPECT_EQ(tab_menu_theme_colours(none.state), (std::array<uint32_t, 12>{}));
+  EXPECT_EQ(tab_menu_theme_colours(none.state.engine), (std::array<uint32_t, 12>{}));
   MenuFrames with;
   const engine::Document& doc = *engine::active_document_or_null(with.state.engine);
-  std::array<uint32_t, 12> colours = tab_menu_theme_colours(with.state);
+  std::array<uint32_t, 12> colours = tab_menu_theme_colours(with.state.engine);
   for (size_t i = 0; i < 12; ++i) EXPECT_EQ(colours[i], doc.workbook->theme->colors[i] & 0xFFFFFF) << i;
 }
 
@@ -240,7 +244,7 @@ TEST(NameBoxMenu, EmptyListSaysSoAndOffersNothing) {
   MenuFrames f;
   size_t texts = 0;
   f.frame({}, [&](tk::Ui& ui) {
-    name_box_menu({}, f.state, ui);
+    name_box_menu({}, CommandRunner(f.state), f.state.grid_requests, ui);
     for (const painter::ShapeWithClip& s : ui.ctx().layer_shapes_since(tk::LayerId::background(), 0))
       texts += std::holds_alternative<painter::TextShape>(s.shape.v);
   });
@@ -268,7 +272,7 @@ TEST(NameBoxMenu, ChoosingANameGoesThereAndRevealsTheCell) {
     f.run("formulas.defineName", {{"name", "Local"}, {"refersTo", "=Sheet1!$C$3"}, {"scope", "Sheet2"}});
     f.run("sheet.activate", {{"sheet", 0}});
     const std::vector<std::string> names = {"Far", "Local", "Nowhere"};
-    auto build = [&](tk::Ui& ui) { name_box_menu(names, f.state, ui); };
+    auto build = [&](tk::Ui& ui) { name_box_menu(names, CommandRunner(f.state), f.state.grid_requests, ui); };
     f.frame({}, build);
     // The rows, not the scroll bar.
     std::vector<painter::Rect> rows;
@@ -293,7 +297,7 @@ TEST(NameBoxMenu, HugeListsLayOutOnlyTheRowsInView) {
   MenuFrames f;
   std::vector<std::string> names;
   for (size_t i = 0; i < 50000; ++i) names.push_back("Name" + std::to_string(i));
-  f.frame({}, [&](tk::Ui& ui) { name_box_menu(names, f.state, ui); });
+  f.frame({}, [&](tk::Ui& ui) { name_box_menu(names, CommandRunner(f.state), f.state.grid_requests, ui); });
   size_t rows = 0;
   for (const painter::Rect& r : f.clickable()) rows += r.height() == 22;
   EXPECT_GT(rows, 5u);
@@ -410,8 +414,8 @@ TEST(KeyTipBadgesOnTabs, AltAloneAddsNothingToTheBody) {
     f.state.ui.ribbon_tab = c.tab;
     auto shapes = [&](std::optional<std::string> typed) {
       f.state.keytips.typed = std::move(typed);
-      f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(f.state, ui); });
-      return f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(f.state, ui); }).shape_count;
+      f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(ribbon_view(f.state), ui); });
+      return f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(ribbon_view(f.state), ui); }).shape_count;
     };
     const size_t off = shapes(std::nullopt);
     EXPECT_EQ(shapes(std::string()), off) << c.tab;

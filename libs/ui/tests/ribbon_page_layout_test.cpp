@@ -9,6 +9,8 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
+#include "toolkit/ui.h"
+#include "ui/chrome_views.h"
 #include "ui/grid/grid_state.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/page_layout_tab.h"
@@ -109,7 +111,7 @@ TEST(PageLayoutTab, EachControlDoesItsOneAction) {
       const PageControl& c = controls[i];
       SCOPED_TRACE(std::string(c.command) + (with_document ? "" : " without a document"));
       PageFrames f(with_document);
-      f.click_at(i, [&](tk::Ui& ui) { page_layout_tab(f.state, ui); });
+      f.click_at(i, [&](tk::Ui& ui) { page_layout_tab(ribbon_view(f.state), ui); });
       if (c.command == "menu") {
         EXPECT_TRUE(f.sent.empty());
         EXPECT_TRUE(f.ctx.any_popup_open());
@@ -128,7 +130,7 @@ TEST(PageLayoutTab, EachControlDoesItsOneAction) {
 
 TEST(PageLayoutTab, FlagsFollowTheSheet) {
   PageFrames none(false);
-  PageLayoutFlags flags = page_layout_flags(none.state);
+  PageLayoutFlags flags = page_layout_flags(none.state.engine);
   EXPECT_TRUE(flags.view_gridlines && flags.view_headings);
   EXPECT_FALSE(flags.print_gridlines || flags.print_headings || flags.right_to_left);
 
@@ -137,7 +139,7 @@ TEST(PageLayoutTab, FlagsFollowTheSheet) {
   sheet.show_gridlines = false;
   sheet.print.headings = true;
   sheet.right_to_left = true;
-  flags = page_layout_flags(f.state);
+  flags = page_layout_flags(f.state.engine);
   EXPECT_FALSE(flags.view_gridlines);
   EXPECT_TRUE(flags.view_headings);
   EXPECT_FALSE(flags.print_gridlines);
@@ -153,7 +155,7 @@ TEST(PageLayoutTab, FlagsFollowTheSheet) {
     s.show_gridlines = false;
     s.print.headings = true;
     s.right_to_left = true;
-    g.click_at(i, [&](tk::Ui& ui) { page_layout_tab(g.state, ui); });
+    g.click_at(i, [&](tk::Ui& ui) { page_layout_tab(ribbon_view(g.state), ui); });
     ASSERT_FALSE(g.sent.empty());
     EXPECT_EQ(g.sent[0].first, controls[i].command);
     EXPECT_EQ(g.sent[0].second, Json({{"on", false}}));
@@ -167,13 +169,13 @@ TEST(PageLayoutTab, KeyTipFlipsOnlyItsOwnBoxOnce) {
     if (!command_in_this_build(box)) continue;
     PageFrames f;
     f.state.dropdown_request = std::string(box);
-    f.frame({}, [&](tk::Ui& ui) { page_layout_tab(f.state, ui); });
+    f.frame({}, [&](tk::Ui& ui) { page_layout_tab(ribbon_view(f.state), ui); });
     ASSERT_EQ(f.sent.size(), 1u) << box;
     EXPECT_EQ(f.sent[0].first, box);
     const bool view_box = box.starts_with("view.");
     EXPECT_EQ(f.sent[0].second, Json({{"on", !view_box}})) << "the opposite of the shown flag";
     EXPECT_FALSE(f.state.dropdown_request);
-    f.frame({}, [&](tk::Ui& ui) { page_layout_tab(f.state, ui); });
+    f.frame({}, [&](tk::Ui& ui) { page_layout_tab(ribbon_view(f.state), ui); });
     EXPECT_EQ(f.sent.size(), 1u) << box << " acts once";
   }
 }
@@ -185,49 +187,49 @@ TEST(PageLayoutTab, MenusSendTheirParameters) {
     std::string command;
     Json params;
   } cases[] = {
-      {[](PageFrames& f, tk::Ui& ui) { margins_menu(f.state, ui); },
+      {[](PageFrames& f, tk::Ui& ui) { margins_menu(ribbon_view(f.state), ui); },
        0,
        "pageLayout.margins",
        {{"preset", "normal"}}},
-      {[](PageFrames& f, tk::Ui& ui) { margins_menu(f.state, ui); },
+      {[](PageFrames& f, tk::Ui& ui) { margins_menu(ribbon_view(f.state), ui); },
        2,
        "pageLayout.margins",
        {{"preset", "narrow"}}},
-      {[](PageFrames& f, tk::Ui& ui) { orientation_menu(f.state, ui); },
+      {[](PageFrames& f, tk::Ui& ui) { orientation_menu(ribbon_view(f.state), ui); },
        1,
        "pageLayout.orientation",
        {{"orientation", "landscape"}}},
-      {[](PageFrames& f, tk::Ui& ui) { paper_size_menu(f.state, ui); },
+      {[](PageFrames& f, tk::Ui& ui) { paper_size_menu(ribbon_view(f.state), ui); },
        0,
        "pageLayout.size",
        {{"paper", "Letter"}}},
-      {[](PageFrames& f, tk::Ui& ui) { paper_size_menu(f.state, ui); },
+      {[](PageFrames& f, tk::Ui& ui) { paper_size_menu(ribbon_view(f.state), ui); },
        6,
        "pageLayout.size",
        {{"paper", "A5"}}},
-      {[](PageFrames& f, tk::Ui& ui) { print_area_menu(f.state, ui); }, 0, "pageLayout.printArea",
-       Json::object()},
-      {[](PageFrames& f, tk::Ui& ui) { print_area_menu(f.state, ui); },
+      {[](PageFrames& f, tk::Ui& ui) { print_area_menu(ribbon_view(f.state), ui); }, 0,
+       "pageLayout.printArea", Json::object()},
+      {[](PageFrames& f, tk::Ui& ui) { print_area_menu(ribbon_view(f.state), ui); },
        1,
        "pageLayout.printArea",
        {{"clear", true}}},
-      {[](PageFrames& f, tk::Ui& ui) { page_breaks_menu(f.state, ui); },
+      {[](PageFrames& f, tk::Ui& ui) { page_breaks_menu(ribbon_view(f.state), ui); },
        2,
        "pageLayout.breaks",
        {{"reset", true}}},
-      {[](PageFrames& f, tk::Ui& ui) { rotate_menu(f.state, ui, 7); },
+      {[](PageFrames& f, tk::Ui& ui) { rotate_menu(ribbon_view(f.state), ui, 7); },
        0,
        "arrange.rotate",
        {{"kind", "shape"}, {"id", 7}, {"by", 90}}},
-      {[](PageFrames& f, tk::Ui& ui) { rotate_menu(f.state, ui, 7); },
+      {[](PageFrames& f, tk::Ui& ui) { rotate_menu(ribbon_view(f.state), ui, 7); },
        1,
        "arrange.rotate",
        {{"kind", "shape"}, {"id", 7}, {"by", -90}}},
-      {[](PageFrames& f, tk::Ui& ui) { rotate_menu(f.state, ui, 4294967295u); },
+      {[](PageFrames& f, tk::Ui& ui) { rotate_menu(ribbon_view(f.state), ui, 4294967295u); },
        3,
        "arrange.rotate",
        {{"kind", "shape"}, {"id", 4294967295u}, {"flip", "horizontal"}}},
-      {[](PageFrames& f, tk::Ui& ui) { page_theme_menu(f.state, ui); },
+      {[](PageFrames& f, tk::Ui& ui) { page_theme_menu(ribbon_view(f.state), ui); },
        0,
        "pageLayout.theme",
        {{"name", engine::page_theme_presets()[0].name}}},
@@ -250,7 +252,9 @@ TEST(PageLayoutTab, MoreRotationOptionsOpensTheShapePane) {
   PageFrames f;
   f.state.task_pane = "watch";
   const size_t items = command_in_this_build("arrange.rotate") ? 4 : 0;
-  f.click_at(items, [&](tk::Ui& ui) { ui.vertical([&](tk::Ui& col) { rotate_menu(f.state, col, 3); }); });
+  f.click_at(items, [&](tk::Ui& ui) {
+    ui.vertical([&](tk::Ui& col) { rotate_menu(ribbon_view(f.state), col, 3); });
+  });
   EXPECT_TRUE(f.sent.empty());
   EXPECT_EQ(f.state.task_pane, "formatShape");
 }
@@ -258,7 +262,8 @@ TEST(PageLayoutTab, MoreRotationOptionsOpensTheShapePane) {
 TEST(PageLayoutTab, CustomMarginsOpensPageSetup) {
   PageFrames f;
   const size_t index = command_in_this_build("pageLayout.margins") ? 3 : 0;
-  f.click_at(index, [&](tk::Ui& ui) { ui.vertical([&](tk::Ui& col) { margins_menu(f.state, col); }); });
+  f.click_at(index,
+             [&](tk::Ui& ui) { ui.vertical([&](tk::Ui& col) { margins_menu(ribbon_view(f.state), col); }); });
   EXPECT_TRUE(f.sent.empty());
   ASSERT_TRUE(f.state.dialog);
   EXPECT_EQ(f.state.dialog->id, "pageSetup");
@@ -287,8 +292,8 @@ TEST(PageLayoutTab, RotateNeedsASelectedShapeOfTheActiveSheet) {
         sheet.shapes.push_back(shape);
       }
     }
-    EXPECT_EQ(rotatable_shape(f.state).has_value(), c.enabled);
-    f.frame({}, [&](tk::Ui& ui) { page_layout_tab(f.state, ui); });
+    EXPECT_EQ(rotatable_shape(ribbon_view(f.state)).has_value(), c.enabled);
+    f.frame({}, [&](tk::Ui& ui) { page_layout_tab(ribbon_view(f.state), ui); });
     EXPECT_EQ(f.clickable().size(), page_controls(PageLayoutFlags{}).size() + (c.enabled ? 1 : 0));
   }
 }
@@ -317,7 +322,7 @@ TEST(PageLayoutTab, KeyTipOpensItsMenu) {
        {"pageLayout.margins", "pageLayout.orientation", "pageLayout.size", "pageLayout.theme"}) {
     PageFrames f;
     f.state.dropdown_request = std::string(id);
-    f.frame({}, [&](tk::Ui& ui) { page_layout_tab(f.state, ui); });
+    f.frame({}, [&](tk::Ui& ui) { page_layout_tab(ribbon_view(f.state), ui); });
     EXPECT_TRUE(f.ctx.any_popup_open()) << id;
     EXPECT_FALSE(f.state.dropdown_request) << id;
     EXPECT_TRUE(f.sent.empty()) << id;
@@ -327,7 +332,7 @@ TEST(PageLayoutTab, KeyTipOpensItsMenu) {
 TEST(PageLayoutTab, RibbonBodyDrawsThePageLayoutTab) {
   PageFrames f;
   f.state.ui.ribbon_tab = "Page Layout";
-  f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(f.state, ui); });
+  f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(ribbon_view(f.state), ui); });
   EXPECT_EQ(f.clickable().size(), page_controls(PageLayoutFlags{}).size());
 }
 

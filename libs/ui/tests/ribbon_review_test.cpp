@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "ribbon_frames.h"
+#include "ui/chrome_views.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/review_tab.h"
@@ -33,7 +34,7 @@ struct ReviewFrames : testing::RibbonTestFrames {
   void click_control(size_t index) {
     std::vector<painter::Rect> rects;
     auto build = [&](tk::Ui& ui) {
-      review_tab(state, ui);
+      review_tab(ribbon_view(state), ui);
       rects = clickable();
     };
     frame({}, build);
@@ -123,7 +124,7 @@ TEST(ReviewTab, ShowCommentsFlipsThePaneAndClosesTaskPanes) {
     ReviewFrames f;
     f.state.engine.comments_pane_visible = c.shown_before;
     f.state.task_pane = "formatShape";
-    toggle_comments_pane(f.state);
+    toggle_comments_pane(ribbon_view(f.state));
     ASSERT_EQ(f.sent.size(), 1u);
     EXPECT_EQ(f.sent[0].first, "review.showComments");
     EXPECT_EQ(f.sent[0].second, Json({{"on", c.on_sent}}));
@@ -149,7 +150,7 @@ TEST(ReviewTab, ProtectWorkbookUnprotectsAsksOrProtects) {
       book.protected_structure = true;
       if (c.password) book.structure_password = model::PasswordHash{model::PasswordHash::Legacy{0x1234}};
     }
-    review_protect_workbook(f.state);
+    review_protect_workbook(ribbon_view(f.state));
     if (!c.command.empty()) {
       ASSERT_EQ(f.sent.size(), 1u);
       EXPECT_EQ(f.sent[0].first, c.command);
@@ -182,7 +183,7 @@ TEST(ReviewTab, NotesMenuEntries) {
     ReviewFrames f;
     std::vector<painter::Rect> rects;
     auto build = [&](tk::Ui& ui) {
-      ui.vertical([&](tk::Ui& col) { notes_menu(f.state, col); });
+      ui.vertical([&](tk::Ui& col) { notes_menu(ribbon_view(f.state), col); });
       rects = f.clickable();
     };
     f.frame({}, build);
@@ -217,7 +218,7 @@ TEST(ReviewTab, KeyTipsOfTheNotesButtonAndBrowseButtons) {
 TEST(ReviewTab, RibbonBodyDrawsTheReviewTab) {
   ReviewFrames f;
   f.state.ui.ribbon_tab = "Review";
-  f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(f.state, ui); });
+  f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(ribbon_view(f.state), ui); });
   EXPECT_EQ(f.clickable().size(), enabled_review_controls().size());
 }
 

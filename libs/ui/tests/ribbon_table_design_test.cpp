@@ -8,6 +8,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "ribbon_frames.h"
+#include "ui/chrome_views.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_tabs.h"
 #include "ui/ribbon/table_design_tab.h"
@@ -54,15 +55,15 @@ TEST(TableDesignTab, FollowsTheTableHoldingTheActiveCell) {
     TableFrames f;
     f.add_tables();
     f.select(c.row, c.col);
-    const std::optional<CurrentTable> t = current_table(f.state);
+    const std::optional<CurrentTable> t = current_table(f.state.engine);
     EXPECT_EQ(t ? std::optional<std::string>(t->name) : std::nullopt, c.table) << c.row << "," << c.col;
-    f.frame({}, [&](tk::Ui& ui) { table_design_tab(f.state, ui); });
+    f.frame({}, [&](tk::Ui& ui) { table_design_tab(ribbon_view(f.state), ui); });
     EXPECT_EQ(f.clickable().empty(), !c.table) << "outside every table the body is empty";
   }
   TableFrames f;
   f.add_tables();
   f.select(1, 5);
-  const std::optional<CurrentTable> costs = current_table(f.state);
+  const std::optional<CurrentTable> costs = current_table(f.state.engine);
   ASSERT_TRUE(costs);
   EXPECT_TRUE(costs->last_col);
   EXPECT_TRUE(costs->totals_row);
@@ -103,9 +104,9 @@ TEST(TableDesignTab, EachControlNamesTheTable) {
     TableFrames probe;
     probe.add_tables(s.header_row, s.filter_button);
     probe.select(s.row, s.col);
-    const CurrentTable table = *current_table(probe.state);
+    const CurrentTable table = *current_table(probe.state.engine);
     const std::vector<TableControl> controls = table_controls(table.name, table);
-    probe.frame({}, [&](tk::Ui& ui) { table_design_tab(probe.state, ui); });
+    probe.frame({}, [&](tk::Ui& ui) { table_design_tab(ribbon_view(probe.state), ui); });
     const size_t field = probe.clickable().size() - controls.size();
     ASSERT_LE(field, 1u) << "the name field, then the controls";
     for (size_t i = 0; i < controls.size(); ++i) {
@@ -114,7 +115,7 @@ TEST(TableDesignTab, EachControlNamesTheTable) {
       f.select(s.row, s.col);
       std::vector<painter::Rect> rects;
       auto build = [&](tk::Ui& ui) {
-        table_design_tab(f.state, ui);
+        table_design_tab(ribbon_view(f.state), ui);
         rects = f.clickable();
       };
       f.frame({}, build);
@@ -144,7 +145,7 @@ TEST(TableDesignTab, RenameSendsOnlyANewNameOnFocusLoss) {
     f.select(0, 0);
     painter::Rect field;
     auto build = [&](tk::Ui& ui) {
-      table_design_tab(f.state, ui);
+      table_design_tab(ribbon_view(f.state), ui);
       field = f.ctx.frame_widgets().empty() ? painter::Rect{} : f.clickable().front();
     };
     f.frame({}, build);
@@ -177,8 +178,8 @@ TEST(TableDesignTab, RibbonBodyDrawsItWhileATableHoldsTheCell) {
   f.add_tables();
   f.select(0, 0);
   f.state.ui.ribbon_tab = "Table Design";
-  f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(f.state, ui); });
-  const CurrentTable t = *current_table(f.state);
+  f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(ribbon_view(f.state), ui); });
+  const CurrentTable t = *current_table(f.state.engine);
   EXPECT_GE(f.clickable().size(), table_controls(t.name, t).size());
 }
 

@@ -13,6 +13,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "ribbon_frames.h"
+#include "ui/chrome_views.h"
 #include "ui/grid/grid_state.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/automate_tab.h"
@@ -44,7 +45,7 @@ struct ViewFrames : testing::RibbonTestFrames {
   void click_view_control(size_t index) {
     std::vector<tk::WidgetRect> rects;
     auto build = [&](tk::Ui& ui) {
-      view_tab(state, ui);
+      view_tab(ribbon_view(state), ui);
       rects = clickable_widgets(true);
     };
     frame({}, build);
@@ -118,7 +119,7 @@ TEST(ViewTab, EachControlSendsItsCommand) {
 
 TEST(ViewTab, ShowFlagsWithoutADocumentOrWithABadSheetIndex) {
   ViewFrames none(false);
-  SheetViewFlags flags = active_sheet_view_flags(none.state);
+  SheetViewFlags flags = active_sheet_view_flags(none.state.engine);
   EXPECT_TRUE(flags.gridlines);
   EXPECT_TRUE(flags.headings);
   EXPECT_FALSE(flags.page_layout);
@@ -128,7 +129,7 @@ TEST(ViewTab, ShowFlagsWithoutADocumentOrWithABadSheetIndex) {
   sheet.show_gridlines = false;
   sheet.show_headings = false;
   sheet.view = model::SheetView::PageLayout;
-  flags = active_sheet_view_flags(f.state);
+  flags = active_sheet_view_flags(f.state.engine);
   EXPECT_FALSE(flags.gridlines);
   EXPECT_FALSE(flags.headings);
   EXPECT_TRUE(flags.page_layout);
@@ -137,7 +138,7 @@ TEST(ViewTab, ShowFlagsWithoutADocumentOrWithABadSheetIndex) {
   auto book = std::make_shared<model::Workbook>(*doc.workbook);
   book->active_sheet = 99;
   doc.workbook = book;
-  flags = active_sheet_view_flags(f.state);
+  flags = active_sheet_view_flags(f.state.engine);
   EXPECT_TRUE(flags.gridlines);
   EXPECT_FALSE(flags.page_layout);
 }
@@ -146,7 +147,7 @@ TEST(ViewTab, NoDocumentStillTogglesGridlinesAndGreysTheRuler) {
   ViewFrames f(false);
   std::vector<tk::WidgetRect> enabled, greyed;
   auto build = [&](tk::Ui& ui) {
-    view_tab(f.state, ui);
+    view_tab(ribbon_view(f.state), ui);
     enabled = f.clickable_widgets(true);
     greyed = f.clickable_widgets(false);
   };
@@ -177,7 +178,7 @@ TEST(ViewTab, ZoomToSelectionSizes) {
   for (const Case& c : cases) {
     ViewFrames f;
     f.state.grid.grid_rect = c.grid;
-    const Json p = zoom_to_selection_params(f.state);
+    const Json p = zoom_to_selection_params(ribbon_view(f.state));
     EXPECT_EQ(p["viewWidth"], c.width);
     EXPECT_EQ(p["viewHeight"], c.height);
   }
@@ -196,12 +197,12 @@ TEST(ViewTab, KeyTipRequestsActOnceWithoutAMenu) {
     if (!command_in_this_build(c.command)) continue;
     ViewFrames f;
     f.state.dropdown_request = c.request;
-    f.frame({}, [&](tk::Ui& ui) { view_tab(f.state, ui); });
+    f.frame({}, [&](tk::Ui& ui) { view_tab(ribbon_view(f.state), ui); });
     ASSERT_EQ(f.sent.size(), 1u) << c.request;
     EXPECT_EQ(f.sent[0].first, c.command);
     EXPECT_EQ(f.sent[0].second, c.params);
     EXPECT_FALSE(f.state.dropdown_request);
-    f.frame({}, [&](tk::Ui& ui) { view_tab(f.state, ui); });
+    f.frame({}, [&](tk::Ui& ui) { view_tab(ribbon_view(f.state), ui); });
     EXPECT_EQ(f.sent.size(), 1u) << "acts once";
   }
 }
@@ -246,48 +247,66 @@ TEST(ViewTab, ListsSendTheirValues) {
     std::string command;
     Json params;
   } cases[] = {
-      {[](ViewFrames& f, tk::Ui& ui) { theme_mode_menu("light", desktop::Language::en, f.state, ui); },
+      {[](ViewFrames& f, tk::Ui& ui) {
+         theme_mode_menu("light", desktop::Language::en, CommandRunner(f.state), ui);
+       },
        0,
        "view.theme",
        {{"mode", "system"}}},
-      {[](ViewFrames& f, tk::Ui& ui) { theme_mode_menu("light", desktop::Language::en, f.state, ui); },
+      {[](ViewFrames& f, tk::Ui& ui) {
+         theme_mode_menu("light", desktop::Language::en, CommandRunner(f.state), ui);
+       },
        2,
        "view.theme",
        {{"mode", "dark"}}},
-      {[](ViewFrames& f, tk::Ui& ui) { interface_scale_menu(80, desktop::Language::en, f.state, ui); },
+      {[](ViewFrames& f, tk::Ui& ui) {
+         interface_scale_menu(80, desktop::Language::en, CommandRunner(f.state), ui);
+       },
        0,
        "view.interfaceScale",
        {{"percent", 100}}},
-      {[](ViewFrames& f, tk::Ui& ui) { interface_scale_menu(80, desktop::Language::en, f.state, ui); },
+      {[](ViewFrames& f, tk::Ui& ui) {
+         interface_scale_menu(80, desktop::Language::en, CommandRunner(f.state), ui);
+       },
        2,
        "view.interfaceScale",
        {{"percent", 90}}},
-      {[](ViewFrames& f, tk::Ui& ui) { interface_language_menu(desktop::Language::ja, f.state, ui); },
+      {[](ViewFrames& f, tk::Ui& ui) {
+         interface_language_menu(desktop::Language::ja, CommandRunner(f.state), ui);
+       },
        6,
        "app.language.set",
        {{"language", "pt"}}},
-      {[](ViewFrames& f, tk::Ui& ui) { interface_language_menu(desktop::Language::ja, f.state, ui); },
+      {[](ViewFrames& f, tk::Ui& ui) {
+         interface_language_menu(desktop::Language::ja, CommandRunner(f.state), ui);
+       },
        10,
        "app.language.set",
        {{"language", "sr"}}},
-      {[](ViewFrames& f, tk::Ui& ui) { freeze_panes_menu(f.state, ui); }, 3, "view.unfreezePanes",
-       Json::object()},
-      {[](ViewFrames& f, tk::Ui& ui) { region_menu("de-DE", "Automatic", "System", f.state, ui); },
+      {[](ViewFrames& f, tk::Ui& ui) { freeze_panes_menu(ribbon_view(f.state), ui); }, 3,
+       "view.unfreezePanes", Json::object()},
+      {[](ViewFrames& f, tk::Ui& ui) {
+         region_menu("de-DE", "Automatic", "System", CommandRunner(f.state), ui);
+       },
        0,
        "app.region.set",
        {{"region", "auto"}}},
-      {[](ViewFrames& f, tk::Ui& ui) { region_menu("de-DE", "Automatic", "System", f.state, ui); },
+      {[](ViewFrames& f, tk::Ui& ui) {
+         region_menu("de-DE", "Automatic", "System", CommandRunner(f.state), ui);
+       },
        1,
        "app.region.set",
        {{"region", "system"}}},
-      {[](ViewFrames& f, tk::Ui& ui) { region_menu("de-DE", "Automatic", "System", f.state, ui); },
+      {[](ViewFrames& f, tk::Ui& ui) {
+         region_menu("de-DE", "Automatic", "System", CommandRunner(f.state), ui);
+       },
        2,
        "app.region.set",
        {{"region", "vi-VN"}}},
       {[](ViewFrames& f, tk::Ui& ui) {
          const std::pair<std::string, std::string> regions[] = {{"en-US", "United States"},
                                                                 {"de-DE", "Germany"}};
-         number_style_region_menu(regions, "DE-de", true, f.state, ui);
+         number_style_region_menu(regions, "DE-de", true, CommandRunner(f.state), ui);
        },
        1,
        "app.region.set",
@@ -330,7 +349,7 @@ TEST(ViewTab, FreezeBadgesOnePerPrefix) {
 TEST(ViewTab, RibbonBodyDrawsTheViewTab) {
   ViewFrames f;
   f.state.ui.ribbon_tab = "View";
-  f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(f.state, ui); });
+  f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(ribbon_view(f.state), ui); });
   EXPECT_EQ(f.clickable_widgets(true).size(), view_controls(f.state, false).size());
 }
 
@@ -342,7 +361,7 @@ TEST(AutomateTab, EveryButtonOpensItsDialogEvenWithoutADocument) {
       ViewFrames f(with_document);
       std::vector<tk::WidgetRect> rects;
       auto build = [&](tk::Ui& ui) {
-        automate_tab(f.state, ui);
+        automate_tab(ribbon_view(f.state), ui);
         rects = f.clickable_widgets(true);
       };
       f.frame({}, build);

@@ -10,6 +10,7 @@
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "model/workbook.h"
+#include "ui/chrome_views.h"
 #include "ui/tabs/sheet_tab_list.h"
 #include "ui/tabs/sheet_tabs.h"
 #include "ui/tabs/status_texts.h"
@@ -220,8 +221,8 @@ struct StripFrames {
     in.time = now += step;
     in.events = std::move(events);
     ctx.run(in, [&](tk::Context& c) {
-      status_bar(state, c);
-      sheet_tabs(state, c);
+      status_bar(sheet_tabs_view(state), c);
+      sheet_tabs(sheet_tabs_view(state), c);
     });
   }
   static std::vector<tk::Event> click(tk::Vec2 p) {

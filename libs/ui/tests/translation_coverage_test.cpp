@@ -10,6 +10,7 @@
 #include "engine/document.h"
 #include "interface_fonts.h"
 #include "translation_key_list.h"
+#include "ui/chrome_views.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/ribbon/ribbon_tabs.h"
 #include "ui/theme/language.h"
@@ -58,8 +59,8 @@ struct RibbonWindow {
     in.events = std::move(events);
     ctx.run(in, [&](tk::Context& c) {
       set_current_language(c, state.ui.language);
-      title_bar(state, c);
-      ribbon(state, c);
+      title_bar(ribbon_view(state), c);
+      ribbon(ribbon_view(state), c);
       rects.clear();
       for (const tk::WidgetRect& w : c.frame_widgets())
         if (w.sense.click && w.enabled && w.rect.min.y > kTitleBarHeight + 30) rects.push_back(w.rect);
