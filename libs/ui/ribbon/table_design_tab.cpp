@@ -4,6 +4,7 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "model/table.h"
 #include "ui/command_routing.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_frame.h"
