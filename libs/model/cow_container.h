@@ -273,7 +273,12 @@ class CowOptional {
   T value_or(U&& fallback) const {
     return p_ ? *p_ : static_cast<T>(std::forward<U>(fallback));
   }
-  operator std::optional<T>() const { return p_ ? std::optional<T>(*p_) : std::nullopt; }
+  // A template, so that the optional is spelled out only where it is asked for.
+  template <typename O>
+    requires std::is_same_v<O, std::optional<T>>
+  operator O() const {
+    return p_ ? O(*p_) : O();
+  }
 
   // Writable access, private to this holder; there must be a value.
   T& mut() { return cow_detail::make_private(p_); }
