@@ -15,6 +15,7 @@
 
 #include "check/round_trip.h"
 #include "model/formula_tree.h"
+#include "model/rules.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 

@@ -18,7 +18,9 @@
 #include "datatools/validation.h"
 #include "model/cell_walk.h"
 #include "model/formula_tree.h"
+#include "model/rules.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "model/workbook.h"
 
 namespace {

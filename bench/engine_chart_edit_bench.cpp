@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine/journal.h"
+#include "model/chart.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
 

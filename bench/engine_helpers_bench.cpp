@@ -20,6 +20,7 @@
 #include "engine/cmd/inspect/inspection_answers.h"
 #include "model/list_pruning.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "page_layout/page_geometry.h"
 #include "pivot/pivot_source_fields.h"
 

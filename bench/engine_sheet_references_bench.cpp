@@ -15,6 +15,7 @@
 
 #include "engine/cmd/sheet/sheet_references.h"
 #include "model/formula_tree.h"
+#include "model/rules.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
 

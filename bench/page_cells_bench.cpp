@@ -13,6 +13,7 @@
 
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
+#include "model/table.h"
 #include "model/workbook.h"
 #include "page_layout/page_cells.h"
 

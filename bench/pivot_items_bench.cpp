@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/date_serial.h"
+#include "model/table.h"
 #include "model/workbook.h"
 #include "pivot/pivot_item_tree.h"
 

@@ -8,7 +8,9 @@
 #include <png.h>
 
 #include "grid_bench_window.h"
+#include "model/chart.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "model/workbook.h"
 #include "ui/chartview/sheet_objects.h"
 #include "ui/grid/cell_pictures.h"

@@ -12,6 +12,8 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
+#include "model/comments.h"
+#include "model/drawing.h"
 #include "model/workbook.h"
 #include "ui/gui_state.h"
 #include "ui/panes/task_pane.h"

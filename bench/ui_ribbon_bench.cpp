@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
+#include "model/pivot.h"
 #include "model/sheet_cells.h"
 #include "ui/backstage/backstage_lists.h"
 #include "ui/pivot_pane/pivot_pane.h"

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "model/chart.h"
 #include "model/sheet.h"
 #include "xlsx/cond_format_writer.h"
 #include "xlsx/worksheet_ext_writer.h"

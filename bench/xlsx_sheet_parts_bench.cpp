@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "model/comments.h"
 #include "model/sheet.h"
 #include "model/workbook.h"
 #include "xlsx/comments_writer.h"

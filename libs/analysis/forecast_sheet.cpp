@@ -4,8 +4,11 @@
 
 #include "core/cell_ref.h"
 #include "formula/printer.h"
+#include "model/chart.h"
+#include "model/drawing.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 
 namespace analysis {
 

@@ -3,7 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "model/cell_walk.h"
+#include "model/chart.h"
+#include "model/comments.h"
+#include "model/drawing.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 
 namespace analysis {
 namespace {

@@ -12,6 +12,7 @@
 #include "core/cell_ref.h"
 #include "core/parallel_tasks.h"
 #include "model/cell_walk.h"
+#include "model/drawing.h"
 #include "model/formula_tree.h"
 #include "model/workbook.h"
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "calc/hash64.h"
+#include "model/table.h"
 #include "model/workbook.h"
 
 namespace calc {

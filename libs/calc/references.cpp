@@ -7,6 +7,7 @@
 #include "calc/eval_context.h"
 #include "calc/evaluator.h"
 #include "formula/rewrite.h"
+#include "model/table.h"
 #include "model/workbook.h"
 
 namespace calc {

@@ -5,6 +5,7 @@
 #include "calc/round_cells.h"
 #include "model/cell_walk.h"
 #include "model/sheet.h"
+#include "model/table.h"
 
 namespace calc {
 

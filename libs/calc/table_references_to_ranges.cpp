@@ -11,7 +11,9 @@
 #include "formula/rewrite.h"
 #include "formula/walk.h"
 #include "model/cell_formula_rewrite.h"
+#include "model/pivot.h"
 #include "model/sheet.h"
+#include "model/table.h"
 
 namespace calc {
 namespace {

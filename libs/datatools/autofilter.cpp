@@ -19,6 +19,7 @@
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
+#include "model/table.h"
 #include "numfmt/cell_display.h"
 
 namespace datatools {

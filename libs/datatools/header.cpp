@@ -2,6 +2,7 @@
 
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
+#include "model/table.h"
 
 namespace datatools {
 

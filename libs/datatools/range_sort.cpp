@@ -9,6 +9,7 @@
 #include "datatools/key_cells.h"
 #include "datatools/sort_compare.h"
 #include "model/cell_walk.h"
+#include "model/chart.h"
 #include "model/sheet_cells.h"
 #include "model/sheet_geometry.h"
 

@@ -4,6 +4,7 @@
 
 #include "core/ascii.h"
 #include "datatools/autofilter.h"
+#include "model/table.h"
 
 namespace datatools {
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/table.h"
 #include "model/workbook.h"
 
 namespace datatools {

@@ -13,6 +13,7 @@
 #include "datatools/formula_move.h"
 #include "datatools/list_items.h"
 #include "formula/parser.h"
+#include "model/rules.h"
 #include "model/sheet_cells.h"
 
 namespace datatools {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/cell_ref.h"
+#include "model/rules.h"
 #include "model/workbook.h"
 
 namespace datatools {

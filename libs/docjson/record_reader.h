@@ -47,17 +47,18 @@ bool read_f64(TextReader& r, double& out);
 bool read_f32_or(TextReader& r, float& out, float if_null);
 bool read_f64_or(TextReader& r, double& out, double if_null);
 
-// `null` gives none; anything else goes to `inner`.
+// `null` gives none; anything else goes to `inner`. `out` is a std::optional
+// or a holder used like one.
 bool read_null(TextReader& r, bool& was_null);
-template <typename T, typename Inner>
-bool read_optional(TextReader& r, std::optional<T>& out, Inner&& inner) {
+template <typename Optional, typename Inner>
+bool read_optional(TextReader& r, Optional& out, Inner&& inner) {
   bool was_null;
   if (!read_null(r, was_null)) return false;
   if (was_null) {
     out.reset();
     return true;
   }
-  T value{};
+  typename Optional::value_type value{};
   if (!inner(r, value)) return false;
   out = std::move(value);
   return true;

@@ -312,12 +312,12 @@ bool sheet_deserialize(TextReader& r, model::Sheet& out, CellReadNotes* notes) {
       case 16:
         return read_u16(r, out.zoom);
       case 17:
-        return read_record_list(r, out.cond_formats, cond_format_deserialize,
+        return read_record_list(r, out.cond_formats.mut(), cond_format_deserialize,
                                 model::CondFormat{{}, model::CfRule{model::CfRule::Blanks{}}, 0, false});
       case 18:
-        return read_record_list(r, out.validations, validation_deserialize);
+        return read_record_list(r, out.validations.mut(), validation_deserialize);
       case 19:
-        return read_record_list(r, out.tables, table_deserialize);
+        return read_record_list(r, out.tables.mut(), table_deserialize);
       case 20:
         return read_optional(r, out.autofilter, auto_filter_deserialize);
       case 21:
@@ -325,21 +325,21 @@ bool sheet_deserialize(TextReader& r, model::Sheet& out, CellReadNotes* notes) {
       case 22:
         return hyperlink_map_deserialize(r, out.hyperlinks);
       case 23:
-        return read_record_list(r, out.charts, chart_deserialize);
+        return read_record_list(r, out.charts.mut(), chart_deserialize);
       case 24:
-        return read_record_list(r, out.images, image_deserialize);
+        return read_record_list(r, out.images.mut(), image_deserialize);
       case 25:
-        return read_record_list(r, out.shapes, shape_deserialize);
+        return read_record_list(r, out.shapes.mut(), shape_deserialize);
       case 26:
-        return read_record_list(r, out.sparklines, sparkline_deserialize);
+        return read_record_list(r, out.sparklines.mut(), sparkline_deserialize);
       case 27:
-        return read_record_list(r, out.slicers, slicer_deserialize);
+        return read_record_list(r, out.slicers.mut(), slicer_deserialize);
       case 28:
-        return read_record_list(r, out.pivots, pivot_table_deserialize);
+        return read_record_list(r, out.pivots.mut(), pivot_table_deserialize);
       case 29:
         return read_optional(r, out.protection, sheet_protection_deserialize);
       case 30:
-        return read_record_list(r, out.edit_ranges, edit_range_deserialize);
+        return read_record_list(r, out.edit_ranges.mut(), edit_range_deserialize);
       case 31:
         return print_settings_deserialize(r, out.print);
       case 32:

@@ -53,9 +53,9 @@ core::Result<void> sheet_serialize(const model::Sheet& sheet, core::JsonWriter& 
   write_json_bool_field(w, "show_zeros", sheet.show_zeros);
   write_json_bool_field(w, "right_to_left", sheet.right_to_left);
   write_json_u16_field(w, "zoom", sheet.zoom);
-  write_json_list_field(w, "cond_formats", sheet.cond_formats, cond_format_serialize);
-  write_json_list_field(w, "validations", sheet.validations, validation_serialize);
-  write_json_list_field(w, "tables", sheet.tables, table_serialize);
+  write_json_list_field(w, "cond_formats", sheet.cond_formats.get(), cond_format_serialize);
+  write_json_list_field(w, "validations", sheet.validations.get(), validation_serialize);
+  write_json_list_field(w, "tables", sheet.tables.get(), table_serialize);
   w.key("autofilter");
   if (sheet.autofilter) {
     auto_filter_serialize(*sheet.autofilter, w);
@@ -66,12 +66,12 @@ core::Result<void> sheet_serialize(const model::Sheet& sheet, core::JsonWriter& 
   write_comment_map(w, sheet.comments);
   w.key("hyperlinks");
   write_hyperlink_map(w, sheet.hyperlinks);
-  write_json_list_field(w, "charts", sheet.charts, chart_serialize);
-  write_json_list_field(w, "images", sheet.images, image_serialize);
-  write_json_list_field(w, "shapes", sheet.shapes, shape_serialize);
-  write_json_list_field(w, "sparklines", sheet.sparklines, sparkline_serialize);
-  write_json_list_field(w, "slicers", sheet.slicers, slicer_serialize);
-  write_json_list_field(w, "pivots", sheet.pivots, pivot_table_serialize);
+  write_json_list_field(w, "charts", sheet.charts.get(), chart_serialize);
+  write_json_list_field(w, "images", sheet.images.get(), image_serialize);
+  write_json_list_field(w, "shapes", sheet.shapes.get(), shape_serialize);
+  write_json_list_field(w, "sparklines", sheet.sparklines.get(), sparkline_serialize);
+  write_json_list_field(w, "slicers", sheet.slicers.get(), slicer_serialize);
+  write_json_list_field(w, "pivots", sheet.pivots.get(), pivot_table_serialize);
   w.key("protection");
   if (sheet.protection) {
     sheet_protection_serialize(*sheet.protection, w);
@@ -79,7 +79,7 @@ core::Result<void> sheet_serialize(const model::Sheet& sheet, core::JsonWriter& 
     w.null();
   }
   if (!sheet.edit_ranges.empty())
-    write_json_list_field(w, "edit_ranges", sheet.edit_ranges, edit_range_serialize);
+    write_json_list_field(w, "edit_ranges", sheet.edit_ranges.get(), edit_range_serialize);
   w.key("print");
   print_settings_serialize(sheet.print, w);
   w.key("view_active");

@@ -1,4 +1,6 @@
+#include "model/chart.h"
 #include "model/list_pruning.h"
+#include "model/table.h"
 
 #include <algorithm>
 #include <set>

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "core/cell_ref.h"
+#include "model/chart.h"
 #include "model/drawing.h"
+#include "model/table.h"
 #include "model/workbook.h"
 
 namespace model {

@@ -5,8 +5,11 @@
 //
 // Sheets are shared between copies of a workbook and copied on their first
 // write. A copy shares the cell bands, the row and column maps, the cell
-// pictures and the spill maps until it writes them, so copying a sheet costs
-// little even when it holds a lot.
+// pictures, the spill maps and each kind of object until it writes them, so
+// copying a sheet costs little even when it holds a lot.
+//
+// The objects' records are only declared here: a source that works on cells
+// never parses them, and one that touches an object includes its header.
 
 #include <cstdint>
 #include <map>
@@ -19,20 +22,29 @@
 #include "core/value.h"
 #include "model/cell.h"
 #include "model/cell_store.h"
-#include "model/chart.h"
 #include "model/color.h"
-#include "model/comments.h"
 #include "model/cow.h"
-#include "model/drawing.h"
+#include "model/cow_container.h"
 #include "model/line_map.h"
 #include "model/passthrough.h"
-#include "model/pivot.h"
 #include "model/print_settings.h"
-#include "model/protection.h"
-#include "model/rules.h"
-#include "model/table.h"
 
 namespace model {
+
+struct AutoFilter;
+struct Chart;
+struct Comment;
+struct CondFormat;
+struct EditRange;
+struct Hyperlink;
+struct Image;
+struct PivotTable;
+struct Shape;
+struct SheetProtection;
+struct Slicer;
+struct Sparkline;
+struct Table;
+struct Validation;
 
 enum class Visibility : uint8_t { Visible, Hidden, VeryHidden };
 enum class SheetView : uint8_t { Normal, PageLayout, PageBreakPreview };
@@ -65,20 +77,20 @@ struct Sheet {
   bool show_zeros = true;
   bool right_to_left = false;
   uint16_t zoom = 100;  // percent
-  std::vector<CondFormat> cond_formats;
-  std::vector<Validation> validations;
-  std::vector<Table> tables;
-  std::optional<AutoFilter> autofilter;
-  std::map<core::CellRef, Comment> comments;
-  std::map<core::CellRef, Hyperlink> hyperlinks;
-  std::vector<Chart> charts;
-  std::vector<Image> images;
-  std::vector<Shape> shapes;
-  std::vector<Sparkline> sparklines;
-  std::vector<Slicer> slicers;
-  std::vector<PivotTable> pivots;
-  std::optional<SheetProtection> protection;  // none: not protected
-  std::vector<EditRange> edit_ranges;
+  CowContainer<std::vector<CondFormat>> cond_formats;
+  CowContainer<std::vector<Validation>> validations;
+  CowContainer<std::vector<Table>> tables;
+  CowOptional<AutoFilter> autofilter;
+  CowContainer<std::map<core::CellRef, Comment>> comments;
+  CowContainer<std::map<core::CellRef, Hyperlink>> hyperlinks;
+  CowContainer<std::vector<Chart>> charts;
+  CowContainer<std::vector<Image>> images;
+  CowContainer<std::vector<Shape>> shapes;
+  CowContainer<std::vector<Sparkline>> sparklines;
+  CowContainer<std::vector<Slicer>> slicers;
+  CowContainer<std::vector<PivotTable>> pivots;
+  CowOptional<SheetProtection> protection;  // none: not protected
+  CowContainer<std::vector<EditRange>> edit_ranges;
   PrintSettings print;
   core::CellRef view_active;
   core::CellRef view_top_left;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "model/chart.h"
+#include "model/drawing.h"
 #include "model/sheet_cells.h"
 #include "model/sheet_geometry.h"
 

@@ -73,7 +73,7 @@ std::optional<char> operation_sign(PasteOperation operation) {
 // inside it and its share of every validation go with the cells, which the
 // paste gives to the destination.
 void clear_moved_block_extras(model::Sheet& sheet, const core::RangeRef& block) {
-  std::erase_if(sheet.comments, [&](const auto& entry) { return block.contains(entry.first); });
+  std::erase_if(sheet.comments.mut(), [&](const auto& entry) { return block.contains(entry.first); });
   std::erase_if(sheet.merges,
                 [&](const core::RangeRef& m) { return block.contains(m.start) && block.contains(m.end); });
   datatools::remove_validation_ranges(sheet.validations, {&block, 1}, sheet.validations.size());
@@ -208,7 +208,7 @@ std::string rule_formula_at(const std::string& text, core::CellRef anchor, core:
 void place_moved_extras(MovedExtras extras, model::Sheet& source, model::Sheet& dest, const BlockMove& move,
                         const core::RangeRef& landing, int64_t dr, int64_t dc) {
   const bool same_sheet = &source == &dest;
-  std::erase_if(dest.hyperlinks, [&](const auto& entry) { return landing.contains(entry.first); });
+  std::erase_if(dest.hyperlinks.mut(), [&](const auto& entry) { return landing.contains(entry.first); });
   for (auto& [cell, link] : extras.links) {
     if (std::optional<core::CellRef> to = core::cell_ref_offset(cell, dr, dc))
       dest.hyperlinks[*to] = std::move(link);
@@ -252,7 +252,7 @@ void place_moved_extras(MovedExtras extras, model::Sheet& source, model::Sheet& 
       dest.cond_formats.push_back(std::move(rebased));
   }
   // A rule whose every range went to another sheet is gone from the source.
-  std::erase_if(source.cond_formats, [](const model::CondFormat& cf) { return cf.ranges.empty(); });
+  std::erase_if(source.cond_formats.mut(), [](const model::CondFormat& cf) { return cf.ranges.empty(); });
 }
 
 std::optional<core::RangeRef> moved_range(const core::RangeRef& r, int64_t dr, int64_t dc) {

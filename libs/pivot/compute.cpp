@@ -10,6 +10,7 @@
 #include "core/ascii.h"
 #include "core/ascii_case.h"
 #include "core/text_space.h"
+#include "model/table.h"
 #include "pivot/calc_field.h"
 #include "pivot/layout.h"
 #include "pivot/pivot_fields.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/cell_ref.h"
+#include "model/table.h"
 
 namespace pivot {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "core/ascii.h"
 #include "core/ascii_case.h"
+#include "model/table.h"
 #include "model/workbook.h"
 
 namespace pivot {

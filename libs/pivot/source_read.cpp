@@ -11,6 +11,7 @@
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
+#include "model/table.h"
 #include "numfmt/cell_display.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_code.h"

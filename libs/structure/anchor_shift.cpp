@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "model/chart.h"
+#include "model/drawing.h"
 #include "model/sheet_geometry.h"
 
 namespace structure {

@@ -9,6 +9,8 @@
 
 #include "core/cell_ref.h"
 #include "core/line_insertions.h"
+#include "model/chart.h"
+#include "model/drawing.h"
 #include "model/sheet.h"
 
 namespace structure {

@@ -8,7 +8,12 @@
 #include "formula/parser.h"
 #include "formula/printer.h"
 #include "model/cell_walk.h"
+#include "model/chart.h"
+#include "model/comments.h"
 #include "model/formula_tree.h"
+#include "model/pivot.h"
+#include "model/rules.h"
+#include "model/table.h"
 
 namespace structure {
 

@@ -23,6 +23,8 @@
 
 #include "core/cell_ref.h"
 #include "formula/rewrite.h"
+#include "model/drawing.h"
+#include "model/table.h"
 #include "model/workbook.h"
 #include "structure/anchor_shift.h"
 

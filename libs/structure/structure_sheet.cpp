@@ -10,8 +10,12 @@
 #include "core/ascii.h"
 #include "formula/parser.h"
 #include "formula/printer.h"
+#include "model/chart.h"
+#include "model/comments.h"
 #include "model/list_pruning.h"
+#include "model/pivot.h"
 #include "model/sheet_geometry.h"
+#include "model/table.h"
 #include "structure/structure_adjust.h"
 
 namespace structure {
@@ -149,7 +153,7 @@ void adjust_rules(model::Sheet& sheet, const StructuralChange& change) {
       if (v.f2) move_relative_text(*v.f2, move);
     }
   }
-  std::erase_if(sheet.validations, [](const model::Validation& v) { return v.ranges.empty(); });
+  std::erase_if(sheet.validations.mut(), [](const model::Validation& v) { return v.ranges.empty(); });
 }
 
 // Filter criteria are keyed by the column's position inside the filtered
@@ -216,7 +220,7 @@ void adjust_print_area(model::Sheet& sheet, const StructuralChange& change) {
 }
 
 void adjust_table_ranges(model::Sheet& sheet, const StructuralChange& change) {
-  std::erase_if(sheet.tables, [&](model::Table& t) {
+  std::erase_if(sheet.tables.mut(), [&](model::Table& t) {
     std::optional<core::RangeRef> moved = adjust_range_for_change(t.range, change);
     if (!moved) return true;
     t.range = *moved;
@@ -419,8 +423,8 @@ void adjust_sheet_for_line_change(model::Sheet& sheet, bool columns, uint32_t at
   adjust_table_ranges(sheet, change);
   adjust_filter(sheet, change);
   rekey_pictures(sheet, change);
-  rekey_cells(sheet.comments, change);
-  rekey_cells(sheet.hyperlinks, change);
+  rekey_cells(sheet.comments.mut(), change);
+  rekey_cells(sheet.hyperlinks.mut(), change);
 
   const std::vector<model::Anchor> charts = collect_chart_anchors(sheet, sheet.charts, corners, line_change);
   const std::vector<model::Anchor> images = collect_image_anchors(sheet, sheet.images, corners, line_change);
@@ -473,8 +477,8 @@ void adjust_sheet_for_row_insertions(model::Sheet& sheet, const core::LineInsert
   adjust_table_ranges(sheet, change);
   adjust_filter(sheet, change);
   rekey_pictures(sheet, change);
-  rekey_cells(sheet.comments, change);
-  rekey_cells(sheet.hyperlinks, change);
+  rekey_cells(sheet.comments.mut(), change);
+  rekey_cells(sheet.hyperlinks.mut(), change);
 
   size_t corner = 0;
   auto move = [&](model::Anchor& a) { a = shift_anchor_for_rows(sheet, a, corners[corner++], rows); };
@@ -516,8 +520,8 @@ void adjust_sheet_ranges_for_shift(model::Sheet& sheet, const StructuralChange& 
   adjust_table_ranges(sheet, change);
   adjust_filter(sheet, change);
   rekey_pictures(sheet, change);
-  rekey_cells(sheet.comments, change);
-  rekey_cells(sheet.hyperlinks, change);
+  rekey_cells(sheet.comments.mut(), change);
+  rekey_cells(sheet.hyperlinks.mut(), change);
   adjust_sparkline_cells(sheet, change);
   adjust_pivot_anchors(sheet, change);
   adjust_print_area(sheet, change);

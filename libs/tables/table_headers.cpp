@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/sheet_cells.h"
+#include "model/table.h"
 
 namespace tables {
 

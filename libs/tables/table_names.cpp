@@ -15,7 +15,9 @@
 #include "model/cell_formula_rewrite.h"
 #include "model/cell_walk.h"
 #include "model/formula_tree.h"
+#include "model/pivot.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "numfmt/cell_display.h"
 
 namespace tables {

@@ -9,7 +9,9 @@
 #include "formula/rewrite.h"
 #include "formula/walk.h"
 #include "model/cell_formula_rewrite.h"
+#include "model/pivot.h"
 #include "model/sheet.h"
+#include "model/table.h"
 
 namespace tables {
 namespace {

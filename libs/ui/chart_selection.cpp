@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/document.h"
+#include "model/chart.h"
 
 namespace ui {
 

@@ -6,6 +6,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "numfmt/cell_display.h"
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"

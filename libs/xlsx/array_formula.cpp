@@ -11,6 +11,7 @@
 #include "formula/walk.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "model/workbook.h"
 
 namespace xlsx {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/comments.h"
 #include "model/sheet.h"
 #include "package/xml/xml_element.h"
 #include "xlsx/import_context.h"

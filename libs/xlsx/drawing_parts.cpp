@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/sheet.h"
+#include "model/table.h"
 #include "model/workbook.h"
 #include "xlsx/chart/chart_part.h"
 #include "xlsx/chart/chartex_writer.h"

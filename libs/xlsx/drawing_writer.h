@@ -13,6 +13,7 @@
 #include "model/chart.h"
 #include "model/drawing.h"
 #include "model/sheet.h"
+#include "model/table.h"
 #include "xlsx/drawingml_writer.h"
 #include "xlsx/part_xml.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "model/comments.h"
 #include "model/sheet.h"
 #include "package/notices.h"
 #include "package/package.h"

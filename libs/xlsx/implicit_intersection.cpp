@@ -15,6 +15,7 @@
 #include "model/cell_walk.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "model/workbook.h"
 #include "xlsx/array_formula.h"
 

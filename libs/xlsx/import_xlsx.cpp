@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "model/cell_key.h"
+#include "model/table.h"
 #include "package/package.h"
 #include "package/xml/xml_element.h"
 #include "package/xml/xml_reader.h"

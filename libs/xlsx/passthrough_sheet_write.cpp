@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "model/chart.h"
+#include "model/drawing.h"
 #include "model/sheet.h"
 #include "model/workbook.h"
 #include "package/package.h"

@@ -11,6 +11,7 @@
 #include "formula/print_template.h"
 #include "model/formula_tree.h"
 #include "model/formula_walk.h"
+#include "model/table.h"
 #include "model/workbook.h"
 #include "package/xml/xml_write.h"
 #include "package/xml/xstring.h"

@@ -5,6 +5,7 @@
 
 #include "core/ascii.h"
 #include "core/text_space.h"
+#include "model/comments.h"
 #include "package/xml/xml_write.h"
 #include "xlsx/auto_filter_writer.h"
 #include "xlsx/cond_format_writer.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/sheet.h"
+#include "model/style.h"
 #include "package/notices.h"
 #include "xlsx/package_names.h"
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/chart.h"
 #include "model/sheet.h"
 #include "package/xml/xml_element.h"
 #include "xlsx/styles_reader.h"

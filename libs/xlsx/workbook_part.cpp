@@ -4,6 +4,7 @@
 
 #include "core/ascii.h"
 #include "core/text_space.h"
+#include "model/chart.h"
 #include "package/xml/xml_element.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/import_names.h"

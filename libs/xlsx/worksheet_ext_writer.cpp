@@ -6,6 +6,7 @@
 
 #include "core/ascii.h"
 #include "formula/printer.h"
+#include "model/chart.h"
 #include "model/sheet.h"
 #include "package/xml/xml_write.h"
 #include "xlsx/cond_format_writer.h"

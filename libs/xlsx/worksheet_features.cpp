@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/comments.h"
 #include "model/sheet.h"
 #include "package/package.h"
 #include "package/xml/xml_element.h"

@@ -10,6 +10,7 @@
 
 #include "core/parallel_tasks.h"
 #include "model/sheet.h"
+#include "model/table.h"
 #include "package/package.h"
 #include "package/xml/xml_element.h"
 #include "package/xml/xml_reader.h"

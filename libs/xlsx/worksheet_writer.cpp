@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "model/cell_store.h"
+#include "model/comments.h"
 #include "model/workbook.h"
 #include "xlsx/comments_writer.h"
 #include "xlsx/drawing_parts.h"

@@ -11,6 +11,9 @@
 #include "engine/cmd/inspect/result_rows.h"
 #include "formula/printer.h"
 #include "model/cell_walk.h"
+#include "model/comments.h"
+#include "model/pivot.h"
+#include "model/rules.h"
 
 namespace cli {
 namespace {

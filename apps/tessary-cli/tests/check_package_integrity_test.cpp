@@ -7,6 +7,7 @@
 
 #include "check_package_fixture.h"
 #include "model/cell_store.h"
+#include "model/comments.h"
 #include "xlsx/write_xlsx.h"
 
 namespace {

@@ -8,9 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/file/workbook_encode.h"
+#include "model/chart.h"
+#include "model/comments.h"
 #include "model/formula_tree.h"
+#include "model/pivot.h"
+#include "model/rules.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
+#include "model/table.h"
 
 namespace cli {
 namespace {

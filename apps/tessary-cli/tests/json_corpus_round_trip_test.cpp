@@ -18,6 +18,7 @@
 #include "docjson/workbook_reader.h"
 #include "docjson/workbook_text.h"
 #include "engine/file/workbook_import.h"
+#include "model/chart.h"
 #include "model/sheet.h"
 #include "package/package.h"
 #include "xlsx/write_xlsx.h"

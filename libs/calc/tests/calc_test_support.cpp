@@ -11,6 +11,7 @@
 #include "core/cell_ref.h"
 #include "formula/parser.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 
 namespace calc_test {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc_test_support.h"
+#include "model/protection.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 

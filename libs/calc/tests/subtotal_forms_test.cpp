@@ -8,6 +8,7 @@
 
 #include "calc_test_support.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "formula/parser.h"
 #include "model/cell.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "model/workbook.h"
 
 namespace calc_test {

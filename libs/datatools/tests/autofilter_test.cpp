@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datatools/autofilter.h"
+#include "model/table.h"
 #include "model/tests/cell_builders.h"
 
 using namespace testcells;

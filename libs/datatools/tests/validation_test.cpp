@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datatools/validation.h"
+#include "model/rules.h"
 #include "model/tests/cell_builders.h"
 
 using namespace testcells;

@@ -1,6 +1,13 @@
 #include "record_fixtures.h"
 
 #include "model/cell_store.h"
+#include "model/chart.h"
+#include "model/comments.h"
+#include "model/drawing.h"
+#include "model/pivot.h"
+#include "model/protection.h"
+#include "model/rules.h"
+#include "model/table.h"
 
 namespace docjson_test {
 

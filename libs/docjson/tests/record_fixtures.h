@@ -11,6 +11,11 @@
 
 #include "core/json_writer.h"
 #include "docjson/names.h"
+#include "model/chart.h"
+#include "model/comments.h"
+#include "model/drawing.h"
+#include "model/pivot.h"
+#include "model/table.h"
 #include "model/workbook.h"
 
 namespace docjson_test {

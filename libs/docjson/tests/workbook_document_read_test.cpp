@@ -9,6 +9,7 @@
 #include "docjson/workbook_reader.h"
 #include "docjson/workbook_text.h"
 #include "model/cell_store_diff.h"
+#include "model/chart.h"
 #include "record_fixtures.h"
 
 namespace {

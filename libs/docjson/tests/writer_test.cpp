@@ -10,6 +10,7 @@
 #include "docjson/read_errors.h"
 #include "docjson/sheet_text.h"
 #include "docjson/writer.h"
+#include "model/drawing.h"
 #include "model/line_map.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "model/chart.h"
 #include "xlsx/passthrough.h"
 
 namespace engine {

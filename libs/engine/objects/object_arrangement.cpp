@@ -5,7 +5,9 @@
 #include <limits>
 #include <vector>
 
+#include "model/chart.h"
 #include "model/sheet_geometry.h"
+#include "model/table.h"
 
 namespace engine {
 namespace {

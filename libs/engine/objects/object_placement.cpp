@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "core/cell_ref.h"
+#include "model/chart.h"
 #include "model/sheet_geometry.h"
+#include "model/table.h"
 
 namespace engine {
 namespace {

@@ -13,6 +13,8 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/chart.h"
+#include "model/drawing.h"
 #include "model/sheet_geometry.h"
 
 namespace engine {

@@ -6,6 +6,7 @@
 
 #include "engine/cmd/formulas/autosum_plan.h"
 #include "engine_test_support.h"
+#include "model/protection.h"
 #include "sheet_fixture.h"
 
 namespace engine {

@@ -4,6 +4,7 @@
 
 #include "cell_fixture.h"
 #include "engine/cmd/cells/cell_entry.h"
+#include "model/table.h"
 
 using namespace testcells;
 

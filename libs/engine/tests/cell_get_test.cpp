@@ -3,6 +3,7 @@
 #include "cell_fixture.h"
 #include "docjson/style_json.h"
 #include "inspect_test_support.h"
+#include "model/comments.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 

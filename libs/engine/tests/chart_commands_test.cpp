@@ -8,6 +8,7 @@
 #include "engine/cmd/insert/chart_commands.h"
 #include "engine/cmd/insert/chart_recommend.h"
 #include "engine_test_support.h"
+#include "model/table.h"
 #include "sheet_fixture.h"
 
 namespace engine {

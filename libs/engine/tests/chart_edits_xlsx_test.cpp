@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine_test_support.h"
+#include "model/chart.h"
 #include "sheet_fixture.h"
 #include "testsupport/peer_programs.h"
 #include "xlsx/import_xlsx.h"

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/comments.h"
 #include "model/style_table.h"
 
 namespace engine {

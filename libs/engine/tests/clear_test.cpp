@@ -4,6 +4,7 @@
 
 #include "cell_fixture.h"
 #include "engine/cmd/cells/clear.h"
+#include "model/comments.h"
 
 using namespace testcells;
 

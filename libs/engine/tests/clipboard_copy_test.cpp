@@ -7,6 +7,7 @@
 
 #include "clipboard_fixture.h"
 #include "engine/cmd/clipboard/copy_range.h"
+#include "model/comments.h"
 
 using namespace clipfix;
 

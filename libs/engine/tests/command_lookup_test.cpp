@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/comments.h"
 
 namespace engine {
 namespace {

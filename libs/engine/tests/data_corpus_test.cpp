@@ -16,6 +16,8 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/rules.h"
+#include "model/table.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

@@ -19,7 +19,10 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/comments.h"
+#include "model/drawing.h"
 #include "model/formula_tree.h"
+#include "model/rules.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/rules.h"
 #include "model/tests/cell_builders.h"
 
 using namespace testcells;

@@ -6,6 +6,10 @@
 
 #include "engine/cmd/formulas/name_commands.h"
 #include "engine_test_support.h"
+#include "model/chart.h"
+#include "model/comments.h"
+#include "model/rules.h"
+#include "model/table.h"
 #include "sheet_fixture.h"
 #include "structure/name_rules.h"
 

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/drawing.h"
 #include "model/sheet_geometry.h"
 
 namespace engine {

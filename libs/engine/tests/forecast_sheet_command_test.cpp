@@ -11,6 +11,8 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/chart.h"
+#include "model/table.h"
 #include "model/tests/cell_builders.h"
 
 using namespace testcells;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "model/chart.h"
+#include "model/rules.h"
 #include "sheet_fixture.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/write_xlsx.h"

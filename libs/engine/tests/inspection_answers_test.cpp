@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "cell_fixture.h"
+#include "model/chart.h"
+#include "model/comments.h"
+#include "model/drawing.h"
+#include "model/rules.h"
+#include "model/table.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "engine/file/workbook_encode.h"
 #include "engine/file/workbook_import.h"
 #include "engine_test_support.h"
+#include "model/chart.h"
 #include "model/sheet_cells.h"
 #include "xlsx/passthrough.h"
 

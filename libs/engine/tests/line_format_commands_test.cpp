@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/table.h"
 
 using namespace testcells;
 using nlohmann::json;

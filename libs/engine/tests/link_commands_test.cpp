@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/comments.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 

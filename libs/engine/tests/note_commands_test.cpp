@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/comments.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/write_xlsx.h"
 

@@ -18,6 +18,9 @@
 #include "engine/execution.h"
 #include "engine_test_support.h"
 #include "model/cell_store.h"
+#include "model/chart.h"
+#include "model/comments.h"
+#include "model/drawing.h"
 #include "model/sheet_cells.h"
 
 namespace engine {

@@ -9,6 +9,8 @@
 
 #include "clipboard_fixture.h"
 #include "datatools/formula_move.h"
+#include "model/comments.h"
+#include "model/rules.h"
 #include "model/style_table.h"
 #include "paste/paste_core.h"
 

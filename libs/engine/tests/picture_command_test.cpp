@@ -13,6 +13,7 @@
 #include "engine/objects/picture_format.h"
 #include "engine_test_support.h"
 #include "model/base64.h"
+#include "model/drawing.h"
 #include "model/sheet_cells.h"
 
 namespace engine {

@@ -16,6 +16,7 @@
 #include "engine/execution.h"
 #include "engine_test_support.h"
 #include "image/image_decode.h"
+#include "model/drawing.h"
 
 namespace engine {
 namespace {

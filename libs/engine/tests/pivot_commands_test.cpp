@@ -10,7 +10,10 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/chart.h"
+#include "model/pivot.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 
 using namespace testcells;
 using nlohmann::json;

@@ -12,6 +12,7 @@
 #include "engine/cmd/page_setup/print_commands.h"
 #include "engine_test_support.h"
 #include "leftover_temps.h"
+#include "model/chart.h"
 #include "model/sheet_cells.h"
 #include "page_layout/page_render.h"
 

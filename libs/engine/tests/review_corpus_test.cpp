@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine_test_support.h"
+#include "model/comments.h"
 #include "structure/name_rules.h"
 
 namespace engine {

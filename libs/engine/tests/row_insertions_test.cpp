@@ -15,7 +15,13 @@
 #include "core/line_insertions.h"
 #include "docjson/workbook_text.h"
 #include "engine/cmd/sheet/line_edits.h"
+#include "model/chart.h"
+#include "model/comments.h"
+#include "model/drawing.h"
+#include "model/pivot.h"
+#include "model/rules.h"
 #include "model/sheet_geometry.h"
+#include "model/table.h"
 
 using namespace testcells;
 
@@ -238,9 +244,9 @@ void expect_same_sheet(const model::Sheet& batch, const model::Sheet& single, co
   EXPECT_EQ(batch.tables, single.tables) << where;
   EXPECT_EQ(batch.autofilter, single.autofilter) << where;
   EXPECT_TRUE(batch.comments == single.comments)
-      << where << ": " << keys_text(batch.comments) << "/ " << keys_text(single.comments);
+      << where << ": " << keys_text(batch.comments.get()) << "/ " << keys_text(single.comments.get());
   EXPECT_TRUE(batch.hyperlinks == single.hyperlinks)
-      << where << ": " << keys_text(batch.hyperlinks) << "/ " << keys_text(single.hyperlinks);
+      << where << ": " << keys_text(batch.hyperlinks.get()) << "/ " << keys_text(single.hyperlinks.get());
   EXPECT_EQ(batch.sparklines, single.sparklines) << where;
   EXPECT_TRUE(*batch.rows == *single.rows) << where;
   EXPECT_EQ(batch.freeze, single.freeze) << where;

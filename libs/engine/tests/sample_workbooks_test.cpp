@@ -14,7 +14,11 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine/samples/sample_workbooks.h"
+#include "model/chart.h"
+#include "model/comments.h"
+#include "model/rules.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "numfmt/cell_display.h"
 
 using nlohmann::json;

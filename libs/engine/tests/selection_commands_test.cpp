@@ -8,8 +8,10 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/comments.h"
 #include "model/line_map.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 
 using namespace testcells;
 using nlohmann::json;

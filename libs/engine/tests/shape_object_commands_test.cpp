@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/drawing.h"
 
 namespace engine {
 namespace {

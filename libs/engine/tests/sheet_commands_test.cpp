@@ -9,6 +9,8 @@
 #include "engine/cmd/sheet/sheet_commands.h"
 #include "engine/cmd/sheet/sheet_transactions.h"
 #include "engine_test_support.h"
+#include "model/chart.h"
+#include "model/table.h"
 #include "sheet_fixture.h"
 
 namespace engine {

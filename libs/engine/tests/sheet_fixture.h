@@ -18,6 +18,11 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "model/cell_walk.h"
+#include "model/chart.h"
+#include "model/comments.h"
+#include "model/pivot.h"
+#include "model/rules.h"
+#include "model/table.h"
 
 namespace sheetfix {
 

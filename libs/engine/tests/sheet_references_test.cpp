@@ -4,6 +4,11 @@
 #include <string>
 
 #include "engine/cmd/sheet/sheet_references.h"
+#include "model/chart.h"
+#include "model/comments.h"
+#include "model/pivot.h"
+#include "model/rules.h"
+#include "model/table.h"
 #include "sheet_fixture.h"
 
 namespace engine {

@@ -12,6 +12,8 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/drawing.h"
+#include "model/table.h"
 
 namespace engine {
 namespace {

@@ -11,7 +11,10 @@
 
 #include "cell_fixture.h"
 #include "engine/cmd/sheet/line_edits.h"
+#include "model/comments.h"
+#include "model/rules.h"
 #include "model/sheet_geometry.h"
+#include "model/table.h"
 #include "structure/formula_records.h"
 #include "structure/structure_adjust.h"
 

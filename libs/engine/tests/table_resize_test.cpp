@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/table.h"
 
 namespace engine {
 namespace {

@@ -20,6 +20,7 @@
 #include "model/sheet_cells.h"
 #include "model/sheet_geometry.h"
 #include "model/style_table.h"
+#include "model/table.h"
 
 namespace engine {
 namespace {

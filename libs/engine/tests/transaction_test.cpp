@@ -10,6 +10,7 @@
 #include "engine/transaction.h"
 #include "engine/transaction_profile.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 
 using namespace testcells;
 using nlohmann::json;

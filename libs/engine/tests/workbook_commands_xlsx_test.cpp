@@ -10,7 +10,9 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/drawing.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/write_xlsx.h"
 

@@ -5,6 +5,7 @@
 
 #include "engine/cmd/inspect/workbook_listings.h"
 #include "engine_test_support.h"
+#include "model/table.h"
 #include "sheet_fixture.h"
 
 namespace engine {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "model/chart.h"
 #include "model/list_pruning.h"
+#include "model/table.h"
 #include "model/tests/cell_builders.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "model/sheet_cells.h"
+#include "model/table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+#include "model/chart.h"
+#include "model/pivot.h"
+#include "model/table.h"
 #include "model/workbook.h"
 
 #include <gtest/gtest.h>

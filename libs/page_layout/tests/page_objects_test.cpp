@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include "model/chart.h"
+#include "model/drawing.h"
 #include "model/sheet_cells.h"
 #include "page_layout/page_render.h"
 

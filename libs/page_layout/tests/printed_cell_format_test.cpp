@@ -7,6 +7,7 @@
 
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
+#include "model/table.h"
 #include "model/tests/cell_builders.h"
 #include "model/workbook.h"
 

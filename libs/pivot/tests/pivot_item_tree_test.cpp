@@ -8,6 +8,7 @@
 
 #include "core/date_serial.h"
 #include "item_values.h"
+#include "model/table.h"
 #include "model/workbook.h"
 #include "pivot/pivot_item_tree.h"
 

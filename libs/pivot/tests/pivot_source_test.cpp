@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/sheet.h"
+#include "model/table.h"
 #include "model/tests/cell_builders.h"
 #include "pivot/pivot_source.h"
 #include "pivot/source_read.h"

@@ -9,6 +9,7 @@
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
+#include "model/table.h"
 #include "model/tests/cell_builders.h"
 #include "pivot/calc_field.h"
 #include "pivot/charts.h"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/chart.h"
+#include "model/drawing.h"
 #include "model/sheet_cells.h"
 #include "model/tests/cell_builders.h"
 #include "structure/anchor_shift.h"

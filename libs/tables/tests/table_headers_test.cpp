@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "model/tests/cell_builders.h"
 #include "tables/table_headers.h"
 

@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "model/pivot.h"
+#include "model/table.h"
 #include "model/tests/cell_builders.h"
 #include "tables/table_names.h"
 

@@ -5,6 +5,8 @@
 #include "formula/parser.h"
 #include "formula/printer.h"
 #include "formula/rewrite.h"
+#include "model/pivot.h"
+#include "model/table.h"
 #include "model/tests/cell_builders.h"
 #include "tables/table_rename.h"
 

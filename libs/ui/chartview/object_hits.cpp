@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/chart.h"
 #include "tables/slicer_items.h"
 #include "ui/chartview/shape_handles.h"
 #include "ui/chartview/sheet_objects.h"

@@ -8,6 +8,7 @@
 #include "engine/document.h"
 #include "engine/journal.h"
 #include "formula/printer.h"
+#include "model/comments.h"
 #include "model/sheet_geometry.h"
 #include "model/workbook.h"
 

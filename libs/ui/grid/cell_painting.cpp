@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "chart/sparkline.h"
+#include "model/comments.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "model/theme.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"

@@ -7,6 +7,7 @@
 
 #include "cf/icon_set_icons.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "ui/icon_registry.h"
 
 namespace ui::grid {

@@ -8,7 +8,9 @@
 
 #include "core/number_locale.h"
 #include "formula/printer.h"
+#include "model/chart.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "numfmt/cell_display.h"
 #include "ui/chartview/sheet_objects.h"
 #include "ui/command_port.h"

@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cell_ref.h"
+#include "model/chart.h"
 #include "model/color.h"
 #include "model/sheet_geometry.h"
+#include "model/table.h"
 #include "ui/chartview/object_hits.h"
 #include "ui/grid/object_handles.h"
 #include "ui/grid/text_box_editor.h"

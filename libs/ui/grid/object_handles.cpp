@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cell_ref.h"
+#include "model/chart.h"
 #include "model/sheet_geometry.h"
+#include "model/table.h"
 #include "toolkit/context.h"
 
 namespace ui::grid {

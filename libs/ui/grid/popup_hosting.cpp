@@ -7,6 +7,7 @@
 #include "core/cell_ref.h"
 #include "datatools/autofilter.h"
 #include "datatools/validation.h"
+#include "model/table.h"
 #include "toolkit/popup.h"
 #include "ui/grid/context_menus.h"
 #include "ui/grid/decorations.h"

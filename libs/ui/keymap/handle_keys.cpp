@@ -9,6 +9,7 @@
 #include "core/value.h"
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "model/rules.h"
 #include "model/sheet_cells.h"
 #include "numfmt/cell_display.h"
 #include "numfmt/format_cache.h"

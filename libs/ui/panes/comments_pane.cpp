@@ -8,6 +8,7 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "model/comments.h"
 #include "toolkit/area.h"
 #include "toolkit/link_text.h"
 #include "toolkit/text_edit.h"

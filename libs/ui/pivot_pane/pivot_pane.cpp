@@ -7,6 +7,7 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "model/pivot.h"
 #include "toolkit/area.h"
 #include "toolkit/popup.h"
 #include "toolkit/scroll_area.h"

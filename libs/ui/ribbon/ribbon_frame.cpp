@@ -4,6 +4,8 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "model/chart.h"
+#include "model/table.h"
 #include "model/theme.h"
 #include "toolkit/area.h"
 #include "toolkit/paint.h"

@@ -4,6 +4,7 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "model/table.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/ribbon/table_style_swatch.h"

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "grid_test_support.h"
+#include "model/chart.h"
 #include "model/sheet_cells.h"
 #include "ui/chartview/chart_mesh_cache.h"
 #include "ui/chartview/sheet_objects.h"

@@ -9,6 +9,7 @@
 
 #include "dialog_test_support.h"
 #include "engine/execution.h"
+#include "model/chart.h"
 #include "ui/chrome_views.h"
 #include "ui/command_routing.h"
 #include "ui/grid/grid_widget.h"

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "grid_render_support.h"
+#include "model/chart.h"
 #include "model/sheet_cells.h"
 
 namespace ui::grid {

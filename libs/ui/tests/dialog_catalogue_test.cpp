@@ -6,6 +6,7 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "model/rules.h"
 #include "model/workbook.h"
 #include "ui/dialogs/bodies/data_validation.h"
 #include "ui/dialogs/catalogue.h"

@@ -14,6 +14,8 @@
 #include "engine/execution.h"
 #include "golden_images.h"
 #include "interface_fonts.h"
+#include "model/chart.h"
+#include "model/table.h"
 #include "painter_gl/offscreen_context.h"
 #include "painter_gl/png_image.h"
 #include "painter_gl/renderer.h"

@@ -10,8 +10,10 @@
 
 #include "golden_images.h"
 #include "grid_render_support.h"
+#include "model/chart.h"
 #include "model/sheet_cells.h"
 #include "model/sheet_geometry.h"
+#include "model/table.h"
 #include "ui/chartview/sheet_objects.h"
 #include "ui/grid/cell_pictures.h"
 #include "ui/grid/decorations.h"

@@ -13,6 +13,8 @@
 
 #include "golden_images.h"
 #include "grid_render_support.h"
+#include "model/chart.h"
+#include "model/rules.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "painter_gl/offscreen_context.h"

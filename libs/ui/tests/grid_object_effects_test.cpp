@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "grid_test_support.h"
+#include "model/chart.h"
 #include "model/sheet_cells.h"
 #include "model/sheet_geometry.h"
+#include "model/table.h"
 #include "ui/chartview/object_hits.h"
 #include "ui/grid/decorations.h"
 #include "ui/grid/object_handles.h"

@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "grid_test_support.h"
+#include "model/chart.h"
 #include "model/sheet_cells.h"
 #include "model/sheet_geometry.h"
+#include "model/table.h"
 #include "ui/chartview/sheet_objects.h"
 #include "ui/grid/object_gestures.h"
 #include "ui/grid/object_handles.h"

@@ -7,8 +7,10 @@
 #include <cmath>
 
 #include "grid_test_support.h"
+#include "model/chart.h"
 #include "model/sheet_cells.h"
 #include "model/sheet_geometry.h"
+#include "model/table.h"
 #include "ui/chartview/shape_handles.h"
 #include "ui/grid/object_handles.h"
 

@@ -6,6 +6,7 @@
 
 #include "grid_test_support.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "ui/grid/decorations.h"
 #include "ui/grid/popup_bodies.h"
 #include "ui/grid/popup_hosting.h"

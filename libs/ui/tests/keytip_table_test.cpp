@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
+#include "model/rules.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "sysfonts/system_fonts.h"

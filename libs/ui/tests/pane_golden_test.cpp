@@ -13,6 +13,8 @@
 #include "engine/execution.h"
 #include "golden_images.h"
 #include "interface_fonts.h"
+#include "model/chart.h"
+#include "model/comments.h"
 #include "model/workbook.h"
 #include "painter_gl/offscreen_context.h"
 #include "painter_gl/renderer.h"

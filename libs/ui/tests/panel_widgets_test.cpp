@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
+#include "model/drawing.h"
 #include "toolkit/accessibility.h"
 #include "ui/backstage/backstage_rows_tiles.h"
 #include "ui/theme/palette.h"

@@ -12,6 +12,7 @@
 #include "dialog_test_support.h"
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "model/drawing.h"
 #include "model/workbook.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/catalogue.h"

@@ -9,6 +9,7 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "model/pivot.h"
 #include "ribbon_frames.h"
 #include "model/sheet_cells.h"
 #include "ui/pivot_pane/pivot_pane.h"

@@ -153,6 +153,7 @@ TEST(RibbonDropDowns, EveryKeyTipDropDownOfTheseTabsOpens) {
 }  // namespace
 }  // namespace ui
 
+#include "model/drawing.h"
 #include "ui/ribbon/icon_picker.h"
 
 namespace ui {

@@ -7,6 +7,7 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "model/table.h"
 #include "ribbon_frames.h"
 #include "ui/chrome_views.h"
 #include "ui/ribbon/ribbon_controls.h"

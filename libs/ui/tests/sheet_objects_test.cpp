@@ -9,7 +9,9 @@
 #include <cmath>
 
 #include "grid_test_support.h"
+#include "model/chart.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "ui/chartview/object_hits.h"
 #include "ui/chartview/sheet_objects.h"
 #include "ui/grid/object_handles.h"

@@ -9,6 +9,8 @@
 
 #include "engine/document.h"
 #include "interface_fonts.h"
+#include "model/chart.h"
+#include "model/table.h"
 #include "translation_key_list.h"
 #include "ui/chrome_views.h"
 #include "ui/ribbon/ribbon_frame.h"

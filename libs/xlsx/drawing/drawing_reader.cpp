@@ -8,6 +8,7 @@
 #include "core/ascii.h"
 #include "core/cell_ref.h"
 #include "model/sheet_geometry.h"
+#include "model/table.h"
 #include "package/xml/utf8_scan.h"
 #include "package/xml/xml_reader.h"
 #include "xlsx/chart/chart_part.h"

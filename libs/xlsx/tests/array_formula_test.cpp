@@ -4,6 +4,7 @@
 
 #include "formula/parser.h"
 #include "model/formula_tree.h"
+#include "model/table.h"
 #include "model/workbook.h"
 
 namespace array_formula_test {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "model/chart.h"
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "feature_test_context.h"
+#include "model/comments.h"
 #include "model/sheet.h"
 #include "package/xml/xml_reader.h"
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/rules.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/tests/sheet_writer_fixture.h"
 #include "xlsx/write_xlsx.h"

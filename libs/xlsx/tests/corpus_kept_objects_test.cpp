@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/cell_store.h"
+#include "model/drawing.h"
 #include "model/sheet.h"
 #include "package/package.h"
 #include "package/xml/xml_element.h"

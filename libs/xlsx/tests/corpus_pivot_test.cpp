@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/pivot.h"
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
 #include "package/zip/zip_reader.h"

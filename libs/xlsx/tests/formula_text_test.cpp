@@ -11,6 +11,7 @@
 #include "formula/parser.h"
 #include "formula/printer.h"
 #include "model/formula_tree.h"
+#include "model/table.h"
 #include "model/workbook.h"
 #include "xlsx/future_functions.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/cell_ref.h"
+#include "model/comments.h"
 #include "model/sheet.h"
 #include "package/notices.h"
 #include "package/package.h"

@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include "model/drawing.h"
+#include "model/pivot.h"
 #include "model/workbook.h"
 #include "package/package.h"
 #include "package/xml/xml_element.h"

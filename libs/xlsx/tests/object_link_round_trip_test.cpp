@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "model/drawing.h"
 #include "model/workbook.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/tests/saved_package.h"

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "model/comments.h"
 #include "model/workbook.h"
 #include "package/package.h"
 #include "passthrough_fixture.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/sheet.h"
+#include "model/table.h"
 #include "model/tests/cell_builders.h"
 #include "saved_package.h"
 #include "xlsx/import_xlsx.h"

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "model/pivot.h"
 #include "model/sheet.h"
 #include "model/tests/cell_builders.h"
 #include "xlsx/import_xlsx.h"

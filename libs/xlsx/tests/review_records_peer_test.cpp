@@ -19,6 +19,7 @@
 
 #include "core/cell_ref.h"
 #include "model/cell_store.h"
+#include "model/comments.h"
 #include "model/protection.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/write_xlsx.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/value.h"
+#include "model/table.h"
 #include "sheet_writer_fixture.h"
 #include "xlsx/cell_pictures_writer.h"
 

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "model/comments.h"
+#include "model/drawing.h"
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "model/workbook.h"
 #include "package/package.h"
 #include "xlsx/import_xlsx.h"

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "model/comments.h"
+#include "model/protection.h"
 #include "model/rules.h"
+#include "model/table.h"
 #include "sheet_writer_fixture.h"
 #include "xlsx/print_settings_writer.h"
 #include "xlsx/sheet_rules_writer.h"

@@ -11,6 +11,7 @@
 
 #include "model/cell_store.h"
 #include "model/sheet_geometry.h"
+#include "model/table.h"
 #include "package/zip/zip_writer.h"
 #include "testsupport/peer_programs.h"
 #include "xlsx/import_xlsx.h"

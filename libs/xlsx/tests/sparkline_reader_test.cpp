@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/chart.h"
 #include "model/sheet.h"
 #include "package/xml/xml_reader.h"
 #include "xlsx/indexed_palette.h"

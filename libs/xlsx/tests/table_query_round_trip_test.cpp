@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "model/table.h"
 #include "model/workbook.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/tests/passthrough_fixture.h"

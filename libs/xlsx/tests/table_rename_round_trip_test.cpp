@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "model/cell_store.h"
+#include "model/table.h"
 #include "package/package.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/tests/sheet_writer_fixture.h"

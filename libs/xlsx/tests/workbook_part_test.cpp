@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/chart.h"
 #include "package/xml/xml_reader.h"
 
 namespace workbook_part_test {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/comments.h"
 #include "worksheet_fixture.h"
 
 namespace worksheet_features_test {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/comments.h"
+#include "model/table.h"
 #include "sheet_writer_fixture.h"
 #include "xlsx/worksheet_layout_writer.h"
 

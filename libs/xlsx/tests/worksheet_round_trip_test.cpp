@@ -7,7 +7,9 @@
 #include <numeric>
 #include <string>
 
+#include "model/comments.h"
 #include "model/rules.h"
+#include "model/table.h"
 #include "sheet_writer_fixture.h"
 #include "worksheet_fixture.h"
 

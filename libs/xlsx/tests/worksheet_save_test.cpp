@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/comments.h"
 #include "saved_package.h"
 #include "sheet_writer_fixture.h"
 #include "xlsx/import_xlsx.h"

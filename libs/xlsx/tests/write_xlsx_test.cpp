@@ -11,6 +11,7 @@
 
 #include "core/shared_text.h"
 #include "model/cell_store.h"
+#include "model/pivot.h"
 #include "package/zip/chunked_deflate.h"
 #include "package/zip/zip_reader.h"
 #include "package/zip/zip_writer.h"

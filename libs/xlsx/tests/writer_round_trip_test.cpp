@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "feature_test_context.h"
+#include "model/chart.h"
 #include "model/sheet.h"
 #include "package/xml/xml_element.h"
 #include "package/xml/xml_reader.h"

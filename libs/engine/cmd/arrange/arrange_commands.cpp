@@ -14,6 +14,7 @@
 #include "engine/objects/object_arrangement.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
+#include "model/chart.h"
 #include "model/object_names.h"
 
 namespace engine {

@@ -9,6 +9,7 @@
 #include "engine/params.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 
 namespace engine {
 

@@ -9,6 +9,7 @@
 #include "engine/cmd/cells/cell_input.h"
 #include "engine/cmd/cells/checkbox_cell.h"
 #include "model/cell_walk.h"
+#include "model/comments.h"
 #include "model/sheet_cells.h"
 
 namespace engine {
@@ -72,9 +73,9 @@ void clear_part(EditContext& ctx, const ClearRequest& request, ClearKind kind, c
   const bool cells_change =
       kind == ClearKind::All || kind == ClearKind::Formats || kind == ClearKind::Contents;
   const bool comments =
-      (kind == ClearKind::All || kind == ClearKind::Comments) && any_inside(current.comments, part);
+      (kind == ClearKind::All || kind == ClearKind::Comments) && any_inside(current.comments.get(), part);
   const bool links =
-      (kind == ClearKind::All || kind == ClearKind::Hyperlinks) && any_inside(current.hyperlinks, part);
+      (kind == ClearKind::All || kind == ClearKind::Hyperlinks) && any_inside(current.hyperlinks.get(), part);
   const bool merges = (kind == ClearKind::All || kind == ClearKind::Formats) &&
                       std::any_of(current.merges.begin(), current.merges.end(), [&](const core::RangeRef& m) {
                         return part.contains(m.start) && part.contains(m.end);
@@ -97,8 +98,8 @@ void clear_part(EditContext& ctx, const ClearRequest& request, ClearKind kind, c
       model::cell_store_set(sheet.cells, t.row, t.col, std::move(t.cell));
     }
   }
-  if (comments) erase_inside(sheet.comments, part);
-  if (links) erase_inside(sheet.hyperlinks, part);
+  if (comments) erase_inside(sheet.comments.mut(), part);
+  if (links) erase_inside(sheet.hyperlinks.mut(), part);
   if (merges && retain_ranges_outside(sheet.merges, part))
     append_spill_blocked_cells(sheet, request.sheet, part, ctx.changed);
 }

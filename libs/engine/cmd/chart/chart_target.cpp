@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/params.h"
+#include "model/chart.h"
 #include "model/workbook.h"
 
 namespace engine {

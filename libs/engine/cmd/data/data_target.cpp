@@ -6,6 +6,7 @@
 #include "engine/params.h"
 #include "model/sheet_cells.h"
 #include "model/sheet_regions.h"
+#include "model/table.h"
 
 namespace engine {
 namespace {

@@ -15,6 +15,7 @@
 #include "engine/transaction.h"
 #include "model/sheet_cells.h"
 #include "model/sheet_regions.h"
+#include "model/table.h"
 
 namespace engine {
 namespace {

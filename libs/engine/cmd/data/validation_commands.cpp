@@ -12,6 +12,7 @@
 #include "engine/params.h"
 #include "engine/transaction.h"
 #include "model/cell_walk.h"
+#include "model/rules.h"
 #include "model/sheet_cells.h"
 
 namespace engine {

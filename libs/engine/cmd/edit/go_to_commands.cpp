@@ -12,8 +12,11 @@
 #include "engine/cmd/edit/selection_ops.h"
 #include "engine/engine.h"
 #include "engine/params.h"
+#include "model/comments.h"
 #include "model/line_map.h"
+#include "model/rules.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "model/workbook.h"
 
 namespace engine {
@@ -128,8 +131,8 @@ Matches find_special_cells(const model::Sheet& sheet, const core::RangeRef& area
   Matches m;
   for (uint32_t col = area.start.col;; ++col) {
     std::vector<core::RangeRef> rules;
-    if (kind == SpecialKind::DataValidation) rules = rule_ranges_in_column(sheet.validations, col);
-    if (kind == SpecialKind::ConditionalFormats) rules = rule_ranges_in_column(sheet.cond_formats, col);
+    if (kind == SpecialKind::DataValidation) rules = rule_ranges_in_column(sheet.validations.get(), col);
+    if (kind == SpecialKind::ConditionalFormats) rules = rule_ranges_in_column(sheet.cond_formats.get(), col);
     const bool column_hidden = kind == SpecialKind::Visible && line_hidden(*sheet.cols, col);
     std::optional<core::RangeRef> run;
     for (uint32_t row = area.start.row;; ++row) {

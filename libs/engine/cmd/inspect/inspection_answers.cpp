@@ -6,6 +6,8 @@
 #include "core/cell_ref.h"
 #include "docjson/bounded_value_json.h"
 #include "engine/cmd/inspect/result_rows.h"
+#include "model/comments.h"
+#include "model/rules.h"
 #include "model/sheet_cells.h"
 #include "structure/name_manager.h"
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "model/table.h"
 #include "model/workbook.h"
 
 namespace engine {

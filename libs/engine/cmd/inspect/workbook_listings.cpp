@@ -9,6 +9,7 @@
 #include "engine/params.h"
 #include "formula/parser.h"
 #include "formula/walk.h"
+#include "model/table.h"
 #include "model/workbook.h"
 
 namespace engine {

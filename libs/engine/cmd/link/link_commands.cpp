@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
+#include "model/comments.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 

@@ -10,6 +10,7 @@
 #include "engine/objects/object_placement.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
+#include "model/chart.h"
 #include "model/list_pruning.h"
 
 namespace engine {

@@ -19,7 +19,7 @@ CommandResult run_edit_page_background(Engine& engine, size_t sheet_index) {
   return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     Outcome<model::Sheet*> sheet = sheet_mut_or_error(ctx.workbook, sheet_index);
     if (!sheet) return std::move(sheet).error();
-    std::erase_if(sheet.value()->images,
+    std::erase_if(sheet.value()->images.mut(),
                   [](const model::Image& image) { return image.alt == kSheetBackgroundAlt; });
     return nlohmann::json(nullptr);
   });

@@ -17,6 +17,7 @@
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
 #include "model/sheet_regions.h"
+#include "model/table.h"
 #include "pivot/reference_texts.h"
 #include "pivot/refresh.h"
 #include "pivot/source_read.h"

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
+#include "model/chart.h"
 #include "pivot/reference_texts.h"
 #include "pivot/refresh.h"
 #include "pivot/source_read.h"

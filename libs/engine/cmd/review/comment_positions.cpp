@@ -1,5 +1,7 @@
 #include "engine/cmd/review/comment_positions.h"
 
+#include "model/comments.h"
+
 namespace engine {
 
 std::vector<model::CellKey> comment_positions(const model::Workbook& wb) {

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
+#include "model/comments.h"
 #include "model/sheet_regions.h"
 
 namespace engine {

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
+#include "model/comments.h"
 #include "model/workbook.h"
 
 namespace engine {
@@ -127,7 +128,7 @@ Outcome<nlohmann::json> run_edit_delete_comment(Engine& engine, size_t sheet_ind
   return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     auto sheet = sheet_mut_or_error(ctx.workbook, sheet_index);
     if (!sheet) return std::move(sheet).error();
-    std::erase_if(sheet.value()->comments, [&](const auto& entry) {
+    std::erase_if(sheet.value()->comments.mut(), [&](const auto& entry) {
       return std::any_of(ranges.begin(), ranges.end(),
                          [&](const core::RangeRef& r) { return r.contains(entry.first); });
     });

@@ -8,6 +8,7 @@
 #include "engine/params.h"
 #include "engine/protection/protection_password.h"
 #include "engine/transaction.h"
+#include "model/table.h"
 
 namespace engine {
 namespace {

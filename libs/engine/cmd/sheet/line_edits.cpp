@@ -11,7 +11,9 @@
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
+#include "model/chart.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 
 namespace engine {
 
@@ -252,10 +254,10 @@ Outcome<nlohmann::json> move_columns_body(EditContext& ctx, const MoveColumnsPla
   const formula::StructuralChange move =
       formula::MoveRange{0, src, core::kLastRow, src_last, 0, plan.insert_col};
   structure::adjust_sheet_ranges_for_shift(s, move);
-  move_anchors_in_columns(s.charts, src, src_last, offset);
-  move_anchors_in_columns(s.images, src, src_last, offset);
-  move_anchors_in_columns(s.shapes, src, src_last, offset);
-  move_anchors_in_columns(s.slicers, src, src_last, offset);
+  move_anchors_in_columns(s.charts.mut(), src, src_last, offset);
+  move_anchors_in_columns(s.images.mut(), src, src_last, offset);
+  move_anchors_in_columns(s.shapes.mut(), src, src_last, offset);
+  move_anchors_in_columns(s.slicers.mut(), src, src_last, offset);
 
   ctx.changed.reserve(ctx.changed.size() + 2 * cells.size());
   for (model::TakenCell& c : cells) {

@@ -7,6 +7,7 @@
 #include "core/ascii.h"
 #include "formula/rewrite.h"
 #include "formula/walk.h"
+#include "model/chart.h"
 #include "model/sheet.h"
 #include "pivot/reference_texts.h"
 #include "structure/formula_records.h"

@@ -15,6 +15,7 @@
 #include "engine/transaction.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "tables/table_headers.h"
 
 namespace engine {

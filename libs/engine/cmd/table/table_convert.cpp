@@ -50,7 +50,7 @@ CommandResult cmd_table_convert_to_range(Engine& engine, const nlohmann::json& p
     for (model::SheetSlot& each : ctx.workbook.sheets) {
       const auto& slicers = each->slicers;
       if (std::none_of(slicers.begin(), slicers.end(), filters_table)) continue;
-      std::erase_if(model::make_sheet_mut(each).slicers, filters_table);
+      std::erase_if(model::make_sheet_mut(each).slicers.mut(), filters_table);
     }
     ctx.structure_changed = true;
     return nlohmann::json();

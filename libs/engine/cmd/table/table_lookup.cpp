@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "formula/char_class.h"
+#include "model/table.h"
 #include "model/workbook.h"
 
 namespace engine {

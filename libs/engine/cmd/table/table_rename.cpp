@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
+#include "model/table.h"
 #include "tables/table_rename.h"
 
 namespace engine {

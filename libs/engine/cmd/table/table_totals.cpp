@@ -13,6 +13,7 @@
 #include "formula/printer.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 
 namespace engine {
 

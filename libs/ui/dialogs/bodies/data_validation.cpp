@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/document.h"
+#include "model/rules.h"
 #include "model/workbook.h"
 
 namespace ui {
