@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/comments.h"
+#include "model/table.h"
 #include "worksheet_fixture.h"
 
 namespace worksheet_features_test {
