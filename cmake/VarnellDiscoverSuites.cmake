@@ -4,7 +4,7 @@
 #   -D EXECUTABLE=path -D CTEST_FILE=path -D WORKING_DIR=path
 #   -D PREFIX=name -D PROPERTIES="prop|value|..." -D TIMEOUT=seconds
 # A process per case cost more than most cases do (10 to 40 ms to start and
-# end an executable of this size), and the cases of a suite share a fixture.
+# end an executable of this size, some five thousand times).
 # A suite whose cases were all skipped exits with 77 (the test main), which
 # CTest reports as skipped; a failing case still fails the suite.
 execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests
