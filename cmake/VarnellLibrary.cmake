@@ -5,7 +5,8 @@
 #
 # Builds libs/NAME as a static library from every .cpp beside its CMakeLists
 # (sub-folders included, tests/ excluded), and libs/NAME/tests/*.cpp as one
-# GoogleTest executable NAME_tests whose tests carry the CTest label NAME.
+# GoogleTest executable NAME_tests, registered with CTest one test per test
+# suite (NAME/Suite) carrying the label NAME.
 # TEST_LINK targets are linked into the tests only (oracles, fixtures).
 # PRECOMPILE names heavy outside headers that most of the library's sources
 # include; they are parsed once into a precompiled header.
@@ -29,6 +30,7 @@
 # may include no other header of X (the readers of libs/import share a few
 # pieces of the XLSX reader, not its internals).
 include(${CMAKE_CURRENT_LIST_DIR}/VarnellIncludeCheck.cmake)
+set(VARNELL_DISCOVER_SUITES ${CMAKE_CURRENT_LIST_DIR}/VarnellDiscoverSuites.cmake)
 
 function(varnell_library name)
   cmake_parse_arguments(ARG "NO_UNITY" "UNITY_BATCH;TEST_UNITY_BATCH" "DEPS;INCLUDES_ONLY;PUBLIC_LINK;TEST_LINK;PRECOMPILE" ${ARGN})
@@ -68,7 +70,7 @@ function(varnell_library name)
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
     if(tests)
       add_executable(${name}_tests ${tests})
-      target_link_libraries(${name}_tests PRIVATE ${name} GTest::gmock GTest::gtest GTest::gtest_main ${ARG_TEST_LINK})
+      target_link_libraries(${name}_tests PRIVATE ${name} GTest::gmock GTest::gtest ${ARG_TEST_LINK})
       target_compile_definitions(${name}_tests PRIVATE
         VARNELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         VARNELL_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
@@ -76,11 +78,35 @@ function(varnell_library name)
       if(NOT ARG_NO_UNITY)
         varnell_unity_build(${name}_tests ${ARG_TEST_UNITY_BATCH})
       endif()
-      gtest_discover_tests(${name}_tests
-        PROPERTIES LABELS ${name}
-        DISCOVERY_TIMEOUT 60)
+      varnell_discover_tests(${name}_tests PREFIX ${name} PROPERTIES LABELS ${name})
     endif()
   endif()
+endfunction()
+
+# varnell_discover_tests(target PREFIX name [PROPERTIES prop value...])
+# registers the GoogleTest executable's suites with CTest once it is built,
+# one test per suite named PREFIX/Suite (see VarnellDiscoverSuites.cmake),
+# each with the given test properties.
+function(varnell_discover_tests target)
+  cmake_parse_arguments(ARG "" "PREFIX" "PROPERTIES" ${ARGN})
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  string(REPLACE ";" "|" properties "${ARG_PROPERTIES}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    BYPRODUCTS ${ctest_file}
+    COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${target}> -D CTEST_FILE=${ctest_file}
+            -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D PREFIX=${ARG_PREFIX}
+            -D PROPERTIES=${properties} -D TIMEOUT=60 -P ${VARNELL_DISCOVER_SUITES}
+    VERBATIM)
+  # Until the executable is built there is nothing to list: CTest shows one
+  # test that fails and says so.
+  file(WRITE ${include_file}
+    "if(EXISTS [==[${ctest_file}]==])\n"
+    "  include([==[${ctest_file}]==])\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # Test executables parse GoogleTest and the JSON library once for the whole
@@ -94,12 +120,14 @@ endfunction()
 # it and a header built without its _REENTRANT would not be used there.
 function(varnell_test_speedups target)
   if(NOT TARGET varnell_test_pch)
-    add_library(varnell_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
+    add_library(varnell_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
     target_link_libraries(varnell_test_pch PRIVATE GTest::gmock GTest::gtest nlohmann_json::nlohmann_json)
     target_precompile_headers(varnell_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
     target_compile_options(varnell_test_pch PRIVATE -Og -pthread)
   endif()
   target_precompile_headers(${target} REUSE_FROM varnell_test_pch)
+  # The library holds the tests' main too.
+  target_link_libraries(${target} PRIVATE varnell_test_pch)
   target_compile_options(${target} PRIVATE -Og -pthread -Winvalid-pch)
 endfunction()
 
