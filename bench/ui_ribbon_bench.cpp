@@ -16,6 +16,7 @@
 #include "model/pivot.h"
 #include "model/sheet_cells.h"
 #include "ui/backstage/backstage_lists.h"
+#include "ui/chrome_views.h"
 #include "ui/pivot_pane/pivot_pane.h"
 #include "ui/ribbon/filter_list.h"
 #include "ui/ribbon/formulas_tab.h"
@@ -59,8 +60,8 @@ void BM_RibbonTab(benchmark::State& bench, const char* tab, const char* typed,
   b.state.selected_chart = 1;
   if (typed) b.state.keytips.typed = typed;
   auto draw = [&](tk::Context& c) {
-    ui::title_bar(b.state, c);
-    ui::ribbon(b.state, c);
+    ui::title_bar(ui::ribbon_view(b.state), c);
+    ui::ribbon(ui::ribbon_view(b.state), c);
   };
   b.time_frames(bench, draw);
 }
@@ -150,7 +151,7 @@ void BM_UseInFormulaMenu(benchmark::State& bench) {
   doc.workbook = book;
   auto draw = [&](tk::Context& c) {
     tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("names"), c.available_rect(), c.screen_rect());
-    ui::use_in_formula_menu(b.state, ui);
+    ui::use_in_formula_menu(ui::ribbon_view(b.state), ui);
   };
   b.time_frames(bench, draw);
 }
@@ -181,8 +182,8 @@ BENCHMARK(BM_NameBoxMenu)->Unit(benchmark::kMicrosecond);
 void draw_style_galleries(ui::GuiState& state, tk::Context& c) {
   tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("galleries"), c.available_rect(), c.screen_rect());
   ui.horizontal([&](tk::Ui& row) {
-    row.vertical([&](tk::Ui& col) { ui::table_style_gallery(state, col, "home.formatAsTable"); });
-    row.vertical([&](tk::Ui& col) { ui::cell_style_gallery(state, col); });
+    row.vertical([&](tk::Ui& col) { ui::table_style_gallery(ui::ribbon_view(state), col, "home.formatAsTable"); });
+    row.vertical([&](tk::Ui& col) { ui::cell_style_gallery(ui::ribbon_view(state), col); });
   });
 }
 
@@ -190,7 +191,7 @@ void BM_StyleGalleriesOpen(benchmark::State& bench) {
   for (auto _ : bench) {
     bench.PauseTiming();
     auto b = std::make_unique<RibbonBench>();
-    auto ribbon = [&](tk::Context& c) { ui::ribbon(b->state, c); };
+    auto ribbon = [&](tk::Context& c) { ui::ribbon(ui::ribbon_view(b->state), c); };
     for (int i = 0; i < 3; ++i) b->frame(ribbon);
     bench.ResumeTiming();
     benchmark::DoNotOptimize(b->frame([&](tk::Context& c) { draw_style_galleries(b->state, c); }));

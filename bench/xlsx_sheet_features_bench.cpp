@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "model/comments.h"
 #include "model/sheet.h"
 #include "package/notices.h"
 #include "package/package.h"
