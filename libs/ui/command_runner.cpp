@@ -4,6 +4,12 @@
 
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
+#include "ui/documents.h"
+#include "ui/file_picks.h"
+#include "ui/frame_passes.h"
+#include "ui/grid/editor.h"
+#include "ui/grid/grid_state.h"
+#include "ui/live_undo.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -20,6 +26,11 @@ engine::CommandResult CommandRunner::run_typed(std::string_view id, nlohmann::js
   return run_gui_command(*state_, id, std::move(params));
 }
 
+engine::CommandResult CommandRunner::run_in_gesture(tk::Context& ctx, tk::Id run_id, std::string_view id,
+                                                    nlohmann::json params) const {
+  return ui::run_in_gesture(*state_, ctx, run_id, id, std::move(params));
+}
+
 void CommandRunner::open_dialog(std::string_view id, const nlohmann::json& params) const {
   ui::open_dialog(*state_, id, params);
 }
@@ -29,5 +40,32 @@ void CommandRunner::copy_to_clipboard(std::string_view id) const { ui::copy_to_c
 void CommandRunner::show_error(const engine::EngineError& error) const { show_command_error(*state_, error); }
 
 void CommandRunner::show_error(std::string_view error) const { show_command_error(*state_, error); }
+
+void CommandRunner::show_warning(std::string text) const {
+  state_->notice = Notice{std::move(text), NoticeKind::Warning, std::nullopt};
+}
+
+bool CommandRunner::commit_cell_edit() const {
+  if (!state_->grid.edit) return true;
+  grid::GridHost host = grid_host(*state_);
+  return grid::commit_cell_edit(state_->grid, host, 0, 0, false, false);
+}
+
+void CommandRunner::store_scroll_positions() const { grid::store_scroll_positions(state_->grid, state_->engine); }
+
+void CommandRunner::open_file(const std::string& path) const { open_file_path(*state_, path); }
+
+std::optional<desktop::PickAnswer> CommandRunner::start_pick(
+    desktop::FilePickPtr pick, std::function<void(GuiState&, std::optional<std::string>)> later) const {
+  return ui::start_pick(*state_, std::move(pick), std::move(later));
+}
+
+bool CommandRunner::adjusted_path_is_free(const std::string& picked, const std::string& adjusted) const {
+  return ui::adjusted_path_is_free(*state_, picked, adjusted);
+}
+
+core::Result<nlohmann::json> CommandRunner::submit_print_job(nlohmann::json params) const {
+  return ui::submit_print_job(*state_, std::move(params));
+}
 
 }  // namespace ui

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/backstage/file_screen_view.h"
 
 namespace ui {
 
@@ -17,7 +17,7 @@ namespace ui {
 inline constexpr std::array<std::string_view, 6> kInfoPropertyKeys = {"title",   "subject",  "author",
                                                                       "company", "keywords", "description"};
 
-void info_page(GuiState& state, tk::Ui& ui, Backstage& backstage, desktop::Language language);
+void info_page(const FileScreenView& screen, tk::Ui& ui, Backstage& backstage, desktop::Language language);
 
 // The document's title in bold, and under it its path or "Not saved yet".
 void info_title_block(tk::Ui& ui, std::string_view title, painter::PaintColor title_colour,
@@ -29,6 +29,6 @@ void protect_workbook_text(tk::Ui& ui, desktop::Language language, painter::Pain
 
 // Protect Workbook: unprotects a workbook locked without a password, asks
 // for the password of one locked with it, or offers to lock it.
-void protect_workbook_toggle(GuiState& state);
+void protect_workbook_toggle(const FileScreenView& screen);
 
 }  // namespace ui

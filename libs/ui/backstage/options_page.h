@@ -11,9 +11,11 @@
 
 #include "numfmt/number_settings.h"
 #include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "desktop/ui_state.h"
 
 namespace ui {
+
+struct GuiState;
 
 void options_page(GuiState& state, tk::Ui& ui, desktop::Language language);
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/backstage/file_screen_view.h"
 
 namespace ui {
 
@@ -31,6 +31,6 @@ bool start_recent_scan(Backstage& backstage, const std::vector<std::string>& pat
 
 // Draws the list, at most `row_limit` rows. Sets `close` when a clicked
 // workbook became the active document.
-void recent_files_page(GuiState& state, tk::Ui& ui, Backstage& backstage, bool& close, size_t row_limit);
+void recent_files_page(const FileScreenView& screen, tk::Ui& ui, Backstage& backstage, bool& close, size_t row_limit);
 
 }  // namespace ui

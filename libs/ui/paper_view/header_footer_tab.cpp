@@ -3,6 +3,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "ui/grid/grid_state.h"
+#include "ui/panel_views.h"
 #include "ui/paper_view/header_footer_edit.h"
 #include "ui/ribbon/header_footer_presets.h"
 #include "ui/ribbon/ribbon_controls.h"
@@ -48,20 +49,20 @@ void header_footer_field_buttons(GuiState& state, tk::Ui& ui) {
                                         band == 0 ? "Header" : "Footer", band == 0 ? "Header" : "Footer", true);
     dropdown_below(ui, r, false, [&](tk::Ui& body) {
       const HeaderFooterMenuInputs in{sheet_name, file_name, kind, band, sheet_index};
-      header_footer_presets(state, body, in, [&] { leave_header_footer_mode(state); });
+      header_footer_presets(state, body, in, [&] { leave_header_footer_mode(paper_view(state)); });
     });
   }
   ribbon_group_separator(ui);
   for (const FieldButton& b : kFields)
-    if (large_button(ui, b.icon, 0, b.label, b.tooltip, false).clicked) insert_header_footer_field(state, b.token);
+    if (large_button(ui, b.icon, 0, b.label, b.tooltip, false).clicked) insert_header_footer_field(paper_view(state), b.token);
   ribbon_group_separator(ui);
   if (large_button(ui, Icon::Header, 0, "Go to\nHeader", "Go to Header", false).clicked && footer)
-    go_to_header_or_footer(state, false);
+    go_to_header_or_footer(paper_view(state), false);
   if (large_button(ui, Icon::Footer, 0, "Go to\nFooter", "Go to Footer", false).clicked && !footer)
-    go_to_header_or_footer(state, true);
+    go_to_header_or_footer(paper_view(state), true);
   ribbon_group_separator(ui);
   header_footer_page_options(ui, different_first, different_odd_even, state,
-                             [&](std::string_view key, bool on) { edit_header_footer(state, key, on); });
+                             [&](std::string_view key, bool on) { edit_header_footer(paper_view(state), key, on); });
 }
 
 }  // namespace ui

@@ -14,6 +14,7 @@
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "sysfonts/system_fonts.h"
+#include "ui/panel_views.h"
 #include "ui/backstage/backstage_nav.h"
 #include "ui/backstage/info_page.h"
 #include "ui/backstage/recent_files.h"
@@ -482,7 +483,7 @@ TEST(InfoPage, ProtectWorkbookUnlocksAsksOrOffersToLock) {
     if (!c.protect.is_null()) {
       ASSERT_TRUE(engine::engine_execute_text(state.engine, "review.protectWorkbook", c.protect)) << c.name;
     }
-    protect_workbook_toggle(state);
+    protect_workbook_toggle(file_screen_view(state));
     if (c.dialog) {
       ASSERT_TRUE(state.dialog) << c.name;
       EXPECT_EQ(state.dialog->id, *c.dialog) << c.name;

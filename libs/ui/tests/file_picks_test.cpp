@@ -12,6 +12,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "ui/panel_views.h"
 #include "ui/backstage/export_page.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/documents.h"
@@ -72,7 +73,7 @@ TEST(FilePicks, SavesWaitForTheAnswerThenHappenInItsFrame) {
   };
   const Case cases[] = {
       {"save as", [](PickShell& s) { open_dialog(s.state, "saveAs", Json::object()); }, "book", "book.xlsx"},
-      {"export", [](PickShell& s) { EXPECT_FALSE(export_page(s.state, "csv", Json::object())); }, "out",
+      {"export", [](PickShell& s) { EXPECT_FALSE(export_page(file_screen_view(s.state), "csv", Json::object())); }, "out",
        "out.csv"},
       {"save a copy",
        [](PickShell& s) {

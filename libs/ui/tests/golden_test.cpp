@@ -21,6 +21,7 @@
 #include "toolkit/area.h"
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
+#include "ui/panel_views.h"
 #include "ui/about/about_box.h"
 #include "ui/backstage/backstage_view.h"
 #include "ui/backstage/print_page.h"
@@ -396,7 +397,7 @@ TEST_P(Goldens, PrintPageOfTheSalesSample) {
   state.print.printer = "Office";
   Backstage backstage = new_backstage(BackstagePage::Print);
   const nlohmann::json args = {{"sheets", "active"}, {"fit", "pageSetup"}};
-  const nlohmann::json& pages = print_preview_pages(state, backstage, args);
+  const nlohmann::json& pages = print_preview_pages(file_screen_view(state), backstage, args);
   ASSERT_FALSE(pages.empty());
   bool close = false;
   PixelImage img = render(dark, ppp, {760, 640}, [&](tk::Ui& ui) {
