@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/file_pick.h"
+#include "ui/chart_selection.h"
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
 #include "ui/documents.h"
@@ -49,6 +51,18 @@ bool CommandRunner::commit_cell_edit() const {
   if (!state_->grid.edit) return true;
   grid::GridHost host = grid_host(*state_);
   return grid::commit_cell_edit(state_->grid, host, 0, 0, false, false);
+}
+
+void CommandRunner::begin_cell_edit(std::string text) const {
+  grid::GridHost host = grid_host(*state_);
+  grid::begin_cell_edit(state_->grid, host, std::move(text), false);
+}
+
+void CommandRunner::select_chart(std::optional<uint32_t> chart) const { ui::select_chart(*state_, chart); }
+
+void CommandRunner::await_pick(desktop::FilePickPtr pick,
+                               const std::function<void(GuiState&, std::optional<std::string>)>& then) const {
+  ui::await_pick(*state_, std::move(pick), then);
 }
 
 void CommandRunner::store_scroll_positions() const { grid::store_scroll_positions(state_->grid, state_->engine); }

@@ -7,16 +7,21 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/result.h"
 #include "engine/catalogue.h"
-#include "desktop/file_pick.h"
 #include "engine/engine_error.h"
 
+namespace desktop {
+class FilePick;
+struct PickAnswer;
+}  // namespace desktop
 namespace tk {
 class Context;
 struct Id;
@@ -51,6 +56,10 @@ class CommandRunner {
   // Ends the grid's cell edit where it is, as Enter would without moving;
   // false when the edit refused to end. Without an edit, true.
   bool commit_cell_edit() const;
+  // Starts editing the active cell with `text`, in the cell.
+  void begin_cell_edit(std::string text) const;
+  // Selects a chart on the grid, or none.
+  void select_chart(std::optional<uint32_t> chart) const;
   // Into the engine before its bytes are taken, so a saved copy opens where
   // the user left it.
   void store_scroll_positions() const;
@@ -58,10 +67,12 @@ class CommandRunner {
   // Opens a file as the Open dialog would.
   void open_file(const std::string& path) const;
   // A picker's answer now, or `later` gets it in a later frame (file_picks.h).
-  std::optional<desktop::PickAnswer> start_pick(desktop::FilePickPtr pick,
+  std::optional<desktop::PickAnswer> start_pick(std::unique_ptr<desktop::FilePick> pick,
                                                 std::function<void(GuiState&, std::optional<std::string>)> later) const;
   // False, with the message box saying why, when the path a picked one was
   // changed into is another file already there.
+  // The same with `then` for an answer given at once too.
+  void await_pick(std::unique_ptr<desktop::FilePick> pick, const std::function<void(GuiState&, std::optional<std::string>)>& then) const;
   bool adjusted_path_is_free(const std::string& picked, const std::string& adjusted) const;
   core::Result<nlohmann::json> submit_print_job(nlohmann::json params) const;
 

@@ -13,6 +13,7 @@
 #include "ui/dialogs/catalogue.h"
 #include "ui/file_picks.h"
 #include "ui/ui_effects.h"
+#include "ui/panel_views.h"
 
 namespace ui {
 
@@ -135,7 +136,7 @@ void prompt_save_changes(GuiState& state) {
     state.engine.active = *index;
     state.backstage.reset();
     state.dialog = build_dialog(
-        state, "saveChanges",
+        dialog_view(state), "saveChanges",
         Json{{"title", engine::document_display_name(state.engine.documents[*index])}, {"uid", id}});
     return;
   }

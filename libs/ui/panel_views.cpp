@@ -23,4 +23,17 @@ FileScreenView file_screen_view(GuiState& state) {
           state.command_observer, CommandRunner(state)};
 }
 
+DialogView dialog_view(GuiState& state) {
+  return {state.engine,
+          state.ui,
+          state.host,
+          state.dialog,
+          state.task_pane,
+          state.message_box,
+          state.toast,
+          state.grid_requests.reveal_selection,
+          state.grid.edit,
+          CommandRunner(state)};
+}
+
 }  // namespace ui

@@ -5,6 +5,7 @@
 // reads and writes, so their headers need none of the rest.
 
 #include "ui/backstage/file_screen_view.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/gui_state.h"
 #include "ui/panes/pane_view.h"
 #include "ui/paper_view/paper_view.h"
@@ -16,5 +17,6 @@ PaneView pane_view(GuiState& state);
 PivotPaneView pivot_pane_view(GuiState& state);
 PaperView paper_view(GuiState& state);
 FileScreenView file_screen_view(GuiState& state);
+DialogView dialog_view(GuiState& state);
 
 }  // namespace ui

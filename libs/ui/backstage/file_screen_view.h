@@ -14,16 +14,19 @@
 #include <string_view>
 #include <utility>
 
-#include "desktop/host_callbacks.h"
-#include "desktop/ui_state.h"
 #include "ui/command_runner.h"
-#include "ui/print_state.h"
 
+namespace desktop {
+struct HostCallbacks;
+struct UiState;
+}  // namespace desktop
 namespace engine {
 struct Engine;
 }
 
 namespace ui {
+
+struct PrintState;
 
 struct FileScreenView {
   engine::Engine& engine;

@@ -6,19 +6,25 @@
 // while a band is edited, the request for the header editor, and the
 // command runner.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "desktop/ui_state.h"
-#include "painter/geometry.h"
 #include "ui/command_runner.h"
-#include "ui/paper_view/page_view_state.h"
 
+namespace desktop {
+enum class Language : uint8_t;
+}
 namespace engine {
 struct Engine;
 }
+namespace painter {
+struct Rect;
+}
 
 namespace ui {
+
+struct PageViewState;
 
 struct PaperView {
   engine::Engine& engine;

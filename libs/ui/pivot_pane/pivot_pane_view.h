@@ -4,13 +4,16 @@
 // it asks for the field list, the interface language, the message box that
 // shows a refused change, and the command runner.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "desktop/ui_state.h"
 #include "ui/command_runner.h"
 
+namespace desktop {
+enum class Language : uint8_t;
+}
 namespace engine {
 struct Engine;
 }
