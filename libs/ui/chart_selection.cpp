@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/document.h"
+#include "ui/grid/grid_state.h"
 
 namespace ui {
 

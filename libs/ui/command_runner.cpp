@@ -67,6 +67,10 @@ void CommandRunner::await_pick(desktop::FilePickPtr pick,
 
 void CommandRunner::store_scroll_positions() const { grid::store_scroll_positions(state_->grid, state_->engine); }
 
+void CommandRunner::confirm_close(uint64_t document_id, uint8_t answer) const {
+  ui::confirm_close(*state_, document_id, answer);
+}
+
 void CommandRunner::open_file(const std::string& path) const { open_file_path(*state_, path); }
 
 std::optional<desktop::PickAnswer> CommandRunner::start_pick(

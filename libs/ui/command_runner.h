@@ -64,6 +64,8 @@ class CommandRunner {
   // the user left it.
   void store_scroll_positions() const;
 
+  // The save-changes prompt's answer for a document (documents.h).
+  void confirm_close(uint64_t document_id, uint8_t answer) const;
   // Opens a file as the Open dialog would.
   void open_file(const std::string& path) const;
   // A picker's answer now, or `later` gets it in a later frame (file_picks.h).

@@ -49,7 +49,8 @@ struct PrintPageScreen {
     ctx.begin_frame(std::move(in));
     const tk::LayerId layer = tk::LayerId::background();
     tk::Ui ui(ctx, layer, tk::Id::make("print-page"), screen, screen);
-    PrintPage page{state, backstage, desktop::Language::en, request, pages, close};
+    const FileScreenView view = file_screen_view(state);
+    PrintPage page{view, backstage, desktop::Language::en, request, pages, close};
     print_page_columns(ui, page);
     PageFrame out{ctx.frame_widgets(), ctx.access_nodes(), {}, {}};
     for (const painter::ShapeWithClip& s : ctx.layer_shapes_since(layer, 0))

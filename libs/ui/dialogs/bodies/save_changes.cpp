@@ -37,7 +37,7 @@ void save_changes_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool&
   } else if (const engine::Document* doc = engine::active_document_or_null(view.engine)) {
     uid = doc->id;
   }
-  confirm_close(view, uid, *answer);
+  view.commands.confirm_close(uid, *answer);
   ui.ctx().request_repaint();
 }
 
