@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "desktop/ui_state.h"
 #include "engine/document.h"
 #include "toolkit/area.h"
 #include "toolkit/scroll_area.h"

@@ -6,11 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/host_callbacks.h"
+#include "desktop/ui_state.h"
 #include "engine/document.h"
 #include "toolkit/combo_box.h"
 #include "ui/backstage/backstage_lists.h"
 #include "ui/backstage/backstage_rows_tiles.h"
 #include "ui/backstage/export_page.h"
+#include "ui/backstage/file_screen_view.h"
 #include "ui/backstage/info_page.h"
 #include "ui/backstage/options_page.h"
 #include "ui/backstage/print_page.h"

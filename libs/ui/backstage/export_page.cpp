@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/version.h"
+#include "desktop/host_callbacks.h"
 #include "engine/document.h"
 #include "model/base64.h"
 #include "ui/backstage/backstage.h"

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "ui/command_runner.h"
 
 namespace desktop {
+enum class Language : uint8_t;
 struct HostCallbacks;
 struct UiState;
 }  // namespace desktop

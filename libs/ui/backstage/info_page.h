@@ -13,6 +13,8 @@
 
 namespace ui {
 
+struct Backstage;
+
 // The property keys of "file.properties", in the order of the edit buffers.
 inline constexpr std::array<std::string_view, 6> kInfoPropertyKeys = {"title",   "subject",  "author",
                                                                       "company", "keywords", "description"};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/host_callbacks.h"
 #include "engine/document.h"
 #include "ui/backstage/backstage_nav.h"
 #include "ui/backstage/preview_page.h"
@@ -12,6 +13,7 @@
 #include "ui/command_routing.h"
 #include "ui/print_dialog/print_panel.h"
 #include "ui/print_dialog/print_scaling.h"
+#include "ui/print_state.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 #include "ui/ui_effects.h"

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "desktop/ui_state.h"
 #include "engine/document.h"
 #include "platform/log.h"
 #include "ui/backstage/backstage_nav.h"

@@ -14,6 +14,8 @@
 
 namespace ui {
 
+struct Backstage;
+
 inline constexpr size_t kAllRecentRows = std::numeric_limits<size_t>::max();
 // The page is at least this wide before it shows the Modified column.
 inline constexpr float kRecentModifiedMinWidth = 420;

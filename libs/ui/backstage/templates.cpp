@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/ui_state.h"
 #include "ui/command_routing.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"

@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "ui/dialogs/dialog.h"
-#include "ui/dialogs/dialog_view.h"
 
 namespace ui {
 
+struct DialogView;
 
 // What every row reads from the GUI state at opening.
 struct DialogSource {

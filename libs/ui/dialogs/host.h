@@ -10,10 +10,10 @@
 
 #include "toolkit/ui.h"
 #include "ui/dialogs/dialog.h"
-#include "ui/dialogs/dialog_view.h"
 
 namespace ui {
 
+struct DialogView;
 
 void show_dialogs(tk::Ui& ui, float width, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open);
 

@@ -10,10 +10,10 @@
 
 #include "toolkit/ui.h"
 #include "ui/backstage/templates.h"
-#include "ui/dialogs/dialog_view.h"
 
 namespace ui {
 
+struct DialogView;
 
 // The File screen's list (kWorkbookTemplates), in display order.
 std::span<const WorkbookTemplate> workbook_templates();

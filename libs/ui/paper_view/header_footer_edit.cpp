@@ -6,6 +6,7 @@
 #include "toolkit/text_edit.h"
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "ui/paper_view/page_view_state.h"
 
 namespace ui {
 namespace {

@@ -14,6 +14,7 @@
 #include "ui/paper_view/header_footer_edit.h"
 #include "ui/paper_view/page_layout_cache.h"
 #include "ui/paper_view/page_rulers.h"
+#include "ui/paper_view/page_view_state.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
 

@@ -17,7 +17,6 @@
 #include "engine/catalogue.h"
 #include "ui/dialogs/chart_choices.h"
 #include "ui/dialogs/dialog.h"
-#include "ui/dialogs/dialog_view.h"
 #include "ui/record_lists.h"
 #include "ui/widgets/pane_grids.h"
 
@@ -29,6 +28,8 @@ class Engine;
 
 namespace ui {
 
+class CommandRunner;
+struct DialogView;
 
 void save_changes_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open);
 void start_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "desktop/ui_state.h"
 #include "docjson/style_json.h"
 #include "engine/document.h"
 #include "engine/engine.h"

@@ -9,6 +9,7 @@
 
 #include "core/ascii.h"
 #include "core/number_locale.h"
+#include "desktop/ui_state.h"
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "model/color.h"

@@ -10,10 +10,10 @@
 
 #include "model/style.h"
 #include "toolkit/ui.h"
-#include "ui/dialogs/dialog_view.h"
 
 namespace ui {
 
+struct DialogView;
 
 void alignment_page(tk::Ui& ui, const DialogView& view, model::Alignment& align);
 void font_page(tk::Ui& ui, const DialogView& view, model::Font& font);

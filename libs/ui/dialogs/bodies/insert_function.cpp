@@ -4,6 +4,7 @@
 #include "core/function_names.h"
 #include "core/number_locale.h"
 #include "core/unicode_text.h"
+#include "desktop/ui_state.h"
 #include "engine/cmd/formulas/formula_commands.h"
 #include "engine/document.h"
 #include "model/workbook.h"
@@ -13,6 +14,7 @@
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/grid/completion_popup.h"
 #include "ui/dialogs/dialog_view.h"
+#include "ui/grid/editor_text.h"
 #include "ui/widgets/dialog_footer.h"
 #include "ui/theme/palette.h"
 

@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/unicode_text.h"
+#include "desktop/host_callbacks.h"
 #include "toolkit/text_edit.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/gui_state.h"

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "core/number_locale.h"
+#include "desktop/ui_state.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_presets.h"
 #include "numfmt/format_value.h"
@@ -13,6 +14,7 @@
 #include "toolkit/combo_box.h"
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/gui_state.h"
 #include "ui/widgets/dialog_columns.h"
 #include "ui/widgets/dialog_lists.h"

@@ -18,10 +18,10 @@
 #include "numfmt/format_code.h"
 #include "painter/color.h"
 #include "toolkit/ui.h"
-#include "ui/dialogs/dialog_view.h"
 
 namespace ui {
 
+struct DialogView;
 
 
 struct NumberFormatState {

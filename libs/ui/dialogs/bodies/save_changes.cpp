@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "desktop/ui_state.h"
 #include "engine/engine.h"
 #include "toolkit/link_text.h"
 #include "ui/command_routing.h"

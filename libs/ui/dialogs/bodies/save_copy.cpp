@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/file/file_write.h"
+#include "desktop/host_callbacks.h"
 #include "model/base64.h"
 #include "toolkit/text_edit.h"
 #include "ui/command_port.h"
