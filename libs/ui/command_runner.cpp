@@ -65,7 +65,9 @@ void CommandRunner::await_pick(desktop::FilePickPtr pick,
   ui::await_pick(*state_, std::move(pick), then);
 }
 
-void CommandRunner::store_scroll_positions() const { grid::store_scroll_positions(state_->grid, state_->engine); }
+void CommandRunner::store_scroll_positions() const {
+  grid::store_scroll_positions(state_->grid, state_->engine);
+}
 
 void CommandRunner::confirm_close(uint64_t document_id, uint8_t answer) const {
   ui::confirm_close(*state_, document_id, answer);

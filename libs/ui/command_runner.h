@@ -69,12 +69,14 @@ class CommandRunner {
   // Opens a file as the Open dialog would.
   void open_file(const std::string& path) const;
   // A picker's answer now, or `later` gets it in a later frame (file_picks.h).
-  std::optional<desktop::PickAnswer> start_pick(std::unique_ptr<desktop::FilePick> pick,
-                                                std::function<void(GuiState&, std::optional<std::string>)> later) const;
+  std::optional<desktop::PickAnswer> start_pick(
+      std::unique_ptr<desktop::FilePick> pick,
+      std::function<void(GuiState&, std::optional<std::string>)> later) const;
   // False, with the message box saying why, when the path a picked one was
   // changed into is another file already there.
   // The same with `then` for an answer given at once too.
-  void await_pick(std::unique_ptr<desktop::FilePick> pick, const std::function<void(GuiState&, std::optional<std::string>)>& then) const;
+  void await_pick(std::unique_ptr<desktop::FilePick> pick,
+                  const std::function<void(GuiState&, std::optional<std::string>)>& then) const;
   bool adjusted_path_is_free(const std::string& picked, const std::string& adjusted) const;
   core::Result<nlohmann::json> submit_print_job(nlohmann::json params) const;
 

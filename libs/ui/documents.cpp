@@ -12,8 +12,8 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/file_picks.h"
-#include "ui/ui_effects.h"
 #include "ui/panel_views.h"
+#include "ui/ui_effects.h"
 
 namespace ui {
 

@@ -162,7 +162,9 @@ void backstage_nav(GuiState& state, tk::Context& ctx) {
   const FileScreenView screen = file_screen_view(state);
   // The Options page shares its menus with the View tab, which are handed
   // the whole state.
-  const std::function<void(tk::Ui&)> options = [&](tk::Ui& page) { options_page(state, page, state.ui.language); };
+  const std::function<void(tk::Ui&)> options = [&](tk::Ui& page) {
+    options_page(state, page, state.ui.language);
+  };
 
   tk::Frame nav_frame;
   nav_frame.fill = colours.fill;

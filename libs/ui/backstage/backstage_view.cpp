@@ -162,7 +162,8 @@ void print_file_page(BackstageViewContext& view, tk::Ui& ui) {
 
 }  // namespace
 
-const nlohmann::json& print_preview_pages(const FileScreenView& screen, Backstage& backstage, const nlohmann::json& args) {
+const nlohmann::json& print_preview_pages(const FileScreenView& screen, Backstage& backstage,
+                                          const nlohmann::json& args) {
   static const nlohmann::json kNoPages = nlohmann::json::array();
   const engine::Document* doc = engine::active_document_or_null(screen.engine);
   if (!doc) return kNoPages;

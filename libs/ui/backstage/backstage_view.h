@@ -31,7 +31,8 @@ struct ActiveDocumentMark {
 // from the backstage's cache while the document version and the arguments
 // are those it was made for; "file.printPreview" runs again otherwise. The
 // list lives in the cache until the next call.
-const nlohmann::json& print_preview_pages(const FileScreenView& screen, Backstage& backstage, const nlohmann::json& args);
+const nlohmann::json& print_preview_pages(const FileScreenView& screen, Backstage& backstage,
+                                          const nlohmann::json& args);
 
 ActiveDocumentMark mark_active_document(const FileScreenView& screen);
 bool active_document_changed(const ActiveDocumentMark& before, const ActiveDocumentMark& after);

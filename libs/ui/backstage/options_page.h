@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/ui_state.h"
 #include "numfmt/number_settings.h"
 #include "toolkit/ui.h"
-#include "desktop/ui_state.h"
 
 namespace ui {
 

@@ -91,7 +91,9 @@ void export_scaling_section(tk::Ui& ui, desktop::Language language, Backstage& b
   (void)page_setup_scaling(ui, language, backstage, "backstage_export");
 }
 
-bool print_ready(const FileScreenView& screen) { return !screen.host.print_job || printer_is_available(screen.print); }
+bool print_ready(const FileScreenView& screen) {
+  return !screen.host.print_job || printer_is_available(screen.print);
+}
 
 PagePoints preview_page_points(const nlohmann::json& page) {
   return {size_field(page, "width", 612), size_field(page, "height", 792)};

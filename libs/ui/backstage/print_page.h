@@ -31,12 +31,12 @@ void print_page_columns(tk::Ui& ui, PrintPage& page);
 // Exactly 250 px wide: the print panel (with a discovery route), the Print
 // tile, the scope and fit boxes (another choice shows the first page
 // again) and "Page Setup…".
-void print_settings_column(tk::Ui& ui, const FileScreenView& screen, desktop::Language language, const nlohmann::json& request,
-                           bool& close, Backstage& backstage);
+void print_settings_column(tk::Ui& ui, const FileScreenView& screen, desktop::Language language,
+                           const nlohmann::json& request, bool& close, Backstage& backstage);
 // One page of `pages` to scale, its sheet and range, the navigator; the
 // preview page index is clamped to the list and written back.
-void print_preview_column(tk::Ui& ui, const nlohmann::json& pages, desktop::Language language, Backstage& backstage,
-                          const Palette& palette, const FileScreenView& screen);
+void print_preview_column(tk::Ui& ui, const nlohmann::json& pages, desktop::Language language,
+                          Backstage& backstage, const Palette& palette, const FileScreenView& screen);
 
 // The Export page's scope and fit boxes, the same choices as the Print page's.
 void export_scaling_section(tk::Ui& ui, desktop::Language language, Backstage& backstage);

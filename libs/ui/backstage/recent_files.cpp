@@ -99,7 +99,8 @@ bool start_recent_scan(Backstage& backstage, const std::vector<std::string>& pat
   return true;
 }
 
-void recent_files_page(const FileScreenView& screen, tk::Ui& ui, Backstage& backstage, bool& close, size_t row_limit) {
+void recent_files_page(const FileScreenView& screen, tk::Ui& ui, Backstage& backstage, bool& close,
+                       size_t row_limit) {
   const std::vector<std::string>& recent = screen.settings.recent;
   const Language lang = screen.settings.language;
   if (recent.empty()) {

@@ -33,6 +33,7 @@ bool start_recent_scan(Backstage& backstage, const std::vector<std::string>& pat
 
 // Draws the list, at most `row_limit` rows. Sets `close` when a clicked
 // workbook became the active document.
-void recent_files_page(const FileScreenView& screen, tk::Ui& ui, Backstage& backstage, bool& close, size_t row_limit);
+void recent_files_page(const FileScreenView& screen, tk::Ui& ui, Backstage& backstage, bool& close,
+                       size_t row_limit);
 
 }  // namespace ui

@@ -75,7 +75,8 @@ void template_gallery(const FileScreenView& screen, tk::Ui& ui, bool& close) {
                                                       {kTileWidth, kTileHeight});
     tk::Ui cell = ui.child(slot, tk::Direction::TopDown, entry.caption);
     // Only the blank book's caption is translated; the samples keep their names.
-    std::string_view caption = entry.sample_index ? entry.caption : tr(screen.settings.language, entry.caption);
+    std::string_view caption =
+        entry.sample_index ? entry.caption : tr(screen.settings.language, entry.caption);
     if (template_tile(cell, caption, entry.sample_index).clicked) clicked = i;
     ui.expand_to_include(slot);
   }

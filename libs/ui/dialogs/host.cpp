@@ -9,8 +9,8 @@
 #include "toolkit/text_edit.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/bodies/data_validation.h"
-#include "ui/dialogs/window.h"
 #include "ui/dialogs/dialog_view.h"
+#include "ui/dialogs/window.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {
@@ -92,7 +92,9 @@ std::string json_report_text(const std::optional<Json>& result) {
 }
 
 GuiCommandRunner typed_runner(const CommandRunner& commands) {
-  return [commands](std::string_view id, nlohmann::json params) { return commands.run_typed(id, std::move(params)); };
+  return [commands](std::string_view id, nlohmann::json params) {
+    return commands.run_typed(id, std::move(params));
+  };
 }
 
 void show_dialogs(tk::Ui& ui, float width, Dialog& dialog, const DialogView& view, bool& confirmed,

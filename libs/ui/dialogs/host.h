@@ -15,7 +15,8 @@ namespace ui {
 
 struct DialogView;
 
-void show_dialogs(tk::Ui& ui, float width, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open);
+void show_dialogs(tk::Ui& ui, float width, Dialog& dialog, const DialogView& view, bool& confirmed,
+                  bool& keep_open);
 
 // A one-line box bound to values[field]: strings as they are, other values
 // as compact JSON; an edit stores a string.

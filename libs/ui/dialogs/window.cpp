@@ -491,7 +491,8 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   for (tk::Event& key : message_keys) input.events_mut().push_back(std::move(key));
   ctx.data().remove<bool>(tk::Id::make("dialog_enter"));
   if (escape || !open_flag) keep_open = false;
-  if (!keep_open && dialog.id == "solverResults") dismiss_solver_results(dialog_view(state), dialog, typed_runner(CommandRunner(state)));
+  if (!keep_open && dialog.id == "solverResults")
+    dismiss_solver_results(dialog_view(state), dialog, typed_runner(CommandRunner(state)));
   if (!keep_open && dialog.id == "saveChanges" && !dialog.values.contains("answer")) {
     auto uid = dialog.values.find("uid");
     uint64_t document = uid != dialog.values.end() && uid->is_number_unsigned() ? uid->get<uint64_t>() : 0;

@@ -38,8 +38,8 @@ std::string side_text(float value) {
   return buffer;
 }
 
-void axis_title_row(const PaneView& view, tk::Ui& ui, uint32_t chart, const char* label, const char* id, const char* key,
-                    const std::optional<std::string>& current) {
+void axis_title_row(const PaneView& view, tk::Ui& ui, uint32_t chart, const char* label, const char* id,
+                    const char* key, const std::optional<std::string>& current) {
   ui.horizontal_centered([&](tk::Ui& row) {
     row.label(label);
     if (auto text = draft_text_edit(row, tk::Id::make(id).with(uint64_t(chart)), current.value_or(""),
@@ -52,7 +52,8 @@ void axis_title_row(const PaneView& view, tk::Ui& ui, uint32_t chart, const char
 
 void chart_title_section(const PaneView& view, tk::Ui& ui, const model::Chart& chart) {
   const tk::Id id = tk::Id::make("tessary.chart_title").with(uint64_t(chart.id));
-  if (auto text = draft_text_edit(ui, id, chart.title.value_or(""))) chart_set(view, chart.id, Json{{"title", *text}});
+  if (auto text = draft_text_edit(ui, id, chart.title.value_or("")))
+    chart_set(view, chart.id, Json{{"title", *text}});
 }
 
 void chart_elements_section(const PaneView& view, tk::Ui& ui, const model::Chart& chart) {
@@ -60,8 +61,10 @@ void chart_elements_section(const PaneView& view, tk::Ui& ui, const model::Chart
   bool labels = chart.data_labels, grid = chart.gridlines;
   if (ui.checkbox(labels, "Data Labels").changed) chart_set(view, chart.id, Json{{"dataLabels", labels}});
   if (ui.checkbox(grid, "Gridlines").changed) chart_set(view, chart.id, Json{{"gridlines", grid}});
-  axis_title_row(view, ui, chart.id, "Horizontal axis title:", "tessary.chart_x_title", "xTitle", chart.x_title);
-  axis_title_row(view, ui, chart.id, "Vertical axis title:", "tessary.chart_y_title", "yTitle", chart.y_title);
+  axis_title_row(view, ui, chart.id, "Horizontal axis title:", "tessary.chart_x_title", "xTitle",
+                 chart.x_title);
+  axis_title_row(view, ui, chart.id, "Vertical axis title:", "tessary.chart_y_title", "yTitle",
+                 chart.y_title);
 }
 
 std::vector<SeriesRowInfo> series_row_infos(const model::Workbook* book, size_t sheet, const model::Chart& chart) {
@@ -82,8 +85,8 @@ std::vector<SeriesRowInfo> series_row_infos(const model::Workbook* book, size_t 
   return rows;
 }
 
-void chart_series_section(const PaneView& view, tk::Ui& ui, const model::Chart& chart, const model::Workbook* book,
-                          size_t sheet, const model::Theme& theme) {
+void chart_series_section(const PaneView& view, tk::Ui& ui, const model::Chart& chart,
+                          const model::Workbook* book, size_t sheet, const model::Theme& theme) {
   for (const SeriesRowInfo& info : series_row_infos(book, sheet, chart)) {
     ui.horizontal_centered([&](tk::Ui& row) {
       const painter::Rect swatch = row.allocate_space({14, 14});
@@ -150,7 +153,8 @@ void chart_sections(const PaneView& view, tk::Ui& ui, const model::Chart& chart,
     std::vector<std::string_view> labels;
     for (const ChartTypeChoice& c : kPaneChartTypes) labels.push_back(c.label);
     if (auto picked = wrapping_buttons(s, labels))
-      chart_set(view, id, Json{{"type", kPaneChartTypes[*picked].type}, {"subtype", kPaneChartTypes[*picked].subtype}});
+      chart_set(view, id,
+                Json{{"type", kPaneChartTypes[*picked].type}, {"subtype", kPaneChartTypes[*picked].subtype}});
   });
   pane_section(ui, "Legend", [&](tk::Ui& s) {
     const size_t current = size_t(chart.legend) < std::size(kLegendWords) ? size_t(chart.legend) : 0;

@@ -34,8 +34,8 @@ struct SeriesRowInfo {
 std::vector<SeriesRowInfo> series_row_infos(const model::Workbook* book, size_t sheet, const model::Chart& chart);
 
 // One row per series: swatch, name, values and a Fill menu with the theme's colours.
-void chart_series_section(const PaneView& view, tk::Ui& ui, const model::Chart& chart, const model::Workbook* book,
-                          size_t sheet, const model::Theme& theme);
+void chart_series_section(const PaneView& view, tk::Ui& ui, const model::Chart& chart,
+                          const model::Workbook* book, size_t sheet, const model::Theme& theme);
 
 // Width and height fields held to 40..4000; the edit is kept as a draft
 // while a field is dragged or focused and sent when it stops, unless

@@ -33,7 +33,9 @@ constexpr SizeRow kShapeSizeRows[] = {{"Height", "height", 1, 10000, " pt"},
                                       {"Width", "width", 1, 10000, " pt"},
                                       {"Rotation", "rotation", -360, 360, "\xC2\xB0"}};
 
-const engine::Document* active_doc(const PaneView& view) { return engine::active_document_or_null(view.engine); }
+const engine::Document* active_doc(const PaneView& view) {
+  return engine::active_document_or_null(view.engine);
+}
 
 const model::Sheet* active_sheet(const engine::Document* doc) {
   return doc ? model::sheet_at(*doc->workbook, doc->workbook->active_sheet) : nullptr;

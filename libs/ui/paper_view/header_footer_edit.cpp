@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "page_layout/header_footer.h"
-#include "toolkit/text_edit.h"
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "page_layout/header_footer.h"
+#include "toolkit/text_edit.h"
 #include "ui/paper_view/page_view_state.h"
 
 namespace ui {
@@ -90,8 +90,9 @@ void begin_header_footer_edit(const PaperView& view, size_t sheet_index, const m
   // it read would cut the rest, so such a band is shown but never sent.
   edit.read_only = stored.size() > page_layout::kHeaderFooterMaxLength;
   if (edit.read_only)
-    view.commands.show_warning(std::string(footer ? "This footer" : "This header") +
-                               " is longer than 10,000 characters and opens read-only, so that none of it is lost.");
+    view.commands.show_warning(
+        std::string(footer ? "This footer" : "This header") +
+        " is longer than 10,000 characters and opens read-only, so that none of it is lost.");
   edit.saved_ribbon_tab = view.ribbon_tab == kHeaderFooterTab ? "Home" : view.ribbon_tab;
   edit.sheet = sheet_index;
   edit.page_row = page_row;

@@ -11,8 +11,8 @@
 #include "model/print_settings.h"
 #include "model/sheet.h"
 #include "page_layout/paper_layout.h"
-#include "ui/paper_view/paper_view.h"
 #include "ui/paper_view/page_view_state.h"
+#include "ui/paper_view/paper_view.h"
 
 namespace ui {
 

@@ -54,15 +54,17 @@ void header_footer_field_buttons(GuiState& state, tk::Ui& ui) {
   }
   ribbon_group_separator(ui);
   for (const FieldButton& b : kFields)
-    if (large_button(ui, b.icon, 0, b.label, b.tooltip, false).clicked) insert_header_footer_field(paper_view(state), b.token);
+    if (large_button(ui, b.icon, 0, b.label, b.tooltip, false).clicked)
+      insert_header_footer_field(paper_view(state), b.token);
   ribbon_group_separator(ui);
   if (large_button(ui, Icon::Header, 0, "Go to\nHeader", "Go to Header", false).clicked && footer)
     go_to_header_or_footer(paper_view(state), false);
   if (large_button(ui, Icon::Footer, 0, "Go to\nFooter", "Go to Footer", false).clicked && !footer)
     go_to_header_or_footer(paper_view(state), true);
   ribbon_group_separator(ui);
-  header_footer_page_options(ui, different_first, different_odd_even, state,
-                             [&](std::string_view key, bool on) { edit_header_footer(paper_view(state), key, on); });
+  header_footer_page_options(
+      ui, different_first, different_odd_even, state,
+      [&](std::string_view key, bool on) { edit_header_footer(paper_view(state), key, on); });
 }
 
 }  // namespace ui

@@ -134,8 +134,7 @@ void margin_drag_step(const ViewFrame& f) {
     Json margins = Json::object();
     margins[std::string(margin_key(done.kind))] =
         std::isfinite(done.value) ? Json(double(done.value)) : Json(nullptr);
-    f.view.commands.run("pageLayout.pageSetup",
-                Json{{"sheet", done.sheet}, {"margins", std::move(margins)}});
+    f.view.commands.run("pageLayout.pageSetup", Json{{"sheet", done.sheet}, {"margins", std::move(margins)}});
   }
 }
 

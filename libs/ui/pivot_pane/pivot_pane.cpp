@@ -139,7 +139,8 @@ void pivot_pane(const PivotPaneView& pane, tk::Context& ctx) {
   ctx.data().insert_temp(width_id, width);
 }
 
-void pivot_pane_body(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot, const PivotFieldsView& view) {
+void pivot_pane_body(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
+                     const PivotFieldsView& view) {
   const Language language = pane.language;
   const Palette pal = ui_palette(ui.ctx());
   pane_text(ui, tr(language, "PivotTable Fields"), {15, painter::FontFamily::named("ui-bold")}, pal.text);
@@ -153,7 +154,8 @@ void pivot_pane_body(const PivotPaneView& pane, tk::Ui& ui, const std::string& p
   pivot_pane_actions(pane, ui, pivot);
 }
 
-void pivot_field_list(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot, const PivotFieldsView& view) {
+void pivot_field_list(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
+                      const PivotFieldsView& view) {
   // Only the rows in view are laid out: a source may have 16,384 columns.
   const float gap = ui.style().spacing.item_spacing.y;
   const float rows = float(std::max<size_t>(view.fields.size(), 1));
@@ -176,7 +178,8 @@ void pivot_field_list(const PivotPaneView& pane, tk::Ui& ui, const std::string& 
       });
 }
 
-void pivot_area_boxes(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot, const PivotFieldsView& view) {
+void pivot_area_boxes(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
+                      const PivotFieldsView& view) {
   const Language language = pane.language;
   const Palette pal = ui_palette(ui.ctx());
   const float column_width = std::max(20.f, (ui.available_size().x - ui.style().spacing.item_spacing.x) / 2);
@@ -197,8 +200,8 @@ void pivot_area_boxes(const PivotPaneView& pane, tk::Ui& ui, const std::string& 
   }
 }
 
-void pivot_area_items(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot, const PivotFieldsView& view,
-                      PivotArea area) {
+void pivot_area_items(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
+                      const PivotFieldsView& view, PivotArea area) {
   const float width = ui.available_size().x;
   const painter::Vec2 start = ui.cursor();
   for (size_t i = 0; i < view.areas[size_t(area)].size(); ++i) {
@@ -263,7 +266,8 @@ void pivot_pane_actions(const PivotPaneView& pane, tk::Ui& ui, const std::string
   };
   bool box_drawn = false;
   ui.horizontal([&](tk::Ui& row) {
-    if (row.button(tr(language, "Refresh")).clicked) pane.commands.run("pivot.refresh", Json{{"pivot", pivot}});
+    if (row.button(tr(language, "Refresh")).clicked)
+      pane.commands.run("pivot.refresh", Json{{"pivot", pivot}});
     if (row.button(tr(language, "Calculated Field…")).clicked)
       pane.commands.run("pivot.calculatedField", Json{{"pivot", pivot}});
     // A narrow pane or long texts put the box on a line of its own.

@@ -10,8 +10,8 @@
 
 #include "toolkit/context.h"
 #include "toolkit/ui.h"
-#include "ui/pivot_pane/pivot_pane_view.h"
 #include "ui/pivot_pane/pivot_fields_view.h"
+#include "ui/pivot_pane/pivot_pane_view.h"
 
 namespace ui {
 
@@ -32,11 +32,14 @@ size_t pivot_fields_queries(tk::Context& ctx);
 // Called once a frame; draws nothing outside a PivotTable.
 void pivot_pane(const PivotPaneView& pane, tk::Context& ctx);
 
-void pivot_pane_body(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot, const PivotFieldsView& view);
-void pivot_field_list(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot, const PivotFieldsView& view);
-void pivot_area_boxes(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot, const PivotFieldsView& view);
-void pivot_area_items(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot, const PivotFieldsView& view,
-                      PivotArea area);
+void pivot_pane_body(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
+                     const PivotFieldsView& view);
+void pivot_field_list(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
+                      const PivotFieldsView& view);
+void pivot_area_boxes(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
+                      const PivotFieldsView& view);
+void pivot_area_items(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
+                      const PivotFieldsView& view, PivotArea area);
 void pivot_field_menu(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot, PivotArea area,
                       const std::string& caption);
 void pivot_pane_actions(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot);

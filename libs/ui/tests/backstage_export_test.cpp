@@ -13,12 +13,12 @@
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "sysfonts/system_fonts.h"
-#include "ui/panel_views.h"
 #include "ui/backstage/backstage_nav.h"
 #include "ui/backstage/backstage_view.h"
 #include "ui/backstage/export_page.h"
 #include "ui/command_routing.h"
 #include "ui/frame_passes.h"
+#include "ui/panel_views.h"
 #include "ui/print_dialog/print_scaling.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/ui_effects.h"
@@ -116,7 +116,8 @@ TEST(ExportFileName, StemsOfDisplayNames) {
   }
   doc->path.reset();
   doc->title.clear();
-  EXPECT_EQ(export_file_stem(file_screen_view(shell.state)), "Book1") << "an empty name has no last component";
+  EXPECT_EQ(export_file_stem(file_screen_view(shell.state)), "Book1")
+      << "an empty name has no last component";
 }
 
 TEST(ExportPage, ThePickerRouteWritesEachFormatUnderItsOwnExtension) {

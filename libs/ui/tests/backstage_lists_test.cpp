@@ -11,8 +11,8 @@
 #include "engine/engine.h"
 #include "interface_fonts.h"
 #include "list_screen.h"
-#include "ui/panel_views.h"
 #include "ui/backstage/backstage_lists.h"
+#include "ui/panel_views.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 
@@ -90,7 +90,9 @@ TEST(BackstageLists, TheFontAndSizeRowsSelectOnlyTheCurrentValue) {
   for (const auto& [current, selected] : {std::pair<std::string, size_t>{"Arial", 1}, {"arial", 0}, {"Wingdings", 0}}) {
     ListFrames f;
     testing::ListScreen s;
-    EXPECT_EQ(s.frame([&](tk::Ui& ui) { standard_font_list(ui, file_screen_view(f.state), current, names); }).highlighted.size(),
+    EXPECT_EQ(s.frame([&](tk::Ui& ui) {
+                 standard_font_list(ui, file_screen_view(f.state), current, names);
+               }).highlighted.size(),
               selected)
         << current;
   }
@@ -98,7 +100,8 @@ TEST(BackstageLists, TheFontAndSizeRowsSelectOnlyTheCurrentValue) {
        {std::pair<double, std::vector<size_t>>{11, {3}}, {24, {10}}, {10.5, {}}, {0, {}}}) {
     ListFrames f;
     testing::ListScreen s;
-    testing::ListFrame frame = s.frame([&](tk::Ui& ui) { standard_size_list(ui, file_screen_view(f.state), size); });
+    testing::ListFrame frame =
+        s.frame([&](tk::Ui& ui) { standard_size_list(ui, file_screen_view(f.state), size); });
     EXPECT_EQ(frame.selected_rows(), selected) << size;
     EXPECT_TRUE(s.drew(frame, "8") && s.drew(frame, "24")) << "shortest decimal texts";
   }

@@ -14,7 +14,6 @@
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "sysfonts/system_fonts.h"
-#include "ui/panel_views.h"
 #include "ui/backstage/backstage_nav.h"
 #include "ui/backstage/info_page.h"
 #include "ui/backstage/recent_files.h"
@@ -22,6 +21,7 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/frame_passes.h"
+#include "ui/panel_views.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/ui_effects.h"
 

@@ -126,7 +126,9 @@ TEST(ChartPaneSections, SeriesRowsFallBackToNumberAndGrey) {
   EXPECT_EQ(rows[0].colour.a, 255) << "drawn fully opaque";
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].index, i);
   // Each series gets its row, named as collected, with its own Fill menu.
-  f.frame({}, [&](tk::Ui& ui) { chart_series_section(pane_view(f.state), ui, chart, book.get(), 0, *book->theme); });
+  f.frame({}, [&](tk::Ui& ui) {
+    chart_series_section(pane_view(f.state), ui, chart, book.get(), 0, *book->theme);
+  });
   for (const SeriesRowInfo& row : rows) {
     const tk::AccessNode* label = tk::access_node_by_name(f.access, row.name);
     ASSERT_NE(label, nullptr) << row.index;

@@ -19,8 +19,8 @@
 #include "ui/dialogs/window.h"
 #include "ui/dialogs/workbook_templates.h"
 #include "ui/gui_state.h"
-#include "ui/ui_effects.h"
 #include "ui/panel_views.h"
+#include "ui/ui_effects.h"
 
 namespace ui {
 namespace {
@@ -125,7 +125,8 @@ TEST(SaveCopy, LeavesTheDocumentAsItWas) {
     EXPECT_TRUE(doc.dirty()) << "the original still lacks the change";
     EXPECT_EQ(state.ui.recent, std::vector<std::string>{original});
   }
-  std::optional<std::string> error = save_copy_to(dialog_view(state), "xlsx", (dir / "missing" / "x.xlsx").string());
+  std::optional<std::string> error =
+      save_copy_to(dialog_view(state), "xlsx", (dir / "missing" / "x.xlsx").string());
   ASSERT_TRUE(error);
   EXPECT_NE(error->find("missing"), std::string::npos) << *error;
   std::filesystem::remove_all(dir);

@@ -11,8 +11,8 @@
 #include "ui/dialogs/catalogue.h"
 #include "ui/dialogs/chart_choices.h"
 #include "ui/gui_state.h"
-#include "ui/ui_effects.h"
 #include "ui/panel_views.h"
+#include "ui/ui_effects.h"
 
 namespace ui {
 namespace {
@@ -312,7 +312,8 @@ TEST(DialogCatalogue, PrefillsReadTheDocumentOnce) {
   std::optional<Dialog> name = build_dialog(dialog_view(state), "defineName", Json::object());
   EXPECT_EQ(name->values["refersTo"], "='My Data'!$A$1:$B$3");
   EXPECT_EQ(name->title, "New Name");
-  name = build_dialog(dialog_view(state), "defineName", {{"oldName", "Rate"}, {"scope", "My Data"}, {"comment", 5}});
+  name = build_dialog(dialog_view(state), "defineName",
+                      {{"oldName", "Rate"}, {"scope", "My Data"}, {"comment", 5}});
   EXPECT_EQ(name->title, "Edit Name");
   EXPECT_EQ(name->values["scope"], "My Data");
   EXPECT_FALSE(name->values.contains("comment")) << "a non-text parameter counts as absent";
@@ -509,7 +510,8 @@ TEST(DialogCatalogue, InsertChartChoosesTheFirstEntryOfItsPage) {
   EXPECT_EQ(all->tab, "All Charts");
   EXPECT_EQ(all->selected, 0u);
   EXPECT_EQ(all->values, Json({{"type", "column"}, {"subtype", ""}}));
-  std::optional<Dialog> lower = build_dialog(dialog_view(state), "recommendedCharts", {{"tab", "all charts"}});
+  std::optional<Dialog> lower =
+      build_dialog(dialog_view(state), "recommendedCharts", {{"tab", "all charts"}});
   EXPECT_EQ(lower->tab, "Recommended Charts");
 
   std::vector<ChartChoice> kinds = chart_choices(*all);
@@ -639,11 +641,12 @@ TEST(DataValidationDialog, FieldsFollowTypeAndOperator) {
 
 TEST(DataValidationDialog, ValuesFromTheRuleAtTheActiveCell) {
   GuiState state = catalogue_state(true);
-  EXPECT_EQ(build_dialog(dialog_view(state), "dataValidation", Json::object())->values, Json({{"type", "list"},
-                                                                                 {"operator", "between"},
-                                                                                 {"ignoreBlank", true},
-                                                                                 {"dropdown", true},
-                                                                                 {"errorStyle", "stop"}}));
+  EXPECT_EQ(build_dialog(dialog_view(state), "dataValidation", Json::object())->values,
+            Json({{"type", "list"},
+                  {"operator", "between"},
+                  {"ignoreBlank", true},
+                  {"dropdown", true},
+                  {"errorStyle", "stop"}}));
   engine::Document& doc = state.engine.documents[0];
   model::Workbook book = *doc.workbook;
   model::Validation rule;

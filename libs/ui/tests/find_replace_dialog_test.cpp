@@ -15,8 +15,8 @@
 #include "ui/dialogs/window.h"
 #include "ui/frame_passes.h"
 #include "ui/gui_state.h"
-#include "ui/ui_effects.h"
 #include "ui/panel_views.h"
+#include "ui/ui_effects.h"
 
 namespace ui {
 namespace {

@@ -17,8 +17,8 @@
 #include "ui/dialogs/bodies/number_page.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/gui_state.h"
-#include "ui/ui_effects.h"
 #include "ui/panel_views.h"
+#include "ui/ui_effects.h"
 
 namespace ui {
 namespace {
@@ -355,7 +355,8 @@ TEST(FormatCells, OkSendsOnlyWhatChanged) {
     model::Style edited = opened;
     c.edit(edited);
     FormatRecorder rec;
-    EXPECT_TRUE(confirm_format_cells(dialog_view(state), format_dialog(opened, edited), rec.runner())) << c.what;
+    EXPECT_TRUE(confirm_format_cells(dialog_view(state), format_dialog(opened, edited), rec.runner()))
+        << c.what;
     if (c.sent.is_null()) {
       EXPECT_TRUE(rec.calls.empty()) << c.what;
       continue;

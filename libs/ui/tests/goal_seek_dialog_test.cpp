@@ -14,8 +14,8 @@
 #include "ui/dialogs/catalogue.h"
 #include "ui/frame_passes.h"
 #include "ui/gui_state.h"
-#include "ui/ui_effects.h"
 #include "ui/panel_views.h"
+#include "ui/ui_effects.h"
 
 namespace ui {
 namespace {
@@ -101,7 +101,8 @@ TEST(GoalSeekDialog, RefusesATargetThatIsNoNumberAndKeepsOpenOnFailure) {
   for (Json to : {Json("abc"), Json("12,5"), Json(""), Json("1e400"), Json(7)}) {
     GuiState state = goal_state();
     Recorder recorder;
-    EXPECT_FALSE(confirm_goal_seek(dialog_view(state), {{"set", "A1"}, {"to", to}, {"changing", "A2"}}, recorder.runner()))
+    EXPECT_FALSE(confirm_goal_seek(dialog_view(state), {{"set", "A1"}, {"to", to}, {"changing", "A2"}},
+                                   recorder.runner()))
         << to.dump();
     EXPECT_TRUE(recorder.calls.empty()) << "nothing is sought for " << to.dump();
     ASSERT_TRUE(state.message_box);
@@ -111,7 +112,8 @@ TEST(GoalSeekDialog, RefusesATargetThatIsNoNumberAndKeepsOpenOnFailure) {
   GuiState state = goal_state();
   Recorder recorder;
   recorder.answer = engine::invalid_params_error("data.goalSeek", "Cell A1 must contain a formula.");
-  EXPECT_FALSE(confirm_goal_seek(dialog_view(state), {{"set", "A1"}, {"to", "1"}, {"changing", "A2"}}, recorder.runner()));
+  EXPECT_FALSE(confirm_goal_seek(dialog_view(state), {{"set", "A1"}, {"to", "1"}, {"changing", "A2"}},
+                                 recorder.runner()));
   ASSERT_TRUE(state.message_box);
   EXPECT_EQ(state.message_box->first, "Goal Seek");
   EXPECT_EQ(state.message_box->second, "Cell A1 must contain a formula.");
@@ -126,8 +128,8 @@ TEST(GoalSeekDialog, TheSeparatorInForceIsUsed) {
   comma.group_separator = U'.';
   core::set_locale(comma);
   Recorder recorder;
-  bool closed =
-      confirm_goal_seek(dialog_view(state), {{"set", "A1"}, {"to", "12,5"}, {"changing", "A2"}}, recorder.runner());
+  bool closed = confirm_goal_seek(dialog_view(state), {{"set", "A1"}, {"to", "12,5"}, {"changing", "A2"}},
+                                  recorder.runner());
   core::set_locale(before);
   EXPECT_TRUE(closed);
   ASSERT_EQ(recorder.calls.size(), 1u);

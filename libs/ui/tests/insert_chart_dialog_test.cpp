@@ -9,8 +9,8 @@
 #include "model/workbook.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/gui_state.h"
-#include "ui/ui_effects.h"
 #include "ui/panel_views.h"
+#include "ui/ui_effects.h"
 
 namespace ui {
 namespace {

@@ -11,8 +11,8 @@
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/grid/grid_state.h"
 #include "ui/gui_state.h"
-#include "ui/ui_effects.h"
 #include "ui/panel_views.h"
+#include "ui/ui_effects.h"
 
 namespace ui {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
-#include "ribbon_frames.h"
 #include "model/sheet_cells.h"
+#include "ribbon_frames.h"
 #include "ui/panel_views.h"
 #include "ui/pivot_pane/pivot_pane.h"
 #include "ui/theme/palette.h"

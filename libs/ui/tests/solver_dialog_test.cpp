@@ -8,8 +8,8 @@
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/gui_state.h"
-#include "ui/ui_effects.h"
 #include "ui/panel_views.h"
+#include "ui/ui_effects.h"
 
 namespace ui {
 namespace {

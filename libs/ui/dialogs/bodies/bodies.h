@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/ui.h"
 #include "engine/catalogue.h"
+#include "toolkit/ui.h"
 #include "ui/dialogs/chart_choices.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/record_lists.h"
@@ -41,19 +41,22 @@ void about_body(tk::Ui& ui, Dialog& dialog, const DialogView& view);
 void agents_body(tk::Ui& ui, Dialog& dialog, const DialogView& view);
 void pick_list_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open);
 void save_copy_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open);
-void command_search_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open);
+void command_search_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed,
+                         bool& keep_open);
 void find_replace_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view);
 void goal_seek_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed);
 void name_manager_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open);
 void solver_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open);
 void solver_results_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open);
-void insert_picture_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open);
+void insert_picture_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed,
+                         bool& keep_open);
 void data_analysis_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open);
 void rules_manager_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view);
 void chart_data_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open);
 void insert_function_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed);
 void format_cells_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed);
-void insert_chart_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open);
+void insert_chart_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed,
+                         bool& keep_open);
 
 // ---- What the bodies compute, testable without drawing ----
 
@@ -69,7 +72,8 @@ std::vector<CommandSearchHit> matching_commands(const engine::Engine& engine, st
 // Writes a copy of the active workbook to `path` in `format` without
 // touching the document's path, saved state or the recent list; the error
 // text on failure.
-std::optional<std::string> save_copy_to(const DialogView& view, std::string_view format, const std::string& path);
+std::optional<std::string> save_copy_to(const DialogView& view, std::string_view format,
+                                        const std::string& path);
 
 // The three lines of the Agent Control help.
 std::vector<std::string> agent_control_lines();
@@ -198,6 +202,7 @@ nlohmann::json insert_chart_params(const nlohmann::json& values);
 bool confirm_insert_chart(const DialogView& view, const Dialog& dialog, const GuiCommandRunner& run);
 void chart_tab_row(tk::Ui& ui, Dialog& dialog);
 void chart_choice_list(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog, bool& confirmed);
-void chart_preview(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog, const DialogView& view);
+void chart_preview(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog,
+                   const DialogView& view);
 
 }  // namespace ui

@@ -6,8 +6,8 @@
 #include "toolkit/scroll_area.h"
 #include "ui/command_port.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/dialogs/host.h"
 #include "ui/dialogs/dialog_view.h"
+#include "ui/dialogs/host.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {

@@ -120,7 +120,8 @@ void format_cells_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, boo
   if (!dialog.values.is_object()) dialog.values = Json::object();
   ui.horizontal([&](tk::Ui& bar) {
     for (const FormatCellsTab& tab : kFormatCellsTabs)
-      if (bar.selectable_label(dialog.tab == tab.id, translate_owned(view.settings.language, tab.label)).clicked)
+      if (bar.selectable_label(dialog.tab == tab.id, translate_owned(view.settings.language, tab.label))
+              .clicked)
         dialog.tab = std::string(tab.id);
   });
   ui.separator();

@@ -14,7 +14,6 @@
 
 namespace ui {
 
-
 // The working style of the dialog: "style" read as a Style, else the style
 // read at opening, else the defaults.
 model::Style format_cells_working_style(const nlohmann::json& values);

@@ -20,8 +20,8 @@
 #include "toolkit/popup.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/format_cells.h"
-#include "ui/grid/decorations.h"
 #include "ui/dialogs/dialog_view.h"
+#include "ui/grid/decorations.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
 #include "ui/widgets/dialog_lists.h"
@@ -296,7 +296,7 @@ void number_style_row(tk::Ui& ui, const DialogView& view) {
     row.label(page_tr(view, "Number style:"));
     if (std::optional<size_t> picked = tk::combo_box(row, row.make_id("fc_region"), shown, labels, 300))
       view.commands.run("app.region.set",
-                  Json{{"region", entries[*picked].tag}, {"useSystemSeparators", true}});
+                        Json{{"region", entries[*picked].tag}, {"useSystemSeparators", true}});
   });
 }
 

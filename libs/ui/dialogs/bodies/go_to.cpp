@@ -7,8 +7,8 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/dialog_view.h"
-#include "ui/widgets/dialog_footer.h"
 #include "ui/ui_effects.h"
+#include "ui/widgets/dialog_footer.h"
 
 namespace ui {
 

@@ -15,8 +15,8 @@
 #include "ui/chartview/chart_view.h"
 #include "ui/command_port.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/grid/viewport.h"
 #include "ui/dialogs/dialog_view.h"
+#include "ui/grid/viewport.h"
 #include "ui/icon_registry.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/theme/palette.h"
@@ -142,7 +142,8 @@ const ChartPreview* chart_preview_model(Dialog& dialog, const DialogView& view, 
 
 }  // namespace
 
-void chart_preview(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog, const DialogView& view) {
+void chart_preview(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog,
+                   const DialogView& view) {
   fixed_width_column(ui, kPreviewCard.x, [&](tk::Ui& column) {
     column.label(dialog.selected < choices.size() ? choices[dialog.selected].label : std::string());
     tk::Rect card = column.allocate_space(kPreviewCard);
@@ -161,7 +162,8 @@ void chart_preview(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& 
   });
 }
 
-void insert_chart_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open) {
+void insert_chart_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed,
+                         bool& keep_open) {
   if (!dialog.values.is_object()) dialog.values = Json::object();
   chart_tab_row(ui, dialog);
   ui.add_space(6);

@@ -12,11 +12,11 @@
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/grid/completion_popup.h"
 #include "ui/dialogs/dialog_view.h"
+#include "ui/grid/completion_popup.h"
 #include "ui/grid/editor_text.h"
-#include "ui/widgets/dialog_footer.h"
 #include "ui/theme/palette.h"
+#include "ui/widgets/dialog_footer.h"
 
 namespace ui {
 

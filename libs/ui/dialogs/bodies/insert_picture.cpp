@@ -4,8 +4,8 @@
 #include "desktop/host_callbacks.h"
 #include "toolkit/text_edit.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/gui_state.h"
 #include "ui/dialogs/dialog_view.h"
+#include "ui/gui_state.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {
@@ -52,7 +52,8 @@ void take_picked_picture(Json& values, const std::string& path) {
   values["path"] = path;
 }
 
-void insert_picture_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open) {
+void insert_picture_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed,
+                         bool& keep_open) {
   if (!dialog.values.is_object()) dialog.values = Json::object();
   Json& values = dialog.values;
   ui.label("Picture file path (PNG or JPEG):");

@@ -86,7 +86,7 @@ void name_manager_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, boo
     view.commands.open_dialog("defineName", name_edit_params(*chosen));
   } else if (action == "delete" && chosen) {
     view.commands.run("formulas.deleteName",
-                Json{{"name", name_member(*chosen, "name")}, {"scope", name_member(*chosen, "scope")}});
+                      Json{{"name", name_member(*chosen, "name")}, {"scope", name_member(*chosen, "scope")}});
   }
 }
 

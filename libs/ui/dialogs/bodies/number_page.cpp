@@ -231,8 +231,8 @@ void type_list(tk::Ui& ui, const DialogView& gui, NumberFormatState& state, std:
       ui, [&](tk::Ui& list) { number_format_list(list, rows, state.code); });
 }
 
-void category_details(tk::Ui& ui, const DialogView& gui, NumberFormatState& state, std::string_view style_code,
-                      bool date1904) {
+void category_details(tk::Ui& ui, const DialogView& gui, NumberFormatState& state,
+                      std::string_view style_code, bool date1904) {
   auto note = [&](std::string_view text) { ui.label_wrapped(number_tr(gui, text)); };
   switch (state.cat) {
     case FormatCategory::General:

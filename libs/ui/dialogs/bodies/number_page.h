@@ -23,7 +23,6 @@ namespace ui {
 
 struct DialogView;
 
-
 struct NumberFormatState {
   numfmt::FormatCategory cat = numfmt::FormatCategory::General;
   uint32_t dec = 2;

@@ -1,14 +1,14 @@
 #include <nlohmann/json.hpp>
 
-#include "engine/document.h"
 #include "desktop/ui_state.h"
+#include "engine/document.h"
 #include "engine/engine.h"
 #include "toolkit/link_text.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/dialogs/workbook_templates.h"
 #include "ui/documents.h"
-#include "ui/dialogs/dialog_view.h"
 #include "ui/save_changes_prompt.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"

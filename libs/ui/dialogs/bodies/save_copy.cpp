@@ -1,14 +1,14 @@
 #include <nlohmann/json.hpp>
 
-#include "engine/file/file_write.h"
 #include "desktop/host_callbacks.h"
+#include "engine/file/file_write.h"
 #include "model/base64.h"
 #include "toolkit/text_edit.h"
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/panel_views.h"
 #include "ui/dialogs/dialog_view.h"
+#include "ui/panel_views.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {
@@ -24,7 +24,8 @@ std::string copy_format(const Dialog& dialog) {
 
 }  // namespace
 
-std::optional<std::string> save_copy_to(const DialogView& view, std::string_view format, const std::string& path) {
+std::optional<std::string> save_copy_to(const DialogView& view, std::string_view format,
+                                        const std::string& path) {
   if (format == "csv" || format == "html") {
     engine::CommandResult done =
         view.commands.run_typed(format == "csv" ? "file.exportCsv" : "file.exportHtml", Json{{"path", path}});
@@ -62,9 +63,9 @@ void save_copy_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& co
   if (!path.empty()) return save(view, path);
   if (!view.host.save_as_picker) return;
   view.commands.await_pick(view.host.save_as_picker("Copy." + format),
-             [save](GuiState& s, std::optional<std::string> picked) {
-               if (picked) save(dialog_view(s), *picked);
-             });
+                           [save](GuiState& s, std::optional<std::string> picked) {
+                             if (picked) save(dialog_view(s), *picked);
+                           });
 }
 
 }  // namespace ui

@@ -7,11 +7,11 @@
 #include "toolkit/grid_layout.h"
 #include "toolkit/scroll_area.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/dialogs/host.h"
 #include "ui/dialogs/dialog_view.h"
+#include "ui/dialogs/host.h"
+#include "ui/theme/palette.h"
 #include "ui/widgets/dialog_footer.h"
 #include "ui/widgets/dialog_lists.h"
-#include "ui/theme/palette.h"
 
 namespace ui {
 

@@ -37,7 +37,8 @@ SolverResultsOrigin* results_origin(Dialog& dialog) {
   return static_cast<SolverResultsOrigin*>(dialog.cache.get());
 }
 
-void run_reporting_failure(const DialogView& view, const GuiCommandRunner& run, std::string_view id, Json params) {
+void run_reporting_failure(const DialogView& view, const GuiCommandRunner& run, std::string_view id,
+                           Json params) {
   engine::CommandResult outcome = run(id, std::move(params));
   if (!outcome) view.commands.show_error(outcome.error());
 }
@@ -48,7 +49,7 @@ void restore_solver_values(const DialogView& view, Dialog& dialog, const GuiComm
   const engine::Document* doc = engine::active_document_or_null(view.engine);
   if (!origin || !doc || doc->id != origin->document || doc->version != origin->version) {
     view.message_box = {"Solver Results",
-                         "The sheet changed after Solver ran; use Undo to restore the original values."};
+                        "The sheet changed after Solver ran; use Undo to restore the original values."};
     return;
   }
   run_reporting_failure(view, run, "edit.undo", Json::object());
