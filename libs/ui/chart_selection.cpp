@@ -4,6 +4,7 @@
 
 #include "engine/document.h"
 #include "model/chart.h"
+#include "ui/grid/grid_state.h"
 
 namespace ui {
 

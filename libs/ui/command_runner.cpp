@@ -2,10 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/file_pick.h"
 #include "ui/chart_selection.h"
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
+#include "ui/documents.h"
+#include "ui/file_picks.h"
 #include "ui/frame_passes.h"
+#include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
 #include "ui/live_undo.h"
 #include "ui/ui_effects.h"
@@ -24,6 +28,11 @@ engine::CommandResult CommandRunner::run_typed(std::string_view id, nlohmann::js
   return run_gui_command(*state_, id, std::move(params));
 }
 
+engine::CommandResult CommandRunner::run_in_gesture(tk::Context& ctx, tk::Id run_id, std::string_view id,
+                                                    nlohmann::json params) const {
+  return ui::run_in_gesture(*state_, ctx, run_id, id, std::move(params));
+}
+
 void CommandRunner::open_dialog(std::string_view id, const nlohmann::json& params) const {
   ui::open_dialog(*state_, id, params);
 }
@@ -34,19 +43,53 @@ void CommandRunner::show_error(const engine::EngineError& error) const { show_co
 
 void CommandRunner::show_error(std::string_view error) const { show_command_error(*state_, error); }
 
-void CommandRunner::paste() const { paste_clipboard(*state_); }
+void CommandRunner::show_warning(std::string text) const {
+  state_->notice = Notice{std::move(text), NoticeKind::Warning, std::nullopt};
+}
+
+bool CommandRunner::commit_cell_edit() const {
+  if (!state_->grid.edit) return true;
+  grid::GridHost host = ui::grid_host(*state_);
+  return grid::commit_cell_edit(state_->grid, host, 0, 0, false, false);
+}
+
+void CommandRunner::begin_cell_edit(std::string text) const {
+  grid::GridHost host = ui::grid_host(*state_);
+  grid::begin_cell_edit(state_->grid, host, std::move(text), false);
+}
 
 void CommandRunner::select_chart(std::optional<uint32_t> chart) const { ui::select_chart(*state_, chart); }
+
+void CommandRunner::await_pick(desktop::FilePickPtr pick,
+                               const std::function<void(GuiState&, std::optional<std::string>)>& then) const {
+  ui::await_pick(*state_, std::move(pick), then);
+}
+
+void CommandRunner::store_scroll_positions() const {
+  grid::store_scroll_positions(state_->grid, state_->engine);
+}
+
+void CommandRunner::confirm_close(uint64_t document_id, uint8_t answer) const {
+  ui::confirm_close(*state_, document_id, answer);
+}
+
+void CommandRunner::open_file(const std::string& path) const { open_file_path(*state_, path); }
+
+std::optional<desktop::PickAnswer> CommandRunner::start_pick(
+    desktop::FilePickPtr pick, std::function<void(GuiState&, std::optional<std::string>)> later) const {
+  return ui::start_pick(*state_, std::move(pick), std::move(later));
+}
+
+bool CommandRunner::adjusted_path_is_free(const std::string& picked, const std::string& adjusted) const {
+  return ui::adjusted_path_is_free(*state_, picked, adjusted);
+}
+
+void CommandRunner::paste() const { paste_clipboard(*state_); }
 
 void CommandRunner::open_backstage(BackstagePage page) const { open_backstage_page(*state_, page); }
 
 core::Result<nlohmann::json> CommandRunner::submit_print_job(nlohmann::json params) const {
   return ui::submit_print_job(*state_, std::move(params));
-}
-
-engine::CommandResult CommandRunner::run_in_gesture(tk::Context& ctx, tk::Id run_id, std::string_view id,
-                                                    nlohmann::json params) const {
-  return ui::run_in_gesture(*state_, ctx, run_id, id, std::move(params));
 }
 
 grid::GridHost CommandRunner::grid_host() const { return ui::grid_host(*state_); }

@@ -8,13 +8,20 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/result.h"
 #include "engine/catalogue.h"
 #include "engine/engine_error.h"
 
+namespace desktop {
+class FilePick;
+struct PickAnswer;
+}  // namespace desktop
 namespace tk {
 class Context;
 struct Id;
@@ -39,21 +46,47 @@ class CommandRunner {
   // The same with the failure kept typed, for callers that show it.
   engine::CommandResult run_typed(std::string_view id, nlohmann::json params) const;
 
+  // Straight in the engine as one step of the gesture `run_id` (live_undo.h).
+  engine::CommandResult run_in_gesture(tk::Context& ctx, tk::Id run_id, std::string_view id,
+                                       nlohmann::json params) const;
+
   void open_dialog(std::string_view id, const nlohmann::json& params) const;
   // "edit.copy" or "edit.cut" through the system clipboard.
   void copy_to_clipboard(std::string_view id) const;
   void show_error(const engine::EngineError& error) const;
   void show_error(std::string_view error) const;
+  // The notice bar's warning.
+  void show_warning(std::string text) const;
+  // Ends the grid's cell edit where it is, as Enter would without moving;
+  // false when the edit refused to end. Without an edit, true.
+  bool commit_cell_edit() const;
+  // Starts editing the active cell with `text`, in the cell.
+  void begin_cell_edit(std::string text) const;
+  // Selects a chart on the grid, or none.
+  void select_chart(std::optional<uint32_t> chart) const;
+  // Into the engine before its bytes are taken, so a saved copy opens where
+  // the user left it.
+  void store_scroll_positions() const;
+
+  // The save-changes prompt's answer for a document (documents.h).
+  void confirm_close(uint64_t document_id, uint8_t answer) const;
+  // Opens a file as the Open dialog would.
+  void open_file(const std::string& path) const;
+  // A picker's answer now, or `later` gets it in a later frame (file_picks.h).
+  std::optional<desktop::PickAnswer> start_pick(
+      std::unique_ptr<desktop::FilePick> pick,
+      std::function<void(GuiState&, std::optional<std::string>)> later) const;
+  // The same with `then` for an answer given at once too.
+  void await_pick(std::unique_ptr<desktop::FilePick> pick,
+                  const std::function<void(GuiState&, std::optional<std::string>)>& then) const;
+  // False, with the message box saying why, when the path a picked one was
+  // changed into is another file already there.
+  bool adjusted_path_is_free(const std::string& picked, const std::string& adjusted) const;
+  core::Result<nlohmann::json> submit_print_job(nlohmann::json params) const;
 
   // The system clipboard pasted at the selection.
   void paste() const;
-  // Selects a chart on the grid (none: the selection goes back to cells).
-  void select_chart(std::optional<uint32_t> chart) const;
   void open_backstage(BackstagePage page) const;
-  core::Result<nlohmann::json> submit_print_job(nlohmann::json params) const;
-  // Runs a command as one step of a drag, undone as one (live_undo.h).
-  engine::CommandResult run_in_gesture(tk::Context& ctx, tk::Id run_id, std::string_view id,
-                                       nlohmann::json params) const;
   // What the window lends the grid, for a control that commits or starts
   // the cell editor or draws a part of the grid.
   grid::GridHost grid_host() const;

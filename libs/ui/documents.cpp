@@ -12,6 +12,7 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/file_picks.h"
+#include "ui/panel_views.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -135,7 +136,7 @@ void prompt_save_changes(GuiState& state) {
     state.engine.active = *index;
     state.backstage.reset();
     state.dialog = build_dialog(
-        state, "saveChanges",
+        dialog_view(state), "saveChanges",
         Json{{"title", engine::document_display_name(state.engine.documents[*index])}, {"uid", id}});
     return;
   }

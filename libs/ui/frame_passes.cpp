@@ -29,6 +29,7 @@
 #include "ui/grid_menu_items.h"
 #include "ui/keymap/handle_keys.h"
 #include "ui/keymap/shortcut_command.h"
+#include "ui/panel_views.h"
 #include "ui/panes/task_pane.h"
 #include "ui/paper_view/page_layout_view.h"
 #include "ui/pivot_pane/pivot_pane.h"
@@ -376,7 +377,7 @@ grid::GridHost grid_host(GuiState& state) {
           {},
           [&state](const std::string& id) { run_grid_menu_item(state, id); },
           [&state](tk::Ui& ui, const tk::Response& grid, const grid::GridViewport& vp) {
-            return page_layout_view(state, ui, grid, vp);
+            return page_layout_view(paper_view(state), ui, grid, vp);
           },
           [&state](const std::string& text) { paste_clipboard_text(state, text); }};
 }
@@ -434,8 +435,8 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
     // The strips along the bottom claim their space before the grid.
     if (state.ui.status_bar) status_bar(sheet_tabs_view(state), ctx);
     sheet_tabs(sheet_tabs_view(state), ctx);
-    task_pane(state, ctx);
-    pivot_pane(state, ctx);
+    task_pane(pane_view(state), ctx);
+    pivot_pane(pivot_pane_view(state), ctx);
     tk::Panel::central().frame(tk::Frame::none()).show(ctx, [&](tk::Ui& ui) {
       central_grid_panel(state, ui);
     });

@@ -26,6 +26,7 @@
 #include "desktop/ui_state.h"
 #include "ui/keymap/grid_requests.h"
 #include "ui/keytips.h"
+#include "ui/print_state.h"
 
 // The engine, the grid, the dialog and the File screen are named here only:
 // whoever reads them includes their headers, and the many panels that just
@@ -66,34 +67,6 @@ struct AutoSaveJob {
   std::string path;
   engine::WorkbookPtr workbook;  // what the job encodes
   engine::WorkbookPtr saved;     // the saved version when it started
-};
-
-struct PrintStatus {
-  enum class Kind : uint8_t {
-    Idle,
-    Submitting,
-    Submitted,
-    Failed,
-    WorkerStopped,
-    FindingPrinters,
-    NoPrinters,
-    DiscoveryFailed
-  };
-  Kind kind = Kind::Idle;
-  std::string text;  // the receipt of Submitted, the error of Failed
-  friend bool operator==(const PrintStatus&, const PrintStatus&) = default;
-};
-
-struct PrintState {
-  std::vector<desktop::PrinterEntry> printers;
-  std::string printer;  // the chosen one
-  uint32_t copies = 1;
-  uint8_t duplex = 255;  // 0 off, 1 long edge, 2 short edge, anything else the printer's own
-  bool grayscale = false;
-  std::optional<desktop::OneShotReceiver<std::vector<desktop::PrinterEntry>>> discovery;
-  std::optional<desktop::OneShotReceiver<desktop::PrintOutcome>> submission;
-  PrintStatus status;
-  bool discovery_started = false;  // the print dialog starts the first discovery itself
 };
 
 // Fonts come in two stages: installed in one logic pass, used from the next.

@@ -17,6 +17,7 @@
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
 #include "ui/grid/text_box_editor.h"
+#include "ui/panel_views.h"
 
 namespace ui {
 
@@ -157,7 +158,7 @@ void open_dialog(GuiState& state, std::string_view id, const Json& params) {
   } else {
     // A dialog open before is replaced, or closed when the id gives none.
     state.dialog.reset();
-    std::optional<Dialog> dialog = build_dialog(state, id, params);
+    std::optional<Dialog> dialog = build_dialog(dialog_view(state), id, params);
     if (dialog && !dialog_is_available(dialog->id)) {
       // Never an empty form: say so instead.
       state.message_box = {dialog->title, std::string(kDialogUnavailable)};

@@ -19,6 +19,7 @@
 #include "engine/execution.h"
 #include "headless_interface.h"
 #include "ui/dialogs/catalogue.h"
+#include "ui/panel_views.h"
 #include "x_input.h"
 
 namespace tessary::testing {
@@ -107,7 +108,8 @@ class InteractionProcessTest : public ProgramTest {
     // A prompt about a document names the layout's own.
     if (values.contains("uid") && layout_->state().engine.has_active_document())
       values["uid"] = engine::active_document_or_null(layout_->state().engine)->id;
-    layout_->state().dialog = ui::build_dialog(layout_->state(), text_in(dialog, "name"), values);
+    layout_->state().dialog =
+        ui::build_dialog(dialog_view(layout_->state()), text_in(dialog, "name"), values);
     // A window is placed by the size its first frame measured.
     layout_->frame();
     layout_->frame();

@@ -36,16 +36,16 @@ void save_type_list(tk::Ui& ui, std::string_view& save_type, desktop::Language l
 
 std::span<const double> standard_font_sizes() { return kSizes; }
 
-void standard_font_list(tk::Ui& ui, GuiState& state, std::string_view current,
+void standard_font_list(tk::Ui& ui, const FileScreenView& screen, std::string_view current,
                         std::span<const std::string> names) {
   if (std::optional<size_t> picked = font_name_rows(ui, "standard_font_list", names, current))
-    run_command(state, "options.standardFont", nlohmann::json{{"name", names[*picked]}});
+    screen.commands.run("options.standardFont", nlohmann::json{{"name", names[*picked]}});
 }
 
-void standard_size_list(tk::Ui& ui, GuiState& state, double current) {
+void standard_size_list(tk::Ui& ui, const FileScreenView& screen, double current) {
   for (double size : kSizes)
     if (list_entry(ui, size == current, fmt::format("{}", size)))
-      run_command(state, "options.standardFont", nlohmann::json{{"size", size}});
+      screen.commands.run("options.standardFont", nlohmann::json{{"size", size}});
 }
 
 }  // namespace ui

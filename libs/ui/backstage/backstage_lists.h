@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/backstage/file_screen_view.h"
 #include "ui/widgets/choice_rows.h"
 
 namespace ui {
@@ -41,11 +41,11 @@ void save_type_list(tk::Ui& ui, std::string_view& save_type, desktop::Language l
 
 // `names` is the host's copy of the offered font names, in order; a click
 // runs `options.standardFont` with the name only.
-void standard_font_list(tk::Ui& ui, GuiState& state, std::string_view current,
+void standard_font_list(tk::Ui& ui, const FileScreenView& screen, std::string_view current,
                         std::span<const std::string> names);
 
 std::span<const double> standard_font_sizes();
 // A click runs `options.standardFont` with the size only.
-void standard_size_list(tk::Ui& ui, GuiState& state, double current);
+void standard_size_list(tk::Ui& ui, const FileScreenView& screen, double current);
 
 }  // namespace ui

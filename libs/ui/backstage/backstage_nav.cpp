@@ -4,16 +4,16 @@
 
 #include <algorithm>
 
+#include "desktop/ui_state.h"
 #include "engine/document.h"
 #include "toolkit/area.h"
 #include "toolkit/scroll_area.h"
 #include "ui/about/about_box.h"
 #include "ui/backstage/backstage_view.h"
-#include "ui/command_routing.h"
+#include "ui/backstage/options_page.h"
 #include "ui/dialogs/dialog.h"
-#include "ui/frame_passes.h"
-#include "ui/grid/editor.h"
-#include "ui/grid/grid_state.h"
+#include "ui/gui_state.h"
+#include "ui/panel_views.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 
@@ -22,11 +22,6 @@ namespace {
 
 painter::FontKey nav_font(std::string_view family, float size) {
   return {size, painter::FontFamily::named(std::string(family))};
-}
-
-bool commit_pending_edit(GuiState& state) {
-  grid::GridHost host = grid_host(state);
-  return grid::commit_cell_edit(state.grid, host, 0, 0, false, false);
 }
 
 // Rows sit flush, without the toolkit's item spacing.
@@ -46,9 +41,9 @@ void nav_separator(tk::Ui& ui, PaintColor foreground) {
   ui.painter().line_segment({strip.min.x + 20, y}, {strip.max.x - 20, y}, {1, foreground.faded(0.35f)});
 }
 
-void nav_column(GuiState& state, tk::Ui& ui, const Backstage& backstage, const BackstageNavColours& colours,
-                BackstageRequests& requests) {
-  const Language lang = state.ui.language;
+void nav_column(const FileScreenView& screen, tk::Ui& ui, const Backstage& backstage,
+                const BackstageNavColours& colours, BackstageRequests& requests) {
+  const Language lang = screen.settings.language;
   const BackstagePage page = backstage.page;
   NavCursor cursor{ui, ui.max_rect().min.y};
   auto button = [&](Icon icon, std::string_view key, bool selected, float y) {
@@ -67,12 +62,12 @@ void nav_column(GuiState& state, tk::Ui& ui, const Backstage& backstage, const B
   tk::Ui separator = cursor.next(17, "separator");
   nav_separator(separator, colours.foreground);
   row(Icon::Info, BackstagePage::Info);
-  if (button(Icon::Save, "Save", false, cursor.y)) backstage_save(state, requests);
+  if (button(Icon::Save, "Save", false, cursor.y)) backstage_save(screen, requests);
   row(Icon::SaveAs, BackstagePage::SaveAs);
   row(Icon::Print, BackstagePage::Print);
   row(Icon::Export, BackstagePage::Export);
-  if (button(Icon::Close, "Close", false, cursor.y) && commit_pending_edit(state)) {
-    run_command(state, "file.close", nlohmann::json::object());
+  if (button(Icon::Close, "Close", false, cursor.y) && screen.commands.commit_cell_edit()) {
+    screen.commands.run("file.close", nlohmann::json::object());
     requests.close = true;
   }
   // Options sits at the foot of the column, whatever its height.
@@ -145,14 +140,14 @@ void backstage_label(tk::Ui& ui, std::string_view text) {
   ui.painter().galley(r.min, galley, palette.text_muted);
 }
 
-void backstage_save(GuiState& state, BackstageRequests& requests) {
-  if (!commit_pending_edit(state)) return;
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+void backstage_save(const FileScreenView& screen, BackstageRequests& requests) {
+  if (!screen.commands.commit_cell_edit()) return;
+  const engine::Document* doc = engine::active_document_or_null(screen.engine);
   if (!doc || !doc->path) {
     requests.page = BackstagePage::SaveAs;
     return;
   }
-  run_command(state, "file.save", nlohmann::json::object());
+  screen.commands.run("file.save", nlohmann::json::object());
   requests.close = true;
 }
 
@@ -164,6 +159,12 @@ void backstage_nav(GuiState& state, tk::Context& ctx) {
   const Palette palette = ui_palette(ctx);
   const BackstageNavColours colours = backstage_nav_colours(palette.dark);
   BackstageRequests requests;
+  const FileScreenView screen = file_screen_view(state);
+  // The Options page shares its menus with the View tab, which are handed
+  // the whole state.
+  const std::function<void(tk::Ui&)> options = [&](tk::Ui& page) {
+    options_page(state, page, state.ui.language);
+  };
 
   tk::Frame nav_frame;
   nav_frame.fill = colours.fill;
@@ -172,7 +173,7 @@ void backstage_nav(GuiState& state, tk::Context& ctx) {
     inner.min.y += 10;
     inner.max.y -= 10;
     tk::Ui column = ui.child(inner, tk::Direction::TopDown, "backstage_nav_column");
-    nav_column(state, column, backstage, colours, requests);
+    nav_column(screen, column, backstage, colours, requests);
   });
 
   tk::Frame footer_frame;
@@ -190,7 +191,7 @@ void backstage_nav(GuiState& state, tk::Context& ctx) {
       painter::Rect avail = scroll.available_rect();
       painter::Rect inner{{avail.min.x + 44, avail.min.y + 26}, {avail.max.x - 32, avail.max.y}};
       tk::Ui page = scroll.child(inner, tk::Direction::TopDown, "backstage_page_body");
-      BackstageViewContext view{state.ui.language, backstage, palette.text, state, requests};
+      BackstageViewContext view{state.ui.language, backstage, palette.text, screen, requests, options};
       backstage_view(view, page);
       painter::Rect used = page.min_rect();
       scroll.allocate_space({avail.width(), used.max.y - avail.min.y + 32});

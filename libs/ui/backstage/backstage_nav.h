@@ -10,10 +10,12 @@
 #include "toolkit/context.h"
 #include "toolkit/ui.h"
 #include "ui/backstage/backstage.h"
-#include "ui/gui_state.h"
+#include "ui/backstage/file_screen_view.h"
 #include "ui/icon_registry.h"
 
 namespace ui {
+
+struct GuiState;
 
 inline constexpr float kBackstageNavWidth = 196;
 inline constexpr float kBackstageNavRowHeight = 38;
@@ -34,6 +36,8 @@ struct BackstageRequests {
 
 // Draws the File screen when it is open, in place of the ribbon and the
 // workbook view; does nothing while it is closed.
+// The frame's host of the File screen, handed the whole state: it cuts the
+// pages' view from it and keeps the screen open or closes it.
 void backstage_nav(GuiState& state, tk::Context& ctx);
 
 // One 196 x 38 row of the navigation column; true when clicked.
@@ -51,6 +55,6 @@ void backstage_heading(tk::Ui& ui, desktop::Language language, std::string_view 
 void backstage_label(tk::Ui& ui, std::string_view text);
 
 // Saves the active workbook to its file, or shows Save As when it has none.
-void backstage_save(GuiState& state, BackstageRequests& requests);
+void backstage_save(const FileScreenView& screen, BackstageRequests& requests);
 
 }  // namespace ui

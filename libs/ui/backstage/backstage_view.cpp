@@ -6,20 +6,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/host_callbacks.h"
+#include "desktop/ui_state.h"
 #include "engine/document.h"
 #include "toolkit/combo_box.h"
 #include "ui/backstage/backstage_lists.h"
 #include "ui/backstage/backstage_rows_tiles.h"
 #include "ui/backstage/export_page.h"
+#include "ui/backstage/file_screen_view.h"
 #include "ui/backstage/info_page.h"
 #include "ui/backstage/options_page.h"
 #include "ui/backstage/print_page.h"
 #include "ui/backstage/recent_files.h"
 #include "ui/backstage/templates.h"
 #include "ui/command_port.h"
-#include "ui/frame_passes.h"
-#include "ui/grid/editor.h"
-#include "ui/grid/grid_state.h"
 #include "ui/print_dialog/print_scaling.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
@@ -53,11 +53,11 @@ bool page_link(tk::Ui& ui, std::string_view text) {
 
 void home_page(BackstageViewContext& view, tk::Ui& ui) {
   backstage_heading(ui, view.language, "New");
-  template_gallery(view.state, ui, view.requests.close);
+  template_gallery(view.screen, ui, view.requests.close);
   ui.add_space(22);
   backstage_heading(ui, view.language, "Recent");
-  recent_files_page(view.state, ui, view.backstage, view.requests.close, kHomeRecentRows);
-  if (view.state.ui.recent.size() > kHomeRecentRows) {
+  recent_files_page(view.screen, ui, view.backstage, view.requests.close, kHomeRecentRows);
+  if (view.screen.settings.recent.size() > kHomeRecentRows) {
     ui.add_space(6);
     if (page_link(ui, tr(view.language, "More workbooks"))) view.requests.page = BackstagePage::Open;
   }
@@ -65,13 +65,13 @@ void home_page(BackstageViewContext& view, tk::Ui& ui) {
 
 void open_page(BackstageViewContext& view, tk::Ui& ui) {
   if (backstage_tile(ui, Icon::BrowseFolder, tr(view.language, "Browse\xE2\x80\xA6")).clicked) {
-    const ActiveDocumentMark before = mark_active_document(view.state);
-    open_dialog(view.state, "open", nlohmann::json::object());
-    if (active_document_changed(before, mark_active_document(view.state))) view.requests.close = true;
+    const ActiveDocumentMark before = mark_active_document(view.screen);
+    view.screen.commands.open_dialog("open", nlohmann::json::object());
+    if (active_document_changed(before, mark_active_document(view.screen))) view.requests.close = true;
   }
   ui.add_space(22);
   backstage_heading(ui, view.language, "Recent");
-  recent_files_page(view.state, ui, view.backstage, view.requests.close, kAllRecentRows);
+  recent_files_page(view.screen, ui, view.backstage, view.requests.close, kAllRecentRows);
 }
 
 struct SaveFacts {
@@ -81,14 +81,14 @@ struct SaveFacts {
   friend bool operator==(const SaveFacts&, const SaveFacts&) = default;
 };
 
-SaveFacts save_facts(const GuiState& state) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+SaveFacts save_facts(const FileScreenView& screen) {
+  const engine::Document* doc = engine::active_document_or_null(screen.engine);
   if (!doc) return {};
   return {true, doc->path, doc->dirty()};
 }
 
 void save_as_page(BackstageViewContext& view, tk::Ui& ui) {
-  GuiState& state = view.state;
+  const FileScreenView& screen = view.screen;
   backstage_label(ui, tr(view.language, "Save the workbook under another name or in another folder."));
   ui.add_space(14);
   ui.horizontal_centered([&](tk::Ui& row) {
@@ -98,21 +98,20 @@ void save_as_page(BackstageViewContext& view, tk::Ui& ui) {
                   280, [&](tk::Ui& list) { save_type_list(list, view.backstage.save_type, view.language); });
   });
   ui.add_space(14);
-  const bool picker = bool(state.host.save_as_picker);
-  const bool browse = picker || !state.host.save_bytes;
+  const bool picker = bool(screen.host.save_as_picker);
+  const bool browse = picker || !screen.host.save_bytes;
   std::string caption = browse ? std::string(tr(view.language, "Browse\xE2\x80\xA6"))
                                : std::string(tr(view.language, "Download")) + " (." +
                                      std::string(view.backstage.save_type) + ")";
   if (backstage_tile(ui, browse ? Icon::BrowseFolder : Icon::Export, caption).clicked) {
-    grid::GridHost host = grid_host(state);
-    if (grid::commit_cell_edit(state.grid, host, 0, 0, false, false)) {
+    if (screen.commands.commit_cell_edit()) {
       if (view.backstage.save_type == "xlsx") {
-        const SaveFacts before = save_facts(state);
-        open_dialog(state, "saveAs", nlohmann::json::object());
-        if (!(save_facts(state) == before) || !picker) view.requests.close = true;
+        const SaveFacts before = save_facts(screen);
+        screen.commands.open_dialog("saveAs", nlohmann::json::object());
+        if (!(save_facts(screen) == before) || !picker) view.requests.close = true;
       } else {
-        nlohmann::json args = print_args(view.backstage.print_scope, view.backstage.print_fit, state.engine);
-        if (export_page(state, view.backstage.save_type, args)) view.requests.close = true;
+        nlohmann::json args = print_args(view.backstage.print_scope, view.backstage.print_fit, screen.engine);
+        if (export_page(screen, view.backstage.save_type, args)) view.requests.close = true;
       }
     }
   }
@@ -122,13 +121,13 @@ void save_as_page(BackstageViewContext& view, tk::Ui& ui) {
 }
 
 void export_file_page(BackstageViewContext& view, tk::Ui& ui) {
-  GuiState& state = view.state;
-  const nlohmann::json args = print_args(view.backstage.print_scope, view.backstage.print_fit, state.engine);
+  const FileScreenView& screen = view.screen;
+  const nlohmann::json args = print_args(view.backstage.print_scope, view.backstage.print_fit, screen.engine);
   const Language lang = view.language;
   if (backstage_row(ui, Icon::ExportPdf, tr(lang, "Create PDF"),
                     tr(lang, "Save the sheet as a PDF document that keeps its page layout."))
           .clicked &&
-      export_page(state, "pdf", args))
+      export_page(screen, "pdf", args))
     view.requests.close = true;
   ui.add_space(6);
   ui.horizontal_centered([&](tk::Ui& row) {
@@ -140,32 +139,33 @@ void export_file_page(BackstageViewContext& view, tk::Ui& ui) {
   if (backstage_row(ui, Icon::FromTextCsv, tr(lang, "CSV (Comma delimited)"),
                     tr(lang, "Save the active sheet as comma-separated text."))
           .clicked &&
-      export_page(state, "csv", nlohmann::json::object()))
+      export_page(screen, "csv", nlohmann::json::object()))
     view.requests.close = true;
   if (backstage_row(ui, Icon::WebPage, tr(lang, "Web Page (.html)"),
                     tr(lang, "Save the workbook as a web page."))
           .clicked &&
-      export_page(state, "html", nlohmann::json::object()))
+      export_page(screen, "html", nlohmann::json::object()))
     view.requests.close = true;
 }
 
 void print_file_page(BackstageViewContext& view, tk::Ui& ui) {
-  if (!engine::active_document_or_null(view.state.engine)) {
+  if (!engine::active_document_or_null(view.screen.engine)) {
     backstage_label(ui, tr(view.language, "No workbook is open."));
     return;
   }
   const nlohmann::json args =
-      print_args(view.backstage.print_scope, view.backstage.print_fit, view.state.engine);
-  const nlohmann::json& pages = print_preview_pages(view.state, view.backstage, args);
-  PrintPage page{view.state, view.backstage, view.language, args, pages, view.requests.close};
+      print_args(view.backstage.print_scope, view.backstage.print_fit, view.screen.engine);
+  const nlohmann::json& pages = print_preview_pages(view.screen, view.backstage, args);
+  PrintPage page{view.screen, view.backstage, view.language, args, pages, view.requests.close};
   print_page_columns(ui, page);
 }
 
 }  // namespace
 
-const nlohmann::json& print_preview_pages(GuiState& state, Backstage& backstage, const nlohmann::json& args) {
+const nlohmann::json& print_preview_pages(const FileScreenView& screen, Backstage& backstage,
+                                          const nlohmann::json& args) {
   static const nlohmann::json kNoPages = nlohmann::json::array();
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const engine::Document* doc = engine::active_document_or_null(screen.engine);
   if (!doc) return kNoPages;
   PreviewCache& cache = backstage.preview_cache;
   std::string text = args.dump();
@@ -174,9 +174,9 @@ const nlohmann::json& print_preview_pages(GuiState& state, Backstage& backstage,
     cache.document_id = doc->id;
     cache.document_version = doc->version;
     cache.args_text = std::move(text);
-    if (state.command_observer) state.command_observer("file.printPreview", args);
+    if (screen.command_observer) screen.command_observer("file.printPreview", args);
     // Straight to the engine: a preview that fails shows no message.
-    engine::CommandResult result = port_run(state.engine, "file.printPreview", args);
+    engine::CommandResult result = port_run(screen.engine, "file.printPreview", args);
     cache.result = result ? std::move(*result) : nlohmann::json();
   }
   if (cache.result.is_object()) {
@@ -186,8 +186,8 @@ const nlohmann::json& print_preview_pages(GuiState& state, Backstage& backstage,
   return kNoPages;
 }
 
-ActiveDocumentMark mark_active_document(const GuiState& state) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+ActiveDocumentMark mark_active_document(const FileScreenView& screen) {
+  const engine::Document* doc = engine::active_document_or_null(screen.engine);
   return doc ? ActiveDocumentMark{true, doc->id} : ActiveDocumentMark{};
 }
 
@@ -205,7 +205,7 @@ void backstage_view(BackstageViewContext& view, tk::Ui& ui) {
       home_page(view, page);
       break;
     case BackstagePage::New:
-      template_gallery(view.state, page, view.requests.close);
+      template_gallery(view.screen, page, view.requests.close);
       break;
     case BackstagePage::Open:
       open_page(view, page);
@@ -220,10 +220,10 @@ void backstage_view(BackstageViewContext& view, tk::Ui& ui) {
       print_file_page(view, page);
       break;
     case BackstagePage::Info:
-      info_page(view.state, page, view.backstage, view.language);
+      info_page(view.screen, page, view.backstage, view.language);
       break;
     case BackstagePage::Options:
-      options_page(view.state, page, view.language);
+      view.options_page(page);
       break;
   }
   ui.expand_to_include(page.min_rect());

@@ -2,6 +2,8 @@
 
 // The page area of the File screen: the page title and the page itself.
 
+#include <functional>
+
 #include "toolkit/ui.h"
 #include "ui/backstage/backstage_nav.h"
 
@@ -11,8 +13,10 @@ struct BackstageViewContext {
   desktop::Language language;
   Backstage& backstage;
   PaintColor text;
-  GuiState& state;
+  const FileScreenView& screen;
   BackstageRequests& requests;
+  // Draws the Options page, which the File screen's host provides.
+  const std::function<void(tk::Ui&)>& options_page;
 };
 
 void backstage_view(BackstageViewContext& view, tk::Ui& ui);
@@ -27,9 +31,10 @@ struct ActiveDocumentMark {
 // from the backstage's cache while the document version and the arguments
 // are those it was made for; "file.printPreview" runs again otherwise. The
 // list lives in the cache until the next call.
-const nlohmann::json& print_preview_pages(GuiState& state, Backstage& backstage, const nlohmann::json& args);
+const nlohmann::json& print_preview_pages(const FileScreenView& screen, Backstage& backstage,
+                                          const nlohmann::json& args);
 
-ActiveDocumentMark mark_active_document(const GuiState& state);
+ActiveDocumentMark mark_active_document(const FileScreenView& screen);
 bool active_document_changed(const ActiveDocumentMark& before, const ActiveDocumentMark& after);
 
 }  // namespace ui

@@ -5,15 +5,13 @@
 #include <filesystem>
 
 #include "core/version.h"
+#include "desktop/host_callbacks.h"
 #include "engine/document.h"
 #include "model/base64.h"
 #include "ui/backstage/backstage.h"
 #include "ui/command_port.h"
-#include "ui/command_routing.h"
-#include "ui/file_picks.h"
-#include "ui/frame_passes.h"
-#include "ui/grid/editor.h"
-#include "ui/grid/grid_state.h"
+#include "ui/gui_state.h"
+#include "ui/panel_views.h"
 
 namespace ui {
 namespace {
@@ -25,20 +23,20 @@ std::string_view export_command(std::string_view format) {
   return {};
 }
 
-void export_failed(GuiState& state, const engine::EngineError& error) {
-  state.message_box = {core::kProductName, error_message(error)};
+void export_failed(const FileScreenView& screen, const engine::EngineError& error) {
+  screen.message_box = {core::kProductName, error_message(error)};
 }
 
-bool export_to_chosen(GuiState& state, std::string_view format, std::string_view command,
+bool export_to_chosen(const FileScreenView& screen, std::string_view format, std::string_view command,
                       const nlohmann::json& print_args, const std::string& chosen) {
   std::filesystem::path path(chosen);
   path.replace_extension(std::string(format));
-  if (!adjusted_path_is_free(state, chosen, path.string())) return false;
+  if (!screen.commands.adjusted_path_is_free(chosen, path.string())) return false;
   nlohmann::json params =
       format == "pdf" && print_args.is_object() ? print_args : nlohmann::json(nlohmann::json::object());
   params["path"] = path.string();
-  engine::CommandResult result = run_gui_command(state, command, std::move(params));
-  if (!result) export_failed(state, result.error());
+  engine::CommandResult result = screen.commands.run_typed(command, std::move(params));
+  if (!result) export_failed(screen, result.error());
   return bool(result);
 }
 
@@ -53,8 +51,8 @@ std::string export_file_name(const std::optional<std::string>& given, std::strin
   return name;
 }
 
-std::string export_file_stem(const GuiState& state) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+std::string export_file_stem(const FileScreenView& screen) {
+  const engine::Document* doc = engine::active_document_or_null(screen.engine);
   if (!doc) return std::string(kDefaultDocumentName);
   const std::string name = engine::document_display_name(*doc);
   const std::string_view last = std::string_view(name).substr(name.rfind('/') + 1);
@@ -63,40 +61,38 @@ std::string export_file_stem(const GuiState& state) {
   return std::string(dot == std::string_view::npos || dot == 0 ? last : last.substr(0, dot));
 }
 
-bool export_page(GuiState& state, std::string_view format, const nlohmann::json& print_args) {
-  grid::GridHost host = grid_host(state);
-  if (!grid::commit_cell_edit(state.grid, host, 0, 0, false, false)) return false;
+bool export_page(const FileScreenView& screen, std::string_view format, const nlohmann::json& print_args) {
+  if (!screen.commands.commit_cell_edit()) return false;
   const std::string_view command = export_command(format);
   if (command.empty()) return false;
-  const std::string stem = export_file_stem(state);
+  const std::string stem = export_file_stem(screen);
   const std::string suggested = export_file_name(std::nullopt, stem, format);
 
-  if (state.host.save_as_picker) {
+  if (screen.host.save_as_picker) {
     const auto export_to = [format = std::string(format), command = std::string(command), print_args](
-                               GuiState& s, const std::optional<std::string>& chosen) {
+                               const FileScreenView& s, const std::optional<std::string>& chosen) {
       return chosen && export_to_chosen(s, format, command, print_args, *chosen);
     };
-    std::optional<desktop::PickAnswer> now =
-        start_pick(state, state.host.save_as_picker(suggested),
-                   [export_to](GuiState& s, std::optional<std::string> chosen) {
-                     // Exported after the File screen's frame: the screen closes here.
-                     if (export_to(s, chosen)) s.backstage.reset();
-                   });
-    return now && export_to(state, now->path);
+    std::optional<desktop::PickAnswer> now = screen.commands.start_pick(
+        screen.host.save_as_picker(suggested), [export_to](GuiState& s, std::optional<std::string> chosen) {
+          // Exported after the File screen's frame: the screen closes here.
+          if (export_to(file_screen_view(s), chosen)) s.backstage.reset();
+        });
+    return now && export_to(screen, now->path);
   }
 
-  if (state.host.save_bytes) {
+  if (screen.host.save_bytes) {
     if (format == "pdf") {
       nlohmann::json params = print_args.is_object() ? print_args : nlohmann::json(nlohmann::json::object());
       params.erase("path");
-      engine::CommandResult result = run_gui_command(state, command, std::move(params));
-      if (!result) export_failed(state, result.error());
+      engine::CommandResult result = screen.commands.run_typed(command, std::move(params));
+      if (!result) export_failed(screen, result.error());
       return bool(result);
     }
-    grid::store_scroll_positions(state.grid, state.engine);
-    engine::CommandResult result = port_run(state.engine, "file.saveBytes", {{"format", format}});
+    screen.commands.store_scroll_positions();
+    engine::CommandResult result = port_run(screen.engine, "file.saveBytes", {{"format", format}});
     if (!result) {
-      export_failed(state, result.error());
+      export_failed(screen, result.error());
       return false;
     }
     if (!result->is_object()) return false;
@@ -108,11 +104,11 @@ bool export_page(GuiState& state, std::string_view format, const nlohmann::json&
     // Only a text counts as the engine's own name for the copy.
     std::optional<std::string> given;
     if (auto name = result->find("name"); name != result->end() && name->is_string()) given = name->get<std::string>();
-    state.host.save_bytes(export_file_name(given, stem, format), std::move(*bytes));
+    screen.host.save_bytes(export_file_name(given, stem, format), std::move(*bytes));
     return true;
   }
 
-  state.message_box = {core::kProductName, "Exporting needs a file picker, which this window doesn't have."};
+  screen.message_box = {core::kProductName, "Exporting needs a file picker, which this window doesn't have."};
   return false;
 }
 

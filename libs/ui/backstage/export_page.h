@@ -10,14 +10,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "ui/gui_state.h"
+#include "ui/backstage/file_screen_view.h"
 
 namespace ui {
 
 // `format` is "csv", "html" or "pdf"; `print_args` is read for PDF only.
 // True when the copy was written or handed over in this call; a picker that
 // answers later writes it then and closes the File screen.
-bool export_page(GuiState& state, std::string_view format, const nlohmann::json& print_args);
+bool export_page(const FileScreenView& screen, std::string_view format, const nlohmann::json& print_args);
 
 // The name a copy is handed over under: the given name, unchanged (also when
 // empty), when there is one; otherwise the stem, a full stop and the format
@@ -28,6 +28,6 @@ std::string export_file_name(const std::optional<std::string>& given, std::strin
 // path component up to the last full stop, the whole component when it has
 // no full stop or only a leading one, "Book1" without a document or a last
 // component.
-std::string export_file_stem(const GuiState& state);
+std::string export_file_stem(const FileScreenView& screen);
 
 }  // namespace ui

@@ -46,20 +46,20 @@ void protect_workbook_text(tk::Ui& ui, desktop::Language language, PaintColor he
                                        : "Lock the sheet structure so sheets can't be added, moved, renamed or deleted."));
 }
 
-void protect_workbook_toggle(GuiState& state) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+void protect_workbook_toggle(const FileScreenView& screen) {
+  const engine::Document* doc = engine::active_document_or_null(screen.engine);
   if (doc && doc->workbook->protected_structure) {
     if (!doc->workbook->structure_password)
-      run_command(state, "review.protectWorkbook", {{"on", false}});
+      screen.commands.run("review.protectWorkbook", {{"on", false}});
     else
-      open_dialog(state, "unprotectWorkbook", nlohmann::json::object());
+      screen.commands.open_dialog("unprotectWorkbook", nlohmann::json::object());
     return;
   }
-  open_dialog(state, "protectWorkbook", nlohmann::json::object());
+  screen.commands.open_dialog("protectWorkbook", nlohmann::json::object());
 }
 
-void info_page(GuiState& state, tk::Ui& ui, Backstage& backstage, desktop::Language lang) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+void info_page(const FileScreenView& screen, tk::Ui& ui, Backstage& backstage, desktop::Language lang) {
+  const engine::Document* doc = engine::active_document_or_null(screen.engine);
   if (!doc) {
     backstage_label(ui, tr(lang, "No workbook is open."));
     return;
@@ -81,7 +81,7 @@ void info_page(GuiState& state, tk::Ui& ui, Backstage& backstage, desktop::Langu
   ui.add_space(18);
   ui.horizontal([&](tk::Ui& row) {
     if (backstage_tile(row, Icon::ProtectWorkbook, tr(lang, "Protect Workbook")).clicked)
-      protect_workbook_toggle(state);
+      protect_workbook_toggle(screen);
     row.add_space(12);
     row.vertical([&](tk::Ui& block) { protect_workbook_text(block, lang, palette.text, locked); });
   });
@@ -119,7 +119,7 @@ void info_page(GuiState& state, tk::Ui& ui, Backstage& backstage, desktop::Langu
           ctx.data().insert_temp(had_id, ctx.has_focus(id));
         });
       });
-  if (changed) run_command(state, "file.properties", {{std::string(changed->first), changed->second}});
+  if (changed) screen.commands.run("file.properties", {{std::string(changed->first), changed->second}});
 }
 
 }  // namespace ui

@@ -9,15 +9,17 @@
 #include <string_view>
 
 #include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/backstage/file_screen_view.h"
 
 namespace ui {
+
+struct Backstage;
 
 // The property keys of "file.properties", in the order of the edit buffers.
 inline constexpr std::array<std::string_view, 6> kInfoPropertyKeys = {"title",   "subject",  "author",
                                                                       "company", "keywords", "description"};
 
-void info_page(GuiState& state, tk::Ui& ui, Backstage& backstage, desktop::Language language);
+void info_page(const FileScreenView& screen, tk::Ui& ui, Backstage& backstage, desktop::Language language);
 
 // The document's title in bold, and under it its path or "Not saved yet".
 void info_title_block(tk::Ui& ui, std::string_view title, painter::PaintColor title_colour,
@@ -29,6 +31,6 @@ void protect_workbook_text(tk::Ui& ui, desktop::Language language, painter::Pain
 
 // Protect Workbook: unprotects a workbook locked without a password, asks
 // for the password of one locked with it, or offers to lock it.
-void protect_workbook_toggle(GuiState& state);
+void protect_workbook_toggle(const FileScreenView& screen);
 
 }  // namespace ui

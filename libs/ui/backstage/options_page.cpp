@@ -14,9 +14,10 @@
 #include "toolkit/drag_number.h"
 #include "toolkit/grid_layout.h"
 #include "toolkit/text_edit.h"
-#include "ui/backstage/backstage_nav.h"
 #include "ui/backstage/backstage_lists.h"
+#include "ui/backstage/backstage_nav.h"
 #include "ui/command_routing.h"
+#include "ui/panel_views.h"
 #include "ui/ribbon/font_size_text.h"
 #include "ui/ribbon/view_tab.h"
 #include "ui/theme/language.h"
@@ -122,15 +123,16 @@ void options_general_rows(GuiState& state, tk::Ui& ui, desktop::Language lang) {
           case 2:
             grid_label(row, tr(lang, "Use this as the default font"));
             row.cell([&](tk::Ui& c) {
-              view_combo(c, "backstage_standard_font", 160, font,
-                         [&](tk::Ui& body) { standard_font_list(body, state, font, offered_font_names()); });
+              view_combo(c, "backstage_standard_font", 160, font, [&](tk::Ui& body) {
+                standard_font_list(body, file_screen_view(state), font, offered_font_names());
+              });
             });
             break;
           default:
             grid_label(row, tr(lang, "Font size"));
             row.cell([&](tk::Ui& c) {
               view_combo(c, "backstage_standard_size", 60, font_size_text(size),
-                         [&](tk::Ui& body) { standard_size_list(body, state, size); });
+                         [&](tk::Ui& body) { standard_size_list(body, file_screen_view(state), size); });
             });
             break;
         }

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/ui_state.h"
 #include "numfmt/number_settings.h"
 #include "toolkit/ui.h"
-#include "ui/gui_state.h"
 
 namespace ui {
+
+struct GuiState;
 
 void options_page(GuiState& state, tk::Ui& ui, desktop::Language language);
 

@@ -8,7 +8,7 @@
 
 #include "toolkit/ui.h"
 #include "ui/backstage/backstage.h"
-#include "ui/gui_state.h"
+#include "ui/backstage/file_screen_view.h"
 #include "ui/theme/palette.h"
 
 namespace ui {
@@ -18,7 +18,7 @@ inline constexpr float kPreviewMaxWidth = 440;
 inline constexpr float kPreviewMaxHeight = 520;
 
 struct PrintPage {
-  GuiState& state;
+  const FileScreenView& screen;
   Backstage& backstage;
   desktop::Language language;
   const nlohmann::json& request;  // the arguments of "file.print"
@@ -31,19 +31,19 @@ void print_page_columns(tk::Ui& ui, PrintPage& page);
 // Exactly 250 px wide: the print panel (with a discovery route), the Print
 // tile, the scope and fit boxes (another choice shows the first page
 // again) and "Page Setup…".
-void print_settings_column(tk::Ui& ui, GuiState& state, desktop::Language language, const nlohmann::json& request,
-                           bool& close, Backstage& backstage);
+void print_settings_column(tk::Ui& ui, const FileScreenView& screen, desktop::Language language,
+                           const nlohmann::json& request, bool& close, Backstage& backstage);
 // One page of `pages` to scale, its sheet and range, the navigator; the
 // preview page index is clamped to the list and written back.
-void print_preview_column(tk::Ui& ui, const nlohmann::json& pages, desktop::Language language, Backstage& backstage,
-                          const Palette& palette, GuiState& state);
+void print_preview_column(tk::Ui& ui, const nlohmann::json& pages, desktop::Language language,
+                          Backstage& backstage, const Palette& palette, const FileScreenView& screen);
 
 // The Export page's scope and fit boxes, the same choices as the Print page's.
 void export_scaling_section(tk::Ui& ui, desktop::Language language, Backstage& backstage);
 
 // The Print tile can be used: always without a print-job route; with one,
 // only while a listed printer is chosen and nothing is pending.
-bool print_ready(const GuiState& state);
+bool print_ready(const FileScreenView& screen);
 
 // A page record's size in points: each side a finite number above 1, else
 // US Letter portrait's (612 x 792). Doubles, since a side may be too large

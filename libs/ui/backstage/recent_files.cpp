@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "desktop/ui_state.h"
 #include "engine/document.h"
 #include "platform/log.h"
 #include "ui/backstage/backstage_nav.h"
@@ -98,9 +99,10 @@ bool start_recent_scan(Backstage& backstage, const std::vector<std::string>& pat
   return true;
 }
 
-void recent_files_page(GuiState& state, tk::Ui& ui, Backstage& backstage, bool& close, size_t row_limit) {
-  const std::vector<std::string>& recent = state.ui.recent;
-  const Language lang = state.ui.language;
+void recent_files_page(const FileScreenView& screen, tk::Ui& ui, Backstage& backstage, bool& close,
+                       size_t row_limit) {
+  const std::vector<std::string>& recent = screen.settings.recent;
+  const Language lang = screen.settings.language;
   if (recent.empty()) {
     backstage_label(ui, tr(lang, "No recent workbooks yet."));
     return;
@@ -152,8 +154,8 @@ void recent_files_page(GuiState& state, tk::Ui& ui, Backstage& backstage, bool& 
     row.on_hover_text(path);
     if (row.clicked) {
       const std::string chosen = path;  // opening rewrites the recent list
-      open_file_path(state, chosen);
-      const engine::Document* doc = engine::active_document_or_null(state.engine);
+      screen.commands.open_file(chosen);
+      const engine::Document* doc = engine::active_document_or_null(screen.engine);
       if (doc && doc->path && doc->path->string() == chosen) close = true;
       break;
     }

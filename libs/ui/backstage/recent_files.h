@@ -10,9 +10,11 @@
 #include <string>
 
 #include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/backstage/file_screen_view.h"
 
 namespace ui {
+
+struct Backstage;
 
 inline constexpr size_t kAllRecentRows = std::numeric_limits<size_t>::max();
 // The page is at least this wide before it shows the Modified column.
@@ -31,6 +33,7 @@ bool start_recent_scan(Backstage& backstage, const std::vector<std::string>& pat
 
 // Draws the list, at most `row_limit` rows. Sets `close` when a clicked
 // workbook became the active document.
-void recent_files_page(GuiState& state, tk::Ui& ui, Backstage& backstage, bool& close, size_t row_limit);
+void recent_files_page(const FileScreenView& screen, tk::Ui& ui, Backstage& backstage, bool& close,
+                       size_t row_limit);
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/ui_state.h"
 #include "ui/command_routing.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
@@ -61,7 +62,7 @@ tk::Response template_tile(tk::Ui& ui, std::string_view caption, std::optional<u
   return tile;
 }
 
-void template_gallery(GuiState& state, tk::Ui& ui, bool& close) {
+void template_gallery(const FileScreenView& screen, tk::Ui& ui, bool& close) {
   const float width = std::max(ui.available_size().x, kTileWidth);
   const size_t per_line = std::max<size_t>(1, size_t((width + kTileGapX) / (kTileWidth + kTileGapX)));
   const painter::Vec2 origin = ui.cursor();
@@ -74,7 +75,8 @@ void template_gallery(GuiState& state, tk::Ui& ui, bool& close) {
                                                       {kTileWidth, kTileHeight});
     tk::Ui cell = ui.child(slot, tk::Direction::TopDown, entry.caption);
     // Only the blank book's caption is translated; the samples keep their names.
-    std::string_view caption = entry.sample_index ? entry.caption : tr(state.ui.language, entry.caption);
+    std::string_view caption =
+        entry.sample_index ? entry.caption : tr(screen.settings.language, entry.caption);
     if (template_tile(cell, caption, entry.sample_index).clicked) clicked = i;
     ui.expand_to_include(slot);
   }
@@ -84,7 +86,7 @@ void template_gallery(GuiState& state, tk::Ui& ui, bool& close) {
     const WorkbookTemplate& entry = kWorkbookTemplates[*clicked];
     nlohmann::json params = nlohmann::json::object();
     if (!entry.sample.empty()) params["sample"] = entry.sample;
-    run_command(state, "file.new", std::move(params));
+    screen.commands.run("file.new", std::move(params));
     close = true;
   }
 }

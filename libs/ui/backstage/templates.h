@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/backstage/file_screen_view.h"
 
 namespace ui {
 
@@ -34,6 +34,6 @@ tk::Response template_tile(tk::Ui& ui, std::string_view caption, std::optional<u
 
 // The four tiles, wrapped onto as many lines as the width needs. A clicked
 // tile runs "file.new" and sets `close`.
-void template_gallery(GuiState& state, tk::Ui& ui, bool& close);
+void template_gallery(const FileScreenView& screen, tk::Ui& ui, bool& close);
 
 }  // namespace ui

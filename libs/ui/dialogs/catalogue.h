@@ -13,18 +13,18 @@
 
 namespace ui {
 
-struct GuiState;
+struct DialogView;
 
 // What every row reads from the GUI state at opening.
 struct DialogSource {
-  GuiState& state;
+  const DialogView& view;
   const engine::Document* doc;  // the active document, if any
   std::string selection;        // A1 text of the selection, no sheet
   std::string active_cell;      // A1 text of the active cell
 };
 
 // None for an unknown id, a pane id, or a row that gave up (with a message).
-std::optional<Dialog> build_dialog(GuiState& state, std::string_view id, nlohmann::json params);
+std::optional<Dialog> build_dialog(const DialogView& view, std::string_view id, nlohmann::json params);
 
 // False for the ids whose bodies are not part of this build: opening one
 // shows a message instead.

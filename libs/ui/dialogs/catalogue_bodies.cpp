@@ -13,7 +13,7 @@
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/dialogs/chart_choices.h"
-#include "ui/gui_state.h"
+#include "ui/dialogs/dialog_view.h"
 #include "whatif/solver_saved_model.h"
 
 namespace ui {
@@ -27,7 +27,7 @@ constexpr std::array<std::string_view, 0> kUnavailable = {};
 
 // Runs a command at opening; none when it fails.
 engine::CommandResult run_at_opening(DialogSource& src, std::string_view command) {
-  return port_run(src.state.engine, command, Json::object());
+  return port_run(src.view.engine, command, Json::object());
 }
 
 Dialog report_dialog(DialogSource& src, std::string_view id, std::string_view title,
@@ -40,7 +40,7 @@ Dialog report_dialog(DialogSource& src, std::string_view id, std::string_view ti
 std::optional<Dialog> recommended_charts_dialog(DialogSource& src, const Json& params) {
   engine::CommandResult result = run_at_opening(src, "insert.chartRecommendations");
   if (!result) {
-    src.state.message_box = {"Insert Chart", error_message(result.error())};
+    src.view.message_box = {"Insert Chart", error_message(result.error())};
     return std::nullopt;
   }
   Dialog dialog = new_plain_dialog("recommendedCharts", "Insert Chart", Json::object());
@@ -57,7 +57,7 @@ std::optional<Dialog> select_data_dialog(DialogSource& src, const Json& params) 
   if (chart.is_number_unsigned() || (chart.is_number_integer() && chart.get<int64_t>() >= 0))
     if (src.doc && src.doc->workbook) data = chart_source_data(*src.doc->workbook, chart.get<uint64_t>());
   if (!data) {
-    src.state.message_box = {"Select Data", "Select a chart first."};
+    src.view.message_box = {"Select Data", "Select a chart first."};
     return std::nullopt;
   }
   Json values = {{"chart", chart},
@@ -108,7 +108,7 @@ Dialog analysis_dialog(DialogSource& src, const Json& params) {
 Dialog format_cells_opening(DialogSource& src, const Json& params) {
   Dialog dialog = new_plain_dialog("formatCells", "Format Cells", Json::object());
   dialog.tab = dialog_text_arg(params, "tab").value_or("Number");
-  if (engine::CommandResult cell = port_run(src.state.engine, "cell.get", Json::object()))
+  if (engine::CommandResult cell = port_run(src.view.engine, "cell.get", Json::object()))
     dialog.values["style"] = dialog_arg(*cell, "style");
   return dialog;
 }
@@ -204,18 +204,18 @@ bool build_body_row(DialogSource& src, std::string_view id, const Json& params, 
   return true;
 }
 
-std::optional<Dialog> build_dialog(GuiState& state, std::string_view id, Json params) {
+std::optional<Dialog> build_dialog(const DialogView& view, std::string_view id, Json params) {
   if (id == "watch" || id == "selectionPane" || id == "formatChart") {
-    state.task_pane = id == "selectionPane" ? "selection" : std::string(id);
+    view.task_pane = id == "selectionPane" ? "selection" : std::string(id);
     return std::nullopt;
   }
   if (id == "comments") {
-    state.task_pane.reset();
-    run_command(state, "review.showComments", Json{{"on", true}});
+    view.task_pane.reset();
+    view.commands.run("review.showComments", Json{{"on", true}});
     return std::nullopt;
   }
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
-  DialogSource src{state, doc, selection_text(doc), active_cell_text(doc)};
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
+  DialogSource src{view, doc, selection_text(doc), active_cell_text(doc)};
   std::optional<Dialog> out;
   if (!build_form_row(src, id, params, out)) build_body_row(src, id, params, out);
   return out;

@@ -9,7 +9,7 @@
 #include "ui/command_port.h"
 #include "ui/dialogs/bodies/data_validation.h"
 #include "ui/dialogs/catalogue.h"
-#include "ui/gui_state.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/record_lists.h"
 
 namespace ui {
@@ -104,7 +104,7 @@ std::string edit_range_lines(const Json& list) {
 }
 
 Dialog allow_edit_ranges_dialog(DialogSource& src) {
-  engine::CommandResult listed = port_run(src.state.engine, "review.allowEditRanges", Json::object());
+  engine::CommandResult listed = port_run(src.view.engine, "review.allowEditRanges", Json::object());
   std::string note = "Ranges that stay editable when the sheet is protected:\n" +
                      edit_range_lines(listed ? *listed : Json());
   return new_form_dialog(

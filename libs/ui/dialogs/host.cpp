@@ -9,8 +9,8 @@
 #include "toolkit/text_edit.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/bodies/data_validation.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/dialogs/window.h"
-#include "ui/gui_state.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {
@@ -29,11 +29,11 @@ struct ReportLines {
   std::vector<std::string> lines;
 };
 
-void report_body(tk::Ui& ui, Dialog& dialog, const GuiState& state) {
+void report_body(tk::Ui& ui, Dialog& dialog, const DialogView& view) {
   if (!dialog.cache) {
     auto cache = std::make_shared<ReportLines>();
     if (dialog.id == "journal") {
-      cache->lines = journal_report_lines(state);
+      cache->lines = journal_report_lines(view);
     } else {
       std::string text = json_report_text(dialog.result);
       size_t start = 0;
@@ -74,9 +74,9 @@ void dialog_text_field(tk::Ui& ui, Dialog& dialog, std::string_view field, float
   if (text != before) dialog.values[key] = std::move(text);
 }
 
-std::vector<std::string> journal_report_lines(const GuiState& state) {
+std::vector<std::string> journal_report_lines(const DialogView& view) {
   std::vector<std::string> lines;
-  const engine::Journal& journal = state.engine.journal;
+  const engine::Journal& journal = view.engine.journal;
   size_t count = std::min(journal.size(), kJournalReportEntries);
   lines.reserve(count);
   for (size_t i = 0; i < count; ++i) {
@@ -91,7 +91,13 @@ std::string json_report_text(const std::optional<Json>& result) {
   return result->dump(2);
 }
 
-void show_dialogs(tk::Ui& ui, float width, Dialog& dialog, GuiState& state, bool& confirmed,
+GuiCommandRunner typed_runner(const CommandRunner& commands) {
+  return [commands](std::string_view id, nlohmann::json params) {
+    return commands.run_typed(id, std::move(params));
+  };
+}
+
+void show_dialogs(tk::Ui& ui, float width, Dialog& dialog, const DialogView& view, bool& confirmed,
                   bool& keep_open) {
   ui.allocate_space({width - 20, 0});
   const std::string& id = dialog.id;
@@ -103,53 +109,53 @@ void show_dialogs(tk::Ui& ui, float width, Dialog& dialog, GuiState& state, bool
     ok_cancel_buttons(ui, confirmed, keep_open);
   } else if (id == "journal" || id == "statistics" || id == "accessibility" || id == "errorChecking" ||
              id == "evaluateFormula") {
-    report_body(ui, dialog, state);
+    report_body(ui, dialog, view);
   } else if (id == "saveChanges") {
-    save_changes_body(ui, dialog, state, keep_open);
+    save_changes_body(ui, dialog, view, keep_open);
   } else if (id == "start") {
-    start_body(ui, dialog, state, keep_open);
+    start_body(ui, dialog, view, keep_open);
   } else if (id == "sort") {
-    sort_body(ui, dialog, state, confirmed, keep_open);
+    sort_body(ui, dialog, view, confirmed, keep_open);
   } else if (id == "spelling") {
-    spelling_body(ui, dialog, state, keep_open);
+    spelling_body(ui, dialog, view, keep_open);
   } else if (id == "goTo") {
-    go_to_body(ui, dialog, state, confirmed, keep_open);
+    go_to_body(ui, dialog, view, confirmed, keep_open);
   } else if (id == "macros") {
-    macros_body(ui, dialog, state);
+    macros_body(ui, dialog, view);
   } else if (id == "about") {
-    about_body(ui, dialog, state);
+    about_body(ui, dialog, view);
   } else if (id == "agents") {
-    agents_body(ui, dialog, state);
+    agents_body(ui, dialog, view);
   } else if (id == "pickList") {
-    pick_list_body(ui, dialog, state, keep_open);
+    pick_list_body(ui, dialog, view, keep_open);
   } else if (id == "saveCopy") {
-    save_copy_body(ui, dialog, state, confirmed, keep_open);
+    save_copy_body(ui, dialog, view, confirmed, keep_open);
   } else if (id == "formatCells") {
-    format_cells_dialog(ui, dialog, state, confirmed);
+    format_cells_dialog(ui, dialog, view, confirmed);
   } else if (id == "goalSeek") {
-    goal_seek_body(ui, dialog, state, confirmed);
+    goal_seek_body(ui, dialog, view, confirmed);
   } else if (id == "nameManager") {
-    name_manager_dialog(ui, dialog, state, keep_open);
+    name_manager_dialog(ui, dialog, view, keep_open);
   } else if (id == "find") {
-    find_replace_dialog(ui, dialog, state);
+    find_replace_dialog(ui, dialog, view);
   } else if (id == "solver") {
-    solver_dialog(ui, dialog, state, confirmed, keep_open);
+    solver_dialog(ui, dialog, view, confirmed, keep_open);
   } else if (id == "solverResults") {
-    solver_results_body(ui, dialog, state, keep_open);
+    solver_results_body(ui, dialog, view, keep_open);
   } else if (id == "insertPicture") {
-    insert_picture_body(ui, dialog, state, confirmed, keep_open);
+    insert_picture_body(ui, dialog, view, confirmed, keep_open);
   } else if (id == "analysisToolPak") {
-    data_analysis_body(ui, dialog, state, confirmed, keep_open);
+    data_analysis_body(ui, dialog, view, confirmed, keep_open);
   } else if (id == "manageRules") {
-    rules_manager_dialog(ui, dialog, state);
+    rules_manager_dialog(ui, dialog, view);
   } else if (id == "selectData") {
-    chart_data_dialog(ui, dialog, state, confirmed, keep_open);
+    chart_data_dialog(ui, dialog, view, confirmed, keep_open);
   } else if (id == "insertFunction") {
-    insert_function_dialog(ui, dialog, state, confirmed);
+    insert_function_dialog(ui, dialog, view, confirmed);
   } else if (id == "recommendedCharts") {
-    insert_chart_dialog(ui, dialog, state, confirmed, keep_open);
+    insert_chart_dialog(ui, dialog, view, confirmed, keep_open);
   } else if (id == "commandSearch") {
-    command_search_body(ui, dialog, state, confirmed, keep_open);
+    command_search_body(ui, dialog, view, confirmed, keep_open);
   } else {
     dialog_form(ui, dialog);
     ok_cancel_buttons(ui, confirmed, keep_open);

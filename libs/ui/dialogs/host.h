@@ -13,9 +13,10 @@
 
 namespace ui {
 
-struct GuiState;
+struct DialogView;
 
-void show_dialogs(tk::Ui& ui, float width, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
+void show_dialogs(tk::Ui& ui, float width, Dialog& dialog, const DialogView& view, bool& confirmed,
+                  bool& keep_open);
 
 // A one-line box bound to values[field]: strings as they are, other values
 // as compact JSON; an edit stores a string.
@@ -26,7 +27,7 @@ std::string json_value_text(const nlohmann::json& value);
 // The report bodies' texts: the journal's newest entries first (at most
 // 500), and a result pretty-printed ("null" when absent).
 inline constexpr size_t kJournalReportEntries = 500;
-std::vector<std::string> journal_report_lines(const GuiState& state);
+std::vector<std::string> journal_report_lines(const DialogView& view);
 std::string json_report_text(const std::optional<nlohmann::json>& result);
 
 }  // namespace ui

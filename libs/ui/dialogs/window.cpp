@@ -25,6 +25,7 @@
 #include "ui/documents.h"
 #include "ui/grid/grid_state.h"
 #include "ui/gui_state.h"
+#include "ui/panel_views.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"
 #include "ui/widgets/dialog_lists.h"
@@ -473,7 +474,7 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
             });
           });
           card.separator();
-          show_dialogs(card, width, dialog, state, confirmed, keep_open);
+          show_dialogs(card, width, dialog, dialog_view(state), confirmed, keep_open);
         });
       });
   ctx.end_modal_focus();
@@ -490,7 +491,8 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   for (tk::Event& key : message_keys) input.events_mut().push_back(std::move(key));
   ctx.data().remove<bool>(tk::Id::make("dialog_enter"));
   if (escape || !open_flag) keep_open = false;
-  if (!keep_open && dialog.id == "solverResults") dismiss_solver_results(state, dialog, run_gui_command);
+  if (!keep_open && dialog.id == "solverResults")
+    dismiss_solver_results(dialog_view(state), dialog, typed_runner(CommandRunner(state)));
   if (!keep_open && dialog.id == "saveChanges" && !dialog.values.contains("answer")) {
     auto uid = dialog.values.find("uid");
     uint64_t document = uid != dialog.values.end() && uid->is_number_unsigned() ? uid->get<uint64_t>() : 0;

@@ -46,6 +46,8 @@ void hand_dialog_links_to_host(std::vector<std::string>& links, size_t first,
 
 void dialog_form(tk::Ui& ui, Dialog& dialog);
 
+// The frame's host of the open dialog, handed the whole state: it cuts the
+// dialog's view from it and settles what the dialog left.
 void show_dialog_window(GuiState& state, tk::Context& ctx);
 
 }  // namespace ui

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/command_routing.h"
-#include "ui/gui_state.h"
+#include "ui/dialogs/dialog_view.h"
 
 namespace ui {
 
@@ -44,7 +44,7 @@ nlohmann::json workbook_template_params(const WorkbookTemplate& entry) {
   return params;
 }
 
-void new_workbook_list(tk::Ui& ui, GuiState& state, bool& keep_open) {
+void new_workbook_list(tk::Ui& ui, const DialogView& view, bool& keep_open) {
   std::optional<size_t> chosen;
   for (auto [first, last] : button_rows(ui, ui.available_size().x)) {
     ui.horizontal([&](tk::Ui& row) {
@@ -55,7 +55,7 @@ void new_workbook_list(tk::Ui& ui, GuiState& state, bool& keep_open) {
   if (!chosen) return;
   // The dialog closes whether or not the command succeeds; a failure is
   // reported by the command path.
-  run_command(state, "file.new", workbook_template_params(kWorkbookTemplates[*chosen]));
+  view.commands.run("file.new", workbook_template_params(kWorkbookTemplates[*chosen]));
   keep_open = false;
 }
 

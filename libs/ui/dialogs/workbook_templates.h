@@ -13,7 +13,7 @@
 
 namespace ui {
 
-struct GuiState;
+struct DialogView;
 
 // The File screen's list (kWorkbookTemplates), in display order.
 std::span<const WorkbookTemplate> workbook_templates();
@@ -24,6 +24,6 @@ nlohmann::json workbook_template_params(const WorkbookTemplate& entry);
 // The dialog's form: one button per entry with its caption as it stands,
 // flowing onto further lines when a row is full. A click runs "file.new"
 // and clears `keep_open`.
-void new_workbook_list(tk::Ui& ui, GuiState& state, bool& keep_open);
+void new_workbook_list(tk::Ui& ui, const DialogView& view, bool& keep_open);
 
 }  // namespace ui

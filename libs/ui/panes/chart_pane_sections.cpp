@@ -12,7 +12,6 @@
 #include "toolkit/popup.h"
 #include "ui/command_routing.h"
 #include "ui/panes/format_panes.h"
-#include "ui/ribbon/sheet_tab_menu.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -28,9 +27,9 @@ constexpr std::string_view kLayoutLabels[] = {"Layout 1", "Layout 2", "Layout 3"
                                               "Layout 4", "Layout 5", "Layout 6"};
 constexpr chart::Rgba kMissingSeriesColour = chart::Rgba::hex(0xA0A0A0);
 
-void chart_set(GuiState& state, uint32_t chart, Json params) {
+void chart_set(const PaneView& view, uint32_t chart, Json params) {
   params["chart"] = chart;
-  run_command(state, "chart.set", std::move(params));
+  view.commands.run("chart.set", std::move(params));
 }
 
 std::string side_text(float value) {
@@ -39,30 +38,33 @@ std::string side_text(float value) {
   return buffer;
 }
 
-void axis_title_row(GuiState& state, tk::Ui& ui, uint32_t chart, const char* label, const char* id, const char* key,
-                    const std::optional<std::string>& current) {
+void axis_title_row(const PaneView& view, tk::Ui& ui, uint32_t chart, const char* label, const char* id,
+                    const char* key, const std::optional<std::string>& current) {
   ui.horizontal_centered([&](tk::Ui& row) {
     row.label(label);
     if (auto text = draft_text_edit(row, tk::Id::make(id).with(uint64_t(chart)), current.value_or(""),
                                     std::max(row.available_rect().width(), 60.0f)))
-      chart_set(state, chart, Json{{key, *text}});
+      chart_set(view, chart, Json{{key, *text}});
   });
 }
 
 }  // namespace
 
-void chart_title_section(GuiState& state, tk::Ui& ui, const model::Chart& chart) {
+void chart_title_section(const PaneView& view, tk::Ui& ui, const model::Chart& chart) {
   const tk::Id id = tk::Id::make("tessary.chart_title").with(uint64_t(chart.id));
-  if (auto text = draft_text_edit(ui, id, chart.title.value_or(""))) chart_set(state, chart.id, Json{{"title", *text}});
+  if (auto text = draft_text_edit(ui, id, chart.title.value_or("")))
+    chart_set(view, chart.id, Json{{"title", *text}});
 }
 
-void chart_elements_section(GuiState& state, tk::Ui& ui, const model::Chart& chart) {
+void chart_elements_section(const PaneView& view, tk::Ui& ui, const model::Chart& chart) {
   // The box texts are drawn as they stand.
   bool labels = chart.data_labels, grid = chart.gridlines;
-  if (ui.checkbox(labels, "Data Labels").changed) chart_set(state, chart.id, Json{{"dataLabels", labels}});
-  if (ui.checkbox(grid, "Gridlines").changed) chart_set(state, chart.id, Json{{"gridlines", grid}});
-  axis_title_row(state, ui, chart.id, "Horizontal axis title:", "tessary.chart_x_title", "xTitle", chart.x_title);
-  axis_title_row(state, ui, chart.id, "Vertical axis title:", "tessary.chart_y_title", "yTitle", chart.y_title);
+  if (ui.checkbox(labels, "Data Labels").changed) chart_set(view, chart.id, Json{{"dataLabels", labels}});
+  if (ui.checkbox(grid, "Gridlines").changed) chart_set(view, chart.id, Json{{"gridlines", grid}});
+  axis_title_row(view, ui, chart.id, "Horizontal axis title:", "tessary.chart_x_title", "xTitle",
+                 chart.x_title);
+  axis_title_row(view, ui, chart.id, "Vertical axis title:", "tessary.chart_y_title", "yTitle",
+                 chart.y_title);
 }
 
 std::vector<SeriesRowInfo> series_row_infos(const model::Workbook* book, size_t sheet, const model::Chart& chart) {
@@ -83,8 +85,8 @@ std::vector<SeriesRowInfo> series_row_infos(const model::Workbook* book, size_t 
   return rows;
 }
 
-void chart_series_section(GuiState& state, tk::Ui& ui, const model::Chart& chart, const model::Workbook* book,
-                          size_t sheet, const model::Theme& theme) {
+void chart_series_section(const PaneView& view, tk::Ui& ui, const model::Chart& chart,
+                          const model::Workbook* book, size_t sheet, const model::Theme& theme) {
   for (const SeriesRowInfo& info : series_row_infos(book, sheet, chart)) {
     ui.horizontal_centered([&](tk::Ui& row) {
       const painter::Rect swatch = row.allocate_space({14, 14});
@@ -93,13 +95,13 @@ void chart_series_section(GuiState& state, tk::Ui& ui, const model::Chart& chart
       row.label(info.name);
       row.colored_label(PaintColor::from_rgb(0x6E, 0x6E, 0x6E), chart.series[info.index].values);
       tk::menu_button(row, "Fill\xE2\x80\xA6", [&](tk::Ui& menu) {
-        chart_fill_color_menu(theme.colors, CommandRunner(state), chart.id, info.index, menu);
+        chart_fill_color_menu(theme.colors, view.commands, chart.id, info.index, menu);
       });
     });
   }
 }
 
-void chart_size_section(GuiState& state, tk::Ui& ui, const model::Chart& chart) {
+void chart_size_section(const PaneView& view, tk::Ui& ui, const model::Chart& chart) {
   tk::Context& ctx = ui.ctx();
   const tk::Id draft_id = tk::Id::make("tessary.chart_size_draft").with(uint64_t(chart.id));
   auto draft = ctx.data().get_temp<std::pair<float, float>>(draft_id);
@@ -132,35 +134,36 @@ void chart_size_section(GuiState& state, tk::Ui& ui, const model::Chart& chart) 
   ctx.data().remove<std::pair<float, float>>(draft_id);
   if (!active) ctx.data().remove<bool>(escape_id);
   if (was_active && !escaped)
-    chart_set(state, chart.id,
+    chart_set(view, chart.id,
               Json{{"width", std::isfinite(size.first) ? Json(size.first) : Json()},
                    {"height", std::isfinite(size.second) ? Json(size.second) : Json()}});
 }
 
-void chart_sections(GuiState& state, tk::Ui& ui, const model::Chart& chart, const model::Workbook* book,
+void chart_sections(const PaneView& view, tk::Ui& ui, const model::Chart& chart, const model::Workbook* book,
                     size_t sheet, const model::Theme& theme) {
   const uint32_t id = chart.id;
-  pane_section(ui, "Chart Title", [&](tk::Ui& s) { chart_title_section(state, s, chart); });
+  pane_section(ui, "Chart Title", [&](tk::Ui& s) { chart_title_section(view, s, chart); });
   pane_section(ui, "Chart Type", [&](tk::Ui& s) {
     std::vector<std::string_view> labels;
     for (const ChartTypeChoice& c : kPaneChartTypes) labels.push_back(c.label);
     if (auto picked = wrapping_buttons(s, labels))
-      chart_set(state, id, Json{{"type", kPaneChartTypes[*picked].type}, {"subtype", kPaneChartTypes[*picked].subtype}});
+      chart_set(view, id,
+                Json{{"type", kPaneChartTypes[*picked].type}, {"subtype", kPaneChartTypes[*picked].subtype}});
   });
   pane_section(ui, "Legend", [&](tk::Ui& s) {
     const size_t current = size_t(chart.legend) < std::size(kLegendWords) ? size_t(chart.legend) : 0;
     if (auto picked = wrapping_buttons(s, kLegendLabels, current))
-      chart_set(state, id, Json{{"legend", kLegendWords[*picked]}});
+      chart_set(view, id, Json{{"legend", kLegendWords[*picked]}});
   });
-  pane_section(ui, "Elements", [&](tk::Ui& s) { chart_elements_section(state, s, chart); });
-  pane_section(ui, "Series", [&](tk::Ui& s) { chart_series_section(state, s, chart, book, sheet, theme); });
+  pane_section(ui, "Elements", [&](tk::Ui& s) { chart_elements_section(view, s, chart); });
+  pane_section(ui, "Series", [&](tk::Ui& s) { chart_series_section(view, s, chart, book, sheet, theme); });
   pane_section(ui, "Colors & Layout", [&](tk::Ui& s) {
     if (auto picked = wrapping_buttons(s, kColourSchemes))
-      run_command(state, "chart.changeColors", Json{{"chart", id}, {"palette", kColourSchemes[*picked]}});
+      view.commands.run("chart.changeColors", Json{{"chart", id}, {"palette", kColourSchemes[*picked]}});
     if (auto picked = wrapping_buttons(s, kLayoutLabels))
-      run_command(state, "chart.quickLayout", Json{{"chart", id}, {"layout", *picked + 1}});
+      view.commands.run("chart.quickLayout", Json{{"chart", id}, {"layout", *picked + 1}});
   });
-  pane_section(ui, "Size", [&](tk::Ui& s) { chart_size_section(state, s, chart); });
+  pane_section(ui, "Size", [&](tk::Ui& s) { chart_size_section(view, s, chart); });
 }
 
 }  // namespace ui

@@ -91,15 +91,15 @@ painter::Rect card(tk::Ui& ui, core::CellRef cell, const model::Comment& comment
   });
 }
 
-void perform(GuiState& state, tk::Context& ctx, const CardAction& action) {
+void perform(const PaneView& view, tk::Context& ctx, const CardAction& action) {
   if (action.command == "selection.set") {
-    if (execute_gui_command(state, action.command, action.params)) state.grid_requests.reveal_selection = true;
+    if (view.commands.execute(action.command, action.params)) view.reveal_selection = true;
     return;
   }
-  engine::CommandResult done = run_gui_command(state, action.command, action.params);
+  engine::CommandResult done = view.commands.run_typed(action.command, action.params);
   if (!done) {
     // A refused reply keeps its draft, so the text can be sent again.
-    show_command_error(state, done.error());
+    view.commands.show_error(done.error());
     return;
   }
   if (action.command == "review.replyComment")
@@ -110,8 +110,8 @@ void perform(GuiState& state, tk::Context& ctx, const CardAction& action) {
 
 tk::Id reply_draft_id(std::string_view address) { return tk::Id::make("reply").with(address); }
 
-void comments_pane_body(GuiState& state, tk::Ui& ui) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+void comments_pane_body(const PaneView& view, tk::Ui& ui) {
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   if (!doc) return;
   // Held for the frame: a command below may publish another workbook.
   const engine::WorkbookPtr book = doc->workbook;
@@ -141,7 +141,7 @@ void comments_pane_body(GuiState& state, tk::Ui& ui) {
     }
     ui.add_space(kCardGap);
   }
-  if (action) perform(state, ui.ctx(), *action);
+  if (action) perform(view, ui.ctx(), *action);
 }
 
 }  // namespace ui

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/panes/pane_view.h"
 
 namespace ui {
 
 // Toolkit memory of a card's reply draft.
 tk::Id reply_draft_id(std::string_view address);
 
-void comments_pane_body(GuiState& state, tk::Ui& ui);
+void comments_pane_body(const PaneView& view, tk::Ui& ui);
 
 }  // namespace ui

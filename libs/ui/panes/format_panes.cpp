@@ -33,7 +33,9 @@ constexpr SizeRow kShapeSizeRows[] = {{"Height", "height", 1, 10000, " pt"},
                                       {"Width", "width", 1, 10000, " pt"},
                                       {"Rotation", "rotation", -360, 360, "\xC2\xB0"}};
 
-const engine::Document* active_doc(const GuiState& state) { return engine::active_document_or_null(state.engine); }
+const engine::Document* active_doc(const PaneView& view) {
+  return engine::active_document_or_null(view.engine);
+}
 
 const model::Sheet* active_sheet(const engine::Document* doc) {
   return doc ? model::sheet_at(*doc->workbook, doc->workbook->active_sheet) : nullptr;
@@ -104,13 +106,13 @@ std::optional<size_t> wrapping_buttons(tk::Ui& ui, std::span<const std::string_v
   return clicked;
 }
 
-void format_chart_body(GuiState& state, tk::Ui& ui) {
-  const std::optional<uint32_t> selected = state.grid.selected_object;
+void format_chart_body(const PaneView& view, tk::Ui& ui) {
+  const std::optional<uint32_t> selected = view.selected_object;
   if (!selected) {
     ui.label_wrapped("Select a chart to format it.");
     return;
   }
-  const engine::Document* doc = active_doc(state);
+  const engine::Document* doc = active_doc(view);
   const model::Sheet* sheet = active_sheet(doc);
   const model::Chart* found = nullptr;
   if (sheet)
@@ -123,7 +125,7 @@ void format_chart_body(GuiState& state, tk::Ui& ui) {
   // A copy: a command run by a section may publish another workbook.
   const engine::WorkbookPtr book = doc->workbook;
   const model::Chart chart = *found;
-  chart_sections(state, ui, chart, book.get(), book->active_sheet, *book->theme);
+  chart_sections(view, ui, chart, book.get(), book->active_sheet, *book->theme);
 }
 
 bool shape_size_grid(tk::Ui& ui, uint32_t id, float height, float width, float rotation,
@@ -147,9 +149,9 @@ bool shape_size_grid(tk::Ui& ui, uint32_t id, float height, float width, float r
   return in_use;
 }
 
-void format_shape_body(GuiState& state, tk::Ui& ui) {
-  const std::optional<uint32_t> selected = state.grid.selected_object;
-  const model::Sheet* sheet = active_sheet(active_doc(state));
+void format_shape_body(const PaneView& view, tk::Ui& ui) {
+  const std::optional<uint32_t> selected = view.selected_object;
+  const model::Sheet* sheet = active_sheet(active_doc(view));
   const model::Shape* shape = nullptr;
   if (selected && sheet)
     for (const model::Shape& s : sheet->shapes)
@@ -166,8 +168,8 @@ void format_shape_body(GuiState& state, tk::Ui& ui) {
   // A drag or a typed number is one gesture: it leaves one undo entry.
   const tk::Id gesture = tk::Id::make("format_shape_size").with(uint64_t(id)).with("gesture");
   if (move)
-    if (auto moved = run_in_gesture(state, ui.ctx(), gesture, "object.move", std::move(*move)); !moved)
-      show_command_error(state, moved.error());
+    if (auto moved = view.commands.run_in_gesture(ui.ctx(), gesture, "object.move", std::move(*move)); !moved)
+      view.commands.show_error(moved.error());
   if (!in_use) end_gesture(ui.ctx(), gesture);
   ui.add_space(6);
   const std::string_view rotate_labels[] = {tr(language, "Rotate Right 90\xC2\xB0"), tr(language, "Rotate Left 90\xC2\xB0"),
@@ -180,7 +182,7 @@ void format_shape_body(GuiState& state, tk::Ui& ui) {
       case 2: params["flip"] = "vertical"; break;
       default: params["flip"] = "horizontal"; break;
     }
-    run_command(state, "arrange.rotate", std::move(params));
+    view.commands.run("arrange.rotate", std::move(params));
   }
 }
 

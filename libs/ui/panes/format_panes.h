@@ -13,7 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/panes/pane_view.h"
 
 namespace ui {
 
@@ -45,7 +45,7 @@ void pane_section(tk::Ui& ui, std::string_view title, const std::function<void(t
 std::optional<size_t> wrapping_buttons(tk::Ui& ui, std::span<const std::string_view> labels,
                                        std::optional<size_t> selected = std::nullopt);
 
-void format_chart_body(GuiState& state, tk::Ui& ui);
-void format_shape_body(GuiState& state, tk::Ui& ui);
+void format_chart_body(const PaneView& view, tk::Ui& ui);
+void format_shape_body(const PaneView& view, tk::Ui& ui);
 
 }  // namespace ui

@@ -42,11 +42,11 @@ bool same_workbook(const std::weak_ptr<const model::Workbook>& seen, const engin
 // The listing of `command` for the active document, asked again only when
 // the document, its version or its published workbook changed. An error
 // counts as an empty answer.
-ListingMemo& listing(GuiState& state, tk::Ui& ui, std::string_view command) {
+ListingMemo& listing(const PaneView& view, tk::Ui& ui, std::string_view command) {
   auto& memo = ui.ctx().data().get_temp_mut_or_default<std::shared_ptr<ListingMemo>>(
       tk::Id::make("task_pane").with(command));
   if (!memo) memo = std::make_shared<ListingMemo>();
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   if (!doc) {
     memo->workbook.reset();
     memo->answer = Json::array();
@@ -55,11 +55,11 @@ ListingMemo& listing(GuiState& state, tk::Ui& ui, std::string_view command) {
   }
   if (!same_workbook(memo->workbook, doc->workbook) || memo->document != doc->id ||
       memo->version != doc->version) {
-    auto answer = port_run(state.engine, command, Json::object());
+    auto answer = port_run(view.engine, command, Json::object());
     memo->answer = answer ? std::move(*answer) : Json::array();
     memo->objects.reset();
     // The listing may itself publish a workbook; remember the one it left.
-    doc = engine::active_document_or_null(state.engine);
+    doc = engine::active_document_or_null(view.engine);
     memo->workbook = doc ? doc->workbook : nullptr;
     memo->document = doc ? doc->id : 0;
     memo->version = doc ? doc->version : 0;
@@ -157,17 +157,17 @@ void watch_grid(tk::Ui& ui, const Json& entries, engine::Engine& engine) {
   if (removed) (void)port_run(engine, "formulas.watchWindow", Json{{"remove", *removed}});
 }
 
-void watch_window_body(GuiState& state, tk::Ui& ui) {
+void watch_window_body(const PaneView& view, tk::Ui& ui) {
   if (ui.button("Add Watch (active cell)").clicked)
-    if (const engine::Document* doc = engine::active_document_or_null(state.engine))
+    if (const engine::Document* doc = engine::active_document_or_null(view.engine))
       if (const model::Sheet* sheet = model::sheet_at(*doc->workbook, doc->workbook->active_sheet))
-        (void)port_run(state.engine, "formulas.watchWindow",
+        (void)port_run(view.engine, "formulas.watchWindow",
                        Json{{"add", watch_reference(sheet->name, doc->selection.active)}});
-  watch_grid(ui, listing(state, ui, "formulas.watchWindow").answer, state.engine);
+  watch_grid(ui, listing(view, ui, "formulas.watchWindow").answer, view.engine);
 }
 
-void selection_pane_body(GuiState& state, tk::Ui& ui) {
-  ListingMemo& memo = listing(state, ui, "arrange.selectionPane");
+void selection_pane_body(const PaneView& view, tk::Ui& ui) {
+  ListingMemo& memo = listing(view, ui, "arrange.selectionPane");
   if (!memo.objects) memo.objects = pane_objects(memo.answer);
   // Held for the frame: the commands below run after the rows are drawn.
   const std::vector<PaneObject>& objects = *memo.objects;
@@ -180,7 +180,7 @@ void selection_pane_body(GuiState& state, tk::Ui& ui) {
   // The object drawn in front is listed first.
   visible_rows(ui, kObjectRowHeight, objects.size(), [&](tk::Ui& line, size_t i) {
     const PaneObject& object = objects[objects.size() - 1 - i];
-    const bool selected = state.grid.selected_object == object.id;
+    const bool selected = view.selected_object == object.id;
     line.right_to_left([&](tk::Ui& right) {
       if (small_button(right, Icon::Close, pal.text, "Delete", 20, 20).clicked) action = {"object.delete", &object};
       if (small_button(right, Icon::SendBackward, pal.text, "Send Backward", 20, 20).clicked)
@@ -189,11 +189,11 @@ void selection_pane_body(GuiState& state, tk::Ui& ui) {
         action = {"arrange.bringForward", &object};
       tk::Ui name = right.child(right.available_rect(), tk::Direction::LeftToRight, "name");
       name.set_center_cross(true);
-      if (name.selectable_label(selected, object.name).clicked) state.grid.selected_object = object.id;
+      if (name.selectable_label(selected, object.name).clicked) view.selected_object = object.id;
     });
   });
   if (action)
-    run_command(state, action->first, Json{{"kind", action->second->kind}, {"id", action->second->id}});
+    view.commands.run(action->first, Json{{"kind", action->second->kind}, {"id", action->second->id}});
 }
 
 }  // namespace ui

@@ -14,7 +14,7 @@
 
 #include "core/cell_ref.h"
 #include "toolkit/ui.h"
-#include "ui/gui_state.h"
+#include "ui/panes/pane_view.h"
 
 namespace ui {
 
@@ -39,7 +39,7 @@ void visible_rows(tk::Ui& ui, float row_height, size_t count, const std::functio
 // `formulas.watchWindow` answer (none when it is not an array), each with a
 // button that removes its watch.
 void watch_grid(tk::Ui& ui, const nlohmann::json& entries, engine::Engine& engine);
-void watch_window_body(GuiState& state, tk::Ui& ui);
-void selection_pane_body(GuiState& state, tk::Ui& ui);
+void watch_window_body(const PaneView& view, tk::Ui& ui);
+void selection_pane_body(const PaneView& view, tk::Ui& ui);
 
 }  // namespace ui

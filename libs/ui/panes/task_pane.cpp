@@ -28,29 +28,29 @@ tk::Id pane_width_id() { return tk::Id::make("task_pane").with("width"); }
 
 // The comments pane is held by the engine's flag, never as a kind; a newly
 // chosen kind replaces it. The answer is the kind to show this frame.
-std::optional<std::string> reconcile_kind(GuiState& state) {
-  if (state.task_pane == "comments") {
-    state.task_pane.reset();
-    run_command(state, "review.showComments", Json{{"on", true}});
-  } else if (state.task_pane && state.engine.comments_pane_visible) {
-    run_command(state, "review.showComments", Json{{"on", false}});
+std::optional<std::string> reconcile_kind(const PaneView& view) {
+  if (view.task_pane == "comments") {
+    view.task_pane.reset();
+    view.commands.run("review.showComments", Json{{"on", true}});
+  } else if (view.task_pane && view.engine.comments_pane_visible) {
+    view.commands.run("review.showComments", Json{{"on", false}});
   }
-  if (state.task_pane) return state.task_pane;
-  if (state.engine.comments_pane_visible) return std::string("comments");
+  if (view.task_pane) return view.task_pane;
+  if (view.engine.comments_pane_visible) return std::string("comments");
   return std::nullopt;
 }
 
-void pane_body(GuiState& state, tk::Ui& ui, std::string_view kind) {
+void pane_body(const PaneView& view, tk::Ui& ui, std::string_view kind) {
   if (kind == "watch")
-    watch_window_body(state, ui);
+    watch_window_body(view, ui);
   else if (kind == "selection")
-    selection_pane_body(state, ui);
+    selection_pane_body(view, ui);
   else if (kind == "comments")
-    comments_pane_body(state, ui);
+    comments_pane_body(view, ui);
   else if (kind == "formatChart")
-    format_chart_body(state, ui);
+    format_chart_body(view, ui);
   else if (kind == "formatShape")
-    format_shape_body(state, ui);
+    format_shape_body(view, ui);
 }
 
 // The inner edge: a separator line the user drags to resize the pane.
@@ -88,13 +88,13 @@ float task_pane_width(std::optional<float> wanted, float available) {
   return std::clamp(width, kTaskPaneMinWidth, std::max(kTaskPaneDefaultWidth, half));
 }
 
-void task_pane(GuiState& state, tk::Context& ctx) {
+void task_pane(const PaneView& view, tk::Context& ctx) {
   // A double click on a chart or shape in the grid asks for its pane.
-  if (state.grid.task_pane) {
-    state.task_pane = std::move(state.grid.task_pane);
-    state.grid.task_pane.reset();
+  if (view.grid_task_pane) {
+    view.task_pane = std::move(view.grid_task_pane);
+    view.grid_task_pane.reset();
   }
-  const std::optional<std::string> kind = reconcile_kind(state);
+  const std::optional<std::string> kind = reconcile_kind(view);
   if (!kind) return;
   const Palette pal = ui_palette(ctx);
   const float available = ctx.available_rect().width();
@@ -117,12 +117,12 @@ void task_pane(GuiState& state, tk::Context& ctx) {
     });
     ui.separator();
     tk::ScrollArea::vertical().id_salt("task_pane_body").show(ui, [&](tk::Ui& body) {
-      pane_body(state, body, *kind);
+      pane_body(view, body, *kind);
     });
   });
   if (close) {
-    if (*kind == "comments") run_command(state, "review.showComments", Json{{"on", false}});
-    state.task_pane.reset();
+    if (*kind == "comments") view.commands.run("review.showComments", Json{{"on", false}});
+    view.task_pane.reset();
     ctx.request_repaint();
   }
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "toolkit/context.h"
-#include "ui/gui_state.h"
+#include "ui/panes/pane_view.h"
 
 namespace ui {
 
@@ -23,6 +23,6 @@ float task_pane_width(std::optional<float> wanted, float available);
 
 // Once per frame, after the bars along the top and bottom and before the
 // grid, which takes what the pane leaves.
-void task_pane(GuiState& state, tk::Context& ctx);
+void task_pane(const PaneView& view, tk::Context& ctx);
 
 }  // namespace ui

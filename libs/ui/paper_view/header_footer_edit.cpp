@@ -2,25 +2,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "page_layout/header_footer.h"
 #include "toolkit/text_edit.h"
-#include "ui/command_routing.h"
-#include "ui/frame_passes.h"
-#include "ui/grid/editor.h"
-#include "ui/grid/grid_state.h"
+#include "ui/paper_view/page_view_state.h"
 
 namespace ui {
 namespace {
 
 using Json = nlohmann::json;
 
-const model::Sheet* document_sheet(const GuiState& state, size_t index) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+const model::Sheet* document_sheet(const PaperView& view, size_t index) {
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   return doc ? model::sheet_at(*doc->workbook, index) : nullptr;
 }
 
-void restore_ribbon_tab(GuiState& state, const HeaderFooterEdit& edit) {
-  if (state.ui.ribbon_tab == kHeaderFooterTab) state.ui.ribbon_tab = edit.saved_ribbon_tab;
+void restore_ribbon_tab(const PaperView& view, const HeaderFooterEdit& edit) {
+  if (view.ribbon_tab == kHeaderFooterTab) view.ribbon_tab = edit.saved_ribbon_tab;
 }
 
 }  // namespace
@@ -57,10 +56,10 @@ std::string_view header_footer_key(HeaderFooterVariant variant, bool footer) {
   }
 }
 
-void begin_header_footer_edit(GuiState& state, size_t sheet_index, const model::Sheet& sheet,
+void begin_header_footer_edit(const PaperView& view, size_t sheet_index, const model::Sheet& sheet,
                               uint64_t page_row, uint64_t page_col, uint8_t section, bool footer) {
   section = std::min<uint8_t>(section, 2);
-  std::optional<HeaderFooterEdit>& current = state.grid.page_view.header_footer_edit;
+  std::optional<HeaderFooterEdit>& current = view.page_view.header_footer_edit;
   if (current && current->sheet == sheet_index && current->page_row == page_row &&
       current->page_column == page_col && current->footer == footer) {
     if (current->section != section) {
@@ -71,14 +70,11 @@ void begin_header_footer_edit(GuiState& state, size_t sheet_index, const model::
     current->focus_request = true;
     return;
   }
-  if (current) commit_header_footer_edit(state);
-  if (state.grid.edit) {
-    grid::GridHost host = grid_host(state);
-    if (!grid::commit_cell_edit(state.grid, host, 0, 0, false, false)) return;
-  }
+  if (current) commit_header_footer_edit(view);
+  if (!view.commands.commit_cell_edit()) return;
   const model::PrintSettings& settings = sheet.print;
   HeaderFooterVariant variant = HeaderFooterVariant::Default;
-  const PageLayoutCacheEntry& cache = state.grid.page_view.page_cache;
+  const PageLayoutCacheEntry& cache = view.page_view.page_cache;
   if (cache.layout && cache.sheet_index == sheet_index)
     variant = page_header_footer_variant(*cache.layout, page_row, page_col, settings);
   else if (page_row == 0 && page_col == 0 && settings.different_first)
@@ -94,11 +90,10 @@ void begin_header_footer_edit(GuiState& state, size_t sheet_index, const model::
   // it read would cut the rest, so such a band is shown but never sent.
   edit.read_only = stored.size() > page_layout::kHeaderFooterMaxLength;
   if (edit.read_only)
-    state.notice =
-        Notice{std::string(footer ? "This footer" : "This header") +
-                   " is longer than 10,000 characters and opens read-only, so that none of it is lost.",
-               NoticeKind::Warning, std::nullopt};
-  edit.saved_ribbon_tab = state.ui.ribbon_tab == kHeaderFooterTab ? "Home" : state.ui.ribbon_tab;
+    view.commands.show_warning(
+        std::string(footer ? "This footer" : "This header") +
+        " is longer than 10,000 characters and opens read-only, so that none of it is lost.");
+  edit.saved_ribbon_tab = view.ribbon_tab == kHeaderFooterTab ? "Home" : view.ribbon_tab;
   edit.sheet = sheet_index;
   edit.page_row = page_row;
   edit.page_column = page_col;
@@ -109,15 +104,15 @@ void begin_header_footer_edit(GuiState& state, size_t sheet_index, const model::
   edit.focus_request = true;
   edit.variant = variant;
   current = std::move(edit);
-  state.ui.ribbon_tab = std::string(kHeaderFooterTab);
-  state.ui.ribbon_collapsed = false;
+  view.ribbon_tab = std::string(kHeaderFooterTab);
+  view.ribbon_collapsed = false;
 }
 
-void commit_header_footer_edit(GuiState& state) {
-  std::optional<HeaderFooterEdit> taken = std::move(state.grid.page_view.header_footer_edit);
-  state.grid.page_view.header_footer_edit.reset();
+void commit_header_footer_edit(const PaperView& view) {
+  std::optional<HeaderFooterEdit> taken = std::move(view.page_view.header_footer_edit);
+  view.page_view.header_footer_edit.reset();
   if (!taken) return;
-  restore_ribbon_tab(state, *taken);
+  restore_ribbon_tab(view, *taken);
   if (taken->read_only || taken->sections == taken->entry_sections) return;
   page_layout::HeaderFooterSections parts{page_layout::header_footer_tokens_to_codes(taken->sections[0]),
                                           page_layout::header_footer_tokens_to_codes(taken->sections[1]),
@@ -125,28 +120,28 @@ void commit_header_footer_edit(GuiState& state) {
   Json params{{"sheet", taken->sheet}};
   params[std::string(header_footer_key(taken->variant, taken->footer))] =
       page_layout::join_header_footer_sections(parts);
-  run_command(state, "pageLayout.headerFooter", std::move(params));
+  view.commands.run("pageLayout.headerFooter", std::move(params));
 }
 
-void leave_header_footer_mode(GuiState& state) {
-  std::optional<HeaderFooterEdit> taken = std::move(state.grid.page_view.header_footer_edit);
-  state.grid.page_view.header_footer_edit.reset();
-  if (taken) restore_ribbon_tab(state, *taken);
+void leave_header_footer_mode(const PaperView& view) {
+  std::optional<HeaderFooterEdit> taken = std::move(view.page_view.header_footer_edit);
+  view.page_view.header_footer_edit.reset();
+  if (taken) restore_ribbon_tab(view, *taken);
 }
 
-void go_to_header_or_footer(GuiState& state, bool footer) {
-  const std::optional<HeaderFooterEdit>& edit = state.grid.page_view.header_footer_edit;
+void go_to_header_or_footer(const PaperView& view, bool footer) {
+  const std::optional<HeaderFooterEdit>& edit = view.page_view.header_footer_edit;
   if (!edit || edit->footer == footer) return;
   const size_t sheet = edit->sheet;
   const uint64_t row = edit->page_row, col = edit->page_column;
   const uint8_t section = edit->section;
-  commit_header_footer_edit(state);
-  if (const model::Sheet* s = document_sheet(state, sheet))
-    begin_header_footer_edit(state, sheet, *s, row, col, section, footer);
+  commit_header_footer_edit(view);
+  if (const model::Sheet* s = document_sheet(view, sheet))
+    begin_header_footer_edit(view, sheet, *s, row, col, section, footer);
 }
 
-void insert_header_footer_field(GuiState& state, std::string_view token) {
-  std::optional<HeaderFooterEdit>& edit = state.grid.page_view.header_footer_edit;
+void insert_header_footer_field(const PaperView& view, std::string_view token) {
+  std::optional<HeaderFooterEdit>& edit = view.page_view.header_footer_edit;
   if (!edit || edit->read_only) return;
   std::string& text = edit->sections[std::min<uint8_t>(edit->section, 2)];
   const size_t count = tk::utf8_char_count(text);
@@ -157,19 +152,19 @@ void insert_header_footer_field(GuiState& state, std::string_view token) {
   edit->focus_request = true;
 }
 
-void edit_header_footer(GuiState& state, std::string_view key, bool value) {
-  const std::optional<HeaderFooterEdit>& edit = state.grid.page_view.header_footer_edit;
+void edit_header_footer(const PaperView& view, std::string_view key, bool value) {
+  const std::optional<HeaderFooterEdit>& edit = view.page_view.header_footer_edit;
   if (!edit) return;
   const size_t sheet = edit->sheet;
   const uint64_t row = edit->page_row, col = edit->page_column;
   const uint8_t section = edit->section;
   const bool footer = edit->footer;
-  commit_header_footer_edit(state);
+  commit_header_footer_edit(view);
   Json params{{"sheet", sheet}};
   params[std::string(key)] = value;
-  run_command(state, "pageLayout.headerFooter", std::move(params));
-  if (const model::Sheet* s = document_sheet(state, sheet))
-    begin_header_footer_edit(state, sheet, *s, row, col, section, footer);
+  view.commands.run("pageLayout.headerFooter", std::move(params));
+  if (const model::Sheet* s = document_sheet(view, sheet))
+    begin_header_footer_edit(view, sheet, *s, row, col, section, footer);
 }
 
 }  // namespace ui

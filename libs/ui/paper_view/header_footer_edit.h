@@ -11,8 +11,8 @@
 #include "model/print_settings.h"
 #include "model/sheet.h"
 #include "page_layout/paper_layout.h"
-#include "ui/gui_state.h"
 #include "ui/paper_view/page_view_state.h"
+#include "ui/paper_view/paper_view.h"
 
 namespace ui {
 
@@ -28,13 +28,13 @@ const std::string& stored_header_footer(const model::PrintSettings& settings, He
 // "header", "evenFooter", "firstHeader", ...
 std::string_view header_footer_key(HeaderFooterVariant variant, bool footer);
 
-void begin_header_footer_edit(GuiState& state, size_t sheet_index, const model::Sheet& sheet,
+void begin_header_footer_edit(const PaperView& view, size_t sheet_index, const model::Sheet& sheet,
                               uint64_t page_row, uint64_t page_col, uint8_t section, bool footer);
-void commit_header_footer_edit(GuiState& state);
-void leave_header_footer_mode(GuiState& state);
-void go_to_header_or_footer(GuiState& state, bool footer);
-void insert_header_footer_field(GuiState& state, std::string_view token);
+void commit_header_footer_edit(const PaperView& view);
+void leave_header_footer_mode(const PaperView& view);
+void go_to_header_or_footer(const PaperView& view, bool footer);
+void insert_header_footer_field(const PaperView& view, std::string_view token);
 // Sets "differentFirst" or "differentOddEven" and reopens at the same place.
-void edit_header_footer(GuiState& state, std::string_view key, bool value);
+void edit_header_footer(const PaperView& view, std::string_view key, bool value);
 
 }  // namespace ui

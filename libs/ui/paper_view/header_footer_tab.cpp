@@ -2,8 +2,9 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
-#include "ui/grid/grid_state.h"
+#include "ui/panel_views.h"
 #include "ui/paper_view/header_footer_edit.h"
+#include "ui/paper_view/page_view_state.h"
 #include "ui/ribbon/header_footer_presets.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_frame.h"
@@ -30,13 +31,14 @@ constexpr FieldButton kFields[] = {
 }  // namespace
 
 void header_footer_field_buttons(GuiState& state, tk::Ui& ui) {
-  if (!state.grid.page_view.header_footer_edit) return;
+  const PaperView view = paper_view(state);
+  if (!view.page_view.header_footer_edit) return;
   // The flags as they were when the frame began: a button may end the edit.
-  const HeaderFooterEdit& edit = *state.grid.page_view.header_footer_edit;
+  const HeaderFooterEdit& edit = *view.page_view.header_footer_edit;
   const bool footer = edit.footer;
   const uint8_t kind = uint8_t(edit.variant);
   const size_t sheet_index = edit.sheet;
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   const model::Sheet* sheet = doc ? model::sheet_at(*doc->workbook, sheet_index) : nullptr;
   const std::string sheet_name = sheet ? sheet->name : std::string();
   const std::string file_name = doc ? engine::document_display_name(*doc) : std::string();
@@ -48,21 +50,21 @@ void header_footer_field_buttons(GuiState& state, tk::Ui& ui) {
                                         band == 0 ? "Header" : "Footer", band == 0 ? "Header" : "Footer", true);
     dropdown_below(ui, r, false, [&](tk::Ui& body) {
       const HeaderFooterMenuInputs in{sheet_name, file_name, kind, band, sheet_index};
-      header_footer_presets(CommandRunner(state), state.ui.language, body, in,
-                            [&] { leave_header_footer_mode(state); });
+      header_footer_presets(view.commands, view.language, body, in, [&] { leave_header_footer_mode(view); });
     });
   }
   ribbon_group_separator(ui);
   for (const FieldButton& b : kFields)
-    if (large_button(ui, b.icon, 0, b.label, b.tooltip, false).clicked) insert_header_footer_field(state, b.token);
+    if (large_button(ui, b.icon, 0, b.label, b.tooltip, false).clicked)
+      insert_header_footer_field(view, b.token);
   ribbon_group_separator(ui);
   if (large_button(ui, Icon::Header, 0, "Go to\nHeader", "Go to Header", false).clicked && footer)
-    go_to_header_or_footer(state, false);
+    go_to_header_or_footer(view, false);
   if (large_button(ui, Icon::Footer, 0, "Go to\nFooter", "Go to Footer", false).clicked && !footer)
-    go_to_header_or_footer(state, true);
+    go_to_header_or_footer(view, true);
   ribbon_group_separator(ui);
-  header_footer_page_options(ui, different_first, different_odd_even, state.ui.language,
-                             [&](std::string_view key, bool on) { edit_header_footer(state, key, on); });
+  header_footer_page_options(ui, different_first, different_odd_even, view.language,
+                             [&](std::string_view key, bool on) { edit_header_footer(view, key, on); });
 }
 
 }  // namespace ui

@@ -4,10 +4,13 @@
 // header or footer band is edited in the Page Layout view.
 
 #include "toolkit/ui.h"
-#include "ui/gui_state.h"
 
 namespace ui {
 
+struct GuiState;
+
+// Handed the whole state: the tab's Header and Footer menus and its page
+// boxes are the ribbon's, which take it.
 void header_footer_field_buttons(GuiState& state, tk::Ui& ui);
 
 }  // namespace ui

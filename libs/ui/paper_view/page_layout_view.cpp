@@ -14,6 +14,7 @@
 #include "ui/paper_view/header_footer_edit.h"
 #include "ui/paper_view/page_layout_cache.h"
 #include "ui/paper_view/page_rulers.h"
+#include "ui/paper_view/page_view_state.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
 
@@ -32,7 +33,7 @@ std::array<float, 6> sheet_margins(const model::Sheet& sheet) {
 }
 
 struct ViewFrame {
-  GuiState& state;
+  const PaperView& view;
   tk::Ui& ui;
   const grid::GridViewport& vp;
   const model::Sheet& sheet;
@@ -41,7 +42,7 @@ struct ViewFrame {
 };
 
 void show_margin_tip(const ViewFrame& f, MarginKind kind, float inches) {
-  const desktop::Language lang = f.state.ui.language;
+  const desktop::Language lang = f.view.language;
   const std::string text = margin_tooltip_text(ruler_metric(lang), lang, kind, inches);
   tk::show_tooltip(f.ui.ctx(), tk::Id::make("ruler_margin_tip"), [&](tk::Ui& tip) { tip.label(text); });
 }
@@ -94,7 +95,7 @@ void margin_hit_test(const ViewFrame& f, const tk::Response& area, bool top_rule
   f.ui.ctx().set_cursor_icon(margin_cursor(line->second));
   const float current = margin_value(sheet_margins(f.sheet), line->second);
   if (area.drag_started) {
-    f.state.grid.page_view.margin_drag =
+    f.view.page_view.margin_drag =
         MarginDrag{f.sheet_index, line->first, line->second, current, current, {}, 0};
   } else if (area.hovered) {
     show_margin_tip(f, line->second, current);
@@ -103,7 +104,7 @@ void margin_hit_test(const ViewFrame& f, const tk::Response& area, bool top_rule
 
 void margin_drag_step(const ViewFrame& f) {
   tk::Context& ctx = f.ui.ctx();
-  std::optional<MarginDrag>& slot = f.state.grid.page_view.margin_drag;
+  std::optional<MarginDrag>& slot = f.view.page_view.margin_drag;
   if (ctx.input().consume_key(tk::Key::Escape, tk::Modifiers{}) > 0) {
     slot.reset();
     return;
@@ -133,8 +134,7 @@ void margin_drag_step(const ViewFrame& f) {
     Json margins = Json::object();
     margins[std::string(margin_key(done.kind))] =
         std::isfinite(done.value) ? Json(double(done.value)) : Json(nullptr);
-    run_command(f.state, "pageLayout.pageSetup",
-                Json{{"sheet", done.sheet}, {"margins", std::move(margins)}});
+    f.view.commands.run("pageLayout.pageSetup", Json{{"sheet", done.sheet}, {"margins", std::move(margins)}});
   }
 }
 
@@ -151,13 +151,13 @@ bool ruler_step(const ViewFrame& f, const Rect& R) {
       ui.interact(grid::intersect_rects(top, clip), ui.id().with("ruler_margin_h"), tk::Sense::drag_only());
   const tk::Response v =
       ui.interact(grid::intersect_rects(side, clip), ui.id().with("ruler_margin_v"), tk::Sense::drag_only());
-  if (f.state.grid.page_view.margin_drag) {
+  if (f.view.page_view.margin_drag) {
     margin_drag_step(f);
     return true;
   }
   margin_hit_test(f, h, true);
-  if (!f.state.grid.page_view.margin_drag) margin_hit_test(f, v, false);
-  return h.hovered || v.hovered || h.dragged || v.dragged || f.state.grid.page_view.margin_drag.has_value();
+  if (!f.view.page_view.margin_drag) margin_hit_test(f, v, false);
+  return h.hovered || v.hovered || h.dragged || v.dragged || f.view.page_view.margin_drag.has_value();
 }
 
 // Pages of a right-to-left sheet are painted mirrored; the bands are found
@@ -182,12 +182,12 @@ page_layout::HeaderFooterHit band_at(const grid::GridViewport& vp, Vec2 screen) 
 
 void editor_overlay(const ViewFrame& f) {
   tk::Context& ctx = f.ui.ctx();
-  std::optional<HeaderFooterEdit>& slot = f.state.grid.page_view.header_footer_edit;
+  std::optional<HeaderFooterEdit>& slot = f.view.page_view.header_footer_edit;
   HeaderFooterEdit edit = std::move(*slot);
   slot.reset();
   if (ctx.input().consume_key(tk::Key::Escape, tk::Modifiers{}) > 0) {
     slot = std::move(edit);
-    leave_header_footer_mode(f.state);
+    leave_header_footer_mode(f.view);
     return;
   }
   const grid::GridViewport& vp = f.vp;
@@ -278,29 +278,29 @@ void editor_overlay(const ViewFrame& f) {
 
 }  // namespace
 
-bool page_layout_view(GuiState& state, tk::Ui& ui, const tk::Response& grid_response,
+bool page_layout_view(const PaperView& view, tk::Ui& ui, const tk::Response& grid_response,
                       const grid::GridViewport& vp) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   if (!doc || doc->workbook->active_sheet >= doc->workbook->sheets.size()) return false;
   // Commands below publish new workbooks: this frame's stays alive.
   const engine::WorkbookPtr book = doc->workbook;
   const size_t sheet_index = book->active_sheet;
   const model::Sheet& sheet = *book->sheets[sheet_index];
-  PageViewState& pv = state.grid.page_view;
+  PageViewState& pv = view.page_view;
   if (pv.header_footer_edit && (!vp.paper || pv.header_footer_edit->sheet != sheet_index ||
                                 sheet.view != model::SheetView::PageLayout))
-    commit_header_footer_edit(state);
+    commit_header_footer_edit(view);
   if (!vp.paper) return false;
-  const ViewFrame f{state, ui, vp, sheet, sheet_index};
+  const ViewFrame f{view, ui, vp, sheet, sheet_index};
   bool took = false;
-  const std::optional<Rect>& R = state.grid.grid_rect;
+  const std::optional<Rect>& R = view.grid_rect;
   if (pv.margin_drag && pv.margin_drag->sheet != sheet_index) pv.margin_drag.reset();
   if (page_rulers_shown(R, vp))
     took = ruler_step(f, *R);
   else if (R)
     pv.margin_drag.reset();
-  if (std::exchange(state.header_editor_requested, false))
-    begin_header_footer_edit(state, sheet_index, sheet, vp.paper->print_first_page_row,
+  if (std::exchange(view.header_editor_requested, false))
+    begin_header_footer_edit(view, sheet_index, sheet, vp.paper->print_first_page_row,
                              vp.paper->print_first_page_col, 1, false);
   const tk::PointerState& p = ui.ctx().input().pointer();
   for (const tk::PointerButtonEvent& e : p.presses)
@@ -310,10 +310,10 @@ bool page_layout_view(GuiState& state, tk::Ui& ui, const tk::Response& grid_resp
   if (grid_response.clicked && grid_response.interact_pointer_pos) {
     const page_layout::HeaderFooterHit hit = band_at(vp, *grid_response.interact_pointer_pos);
     if (hit.band != page_layout::HeaderFooterBand::None)
-      begin_header_footer_edit(state, sheet_index, sheet, hit.page_row, hit.page_col, uint8_t(hit.section),
+      begin_header_footer_edit(view, sheet_index, sheet, hit.page_row, hit.page_col, uint8_t(hit.section),
                                hit.band == page_layout::HeaderFooterBand::Footer);
     else if (pv.header_footer_edit)
-      commit_header_footer_edit(state);
+      commit_header_footer_edit(view);
   }
   if (pv.header_footer_edit) editor_overlay(f);
   return took;

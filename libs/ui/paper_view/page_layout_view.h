@@ -6,7 +6,7 @@
 
 #include "toolkit/ui.h"
 #include "ui/grid/viewport.h"
-#include "ui/gui_state.h"
+#include "ui/paper_view/paper_view.h"
 
 #include <optional>
 #include <utility>
@@ -22,6 +22,7 @@ std::optional<std::pair<uint64_t, MarginKind>> margin_line_at(const grid::GridVi
 
 // True when the pointer this frame belongs to the view (a ruler, a margin
 // drag, a page band), so that the grid leaves it alone.
-bool page_layout_view(GuiState& state, tk::Ui& ui, const tk::Response& grid, const grid::GridViewport& vp);
+bool page_layout_view(const PaperView& view, tk::Ui& ui, const tk::Response& grid,
+                      const grid::GridViewport& vp);
 
 }  // namespace ui

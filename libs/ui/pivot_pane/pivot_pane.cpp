@@ -86,8 +86,8 @@ void pane_text(tk::Ui& ui, std::string_view text, painter::FontKey font, painter
 
 }  // namespace
 
-std::optional<std::string> current_pivot_name(const GuiState& state) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+std::optional<std::string> current_pivot_name(const PivotPaneView& pane) {
+  const engine::Document* doc = engine::active_document_or_null(pane.engine);
   if (!doc || !doc->workbook) return std::nullopt;
   const model::Workbook& book = *doc->workbook;
   if (book.active_sheet >= book.sheets.size()) return std::nullopt;
@@ -97,10 +97,10 @@ std::optional<std::string> current_pivot_name(const GuiState& state) {
   return std::nullopt;
 }
 
-std::optional<PivotPaneAnswer> pivot_pane_answer(GuiState& state, tk::Context& ctx) {
-  std::optional<std::string> pivot = current_pivot_name(state);
+std::optional<PivotPaneAnswer> pivot_pane_answer(const PivotPaneView& pane, tk::Context& ctx) {
+  std::optional<std::string> pivot = current_pivot_name(pane);
   if (!pivot) return std::nullopt;
-  const engine::Document& doc = *engine::active_document_or_null(state.engine);
+  const engine::Document& doc = *engine::active_document_or_null(pane.engine);
   PaneCache& cache = pane_cache(ctx);
   if (cache.queries == 0 || cache.document != doc.id || cache.version != doc.version ||
       cache.workbook != doc.workbook.get() || cache.pivot != *pivot) {
@@ -109,7 +109,7 @@ std::optional<PivotPaneAnswer> pivot_pane_answer(GuiState& state, tk::Context& c
     cache.workbook = doc.workbook.get();
     cache.pivot = *pivot;
     ++cache.queries;
-    engine::CommandResult answer = port_run(state.engine, "pivot.fields", Json{{"pivot", *pivot}});
+    engine::CommandResult answer = port_run(pane.engine, "pivot.fields", Json{{"pivot", *pivot}});
     cache.view = answer ? std::make_shared<const PivotFieldsView>(read_pivot_fields(*answer)) : nullptr;
   }
   if (!cache.view) return std::nullopt;
@@ -118,8 +118,8 @@ std::optional<PivotPaneAnswer> pivot_pane_answer(GuiState& state, tk::Context& c
 
 size_t pivot_fields_queries(tk::Context& ctx) { return pane_cache(ctx).queries; }
 
-void pivot_pane(GuiState& state, tk::Context& ctx) {
-  std::optional<PivotPaneAnswer> answer = pivot_pane_answer(state, ctx);
+void pivot_pane(const PivotPaneView& pane, tk::Context& ctx) {
+  std::optional<PivotPaneAnswer> answer = pivot_pane_answer(pane, ctx);
   if (!answer) return;
   const std::string& pivot = answer->pivot;
   const PivotFieldsView& view = *answer->view;
@@ -135,26 +135,28 @@ void pivot_pane(GuiState& state, tk::Context& ctx) {
     const painter::Rect edge{{area.min.x - 13, area.min.y - 10}, {area.min.x - 7, area.max.y + 10}};
     tk::Response grip = ui.interact(edge, ui.make_id("pivot_pane_edge"), tk::Sense::drag_only());
     if (grip.dragged) width = std::max(kMinPaneWidth, width - ctx.input().pointer().delta.x);
-    pivot_pane_body(state, ui, pivot, view);
+    pivot_pane_body(pane, ui, pivot, view);
   });
   ctx.data().insert_temp(width_id, width);
 }
 
-void pivot_pane_body(GuiState& state, tk::Ui& ui, const std::string& pivot, const PivotFieldsView& view) {
-  const Language language = state.ui.language;
+void pivot_pane_body(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
+                     const PivotFieldsView& view) {
+  const Language language = pane.language;
   const Palette pal = ui_palette(ui.ctx());
   pane_text(ui, tr(language, "PivotTable Fields"), {15, painter::FontFamily::named("ui-bold")}, pal.text);
   pane_text(ui, tr(language, "Choose fields to add to report:"), ui_family(12.5f), pal.text_muted);
   ui.add_space(4);
-  pivot_field_list(state, ui, pivot, view);
+  pivot_field_list(pane, ui, pivot, view);
   ui.separator();
   pane_text(ui, tr(language, "Use a field's menu to move it between areas:"), ui_family(12.5f), pal.text_muted);
-  pivot_area_boxes(state, ui, pivot, view);
+  pivot_area_boxes(pane, ui, pivot, view);
   ui.separator();
-  pivot_pane_actions(state, ui, pivot);
+  pivot_pane_actions(pane, ui, pivot);
 }
 
-void pivot_field_list(GuiState& state, tk::Ui& ui, const std::string& pivot, const PivotFieldsView& view) {
+void pivot_field_list(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
+                      const PivotFieldsView& view) {
   // Only the rows in view are laid out: a source may have 16,384 columns.
   const float gap = ui.style().spacing.item_spacing.y;
   const float rows = float(std::max<size_t>(view.fields.size(), 1));
@@ -168,17 +170,18 @@ void pivot_field_list(GuiState& state, tk::Ui& ui, const std::string& pivot, con
           if (!f.samples.empty()) r.on_hover_text(f.samples);
           if (!r.changed) continue;
           engine::CommandResult outcome =
-              ticked ? run_gui_command(
-                           state, "pivot.addField",
+              ticked ? pane.commands.run_typed(
+                           "pivot.addField",
                            Json{{"pivot", pivot}, {"field", f.name}, {"area", f.numeric ? "values" : "rows"}})
-                     : run_gui_command(state, "pivot.removeField", named(pivot, f.name));
-          if (!outcome) state.message_box = {"PivotTable", error_message(outcome.error())};
+                     : pane.commands.run_typed("pivot.removeField", named(pivot, f.name));
+          if (!outcome) pane.message_box = {"PivotTable", error_message(outcome.error())};
         }
       });
 }
 
-void pivot_area_boxes(GuiState& state, tk::Ui& ui, const std::string& pivot, const PivotFieldsView& view) {
-  const Language language = state.ui.language;
+void pivot_area_boxes(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
+                      const PivotFieldsView& view) {
+  const Language language = pane.language;
   const Palette pal = ui_palette(ui.ctx());
   const float column_width = std::max(20.f, (ui.available_size().x - ui.style().spacing.item_spacing.x) / 2);
   for (size_t line = 0; line < 2; ++line) {
@@ -191,21 +194,21 @@ void pivot_area_boxes(GuiState& state, tk::Ui& ui, const std::string& pivot, con
           box.fill = pal.chrome_bg;
           box.margin = 4;
           box.radius = painter::CornerRadii::same(4);
-          box.show(column, [&](tk::Ui& inner) { pivot_area_items(state, inner, pivot, view, area); });
+          box.show(column, [&](tk::Ui& inner) { pivot_area_items(pane, inner, pivot, view, area); });
         });
       }
     });
   }
 }
 
-void pivot_area_items(GuiState& state, tk::Ui& ui, const std::string& pivot, const PivotFieldsView& view,
-                      PivotArea area) {
+void pivot_area_items(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
+                      const PivotFieldsView& view, PivotArea area) {
   const float width = ui.available_size().x;
   const painter::Vec2 start = ui.cursor();
   for (size_t i = 0; i < view.areas[size_t(area)].size(); ++i) {
     const std::string& caption = view.areas[size_t(area)][i];
     tk::Response r = icon_slot(ui, Icon::ChevronDown, caption, ui_family(12), true, width);
-    dropdown_below(ui, r, false, [&](tk::Ui& menu) { pivot_field_menu(state, menu, pivot, area, caption); });
+    dropdown_below(ui, r, false, [&](tk::Ui& menu) { pivot_field_menu(pane, menu, pivot, area, caption); });
   }
   // The box keeps at least the full width and 60 px however few items it has.
   const float used = ui.cursor().y - start.y;
@@ -213,15 +216,15 @@ void pivot_area_items(GuiState& state, tk::Ui& ui, const std::string& pivot, con
   else ui.allocate_space({width, 0});
 }
 
-void pivot_field_menu(GuiState& state, tk::Ui& ui, const std::string& pivot, PivotArea area,
+void pivot_field_menu(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot, PivotArea area,
                       const std::string& caption) {
-  const Language language = state.ui.language;
+  const Language language = pane.language;
   const std::string_view from = pivot_area_key(area);
   const bool sigma = caption == kSigmaValues;
   auto entry = [&](std::string_view label, std::string_view command, Json params) {
     if (!ui.button(tr(language, label)).clicked) return;
     ui.close_menu();
-    run_command(state, command, std::move(params));
+    pane.commands.run(command, std::move(params));
   };
   for (const MenuEntry& e : kMoveEntries) {
     if (e.key == from) continue;
@@ -253,20 +256,21 @@ void pivot_field_menu(GuiState& state, tk::Ui& ui, const std::string& pivot, Piv
   entry("Remove Field", "pivot.removeField", std::move(params));
 }
 
-void pivot_pane_actions(GuiState& state, tk::Ui& ui, const std::string& pivot) {
-  const Language language = state.ui.language;
+void pivot_pane_actions(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot) {
+  const Language language = pane.language;
   // The layout box's face always reads the same; its list sets the layout.
   const std::string face_text = std::string(tr(language, "Report Layout")) + " \xE2\x8F\xB7";
   const float face_width = ui.painter().layout(face_text, ui_family(13), {}).get()->size().x + 16;
   auto layout_box = [&](tk::Ui& row) {
     tk::Response face = row.button(face_text);
-    dropdown_below(row, face, false, [&](tk::Ui& list) { pivot_layout_items(state, list, pivot); });
+    dropdown_below(row, face, false, [&](tk::Ui& list) { pivot_layout_items(pane, list, pivot); });
   };
   bool box_drawn = false;
   ui.horizontal([&](tk::Ui& row) {
-    if (row.button(tr(language, "Refresh")).clicked) run_command(state, "pivot.refresh", Json{{"pivot", pivot}});
+    if (row.button(tr(language, "Refresh")).clicked)
+      pane.commands.run("pivot.refresh", Json{{"pivot", pivot}});
     if (row.button(tr(language, "Calculated Field…")).clicked)
-      run_command(state, "pivot.calculatedField", Json{{"pivot", pivot}});
+      pane.commands.run("pivot.calculatedField", Json{{"pivot", pivot}});
     // A narrow pane or long texts put the box on a line of its own.
     if (row.available_size().x >= face_width) {
       layout_box(row);
@@ -276,11 +280,11 @@ void pivot_pane_actions(GuiState& state, tk::Ui& ui, const std::string& pivot) {
   if (!box_drawn) ui.horizontal(layout_box);
 }
 
-void pivot_layout_items(GuiState& state, tk::Ui& ui, const std::string& pivot) {
+void pivot_layout_items(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot) {
   for (const MenuEntry& e : kLayoutEntries) {
-    if (!ui.button(tr(state.ui.language, e.label)).clicked) continue;
+    if (!ui.button(tr(pane.language, e.label)).clicked) continue;
     ui.close_menu();
-    run_command(state, "pivot.layout", Json{{"pivot", pivot}, {"layout", e.key}});
+    pane.commands.run("pivot.layout", Json{{"pivot", pivot}, {"layout", e.key}});
   }
 }
 

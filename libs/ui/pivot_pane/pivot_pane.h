@@ -10,14 +10,14 @@
 
 #include "toolkit/context.h"
 #include "toolkit/ui.h"
-#include "ui/gui_state.h"
 #include "ui/pivot_pane/pivot_fields_view.h"
+#include "ui/pivot_pane/pivot_pane_view.h"
 
 namespace ui {
 
 // The name of the first PivotTable of the active sheet whose last report
 // holds the active cell or whose anchor is the active cell.
-std::optional<std::string> current_pivot_name(const GuiState& state);
+std::optional<std::string> current_pivot_name(const PivotPaneView& pane);
 
 // The field list of the current PivotTable, asked of the engine once per
 // document, workbook version and PivotTable name; none when there is no
@@ -26,20 +26,23 @@ struct PivotPaneAnswer {
   std::string pivot;
   std::shared_ptr<const PivotFieldsView> view;  // stays valid if the cache refills
 };
-std::optional<PivotPaneAnswer> pivot_pane_answer(GuiState& state, tk::Context& ctx);
+std::optional<PivotPaneAnswer> pivot_pane_answer(const PivotPaneView& pane, tk::Context& ctx);
 size_t pivot_fields_queries(tk::Context& ctx);
 
 // Called once a frame; draws nothing outside a PivotTable.
-void pivot_pane(GuiState& state, tk::Context& ctx);
+void pivot_pane(const PivotPaneView& pane, tk::Context& ctx);
 
-void pivot_pane_body(GuiState& state, tk::Ui& ui, const std::string& pivot, const PivotFieldsView& view);
-void pivot_field_list(GuiState& state, tk::Ui& ui, const std::string& pivot, const PivotFieldsView& view);
-void pivot_area_boxes(GuiState& state, tk::Ui& ui, const std::string& pivot, const PivotFieldsView& view);
-void pivot_area_items(GuiState& state, tk::Ui& ui, const std::string& pivot, const PivotFieldsView& view,
-                      PivotArea area);
-void pivot_field_menu(GuiState& state, tk::Ui& ui, const std::string& pivot, PivotArea area,
+void pivot_pane_body(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
+                     const PivotFieldsView& view);
+void pivot_field_list(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
+                      const PivotFieldsView& view);
+void pivot_area_boxes(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
+                      const PivotFieldsView& view);
+void pivot_area_items(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
+                      const PivotFieldsView& view, PivotArea area);
+void pivot_field_menu(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot, PivotArea area,
                       const std::string& caption);
-void pivot_pane_actions(GuiState& state, tk::Ui& ui, const std::string& pivot);
-void pivot_layout_items(GuiState& state, tk::Ui& ui, const std::string& pivot);
+void pivot_pane_actions(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot);
+void pivot_layout_items(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot);
 
 }  // namespace ui

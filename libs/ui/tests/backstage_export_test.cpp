@@ -18,6 +18,7 @@
 #include "ui/backstage/export_page.h"
 #include "ui/command_routing.h"
 #include "ui/frame_passes.h"
+#include "ui/panel_views.h"
 #include "ui/print_dialog/print_scaling.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/ui_effects.h"
@@ -72,13 +73,13 @@ struct ExportShell {
 
 TEST(ExportPage, SuggestedNamesKeepAllButTheLastExtension) {
   ExportShell shell;
-  EXPECT_EQ(export_file_stem(shell.state), "Book1");
+  EXPECT_EQ(export_file_stem(file_screen_view(shell.state)), "Book1");
   std::string dir = export_dir("names");
   ASSERT_TRUE(
       engine::engine_execute_text(shell.state.engine, "file.save", {{"path", dir + "/Q3.final.xlsx"}}));
-  EXPECT_EQ(export_file_stem(shell.state), "Q3.final");
+  EXPECT_EQ(export_file_stem(file_screen_view(shell.state)), "Q3.final");
   ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "file.close", Json::object()));
-  EXPECT_EQ(export_file_stem(shell.state), "Book1") << "no document is active";
+  EXPECT_EQ(export_file_stem(file_screen_view(shell.state)), "Book1") << "no document is active";
   std::filesystem::remove_all(dir);
 }
 
@@ -111,11 +112,12 @@ TEST(ExportFileName, StemsOfDisplayNames) {
   engine::Document* doc = engine::active_document(shell.state.engine).value();
   for (const Case& c : cases) {
     doc->path = std::filesystem::path("/tmp/exports") / std::string(c.path);
-    EXPECT_EQ(export_file_stem(shell.state), c.stem) << c.path;
+    EXPECT_EQ(export_file_stem(file_screen_view(shell.state)), c.stem) << c.path;
   }
   doc->path.reset();
   doc->title.clear();
-  EXPECT_EQ(export_file_stem(shell.state), "Book1") << "an empty name has no last component";
+  EXPECT_EQ(export_file_stem(file_screen_view(shell.state)), "Book1")
+      << "an empty name has no last component";
 }
 
 TEST(ExportPage, ThePickerRouteWritesEachFormatUnderItsOwnExtension) {
@@ -133,7 +135,7 @@ TEST(ExportPage, ThePickerRouteWritesEachFormatUnderItsOwnExtension) {
     std::string dir = export_dir("route_" + c.format);
     shell.answer = dir + "/" + c.typed;
     Json args = print_args(0, "none", shell.state.engine);
-    ASSERT_TRUE(export_page(shell.state, c.format, args)) << c.typed;
+    ASSERT_TRUE(export_page(file_screen_view(shell.state), c.format, args)) << c.typed;
     EXPECT_EQ(shell.offered, std::vector<std::string>{"Book1." + c.format});
     EXPECT_TRUE(std::filesystem::exists(dir + "/" + c.written)) << c.written;
     EXPECT_EQ(file_text(dir + "/" + c.written).rfind(c.starts_with, 0), 0u) << c.written;
@@ -155,7 +157,7 @@ TEST(ExportPage, AnotherFileWithTheAdjustedNameIsNeverOverwritten) {
   std::ofstream(dir + "/report.csv") << "keep me";
   std::ofstream(dir + "/report.xlsx") << "the workbook";
   shell.answer = dir + "/report.xlsx";  // the picker confirmed replacing this one
-  EXPECT_FALSE(export_page(shell.state, "csv", Json::object()));
+  EXPECT_FALSE(export_page(file_screen_view(shell.state), "csv", Json::object()));
   EXPECT_EQ(file_text(dir + "/report.csv"), "keep me");
   EXPECT_EQ(file_text(dir + "/report.xlsx"), "the workbook");
   ASSERT_TRUE(shell.state.message_box);
@@ -166,7 +168,7 @@ TEST(ExportPage, AnotherFileWithTheAdjustedNameIsNeverOverwritten) {
   // The name the user chose, confirmed by the picker, is replaced.
   shell.state.message_box.reset();
   shell.answer = dir + "/report.csv";
-  EXPECT_TRUE(export_page(shell.state, "csv", Json::object()));
+  EXPECT_TRUE(export_page(file_screen_view(shell.state), "csv", Json::object()));
   EXPECT_EQ(file_text(dir + "/report.csv").rfind("Name,Amount", 0), 0u);
   std::filesystem::remove_all(dir);
 }
@@ -203,15 +205,15 @@ TEST(ExportPage, ExportPdfCommandNeverOverwritesTheAdjustedName) {
 TEST(ExportPage, CancelledUnknownAndFailedExports) {
   ExportShell shell;
   shell.answer.reset();
-  EXPECT_FALSE(export_page(shell.state, "csv", Json::object()));
+  EXPECT_FALSE(export_page(file_screen_view(shell.state), "csv", Json::object()));
   EXPECT_FALSE(shell.state.message_box) << "a cancel says nothing";
-  EXPECT_FALSE(export_page(shell.state, "xlsx", Json::object()));
-  EXPECT_FALSE(export_page(shell.state, "CSV", Json::object()));
+  EXPECT_FALSE(export_page(file_screen_view(shell.state), "xlsx", Json::object()));
+  EXPECT_FALSE(export_page(file_screen_view(shell.state), "CSV", Json::object()));
   EXPECT_EQ(shell.offered.size(), 1u) << "an unknown format never asks";
 
   // A folder that does not exist: the command's error, in the message box.
   shell.answer = "/nonexistent-folder-for-export/x.csv";
-  EXPECT_FALSE(export_page(shell.state, "csv", Json::object()));
+  EXPECT_FALSE(export_page(file_screen_view(shell.state), "csv", Json::object()));
   ASSERT_TRUE(shell.state.message_box);
   EXPECT_EQ(shell.state.message_box->first, "Varnell");
   EXPECT_FALSE(shell.state.message_box->second.empty());
@@ -223,17 +225,17 @@ TEST(ExportPage, WithoutAPickerTheBytesGoToTheHostOrTheUserIsTold) {
   shell.state.host.save_bytes = [&](const std::string& name, std::vector<uint8_t> bytes) {
     handed.emplace_back(name, std::move(bytes));
   };
-  ASSERT_TRUE(export_page(shell.state, "csv", Json::object()));
+  ASSERT_TRUE(export_page(file_screen_view(shell.state), "csv", Json::object()));
   ASSERT_EQ(handed.size(), 1u);
   EXPECT_EQ(handed[0].first.substr(handed[0].first.size() - 4), ".csv");
   EXPECT_EQ(std::string(handed[0].second.begin(), handed[0].second.end()).rfind("Name,Amount", 0), 0u);
-  ASSERT_TRUE(export_page(shell.state, "pdf", print_args(2, "sheet", shell.state.engine)));
+  ASSERT_TRUE(export_page(file_screen_view(shell.state), "pdf", print_args(2, "sheet", shell.state.engine)));
   ASSERT_EQ(handed.size(), 2u);
   EXPECT_EQ(handed[1].first, "Book1.pdf");
   EXPECT_EQ(std::string(handed[1].second.begin(), handed[1].second.begin() + 4), "%PDF");
 
   ExportShell bare(false);
-  EXPECT_FALSE(export_page(bare.state, "html", Json::object()));
+  EXPECT_FALSE(export_page(file_screen_view(bare.state), "html", Json::object()));
   ASSERT_TRUE(bare.state.message_box);
   EXPECT_EQ(bare.state.message_box->second, "Exporting needs a file picker, which this window doesn't have.");
 }
@@ -274,7 +276,7 @@ TEST(ExportPage, ThePdfHasThePagesThePreviewLists) {
   Json preview = engine::engine_execute_text(shell.state.engine, "file.printPreview", args).value();
   const size_t pages = preview["pageList"].size();
   ASSERT_GT(pages, 1u);
-  ASSERT_TRUE(export_page(shell.state, "pdf", args));
+  ASSERT_TRUE(export_page(file_screen_view(shell.state), "pdf", args));
   std::string command = "pdfinfo '" + dir + "/long.pdf' | grep '^Pages:' > '" + dir + "/info.txt'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::string info = file_text(dir + "/info.txt");
@@ -384,31 +386,31 @@ TEST(PrintPreviewCache, OnePreviewPerDocumentVersionAndPrintChoice) {
   };
   Backstage backstage = new_backstage(BackstagePage::Print);
   const Json active = print_args(0, "pageSetup", shell.state.engine);
-  Json pages = print_preview_pages(shell.state, backstage, active);
+  Json pages = print_preview_pages(file_screen_view(shell.state), backstage, active);
   EXPECT_EQ(previews, 1);
   EXPECT_EQ(pages.size(), 1u);
-  for (int i = 0; i < 3; ++i) print_preview_pages(shell.state, backstage, active);
+  for (int i = 0; i < 3; ++i) print_preview_pages(file_screen_view(shell.state), backstage, active);
   EXPECT_EQ(previews, 1) << "an unchanged document and choice reuse the preview";
 
-  print_preview_pages(shell.state, backstage, print_args(0, "sheet", shell.state.engine));
+  print_preview_pages(file_screen_view(shell.state), backstage, print_args(0, "sheet", shell.state.engine));
   EXPECT_EQ(previews, 2);
   shell.set("C3", "new");
-  print_preview_pages(shell.state, backstage, print_args(0, "sheet", shell.state.engine));
-  print_preview_pages(shell.state, backstage, print_args(0, "sheet", shell.state.engine));
+  print_preview_pages(file_screen_view(shell.state), backstage, print_args(0, "sheet", shell.state.engine));
+  print_preview_pages(file_screen_view(shell.state), backstage, print_args(0, "sheet", shell.state.engine));
   EXPECT_EQ(previews, 3) << "an edit makes one new preview";
 
   // A failing preview is cached too and gives no pages.
   Json bad = {{"sheets", "active"}, {"fit", "pageSetup"}, {"range", "not a range"}};
-  EXPECT_TRUE(print_preview_pages(shell.state, backstage, bad).empty());
+  EXPECT_TRUE(print_preview_pages(file_screen_view(shell.state), backstage, bad).empty());
   EXPECT_TRUE(backstage.preview_cache.result.is_null());
-  print_preview_pages(shell.state, backstage, bad);
+  print_preview_pages(file_screen_view(shell.state), backstage, bad);
   EXPECT_EQ(previews, 4);
   EXPECT_FALSE(shell.state.message_box) << "a failed preview says nothing";
 
   // Answers without a page list show an empty preview.
   for (Json answer : {Json(42), Json{{"pages", 3}}, Json{{"pageList", "x"}}}) {
     backstage.preview_cache.result = answer;
-    EXPECT_TRUE(print_preview_pages(shell.state, backstage, bad).empty()) << answer;
+    EXPECT_TRUE(print_preview_pages(file_screen_view(shell.state), backstage, bad).empty()) << answer;
   }
 }
 

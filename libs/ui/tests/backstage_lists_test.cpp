@@ -12,6 +12,7 @@
 #include "interface_fonts.h"
 #include "list_screen.h"
 #include "ui/backstage/backstage_lists.h"
+#include "ui/panel_views.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 
@@ -59,7 +60,7 @@ TEST(BackstageLists, TenThousandFontsLayOutOnlyTheRowsInView) {
   std::vector<std::string> names;
   for (int i = 0; i < 10000; ++i) names.push_back(fmt_name(i));
   ListFrames f;
-  auto build = [&](tk::Ui& ui) { standard_font_list(ui, f.state, "Family 07500", names); };
+  auto build = [&](tk::Ui& ui) { standard_font_list(ui, file_screen_view(f.state), "Family 07500", names); };
   f.frame({}, build);
   f.frame({}, build);
   EXPECT_LT(f.widgets.size(), 40u) << "rows outside the view are not laid out";
@@ -76,7 +77,7 @@ TEST(BackstageLists, TenThousandFontsLayOutOnlyTheRowsInView) {
 
 TEST(BackstageLists, SizesSendOnlyTheSize) {
   ListFrames f;
-  auto build = [&](tk::Ui& ui) { standard_size_list(ui, f.state, 10.5); };
+  auto build = [&](tk::Ui& ui) { standard_size_list(ui, file_screen_view(f.state), 10.5); };
   f.frame({}, build);
   ASSERT_EQ(f.widgets.size(), 11u);
   f.frame(ListFrames::click(f.widgets[10].rect.center()), build);
@@ -89,7 +90,9 @@ TEST(BackstageLists, TheFontAndSizeRowsSelectOnlyTheCurrentValue) {
   for (const auto& [current, selected] : {std::pair<std::string, size_t>{"Arial", 1}, {"arial", 0}, {"Wingdings", 0}}) {
     ListFrames f;
     testing::ListScreen s;
-    EXPECT_EQ(s.frame([&](tk::Ui& ui) { standard_font_list(ui, f.state, current, names); }).highlighted.size(),
+    EXPECT_EQ(s.frame([&](tk::Ui& ui) {
+                 standard_font_list(ui, file_screen_view(f.state), current, names);
+               }).highlighted.size(),
               selected)
         << current;
   }
@@ -97,7 +100,8 @@ TEST(BackstageLists, TheFontAndSizeRowsSelectOnlyTheCurrentValue) {
        {std::pair<double, std::vector<size_t>>{11, {3}}, {24, {10}}, {10.5, {}}, {0, {}}}) {
     ListFrames f;
     testing::ListScreen s;
-    testing::ListFrame frame = s.frame([&](tk::Ui& ui) { standard_size_list(ui, f.state, size); });
+    testing::ListFrame frame =
+        s.frame([&](tk::Ui& ui) { standard_size_list(ui, file_screen_view(f.state), size); });
     EXPECT_EQ(frame.selected_rows(), selected) << size;
     EXPECT_TRUE(s.drew(frame, "8") && s.drew(frame, "24")) << "shortest decimal texts";
   }

@@ -21,6 +21,7 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/frame_passes.h"
+#include "ui/panel_views.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/ui_effects.h"
 
@@ -482,7 +483,7 @@ TEST(InfoPage, ProtectWorkbookUnlocksAsksOrOffersToLock) {
     if (!c.protect.is_null()) {
       ASSERT_TRUE(engine::engine_execute_text(state.engine, "review.protectWorkbook", c.protect)) << c.name;
     }
-    protect_workbook_toggle(state);
+    protect_workbook_toggle(file_screen_view(state));
     if (c.dialog) {
       ASSERT_TRUE(state.dialog) << c.name;
       EXPECT_EQ(state.dialog->id, *c.dialog) << c.name;

@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "interface_fonts.h"
 #include "model/sheet_cells.h"
+#include "ui/panel_views.h"
 #include "ui/panes/chart_pane_sections.h"
 #include "ui/theme/palette.h"
 
@@ -64,7 +65,7 @@ TEST(ChartPaneSections, TitleCommitsOnLeavingTheField) {
     model::Chart chart;
     chart.id = 3;
     chart.title = title;
-    auto build = [&](tk::Ui& ui) { chart_title_section(f.state, ui, chart); };
+    auto build = [&](tk::Ui& ui) { chart_title_section(pane_view(f.state), ui, chart); };
     f.frame({}, build);
     ASSERT_FALSE(f.rects.empty());
     f.frame(SectionFrames::click(f.rects[0].center()), build);
@@ -83,7 +84,7 @@ TEST(ChartPaneSections, ElementBoxesToggle) {
     model::Chart chart;
     chart.id = 8;
     chart.gridlines = true;
-    auto build = [&](tk::Ui& ui) { chart_elements_section(f.state, ui, chart); };
+    auto build = [&](tk::Ui& ui) { chart_elements_section(pane_view(f.state), ui, chart); };
     f.frame({}, build);
     // Both axis title rows follow the boxes, in each frame.
     for (const char* row : {"Horizontal axis title:", "Vertical axis title:"})
@@ -125,7 +126,9 @@ TEST(ChartPaneSections, SeriesRowsFallBackToNumberAndGrey) {
   EXPECT_EQ(rows[0].colour.a, 255) << "drawn fully opaque";
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].index, i);
   // Each series gets its row, named as collected, with its own Fill menu.
-  f.frame({}, [&](tk::Ui& ui) { chart_series_section(f.state, ui, chart, book.get(), 0, *book->theme); });
+  f.frame({}, [&](tk::Ui& ui) {
+    chart_series_section(pane_view(f.state), ui, chart, book.get(), 0, *book->theme);
+  });
   for (const SeriesRowInfo& row : rows) {
     const tk::AccessNode* label = tk::access_node_by_name(f.access, row.name);
     ASSERT_NE(label, nullptr) << row.index;
@@ -149,7 +152,7 @@ TEST(ChartPaneSections, SizeDraftSentWhenTheFieldStops) {
     chart.id = 6;
     chart.anchor.width = c.width;
     chart.anchor.height = 300;
-    auto build = [&](tk::Ui& ui) { chart_size_section(f.state, ui, chart); };
+    auto build = [&](tk::Ui& ui) { chart_size_section(pane_view(f.state), ui, chart); };
     f.frame({}, build);
     ASSERT_GE(f.rects.size(), 2u);
     f.frame(SectionFrames::click(f.rects[0].center()), build);

@@ -19,6 +19,7 @@
 #include "ui/dialogs/window.h"
 #include "ui/dialogs/workbook_templates.h"
 #include "ui/gui_state.h"
+#include "ui/panel_views.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -39,7 +40,7 @@ void run_ok(GuiState& state, const char* id, Json params) {
 TEST(DialogReports, JournalListsTheNewest500) {
   GuiState state = bodies_state();
   for (int i = 0; i < 600; ++i) state.engine.journal.append("cell.set", Json{{"i", i}});
-  std::vector<std::string> lines = journal_report_lines(state);
+  std::vector<std::string> lines = journal_report_lines(dialog_view(state));
   ASSERT_EQ(lines.size(), 500u);
   EXPECT_EQ(lines.front(), "cell.set {\"i\":599}");
   EXPECT_EQ(lines.back(), "cell.set {\"i\":100}");
@@ -116,7 +117,7 @@ TEST(SaveCopy, LeavesTheDocumentAsItWas) {
   state.ui.recent = {original};
   for (const char* format : {"xlsx", "csv"}) {
     std::string copy = (dir / (std::string("Copy.") + format)).string();
-    EXPECT_FALSE(save_copy_to(state, format, copy)) << format;
+    EXPECT_FALSE(save_copy_to(dialog_view(state), format, copy)) << format;
     EXPECT_TRUE(std::filesystem::exists(copy)) << format;
     const engine::Document& doc = state.engine.documents[0];
     ASSERT_TRUE(doc.path);
@@ -124,7 +125,8 @@ TEST(SaveCopy, LeavesTheDocumentAsItWas) {
     EXPECT_TRUE(doc.dirty()) << "the original still lacks the change";
     EXPECT_EQ(state.ui.recent, std::vector<std::string>{original});
   }
-  std::optional<std::string> error = save_copy_to(state, "xlsx", (dir / "missing" / "x.xlsx").string());
+  std::optional<std::string> error =
+      save_copy_to(dialog_view(state), "xlsx", (dir / "missing" / "x.xlsx").string());
   ASSERT_TRUE(error);
   EXPECT_NE(error->find("missing"), std::string::npos) << *error;
   std::filesystem::remove_all(dir);

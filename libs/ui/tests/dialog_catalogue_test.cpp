@@ -12,6 +12,7 @@
 #include "ui/dialogs/catalogue.h"
 #include "ui/dialogs/chart_choices.h"
 #include "ui/gui_state.h"
+#include "ui/panel_views.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -118,7 +119,7 @@ TEST(DialogCatalogue, EveryIdIsKnownAndNoOtherOne) {
   for (bool with_document : {true, false}) {
     for (std::string_view id : kAllIds) {
       GuiState state = catalogue_state(with_document);
-      std::optional<Dialog> dialog = build_dialog(state, id, Json::object());
+      std::optional<Dialog> dialog = build_dialog(dialog_view(state), id, Json::object());
       if (no_dialog.count(id) || (id == "recommendedCharts" && !dialog)) {
         EXPECT_FALSE(dialog) << id;
         continue;
@@ -131,7 +132,7 @@ TEST(DialogCatalogue, EveryIdIsKnownAndNoOtherOne) {
   }
   for (std::string_view unknown : {"Zoom", "noSuchDialog", "", "note", "zoom "}) {
     GuiState state = catalogue_state(true);
-    EXPECT_FALSE(build_dialog(state, unknown, Json::object())) << unknown;
+    EXPECT_FALSE(build_dialog(dialog_view(state), unknown, Json::object())) << unknown;
   }
 }
 
@@ -261,7 +262,7 @@ TEST(DialogCatalogue, FormRecords) {
   };
   for (const Case& c : cases) {
     GuiState state = catalogue_state(true);
-    std::optional<Dialog> dialog = build_dialog(state, c.id, c.params);
+    std::optional<Dialog> dialog = build_dialog(dialog_view(state), c.id, c.params);
     ASSERT_TRUE(dialog) << c.id;
     EXPECT_EQ(dialog->title, c.title) << c.id;
     EXPECT_EQ(dialog->ok_command, c.ok) << c.id;
@@ -272,9 +273,9 @@ TEST(DialogCatalogue, FormRecords) {
 
 TEST(DialogCatalogue, ValuesKeepTheirKeysInByteOrder) {
   GuiState state = catalogue_state(true);
-  EXPECT_EQ(keys_of(build_dialog(state, "series", Json::object())->values),
+  EXPECT_EQ(keys_of(build_dialog(dialog_view(state), "series", Json::object())->values),
             (std::vector<std::string>{"dateUnit", "direction", "step", "type"}));
-  Dialog zoom = *build_dialog(state, "zoom", Json::object());
+  Dialog zoom = *build_dialog(dialog_view(state), "zoom", Json::object());
   set_dialog_field(zoom, "Zeta", 1);
   set_dialog_field(zoom, "alpha", 2);
   EXPECT_EQ(keys_of(zoom.values), (std::vector<std::string>{"Zeta", "alpha", "percent"}));
@@ -282,25 +283,25 @@ TEST(DialogCatalogue, ValuesKeepTheirKeysInByteOrder) {
 
 TEST(DialogCatalogue, FallbacksWithoutADocument) {
   GuiState state = catalogue_state(false);
-  EXPECT_EQ(build_dialog(state, "zoom", Json::object())->values["percent"], 100);
-  EXPECT_EQ(build_dialog(state, "rowHeight", Json::object())->values["height"], 20.0);
-  EXPECT_EQ(build_dialog(state, "goalSeek", Json::object())->values["set"], "");
-  EXPECT_EQ(build_dialog(state, "moveSheet", Json::object())->fields[2].note, "Sheets: ");
-  EXPECT_EQ(build_dialog(state, "columnWidth", Json::object())->values["chars"], 8.43);
-  EXPECT_EQ(build_dialog(state, "renameSheet", Json::object())->values["name"], nullptr);
-  EXPECT_EQ(build_dialog(state, "defineName", Json::object())->values,
+  EXPECT_EQ(build_dialog(dialog_view(state), "zoom", Json::object())->values["percent"], 100);
+  EXPECT_EQ(build_dialog(dialog_view(state), "rowHeight", Json::object())->values["height"], 20.0);
+  EXPECT_EQ(build_dialog(dialog_view(state), "goalSeek", Json::object())->values["set"], "");
+  EXPECT_EQ(build_dialog(dialog_view(state), "moveSheet", Json::object())->fields[2].note, "Sheets: ");
+  EXPECT_EQ(build_dialog(dialog_view(state), "columnWidth", Json::object())->values["chars"], 8.43);
+  EXPECT_EQ(build_dialog(dialog_view(state), "renameSheet", Json::object())->values["name"], nullptr);
+  EXPECT_EQ(build_dialog(dialog_view(state), "defineName", Json::object())->values,
             Json({{"scope", "Workbook"}, {"refersTo", nullptr}}));
-  Json margins = build_dialog(state, "pageSetup", Json::object())->values;
+  Json margins = build_dialog(dialog_view(state), "pageSetup", Json::object())->values;
   EXPECT_EQ(margins, Json({{"left", 0.7},
                            {"right", 0.7},
                            {"top", 0.75},
                            {"bottom", 0.75},
                            {"header", 0.3},
                            {"footer", 0.3}}));
-  std::optional<Dialog> picture = build_dialog(state, "insertPicture", Json::object());
+  std::optional<Dialog> picture = build_dialog(dialog_view(state), "insertPicture", Json::object());
   EXPECT_FALSE(picture->origin);
   EXPECT_EQ(picture->values["at"], "");
-  std::optional<Dialog> solver = build_dialog(state, "solver", Json::object());
+  std::optional<Dialog> solver = build_dialog(dialog_view(state), "solver", Json::object());
   EXPECT_EQ(solver->values["objective"], "");
   EXPECT_EQ(solver->values["newOp"], "<=");
 }
@@ -309,21 +310,22 @@ TEST(DialogCatalogue, PrefillsReadTheDocumentOnce) {
   GuiState state = catalogue_state(true);
   execute_ok(state, "sheet.rename", {{"name", "My Data"}});
   execute_ok(state, "selection.set", {{"range", "A1:B3"}});
-  std::optional<Dialog> name = build_dialog(state, "defineName", Json::object());
+  std::optional<Dialog> name = build_dialog(dialog_view(state), "defineName", Json::object());
   EXPECT_EQ(name->values["refersTo"], "='My Data'!$A$1:$B$3");
   EXPECT_EQ(name->title, "New Name");
-  name = build_dialog(state, "defineName", {{"oldName", "Rate"}, {"scope", "My Data"}, {"comment", 5}});
+  name = build_dialog(dialog_view(state), "defineName",
+                      {{"oldName", "Rate"}, {"scope", "My Data"}, {"comment", 5}});
   EXPECT_EQ(name->title, "Edit Name");
   EXPECT_EQ(name->values["scope"], "My Data");
   EXPECT_FALSE(name->values.contains("comment")) << "a non-text parameter counts as absent";
-  EXPECT_EQ(build_dialog(state, "sparkline", Json::object())->values["range"], "A1:B3");
+  EXPECT_EQ(build_dialog(dialog_view(state), "sparkline", Json::object())->values["range"], "A1:B3");
 
   execute_ok(state, "selection.set", {{"cell", "C7"}});
   execute_ok(state, "view.zoom", {{"percent", 150}});
-  std::optional<Dialog> zoom = build_dialog(state, "zoom", Json::object());
+  std::optional<Dialog> zoom = build_dialog(dialog_view(state), "zoom", Json::object());
   EXPECT_EQ(zoom->values, Json({{"percent", 150}})) << "no preset is chosen";
-  EXPECT_EQ(build_dialog(state, "textToColumns", Json::object())->values["destination"], "C7");
-  EXPECT_EQ(build_dialog(state, "goalSeek", Json::object())->values["set"], "C7");
+  EXPECT_EQ(build_dialog(dialog_view(state), "textToColumns", Json::object())->values["destination"], "C7");
+  EXPECT_EQ(build_dialog(dialog_view(state), "goalSeek", Json::object())->values["set"], "C7");
 }
 
 TEST(DialogCatalogue, ColumnWidthInCharacters) {
@@ -367,12 +369,12 @@ TEST(DialogCatalogue, ZoomPresetSetsPercent) {
   };
   for (const Case& c : cases) {
     GuiState state = catalogue_state(false);
-    Dialog zoom = *build_dialog(state, "zoom", Json::object());
+    Dialog zoom = *build_dialog(dialog_view(state), "zoom", Json::object());
     set_dialog_field(zoom, "preset", c.value);
     EXPECT_EQ(zoom.values, c.values) << c.value.dump();
   }
   GuiState state = catalogue_state(false);
-  Dialog other = *build_dialog(state, "rowHeight", Json::object());
+  Dialog other = *build_dialog(dialog_view(state), "rowHeight", Json::object());
   set_dialog_field(other, "preset", "50");
   EXPECT_FALSE(other.values.contains("percent")) << "only the zoom dialog derives a percentage";
 }
@@ -380,7 +382,7 @@ TEST(DialogCatalogue, ZoomPresetSetsPercent) {
 TEST(DialogCatalogue, CommentTextAndNote) {
   GuiState state = catalogue_state(true);
   execute_ok(state, "review.newNote", {{"text", "remember"}});
-  std::optional<Dialog> note = build_dialog(state, "comment", {{"threaded", false}});
+  std::optional<Dialog> note = build_dialog(dialog_view(state), "comment", {{"threaded", false}});
   EXPECT_EQ(note->id, "note");
   EXPECT_EQ(note->values["text"], "remember");
 }
@@ -402,7 +404,7 @@ TEST(DialogCatalogue, QuickConditionalFormatFields) {
   };
   for (const Case& c : cases) {
     GuiState state = catalogue_state(true);
-    Dialog d = *build_dialog(state, "cfQuick", c.params);
+    Dialog d = *build_dialog(dialog_view(state), "cfQuick", c.params);
     EXPECT_EQ(d.title, c.title);
     EXPECT_EQ(field_ids(d), c.fields) << c.params.dump();
     EXPECT_EQ(d.values["operator"], c.op);
@@ -427,7 +429,7 @@ TEST(DialogCatalogue, ProtectedFileNames) {
   };
   for (const Case& c : cases) {
     GuiState state = catalogue_state(false);
-    Dialog d = *build_dialog(state, "openPassword", c.params);
+    Dialog d = *build_dialog(dialog_view(state), "openPassword", c.params);
     EXPECT_EQ(d.fields[0].note, c.note) << c.params.dump();
     EXPECT_EQ(d.values["password"], "");
   }
@@ -457,7 +459,7 @@ TEST(DialogCatalogue, EveryBodyIsAvailable) {
 
 TEST(DialogCatalogue, SolverStartsFromTheSheetsSavedModel) {
   GuiState state = catalogue_state(true);
-  std::optional<Dialog> fresh = build_dialog(state, "solver", Json::object());
+  std::optional<Dialog> fresh = build_dialog(dialog_view(state), "solver", Json::object());
   EXPECT_EQ(fresh->values, Json({{"objective", "A1"},
                                  {"goal", "max"},
                                  {"value", "0"},
@@ -481,7 +483,7 @@ TEST(DialogCatalogue, SolverStartsFromTheSheetsSavedModel) {
                 {"constraints", {"A1 <= 10"}},
                 {"nonNegative", false}});
     execute_ok(state, "selection.set", {{"cell", "D4"}});
-    std::optional<Dialog> solver = build_dialog(state, "solver", Json::object());
+    std::optional<Dialog> solver = build_dialog(dialog_view(state), "solver", Json::object());
     ASSERT_TRUE(solver);
     const Json& v = solver->values;
     EXPECT_EQ(v["value"], c.shown) << "a saved number is shown as its text";
@@ -494,7 +496,7 @@ TEST(DialogCatalogue, SolverStartsFromTheSheetsSavedModel) {
   }
   // Another sheet has no saved model: the defaults, with its active cell.
   execute_ok(state, "home.insertSheet", Json::object());
-  std::optional<Dialog> other = build_dialog(state, "solver", Json::object());
+  std::optional<Dialog> other = build_dialog(dialog_view(state), "solver", Json::object());
   EXPECT_EQ(other->values["goal"], "max");
   EXPECT_EQ(other->values["constraints"], Json::array());
 }
@@ -504,12 +506,13 @@ TEST(DialogCatalogue, InsertChartChoosesTheFirstEntryOfItsPage) {
   execute_ok(state, "cell.set", {{"cell", "A1"}, {"input", "1"}});
   execute_ok(state, "cell.set", {{"cell", "A2"}, {"input", "2"}});
   execute_ok(state, "selection.set", {{"range", "A1:A2"}});
-  std::optional<Dialog> all = build_dialog(state, "recommendedCharts", {{"tab", "All Charts"}});
+  std::optional<Dialog> all = build_dialog(dialog_view(state), "recommendedCharts", {{"tab", "All Charts"}});
   ASSERT_TRUE(all);
   EXPECT_EQ(all->tab, "All Charts");
   EXPECT_EQ(all->selected, 0u);
   EXPECT_EQ(all->values, Json({{"type", "column"}, {"subtype", ""}}));
-  std::optional<Dialog> lower = build_dialog(state, "recommendedCharts", {{"tab", "all charts"}});
+  std::optional<Dialog> lower =
+      build_dialog(dialog_view(state), "recommendedCharts", {{"tab", "all charts"}});
   EXPECT_EQ(lower->tab, "Recommended Charts");
 
   std::vector<ChartChoice> kinds = chart_choices(*all);
@@ -551,7 +554,7 @@ TEST(DialogCatalogue, InsertChartRecommendationsAsChoices) {
 TEST(DialogCatalogue, SelectDataNeedsAChart) {
   for (Json params : {Json::object(), Json{{"chart", -1}}, Json{{"chart", "0"}}, Json{{"chart", 99}}}) {
     GuiState state = catalogue_state(true);
-    EXPECT_FALSE(build_dialog(state, "selectData", params)) << params.dump();
+    EXPECT_FALSE(build_dialog(dialog_view(state), "selectData", params)) << params.dump();
     ASSERT_TRUE(state.message_box);
     EXPECT_EQ(*state.message_box,
               (std::pair<std::string, std::string>{"Select Data", "Select a chart first."}));
@@ -560,26 +563,26 @@ TEST(DialogCatalogue, SelectDataNeedsAChart) {
 
 TEST(DialogCatalogue, ReportsRunTheirCommandAtOpening) {
   GuiState state = catalogue_state(true);
-  std::optional<Dialog> spelling = build_dialog(state, "spelling", Json::object());
+  std::optional<Dialog> spelling = build_dialog(dialog_view(state), "spelling", Json::object());
   ASSERT_TRUE(spelling && spelling->result);
   GuiState none = catalogue_state(false);
-  spelling = build_dialog(none, "spelling", Json::object());
+  spelling = build_dialog(dialog_view(none), "spelling", Json::object());
   ASSERT_TRUE(spelling->result);
   EXPECT_TRUE(spelling->result->contains("error")) << "a failure is kept as an error object";
-  std::optional<Dialog> stats = build_dialog(none, "statistics", Json::object());
+  std::optional<Dialog> stats = build_dialog(dialog_view(none), "statistics", Json::object());
   EXPECT_FALSE(stats->result) << "a failing report command leaves no result";
 }
 
 TEST(DialogCatalogue, AnalysisToolStartingValues) {
   GuiState state = catalogue_state(true);
   execute_ok(state, "selection.set", {{"range", "B2:C9"}});
-  Dialog plain = *build_dialog(state, "analysisToolPak", {{"tool", "nope"}});
+  Dialog plain = *build_dialog(dialog_view(state), "analysisToolPak", {{"tool", "nope"}});
   EXPECT_EQ(plain.values, Json({{"tool", ""}, {"pick", "nope"}}));
-  Dialog regression = *build_dialog(state, "analysisToolPak", {{"tool", "regression"}});
+  Dialog regression = *build_dialog(dialog_view(state), "analysisToolPak", {{"tool", "regression"}});
   EXPECT_EQ(regression.values["tool"], "regression");
   EXPECT_EQ(regression.values["inputY"], "B2:C9");
   EXPECT_EQ(regression.values["confidence"], "95");
-  Dialog histogram = *build_dialog(state, "analysisToolPak", {{"tool", "histogram"}});
+  Dialog histogram = *build_dialog(dialog_view(state), "analysisToolPak", {{"tool", "histogram"}});
   EXPECT_EQ(histogram.values["range"], "B2:C9");
   EXPECT_EQ(histogram.values["inputY"], "");
   EXPECT_EQ(histogram.values["outputTo"], "newSheet");
@@ -639,11 +642,12 @@ TEST(DataValidationDialog, FieldsFollowTypeAndOperator) {
 
 TEST(DataValidationDialog, ValuesFromTheRuleAtTheActiveCell) {
   GuiState state = catalogue_state(true);
-  EXPECT_EQ(build_dialog(state, "dataValidation", Json::object())->values, Json({{"type", "list"},
-                                                                                 {"operator", "between"},
-                                                                                 {"ignoreBlank", true},
-                                                                                 {"dropdown", true},
-                                                                                 {"errorStyle", "stop"}}));
+  EXPECT_EQ(build_dialog(dialog_view(state), "dataValidation", Json::object())->values,
+            Json({{"type", "list"},
+                  {"operator", "between"},
+                  {"ignoreBlank", true},
+                  {"dropdown", true},
+                  {"errorStyle", "stop"}}));
   engine::Document& doc = state.engine.documents[0];
   model::Workbook book = *doc.workbook;
   model::Validation rule;
@@ -656,7 +660,7 @@ TEST(DataValidationDialog, ValuesFromTheRuleAtTheActiveCell) {
   book.sheets[0].mut().validations.push_back(rule);
   doc.workbook = std::make_shared<const model::Workbook>(std::move(book));
   doc.selection = engine::selection_at({2, 2});
-  Json values = build_dialog(state, "dataValidation", Json::object())->values;
+  Json values = build_dialog(dialog_view(state), "dataValidation", Json::object())->values;
   EXPECT_EQ(values["type"], "whole");
   EXPECT_EQ(values["operator"], "greaterOrEqual");
   EXPECT_EQ(values["formula1"], "10");
@@ -664,7 +668,7 @@ TEST(DataValidationDialog, ValuesFromTheRuleAtTheActiveCell) {
   EXPECT_EQ(values["errorStyle"], "warning");
   EXPECT_EQ(values["errorMessage"], "Too small");
   doc.selection = engine::selection_at({0, 0});
-  EXPECT_EQ(build_dialog(state, "dataValidation", Json::object())->values["type"], "list");
+  EXPECT_EQ(build_dialog(dialog_view(state), "dataValidation", Json::object())->values["type"], "list");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "ui/frame_passes.h"
 #include "ui/grid/grid_state.h"
 #include "ui/gui_state.h"
+#include "ui/panel_views.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -108,7 +109,7 @@ TEST(DialogWindow, ParameterRewrites) {
 TEST(DialogWindow, ConfirmRunsTheCommandOrStaysOpen) {
   GuiState state = window_state();
   // Success closes and the zoom applies.
-  Dialog zoom = *build_dialog(state, "zoom", Json::object());
+  Dialog zoom = *build_dialog(dialog_view(state), "zoom", Json::object());
   set_dialog_field(zoom, "preset", "75");
   bool keep_open = true;
   confirm_dialog(state, zoom, keep_open);
@@ -116,7 +117,7 @@ TEST(DialogWindow, ConfirmRunsTheCommandOrStaysOpen) {
   EXPECT_EQ(state.engine.documents[0].workbook->sheets[0]->zoom, 75);
   // Failure keeps the dialog open with its values and shows the error
   // without the command id.
-  Dialog height = *build_dialog(state, "rowHeight", Json::object());
+  Dialog height = *build_dialog(dialog_view(state), "rowHeight", Json::object());
   height.values["height"] = -5.0;
   keep_open = true;
   confirm_dialog(state, height, keep_open);
@@ -127,14 +128,14 @@ TEST(DialogWindow, ConfirmRunsTheCommandOrStaysOpen) {
   EXPECT_EQ(state.message_box->second.find("home.rowHeight"), std::string::npos) << state.message_box->second;
   // No OK command: closes without running anything.
   state.message_box.reset();
-  Dialog about = *build_dialog(state, "about", Json::object());
+  Dialog about = *build_dialog(dialog_view(state), "about", Json::object());
   keep_open = true;
   confirm_dialog(state, about, keep_open);
   EXPECT_FALSE(keep_open);
   EXPECT_FALSE(state.message_box);
   // A refused series stop keeps the dialog open and runs nothing.
   size_t journal = state.engine.journal.size();
-  Dialog series = *build_dialog(state, "series", Json::object());
+  Dialog series = *build_dialog(dialog_view(state), "series", Json::object());
   series.values["stop"] = "ten";
   keep_open = true;
   confirm_dialog(state, series, keep_open);
@@ -146,28 +147,28 @@ TEST(DialogWindow, ConfirmRunsTheCommandOrStaysOpen) {
 TEST(DialogWindow, ChainOfDialogs) {
   GuiState state = window_state();
   // Nothing new opened: kept open goes back, closed lets the parent return.
-  Dialog child = *build_dialog(state, "goToSpecial", Json::object());
-  child.parent = std::make_unique<Dialog>(*build_dialog(state, "zoom", Json::object()));
+  Dialog child = *build_dialog(dialog_view(state), "goToSpecial", Json::object());
+  child.parent = std::make_unique<Dialog>(*build_dialog(dialog_view(state), "zoom", Json::object()));
   settle_dialog(state, std::move(child), false);
   ASSERT_TRUE(state.dialog);
   EXPECT_EQ(state.dialog->id, "zoom");
   state.dialog.reset();
-  settle_dialog(state, *build_dialog(state, "series", Json::object()), true);
+  settle_dialog(state, *build_dialog(dialog_view(state), "series", Json::object()), true);
   EXPECT_EQ(state.dialog->id, "series");
 
   // A dialog opened meanwhile takes the one that stays open as its parent.
-  state.dialog = build_dialog(state, "goToSpecial", Json::object());
-  settle_dialog(state, *build_dialog(state, "sort", Json::object()), true);
+  state.dialog = build_dialog(dialog_view(state), "goToSpecial", Json::object());
+  settle_dialog(state, *build_dialog(dialog_view(state), "sort", Json::object()), true);
   ASSERT_TRUE(state.dialog->parent);
   EXPECT_EQ(state.dialog->parent->id, "sort");
   // Go To never becomes a parent.
-  state.dialog = build_dialog(state, "goToSpecial", Json::object());
-  settle_dialog(state, *build_dialog(state, "goTo", Json::object()), true);
+  state.dialog = build_dialog(dialog_view(state), "goToSpecial", Json::object());
+  settle_dialog(state, *build_dialog(dialog_view(state), "goTo", Json::object()), true);
   EXPECT_FALSE(state.dialog->parent);
   // A closing dialog hands its parent on to the new one.
-  state.dialog = build_dialog(state, "zoom", Json::object());
-  Dialog solver = *build_dialog(state, "solver", Json::object());
-  solver.parent = std::make_unique<Dialog>(*build_dialog(state, "sort", Json::object()));
+  state.dialog = build_dialog(dialog_view(state), "zoom", Json::object());
+  Dialog solver = *build_dialog(dialog_view(state), "solver", Json::object());
+  solver.parent = std::make_unique<Dialog>(*build_dialog(dialog_view(state), "sort", Json::object()));
   settle_dialog(state, std::move(solver), false);
   ASSERT_TRUE(state.dialog->parent);
   EXPECT_EQ(state.dialog->parent->id, "sort");

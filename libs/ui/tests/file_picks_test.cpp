@@ -16,6 +16,7 @@
 #include "ui/dialogs/dialog.h"
 #include "ui/documents.h"
 #include "ui/file_picks.h"
+#include "ui/panel_views.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -72,8 +73,9 @@ TEST(FilePicks, SavesWaitForTheAnswerThenHappenInItsFrame) {
   };
   const Case cases[] = {
       {"save as", [](PickShell& s) { open_dialog(s.state, "saveAs", Json::object()); }, "book", "book.xlsx"},
-      {"export", [](PickShell& s) { EXPECT_FALSE(export_page(s.state, "csv", Json::object())); }, "out",
-       "out.csv"},
+      {"export",
+       [](PickShell& s) { EXPECT_FALSE(export_page(file_screen_view(s.state), "csv", Json::object())); },
+       "out", "out.csv"},
       {"save a copy",
        [](PickShell& s) {
          open_dialog(s.state, "saveCopy", Json{{"format", "csv"}});

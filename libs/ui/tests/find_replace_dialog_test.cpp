@@ -15,6 +15,7 @@
 #include "ui/dialogs/window.h"
 #include "ui/frame_passes.h"
 #include "ui/gui_state.h"
+#include "ui/panel_views.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -95,14 +96,14 @@ TEST(FindReplaceDialog, ResultLabels) {
 TEST(FindReplaceDialog, FindAllListsEveryMatchAndRowsActivateTheirSheet) {
   GuiState state = fruit_state();
   Dialog dialog = find_dialog(state, {{"what", "apple"}, {"within", "workbook"}});
-  run_find_replace_action(state, dialog, FindReplaceAction::FindAll);
+  run_find_replace_action(dialog_view(state), dialog, FindReplaceAction::FindAll);
   ASSERT_TRUE(dialog.result);
   const Json& rows = (*dialog.result)["results"];
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(find_result_label(rows[2]), "Sheet2  C3  apple pie");
   EXPECT_FALSE(state.message_box);
 
-  go_to_find_result(state, rows[2]);
+  go_to_find_result(dialog_view(state), rows[2]);
   EXPECT_EQ(active_sheet_name(state), "Sheet2");
   const engine::Document* doc = engine::active_document_or_null(state.engine);
   EXPECT_EQ(doc->selection.active, (core::CellRef{2, 2}));
@@ -111,13 +112,13 @@ TEST(FindReplaceDialog, FindAllListsEveryMatchAndRowsActivateTheirSheet) {
   // Only the active sheet when the box is unchecked; match case narrows further.
   find_run_ok(state, "sheet.activate", {{"sheet", "Sheet1"}});
   dialog.values["within"] = "sheet";
-  run_find_replace_action(state, dialog, FindReplaceAction::FindAll);
+  run_find_replace_action(dialog_view(state), dialog, FindReplaceAction::FindAll);
   ASSERT_TRUE(dialog.result);
   EXPECT_EQ((*dialog.result)["results"].size(), 2u);
 
   // A failed Find All drops the earlier list and says nothing.
   dialog.values["what"] = "no such fruit";
-  run_find_replace_action(state, dialog, FindReplaceAction::FindAll);
+  run_find_replace_action(dialog_view(state), dialog, FindReplaceAction::FindAll);
   EXPECT_FALSE(dialog.result);
   EXPECT_FALSE(state.message_box);
 }
@@ -125,14 +126,14 @@ TEST(FindReplaceDialog, FindAllListsEveryMatchAndRowsActivateTheirSheet) {
 TEST(FindReplaceDialog, FindNextMovesOrSaysWhyNot) {
   GuiState state = fruit_state();
   Dialog dialog = find_dialog(state, {{"what", "apple"}});
-  run_find_replace_action(state, dialog, FindReplaceAction::FindNext);
+  run_find_replace_action(dialog_view(state), dialog, FindReplaceAction::FindNext);
   EXPECT_EQ(engine::active_document_or_null(state.engine)->selection.active, (core::CellRef{1, 1}));
   EXPECT_TRUE(state.grid_requests.reveal_selection);
   EXPECT_FALSE(state.message_box);
 
   state.grid_requests.reveal_selection = false;
   dialog.values["what"] = "kiwi";
-  run_find_replace_action(state, dialog, FindReplaceAction::FindNext);
+  run_find_replace_action(dialog_view(state), dialog, FindReplaceAction::FindNext);
   ASSERT_TRUE(state.message_box);
   EXPECT_EQ(state.message_box->first, "Find and Replace");
   EXPECT_EQ(state.message_box->second, "We couldn't find what you were looking for: kiwi");
@@ -142,7 +143,7 @@ TEST(FindReplaceDialog, FindNextMovesOrSaysWhyNot) {
 TEST(FindReplaceDialog, ReplaceAllToastsTheCountAlsoForNone) {
   GuiState state = fruit_state();
   Dialog dialog = find_dialog(state, {{"what", "apple"}, {"with", "pear"}, {"within", "workbook"}});
-  run_find_replace_action(state, dialog, FindReplaceAction::ReplaceAll);
+  run_find_replace_action(dialog_view(state), dialog, FindReplaceAction::ReplaceAll);
   ASSERT_TRUE(state.toast);
   EXPECT_EQ(state.toast->first, "All done. We made 3 replacements.");
   EXPECT_GT(state.toast->second, 0);
@@ -150,7 +151,7 @@ TEST(FindReplaceDialog, ReplaceAllToastsTheCountAlsoForNone) {
   EXPECT_EQ(cell_text(state, "Sheet2", "C3"), "pear pie");
 
   state.toast.reset();
-  run_find_replace_action(state, dialog, FindReplaceAction::ReplaceAll);
+  run_find_replace_action(dialog_view(state), dialog, FindReplaceAction::ReplaceAll);
   ASSERT_TRUE(state.toast);
   EXPECT_EQ(state.toast->first, "All done. We made 0 replacements.");
   EXPECT_FALSE(state.message_box);
@@ -159,12 +160,12 @@ TEST(FindReplaceDialog, ReplaceAllToastsTheCountAlsoForNone) {
 TEST(FindReplaceDialog, ReplaceChangesTheActiveMatchThenFindsTheNext) {
   GuiState state = fruit_state();
   Dialog dialog = find_dialog(state, {{"what", "apple"}, {"with", "plum"}});
-  run_find_replace_action(state, dialog, FindReplaceAction::Replace);
+  run_find_replace_action(dialog_view(state), dialog, FindReplaceAction::Replace);
   EXPECT_EQ(cell_text(state, "Sheet1", "A1"), "plum");
   EXPECT_EQ(cell_text(state, "Sheet1", "B2"), "Pineapple") << "only the active cell";
   EXPECT_EQ(engine::active_document_or_null(state.engine)->selection.active, (core::CellRef{1, 1}));
   // The last match replaced, the find that follows has none: no message.
-  run_find_replace_action(state, dialog, FindReplaceAction::Replace);
+  run_find_replace_action(dialog_view(state), dialog, FindReplaceAction::Replace);
   EXPECT_EQ(cell_text(state, "Sheet1", "B2"), "Pineplum");
   EXPECT_FALSE(state.message_box);
   EXPECT_FALSE(state.toast);
@@ -176,7 +177,7 @@ TEST(FindReplaceDialog, RefusedReplaceIsShown) {
   state.engine.documents.clear();
   for (FindReplaceAction action : {FindReplaceAction::Replace, FindReplaceAction::ReplaceAll}) {
     state.message_box.reset();
-    run_find_replace_action(state, dialog, action);
+    run_find_replace_action(dialog_view(state), dialog, action);
     ASSERT_TRUE(state.message_box);
     EXPECT_EQ(state.message_box->first, "Find and Replace");
     EXPECT_FALSE(state.message_box->second.empty());

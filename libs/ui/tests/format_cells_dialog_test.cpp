@@ -17,6 +17,7 @@
 #include "ui/dialogs/bodies/number_page.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/gui_state.h"
+#include "ui/panel_views.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -314,7 +315,7 @@ TEST(NumberPage, CodeLengthLimitCountsCharacters) {
 struct FormatRecorder {
   std::vector<std::pair<std::string, Json>> calls;
   GuiCommandRunner runner() {
-    return [this](GuiState&, std::string_view id, Json params) -> engine::CommandResult {
+    return [this](std::string_view id, Json params) -> engine::CommandResult {
       calls.emplace_back(std::string(id), std::move(params));
       return Json::object();
     };
@@ -354,7 +355,8 @@ TEST(FormatCells, OkSendsOnlyWhatChanged) {
     model::Style edited = opened;
     c.edit(edited);
     FormatRecorder rec;
-    EXPECT_TRUE(confirm_format_cells(state, format_dialog(opened, edited), rec.runner())) << c.what;
+    EXPECT_TRUE(confirm_format_cells(dialog_view(state), format_dialog(opened, edited), rec.runner()))
+        << c.what;
     if (c.sent.is_null()) {
       EXPECT_TRUE(rec.calls.empty()) << c.what;
       continue;
@@ -389,7 +391,7 @@ TEST(FormatCells, UnreadableEditFallsBackToTheOpenedStyle) {
     d.values["style"] = edited;
     EXPECT_EQ(format_cells_working_style(d.values), opened) << edited.dump();
     FormatRecorder rec;
-    EXPECT_TRUE(confirm_format_cells(state, d, rec.runner()));
+    EXPECT_TRUE(confirm_format_cells(dialog_view(state), d, rec.runner()));
     EXPECT_TRUE(rec.calls.empty()) << edited.dump() << " sent " << rec.calls[0].second.dump();
   }
   EXPECT_EQ(format_cells_working_style(Json{{"style0", 1}, {"style", 2}}), model::Style());
@@ -401,7 +403,7 @@ TEST(FormatCells, TooLongCodeIsRefused) {
   model::Style edited;
   edited.num_fmt = core::SharedText(std::string(256, '0'));
   FormatRecorder rec;
-  EXPECT_FALSE(confirm_format_cells(state, format_dialog(opened, edited), rec.runner()));
+  EXPECT_FALSE(confirm_format_cells(dialog_view(state), format_dialog(opened, edited), rec.runner()));
   EXPECT_TRUE(rec.calls.empty());
   ASSERT_TRUE(state.message_box);
   EXPECT_EQ(state.message_box->second, "The number format is too long: at most 255 characters.");

@@ -14,6 +14,7 @@
 #include "ui/dialogs/catalogue.h"
 #include "ui/frame_passes.h"
 #include "ui/gui_state.h"
+#include "ui/panel_views.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -63,7 +64,7 @@ struct Recorder {
   std::vector<std::pair<std::string, Json>> calls;
   engine::CommandResult answer = Json::object();
   GuiCommandRunner runner() {
-    return [this](GuiState&, std::string_view id, Json params) {
+    return [this](std::string_view id, Json params) {
       calls.emplace_back(std::string(id), std::move(params));
       return answer;
     };
@@ -81,7 +82,7 @@ TEST(GoalSeekDialog, SendsTheTypedCellsAndTheParsedTarget) {
   Recorder recorder;
   recorder.answer = Json{{"value", 3.5}, {"converged", true}};
   Json values = {{"set", "B5"}, {"to", " 12.5 "}, {"changing", "B2"}};
-  EXPECT_TRUE(confirm_goal_seek(state, values, recorder.runner()));
+  EXPECT_TRUE(confirm_goal_seek(dialog_view(state), values, recorder.runner()));
   ASSERT_EQ(recorder.calls.size(), 1u);
   EXPECT_EQ(recorder.calls[0].first, "data.goalSeek");
   EXPECT_EQ(recorder.calls[0].second, (Json{{"set", "B5"}, {"to", 12.5}, {"changing", "B2"}}));
@@ -91,7 +92,7 @@ TEST(GoalSeekDialog, SendsTheTypedCellsAndTheParsedTarget) {
 
   // An answer without "value" says null; wrong types of the inputs read as empty.
   recorder.answer = Json::object();
-  EXPECT_TRUE(confirm_goal_seek(state, {{"set", 5}, {"to", "0"}}, recorder.runner()));
+  EXPECT_TRUE(confirm_goal_seek(dialog_view(state), {{"set", 5}, {"to", "0"}}, recorder.runner()));
   EXPECT_EQ(recorder.calls[1].second, (Json{{"set", ""}, {"to", 0.0}, {"changing", ""}}));
   EXPECT_EQ(state.toast->first, "Goal Seeking found a solution: null");
 }
@@ -100,7 +101,8 @@ TEST(GoalSeekDialog, RefusesATargetThatIsNoNumberAndKeepsOpenOnFailure) {
   for (Json to : {Json("abc"), Json("12,5"), Json(""), Json("1e400"), Json(7)}) {
     GuiState state = goal_state();
     Recorder recorder;
-    EXPECT_FALSE(confirm_goal_seek(state, {{"set", "A1"}, {"to", to}, {"changing", "A2"}}, recorder.runner()))
+    EXPECT_FALSE(confirm_goal_seek(dialog_view(state), {{"set", "A1"}, {"to", to}, {"changing", "A2"}},
+                                   recorder.runner()))
         << to.dump();
     EXPECT_TRUE(recorder.calls.empty()) << "nothing is sought for " << to.dump();
     ASSERT_TRUE(state.message_box);
@@ -110,7 +112,8 @@ TEST(GoalSeekDialog, RefusesATargetThatIsNoNumberAndKeepsOpenOnFailure) {
   GuiState state = goal_state();
   Recorder recorder;
   recorder.answer = engine::invalid_params_error("data.goalSeek", "Cell A1 must contain a formula.");
-  EXPECT_FALSE(confirm_goal_seek(state, {{"set", "A1"}, {"to", "1"}, {"changing", "A2"}}, recorder.runner()));
+  EXPECT_FALSE(confirm_goal_seek(dialog_view(state), {{"set", "A1"}, {"to", "1"}, {"changing", "A2"}},
+                                 recorder.runner()));
   ASSERT_TRUE(state.message_box);
   EXPECT_EQ(state.message_box->first, "Goal Seek");
   EXPECT_EQ(state.message_box->second, "Cell A1 must contain a formula.");
@@ -125,8 +128,8 @@ TEST(GoalSeekDialog, TheSeparatorInForceIsUsed) {
   comma.group_separator = U'.';
   core::set_locale(comma);
   Recorder recorder;
-  bool closed =
-      confirm_goal_seek(state, {{"set", "A1"}, {"to", "12,5"}, {"changing", "A2"}}, recorder.runner());
+  bool closed = confirm_goal_seek(dialog_view(state), {{"set", "A1"}, {"to", "12,5"}, {"changing", "A2"}},
+                                  recorder.runner());
   core::set_locale(before);
   EXPECT_TRUE(closed);
   ASSERT_EQ(recorder.calls.size(), 1u);

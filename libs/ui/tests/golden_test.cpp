@@ -32,6 +32,7 @@
 #include "ui/gui_state.h"
 #include "ui/icon_registry.h"
 #include "ui/icons/icon_paint.h"
+#include "ui/panel_views.h"
 #include "ui/print_dialog/print_dialog.h"
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
@@ -399,11 +400,12 @@ TEST_P(Goldens, PrintPageOfTheSalesSample) {
   state.print.printer = "Office";
   Backstage backstage = new_backstage(BackstagePage::Print);
   const nlohmann::json args = {{"sheets", "active"}, {"fit", "pageSetup"}};
-  const nlohmann::json& pages = print_preview_pages(state, backstage, args);
+  const FileScreenView screen = file_screen_view(state);
+  const nlohmann::json& pages = print_preview_pages(screen, backstage, args);
   ASSERT_FALSE(pages.empty());
   bool close = false;
   PixelImage img = render(dark, ppp, {760, 640}, [&](tk::Ui& ui) {
-    PrintPage page{state, backstage, desktop::Language::en, args, pages, close};
+    PrintPage page{screen, backstage, desktop::Language::en, args, pages, close};
     print_page_columns(ui, page);
   });
   compare_with_golden(img, "print_page" + suffix());

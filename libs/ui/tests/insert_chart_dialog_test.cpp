@@ -10,6 +10,7 @@
 #include "model/workbook.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/gui_state.h"
+#include "ui/panel_views.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -78,7 +79,7 @@ struct InsertChartRecorder {
   std::vector<std::pair<std::string, Json>> calls;
   engine::CommandResult answer = Json::object();
   GuiCommandRunner runner() {
-    return [this](GuiState&, std::string_view id, Json params) {
+    return [this](std::string_view id, Json params) {
       calls.emplace_back(std::string(id), std::move(params));
       return answer;
     };
@@ -101,7 +102,7 @@ TEST(InsertChartDialog, InsertingSelectsTheNewChartOrShowsTheRefusal) {
     Dialog dialog = new_plain_dialog("recommendedCharts", "Insert Chart", Json{{"type", "line"}});
     InsertChartRecorder recorder;
     recorder.answer = answer;
-    EXPECT_TRUE(confirm_insert_chart(state, dialog, recorder.runner()));
+    EXPECT_TRUE(confirm_insert_chart(dialog_view(state), dialog, recorder.runner()));
     ASSERT_EQ(recorder.calls.size(), 1u);
     EXPECT_EQ(recorder.calls[0].second, (Json{{"type", "line"}, {"subtype", nullptr}}));
     EXPECT_EQ(state.selected_chart, selected) << answer.dump();
@@ -110,7 +111,7 @@ TEST(InsertChartDialog, InsertingSelectsTheNewChartOrShowsTheRefusal) {
   Dialog dialog = new_plain_dialog("recommendedCharts", "Insert Chart", Json::object());
   InsertChartRecorder recorder;
   recorder.answer = engine::invalid_params_error("insert.chart", "Select a range with data first.");
-  EXPECT_FALSE(confirm_insert_chart(state, dialog, recorder.runner()));
+  EXPECT_FALSE(confirm_insert_chart(dialog_view(state), dialog, recorder.runner()));
   ASSERT_TRUE(state.message_box);
   EXPECT_EQ(*state.message_box,
             (std::pair<std::string, std::string>{"Insert Chart", "Select a range with data first."}));

@@ -11,6 +11,7 @@
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/grid/grid_state.h"
 #include "ui/gui_state.h"
+#include "ui/panel_views.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -87,21 +88,21 @@ TEST(InsertFunctionDialog, InsertedTextFollowsLanguageNamesAndTheOpenFormula) {
   FunctionShell shell;
   GuiState& state = shell.state;
   const FunctionChoice& sum = choice_named("SUM");
-  EXPECT_EQ(inserted_function_text(state, sum, false), "=SUM(");
-  EXPECT_EQ(inserted_function_text(state, sum, true), "=SUMA(");
+  EXPECT_EQ(inserted_function_text(dialog_view(state), sum, false), "=SUM(");
+  EXPECT_EQ(inserted_function_text(dialog_view(state), sum, true), "=SUMA(");
 
   state.grid.edit.emplace();
   state.grid.edit->text = "=A1+";
-  EXPECT_EQ(inserted_function_text(state, sum, false), "=A1+SUM(");
+  EXPECT_EQ(inserted_function_text(dialog_view(state), sum, false), "=A1+SUM(");
   state.grid.edit->text = "plain text";
-  EXPECT_EQ(inserted_function_text(state, sum, false), "=SUM(") << "a text entry is replaced";
+  EXPECT_EQ(inserted_function_text(dialog_view(state), sum, false), "=SUM(") << "a text entry is replaced";
   state.grid.edit.reset();
 
   // A defined name spelled like the Spanish name keeps the English call.
   ASSERT_TRUE(engine::engine_execute_text(state.engine, "formulas.defineName",
                                           {{"name", "suma"}, {"refersTo", "=Sheet1!$A$1"}}));
-  EXPECT_EQ(inserted_function_text(state, sum, true), "=SUM(");
-  EXPECT_EQ(inserted_function_text(state, choice_named("AVERAGE"), true), "=PROMEDIO(");
+  EXPECT_EQ(inserted_function_text(dialog_view(state), sum, true), "=SUM(");
+  EXPECT_EQ(inserted_function_text(dialog_view(state), choice_named("AVERAGE"), true), "=PROMEDIO(");
 }
 
 tk::Event function_key(tk::Key k) { return tk::KeyEvent{k, std::nullopt, true, false, {}}; }

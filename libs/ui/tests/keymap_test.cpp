@@ -24,6 +24,7 @@
 #include "ui/keymap/key_to_command.h"
 #include "ui/keymap/shortcut_command.h"
 #include "ui/keymap/shortcut_table.h"
+#include "ui/panel_views.h"
 
 namespace ui {
 namespace {
@@ -301,7 +302,7 @@ TEST(KeyboardShortcuts, EveryChordNamesACatalogueCommandOrADialog) {
     // A dialog whose body is still to come is known all the same: it says
     // so in a message box.
     Json p = params.empty() ? Json::object() : Json::parse(params);
-    if (!build_dialog(state, id, p)) bad.insert(fmt::format("{}: no dialog {}", chord, id));
+    if (!build_dialog(dialog_view(state), id, p)) bad.insert(fmt::format("{}: no dialog {}", chord, id));
   };
   for (size_t k = 0; k < tk::kKeyCount; ++k) {
     const Key key = Key(k);

@@ -18,6 +18,7 @@
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
+#include "ui/panel_views.h"
 #include "ui/paper_view/header_footer_bands.h"
 #include "ui/paper_view/header_footer_edit.h"
 #include "ui/paper_view/page_layout_cache.h"
@@ -238,7 +239,7 @@ struct EditFixture {
     return *engine::active_document_or_null(state.engine)->workbook->sheets[0];
   }
   void begin(uint64_t row, uint64_t col, uint8_t section, bool footer) {
-    begin_header_footer_edit(state, 0, sheet(), row, col, section, footer);
+    begin_header_footer_edit(paper_view(state), 0, sheet(), row, col, section, footer);
   }
   std::array<std::string, 3>& sections() { return state.grid.page_view.header_footer_edit->sections; }
 };
@@ -284,7 +285,7 @@ TEST(HeaderFooterEdit, CommitsOnlyWhatChangedInStoredForm) {
       EXPECT_EQ(f.sections()[1], "&[Picture] logo");
     }
     if (c.change) f.sections() = c.typed;
-    commit_header_footer_edit(f.state);
+    commit_header_footer_edit(paper_view(f.state));
     EXPECT_FALSE(f.state.grid.page_view.header_footer_edit);
     EXPECT_EQ(f.state.ui.ribbon_tab, "Data") << "the tab comes back";
     if (!c.sent) {
@@ -329,14 +330,14 @@ TEST(HeaderFooterEdit, FieldsGoInAtTheCaretAndEscapeSendsNothing) {
   f.begin(0, 0, 1, false);
   EXPECT_EQ(f.state.grid.page_view.header_footer_edit->saved_ribbon_tab, "Home");
   f.state.grid.page_view.header_footer_edit->caret = 99;  // beyond the end
-  insert_header_footer_field(f.state, "&[Page]");
+  insert_header_footer_field(paper_view(f.state), "&[Page]");
   EXPECT_EQ(f.sections()[1], "Abc&[Page]");
   EXPECT_EQ(f.state.grid.page_view.header_footer_edit->caret, 10u);
   f.state.grid.page_view.header_footer_edit->caret = 1;
-  insert_header_footer_field(f.state, "&[Tab]");
+  insert_header_footer_field(paper_view(f.state), "&[Tab]");
   EXPECT_EQ(f.sections()[1], "A&[Tab]bc&[Page]");
   EXPECT_EQ(f.state.grid.page_view.header_footer_edit->pending_caret, 7u);
-  leave_header_footer_mode(f.state);
+  leave_header_footer_mode(paper_view(f.state));
   EXPECT_TRUE(f.sent.empty());
   EXPECT_EQ(f.sheet().print.header, "&CAbc");
   EXPECT_EQ(f.state.ui.ribbon_tab, "Home");
@@ -349,15 +350,15 @@ TEST(HeaderFooterEdit, MovesBetweenBandsAndReopensAfterAnOption) {
   f.begin(0, 0, 0, false);  // another section of the same band: no commit
   EXPECT_TRUE(f.sent.empty());
   EXPECT_EQ(f.state.grid.page_view.header_footer_edit->section, 0);
-  go_to_header_or_footer(f.state, true);  // commits the header first
+  go_to_header_or_footer(paper_view(f.state), true);  // commits the header first
   ASSERT_EQ(f.sent.size(), 1u);
   EXPECT_EQ(f.sent[0].second, (Json{{"sheet", 0}, {"header", "&CHead&Rright"}}));
   ASSERT_TRUE(f.state.grid.page_view.header_footer_edit);
   EXPECT_TRUE(f.state.grid.page_view.header_footer_edit->footer);
   EXPECT_EQ(f.sections()[1], "Foot");
-  go_to_header_or_footer(f.state, true);  // already there
+  go_to_header_or_footer(paper_view(f.state), true);  // already there
   EXPECT_EQ(f.sent.size(), 1u);
-  edit_header_footer(f.state, "differentFirst", true);
+  edit_header_footer(paper_view(f.state), "differentFirst", true);
   ASSERT_EQ(f.sent.size(), 2u);
   EXPECT_EQ(f.sent[1].second, (Json{{"sheet", 0}, {"differentFirst", true}}));
   ASSERT_TRUE(f.state.grid.page_view.header_footer_edit);
@@ -374,7 +375,7 @@ TEST(HeaderFooterEdit, ACellEditIsCommittedFirstAndARefusalKeepsItOpen) {
   EXPECT_FALSE(f.state.grid.edit);
   EXPECT_TRUE(f.state.grid.page_view.header_footer_edit);
   EXPECT_EQ(model::value_ref_at(f.sheet(), 0, 0)->as_number(), 42);
-  leave_header_footer_mode(f.state);
+  leave_header_footer_mode(paper_view(f.state));
   // A protected sheet refuses the entry.
   model::Workbook locked = workbook_with_header("&CHead");
   model::sheet_mut(locked, 0)->protection = model::SheetProtection{};
@@ -396,9 +397,9 @@ TEST(HeaderFooterEdit, ALongStoredTextOpensReadOnlyAndKeepsItsTail) {
   EXPECT_TRUE(f.state.grid.page_view.header_footer_edit->read_only);
   ASSERT_TRUE(f.state.notice);
   EXPECT_NE(f.state.notice->text.find("read-only"), std::string::npos);
-  insert_header_footer_field(f.state, "&[Page]");
+  insert_header_footer_field(paper_view(f.state), "&[Page]");
   f.sections()[0] = "cut";
-  commit_header_footer_edit(f.state);
+  commit_header_footer_edit(paper_view(f.state));
   EXPECT_TRUE(f.sent.empty());
   EXPECT_EQ(f.sheet().print.header, longer);
 }

@@ -22,6 +22,7 @@
 #include "ui/about/more_info_window.h"
 #include "ui/grid/grid_state.h"
 #include "ui/gui_state.h"
+#include "ui/panel_views.h"
 #include "ui/panes/task_pane.h"
 #include "ui/theme/palette.h"
 
@@ -146,7 +147,7 @@ TEST_P(PaneGoldens, EachPane) {
           for (const char* title : c.open_sections)
             ctx.data().insert_temp(tk::Id::make("task_pane.section").with(std::string_view(title)), true);
         },
-        [&](tk::Context& ctx) { task_pane(state, ctx); });
+        [&](tk::Context& ctx) { task_pane(pane_view(state), ctx); });
     testing::compare_with_golden(img, std::string("pane_") + c.kind + suffix);
   }
 }

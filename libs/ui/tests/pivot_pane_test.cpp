@@ -10,8 +10,9 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "model/pivot.h"
-#include "ribbon_frames.h"
 #include "model/sheet_cells.h"
+#include "ribbon_frames.h"
+#include "ui/panel_views.h"
 #include "ui/pivot_pane/pivot_pane.h"
 #include "ui/theme/palette.h"
 
@@ -131,7 +132,7 @@ struct PivotFrames : testing::RibbonTestFrames {
     in.screen_rect = painter::Rect{{0, 0}, {1400, 900}};
     in.time = now += 0.5;
     in.events = std::move(events);
-    ctx.run(in, [&](tk::Context& c) { pivot_pane(state, c); });
+    ctx.run(in, [&](tk::Context& c) { pivot_pane(pivot_pane_view(state), c); });
   }
   // The enabled controls in drawing order, less the field list's scroll bar.
   std::vector<painter::Rect> clickable() const {
@@ -144,17 +145,17 @@ struct PivotFrames : testing::RibbonTestFrames {
 
 TEST(PivotPane, FollowsTheActiveCell) {
   PivotFrames f;
-  EXPECT_EQ(current_pivot_name(f.state), std::nullopt);
+  EXPECT_EQ(current_pivot_name(pivot_pane_view(f.state)), std::nullopt);
   const model::PivotTable* p = f.insert_pivot({{"source", "A1:C5"}, {"rows", {"Region"}}, {"values", {"Sales"}}});
   ASSERT_TRUE(p);
   const std::string name = p->name;
   f.stand_on(*p);
-  EXPECT_EQ(current_pivot_name(f.state), name);
+  EXPECT_EQ(current_pivot_name(pivot_pane_view(f.state)), name);
   f.frame();
   EXPECT_FALSE(f.clickable().empty()) << "the pane shows on the anchor";
   // Off the report, no pane.
   f.doc().selection.active = core::CellRef{500, 20};
-  EXPECT_EQ(current_pivot_name(f.state), std::nullopt);
+  EXPECT_EQ(current_pivot_name(pivot_pane_view(f.state)), std::nullopt);
   f.frame();
   EXPECT_TRUE(f.clickable().empty());
 }
@@ -183,7 +184,7 @@ TEST(PivotPane, AnchorWithoutAReportAndTheFirstOfTwoOverlapping) {
                {{9, 10}, std::nullopt}};
   for (const Case& k : cases) {
     d.selection.active = k.at;
-    EXPECT_EQ(current_pivot_name(f.state), k.pivot) << k.at.row << "," << k.at.col;
+    EXPECT_EQ(current_pivot_name(pivot_pane_view(f.state)), k.pivot) << k.at.row << "," << k.at.col;
   }
 }
 
@@ -215,7 +216,7 @@ TEST(PivotPane, TickingAddsNumericToValuesAndTextToRows) {
   const std::string name = p->name;
   f.stand_on(*p);
   f.frame();
-  std::optional<PivotPaneAnswer> answer = pivot_pane_answer(f.state, f.ctx);
+  std::optional<PivotPaneAnswer> answer = pivot_pane_answer(pivot_pane_view(f.state), f.ctx);
   ASSERT_TRUE(answer);
   ASSERT_EQ(answer->view->fields.size(), 3u);
   // The check boxes come first among the pane's controls, in field order.
@@ -269,7 +270,7 @@ std::vector<std::pair<std::string, Json>> menu_commands(PivotArea area, const st
       in.events = std::move(events);
       f.ctx.run(in, [&](tk::Context& c) {
         tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("root"), c.available_rect(), c.screen_rect());
-        pivot_field_menu(f.state, ui, "P", area, caption);
+        pivot_field_menu(pivot_pane_view(f.state), ui, "P", area, caption);
         rects = f.clickable();
       });
     };
@@ -334,9 +335,9 @@ TEST(PivotPane, ActionsAndLayouts) {
     f.ctx.run(in, [&](tk::Context& c) {
       tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("root"), c.available_rect(), c.screen_rect());
       if (layouts)
-        pivot_layout_items(f.state, ui, "P");
+        pivot_layout_items(pivot_pane_view(f.state), ui, "P");
       else
-        pivot_pane_actions(f.state, ui, "P");
+        pivot_pane_actions(pivot_pane_view(f.state), ui, "P");
       rects = f.clickable();
     });
   };

@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "interface_fonts.h"
+#include "ui/panel_views.h"
 #include "ui/print_dialog/print_panel.h"
 #include "ui/theme/palette.h"
 
@@ -48,7 +49,8 @@ struct PrintPageScreen {
     ctx.begin_frame(std::move(in));
     const tk::LayerId layer = tk::LayerId::background();
     tk::Ui ui(ctx, layer, tk::Id::make("print-page"), screen, screen);
-    PrintPage page{state, backstage, desktop::Language::en, request, pages, close};
+    const FileScreenView view = file_screen_view(state);
+    PrintPage page{view, backstage, desktop::Language::en, request, pages, close};
     print_page_columns(ui, page);
     PageFrame out{ctx.frame_widgets(), ctx.access_nodes(), {}, {}};
     for (const painter::ShapeWithClip& s : ctx.layer_shapes_since(layer, 0))
@@ -181,22 +183,22 @@ TEST(PrintPage, PrintTileReadiness) {
     return desktop::make_one_shot<desktop::PrintOutcome>().second;
   };
   s.close = false;
-  EXPECT_FALSE(print_ready(s.state)) << "no printers listed";
+  EXPECT_FALSE(print_ready(file_screen_view(s.state))) << "no printers listed";
   s.click(at);
   EXPECT_EQ(jobs, 0);
   s.state.print.printers = {{"Office", true}};
   s.state.print.printer = "Office";
   s.state.print.discovery.emplace(desktop::make_one_shot<std::vector<desktop::PrinterEntry>>().second);
-  EXPECT_FALSE(print_ready(s.state)) << "a discovery is running";
+  EXPECT_FALSE(print_ready(file_screen_view(s.state))) << "a discovery is running";
   s.state.print.discovery.reset();
   s.state.print.printer = "office";
-  EXPECT_FALSE(print_ready(s.state)) << "names compare exactly";
+  EXPECT_FALSE(print_ready(file_screen_view(s.state))) << "names compare exactly";
   s.state.print.printer = "Office";
-  EXPECT_TRUE(print_ready(s.state));
+  EXPECT_TRUE(print_ready(file_screen_view(s.state)));
   s.click(at);
   EXPECT_EQ(jobs, 1);
   EXPECT_FALSE(s.close) << "the screen stays open while the job runs";
-  EXPECT_FALSE(print_ready(s.state)) << "a job is being submitted";
+  EXPECT_FALSE(print_ready(file_screen_view(s.state))) << "a job is being submitted";
 }
 
 // Another scope or another scaling shows the first page again; picking a

@@ -11,6 +11,7 @@
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/gui_state.h"
+#include "ui/panel_views.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -119,7 +120,7 @@ struct ChartRecorder {
   std::vector<std::pair<std::string, Json>> calls;
   engine::CommandResult answer = Json::object();
   GuiCommandRunner runner() {
-    return [this](GuiState&, std::string_view id, Json params) {
+    return [this](std::string_view id, Json params) {
       calls.emplace_back(std::string(id), std::move(params));
       return answer;
     };
@@ -157,7 +158,7 @@ TEST(ChartDataDialog, SendsOnlyWhatChanged) {
     for (auto& [key, value] : c.changes.items()) values[key] = value;
     GuiState state = new_ui_state(engine::engine_new(), {});
     ChartRecorder recorder;
-    EXPECT_TRUE(confirm_chart_data(state, values, recorder.runner())) << c.changes.dump();
+    EXPECT_TRUE(confirm_chart_data(dialog_view(state), values, recorder.runner())) << c.changes.dump();
     if (c.params.is_null()) {
       EXPECT_TRUE(recorder.calls.empty()) << c.changes.dump();
     } else {
@@ -177,7 +178,7 @@ TEST(ChartDataDialog, ARefusalKeepsTheDialogAndSaysWhy) {
   recorder.answer = engine::invalid_params_error("chart.selectData", "The chart no longer exists.");
   Json values = chart_values();
   values["categories"] = "B1:B4";
-  EXPECT_FALSE(confirm_chart_data(state, values, recorder.runner()));
+  EXPECT_FALSE(confirm_chart_data(dialog_view(state), values, recorder.runner()));
   ASSERT_TRUE(state.message_box);
   EXPECT_EQ(*state.message_box,
             (std::pair<std::string, std::string>{"Select Data Source", "The chart no longer exists."}));

@@ -8,6 +8,7 @@
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/gui_state.h"
+#include "ui/panel_views.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -122,7 +123,7 @@ TEST(SolverDialog, MethodNamesAndDescriptions) {
 TEST(SolverDialog, OpensOnTheActiveCellOrTheSheetsSavedModel) {
   SolverShell shell;
   solver_run_ok(shell.state, "selection.set", {{"cell", "B5"}});
-  std::optional<Dialog> fresh = build_dialog(shell.state, "solver", Json::object());
+  std::optional<Dialog> fresh = build_dialog(dialog_view(shell.state), "solver", Json::object());
   ASSERT_TRUE(fresh);
   EXPECT_EQ(fresh->values, (Json{{"objective", "B5"},
                                  {"goal", "max"},
@@ -139,7 +140,7 @@ TEST(SolverDialog, OpensOnTheActiveCellOrTheSheetsSavedModel) {
   model["goal"] = "value";
   model["value"] = 6.5;
   solver_run_ok(shell.state, "data.solver", model);
-  std::optional<Dialog> saved = build_dialog(shell.state, "solver", Json::object());
+  std::optional<Dialog> saved = build_dialog(dialog_view(shell.state), "solver", Json::object());
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->values["objective"], "B1");
   EXPECT_EQ(saved->values["goal"], "value");
@@ -200,7 +201,7 @@ struct SolverRecorder {
   std::vector<std::pair<std::string, Json>> calls;
   engine::CommandResult answer = Json::object();
   GuiCommandRunner runner() {
-    return [this](GuiState&, std::string_view id, Json params) {
+    return [this](std::string_view id, Json params) {
       calls.emplace_back(std::string(id), std::move(params));
       return answer;
     };
@@ -208,7 +209,7 @@ struct SolverRecorder {
 };
 
 Dialog results_dialog(GuiState& state, Json values) {
-  std::optional<Dialog> dialog = build_dialog(state, "solverResults", std::move(values));
+  std::optional<Dialog> dialog = build_dialog(dialog_view(state), "solverResults", std::move(values));
   EXPECT_TRUE(dialog);
   return dialog ? std::move(*dialog) : Dialog{};
 }
@@ -245,7 +246,7 @@ TEST(SolverResults, OkRestoresWhenAskedThenRunsTheTickedReportsInOrder) {
     engine::create_blank_document(state.engine);
     Dialog dialog = results_dialog(state, c.values);
     SolverRecorder recorder;
-    confirm_solver_results(state, dialog, recorder.runner());
+    confirm_solver_results(dialog_view(state), dialog, recorder.runner());
     std::vector<std::string> commands;
     for (const auto& call : recorder.calls) commands.push_back(call.first);
     EXPECT_EQ(commands, c.commands) << c.values.dump();
@@ -257,7 +258,7 @@ TEST(SolverResults, OkRestoresWhenAskedThenRunsTheTickedReportsInOrder) {
       EXPECT_EQ(params["model"], nullptr) << "missing members are sent as null";
     }
     // The window's close after OK restores nothing more.
-    dismiss_solver_results(state, dialog, recorder.runner());
+    dismiss_solver_results(dialog_view(state), dialog, recorder.runner());
     EXPECT_EQ(recorder.calls.size(), c.commands.size()) << c.values.dump();
   }
 }
@@ -269,7 +270,7 @@ TEST(SolverResults, RestoreIsRefusedOnceTheWorkbookMovedOn) {
   // Something else ran after Solver: undo would take that back instead.
   solver_run_ok(state, "cell.set", {{"cell", "C1"}, {"input", "agent"}});
   SolverRecorder recorder;
-  confirm_solver_results(state, dialog, recorder.runner());
+  confirm_solver_results(dialog_view(state), dialog, recorder.runner());
   EXPECT_TRUE(recorder.calls.empty());
   ASSERT_TRUE(state.message_box);
   EXPECT_EQ(state.message_box->second,
@@ -279,7 +280,7 @@ TEST(SolverResults, RestoreIsRefusedOnceTheWorkbookMovedOn) {
   Dialog cancelled = results_dialog(state, {{"changed", true}});
   engine::create_blank_document(state.engine);
   state.message_box.reset();
-  dismiss_solver_results(state, cancelled, recorder.runner());
+  dismiss_solver_results(dialog_view(state), cancelled, recorder.runner());
   EXPECT_TRUE(recorder.calls.empty());
   EXPECT_TRUE(state.message_box);
 }
@@ -290,12 +291,12 @@ TEST(SolverResults, CancelRestoresOnlyARunThatChangedCells) {
     engine::create_blank_document(state.engine);
     Dialog dialog = results_dialog(state, {{"changed", changed}, {"restore", false}, {"values", kSolution}});
     SolverRecorder recorder;
-    dismiss_solver_results(state, dialog, recorder.runner());
+    dismiss_solver_results(dialog_view(state), dialog, recorder.runner());
     ASSERT_EQ(recorder.calls.size(), changed ? 1u : 0u);
     if (changed) {
       EXPECT_EQ(recorder.calls[0].first, "edit.undo");
     }
-    dismiss_solver_results(state, dialog, recorder.runner());
+    dismiss_solver_results(dialog_view(state), dialog, recorder.runner());
     EXPECT_EQ(recorder.calls.size(), changed ? 1u : 0u) << "a second close does nothing";
   }
 }

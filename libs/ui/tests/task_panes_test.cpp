@@ -16,6 +16,7 @@
 #include "model/comments.h"
 #include "model/drawing.h"
 #include "model/workbook.h"
+#include "ui/panel_views.h"
 #include "ui/panes/comments_pane.h"
 #include "ui/panes/format_panes.h"
 #include "ui/panes/object_lists.h"
@@ -63,7 +64,7 @@ struct PaneFrames {
     painted.clear();
     rects.clear();
     ctx.run(in, [&](tk::Context& c) {
-      task_pane(state, c);
+      task_pane(pane_view(state), c);
       grid_width = c.available_rect().width();
       // The layers are handed to the renderer when the frame ends.
       for (const tk::LayerId& layer : c.layers().layer_ids())

@@ -4,7 +4,7 @@
 #include "engine/catalogue.h"
 #include "ui/about/about_box.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/gui_state.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/theme/language.h"
 #include "ui/widgets.h"
 
@@ -16,7 +16,7 @@ std::vector<std::string> agent_control_lines() {
           "tessary-cli mcp                  # headless MCP server"};
 }
 
-void about_body(tk::Ui& ui, Dialog& dialog, GuiState&) {
+void about_body(tk::Ui& ui, Dialog& dialog, const DialogView&) {
   dialog.tab = "About";
   ui.horizontal([&](tk::Ui& row) {
     tile_mark(row);
@@ -34,7 +34,7 @@ void about_body(tk::Ui& ui, Dialog& dialog, GuiState&) {
                    [language](std::string_view text) { return std::string(tr(language, text)); });
 }
 
-void agents_body(tk::Ui& ui, Dialog&, GuiState&) {
+void agents_body(tk::Ui& ui, Dialog&, const DialogView&) {
   ui.label_wrapped("Varnell is fully drivable by agents. Every menu item, button and gesture is a command:");
   ui.add_space(4);
   for (const std::string& line : agent_control_lines()) ui.label_with_style(line, tk::TextStyle::Monospace);

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/catalogue.h"
 #include "toolkit/ui.h"
-#include "ui/command_routing.h"
 #include "ui/dialogs/chart_choices.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/record_lists.h"
@@ -28,31 +28,35 @@ class Engine;
 
 namespace ui {
 
-struct GuiState;
+class CommandRunner;
+struct DialogView;
 
-void save_changes_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
-void start_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
-void sort_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
-void spelling_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
-void go_to_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
-void macros_body(tk::Ui& ui, Dialog& dialog, GuiState& state);
-void about_body(tk::Ui& ui, Dialog& dialog, GuiState& state);
-void agents_body(tk::Ui& ui, Dialog& dialog, GuiState& state);
-void pick_list_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
-void save_copy_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
-void command_search_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
-void find_replace_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state);
-void goal_seek_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed);
-void name_manager_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
-void solver_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
-void solver_results_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
-void insert_picture_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
-void data_analysis_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
-void rules_manager_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state);
-void chart_data_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
-void insert_function_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed);
-void format_cells_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed);
-void insert_chart_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
+void save_changes_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open);
+void start_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open);
+void sort_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open);
+void spelling_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open);
+void go_to_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open);
+void macros_body(tk::Ui& ui, Dialog& dialog, const DialogView& view);
+void about_body(tk::Ui& ui, Dialog& dialog, const DialogView& view);
+void agents_body(tk::Ui& ui, Dialog& dialog, const DialogView& view);
+void pick_list_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open);
+void save_copy_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open);
+void command_search_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed,
+                         bool& keep_open);
+void find_replace_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view);
+void goal_seek_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed);
+void name_manager_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open);
+void solver_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open);
+void solver_results_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open);
+void insert_picture_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed,
+                         bool& keep_open);
+void data_analysis_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open);
+void rules_manager_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view);
+void chart_data_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open);
+void insert_function_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed);
+void format_cells_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed);
+void insert_chart_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed,
+                         bool& keep_open);
 
 // ---- What the bodies compute, testable without drawing ----
 
@@ -68,7 +72,8 @@ std::vector<CommandSearchHit> matching_commands(const engine::Engine& engine, st
 // Writes a copy of the active workbook to `path` in `format` without
 // touching the document's path, saved state or the recent list; the error
 // text on failure.
-std::optional<std::string> save_copy_to(GuiState& state, std::string_view format, const std::string& path);
+std::optional<std::string> save_copy_to(const DialogView& view, std::string_view format,
+                                        const std::string& path);
 
 // The three lines of the Agent Control help.
 std::vector<std::string> agent_control_lines();
@@ -82,14 +87,16 @@ std::vector<std::string> go_to_names(const engine::Document* doc);
 nlohmann::json find_search_params(const nlohmann::json& values);
 enum class FindReplaceAction { ReplaceAll, Replace, FindAll, FindNext };
 // Runs one of the dialog's buttons; the dialog stays open.
-void run_find_replace_action(GuiState& state, Dialog& dialog, FindReplaceAction action);
+void run_find_replace_action(const DialogView& view, Dialog& dialog, FindReplaceAction action);
 // A Find All row's text: its sheet, cell and value joined by two blanks.
 std::string find_result_label(const nlohmann::json& row);
 // Activates a Find All row's sheet, selects its cell and scrolls to it.
-void go_to_find_result(GuiState& state, const nlohmann::json& row);
+void go_to_find_result(const DialogView& view, const nlohmann::json& row);
 
-// How a body runs an engine command; `run_gui_command` in the program.
-using GuiCommandRunner = std::function<engine::CommandResult(GuiState&, std::string_view, nlohmann::json)>;
+// How a body runs an engine command; the command runner's typed run in the
+// program (`typed_runner`).
+using GuiCommandRunner = std::function<engine::CommandResult(std::string_view, nlohmann::json)>;
+GuiCommandRunner typed_runner(const CommandRunner& commands);
 
 // Goal Seek's target typed as text: trimmed, read with the locale's decimal
 // separator or "."; none unless it is a finite number.
@@ -98,7 +105,7 @@ std::optional<double> goal_seek_target(std::string_view text, char32_t decimal_s
 void goal_seek_rows(tk::Ui& ui, std::string& set, std::string& to, std::string& changing);
 // Runs the seek for the stored values; true when the dialog may close. A
 // target that is not a number or a failed seek shows the message box.
-bool confirm_goal_seek(GuiState& state, const nlohmann::json& values, const GuiCommandRunner& run);
+bool confirm_goal_seek(const DialogView& view, const nlohmann::json& values, const GuiCommandRunner& run);
 
 // The defined names as the engine describes them; empty when it cannot.
 nlohmann::json name_manager_names(engine::Engine& engine);
@@ -125,9 +132,9 @@ std::vector<std::string> solver_report_choices(const nlohmann::json& values);
 // Reports are offered only for a run with solution values.
 bool solver_results_offer_reports(const nlohmann::json& values);
 // OK: restores when asked, then runs the ticked reports.
-void confirm_solver_results(GuiState& state, Dialog& dialog, const GuiCommandRunner& run);
+void confirm_solver_results(const DialogView& view, Dialog& dialog, const GuiCommandRunner& run);
 // Cancel, Escape or the close button: a run that changed cells is restored.
-void dismiss_solver_results(GuiState& state, Dialog& dialog, const GuiCommandRunner& run);
+void dismiss_solver_results(const DialogView& view, Dialog& dialog, const GuiCommandRunner& run);
 
 // Insert Picture: a path's last component ("" when it is not valid UTF-8),
 // and what picking a file stores (path, its name as the description, no
@@ -148,7 +155,7 @@ std::string_view analysis_output_to(const nlohmann::json& values);
 // and a row's text ("1. kind  applies to A1:B2,D4").
 nlohmann::json sheet_rule_list(const engine::Document* doc);
 std::string rule_row_label(const nlohmann::json& entry, size_t position);
-void rules_manager_row(tk::Ui& ui, const std::string& label, size_t position, GuiState& state);
+void rules_manager_row(tk::Ui& ui, const std::string& label, size_t position, const DialogView& view);
 
 // Chart data: the series names ("" for a name that is not text), the marked
 // positions, a row's shown name, and the parameters OK sends: the chart,
@@ -159,7 +166,7 @@ std::string series_row_name(const std::string& name, size_t position);
 nlohmann::json chart_data_params(const nlohmann::json& values);
 // Runs the change when there is one; true when the dialog may close. A
 // refusal shows the message box.
-bool confirm_chart_data(GuiState& state, const nlohmann::json& values, const GuiCommandRunner& run);
+bool confirm_chart_data(const DialogView& view, const nlohmann::json& values, const GuiCommandRunner& run);
 void dialog_labelled_text_field(tk::Ui& ui, Dialog& dialog, std::string_view label, std::string_view field);
 bool series_keep_remove_row(tk::Ui& ui, std::string_view name, bool marked, bool may_remove);
 void series_list_rows(tk::Ui& ui, const std::vector<std::string>& names, std::vector<uint64_t>& removed,
@@ -184,7 +191,7 @@ std::string function_row_label(const FunctionChoice& entry, bool spanish);
 // The editor text OK starts: an open formula continued, else "=", then the
 // name (English when a defined name or table is spelled like the shown one)
 // and "(".
-std::string inserted_function_text(const GuiState& state, const FunctionChoice& entry, bool spanish);
+std::string inserted_function_text(const DialogView& view, const FunctionChoice& entry, bool spanish);
 void function_search_box(tk::Ui& ui, std::string& search);
 void function_list_rows(tk::Ui& ui, const std::vector<uint32_t>& rows, bool spanish, uint32_t& selected,
                         bool& confirmed);
@@ -192,9 +199,10 @@ void function_list_rows(tk::Ui& ui, const std::vector<uint32_t>& rows, bool span
 // Insert Chart (its choices: chart_choices.h): OK inserts the stored kind
 // and selects the new chart, or shows the refusal and keeps the dialog.
 nlohmann::json insert_chart_params(const nlohmann::json& values);
-bool confirm_insert_chart(GuiState& state, const Dialog& dialog, const GuiCommandRunner& run);
+bool confirm_insert_chart(const DialogView& view, const Dialog& dialog, const GuiCommandRunner& run);
 void chart_tab_row(tk::Ui& ui, Dialog& dialog);
 void chart_choice_list(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog, bool& confirmed);
-void chart_preview(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog, GuiState& state);
+void chart_preview(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog,
+                   const DialogView& view);
 
 }  // namespace ui

@@ -6,8 +6,8 @@
 #include "toolkit/scroll_area.h"
 #include "ui/command_port.h"
 #include "ui/dialogs/bodies/bodies.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/dialogs/host.h"
-#include "ui/gui_state.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {
@@ -60,12 +60,12 @@ Json chart_data_params(const Json& values) {
   return params;
 }
 
-bool confirm_chart_data(GuiState& state, const Json& values, const GuiCommandRunner& run) {
+bool confirm_chart_data(const DialogView& view, const Json& values, const GuiCommandRunner& run) {
   Json params = chart_data_params(values);
   if (params.size() == 1) return true;
-  engine::CommandResult outcome = run(state, "chart.selectData", std::move(params));
+  engine::CommandResult outcome = run("chart.selectData", std::move(params));
   if (outcome) return true;
-  state.message_box = {std::string(kChartDataTitle), error_message(outcome.error())};
+  view.message_box = {std::string(kChartDataTitle), error_message(outcome.error())};
   return false;
 }
 
@@ -109,7 +109,7 @@ void series_list_rows(tk::Ui& ui, const std::vector<std::string>& names, std::ve
     removed.push_back(*toggled);
 }
 
-void chart_data_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open) {
+void chart_data_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open) {
   if (!dialog.values.is_object()) dialog.values = Json::object();
   Json& values = dialog.values;
   dialog_labelled_text_field(ui, dialog, "Chart data range:", "range");
@@ -128,7 +128,7 @@ void chart_data_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confir
   // The window runs nothing: only what changed is sent, and a refusal keeps
   // the dialog with its inputs.
   confirmed = false;
-  if (confirm_chart_data(state, values, run_gui_command)) keep_open = false;
+  if (confirm_chart_data(view, values, typed_runner(view.commands))) keep_open = false;
 }
 
 }  // namespace ui

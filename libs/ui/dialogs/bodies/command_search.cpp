@@ -7,7 +7,7 @@
 #include "toolkit/text_edit.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/gui_state.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {
@@ -16,7 +16,7 @@ std::vector<CommandSearchHit> matching_commands(const engine::Engine& engine, st
   return search_enabled_commands(engine::list_command_infos(engine), core::ascii_to_lower(query), kCommandSearchResults);
 }
 
-void command_search_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool&) {
+void command_search_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool&) {
   tk::Id box = ui.make_id("search");
   // Focused before it is drawn, so typing in the first frame lands too.
   ui.ctx().request_focus(box);
@@ -25,7 +25,7 @@ void command_search_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& conf
       .desired_width(480)
       .hint_text("Type a command, e.g. freeze, chart, bold\xE2\x80\xA6")
       .show(ui);
-  std::vector<CommandSearchHit> results = matching_commands(state.engine, dialog.search);
+  std::vector<CommandSearchHit> results = matching_commands(view.engine, dialog.search);
   tk::InputState& input = ui.input();
   if (input.key_pressed(tk::Key::ArrowDown))
     dialog.selected =
@@ -47,8 +47,8 @@ void command_search_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& conf
   });
   if (dialog_enter_pressed(ui)) confirmed = true;
   if (confirmed && dialog.selected < results.size()) {
-    state.dialog.reset();
-    run_command(state, results[dialog.selected].id, nlohmann::json::object());
+    view.dialog.reset();
+    view.commands.run(results[dialog.selected].id, nlohmann::json::object());
   }
 }
 

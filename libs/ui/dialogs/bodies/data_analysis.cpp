@@ -5,9 +5,9 @@
 #include "engine/document.h"
 #include "toolkit/scroll_area.h"
 #include "ui/dialogs/bodies/bodies.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/dialogs/host.h"
 #include "ui/dialogs/window.h"
-#include "ui/gui_state.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {
@@ -214,7 +214,8 @@ std::string_view analysis_output_to(const Json& values) {
   return values.is_object() && it != values.end() && it->is_string() && *it == "range" ? "range" : "newSheet";
 }
 
-void data_analysis_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open) {
+void data_analysis_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed,
+                        bool& keep_open) {
   if (!dialog.values.is_object()) dialog.values = Json::object();
   Json& values = dialog.values;
   auto ask = values.find("askOverwrite");
@@ -241,7 +242,7 @@ void data_analysis_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confi
   if (ok && !chosen) chosen = analysis_tool(values, "pick");
   // The whole of `values` becomes the tool's inputs: "pick" goes, "tool" comes.
   if (chosen) {
-    const engine::Document* doc = engine::active_document_or_null(state.engine);
+    const engine::Document* doc = engine::active_document_or_null(view.engine);
     values = analysis_tool_defaults(chosen->id, selection_text(doc));
   }
 }

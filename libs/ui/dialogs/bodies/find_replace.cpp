@@ -5,7 +5,7 @@
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/gui_state.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {
@@ -26,8 +26,8 @@ bool find_flag_value(const Json& values, const char* key) {
   return it != values.end() && it->is_boolean() && it->get<bool>();
 }
 
-void show_find_error(GuiState& state, const engine::EngineError& error) {
-  state.message_box = {std::string(kFindTitle), error_message(error)};
+void show_find_error(const DialogView& view, const engine::EngineError& error) {
+  view.message_box = {std::string(kFindTitle), error_message(error)};
 }
 
 const Json* find_all_rows(const Dialog& dialog) {
@@ -45,7 +45,7 @@ Json find_search_params(const Json& values) {
               {"within", find_text_value(values, "within") == "workbook" ? "workbook" : "sheet"}};
 }
 
-void run_find_replace_action(GuiState& state, Dialog& dialog, FindReplaceAction action) {
+void run_find_replace_action(const DialogView& view, Dialog& dialog, FindReplaceAction action) {
   if (!dialog.values.is_object()) dialog.values = Json::object();
   Json search = find_search_params(dialog.values);
   switch (action) {
@@ -53,14 +53,14 @@ void run_find_replace_action(GuiState& state, Dialog& dialog, FindReplaceAction 
       Json params = search;
       params["with"] = find_text_value(dialog.values, "with");
       params["all"] = true;
-      engine::CommandResult done = run_gui_command(state, "edit.replace", std::move(params));
+      engine::CommandResult done = view.commands.run_typed("edit.replace", std::move(params));
       if (!done) {
-        show_find_error(state, done.error());
+        show_find_error(view, done.error());
         return;
       }
       auto replaced = done->is_object() ? done->find("replaced") : done->end();
       std::string count = done->is_object() && replaced != done->end() ? replaced->dump() : "null";
-      state.toast = {"All done. We made " + count + " replacements.", now_ms()};
+      view.toast = {"All done. We made " + count + " replacements.", now_ms()};
       return;
     }
     case FindReplaceAction::Replace: {
@@ -69,19 +69,19 @@ void run_find_replace_action(GuiState& state, Dialog& dialog, FindReplaceAction 
       params["all"] = false;
       // A refused replace (a protected sheet, say) must not look done, and
       // the selection stays on the cell that was not replaced.
-      engine::CommandResult done = run_gui_command(state, "edit.replace", std::move(params));
+      engine::CommandResult done = view.commands.run_typed("edit.replace", std::move(params));
       if (!done) {
-        show_find_error(state, done.error());
+        show_find_error(view, done.error());
         return;
       }
       // Running out of further matches is no error worth a message here.
-      (void)execute_gui_command(state, "edit.find", std::move(search));
+      (void)view.commands.execute("edit.find", std::move(search));
       return;
     }
     case FindReplaceAction::FindAll: {
       Json params = search;
       params["all"] = true;
-      engine::CommandResult found = run_gui_command(state, "edit.find", std::move(params));
+      engine::CommandResult found = view.commands.run_typed("edit.find", std::move(params));
       if (found)
         dialog.result = std::move(*found);
       else
@@ -89,9 +89,9 @@ void run_find_replace_action(GuiState& state, Dialog& dialog, FindReplaceAction 
       return;
     }
     case FindReplaceAction::FindNext: {
-      engine::CommandResult found = run_gui_command(state, "edit.find", std::move(search));
-      if (!found) show_find_error(state, found.error());
-      state.grid_requests.reveal_selection = true;
+      engine::CommandResult found = view.commands.run_typed("edit.find", std::move(search));
+      if (!found) show_find_error(view, found.error());
+      view.reveal_selection = true;
       return;
     }
   }
@@ -107,18 +107,18 @@ std::string find_result_label(const Json& row) {
   return label;
 }
 
-void go_to_find_result(GuiState& state, const Json& row) {
+void go_to_find_result(const DialogView& view, const Json& row) {
   if (row.is_object()) {
     auto sheet = row.find("sheet");
     if (sheet != row.end() && sheet->is_string())
-      (void)execute_gui_command(state, "sheet.activate", Json{{"sheet", *sheet}});
+      (void)view.commands.execute("sheet.activate", Json{{"sheet", *sheet}});
   }
   Json cell = row.is_object() && row.contains("cell") ? row["cell"] : Json();
-  (void)execute_gui_command(state, "selection.set", Json{{"cell", std::move(cell)}});
-  state.grid_requests.reveal_selection = true;
+  (void)view.commands.execute("selection.set", Json{{"cell", std::move(cell)}});
+  view.reveal_selection = true;
 }
 
-void find_replace_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state) {
+void find_replace_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view) {
   Json& values = dialog.values;
   if (!values.is_object()) values = Json::object();
   if (dialog.tab != "Replace") dialog.tab = "Find";
@@ -164,7 +164,7 @@ void find_replace_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state) {
     if (row.button("Find Next").clicked) action = FindReplaceAction::FindNext;
   });
   if (!action && dialog_enter_pressed(ui)) action = FindReplaceAction::FindNext;
-  if (action) run_find_replace_action(state, dialog, *action);
+  if (action) run_find_replace_action(view, dialog, *action);
 
   const Json* rows = find_all_rows(dialog);
   if (!rows) return;
@@ -184,7 +184,7 @@ void find_replace_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state) {
       });
   if (picked) {
     Json row = (*rows)[*picked];
-    go_to_find_result(state, row);
+    go_to_find_result(view, row);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "desktop/ui_state.h"
 #include "docjson/style_json.h"
 #include "engine/document.h"
 #include "engine/engine.h"
@@ -15,7 +16,7 @@
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/bodies/format_cells_pages.h"
 #include "ui/dialogs/bodies/number_page.h"
-#include "ui/gui_state.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {
@@ -38,9 +39,9 @@ constexpr std::array<FormatCellsTab, 6> kFormatCellsTabs = {{{"Number", "Number"
 constexpr std::string_view kOpenedStyleKey = "style0";
 
 // The value of the active cell, the sample of the Number page.
-core::Value active_cell_sample(const GuiState& state, bool& date1904) {
+core::Value active_cell_sample(const DialogView& view, bool& date1904) {
   date1904 = false;
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   if (!doc || !doc->workbook) return core::Value();
   const model::Workbook& wb = *doc->workbook;
   date1904 = wb.date_system == core::DateSystem::D1904;
@@ -48,18 +49,18 @@ core::Value active_cell_sample(const GuiState& state, bool& date1904) {
   return model::cell_value(*wb.sheets[wb.active_sheet], doc->selection.active.row, doc->selection.active.col);
 }
 
-void number_tab(tk::Ui& ui, GuiState& state, Dialog& dialog, model::Style& style) {
+void number_tab(tk::Ui& ui, const DialogView& view, Dialog& dialog, model::Style& style) {
   std::string style_code(std::string_view(style.num_fmt));
   if (!dialog.values.contains("nf"))
     dialog.values["nf"] = number_format_state_json(derive_number_format_state(style_code));
   NumberFormatState nf = read_number_format_state(dialog.values["nf"], style_code);
   bool date1904 = false;
-  core::Value sample = active_cell_sample(state, date1904);
-  number_page(ui, state, nf, sample, date1904, style_code);
+  core::Value sample = active_cell_sample(view, date1904);
+  number_page(ui, view, nf, sample, date1904, style_code);
   dialog.values["nf"] = number_format_state_json(nf);
   style.num_fmt = core::SharedText(nf.code);
   ui.add_space(6);
-  number_style_row(ui, state);
+  number_style_row(ui, view);
 }
 
 }  // namespace
@@ -95,10 +96,10 @@ Json format_cells_style_changes(const Json& opened, const Json& edited) {
   return changes;
 }
 
-bool confirm_format_cells(GuiState& state, const Dialog& dialog, const GuiCommandRunner& run) {
+bool confirm_format_cells(const DialogView& view, const Dialog& dialog, const GuiCommandRunner& run) {
   model::Style edited = format_cells_working_style(dialog.values);
   if (number_code_too_long(std::string_view(edited.num_fmt))) {
-    state.message_box = {"Format Cells", "The number format is too long: at most 255 characters."};
+    view.message_box = {"Format Cells", "The number format is too long: at most 255 characters."};
     return false;
   }
   auto opened = dialog.values.find(kOpenedStyleKey);
@@ -110,16 +111,17 @@ bool confirm_format_cells(GuiState& state, const Dialog& dialog, const GuiComman
     before = docjson::style_to_json_value(*docjson::style_from_json_value(before));
   Json changes = format_cells_style_changes(before, docjson::style_to_json_value(edited));
   if (changes.empty()) return true;
-  engine::CommandResult done = run(state, "home.formatCells", Json{{"style", std::move(changes)}});
-  if (!done) state.message_box = {"Format Cells", error_message(done.error())};
+  engine::CommandResult done = run("home.formatCells", Json{{"style", std::move(changes)}});
+  if (!done) view.message_box = {"Format Cells", error_message(done.error())};
   return true;
 }
 
-void format_cells_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed) {
+void format_cells_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed) {
   if (!dialog.values.is_object()) dialog.values = Json::object();
   ui.horizontal([&](tk::Ui& bar) {
     for (const FormatCellsTab& tab : kFormatCellsTabs)
-      if (bar.selectable_label(dialog.tab == tab.id, translate_owned(state.ui.language, tab.label)).clicked)
+      if (bar.selectable_label(dialog.tab == tab.id, translate_owned(view.settings.language, tab.label))
+              .clicked)
         dialog.tab = std::string(tab.id);
   });
   ui.separator();
@@ -127,22 +129,22 @@ void format_cells_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& conf
     dialog.values[kOpenedStyleKey] = dialog.values.contains("style") ? dialog.values["style"] : Json();
   model::Style style = format_cells_working_style(dialog.values);
   if (dialog.tab == "Number")
-    number_tab(ui, state, dialog, style);
+    number_tab(ui, view, dialog, style);
   else if (dialog.tab == "Alignment")
-    alignment_page(ui, state, style.align);
+    alignment_page(ui, view, style.align);
   else if (dialog.tab == "Font")
-    font_page(ui, state, style.font);
+    font_page(ui, view, style.font);
   else if (dialog.tab == "Border")
-    border_page(ui, state, style.borders);
+    border_page(ui, view, style.borders);
   else if (dialog.tab == "Fill")
-    fill_page(ui, state, style.fill);
+    fill_page(ui, view, style.fill);
   else if (dialog.tab == "Protection")
-    protection_page(ui, state, style.protection);
+    protection_page(ui, view, style.protection);
   dialog.values["style"] = docjson::style_to_json_value(style);
 
   bool keep_open = true;
   ok_cancel_buttons(ui, confirmed, keep_open);
-  if (confirmed) confirmed = confirm_format_cells(state, dialog, run_gui_command);
+  if (confirmed) confirmed = confirm_format_cells(view, dialog, typed_runner(view.commands));
   if (!keep_open) confirmed = true;
 }
 

@@ -9,13 +9,10 @@
 #include <string>
 
 #include "model/style.h"
-#include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/dialog.h"
 
 namespace ui {
-
-struct GuiState;
 
 // The working style of the dialog: "style" read as a Style, else the style
 // read at opening, else the defaults.
@@ -27,7 +24,7 @@ nlohmann::json format_cells_style_changes(const nlohmann::json& opened, const nl
 
 // OK: refuses a number code too long to apply (message box, false) and
 // otherwise runs home.formatCells with the changes, or nothing without any.
-bool confirm_format_cells(GuiState& state, const Dialog& dialog, const GuiCommandRunner& run);
+bool confirm_format_cells(const DialogView& view, const Dialog& dialog, const GuiCommandRunner& run);
 
 // The stored rotation, kept until the user moves its control.
 inline constexpr int16_t kVerticalTextRotation = 255;

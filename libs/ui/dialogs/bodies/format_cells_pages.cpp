@@ -9,6 +9,7 @@
 
 #include "core/ascii.h"
 #include "core/number_locale.h"
+#include "desktop/ui_state.h"
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "model/color.h"
@@ -19,8 +20,8 @@
 #include "toolkit/popup.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/format_cells.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/grid/decorations.h"
-#include "ui/gui_state.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
 #include "ui/widgets/dialog_lists.h"
@@ -32,8 +33,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string page_tr(const GuiState& state, std::string_view text) {
-  return translate_owned(state.ui.language, text);
+std::string page_tr(const DialogView& view, std::string_view text) {
+  return translate_owned(view.settings.language, text);
 }
 
 std::string format_number_text(double value) {
@@ -46,11 +47,11 @@ std::string format_number_text(double value) {
 }
 
 // "Label  [−] value [+]"; returns the new value when a step was taken.
-std::optional<double> stepper_row(tk::Ui& ui, const GuiState& state, std::string_view label, double value,
+std::optional<double> stepper_row(tk::Ui& ui, const DialogView& view, std::string_view label, double value,
                                   double min, double max, double step) {
   std::optional<double> out;
   ui.horizontal([&](tk::Ui& row) {
-    row.label(page_tr(state, label));
+    row.label(page_tr(view, label));
     if (row.small_button("\xE2\x88\x92").clicked) out = stepped_value(value, min, max, -step);
     row.label(format_number_text(value));
     if (row.small_button("+").clicked) out = stepped_value(value, min, max, step);
@@ -59,42 +60,42 @@ std::optional<double> stepper_row(tk::Ui& ui, const GuiState& state, std::string
 }
 
 template <typename Enum, size_t N>
-void radio_row(tk::Ui& ui, const GuiState& state, const std::array<std::string_view, N>& labels,
+void radio_row(tk::Ui& ui, const DialogView& view, const std::array<std::string_view, N>& labels,
                Enum& field) {
   ui.horizontal([&](tk::Ui& row) {
     for (size_t i = 0; i < N; ++i)
-      if (row.radio(field == Enum(i), page_tr(state, labels[i])).clicked) field = Enum(i);
+      if (row.radio(field == Enum(i), page_tr(view, labels[i])).clicked) field = Enum(i);
   });
 }
 
-std::array<uint32_t, 12> page_theme_colours(const GuiState& state) {
+std::array<uint32_t, 12> page_theme_colours(const DialogView& view) {
   std::array<uint32_t, 12> colours{};
-  if (const engine::Document* doc = engine::active_document_or_null(state.engine))
+  if (const engine::Document* doc = engine::active_document_or_null(view.engine))
     if (doc->workbook && doc->workbook->theme)
       for (size_t i = 0; i < colours.size(); ++i) colours[i] = doc->workbook->theme->colors[i] & 0xFFFFFF;
   return colours;
 }
 
-model::Theme page_theme(const GuiState& state) {
-  if (const engine::Document* doc = engine::active_document_or_null(state.engine))
+model::Theme page_theme(const DialogView& view) {
+  if (const engine::Document* doc = engine::active_document_or_null(view.engine))
     if (doc->workbook && doc->workbook->theme) return *doc->workbook->theme;
   return model::theme_default();
 }
 
 // What a colour button shows: the none-entry's label, or the colour as hex.
-std::string colour_button_text(const GuiState& state, const model::Color& colour, std::string_view none) {
-  if (colour.is_auto()) return page_tr(state, none);
-  painter::PaintColor c = grid::border_color(colour, page_theme(state));
+std::string colour_button_text(const DialogView& view, const model::Color& colour, std::string_view none) {
+  if (colour.is_auto()) return page_tr(view, none);
+  painter::PaintColor c = grid::border_color(colour, page_theme(view));
   return fmt::format("#{:02X}{:02X}{:02X}", c.r, c.g, c.b);
 }
 
 // The palette opens from a button: shown in the page itself it would widen
 // the dialog past its frame and take the arrow keys and Enter from it.
-std::optional<std::string> colour_button(tk::Ui& row, const GuiState& state, const std::string& shown,
+std::optional<std::string> colour_button(tk::Ui& row, const DialogView& view, const std::string& shown,
                                          std::string_view none) {
   std::optional<std::string> picked;
   tk::menu_button(row, shown, [&](tk::Ui& menu) {
-    picked = color_palette(menu, page_theme_colours(state), page_tr(state, none));
+    picked = color_palette(menu, page_theme_colours(view), page_tr(view, none));
     if (picked) menu.close_menu();
   });
   return picked;
@@ -103,11 +104,11 @@ std::optional<std::string> colour_button(tk::Ui& row, const GuiState& state, con
 constexpr std::array<std::string_view, 7> kBorderKeys = {"none",   "thin",   "medium", "thick",
                                                          "dashed", "dotted", "double"};
 
-void border_side_row(tk::Ui& ui, const GuiState& state, std::string_view label, model::BorderLine& line) {
+void border_side_row(tk::Ui& ui, const DialogView& view, std::string_view label, model::BorderLine& line) {
   ui.horizontal([&](tk::Ui& row) {
-    row.label(page_tr(state, label) + ":");
+    row.label(page_tr(view, label) + ":");
     for (size_t i = 0; i < kBorderKeys.size(); ++i)
-      if (row.selectable_label(line.style == model::BorderStyle(i), page_tr(state, kBorderKeys[i])).clicked)
+      if (row.selectable_label(line.style == model::BorderStyle(i), page_tr(view, kBorderKeys[i])).clicked)
         line.style = model::BorderStyle(i);
   });
 }
@@ -120,7 +121,7 @@ std::string locale_sample_text(const core::NumberLocale& locale) {
 }
 
 // The six sides on a sample cell; sides without a line get a dotted guide.
-void border_preview(tk::Ui& ui, const GuiState& state, const model::Borders& borders) {
+void border_preview(tk::Ui& ui, const DialogView& view, const model::Borders& borders) {
   ui.add_space(8);
   ui.label("Preview");
   tk::Response area = ui.allocate_response({248, 104}, tk::Sense::hover());
@@ -138,7 +139,7 @@ void border_preview(tk::Ui& ui, const GuiState& state, const model::Borders& bor
       p.circle_filled({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, 0.5f, guide);
     }
   };
-  const model::Theme theme = page_theme(state);
+  const model::Theme theme = page_theme(view);
   struct Side {
     const model::BorderLine& line;
     tk::Vec2 a, b;
@@ -184,84 +185,84 @@ void outline_borders(model::Borders& borders) {
   borders.left = borders.right = borders.top = borders.bottom = pen;
 }
 
-void alignment_page(tk::Ui& ui, const GuiState& state, model::Alignment& align) {
-  ui.label(page_tr(state, "Horizontal"));
-  radio_row(ui, state,
+void alignment_page(tk::Ui& ui, const DialogView& view, model::Alignment& align) {
+  ui.label(page_tr(view, "Horizontal"));
+  radio_row(ui, view,
             std::array<std::string_view, 8>{"General", "Left", "Center", "Right", "Fill", "Justify",
                                             "Center Across Selection", "Distributed"},
             align.h);
-  ui.label(page_tr(state, "Vertical"));
-  radio_row(ui, state, std::array<std::string_view, 5>{"Top", "Center", "Bottom", "Justify", "Distributed"},
+  ui.label(page_tr(view, "Vertical"));
+  radio_row(ui, view, std::array<std::string_view, 5>{"Top", "Center", "Bottom", "Justify", "Distributed"},
             align.v);
-  if (std::optional<double> indent = stepper_row(ui, state, "Indent", align.indent, 0, 15, 1))
+  if (std::optional<double> indent = stepper_row(ui, view, "Indent", align.indent, 0, 15, 1))
     align.indent = uint8_t(*indent);
   // Vertical text (255) has no place on the -90..90 range: it stays until stepped.
   double shown = align.rotation == kVerticalTextRotation ? 0 : align.rotation;
-  if (std::optional<double> degrees = stepper_row(ui, state, "Orientation (degrees)", shown, -90, 90, 5))
+  if (std::optional<double> degrees = stepper_row(ui, view, "Orientation (degrees)", shown, -90, 90, 5))
     align.rotation = int16_t(*degrees);
-  ui.checkbox(align.wrap, page_tr(state, "Wrap text"));
-  ui.checkbox(align.shrink, page_tr(state, "Shrink to fit"));
+  ui.checkbox(align.wrap, page_tr(view, "Wrap text"));
+  ui.checkbox(align.shrink, page_tr(view, "Shrink to fit"));
 }
 
-void font_page(tk::Ui& ui, const GuiState& state, model::Font& font) {
+void font_page(tk::Ui& ui, const DialogView& view, model::Font& font) {
   ui.horizontal([&](tk::Ui& row) {
-    row.label(page_tr(state, "Font"));
+    row.label(page_tr(view, "Font"));
     tk::combo_box(row, row.make_id("fc_font"), font.name, 220,
                   [&](tk::Ui& list) { dialog_font_list(list, font.name, offered_font_names()); });
   });
-  if (std::optional<double> size = stepper_row(ui, state, "Size", font.size, 6, 72, 1))
+  if (std::optional<double> size = stepper_row(ui, view, "Size", font.size, 6, 72, 1))
     font.size = float(*size);
   ui.horizontal([&](tk::Ui& row) {
-    row.checkbox(font.bold, page_tr(state, "Bold"));
-    row.checkbox(font.italic, page_tr(state, "Italic"));
-    row.checkbox(font.strike, page_tr(state, "Strikethrough"));
+    row.checkbox(font.bold, page_tr(view, "Bold"));
+    row.checkbox(font.italic, page_tr(view, "Italic"));
+    row.checkbox(font.strike, page_tr(view, "Strikethrough"));
   });
   radio_row(
-      ui, state,
+      ui, view,
       std::array<std::string_view, 5>{"None", "Single", "Double", "Single Accounting", "Double Accounting"},
       font.underline);
-  radio_row(ui, state, std::array<std::string_view, 3>{"Normal", "Superscript", "Subscript"}, font.vert);
+  radio_row(ui, view, std::array<std::string_view, 3>{"Normal", "Superscript", "Subscript"}, font.vert);
   ui.horizontal([&](tk::Ui& row) {
-    row.label(page_tr(state, "Color:"));
+    row.label(page_tr(view, "Color:"));
     if (std::optional<std::string> picked =
-            colour_button(row, state, colour_button_text(state, font.color, "Automatic"), "Automatic"))
+            colour_button(row, view, colour_button_text(view, font.color, "Automatic"), "Automatic"))
       font.color = picked_style_color(*picked);
   });
 }
 
-void border_page(tk::Ui& ui, const GuiState& state, model::Borders& borders) {
+void border_page(tk::Ui& ui, const DialogView& view, model::Borders& borders) {
   ui.horizontal([&](tk::Ui& row) {
-    if (row.button(page_tr(state, "None")).clicked) clear_all_borders(borders);
-    if (row.button(page_tr(state, "Outline")).clicked) outline_borders(borders);
+    if (row.button(page_tr(view, "None")).clicked) clear_all_borders(borders);
+    if (row.button(page_tr(view, "Outline")).clicked) outline_borders(borders);
   });
-  border_side_row(ui, state, "Top", borders.top);
-  border_side_row(ui, state, "Bottom", borders.bottom);
-  border_side_row(ui, state, "Left", borders.left);
-  border_side_row(ui, state, "Right", borders.right);
-  border_side_row(ui, state, "Diagonal \xE2\x86\x98", borders.diag_down);
-  border_side_row(ui, state, "Diagonal \xE2\x86\x97", borders.diag_up);
-  border_preview(ui, state, borders);
+  border_side_row(ui, view, "Top", borders.top);
+  border_side_row(ui, view, "Bottom", borders.bottom);
+  border_side_row(ui, view, "Left", borders.left);
+  border_side_row(ui, view, "Right", borders.right);
+  border_side_row(ui, view, "Diagonal \xE2\x86\x98", borders.diag_down);
+  border_side_row(ui, view, "Diagonal \xE2\x86\x97", borders.diag_up);
+  border_preview(ui, view, borders);
 }
 
-void fill_page(tk::Ui& ui, const GuiState& state, model::Fill& fill) {
+void fill_page(tk::Ui& ui, const DialogView& view, model::Fill& fill) {
   ui.horizontal([&](tk::Ui& row) {
-    row.label(page_tr(state, "Background Color:"));
+    row.label(page_tr(view, "Background Color:"));
     model::Color shown = fill.pattern == model::PatternType::None ? model::Color() : fill.fg;
     if (std::optional<std::string> picked =
-            colour_button(row, state, colour_button_text(state, shown, "No Color"), "No Color"))
+            colour_button(row, view, colour_button_text(view, shown, "No Color"), "No Color"))
       fill = picked_fill(*picked);
   });
 }
 
-void protection_page(tk::Ui& ui, const GuiState& state, model::Protection& protection) {
-  ui.checkbox(protection.locked, page_tr(state, "Locked"));
-  ui.checkbox(protection.hidden, page_tr(state, "Hidden"));
-  ui.label_wrapped(page_tr(state,
+void protection_page(tk::Ui& ui, const DialogView& view, model::Protection& protection) {
+  ui.checkbox(protection.locked, page_tr(view, "Locked"));
+  ui.checkbox(protection.hidden, page_tr(view, "Hidden"));
+  ui.label_wrapped(page_tr(view,
                            "Locking cells or hiding formulas has no effect until you protect the "
                            "worksheet (Review \xE2\x80\xBA Protect Sheet)."));
 }
 
-void number_style_row(tk::Ui& ui, GuiState& state) {
+void number_style_row(tk::Ui& ui, const DialogView& view) {
   struct Entry {
     std::string tag;
     std::string label;
@@ -275,27 +276,27 @@ void number_style_row(tk::Ui& ui, GuiState& state) {
   core::NumberLocale detected = numfmt::detect_system_region();
   core::NumberLocale os = numfmt::read_os_locale();
   std::vector<Entry> entries = {
-      {"auto", page_tr(state, "Automatic") + " \xE2\x80\x94 " + std::string(detected.preset->english_name) +
+      {"auto", page_tr(view, "Automatic") + " \xE2\x80\x94 " + std::string(detected.preset->english_name) +
                    " (" + locale_sample_text(detected) + ")"},
       {"vi-VN", preset_label(vi)},
       {"en-US", preset_label(us)},
-      {"system", page_tr(state, "System") + " \xE2\x80\x94 " + std::string(os.preset->english_name) + " (" +
+      {"system", page_tr(view, "System") + " \xE2\x80\x94 " + std::string(os.preset->english_name) + " (" +
                      locale_sample_text(os) + ")"}};
-  const numfmt::NumberSettings& settings = state.ui.number_format;
+  const numfmt::NumberSettings& settings = view.settings.number_format;
   std::string shown;
   if (settings.use_system_separators)
     for (const Entry& e : entries)
       if (core::ascii_iequals(e.tag, settings.region)) shown = e.label;
   if (shown.empty())
     shown =
-        page_tr(state, "Custom") + " (" + locale_sample_text(numfmt::apply_number_settings(settings)) + ")";
+        page_tr(view, "Custom") + " (" + locale_sample_text(numfmt::apply_number_settings(settings)) + ")";
   std::vector<std::string_view> labels;
   for (const Entry& e : entries) labels.push_back(e.label);
   ui.horizontal([&](tk::Ui& row) {
-    row.label(page_tr(state, "Number style:"));
+    row.label(page_tr(view, "Number style:"));
     if (std::optional<size_t> picked = tk::combo_box(row, row.make_id("fc_region"), shown, labels, 300))
-      run_command(state, "app.region.set",
-                  Json{{"region", entries[*picked].tag}, {"useSystemSeparators", true}});
+      view.commands.run("app.region.set",
+                        Json{{"region", entries[*picked].tag}, {"useSystemSeparators", true}});
   });
 }
 

@@ -13,15 +13,15 @@
 
 namespace ui {
 
-struct GuiState;
+struct DialogView;
 
-void alignment_page(tk::Ui& ui, const GuiState& state, model::Alignment& align);
-void font_page(tk::Ui& ui, const GuiState& state, model::Font& font);
-void border_page(tk::Ui& ui, const GuiState& state, model::Borders& borders);
-void fill_page(tk::Ui& ui, const GuiState& state, model::Fill& fill);
-void protection_page(tk::Ui& ui, const GuiState& state, model::Protection& protection);
+void alignment_page(tk::Ui& ui, const DialogView& view, model::Alignment& align);
+void font_page(tk::Ui& ui, const DialogView& view, model::Font& font);
+void border_page(tk::Ui& ui, const DialogView& view, model::Borders& borders);
+void fill_page(tk::Ui& ui, const DialogView& view, model::Fill& fill);
+void protection_page(tk::Ui& ui, const DialogView& view, model::Protection& protection);
 // The application's regional number setting; runs app.region.set at once.
-void number_style_row(tk::Ui& ui, GuiState& state);
+void number_style_row(tk::Ui& ui, const DialogView& view);
 
 // What a palette pick stores: "none" the automatic colour, "#RRGGBB" that
 // colour, anything else the automatic colour.

@@ -6,9 +6,9 @@
 #include "toolkit/text_edit.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/gui_state.h"
-#include "ui/widgets/dialog_footer.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/ui_effects.h"
+#include "ui/widgets/dialog_footer.h"
 
 namespace ui {
 
@@ -46,9 +46,9 @@ std::vector<std::string> go_to_names(const engine::Document* doc) {
   return names;
 }
 
-void go_to_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool&) {
+void go_to_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool&) {
   if (!dialog.values.is_object()) dialog.values = Json::object();
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   uint64_t id = doc ? doc->id : 0, version = doc ? doc->version : 0;
   auto* cache = static_cast<GoToNames*>(dialog.cache.get());
   if (!cache || cache->document != id || cache->version != version) {
@@ -67,14 +67,14 @@ void go_to_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bo
   }
   go_to_reference_row(ui, dialog);
   if (ui.button("Special\xE2\x80\xA6").clicked) {
-    open_dialog(state, "goToSpecial", Json::object());
+    view.commands.open_dialog("goToSpecial", Json::object());
     return;
   }
   bool keep = true;
   ok_cancel_buttons(ui, confirmed, keep);
   if (confirmed) {
-    run_command(state, "edit.goTo", Json{{"reference", dialog.values["reference"]}});
-    state.grid_requests.reveal_selection = true;
+    view.commands.run("edit.goTo", Json{{"reference", dialog.values["reference"]}});
+    view.reveal_selection = true;
   }
   // Cancel closes through a confirm request: the dialog has no OK command.
   if (!keep) confirmed = true;

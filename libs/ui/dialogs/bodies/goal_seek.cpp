@@ -8,7 +8,7 @@
 #include "toolkit/text_edit.h"
 #include "ui/command_port.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/gui_state.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {
@@ -89,29 +89,29 @@ void goal_seek_rows(tk::Ui& ui, std::string& set, std::string& to, std::string& 
       });
 }
 
-bool confirm_goal_seek(GuiState& state, const Json& values, const GuiCommandRunner& run) {
+bool confirm_goal_seek(const DialogView& view, const Json& values, const GuiCommandRunner& run) {
   std::optional<double> target =
       goal_seek_target(goal_seek_text(values, "to"), core::current_locale().decimal_separator);
   if (!target) {
     // Seeking 0 for a mistyped target would change the sheet in silence.
-    state.message_box = {std::string(kGoalSeekTitle), "The target value must be a number."};
+    view.message_box = {std::string(kGoalSeekTitle), "The target value must be a number."};
     return false;
   }
   Json params = {{"set", goal_seek_text(values, "set")},
                  {"to", *target},
                  {"changing", goal_seek_text(values, "changing")}};
-  engine::CommandResult found = run(state, "data.goalSeek", std::move(params));
+  engine::CommandResult found = run("data.goalSeek", std::move(params));
   if (!found) {
-    state.message_box = {std::string(kGoalSeekTitle), error_message(found.error())};
+    view.message_box = {std::string(kGoalSeekTitle), error_message(found.error())};
     return false;
   }
   auto value = found->is_object() ? found->find("value") : found->end();
   std::string text = found->is_object() && value != found->end() ? value->dump() : "null";
-  state.toast = {"Goal Seeking found a solution: " + text, now_ms()};
+  view.toast = {"Goal Seeking found a solution: " + text, now_ms()};
   return true;
 }
 
-void goal_seek_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed) {
+void goal_seek_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed) {
   Json& values = dialog.values;
   if (!values.is_object()) values = Json::object();
   std::string set = goal_seek_text(values, "set");
@@ -124,7 +124,7 @@ void goal_seek_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed
   bool keep_open = true;
   ok_cancel_buttons(ui, confirmed, keep_open);
   // A refused target or a failed seek keeps the dialog and its inputs.
-  if (confirmed) confirmed = confirm_goal_seek(state, values, run_gui_command);
+  if (confirmed) confirmed = confirm_goal_seek(view, values, typed_runner(view.commands));
   if (!keep_open) confirmed = true;
 }
 

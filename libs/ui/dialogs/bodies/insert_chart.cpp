@@ -15,8 +15,8 @@
 #include "ui/chartview/chart_view.h"
 #include "ui/command_port.h"
 #include "ui/dialogs/bodies/bodies.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/grid/viewport.h"
-#include "ui/gui_state.h"
 #include "ui/icon_registry.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/theme/palette.h"
@@ -83,16 +83,16 @@ Json insert_chart_params(const Json& values) {
               {"subtype", chart_value_or_null(values, "subtype")}};
 }
 
-bool confirm_insert_chart(GuiState& state, const Dialog& dialog, const GuiCommandRunner& run) {
-  engine::CommandResult outcome = run(state, "insert.chart", insert_chart_params(dialog.values));
+bool confirm_insert_chart(const DialogView& view, const Dialog& dialog, const GuiCommandRunner& run) {
+  engine::CommandResult outcome = run("insert.chart", insert_chart_params(dialog.values));
   if (!outcome) {
-    state.message_box = {dialog.title, error_message(outcome.error())};
+    view.message_box = {dialog.title, error_message(outcome.error())};
     return false;
   }
   Json chart = chart_value_or_null(*outcome, "chart");
   const bool fits =
       chart.is_number_integer() && chart.get<int64_t>() >= 0 && chart.get<uint64_t>() <= UINT32_MAX;
-  select_chart(state, fits ? std::optional<uint32_t>(uint32_t(chart.get<uint64_t>())) : std::nullopt);
+  view.commands.select_chart(fits ? std::optional<uint32_t>(uint32_t(chart.get<uint64_t>())) : std::nullopt);
   return true;
 }
 
@@ -118,8 +118,8 @@ void chart_choice_list(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dial
 
 namespace {
 
-const ChartPreview* chart_preview_model(Dialog& dialog, GuiState& state, tk::Painter& p) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+const ChartPreview* chart_preview_model(Dialog& dialog, const DialogView& view, tk::Painter& p) {
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   if (!doc || !doc->workbook) return nullptr;
   Json kind = insert_chart_params(dialog.values);
   std::string selection = selection_key(*doc);
@@ -131,7 +131,7 @@ const ChartPreview* chart_preview_model(Dialog& dialog, GuiState& state, tk::Pai
     fresh->version = doc->version;
     fresh->selection = std::move(selection);
     fresh->kind = kind;
-    if (engine::Outcome<engine::NewChart> built = engine::insert_chart_command(state.engine, kind))
+    if (engine::Outcome<engine::NewChart> built = engine::insert_chart_command(view.engine, kind))
       fresh->chart = std::move(built).value();
     lay_out_preview(*fresh, p, *doc->workbook);
     preview = fresh.get();
@@ -142,7 +142,8 @@ const ChartPreview* chart_preview_model(Dialog& dialog, GuiState& state, tk::Pai
 
 }  // namespace
 
-void chart_preview(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog, GuiState& state) {
+void chart_preview(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog,
+                   const DialogView& view) {
   fixed_width_column(ui, kPreviewCard.x, [&](tk::Ui& column) {
     column.label(dialog.selected < choices.size() ? choices[dialog.selected].label : std::string());
     tk::Rect card = column.allocate_space(kPreviewCard);
@@ -150,7 +151,7 @@ void chart_preview(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& 
     PaintColor frame = dark ? PaintColor::from_rgb(0x48, 0x48, 0x48) : PaintColor::from_rgb(0xE0, 0xE0, 0xE0);
     column.painter().rect_filled(card, painter::CornerRadii::same(2), PaintColor::white());
     column.painter().rect_stroke(card, painter::CornerRadii::same(2), {1, frame});
-    const ChartPreview* preview = chart_preview_model(dialog, state, column.painter());
+    const ChartPreview* preview = chart_preview_model(dialog, view, column.painter());
     if (!preview || !preview->shapes) return;
     const model::Chart& c = preview->chart->chart;
     const float cw = std::max(c.anchor.width, 1.0f), ch = std::max(c.anchor.height, 1.0f);
@@ -161,7 +162,8 @@ void chart_preview(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& 
   });
 }
 
-void insert_chart_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open) {
+void insert_chart_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed,
+                         bool& keep_open) {
   if (!dialog.values.is_object()) dialog.values = Json::object();
   chart_tab_row(ui, dialog);
   ui.add_space(6);
@@ -170,12 +172,12 @@ void insert_chart_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& conf
   std::vector<ChartChoice> choices = chart_choices(dialog);
   insert_chart_columns(
       ui, [&](tk::Ui& kinds) { chart_choice_list(kinds, choices, dialog, confirmed); },
-      [&](tk::Ui& previews) { chart_preview(previews, choices, dialog, state); });
+      [&](tk::Ui& previews) { chart_preview(previews, choices, dialog, view); });
   ok_cancel_buttons(ui, confirmed, keep_open);
   if (!confirmed) return;
   // The body inserts; the window neither runs nor closes anything itself.
   confirmed = false;
-  if (confirm_insert_chart(state, dialog, run_gui_command)) keep_open = false;
+  if (confirm_insert_chart(view, dialog, typed_runner(view.commands))) keep_open = false;
 }
 
 }  // namespace ui

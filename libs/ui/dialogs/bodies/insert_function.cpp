@@ -4,6 +4,7 @@
 #include "core/function_names.h"
 #include "core/number_locale.h"
 #include "core/unicode_text.h"
+#include "desktop/ui_state.h"
 #include "engine/cmd/formulas/formula_commands.h"
 #include "engine/document.h"
 #include "model/workbook.h"
@@ -11,13 +12,11 @@
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/frame_passes.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/grid/completion_popup.h"
-#include "ui/grid/editor.h"
-#include "ui/grid/grid_state.h"
-#include "ui/gui_state.h"
-#include "ui/widgets/dialog_footer.h"
+#include "ui/grid/editor_text.h"
 #include "ui/theme/palette.h"
+#include "ui/widgets/dialog_footer.h"
 
 namespace ui {
 
@@ -90,9 +89,9 @@ std::string function_row_label(const FunctionChoice& entry, bool spanish) {
   return label + " " + entry.category;
 }
 
-std::string inserted_function_text(const GuiState& state, const FunctionChoice& entry, bool spanish) {
+std::string inserted_function_text(const DialogView& view, const FunctionChoice& entry, bool spanish) {
   std::string name = spanish ? entry.spanish : entry.english;
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   // A name or table spelled like the localised function would be read as
   // that name: the English spelling stays a function call.
   if (doc && doc->workbook && name != entry.english) {
@@ -100,7 +99,7 @@ std::string inserted_function_text(const GuiState& state, const FunctionChoice& 
     if (model::find_defined_name(book, name, book.active_sheet) || model::find_table_by_name(book, name))
       name = entry.english;
   }
-  const std::optional<grid::CellEdit>& edit = state.grid.edit;
+  const std::optional<grid::CellEdit>& edit = view.cell_edit;
   std::string text = edit && edit->text.starts_with('=') ? edit->text : std::string("=");
   return text + name + "(";
 }
@@ -140,8 +139,8 @@ void function_list_rows(tk::Ui& ui, const std::vector<uint32_t>& rows, bool span
       });
 }
 
-void insert_function_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed) {
-  bool spanish = state.ui.language == desktop::Language::es;
+void insert_function_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed) {
+  bool spanish = view.settings.language == desktop::Language::es;
   char32_t decimal = core::current_locale().decimal_separator == U',' ? U',' : U'.';
   function_search_box(ui, dialog.search);
   auto* filter = static_cast<FunctionFilter*>(dialog.cache.get());
@@ -173,9 +172,8 @@ void insert_function_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& c
     return;
   }
   if (confirmed && chosen && chosen->has_name) {
-    std::string text = inserted_function_text(state, *chosen, spanish);
-    grid::GridHost host = grid_host(state);
-    grid::begin_cell_edit(state.grid, host, std::move(text), false);
+    std::string text = inserted_function_text(view, *chosen, spanish);
+    view.commands.begin_cell_edit(std::move(text));
   }
 }
 

@@ -1,9 +1,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/unicode_text.h"
+#include "desktop/host_callbacks.h"
 #include "toolkit/text_edit.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/file_picks.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/gui_state.h"
 #include "ui/widgets/dialog_footer.h"
 
@@ -51,16 +52,17 @@ void take_picked_picture(Json& values, const std::string& path) {
   values["path"] = path;
 }
 
-void insert_picture_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open) {
+void insert_picture_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed,
+                         bool& keep_open) {
   if (!dialog.values.is_object()) dialog.values = Json::object();
   Json& values = dialog.values;
   ui.label("Picture file path (PNG or JPEG):");
   // A typed path replaces bytes a caller put there: OK loads what is shown.
   if (picture_text_box(ui, values, "path")) values.erase("base64");
-  if (ui.button("Browse\xE2\x80\xA6").clicked && state.host.picture_picker) {
+  if (ui.button("Browse\xE2\x80\xA6").clicked && view.host.picture_picker) {
     // An answer that comes later finds this dialog open in the state again.
-    std::optional<desktop::PickAnswer> now = start_pick(
-        state, state.host.picture_picker(), [id = dialog.id](GuiState& s, std::optional<std::string> picked) {
+    std::optional<desktop::PickAnswer> now = view.commands.start_pick(
+        view.host.picture_picker(), [id = dialog.id](GuiState& s, std::optional<std::string> picked) {
           if (picked && s.dialog && s.dialog->id == id) take_picked_picture(s.dialog->values, *picked);
         });
     if (now && now->path) take_picked_picture(values, *now->path);

@@ -2,7 +2,7 @@
 
 #include "toolkit/scroll_area.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/gui_state.h"
+#include "ui/dialogs/dialog_view.h"
 
 namespace ui {
 
@@ -24,7 +24,7 @@ std::string macro_row_text(const Json& element) {
 
 }  // namespace
 
-void macros_body(tk::Ui& ui, Dialog& dialog, GuiState&) {
+void macros_body(tk::Ui& ui, Dialog& dialog, const DialogView&) {
   ui.label_wrapped(
       "Automation in this workbook. Varnell runs its own scripts; a file's VBA project is preserved but not "
       "executed.");

@@ -6,7 +6,7 @@
 #include "toolkit/scroll_area.h"
 #include "ui/command_port.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/gui_state.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/ui_effects.h"
 #include "ui/widgets/dialog_footer.h"
 
@@ -48,12 +48,12 @@ Json name_edit_params(const Json& entry) {
               {"oldScope", scope}};
 }
 
-void name_manager_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+void name_manager_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open) {
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   uint64_t id = doc ? doc->id : 0, version = doc ? doc->version : 0;
   auto* cache = static_cast<NameList*>(dialog.cache.get());
   if (!cache || cache->document != id || cache->version != version) {
-    auto fresh = std::make_shared<NameList>(NameList{id, version, name_manager_names(state.engine)});
+    auto fresh = std::make_shared<NameList>(NameList{id, version, name_manager_names(view.engine)});
     cache = fresh.get();
     dialog.cache = std::move(fresh);
   }
@@ -81,12 +81,12 @@ void name_manager_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep
   close_button(ui, keep_open);
 
   if (action == "new") {
-    open_dialog(state, "defineName", Json::object());
+    view.commands.open_dialog("defineName", Json::object());
   } else if (action == "edit" && chosen) {
-    open_dialog(state, "defineName", name_edit_params(*chosen));
+    view.commands.open_dialog("defineName", name_edit_params(*chosen));
   } else if (action == "delete" && chosen) {
-    run_command(state, "formulas.deleteName",
-                Json{{"name", name_member(*chosen, "name")}, {"scope", name_member(*chosen, "scope")}});
+    view.commands.run("formulas.deleteName",
+                      Json{{"name", name_member(*chosen, "name")}, {"scope", name_member(*chosen, "scope")}});
   }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "core/number_locale.h"
+#include "desktop/ui_state.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_presets.h"
 #include "numfmt/format_value.h"
@@ -13,6 +14,7 @@
 #include "toolkit/combo_box.h"
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/gui_state.h"
 #include "ui/widgets/dialog_columns.h"
 #include "ui/widgets/dialog_lists.h"
@@ -162,11 +164,11 @@ std::optional<PaintColor> section_color(numfmt::SectionColor color) {
   return std::nullopt;
 }
 
-std::string number_tr(const GuiState& gui, std::string_view text) {
-  return translate_owned(gui.ui.language, text);
+std::string number_tr(const DialogView& gui, std::string_view text) {
+  return translate_owned(gui.settings.language, text);
 }
 
-void decimal_places_row(tk::Ui& ui, const GuiState& gui, NumberFormatState& state) {
+void decimal_places_row(tk::Ui& ui, const DialogView& gui, NumberFormatState& state) {
   ui.horizontal([&](tk::Ui& row) {
     row.label(number_tr(gui, "Decimal places:"));
     if (row.small_button("\xE2\x88\x92").clicked && state.dec > 0) --state.dec;
@@ -175,7 +177,7 @@ void decimal_places_row(tk::Ui& ui, const GuiState& gui, NumberFormatState& stat
   });
 }
 
-void negative_list(tk::Ui& ui, const GuiState& gui, NumberFormatState& state, bool date1904) {
+void negative_list(tk::Ui& ui, const DialogView& gui, NumberFormatState& state, bool date1904) {
   ui.label(number_tr(gui, "Negative numbers:"));
   std::vector<NumberSample> samples = negative_number_samples(state, date1904);
   for (uint32_t style = 0; style < samples.size(); ++style) {
@@ -191,8 +193,8 @@ void negative_list(tk::Ui& ui, const GuiState& gui, NumberFormatState& state, bo
   }
 }
 
-void symbol_combo(tk::Ui& ui, const GuiState& gui, NumberFormatState& state) {
-  const desktop::Language language = gui.ui.language;
+void symbol_combo(tk::Ui& ui, const DialogView& gui, NumberFormatState& state) {
+  const desktop::Language language = gui.settings.language;
   ui.horizontal([&](tk::Ui& line) {
     line.label(number_tr(gui, "Symbol:"));
     tk::combo_box(line, line.make_id("nf_symbol"), currency_symbol_label(state.sym, language), 220,
@@ -200,7 +202,7 @@ void symbol_combo(tk::Ui& ui, const GuiState& gui, NumberFormatState& state) {
   });
 }
 
-void locale_combo(tk::Ui& ui, const GuiState& gui, NumberFormatState& state) {
+void locale_combo(tk::Ui& ui, const DialogView& gui, NumberFormatState& state) {
   std::string_view shown;
   if (const core::LocalePreset* p = core::parse_locale_tag(state.loc)) shown = p->english_name;
   ui.horizontal([&](tk::Ui& line) {
@@ -211,7 +213,7 @@ void locale_combo(tk::Ui& ui, const GuiState& gui, NumberFormatState& state) {
   });
 }
 
-void type_list(tk::Ui& ui, const GuiState& gui, NumberFormatState& state, std::string_view style_code,
+void type_list(tk::Ui& ui, const DialogView& gui, NumberFormatState& state, std::string_view style_code,
                bool date1904) {
   ui.label(number_tr(gui, "Type:"));
   if (state.cat == FormatCategory::Custom) {
@@ -229,8 +231,8 @@ void type_list(tk::Ui& ui, const GuiState& gui, NumberFormatState& state, std::s
       ui, [&](tk::Ui& list) { number_format_list(list, rows, state.code); });
 }
 
-void category_details(tk::Ui& ui, const GuiState& gui, NumberFormatState& state, std::string_view style_code,
-                      bool date1904) {
+void category_details(tk::Ui& ui, const DialogView& gui, NumberFormatState& state,
+                      std::string_view style_code, bool date1904) {
   auto note = [&](std::string_view text) { ui.label_wrapped(number_tr(gui, text)); };
   switch (state.cat) {
     case FormatCategory::General:
@@ -452,7 +454,7 @@ bool number_code_too_long(std::string_view code) {
   return chars > numfmt::kMaxFormatCodeChars;
 }
 
-void number_page(tk::Ui& ui, const GuiState& gui, NumberFormatState& state, const core::Value& sample,
+void number_page(tk::Ui& ui, const DialogView& gui, NumberFormatState& state, const core::Value& sample,
                  bool date1904, std::string_view style_code) {
   number_tab_columns(
       ui,

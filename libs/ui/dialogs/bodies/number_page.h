@@ -21,7 +21,7 @@
 
 namespace ui {
 
-struct GuiState;
+struct DialogView;
 
 struct NumberFormatState {
   numfmt::FormatCategory cat = numfmt::FormatCategory::General;
@@ -77,7 +77,7 @@ std::vector<NumberSample> negative_number_samples(const NumberFormatState& state
 bool number_code_too_long(std::string_view code);
 
 // One frame of the page; edits `state`.
-void number_page(tk::Ui& ui, const GuiState& gui, NumberFormatState& state, const core::Value& sample,
+void number_page(tk::Ui& ui, const DialogView& gui, NumberFormatState& state, const core::Value& sample,
                  bool date1904, std::string_view style_code);
 
 }  // namespace ui

@@ -11,7 +11,7 @@
 #include "toolkit/scroll_area.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/gui_state.h"
+#include "ui/dialogs/dialog_view.h"
 
 namespace ui {
 
@@ -58,10 +58,10 @@ std::vector<std::string> pick_list_values(const engine::Document* doc) {
   return values;
 }
 
-void pick_list_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open) {
+void pick_list_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open) {
   // Walking the column can pass a million cells: once at opening and again
   // only when the workbook changes, never every frame.
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   uint64_t id = doc ? doc->id : 0, version = doc ? doc->version : 0;
   auto* cache = static_cast<PickListCache*>(dialog.cache.get());
   if (!cache || cache->document != id || cache->version != version) {
@@ -79,7 +79,7 @@ void pick_list_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open
           if (inner.button(values[i]).clicked) picked = values[i];
       });
   if (picked) {
-    run_command(state, "cell.set", nlohmann::json{{"input", *picked}});
+    view.commands.run("cell.set", nlohmann::json{{"input", *picked}});
     keep_open = false;
   }
 }

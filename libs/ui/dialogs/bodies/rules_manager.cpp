@@ -8,7 +8,7 @@
 #include "model/workbook.h"
 #include "toolkit/scroll_area.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/gui_state.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
 
@@ -56,7 +56,7 @@ std::string rule_row_label(const Json& entry, size_t position) {
   return std::to_string(position + 1) + ". " + kind + "  applies to " + ranges;
 }
 
-void rules_manager_row(tk::Ui& ui, const std::string& label, size_t position, GuiState& state) {
+void rules_manager_row(tk::Ui& ui, const std::string& label, size_t position, const DialogView& view) {
   std::optional<const char*> change;
   ui.horizontal([&](tk::Ui& row) {
     row.label(label);
@@ -65,11 +65,11 @@ void rules_manager_row(tk::Ui& ui, const std::string& label, size_t position, Gu
     if (small_button(row, Icon::ArrowDown, ink, "Move Down", 20, 20).clicked) change = "moveDown";
     if (row.button("Delete").clicked) change = "delete";
   });
-  if (change) run_command(state, "home.manageRules", Json{{*change, position}});
+  if (change) view.commands.run("home.manageRules", Json{{*change, position}});
 }
 
-void rules_manager_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+void rules_manager_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view) {
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   uint64_t id = doc ? doc->id : 0, version = doc ? doc->version : 0;
   size_t sheet = doc && doc->workbook ? doc->workbook->active_sheet : 0;
   auto* rows = static_cast<RuleRows*>(dialog.cache.get());
@@ -89,7 +89,7 @@ void rules_manager_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state) {
   const std::vector<std::string>& labels = rows->labels;
   tk::ScrollArea::vertical().id_salt("rules").max_height(320).show_rows(
       ui, height, labels.size(), [&](tk::Ui& inner, size_t first, size_t last) {
-        for (size_t i = first; i < last; ++i) rules_manager_row(inner, labels[i], i, state);
+        for (size_t i = first; i < last; ++i) rules_manager_row(inner, labels[i], i, view);
       });
 }
 

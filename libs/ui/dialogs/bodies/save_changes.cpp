@@ -1,21 +1,22 @@
 #include <nlohmann/json.hpp>
 
+#include "desktop/ui_state.h"
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "toolkit/link_text.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/dialogs/workbook_templates.h"
 #include "ui/documents.h"
-#include "ui/gui_state.h"
 #include "ui/save_changes_prompt.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
 
-void save_changes_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open) {
-  Language language = state.ui.language;
+void save_changes_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open) {
+  Language language = view.settings.language;
   auto title = dialog.values.find("title");
   std::string name = title != dialog.values.end() && title->is_string() ? title->get<std::string>()
                                                                         : std::string("this workbook");
@@ -34,27 +35,27 @@ void save_changes_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_o
   auto given = dialog.values.find("uid");
   if (given != dialog.values.end() && given->is_number_unsigned()) {
     uid = given->get<uint64_t>();
-  } else if (const engine::Document* doc = engine::active_document_or_null(state.engine)) {
+  } else if (const engine::Document* doc = engine::active_document_or_null(view.engine)) {
     uid = doc->id;
   }
-  confirm_close(state, uid, *answer);
+  view.commands.confirm_close(uid, *answer);
   ui.ctx().request_repaint();
 }
 
-void start_body(tk::Ui& ui, Dialog&, GuiState& state, bool& keep_open) {
+void start_body(tk::Ui& ui, Dialog&, const DialogView& view, bool& keep_open) {
   ui.heading("Start a new workbook");
-  new_workbook_list(ui, state, keep_open);
+  new_workbook_list(ui, view, keep_open);
   ui.separator();
   ui.strong("Recent");
-  std::vector<std::string> recent = state.ui.recent;
+  std::vector<std::string> recent = view.settings.recent;
   for (const std::string& path : recent) {
     if (tk::link_text(ui, path).clicked) {
-      open_file_path(state, path);
+      view.commands.open_file(path);
       keep_open = false;
     }
   }
   if (ui.button("Open\xE2\x80\xA6").clicked) {
-    open_dialog(state, "open", nlohmann::json::object());
+    view.commands.open_dialog("open", nlohmann::json::object());
     keep_open = false;
   }
 }

@@ -1,13 +1,14 @@
 #include <nlohmann/json.hpp>
 
+#include "desktop/host_callbacks.h"
 #include "engine/file/file_write.h"
 #include "model/base64.h"
 #include "toolkit/text_edit.h"
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/file_picks.h"
-#include "ui/gui_state.h"
+#include "ui/dialogs/dialog_view.h"
+#include "ui/panel_views.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {
@@ -23,17 +24,18 @@ std::string copy_format(const Dialog& dialog) {
 
 }  // namespace
 
-std::optional<std::string> save_copy_to(GuiState& state, std::string_view format, const std::string& path) {
+std::optional<std::string> save_copy_to(const DialogView& view, std::string_view format,
+                                        const std::string& path) {
   if (format == "csv" || format == "html") {
     engine::CommandResult done =
-        run_gui_command(state, format == "csv" ? "file.exportCsv" : "file.exportHtml", Json{{"path", path}});
+        view.commands.run_typed(format == "csv" ? "file.exportCsv" : "file.exportHtml", Json{{"path", path}});
     if (!done) return error_message(done.error());
     return std::nullopt;
   }
   // A copy is written beside the document, never in its place: the document
   // keeps its path, its unsaved changes and its place in the recent list.
   engine::CommandResult encoded =
-      run_gui_command(state, "file.saveBytes", Json{{"format", std::string(format)}});
+      view.commands.run_typed("file.saveBytes", Json{{"format", std::string(format)}});
   if (!encoded) return error_message(encoded.error());
   auto base64 = encoded->find("base64");
   if (base64 == encoded->end() || !base64->is_string()) return std::string("The copy could not be encoded.");
@@ -45,7 +47,7 @@ std::optional<std::string> save_copy_to(GuiState& state, std::string_view format
   return std::nullopt;
 }
 
-void save_copy_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open) {
+void save_copy_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open) {
   if (!dialog.values.is_object()) dialog.values = Json::object();
   std::string format = copy_format(dialog);
   ui.label("Save a copy as ." + format);
@@ -55,15 +57,15 @@ void save_copy_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed
   dialog.values["path"] = path;
   ok_cancel_buttons(ui, confirmed, keep_open);
   if (!confirmed) return;
-  const auto save = [format, title = dialog.title](GuiState& s, const std::string& to) {
-    if (std::optional<std::string> error = save_copy_to(s, format, to)) s.message_box = {title, *error};
+  const auto save = [format, title = dialog.title](const DialogView& v, const std::string& to) {
+    if (std::optional<std::string> error = save_copy_to(v, format, to)) v.message_box = {title, *error};
   };
-  if (!path.empty()) return save(state, path);
-  if (!state.host.save_as_picker) return;
-  await_pick(state, state.host.save_as_picker("Copy." + format),
-             [save](GuiState& s, std::optional<std::string> picked) {
-               if (picked) save(s, *picked);
-             });
+  if (!path.empty()) return save(view, path);
+  if (!view.host.save_as_picker) return;
+  view.commands.await_pick(view.host.save_as_picker("Copy." + format),
+                           [save](GuiState& s, std::optional<std::string> picked) {
+                             if (picked) save(dialog_view(s), *picked);
+                           });
 }
 
 }  // namespace ui

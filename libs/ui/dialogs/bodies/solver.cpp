@@ -7,11 +7,11 @@
 #include "toolkit/grid_layout.h"
 #include "toolkit/scroll_area.h"
 #include "ui/dialogs/bodies/bodies.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/dialogs/host.h"
-#include "ui/gui_state.h"
+#include "ui/theme/palette.h"
 #include "ui/widgets/dialog_footer.h"
 #include "ui/widgets/dialog_lists.h"
-#include "ui/theme/palette.h"
 
 namespace ui {
 
@@ -95,7 +95,7 @@ std::string_view solver_method_description(const Json& values) {
   return "GRG Nonlinear: a local optimum of a smooth model, from the current values.";
 }
 
-void solver_dialog(tk::Ui& ui, Dialog& dialog, GuiState&, bool& confirmed, bool& keep_open) {
+void solver_dialog(tk::Ui& ui, Dialog& dialog, const DialogView&, bool& confirmed, bool& keep_open) {
   if (!dialog.values.is_object()) dialog.values = Json::object();
   Json& values = dialog.values;
   ui.horizontal([&](tk::Ui& row) {

@@ -5,7 +5,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/gui_state.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {
@@ -37,21 +37,22 @@ SolverResultsOrigin* results_origin(Dialog& dialog) {
   return static_cast<SolverResultsOrigin*>(dialog.cache.get());
 }
 
-void run_reporting_failure(GuiState& state, const GuiCommandRunner& run, std::string_view id, Json params) {
-  engine::CommandResult outcome = run(state, id, std::move(params));
-  if (!outcome) show_command_error(state, outcome.error());
+void run_reporting_failure(const DialogView& view, const GuiCommandRunner& run, std::string_view id,
+                           Json params) {
+  engine::CommandResult outcome = run(id, std::move(params));
+  if (!outcome) view.commands.show_error(outcome.error());
 }
 
 // Undoes Solver's edit while the workbook is still as Solver left it.
-void restore_solver_values(GuiState& state, Dialog& dialog, const GuiCommandRunner& run) {
+void restore_solver_values(const DialogView& view, Dialog& dialog, const GuiCommandRunner& run) {
   const SolverResultsOrigin* origin = results_origin(dialog);
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   if (!origin || !doc || doc->id != origin->document || doc->version != origin->version) {
-    state.message_box = {"Solver Results",
-                         "The sheet changed after Solver ran; use Undo to restore the original values."};
+    view.message_box = {"Solver Results",
+                        "The sheet changed after Solver ran; use Undo to restore the original values."};
     return;
   }
-  run_reporting_failure(state, run, "edit.undo", Json::object());
+  run_reporting_failure(view, run, "edit.undo", Json::object());
 }
 
 }  // namespace
@@ -77,14 +78,14 @@ bool solver_results_offer_reports(const Json& values) {
   return solution.is_object() && !solution.empty();
 }
 
-void confirm_solver_results(GuiState& state, Dialog& dialog, const GuiCommandRunner& run) {
+void confirm_solver_results(const DialogView& view, Dialog& dialog, const GuiCommandRunner& run) {
   const Json& values = dialog.values;
   if (SolverResultsOrigin* origin = results_origin(dialog)) {
     if (origin->settled) return;
     origin->settled = true;
   }
   if (results_flag(values, "changed") && results_flag(values, "restore"))
-    restore_solver_values(state, dialog, run);
+    restore_solver_values(view, dialog, run);
   std::vector<std::string> reports = solver_report_choices(values);
   if (!solver_results_offer_reports(values) || reports.empty()) return;
   Json params = {{"reports", reports},
@@ -92,18 +93,18 @@ void confirm_solver_results(GuiState& state, Dialog& dialog, const GuiCommandRun
                  {"values", results_member(values, "values")},
                  {"original", results_member(values, "original")},
                  {"message", results_member(values, "message")}};
-  run_reporting_failure(state, run, "data.solverReport", std::move(params));
+  run_reporting_failure(view, run, "data.solverReport", std::move(params));
 }
 
-void dismiss_solver_results(GuiState& state, Dialog& dialog, const GuiCommandRunner& run) {
+void dismiss_solver_results(const DialogView& view, Dialog& dialog, const GuiCommandRunner& run) {
   SolverResultsOrigin* origin = results_origin(dialog);
   if (origin && origin->settled) return;
   if (origin) origin->settled = true;
   // Cancelling the results cancels the solve: the cells go back as well.
-  if (results_flag(dialog.values, "changed")) restore_solver_values(state, dialog, run);
+  if (results_flag(dialog.values, "changed")) restore_solver_values(view, dialog, run);
 }
 
-void solver_results_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open) {
+void solver_results_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open) {
   if (!dialog.values.is_object()) dialog.values = Json::object();
   Json& values = dialog.values;
   Json message = results_member(values, "message");
@@ -127,7 +128,7 @@ void solver_results_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep
   bool ok = false;
   ok_cancel_buttons(ui, ok, keep_open);
   if (ok) {
-    confirm_solver_results(state, dialog, run_gui_command);
+    confirm_solver_results(view, dialog, typed_runner(view.commands));
     keep_open = false;
   }
 }

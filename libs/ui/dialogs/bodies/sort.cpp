@@ -8,7 +8,7 @@
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/gui_state.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/widgets/dialog_footer.h"
 #include "ui/widgets/dialog_lists.h"
 
@@ -52,7 +52,7 @@ bool sort_level_row(tk::Ui& ui, Json& level, size_t index) {
 
 }  // namespace
 
-void sort_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open) {
+void sort_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open) {
   Json& values = dialog.values;
   if (!values.is_object()) values = Json::object();
   bool header = values.contains("header") && values["header"].is_boolean() && values["header"].get<bool>();
@@ -71,9 +71,9 @@ void sort_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, boo
     // A refused sort keeps the dialog and its levels, so the user can fix
     // them rather than build every level again.
     engine::CommandResult result =
-        run_gui_command(state, "data.sort", Json{{"header", header}, {"keys", levels}});
+        view.commands.run_typed("data.sort", Json{{"header", header}, {"keys", levels}});
     if (!result) {
-      state.message_box = {dialog.title, error_message(result.error())};
+      view.message_box = {dialog.title, error_message(result.error())};
       confirmed = false;
     }
   }

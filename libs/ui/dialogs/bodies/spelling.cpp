@@ -3,7 +3,7 @@
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
-#include "ui/gui_state.h"
+#include "ui/dialogs/dialog_view.h"
 #include "ui/theme/palette.h"
 
 namespace ui {
@@ -23,21 +23,21 @@ struct SpellingShown {
   std::optional<uint32_t> issue;
 };
 
-void spelling_actions_row(tk::Ui& ui, Dialog& dialog, GuiState& state, const std::string& cell,
+void spelling_actions_row(tk::Ui& ui, Dialog& dialog, const DialogView& view, const std::string& cell,
                           const std::string& word, const std::string& pick) {
   ui.horizontal([&](tk::Ui& row) {
     if (row.button("Ignore Once").clicked) ++dialog.selected;
     if (row.button("Add to Dictionary").clicked) {
-      (void)port_run(state.engine, "review.addToDictionary", Json{{"word", word}});
+      (void)port_run(view.engine, "review.addToDictionary", Json{{"word", word}});
       ++dialog.selected;
     }
     if (!pick.empty()) {
       if (row.button("Change").clicked) {
-        run_command(state, "review.changeSpelling", Json{{"cell", cell}, {"word", word}, {"to", pick}});
+        view.commands.run("review.changeSpelling", Json{{"cell", cell}, {"word", word}, {"to", pick}});
         ++dialog.selected;
       }
       if (row.button("Change All").clicked) {
-        run_command(state, "review.changeSpelling", Json{{"word", word}, {"to", pick}, {"all", true}});
+        view.commands.run("review.changeSpelling", Json{{"word", word}, {"to", pick}, {"all", true}});
         ++dialog.selected;
       }
     }
@@ -46,7 +46,7 @@ void spelling_actions_row(tk::Ui& ui, Dialog& dialog, GuiState& state, const std
 
 }  // namespace
 
-void spelling_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open) {
+void spelling_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open) {
   const Json result = dialog.result.value_or(Json());
   if (result.is_object() && result.contains("error") && result["error"].is_string()) {
     ui.label(error_message_text(result["error"].get<std::string>()));
@@ -84,9 +84,9 @@ void spelling_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open)
   auto* shown = static_cast<SpellingShown*>(dialog.cache.get());
   if (shown->issue != dialog.selected) {
     shown->issue = dialog.selected;
-    (void)port_run(state.engine, "selection.set", Json{{"cell", cell}});
+    (void)port_run(view.engine, "selection.set", Json{{"cell", cell}});
   }
-  spelling_actions_row(ui, dialog, state, cell, word, pick);
+  spelling_actions_row(ui, dialog, view, cell, word, pick);
 }
 
 }  // namespace ui

@@ -1,0 +1,22 @@
+#pragma once
+
+// The one place where the window's whole state is cut into the views its
+// panels, dialogs and pages are handed: each view holds only what its area
+// reads and writes, so their headers need none of the rest.
+
+#include "ui/backstage/file_screen_view.h"
+#include "ui/dialogs/dialog_view.h"
+#include "ui/gui_state.h"
+#include "ui/panes/pane_view.h"
+#include "ui/paper_view/paper_view.h"
+#include "ui/pivot_pane/pivot_pane_view.h"
+
+namespace ui {
+
+PaneView pane_view(GuiState& state);
+PivotPaneView pivot_pane_view(GuiState& state);
+PaperView paper_view(GuiState& state);
+FileScreenView file_screen_view(GuiState& state);
+DialogView dialog_view(GuiState& state);
+
+}  // namespace ui
