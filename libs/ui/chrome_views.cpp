@@ -1,5 +1,6 @@
 #include "ui/chrome_views.h"
 
+#include "ui/panel_views.h"
 #include "ui/paper_view/header_footer_tab.h"
 
 namespace ui {
@@ -19,7 +20,7 @@ RibbonView ribbon_view(GuiState& state) {
           state.header_editor_requested,
           state.backstage,
           {state.picker_position, state.picker_fill, state.picker_font_colour},
-          [&state](tk::Ui& ui) { header_footer_field_buttons(state, ui); }};
+          [&state](tk::Ui& ui) { header_footer_field_buttons(paper_view(state), ui); }};
 }
 
 SheetTabsView sheet_tabs_view(GuiState& state) {

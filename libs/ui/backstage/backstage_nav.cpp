@@ -160,10 +160,8 @@ void backstage_nav(GuiState& state, tk::Context& ctx) {
   const BackstageNavColours colours = backstage_nav_colours(palette.dark);
   BackstageRequests requests;
   const FileScreenView screen = file_screen_view(state);
-  // The Options page shares its menus with the View tab, which are handed
-  // the whole state.
   const std::function<void(tk::Ui&)> options = [&](tk::Ui& page) {
-    options_page(state, page, state.ui.language);
+    options_page(screen, page, screen.settings.language);
   };
 
   tk::Frame nav_frame;

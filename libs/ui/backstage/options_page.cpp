@@ -16,8 +16,8 @@
 #include "toolkit/text_edit.h"
 #include "ui/backstage/backstage_lists.h"
 #include "ui/backstage/backstage_nav.h"
+#include "ui/backstage/file_screen_view.h"
 #include "ui/command_routing.h"
-#include "ui/panel_views.h"
 #include "ui/ribbon/font_size_text.h"
 #include "ui/ribbon/view_tab.h"
 #include "ui/theme/language.h"
@@ -71,15 +71,15 @@ void grid_label(tk::GridLayout::Row& row, std::string_view text) {
 // A check box that shows `stored` and runs `command` with {"on": new state}
 // when flipped; the stored setting is what the next frame shows, so a
 // refused command leaves the box as it was.
-void command_checkbox(GuiState& state, tk::Ui& ui, bool stored, std::string_view text,
+void command_checkbox(const FileScreenView& view, tk::Ui& ui, bool stored, std::string_view text,
                       std::string_view command) {
   bool shown = stored;
-  if (ui.checkbox(shown, text).changed) run_command(state, command, Json{{"on", shown}});
+  if (ui.checkbox(shown, text).changed) view.commands.run(command, Json{{"on", shown}});
 }
 
 // A one-character field: typed text is kept while it has the keyboard;
 // otherwise it shows the separator in force.
-void separator_field(GuiState& state, tk::Ui& ui, std::string_view param, char32_t effective) {
+void separator_field(const FileScreenView& view, tk::Ui& ui, std::string_view param, char32_t effective) {
   const tk::Id id = tk::Id::make("backstage_separator").with(param);
   tk::Context& ctx = ui.ctx();
   std::string text =
@@ -89,17 +89,17 @@ void separator_field(GuiState& state, tk::Ui& ui, std::string_view param, char32
   if (!out.response.changed) return;
   const std::optional<char32_t> c = first_char(text);
   if (!c || *c == effective) return;
-  run_command(state, "app.region.set", Json{{"useSystemSeparators", false}, {std::string(param), utf8_char(*c)}});
+  view.commands.run("app.region.set", Json{{"useSystemSeparators", false}, {std::string(param), utf8_char(*c)}});
 }
 
 }  // namespace
 
-void options_general_rows(GuiState& state, tk::Ui& ui, desktop::Language lang) {
-  const std::string_view mode = current_theme_mode(state.ui);
+void options_general_rows(const FileScreenView& view, tk::Ui& ui, desktop::Language lang) {
+  const std::string_view mode = current_theme_mode(view.settings);
   const std::string_view theme = mode == "system" ? "System" : mode == "dark" ? "Dark" : "Light";
   const auto languages = interface_languages();
-  const size_t code = std::min(size_t(state.ui.language), languages.size() - 1);
-  const model::Style style = engine::default_style(state.engine.prefs);
+  const size_t code = std::min(size_t(view.settings.language), languages.size() - 1);
+  const model::Style style = engine::default_style(view.engine.prefs);
   const std::string font = style.font.name;
   const float size = style.font.size;
   tk::GridLayout(ui.make_id("backstage_options_general"), {18, 10})
@@ -109,14 +109,14 @@ void options_general_rows(GuiState& state, tk::Ui& ui, desktop::Language lang) {
             grid_label(row, tr(lang, "Display theme"));
             row.cell([&](tk::Ui& c) {
               view_combo(c, "backstage_theme", 160, tr(lang, theme),
-                         [&](tk::Ui& body) { theme_mode_menu(mode, lang, CommandRunner(state), body); });
+                         [&](tk::Ui& body) { theme_mode_menu(mode, lang, view.commands, body); });
             });
             break;
           case 1:
             grid_label(row, tr(lang, "Interface language"));
             row.cell([&](tk::Ui& c) {
               view_combo(c, "backstage_language", 160, languages[code].second, [&](tk::Ui& body) {
-                interface_language_menu(state.ui.language, CommandRunner(state), body);
+                interface_language_menu(view.settings.language, view.commands, body);
               });
             });
             break;
@@ -124,7 +124,7 @@ void options_general_rows(GuiState& state, tk::Ui& ui, desktop::Language lang) {
             grid_label(row, tr(lang, "Use this as the default font"));
             row.cell([&](tk::Ui& c) {
               view_combo(c, "backstage_standard_font", 160, font, [&](tk::Ui& body) {
-                standard_font_list(body, file_screen_view(state), font, offered_font_names());
+                standard_font_list(body, view, font, offered_font_names());
               });
             });
             break;
@@ -132,7 +132,7 @@ void options_general_rows(GuiState& state, tk::Ui& ui, desktop::Language lang) {
             grid_label(row, tr(lang, "Font size"));
             row.cell([&](tk::Ui& c) {
               view_combo(c, "backstage_standard_size", 60, font_size_text(size),
-                         [&](tk::Ui& body) { standard_size_list(body, file_screen_view(state), size); });
+                         [&](tk::Ui& body) { standard_size_list(body, view, size); });
             });
             break;
         }
@@ -149,26 +149,26 @@ std::string region_box_text(const RegionRowContext& context) {
   return context.region_name;
 }
 
-void region_row(const RegionRowContext& context, GuiState& state, tk::Ui& ui) {
+void region_row(const RegionRowContext& context, const FileScreenView& view, tk::Ui& ui) {
   tk::GridLayout(ui.make_id("backstage_options_region"), {18, 8})
       .show(ui, 1, [&](tk::GridLayout::Row& row, size_t) {
         grid_label(row, tr(context.language, "Region (number, date and currency format)"));
         row.cell([&](tk::Ui& c) {
           view_combo(c, "backstage_region", 240, region_box_text(context), [&](tk::Ui& body) {
             region_menu(context.settings.region, tr(context.language, "Automatic"),
-                        tr(context.language, "System"), CommandRunner(state), body);
+                        tr(context.language, "System"), view.commands, body);
           });
         });
       });
 }
 
-void separator_rows(const SeparatorRowsContext& context, bool enabled, GuiState& state, tk::Ui& ui) {
+void separator_rows(const SeparatorRowsContext& context, bool enabled, const FileScreenView& view, tk::Ui& ui) {
   const std::pair<std::string_view, std::string_view> rows[] = {{"Decimal separator", "decimal"},
                                                                 {"Thousands separator", "thousands"}};
   separators_grid_slot(ui, enabled, 2, [&](tk::GridLayout::Row& row, size_t i) {
     grid_label(row, tr(context.language, rows[i].first));
     row.cell([&](tk::Ui& c) {
-      separator_field(state, c, rows[i].second, i == 0 ? context.decimal : context.thousands);
+      separator_field(view, c, rows[i].second, i == 0 ? context.decimal : context.thousands);
     });
   });
 }
@@ -208,21 +208,21 @@ std::string region_sample_text(desktop::Language lang, const core::NumberLocale&
   return text;
 }
 
-void options_page(GuiState& state, tk::Ui& ui, desktop::Language lang) {
+void options_page(const FileScreenView& view, tk::Ui& ui, desktop::Language lang) {
   backstage_heading(ui, lang, "Options|General");
-  options_general_rows(state, ui, lang);
+  options_general_rows(view, ui, lang);
   backstage_label(ui, tr(lang, "Used for new workbooks."));
   ui.add_space(6);
-  command_checkbox(state, ui, state.engine.prefs.formula_bar, tr(lang, "Show formula bar"), "view.formulaBar");
+  command_checkbox(view, ui, view.engine.prefs.formula_bar, tr(lang, "Show formula bar"), "view.formulaBar");
 
   ui.add_space(18);
   backstage_heading(ui, lang, "Options|Editing");
-  command_checkbox(state, ui, state.ui.autocomplete, tr(lang, "Enable AutoComplete for cell values"),
+  command_checkbox(view, ui, view.settings.autocomplete, tr(lang, "Enable AutoComplete for cell values"),
                    "options.autoComplete");
   ui.add_space(8);
-  const numfmt::NumberSettings settings = state.ui.number_format;
+  const numfmt::NumberSettings settings = view.settings.number_format;
   const core::NumberLocale effective = numfmt::apply_number_settings(settings);
-  region_row({lang, std::string(effective.preset->english_name), settings}, state, ui);
+  region_row({lang, std::string(effective.preset->english_name), settings}, view, ui);
   bool system_separators = settings.use_system_separators;
   if (ui.checkbox(system_separators, tr(lang, "Use system separators")).changed) {
     Json params{{"useSystemSeparators", system_separators}};
@@ -231,21 +231,21 @@ void options_page(GuiState& state, tk::Ui& ui, desktop::Language lang) {
       params["decimal"] = utf8_char(effective.decimal_separator);
       params["thousands"] = utf8_char(effective.group_separator);
     }
-    run_command(state, "app.region.set", std::move(params));
+    view.commands.run("app.region.set", std::move(params));
   }
   separator_rows({effective.decimal_separator, effective.group_separator, lang}, !settings.use_system_separators,
-                 state, ui);
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
+                 view, ui);
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
   std::optional<bool> date1904;
   if (doc) date1904 = doc->workbook->date_system == core::DateSystem::D1904;
   backstage_label(ui, region_sample_text(lang, effective, date1904));
 
   ui.add_space(18);
   backstage_heading(ui, lang, "Options|Save");
-  ui.checkbox(state.ui.autosave, tr(lang, "Save .xlsx workbooks automatically after every change"));
-  autorecover_row(state.ui.autorecover_minutes, lang, ui);
+  ui.checkbox(view.settings.autosave, tr(lang, "Save .xlsx workbooks automatically after every change"));
+  autorecover_row(view.settings.autorecover_minutes, lang, ui);
 
-  doc = engine::active_document_or_null(state.engine);
+  doc = engine::active_document_or_null(view.engine);
   if (!doc) return;
   ui.add_space(18);
   backstage_heading(ui, lang, "Formulas");
@@ -258,8 +258,8 @@ void options_page(GuiState& state, tk::Ui& ui, desktop::Language lang) {
   ui.add_space(4);
   bool iterative = calc.iterative;
   const bool flipped = ui.checkbox(iterative, tr(lang, "Enable iterative calculation")).changed;
-  if (picked) run_command(state, "formulas.calculationOptions", Json{{"mode", picked->param}});
-  if (flipped) run_command(state, "formulas.calculationOptions", Json{{"iterative", iterative}});
+  if (picked) view.commands.run("formulas.calculationOptions", Json{{"mode", picked->param}});
+  if (flipped) view.commands.run("formulas.calculationOptions", Json{{"iterative", iterative}});
   ui.add_space(6);
   backstage_label(ui, tr(lang, "Calculation settings are saved with the workbook."));
 }

@@ -15,13 +15,13 @@
 
 namespace ui {
 
-struct GuiState;
+struct FileScreenView;
 
-void options_page(GuiState& state, tk::Ui& ui, desktop::Language language);
+void options_page(const FileScreenView& view, tk::Ui& ui, desktop::Language language);
 
 // The rows of the general grid: theme, interface language, default font
 // and its size.
-void options_general_rows(GuiState& state, tk::Ui& ui, desktop::Language language);
+void options_general_rows(const FileScreenView& view, tk::Ui& ui, desktop::Language language);
 
 // What the region box shows for the stored settings.
 struct RegionRowContext {
@@ -30,7 +30,7 @@ struct RegionRowContext {
   numfmt::NumberSettings settings;
 };
 std::string region_box_text(const RegionRowContext& context);
-void region_row(const RegionRowContext& context, GuiState& state, tk::Ui& ui);
+void region_row(const RegionRowContext& context, const FileScreenView& view, tk::Ui& ui);
 
 // The decimal and thousands rows, live only while system separators are
 // off; a field's first character, when it differs from the one in force,
@@ -40,7 +40,7 @@ struct SeparatorRowsContext {
   char32_t thousands;
   desktop::Language language;
 };
-void separator_rows(const SeparatorRowsContext& context, GuiState& state, tk::Ui& ui);
+void separator_rows(const SeparatorRowsContext& context, bool enabled, const FileScreenView& view, tk::Ui& ui);
 
 // The check box, minutes field and label of AutoRecover; 0 minutes is off.
 void autorecover_row(uint32_t& minutes, desktop::Language language, tk::Ui& ui);

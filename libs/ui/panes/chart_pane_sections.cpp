@@ -12,6 +12,7 @@
 #include "toolkit/popup.h"
 #include "ui/command_routing.h"
 #include "ui/panes/format_panes.h"
+#include "ui/ribbon/sheet_tab_menu.h"
 #include "ui/widgets.h"
 
 namespace ui {

@@ -2,8 +2,8 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
-#include "ui/panel_views.h"
 #include "ui/paper_view/header_footer_edit.h"
+#include "ui/paper_view/paper_view.h"
 #include "ui/paper_view/page_view_state.h"
 #include "ui/ribbon/header_footer_presets.h"
 #include "ui/ribbon/ribbon_controls.h"
@@ -30,8 +30,7 @@ constexpr FieldButton kFields[] = {
 
 }  // namespace
 
-void header_footer_field_buttons(GuiState& state, tk::Ui& ui) {
-  const PaperView view = paper_view(state);
+void header_footer_field_buttons(const PaperView& view, tk::Ui& ui) {
   if (!view.page_view.header_footer_edit) return;
   // The flags as they were when the frame began: a button may end the edit.
   const HeaderFooterEdit& edit = *view.page_view.header_footer_edit;

@@ -7,10 +7,8 @@
 
 namespace ui {
 
-struct GuiState;
+struct PaperView;
 
-// Handed the whole state: the tab's Header and Footer menus and its page
-// boxes are the ribbon's, which take it.
-void header_footer_field_buttons(GuiState& state, tk::Ui& ui);
+void header_footer_field_buttons(const PaperView& view, tk::Ui& ui);
 
 }  // namespace ui

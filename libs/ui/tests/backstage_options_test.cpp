@@ -11,6 +11,7 @@
 #include "interface_fonts.h"
 #include "numfmt/number_settings.h"
 #include "sysfonts/system_fonts.h"
+#include "ui/panel_views.h"
 #include "ui/backstage/options_page.h"
 #include "ui/command_routing.h"
 #include "ui/frame_passes.h"
@@ -184,7 +185,7 @@ TEST(BackstageOptions, WithoutAWorkbookThereIsNoFormulasSection) {
   in.screen_rect = painter::Rect{{0, 0}, {1000, 1200}};
   ctx.run(in, [&](tk::Context& c) {
     tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("root"), c.available_rect(), c.screen_rect());
-    options_page(state, ui, desktop::Language::en);
+    options_page(file_screen_view(state), ui, desktop::Language::en);
     for (const painter::ShapeWithClip& s : c.layers().list(ui.layer()))
       if (auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
         texts.insert(t->galley->job->text);
