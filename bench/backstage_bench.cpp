@@ -14,6 +14,7 @@
 #include "ui/backstage/backstage_view.h"
 #include "ui/backstage/recent_files.h"
 #include "ui/command_routing.h"
+#include "ui/panel_views.h"
 #include "ui/print_dialog/print_scaling.h"
 
 namespace {
@@ -55,7 +56,7 @@ void BM_PreviewOfAHundredPages(benchmark::State& st) {
   size_t pages = 0;
   for (auto _ : st) {
     backstage.preview_cache.args_text.reset();
-    pages = ui::print_preview_pages(b.state, backstage, args).size();
+    pages = ui::print_preview_pages(ui::file_screen_view(b.state), backstage, args).size();
   }
   st.counters["pages"] = double(pages);
 }
@@ -65,8 +66,8 @@ void BM_CachedPreviewLookup(benchmark::State& st) {
   BackstageBench b(5000);
   ui::Backstage backstage = ui::new_backstage(ui::BackstagePage::Print);
   const nlohmann::json args = ui::print_args(0, "pageSetup", b.state.engine);
-  ui::print_preview_pages(b.state, backstage, args);
-  for (auto _ : st) benchmark::DoNotOptimize(ui::print_preview_pages(b.state, backstage, args));
+  ui::print_preview_pages(ui::file_screen_view(b.state), backstage, args);
+  for (auto _ : st) benchmark::DoNotOptimize(ui::print_preview_pages(ui::file_screen_view(b.state), backstage, args));
 }
 BENCHMARK(BM_CachedPreviewLookup)->Unit(benchmark::kMicrosecond);
 

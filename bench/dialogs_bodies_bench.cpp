@@ -17,6 +17,7 @@
 #include "model/workbook.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/catalogue.h"
+#include "ui/panel_views.h"
 #include "ui/ui_effects.h"
 
 namespace {
@@ -110,7 +111,7 @@ void BM_FindAllHundredThousandResultsFrame(benchmark::State& bench) {
   b.frame();
   // The wildcard matches every filled cell of the sheet.
   b.state.dialog->values["what"] = "*";
-  ui::run_find_replace_action(b.state, *b.state.dialog, ui::FindReplaceAction::FindAll);
+  ui::run_find_replace_action(ui::dialog_view(b.state), *b.state.dialog, ui::FindReplaceAction::FindAll);
   b.frame();
   for (auto _ : bench) benchmark::DoNotOptimize(b.frame());
   const Json& rows = (*b.state.dialog->result)["results"];

@@ -16,6 +16,7 @@
 #include "model/drawing.h"
 #include "model/workbook.h"
 #include "ui/gui_state.h"
+#include "ui/panel_views.h"
 #include "ui/panes/task_pane.h"
 #include "ui/theme/palette.h"
 
@@ -35,7 +36,7 @@ struct PaneWindow {
     in.screen_rect = painter::Rect{{0, 0}, {1280, 800}};
     in.native_pixels_per_point = 1;
     in.time = time += 1.0 / 60;
-    tk::FullOutput out = ctx.run(in, [&](tk::Context& c) { ui::task_pane(state, c); });
+    tk::FullOutput out = ctx.run(in, [&](tk::Context& c) { ui::task_pane(ui::pane_view(state), c); });
     benchmark::DoNotOptimize(out.meshes.data());
   }
 };

@@ -17,6 +17,7 @@
 #include "model/sheet_cells.h"
 #include "ui/backstage/backstage_lists.h"
 #include "ui/chrome_views.h"
+#include "ui/panel_views.h"
 #include "ui/pivot_pane/pivot_pane.h"
 #include "ui/ribbon/filter_list.h"
 #include "ui/ribbon/formulas_tab.h"
@@ -229,7 +230,7 @@ void BM_PivotPaneMillionRows(benchmark::State& bench) {
   engine::Document& now = b.state.engine.documents[b.state.engine.active];
   for (const auto& s : now.workbook->sheets)
     if (!s->pivots.empty()) now.selection.active = s->pivots[0].anchor;
-  auto draw = [&](tk::Context& c) { ui::pivot_pane(b.state, c); };
+  auto draw = [&](tk::Context& c) { ui::pivot_pane(ui::pivot_pane_view(b.state), c); };
   b.time_frames(bench, draw);
   bench.counters["queries"] = double(ui::pivot_fields_queries(b.ctx));
 }
@@ -250,7 +251,7 @@ void font_list(tk::Context& c, ui::GuiState& state, std::span<const std::string>
   if (dialog)
     ui::dialog_font_list(ui, chosen, names);
   else
-    ui::standard_font_list(ui, state, chosen, names);
+    ui::standard_font_list(ui, ui::file_screen_view(state), chosen, names);
 }
 
 void BM_FontListOpen(benchmark::State& bench, bool dialog) {
