@@ -32,14 +32,16 @@ std::string file_text(const fs::path& path) {
 
 class FilePickerProcessTest : public RealInputTest {
  protected:
-  // A zenity on the program's PATH that records its arguments, waits for
-  // the file `answer` (at most 20 s) and prints what it holds.
+  // A zenity on the program's PATH that records its arguments (the record
+  // appears whole), waits for the file `answer` (at most 20 s) and prints
+  // what it holds.
   std::map<std::string, std::string> stand_in_picker() {
     const fs::path bin = home_.root() / "bin";
     fs::create_directories(bin);
     const fs::path program = bin / "zenity";
     std::ofstream(program) << "#!/bin/sh\n"
-                           << "printf '%s\\n' \"$@\" > '" << args_file().string() << "'\n"
+                           << "printf '%s\\n' \"$@\" > '" << args_file().string() << ".part'\n"
+                           << "mv '" << args_file().string() << ".part' '" << args_file().string() << "'\n"
                            << "i=0; while [ ! -f '" << answer_file().string() << "' ] && [ $i -lt 400 ]; do\n"
                            << "  sleep 0.05; i=$((i+1)); done\n"
                            << "[ -f '" << answer_file().string() << "' ] || exit 1\n"

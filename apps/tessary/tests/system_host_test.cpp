@@ -32,11 +32,14 @@ class HostCallbacksTest : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override { fs::remove_all(dir_); }
-  // A stand-in program that records its arguments, one a line, then runs `tail`.
+  // A stand-in program that records its arguments, one a line, then runs
+  // `tail`. The record appears whole (written aside, then renamed), so a
+  // test that waits for it never reads it half written.
   std::string script(const std::string& name, const std::string& tail) {
     fs::path path = dir_ / name;
-    std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
-                        << (dir_ / (name + ".args")).string() << "'\n"
+    const std::string args = (dir_ / (name + ".args")).string();
+    std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << args
+                        << ".part'\nmv '" << args << ".part' '" << args << "'\n"
                         << tail << "\n";
     ::chmod(path.c_str(), 0755);
     return path.string();
@@ -101,7 +104,8 @@ TEST_F(HostCallbacksTest, OnlyWebAndMailLinksReachTheOpener) {
     fs::remove(dir_ / "opener.args");
     EXPECT_EQ(open_link_with(opener, link), opened) << link;
     if (!opened) continue;
-    for (int i = 0; i < 200 && !fs::exists(dir_ / "opener.args"); ++i)
+    // The opener runs detached: a loaded machine may take seconds to start it.
+    for (int i = 0; i < 2000 && !fs::exists(dir_ / "opener.args"); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     // Passed whole as one argument, never through a shell.
     EXPECT_EQ(read_file(dir_ / "opener.args"), std::string(link) + "\n");
