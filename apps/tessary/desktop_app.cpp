@@ -8,6 +8,7 @@
 #include "control_dispatch.h"
 #include "desktop/pref_files.h"
 #include "desktop/spooler_threads.h"
+#include "engine/engine.h"
 #include "platform/log.h"
 #include "screenshots.h"
 #include "synthetic_input.h"

@@ -10,6 +10,7 @@
 #include "ui/backstage/backstage.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/grid/editor_text.h"
+#include "ui/grid/grid_state.h"
 #include "ui/interface_commands.h"
 
 namespace tessary {

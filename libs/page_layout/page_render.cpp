@@ -17,6 +17,7 @@
 #include "page_layout/page_cells.h"
 #include "page_layout/page_objects.h"
 #include "pdf/pdf_draw.h"
+#include "pdf/pdf_values.h"
 
 namespace page_layout {
 namespace {

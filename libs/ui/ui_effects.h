@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/ui_effect.h"
 #include "ui/gui_state.h"
 
 namespace ui {

@@ -1,6 +1,7 @@
 #include "headless_interface.h"
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "sysfonts/system_fonts.h"
 #include "ui/frame_passes.h"
 

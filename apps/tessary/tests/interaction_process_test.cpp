@@ -16,6 +16,7 @@
 #include "desktop_process.h"
 #include "display_test.h"
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "headless_interface.h"
 #include "ui/dialogs/catalogue.h"

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "model/rules.h"
 #include "model/workbook.h"

@@ -10,12 +10,14 @@
 #include <cmath>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "model/chart.h"
 #include "model/comments.h"
 #include "model/drawing.h"
 #include "model/workbook.h"
+#include "ui/grid/grid_state.h"
 #include "ui/panel_views.h"
 #include "ui/panes/comments_pane.h"
 #include "ui/panes/format_panes.h"

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "interface_fonts.h"
 #include "model/chart.h"
 #include "model/table.h"

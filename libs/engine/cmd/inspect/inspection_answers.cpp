@@ -1,5 +1,7 @@
 #include "engine/cmd/inspect/inspection_answers.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 #include "calc/eval_formula.h"
