@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/ui_effect.h"
+#include "engine/engine.h"
 #include "ui/gui_state.h"
 
 namespace ui {
