@@ -13,6 +13,24 @@
 
 namespace model {
 
+namespace cow_detail {
+
+// The value behind `p` (which holds one), private to this holder: cloned
+// when another holder shares it.
+template <typename T>
+T& make_private(std::shared_ptr<T>& p) {
+  if (p.use_count() == 1) {
+    // Pairs with the release of the last other holder, so its reads of the
+    // value happen before our writes.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  } else {
+    p = std::make_shared<T>(std::as_const(*p));
+  }
+  return *p;
+}
+
+}  // namespace cow_detail
+
 template <typename T>
 class Cow {
  public:
@@ -34,14 +52,7 @@ class Cow {
   // Writable access, private to this holder.
   T& mut() {
     assert(p_);
-    if (p_.use_count() == 1) {
-      // Pairs with the release of the last other holder, so its reads of the
-      // value happen before our writes.
-      std::atomic_thread_fence(std::memory_order_acquire);
-    } else {
-      p_ = std::make_shared<T>(std::as_const(*p_));
-    }
-    return *p_;
+    return cow_detail::make_private(p_);
   }
 
   void set(T value) { p_ = std::make_shared<T>(std::move(value)); }

@@ -13,7 +13,6 @@
 // can hold them with the element records only declared: a source that never
 // touches the elements never parses their headers.
 
-#include <atomic>
 #include <cstddef>
 #include <initializer_list>
 #include <map>
@@ -23,25 +22,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/cow.h"
+
 namespace model {
 
 namespace cow_detail {
-
-// The value behind `p`, private to this holder: made when there is none,
-// cloned when another holder shares it.
-template <typename T>
-T& make_private(std::shared_ptr<T>& p) {
-  if (!p) {
-    p = std::make_shared<T>();
-  } else if (p.use_count() == 1) {
-    // Pairs with the release of the last other holder, so its reads of the
-    // value happen before our writes.
-    std::atomic_thread_fence(std::memory_order_acquire);
-  } else {
-    p = std::make_shared<T>(std::as_const(*p));
-  }
-  return *p;
-}
 
 // What a container is indexed by and holds, read off its type alone: asking
 // the container itself would need its elements' records. Braced keys and
@@ -87,7 +72,10 @@ class CowContainer {
     static const C empty;
     return empty;
   }
-  C& mut() { return cow_detail::make_private(p_); }
+  C& mut() {
+    if (!p_) p_ = std::make_shared<C>();
+    return cow_detail::make_private(p_);
+  }
   // Passed where the container itself is asked for; the writable one makes
   // the value private first, as mut() does.
   operator const C&() const { return get(); }
@@ -280,8 +268,11 @@ class CowOptional {
     return p_ ? O(*p_) : O();
   }
 
-  // Writable access, private to this holder; there must be a value.
-  T& mut() { return cow_detail::make_private(p_); }
+  // Writable access, private to this holder (a default value when none).
+  T& mut() {
+    if (!p_) p_ = std::make_shared<T>();
+    return cow_detail::make_private(p_);
+  }
   T& operator*() { return mut(); }
   T* operator->() { return &mut(); }
   T& value() {
