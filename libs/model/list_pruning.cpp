@@ -1,12 +1,12 @@
-#include "model/chart.h"
 #include "model/list_pruning.h"
-#include "model/table.h"
 
 #include <algorithm>
 #include <set>
 
 #include "core/ascii.h"
 #include "core/ascii_case.h"
+#include "model/chart.h"
+#include "model/table.h"
 
 namespace model {
 

@@ -1,9 +1,9 @@
 #include "model/sheet_cells.h"
-#include "model/table.h"
 
 #include <algorithm>
 
 #include "model/sheet_geometry.h"
+#include "model/table.h"
 
 namespace model {
 

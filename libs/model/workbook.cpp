@@ -1,6 +1,3 @@
-#include "model/chart.h"
-#include "model/drawing.h"
-#include "model/table.h"
 #include "model/workbook.h"
 
 #include <algorithm>
@@ -8,7 +5,10 @@
 #include "core/ascii.h"
 #include "core/unicode_text.h"
 #include "formula/rewrite.h"
+#include "model/chart.h"
+#include "model/drawing.h"
 #include "model/formula_tree.h"
+#include "model/table.h"
 
 namespace model {
 
