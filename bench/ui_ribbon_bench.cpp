@@ -16,7 +16,6 @@
 #include "model/pivot.h"
 #include "model/sheet_cells.h"
 #include "ui/backstage/backstage_lists.h"
-#include "ui/chrome_views.h"
 #include "ui/panel_views.h"
 #include "ui/pivot_pane/pivot_pane.h"
 #include "ui/ribbon/filter_list.h"

@@ -15,7 +15,6 @@
 #include "ui/about/more_info_window.h"
 #include "ui/backstage/backstage_nav.h"
 #include "ui/chart_selection.h"
-#include "ui/chrome_views.h"
 #include "ui/clipboard.h"
 #include "ui/command_port.h"
 #include "ui/command_routing.h"

@@ -16,7 +16,7 @@
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "toolkit/accessibility.h"
-#include "ui/chrome_views.h"
+#include "ui/panel_views.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"
 #include "x_input.h"

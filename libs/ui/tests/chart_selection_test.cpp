@@ -10,10 +10,10 @@
 #include "dialog_test_support.h"
 #include "engine/execution.h"
 #include "model/chart.h"
-#include "ui/chrome_views.h"
 #include "ui/command_routing.h"
 #include "ui/grid/grid_widget.h"
 #include "ui/grid/object_handles.h"
+#include "ui/panel_views.h"
 #include "ui/ribbon/ribbon_frame.h"
 
 namespace ui {

@@ -8,7 +8,7 @@
 #include "engine/engine.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
-#include "ui/chrome_views.h"
+#include "ui/panel_views.h"
 #include "ui/ribbon/font_size_text.h"
 
 namespace ui {

@@ -26,7 +26,6 @@
 #include "ui/about/about_box.h"
 #include "ui/backstage/backstage_view.h"
 #include "ui/backstage/print_page.h"
-#include "ui/chrome_views.h"
 #include "ui/cursor_indicator.h"
 #include "ui/dialogs/window.h"
 #include "ui/gui_state.h"

@@ -10,7 +10,7 @@
 #include "engine/engine.h"
 #include "interface_fonts.h"
 #include "toolkit/ui.h"
-#include "ui/chrome_views.h"
+#include "ui/panel_views.h"
 #include "ui/ribbon/header_footer_presets.h"
 #include "ui/theme/palette.h"
 

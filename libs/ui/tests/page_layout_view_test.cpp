@@ -14,7 +14,6 @@
 #include "interface_fonts.h"
 #include "model/sheet_cells.h"
 #include "sysfonts/system_fonts.h"
-#include "ui/chrome_views.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"

@@ -12,7 +12,7 @@
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "toolkit/ui.h"
-#include "ui/chrome_views.h"
+#include "ui/panel_views.h"
 #include "ui/ribbon/combo_box.h"
 #include "ui/ribbon/font_size_text.h"
 #include "ui/ribbon/home_tab.h"

@@ -10,7 +10,7 @@
 #include "interface_fonts.h"
 #include "toolkit/paint.h"
 #include "toolkit/ui.h"
-#include "ui/chrome_views.h"
+#include "ui/panel_views.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"
 

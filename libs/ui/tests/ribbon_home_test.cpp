@@ -11,7 +11,7 @@
 #include "engine/execution.h"
 #include "model/sheet_cells.h"
 #include "ribbon_frames.h"
-#include "ui/chrome_views.h"
+#include "ui/panel_views.h"
 #include "ui/ribbon/home_tab.h"
 #include "ui/ribbon/insert_tab.h"
 #include "ui/ribbon/quick_access_toolbar.h"

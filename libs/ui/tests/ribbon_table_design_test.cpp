@@ -9,7 +9,7 @@
 #include "engine/execution.h"
 #include "model/table.h"
 #include "ribbon_frames.h"
-#include "ui/chrome_views.h"
+#include "ui/panel_views.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_tabs.h"
 #include "ui/ribbon/table_design_tab.h"

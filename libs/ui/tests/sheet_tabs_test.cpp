@@ -10,7 +10,7 @@
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "model/workbook.h"
-#include "ui/chrome_views.h"
+#include "ui/panel_views.h"
 #include "ui/tabs/sheet_tab_list.h"
 #include "ui/tabs/sheet_tabs.h"
 #include "ui/tabs/status_texts.h"

@@ -13,7 +13,7 @@
 #include "model/chart.h"
 #include "model/table.h"
 #include "translation_key_list.h"
-#include "ui/chrome_views.h"
+#include "ui/panel_views.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/ribbon/ribbon_tabs.h"
 #include "ui/theme/language.h"
