@@ -443,6 +443,15 @@ TEST_F(InteractionProcessTest, FileScreenPagesAndClosingAnEditedWorkbook) {
     EXPECT_EQ(page_is(name.c_str()), name);
   }
   shot("file-options");
+  // The Options page's boxes under the real pointer: the formula bar goes
+  // off and on again through its command.
+  for (const bool shown : {false, true}) {
+    click_control("Show formula bar", 1, 1, tk::AccessRole::CheckBox);
+    Json set = poll_until(*app_, "ui.set", Json::object(),
+                          [&](const Json& a) { return a["result"]["formulaBar"] == shown; });
+    EXPECT_EQ(set["result"]["formulaBar"], shown) << set.dump();
+    shot(shown ? "file-options-formula-bar-on" : "file-options-formula-bar-off");
+  }
   escape();
   EXPECT_TRUE(inspect_until([](const Json& r) { return r["backstage"].is_null(); })["backstage"].is_null());
   click_control("File");
