@@ -4,10 +4,7 @@
 // differing only in letter case.
 // Name pruning: removing one workbook-level name from 1,000 and 100,000
 // defined names, as defining a name does before adding it.
-// First number: a range of 1,000 and 100,000 rows by 10 columns of text with
-// one number in its last cell; and a whole-column range over such a sheet.
 // Source rows: reading 10,000 rows of 10 cells as a pivot source reads them.
-// Uncovered cells: a page of 50 by 20 cells with 100 merged areas.
 // Sheet summary: a sheet with 10,000 cells, 100 merges and 20 tables.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -15,13 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_helpers.h"
 #include "core/ascii_case.h"
 #include "engine/cmd/inspect/inspection_answers.h"
 #include "model/list_pruning.h"
 #include "model/sheet_cells.h"
 #include "model/table.h"
-#include "page_layout/page_geometry.h"
 #include "pivot/pivot_source_fields.h"
 
 namespace {
@@ -63,23 +58,6 @@ model::Sheet text_sheet(uint32_t rows, uint32_t cols) {
   return sheet;
 }
 
-void BM_FirstNumberInRect(benchmark::State& state) {
-  const uint32_t rows = uint32_t(state.range(0));
-  const model::Sheet sheet = text_sheet(rows, 10);
-  const core::RangeRef rect{{0, 0}, {rows - 1, 9}};
-  for (auto _ : state) benchmark::DoNotOptimize(chart::first_number_in_rect(sheet, rect));
-  state.SetItemsProcessed(int64_t(state.iterations()) * rows * 10);
-}
-BENCHMARK(BM_FirstNumberInRect)->Arg(1000)->Arg(100000);
-
-void BM_FirstNumberWholeColumns(benchmark::State& state) {
-  const model::Sheet sheet = text_sheet(1000, 10);
-  const core::RangeRef columns = core::range_of_columns(0, 9);
-  for (auto _ : state) benchmark::DoNotOptimize(chart::first_number_in_rect(sheet, columns));
-  state.SetItemsProcessed(int64_t(state.iterations()) * 10000);
-}
-BENCHMARK(BM_FirstNumberWholeColumns);
-
 void BM_PivotSourceRows(benchmark::State& state) {
   const model::Sheet sheet = text_sheet(10000, 10);
   for (auto _ : state) {
@@ -89,15 +67,6 @@ void BM_PivotSourceRows(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * 100000);
 }
 BENCHMARK(BM_PivotSourceRows);
-
-void BM_UncoveredCells(benchmark::State& state) {
-  std::vector<core::RangeRef> merges;
-  for (uint32_t i = 0; i < 100; ++i) merges.push_back({{i * 2, i % 18}, {i * 2 + 1, i % 18 + 1}});
-  const core::RangeRef page{{10, 0}, {59, 19}};
-  for (auto _ : state) benchmark::DoNotOptimize(page_layout::uncovered_cells(page, merges));
-  state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
-}
-BENCHMARK(BM_UncoveredCells);
 
 void BM_SheetSummary(benchmark::State& state) {
   model::Workbook wb = model::new_workbook_model();

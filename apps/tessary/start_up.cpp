@@ -27,6 +27,7 @@
 #include "spooler/cups/cups_print_system.h"
 #include "start_args.h"
 #include "textengine/text_engine.h"
+#include "ui/theme/language.h"
 #include "ui/ui_effects.h"
 #include "ui/workers.h"
 
@@ -80,16 +81,8 @@ void load_preference_files(DesktopState& state) {
     desktop::UiState ui = loaded->state;
     auto text = desktop::read_whole_file(*folder + "/ui.json");
     auto plain = nlohmann::json::parse(text.value_or(""), nullptr, false);
-    bool known_language = false;
-    if (plain.is_object() && plain.contains("language") && plain["language"].is_string()) {
-      std::string code = plain["language"].get<std::string>();
-      desktop::Language language = desktop::language_from_code(code);
-      // language_from_code falls back to English: only an "en" code names it.
-      known_language =
-          language != desktop::Language::en || code.substr(0, 2) == "en" || code.substr(0, 2) == "EN";
-      if (known_language) ui.language = language;
-    }
-    if (!known_language) ui.language = state.ui.language;
+    // A file without a language it names keeps the system's.
+    ui.language = ui::language_from_saved_state(plain).value_or(state.ui.language);
     if (!loaded->has_number_format) ui.number_format = system_numbers;
     numfmt::resolve_system_region(ui.number_format);
     state.ui = std::move(ui);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "calc/eval_formula.h"
-#include "cf/cell_readers.h"
+#include "cf/color_scale_points.h"
 #include "cf/cf_internal.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"

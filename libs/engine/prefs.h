@@ -28,13 +28,6 @@ struct Prefs {
 
 Prefs prefs_default();
 
-// Starts from the defaults; a missing key, a key of the wrong JSON type and a
-// value out of its type's range keep the default; unknown keys are skipped.
-// A value that is not an object gives the defaults.
-Prefs prefs_from_json(const nlohmann::json& json);
-// The nine keys in their declared order.
-nlohmann::ordered_json prefs_to_json(const Prefs& prefs);
-
 // ---- Values as used -------------------------------------------------------------
 inline constexpr std::string_view kFallbackFontName = "Times New Roman";
 inline constexpr float kFallbackFontSize = 12.0f;

@@ -1,7 +1,6 @@
 #include "model/list_pruning.h"
 
 #include <algorithm>
-#include <set>
 
 #include "core/ascii.h"
 #include "core/ascii_case.h"
@@ -97,15 +96,6 @@ void remove_cell_style_named(std::vector<NamedCellStyle>& styles, std::string_vi
 
 void remove_watch_entry(std::vector<std::string>& watches, std::string_view entry) {
   drop_if(watches, [&](const std::string& w) { return w == entry; });
-}
-
-void dedup_strings(std::vector<std::string>& texts) {
-  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
-}
-
-void keep_first_cells(std::vector<core::CellRef>& cells) {
-  std::set<core::CellRef> seen;
-  drop_if(cells, [&](core::CellRef c) { return !seen.insert(c).second; });
 }
 
 }  // namespace model

@@ -74,9 +74,5 @@ std::optional<DefinedName> keep_watch_entry(const std::vector<DefinedName>& name
 void remove_cell_style_named(std::vector<NamedCellStyle>& styles, std::string_view name);
 // Watch-list entries exactly equal to `entry`.
 void remove_watch_entry(std::vector<std::string>& watches, std::string_view entry);
-// Every text equal to the one before it.
-void dedup_strings(std::vector<std::string>& texts);
-// Every cell that already occurred earlier in the list.
-void keep_first_cells(std::vector<core::CellRef>& cells);
 
 }  // namespace model

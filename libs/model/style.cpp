@@ -13,8 +13,6 @@ const core::SharedText& general_format_code() {
 
 Style style_default() { return Style{}; }
 
-Font font_default() { return Font{}; }
-
 bool style_eq(const Style& a, const Style& b) { return a == b; }
 
 namespace {

@@ -132,7 +132,6 @@ struct Style {
 };
 
 Style style_default();
-Font font_default();
 
 bool style_eq(const Style& a, const Style& b);
 // Consistent with style_eq: equal styles hash equally.

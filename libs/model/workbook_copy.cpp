@@ -10,8 +10,4 @@ model::Workbook clone_workbook(const model::Workbook& wb) {
 
 model::Sheet clone_sheet(const model::Sheet& sheet) { return sheet; }
 
-formula::Expr clone_formula_node(const formula::Expr& expr) { return expr; }
-
-bool formula_node_eq(const formula::Expr& a, const formula::Expr& b) { return a == b; }
-
 }  // namespace model

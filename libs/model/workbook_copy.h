@@ -25,14 +25,6 @@ model::Workbook clone_workbook(const model::Workbook& wb);
 // A copy of every field; the cell bands stay shared.
 model::Sheet clone_sheet(const model::Sheet& sheet);
 
-// A deep copy of a formula tree; text constants share their characters.
-formula::Expr clone_formula_node(const formula::Expr& expr);
-
-// Structural equality: same node kinds, numbers equal as floats (NaN never),
-// texts, names and function names byte for byte, references with the same
-// sheet part, area kind, coordinates and absolute flags.
-bool formula_node_eq(const formula::Expr& a, const formula::Expr& b);
-
 // These records own all their data, so a copy is a plain value copy.
 inline model::Validation clone_validation(const model::Validation& v) { return v; }
 inline model::SheetProtection clone_sheet_protection(const model::SheetProtection& p) { return p; }

@@ -281,8 +281,4 @@ nlohmann::json selection_stats_json(const SelectionStats& st) {
   return j;
 }
 
-FormattedValue format_value_by_code(const core::Value& value, std::string_view code, const model::Workbook& wb) {
-  return format_value(value, *compiled_format(code), is_1904(wb));
-}
-
 }  // namespace numfmt

@@ -67,9 +67,6 @@ uint64_t selection_cell_estimate(const model::Sheet& sheet, const std::vector<co
 // {"average","count","max","min","numeric","sum"}; "average" is null when absent.
 nlohmann::json selection_stats_json(const SelectionStats& stats);
 
-// A value under a code, in the workbook's date system (format previews).
-FormattedValue format_value_by_code(const core::Value& value, std::string_view code, const model::Workbook& wb);
-
 // Every "." as the current locale's decimal separator.
 std::string localize_decimal_point(std::string_view text);
 

@@ -181,29 +181,4 @@ std::string separator_display_name(char32_t c) {
   return utf8::encode(c);
 }
 
-nlohmann::json number_settings_to_json(const NumberSettings& s) {
-  return nlohmann::json{{"region", s.region},
-                        {"useSystemSeparators", s.use_system_separators},
-                        {"decimal", s.decimal},
-                        {"thousands", s.thousands},
-                        {"chosen", s.chosen}};
-}
-
-NumberSettings number_settings_from_json(const nlohmann::json& j) {
-  NumberSettings s;
-  if (!j.is_object()) return s;
-  auto text = [&](const char* key, std::string& out) {
-    if (auto it = j.find(key); it != j.end() && it->is_string()) out = it->get<std::string>();
-  };
-  auto flag = [&](const char* key, bool& out) {
-    if (auto it = j.find(key); it != j.end() && it->is_boolean()) out = it->get<bool>();
-  };
-  text("region", s.region);
-  flag("useSystemSeparators", s.use_system_separators);
-  text("decimal", s.decimal);
-  text("thousands", s.thousands);
-  flag("chosen", s.chosen);
-  return s;
-}
-
 }  // namespace numfmt

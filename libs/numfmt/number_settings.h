@@ -60,8 +60,4 @@ nlohmann::json region_settings_json(const NumberSettings& settings);
 // "space", "no-break space", "narrow no-break space", or the character itself.
 std::string separator_display_name(char32_t c);
 
-// The "numberFormat" object of ui.json; a missing key reads as its default.
-nlohmann::json number_settings_to_json(const NumberSettings& settings);
-NumberSettings number_settings_from_json(const nlohmann::json& j);
-
 }  // namespace numfmt

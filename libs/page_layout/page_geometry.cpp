@@ -17,22 +17,4 @@ std::vector<ArcPoint> wedge_arc_points(double cx, double cy, double radius, doub
   return points;
 }
 
-std::vector<core::CellRef> uncovered_cells(const core::RangeRef& rect,
-                                           std::span<const core::RangeRef> covered) {
-  std::vector<core::CellRef> cells;
-  // Only the covering areas that reach the rectangle matter.
-  std::vector<core::RangeRef> inside;
-  for (const core::RangeRef& c : covered)
-    if (auto part = core::range_intersection(c, rect)) inside.push_back(*part);
-  for (uint64_t row = rect.start.row; row <= rect.end.row; ++row) {
-    for (uint64_t col = rect.start.col; col <= rect.end.col; ++col) {
-      const core::CellRef cell{uint32_t(row), uint32_t(col)};
-      if (std::none_of(inside.begin(), inside.end(),
-                       [&](const core::RangeRef& c) { return c.contains(cell); }))
-        cells.push_back(cell);
-    }
-  }
-  return cells;
-}
-
 }  // namespace page_layout

@@ -24,9 +24,4 @@ struct ArcPoint {
 std::vector<ArcPoint> wedge_arc_points(double cx, double cy, double radius, double start, double end,
                                        uint32_t steps, uint32_t first, uint32_t last);
 
-// The cells of `rect`, row by row and each row from the left, that lie in
-// none of `covered`.
-std::vector<core::CellRef> uncovered_cells(const core::RangeRef& rect,
-                                           std::span<const core::RangeRef> covered);
-
 }  // namespace page_layout

@@ -34,7 +34,7 @@
 #include "ui/pivot_pane/pivot_pane.h"
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
-#include "ui/save_changes_prompt.h"
+#include "ui/save_changes_answers.h"
 #include "ui/tabs/sheet_tabs.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"

@@ -59,15 +59,6 @@ GuiState new_ui_state(engine::Engine engine, desktop::HostCallbacks host) {
   return state;
 }
 
-bool pop_last_char(std::string& text) {
-  if (text.empty()) return false;
-  size_t end = text.size() - 1;
-  // Step back over continuation bytes, at most three of them.
-  while (end > 0 && text.size() - end < 4 && (uint8_t(text[end]) & 0xC0) == 0x80) --end;
-  text.resize(end);
-  return true;
-}
-
 bool is_macro_warning(std::string_view text) {
   if (text.find("VBA") != std::string_view::npos) return true;
   std::string lower(text);

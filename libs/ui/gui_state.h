@@ -206,8 +206,6 @@ double now_ms();
 // and applies the default number settings to the process.
 GuiState new_ui_state(engine::Engine engine, desktop::HostCallbacks host);
 
-// Removes the last UTF-8 character (one to four bytes); false when empty.
-bool pop_last_char(std::string& text);
 // "macro" in any case, or "VBA" as written.
 bool is_macro_warning(std::string_view text);
 std::string translate_owned(desktop::Language language, std::string_view text);

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 
+#include "core/number_locale.h"
 #include "engine/document.h"
 #include "model/base64.h"
+#include "numfmt/formula_display.h"
 #include "platform/log.h"
 #include "ui/backstage/backstage.h"
 #include "ui/command_port.h"
@@ -88,8 +90,16 @@ void apply_ui_effects(GuiState& state) {
       case engine::UiEffect::Kind::BeginEdit: {
         // The in-cell editor opens on the active cell with the command's text
         // (AutoSum's formula, today's date); the cell changes only on Enter.
+        // The text is shown as the editor shows formulas: localized function
+        // names and the locale's decimal separator.
         grid::GridHost host = grid_host(state);
-        grid::begin_cell_edit(state.grid, host, std::move(effect.text), false);
+        std::string text = std::move(effect.text);
+        if (const engine::Document* doc = engine::active_document_or_null(state.engine); doc && !text.empty()) {
+          const char32_t decimal = core::current_locale().decimal_separator == U',' ? U',' : U'.';
+          text = numfmt::formula_input_for_display(text, decimal, host.spanish, *doc->workbook,
+                                                   doc->workbook->active_sheet);
+        }
+        grid::begin_cell_edit(state.grid, host, std::move(text), false);
         break;
       }
       case engine::UiEffect::Kind::OpenLink:

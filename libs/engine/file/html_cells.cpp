@@ -46,12 +46,6 @@ void append_cell_css(std::string& out, const model::Workbook& wb, const model::S
   out += ';';
 }
 
-std::string cell_css(const model::Workbook& wb, const model::Sheet& sheet, uint32_t row, uint32_t col) {
-  std::string css;
-  append_cell_css(css, wb, sheet, row, col);
-  return css;
-}
-
 void append_html_escaped(std::string& out, std::string_view text) {
   // One pass gives what replacing & first and then <, > and " would give.
   size_t plain = 0;
@@ -78,13 +72,6 @@ void append_html_escaped(std::string& out, std::string_view text) {
     plain = i + 1;
   }
   out.append(text.substr(plain));
-}
-
-std::string html_escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  append_html_escaped(out, text);
-  return out;
 }
 
 }  // namespace engine

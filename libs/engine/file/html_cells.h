@@ -15,12 +15,10 @@ namespace engine {
 // The CSS declarations of a position, in this order and each only when it
 // applies: bold, italic, the font colour, the fill colour; then always a
 // text alignment (general alignment: numbers right, the rest left).
-std::string cell_css(const model::Workbook& wb, const model::Sheet& sheet, uint32_t row, uint32_t col);
 void append_cell_css(std::string& out, const model::Workbook& wb, const model::Sheet& sheet, uint32_t row,
                      uint32_t col);
 
 // &, <, > and " as entities; apostrophes and line breaks stay.
-std::string html_escape(std::string_view text);
 void append_html_escaped(std::string& out, std::string_view text);
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cell_fixture.h"
+#include "engine/cmd/cells/format_cells_style.h"
 #include "engine/cmd/format/format_commands.h"
 #include "engine/cmd/format/format_params.h"
 #include "engine/cmd/format/style_edits.h"
@@ -52,23 +53,23 @@ TEST(StyleEdits, CopyChangeAndInternNeverAlterAStoredStyle) {
   EXPECT_NE(bold, 0u);
   EXPECT_FALSE(table.styles[0].font.bold);
   const size_t size = table.styles.size();
-  EXPECT_EQ(engine::style_with_flag(table, bold, engine::StyleFlag::Bold, true), bold);
+  EXPECT_EQ(engine::edit_style(table, bold, [](model::Style& s) { engine::apply_style_flag(s, engine::StyleFlag::Bold, true); }), bold);
   EXPECT_EQ(engine::style_with_bold(table, 999), bold);  // past the end: style 0
   EXPECT_EQ(table.styles.size(), size);
 
-  const uint32_t centred = engine::style_with_center_alignment(table, 0);
-  const uint32_t indented = engine::style_with_indent_step(table, centred, 1);
+  const uint32_t centred = engine::style_with_horizontal_alignment(table, 0, model::HAlign::Center);
+  const uint32_t indented = engine::edit_style(table, centred, [](model::Style& s) { engine::apply_indent_step(s, 1); });
   EXPECT_EQ(table.styles[indented].align.indent, 1);
   EXPECT_EQ(table.styles[indented].align.h, model::HAlign::Left);
-  EXPECT_EQ(engine::style_with_indent_step(table, centred, -1), centred);
+  EXPECT_EQ(engine::edit_style(table, centred, [](model::Style& s) { engine::apply_indent_step(s, -1); }), centred);
 
   model::Style patterned = model::style_default();
   patterned.fill =
       model::Fill{model::PatternType::Gray50, model::Color::from_rgb(1), model::Color::from_rgb(2)};
   const uint32_t p = model::intern_style(table, patterned);
-  const uint32_t cleared = engine::style_with_fill_color(table, p, model::Color::automatic());
+  const uint32_t cleared = engine::edit_style(table, p, [](model::Style& s) { engine::apply_fill_color(s, model::Color::automatic()); });
   EXPECT_EQ(table.styles[cleared].fill, model::Fill{});
-  EXPECT_EQ(engine::style_with_json_patch(table, bold, json{{"font", 5}}), bold);
+  EXPECT_EQ(engine::edit_style(table, bold, [](model::Style& s) { engine::apply_style_patch(s, json{{"font", 5}}); }), bold);
   const uint32_t link = engine::style_with_link_look(table, 0);
   EXPECT_EQ(table.styles[link].font.color, model::Color::from_theme(10, 0));
   EXPECT_EQ(table.styles[link].font.underline, model::Underline::Single);

@@ -29,6 +29,18 @@ namespace fs = std::filesystem;
 using testcells::at;
 using testcells::rr;
 
+std::string cell_css(const model::Workbook& wb, const model::Sheet& sheet, uint32_t row, uint32_t col) {
+  std::string css;
+  append_cell_css(css, wb, sheet, row, col);
+  return css;
+}
+
+std::string html_escape(std::string_view text) {
+  std::string out;
+  append_html_escaped(out, text);
+  return out;
+}
+
 const std::string kTail = "</table></body></html>";
 
 std::string head(std::string_view title) {

@@ -1,4 +1,4 @@
-// Sheet summaries and the table, defined-name and script list entries.
+// Sheet summaries, the Name Manager's entries and the script list.
 
 #include "engine/cmd/inspect/inspection_answers.h"
 
@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "cell_fixture.h"
+#include "engine/stores/hidden_store.h"
+#include "engine/stores/script_store.h"
 #include "model/chart.h"
 #include "model/comments.h"
 #include "model/drawing.h"
 #include "model/rules.h"
 #include "model/table.h"
+#include "structure/name_manager.h"
 
 namespace {
 
@@ -110,26 +113,6 @@ TEST(SheetSummaryJson, TabColours) {
   }
 }
 
-TEST(TableListJson, EveryTableWithItsSheetAndDataRows) {
-  model::Workbook wb = model::new_workbook_model();
-  wb.sheets.push_back(model::SheetSlot::make(model::sheet_new("Second")));
-  auto add = [&](size_t sheet, const char* name, const char* range) {
-    model::Table t;
-    t.name = name;
-    t.range = rr(range);
-    model::make_sheet_mut(wb.sheets[sheet]).tables.push_back(t);
-  };
-  add(1, "Later", "C3:D3");
-  add(0, "Ten", "A1:B10");
-  add(0, "Single", "E5:F5");
-  const json expected = json::parse(R"([
-    {"name": "Ten", "range": "A1:B10", "rows": 9, "sheet": "Sheet1"},
-    {"name": "Single", "range": "E5:F5", "rows": 0, "sheet": "Sheet1"},
-    {"name": "Later", "range": "C3:D3", "rows": 0, "sheet": "Second"}
-  ])");
-  EXPECT_EQ(engine::table_list_json(wb), expected);
-}
-
 model::DefinedName defined(std::string name, std::optional<size_t> scope, std::string formula) {
   model::DefinedName d;
   d.name = std::move(name);
@@ -138,7 +121,7 @@ model::DefinedName defined(std::string name, std::optional<size_t> scope, std::s
   return d;
 }
 
-TEST(NameManagerJson, ScopesValuesAndHiddenNames) {
+TEST(NameManagerEntries, ScopesValuesAndHiddenNames) {
   model::Workbook wb = model::new_workbook_model();
   wb.sheets.push_back(model::SheetSlot::make(model::sheet_new("Sheet2")));
   testcells::put(wb, 0, "A1", testcells::number(10));
@@ -168,29 +151,32 @@ TEST(NameManagerJson, ScopesValuesAndHiddenNames) {
     {"comment": "", "name": "Grid", "refersTo": "={1,2;3,4}", "scope": "Workbook", "value": [[1.0, 2.0], [3.0, 4.0]]},
     {"comment": "", "name": "Flag", "refersTo": "=TRUE", "scope": "Workbook", "value": true}
   ])");
-  const json list = engine::name_manager_list_json(wb);
+  const json list = json(structure::name_manager_entries(wb));
   EXPECT_EQ(list, expected);
   EXPECT_EQ(list[0].dump().substr(0, 12), R"({"comment":")");
 
   // The workbook-level name follows the active sheet.
   wb.active_sheet = 1;
-  EXPECT_EQ(engine::name_manager_entry_json(wb, names[1])["value"], 40.0);
+  EXPECT_EQ(json(structure::name_manager_entries(wb))[1]["value"], 40.0);
 }
 
-TEST(ScriptListJson, StepsOfEveryStoredScript) {
-  const json store = json::parse(R"({
+TEST(ScriptList, StepsOfEveryStoredScript) {
+  model::Workbook wb = model::new_workbook_model();
+  EXPECT_EQ(engine::list_scripts(wb), json::array());
+  engine::write_hidden_store(wb, engine::kScriptStoreKey, json::parse(R"({
     "zeta": [{"command": "cell.set"}],
     "Alpha": [{"command": "edit.copy"}, {"command": "edit.paste"}],
     "odd": {"command": "cell.set"},
     "empty": []
-  })");
+  })"));
   const json expected = json::parse(R"([
     {"name": "Alpha", "steps": 2}, {"name": "empty", "steps": 0}, {"name": "odd", "steps": 0},
     {"name": "zeta", "steps": 1}
   ])");
-  EXPECT_EQ(engine::script_list_json(store), expected);
-  EXPECT_EQ(engine::script_list_json(json::array()), json::array());
-  EXPECT_EQ(engine::script_list_entry_json("s", json("text")), json::parse(R"({"name": "s", "steps": 0})"));
+  EXPECT_EQ(engine::list_scripts(wb), expected);
+  // A store that is no object lists nothing.
+  engine::write_hidden_store(wb, engine::kScriptStoreKey, json::array({1, 2}));
+  EXPECT_EQ(engine::list_scripts(wb), json::array());
 }
 
 }  // namespace

@@ -9,10 +9,7 @@ namespace {
 
 using nlohmann::json;
 
-TEST(Prefs, AnEmptyObjectGivesTheDefaults) {
-  EXPECT_EQ(prefs_from_json(json::object()), prefs_default());
-  EXPECT_EQ(prefs_from_json(json::array()), prefs_default());
-  EXPECT_EQ(prefs_from_json(nullptr), prefs_default());
+TEST(Prefs, Defaults) {
   Prefs p = prefs_default();
   EXPECT_EQ(p.enter_direction, "down");
   EXPECT_TRUE(p.autocomplete);
@@ -25,26 +22,13 @@ TEST(Prefs, AnEmptyObjectGivesTheDefaults) {
   EXPECT_TRUE(p.formula_bar);
 }
 
-TEST(Prefs, WrittenInDeclaredOrderAndReadBack) {
+// Values are stored as read (the preference file's reader has its own tests)
+// and limited where they are used.
+TEST(Prefs, ValuesAreLimitedWhereUsed) {
   Prefs p = prefs_default();
-  p.user_name = "Ana";
-  p.standard_font_size = 10.5f;
-  p.sheets_in_new_workbook = 3;
-  p.user_dictionary = {"Varnell", "colour"};
-  nlohmann::ordered_json j = prefs_to_json(p);
-  EXPECT_EQ(
-      j.dump(),
-      R"({"enterDirection":"down","autocomplete":true,"userName":"Ana","standardFont":"Times New Roman",)"
-      R"("standardFontSize":10.5,"sheetsInNewWorkbook":3,"r1c1":false,"userDictionary":["Varnell","colour"],)"
-      R"("formulaBar":true})");
-  EXPECT_EQ(prefs_from_json(json::parse(j.dump())), p);
-}
-
-TEST(Prefs, ValuesLoadAsWrittenAndAreLimitedWhereUsed) {
-  Prefs p =
-      prefs_from_json(json{{"sheetsInNewWorkbook", 1000}, {"standardFontSize", 0.5}, {"standardFont", " "}});
-  EXPECT_EQ(p.sheets_in_new_workbook, 1000u);
-  EXPECT_EQ(p.standard_font_size, 0.5f);
+  p.sheets_in_new_workbook = 1000;
+  p.standard_font_size = 0.5f;
+  p.standard_font = " ";
   EXPECT_EQ(effective_sheets_in_new_workbook(p), 255u);
   EXPECT_EQ(effective_standard_font_size(p), 12.0f);
   EXPECT_EQ(effective_standard_font(p), "Times New Roman");
@@ -54,25 +38,6 @@ TEST(Prefs, ValuesLoadAsWrittenAndAreLimitedWhereUsed) {
   create_blank_document(engine);
   EXPECT_EQ(engine.documents[0].workbook->sheets.size(), 255u);
   EXPECT_EQ(engine.documents[0].workbook->styles->styles[0].font.size, 12.0f);
-}
-
-TEST(Prefs, KeysOfTheWrongKindKeepTheirDefaults) {
-  json j = {{"enterDirection", 5},
-            {"autocomplete", "no"},
-            {"userName", nullptr},
-            {"standardFontSize", "big"},
-            {"sheetsInNewWorkbook", -2},
-            {"r1c1", 1},
-            {"userDictionary", {"ok", 3, nullptr, "fine"}},
-            {"formulaBar", json::object()},
-            {"unknownKey", true},
-            {"standardFont", json::array()}};
-  Prefs p = prefs_from_json(j);
-  Prefs expected = prefs_default();
-  expected.user_dictionary = {"ok", "fine"};
-  EXPECT_EQ(p, expected);
-  EXPECT_EQ(prefs_from_json(json{{"sheetsInNewWorkbook", 2.5}}).sheets_in_new_workbook, 1u);
-  EXPECT_EQ(prefs_from_json(json{{"standardFontSize", 1e300}}).standard_font_size, 12.0f);
 }
 
 TEST(StandardFontCommand, SetsNameAndSizeOrRefusesAndChangesNothing) {

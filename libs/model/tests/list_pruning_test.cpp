@@ -148,7 +148,7 @@ TEST(NamePrunings, EachMatchesItsNamesAndScopes) {
   }
 }
 
-TEST(OtherPrunings, StylesWatchesStringsAndCells) {
+TEST(OtherPrunings, StylesAndWatches) {
   std::vector<model::NamedCellStyle> styles = {{"Heading", {}}, {"Note", {}}, {"HEADING", {}}};
   model::remove_cell_style_named(styles, "heading");
   ASSERT_EQ(styles.size(), 1u);
@@ -157,14 +157,6 @@ TEST(OtherPrunings, StylesWatchesStringsAndCells) {
   std::vector<std::string> watches = {"Sheet1!A1", "sheet1!A1", "Sheet1!A1", "Sheet1!B2"};
   model::remove_watch_entry(watches, "Sheet1!A1");
   EXPECT_EQ(watches, (std::vector<std::string>{"sheet1!A1", "Sheet1!B2"}));
-
-  std::vector<std::string> words = {"form", "form", "from", "form", "farm", "farm"};
-  model::dedup_strings(words);
-  EXPECT_EQ(words, (std::vector<std::string>{"form", "from", "form", "farm"}));
-
-  std::vector<core::CellRef> cells = {{1, 1}, {2, 1}, {1, 1}, {1, 2}, {2, 1}};
-  model::keep_first_cells(cells);
-  EXPECT_EQ(cells, (std::vector<core::CellRef>{{1, 1}, {2, 1}, {1, 2}}));
 }
 
 }  // namespace

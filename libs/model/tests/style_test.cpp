@@ -47,7 +47,7 @@ TEST(StyleDefaults, EveryFieldAtItsDefault) {
   EXPECT_EQ(s.num_fmt, "General");
   EXPECT_TRUE(s.protection.locked);
   EXPECT_FALSE(s.protection.hidden);
-  EXPECT_EQ(model::font_default(), s.font);
+  EXPECT_EQ(model::Font{}, s.font);
 }
 
 TEST(StyleDefaults, GeneralCodeIsSharedNotCopied) {

@@ -94,21 +94,21 @@ TEST(WorkbookCopy, FormulaTreeEquality) {
       {"1", "\"1\"", false},  // different kinds
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(model::formula_node_eq(parsed(c.a), parsed(c.b)), c.equal) << c.a << " vs " << c.b;
+    EXPECT_EQ((parsed(c.a) == parsed(c.b)), c.equal) << c.a << " vs " << c.b;
   }
   // Names and function names compare with case; NaN equals nothing.
-  EXPECT_FALSE(model::formula_node_eq(Expr::name("Rate"), Expr::name("RATE")));
-  EXPECT_FALSE(model::formula_node_eq(Expr::call("Sum", {}), Expr::call("SUM", {})));
-  EXPECT_FALSE(model::formula_node_eq(Expr::number(NAN), Expr::number(NAN)));
-  EXPECT_TRUE(model::formula_node_eq(Expr::number(0.5), Expr::number(0.5)));
+  EXPECT_FALSE((Expr::name("Rate") == Expr::name("RATE")));
+  EXPECT_FALSE((Expr::call("Sum", {}) == Expr::call("SUM", {})));
+  EXPECT_FALSE((Expr::number(NAN) == Expr::number(NAN)));
+  EXPECT_TRUE((Expr::number(0.5) == Expr::number(0.5)));
 }
 
 TEST(WorkbookCopy, FormulaTreeCopyIsDeepAndEqual) {
   const Expr tree = parsed("SUM(Sheet2!A1:B2,-C3,\"x\")*LET(v,1,v+1)");
-  Expr copy = model::clone_formula_node(tree);
-  EXPECT_TRUE(model::formula_node_eq(copy, tree));
+  Expr copy = tree;
+  EXPECT_TRUE(copy == tree);
   // Changing the copy leaves the original alone.
   copy.as<formula::BinaryNode>().right = formula::ExprBox(Expr::number(2));
-  EXPECT_FALSE(model::formula_node_eq(copy, tree));
+  EXPECT_FALSE(copy == tree);
   EXPECT_EQ(tree.as<formula::BinaryNode>().right->kind(), formula::ExprKind::Call);
 }

@@ -246,7 +246,7 @@ TEST(CellDisplay, PreviewsAndDecimalPoints) {
   Book b;
   b.wb.date_system = core::DateSystem::D1904;
   core::ScopedLocaleOverride en(core::default_locale());
-  EXPECT_EQ(format_value_by_code(core::Value::number(0), "m/d/yyyy", b.wb).text, "1/1/1904");
+  EXPECT_EQ(format_value(core::Value::number(0), *compiled_format("m/d/yyyy"), b.wb.date_system == core::DateSystem::D1904).text, "1/1/1904");
   EXPECT_EQ(localize_decimal_point("1.5"), "1.5");
   core::ScopedLocaleOverride fr(core::NumberLocale{core::parse_locale_tag("fr-FR"), U'·', U' '});
   EXPECT_EQ(localize_decimal_point("1.5.2"), "1·5·2");

@@ -171,19 +171,6 @@ TEST(NumberSettings, StartupAndResolve) {
   EXPECT_EQ(s.region, "System");
 }
 
-TEST(NumberSettings, JsonForm) {
-  NumberSettings s;
-  s.region = "pl-PL";
-  s.chosen = true;
-  s.decimal = ",";
-  EXPECT_EQ(number_settings_from_json(number_settings_to_json(s)), s);
-  NumberSettings partial = number_settings_from_json(nlohmann::json{{"region", "ja-JP"}, {"chosen", "yes"}});
-  EXPECT_EQ(partial.region, "ja-JP");
-  EXPECT_FALSE(partial.chosen);
-  EXPECT_TRUE(partial.use_system_separators);
-  EXPECT_EQ(number_settings_from_json(nlohmann::json(3)), NumberSettings{});
-}
-
 TEST(NumberSettings, SeparatorNames) {
   EXPECT_EQ(separator_display_name(U' '), "space");
   EXPECT_EQ(separator_display_name(U'\u00A0'), "no-break space");

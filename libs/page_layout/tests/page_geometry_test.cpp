@@ -33,12 +33,4 @@ TEST(WedgeArcPoints, StepsRunFromStartToEndClockwise) {
   EXPECT_TRUE(page_layout::wedge_arc_points(0, 0, 1, 0, pi, 8, 5, 4).empty());
 }
 
-TEST(UncoveredCells, SkipsCellsOfListedRectangles) {
-  const std::vector<core::RangeRef> merges = {rr("B1:C2"), rr("Z1:Z9")};
-  const auto cells = page_layout::uncovered_cells(rr("A1:C3"), merges);
-  EXPECT_EQ(cells, (std::vector<core::CellRef>{at("A1"), at("A2"), at("A3"), at("B3"), at("C3")}));
-  EXPECT_EQ(page_layout::uncovered_cells(rr("B2"), {}), std::vector<core::CellRef>{at("B2")});
-  EXPECT_TRUE(page_layout::uncovered_cells(rr("B2:C2"), std::vector<core::RangeRef>{rr("A1:D4")}).empty());
-}
-
 }  // namespace

@@ -90,13 +90,6 @@ std::string name_box_text(GridState& gs, const engine::Engine& engine) {
   return memo->text;
 }
 
-std::vector<std::string> defined_name_choices(const std::vector<model::DefinedName>& names) {
-  std::vector<std::string> out;
-  for (const model::DefinedName& n : names)
-    if (!n.hidden) out.push_back(n.name);
-  return out;
-}
-
 namespace {
 
 std::string localized_formula(const model::Workbook& wb, const model::Cell& cell, char32_t decimal,

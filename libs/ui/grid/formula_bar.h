@@ -23,7 +23,6 @@ void formula_bar_row(GridState& gs, GridHost& host, tk::Ui& ui, float height);
 // until the document's version or the selection changes.
 std::string name_box_text(GridState& gs, const engine::Engine& engine);
 std::string name_box_text_uncached(const engine::Document& doc, bool selecting);
-std::vector<std::string> defined_name_choices(const std::vector<model::DefinedName>& names);
 
 // What the formula bar shows for the active cell (a merged area's top-left
 // cell): a label for a picture in the cell, the formula (in braces for a

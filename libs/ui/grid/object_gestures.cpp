@@ -9,7 +9,9 @@
 #include "model/color.h"
 #include "model/sheet_geometry.h"
 #include "model/table.h"
+#include "model/theme.h"
 #include "ui/chartview/object_hits.h"
+#include "ui/cursor_indicator.h"
 #include "ui/grid/object_handles.h"
 #include "ui/grid/text_box_editor.h"
 
@@ -80,7 +82,7 @@ Vec2 sheet_point(const GridViewport& vp, const model::Sheet& sheet, Vec2 at) {
           float((at.y - grid_row_y(vp, cell.row)) / vp.zoom + model::row_top(sheet, cell.row))};
 }
 
-bool ink_frame(GridState& gs, GridHost& host, const GridViewport& vp, const model::Sheet& sheet,
+bool ink_frame(GridState& gs, GridHost& host, tk::Context& ctx, const GridViewport& vp, const model::Sheet& sheet,
                const ObjectPointer& in) {
   const std::string& tool = host.engine.ink_tool;
   const bool over_cells = vp.cell_area().contains(in.now);
@@ -96,6 +98,12 @@ bool ink_frame(GridState& gs, GridHost& host, const GridViewport& vp, const mode
     return true;
   }
   if (tool != "pen" || (!over_cells && gs.ink_points.empty())) return false;
+  if (over_cells) {
+    const engine::Document* doc = engine::active_document_or_null(host.engine);
+    const painter::PaintColor pen =
+        ink_pen_color(host.engine.ink_color, doc ? *doc->workbook->theme : model::theme_default());
+    cursor_pen_action(ctx, uint32_t(pen.r) | uint32_t(pen.g) << 8 | uint32_t(pen.b) << 16);
+  }
   if (in.down || in.released) gs.ink_points.push_back(sheet_point(vp, sheet, in.now));
   if (!in.down) {
     std::vector<Vec2> points = std::move(gs.ink_points);
@@ -182,7 +190,7 @@ bool grid_object_pointer(GridState& gs, GridHost& host, tk::Context& ctx, const 
     }
     return true;
   }
-  if (!host.engine.ink_tool.empty() && ink_frame(gs, host, vp, sheet, in)) return true;
+  if (!host.engine.ink_tool.empty() && ink_frame(gs, host, ctx, vp, sheet, in)) return true;
 
   // A click on a slicer's button or item.
   if (in.released && !in.moved && vp.cell_area().contains(in.now)) {

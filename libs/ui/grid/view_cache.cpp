@@ -8,6 +8,7 @@
 #include "core/number_locale.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
+#include "numfmt/cell_display.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"
 #include "numfmt/utf8.h"
@@ -81,16 +82,6 @@ StatsKey stats_key_of(const engine::Document& doc) {
   return key;
 }
 
-uint64_t stats_cell_estimate(const model::Sheet& sheet, const std::vector<core::RangeRef>& ranges) {
-  std::optional<core::RangeRef> used = model::used_range(sheet);
-  if (!used || ranges.empty()) return 0;
-  uint64_t in_ranges = 0;
-  for (const core::RangeRef& r : ranges)
-    if (auto cut = core::range_intersection(r, *used)) in_ranges += cut->rows() * cut->cols();
-  uint64_t stored = sheet.cells.len() + sheet.spilled_values->size();
-  return std::min(stored, in_ranges);
-}
-
 StatsTexts same_document_texts(const ViewCache& cache, uint64_t document_id) {
   if (cache.last_stats && cache.last_stats->first.grid.document_id == document_id)
     return cache.last_stats->second;
@@ -158,7 +149,7 @@ StatsTexts selection_stats(ViewCache& cache, const engine::Document& doc,
   const model::Workbook& wb = *doc.workbook;
   if (key.grid.sheet >= wb.sheets.size()) return std::make_shared<const std::vector<std::string>>();
   const model::Sheet& sheet = *wb.sheets[key.grid.sheet];
-  if (stats_cell_estimate(sheet, sel.ranges) > kInlineStatsCells) {
+  if (numfmt::selection_cell_estimate(sheet, sel.ranges) > kInlineStatsCells) {
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     std::promise<std::optional<numfmt::SelectionStats>> promise;
     auto future = promise.get_future();

@@ -59,7 +59,7 @@ void draw_tab(const RibbonView& view, tk::Ui& ui) {
   ribbon_group_separator(ui);
   for (const PenPreset& preset : kPenPresets) {
     ribbon_control(view, ui, "draw.pen", [&](tk::Ui& c) {
-      const bool active = tool == "pen" && same_ignoring_ascii_case(view.engine.ink_color, preset.colour);
+      const bool active = pen_preset_active(view.engine, preset);
       tk::Response r = large_button(c, preset.highlighter ? Icon::Highlight : Icon::Pen,
                                     pen_colour_option(preset.colour), preset.label, "Draw with ink", false);
       if (active) active_outline(c, r);

@@ -171,16 +171,6 @@ void interface_language_menu(desktop::Language current, const CommandRunner& com
   }
 }
 
-void number_style_region_menu(std::span<const std::pair<std::string, std::string>> regions,
-                              std::string_view current, bool show_selection, const CommandRunner& commands,
-                              tk::Ui& ui) {
-  for (const auto& [tag, label] : regions) {
-    const bool selected = show_selection && core::ascii_iequals(tag, current);
-    if (list_entry(ui, selected, label))
-      commands.run("app.region.set", Json{{"region", tag}, {"useSystemSeparators", true}});
-  }
-}
-
 std::string region_preset_label(size_t preset) {
   const core::LocalePreset& p = core::locale_presets()[preset];
   std::string label(p.english_name);

@@ -66,11 +66,6 @@ void interface_scale_menu(uint16_t current, desktop::Language language, const Co
                           tk::Ui& ui);
 void interface_language_menu(desktop::Language current, const CommandRunner& commands, tk::Ui& ui);
 
-// The Format Cells "Number style:" list: (tag, label) pairs; a tag is selected
-// when `show_selection` is set and it equals `current` ignoring ASCII case.
-void number_style_region_menu(std::span<const std::pair<std::string, std::string>> regions,
-                              std::string_view current, bool show_selection, const CommandRunner& commands,
-                              tk::Ui& ui);
 // The backstage region list: the automatic and system choices, then every
 // regional preset as "English — Native"; compared exactly.
 void region_menu(std::string_view current, std::string_view auto_label, std::string_view system_label,

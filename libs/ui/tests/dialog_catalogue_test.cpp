@@ -636,9 +636,6 @@ TEST(DataValidationDialog, FieldsFollowTypeAndOperator) {
       }
     }
   }
-  EXPECT_EQ(lower_first(Json("TextLength")), "textLength");
-  EXPECT_EQ(lower_first(Json(3)), "");
-  EXPECT_EQ(lower_first(Json("")), "");
 }
 
 TEST(DataValidationDialog, ValuesFromTheRuleAtTheActiveCell) {

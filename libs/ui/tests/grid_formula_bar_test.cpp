@@ -7,6 +7,7 @@
 #include "grid_test_support.h"
 #include "ui/grid/formula_bar.h"
 #include "ui/grid/selection.h"
+#include "ui/ribbon/name_box_menu.h"
 
 namespace ui::grid {
 namespace {
@@ -33,7 +34,8 @@ TEST(GridNameBox, ShowsANameACountOrTheActiveCell) {
   d.doc().workbook = book;
   ++d.doc().version;
   EXPECT_EQ(name_box_text_uncached(d.doc(), true), "Totals");
-  EXPECT_EQ(defined_name_choices(*book->names), (std::vector<std::string>{"Totals", "Elsewhere"}));
+  // The name box menu lists the visible names only.
+  EXPECT_EQ(visible_name_indexes(*book->names), (std::vector<uint32_t>{0, 2}));
 }
 
 TEST(GridNameBox, TheTextIsKeptUntilTheVersionOrSelectionChanges) {

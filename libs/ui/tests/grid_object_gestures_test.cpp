@@ -11,6 +11,7 @@
 #include "model/sheet_geometry.h"
 #include "model/table.h"
 #include "ui/chartview/sheet_objects.h"
+#include "ui/cursor_indicator.h"
 #include "ui/grid/object_gestures.h"
 #include "ui/grid/object_handles.h"
 
@@ -299,6 +300,22 @@ TEST(ObjectGestures, PenStrokesAndTheEraser) {
   r.click(r.box(r.w.sheet().shapes[1].anchor).center());
   ASSERT_EQ(r.sent.size(), 1u);
   EXPECT_EQ(r.sent[0], (std::pair<std::string, json>{"object.delete", {{"kind", "shape"}, {"id", 2}}}));
+}
+
+// While the pen is over the cells the drawn pointer carries the pen's colour
+// (red in the lowest byte); over the headers it does not.
+TEST(ObjectGestures, ThePenOverTheCellsColoursThePointer) {
+  const tk::Id pen_id = tk::Id::make(kCursorPenId);
+  for (bool over_cells : {true, false}) {
+    Recorder r;
+    r.w.engine.ink_tool = "pen";
+    r.w.engine.ink_color = "#C00000";
+    const Vec2 origin = r.w.grid.viewport->origin;
+    r.w.frame({tk::PointerMovedEvent{over_cells ? origin + Vec2{50, 40} : origin - Vec2{0, 5}}});
+    EXPECT_EQ(r.w.ctx.data_get_temp<uint32_t>(pen_id),
+              over_cells ? std::optional<uint32_t>(0x0000C0u) : std::nullopt)
+        << over_cells;
+  }
 }
 
 TEST(ObjectGestures, InkPreviewColours) {

@@ -16,7 +16,7 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/frame_passes.h"
-#include "ui/save_changes_prompt.h"
+#include "ui/save_changes_answers.h"
 #include "ui/ui_effects.h"
 #include "ui/workers.h"
 
@@ -225,6 +225,32 @@ TEST(FramePasses, TypingAFunctionNameListsTheMatchingFunctions) {
   }
 }
 
+// A command that opens the editor on a function call (Insert Function with a
+// name) shows it as the editor shows formulas: the function's name in the
+// interface's language, unless a defined name of the workbook bears it.
+TEST(FramePasses, TheEditorOpensOnAFunctionInTheInterfaceLanguage) {
+  struct Case {
+    bool spanish;
+    const char* defined_name;
+    const char* shown;
+  };
+  const Case cases[] = {{false, "", "=VLOOKUP("}, {true, "", "=BUSCARV("}, {true, "BUSCARV", "=VLOOKUP("}};
+  for (const Case& c : cases) {
+    Shell shell;
+    if (c.spanish) shell.state.ui.language = desktop::Language::es;
+    engine::Engine& engine = shell.state.engine;
+    if (*c.defined_name)
+      ASSERT_TRUE(engine::engine_execute_text(engine, "formulas.defineName",
+                                              {{"name", c.defined_name}, {"refersTo", "=Sheet1!$A$1"}}));
+    for (int i = 0; i < 4; ++i) shell.frame();
+    ASSERT_TRUE(shell.drawn);
+    ASSERT_TRUE(engine::engine_execute_text(engine, "formulas.insertFunction", {{"name", "vlookup"}}));
+    shell.frame();
+    ASSERT_TRUE(shell.state.grid.edit) << c.shown;
+    EXPECT_EQ(shell.state.grid.edit->text, c.shown);
+  }
+}
+
 TEST(FramePasses, SaveChangesPromptAnswersFromTheKeyboard) {
   Shell shell;
   ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
@@ -240,7 +266,8 @@ TEST(FramePasses, SaveChangesPromptAnswersFromTheKeyboard) {
   EXPECT_FALSE(shell.state.close_queue);
   EXPECT_EQ(shell.state.engine.documents.size(), 1u);
   EXPECT_TRUE(shell.state.engine.documents[0].dirty());
-  EXPECT_EQ(save_changes_question(std::nullopt), "Do you want to save the changes to this workbook?");
+  EXPECT_EQ(save_changes_question(Language::en, std::nullopt), "Do you want to save the changes to this workbook?");
+  EXPECT_EQ(save_changes_question(Language::en, "Q1.xlsx"), "Do you want to save the changes to Q1.xlsx?");
 }
 
 // The pop-ups the keyboard map opens: Alt+Down on a list-validated cell opens
@@ -692,22 +719,7 @@ TEST(Workers, DesktopThemeWatcherReportsUndetermined) {
   EXPECT_EQ(value, 2);
 }
 
-TEST(Utilities, PopLastCharAndMacroWarnings) {
-  struct Case {
-    std::string text;
-    std::string left;
-    bool popped;
-  };
-  const Case cases[] = {{"", "", false},
-                        {"ab", "a", true},
-                        {"a\xC3\xA9", "a", true},
-                        {"a\xE2\x82\xAC", "a", true},
-                        {"a\xF0\x9F\x98\x80", "a", true}};
-  for (Case c : cases) {
-    std::string text = c.text;
-    EXPECT_EQ(pop_last_char(text), c.popped);
-    EXPECT_EQ(text, c.left);
-  }
+TEST(Utilities, MacroWarnings) {
   EXPECT_TRUE(is_macro_warning("MACROS dropped"));
   EXPECT_TRUE(is_macro_warning("has VBA"));
   EXPECT_FALSE(is_macro_warning("has vba"));

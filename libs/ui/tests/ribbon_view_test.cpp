@@ -303,14 +303,6 @@ TEST(ViewTab, ListsSendTheirValues) {
        2,
        "app.region.set",
        {{"region", "vi-VN"}}},
-      {[](ViewFrames& f, tk::Ui& ui) {
-         const std::pair<std::string, std::string> regions[] = {{"en-US", "United States"},
-                                                                {"de-DE", "Germany"}};
-         number_style_region_menu(regions, "DE-de", true, CommandRunner(f.state), ui);
-       },
-       1,
-       "app.region.set",
-       {{"region", "de-DE"}, {"useSystemSeparators", true}}},
   };
   for (const Case& c : cases) {
     if (!command_in_this_build(c.command)) continue;

@@ -43,8 +43,6 @@ TEST(Language, CodesAndNames) {
                {"", std::nullopt},   {"-en", std::nullopt},     {"eng", std::nullopt},
                {"C", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(parse_language_code(c.code), c.lang) << c.code;
-  EXPECT_EQ(language_native_name(Language::pt), "Português (Brasil)");
-  EXPECT_EQ(language_native_name(Language::zh), "简体中文");
 }
 
 TEST(Language, SavedState) {

@@ -8,18 +8,9 @@
 namespace ui {
 namespace {
 
-constexpr std::array<std::string_view, kLanguageCount> kNativeNames = {
-    "English", "Español", "简体中文", "日本語", "한국어", "Русский", "Português (Brasil)",
-    "Deutsch", "Čeština", "Français", "Srpski"};
-
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 }  // namespace
-
-std::string_view language_native_name(Language l) {
-  size_t i = size_t(l);
-  return i < kLanguageCount ? kNativeNames[i] : std::string_view();
-}
 
 std::optional<Language> parse_language_code(std::string_view code) {
   while (!code.empty() && is_space(code.front())) code.remove_prefix(1);

@@ -20,8 +20,6 @@ namespace ui {
 using desktop::Language;
 inline constexpr size_t kLanguageCount = 11;
 
-// The name each language has in its own tongue, for the language menus.
-std::string_view language_native_name(Language l);
 // A code such as "de", " PT-br " or "zh_Hans": the language, or none.
 std::optional<Language> parse_language_code(std::string_view code);
 

@@ -43,10 +43,6 @@ uint32_t style_with_cell_style(model::StyleTable& styles, uint32_t index, const 
   return edit_style(styles, index, [&](model::Style& s) { apply_cell_style(s, named, number_format_only); });
 }
 
-uint32_t style_with_fill_color(model::StyleTable& styles, uint32_t index, const model::Color& color) {
-  return edit_style(styles, index, [&](model::Style& s) { apply_fill_color(s, color); });
-}
-
 uint32_t style_with_font_color(model::StyleTable& styles, uint32_t index, const model::Color& color) {
   return edit_style(styles, index, [&](model::Style& s) { apply_font_color(s, color); });
 }
@@ -55,28 +51,12 @@ uint32_t style_with_rotation(model::StyleTable& styles, uint32_t index, int16_t 
   return edit_style(styles, index, [&](model::Style& s) { apply_orientation(s, rotation); });
 }
 
-uint32_t style_with_json_patch(model::StyleTable& styles, uint32_t index, const nlohmann::json& patch) {
-  return edit_style(styles, index, [&](model::Style& s) { apply_style_patch(s, patch); });
-}
-
-uint32_t style_with_center_alignment(model::StyleTable& styles, uint32_t index) {
-  return style_with_horizontal_alignment(styles, index, model::HAlign::Center);
-}
-
 uint32_t style_with_horizontal_alignment(model::StyleTable& styles, uint32_t index, model::HAlign h) {
   return edit_style(styles, index, [&](model::Style& s) { apply_horizontal_align(s, h); });
 }
 
 uint32_t style_with_vertical_alignment(model::StyleTable& styles, uint32_t index, model::VAlign v) {
   return edit_style(styles, index, [&](model::Style& s) { apply_vertical_align(s, v); });
-}
-
-uint32_t style_with_indent_step(model::StyleTable& styles, uint32_t index, int step) {
-  return edit_style(styles, index, [&](model::Style& s) { apply_indent_step(s, step); });
-}
-
-uint32_t style_with_flag(model::StyleTable& styles, uint32_t index, StyleFlag flag, bool on) {
-  return edit_style(styles, index, [&](model::Style& s) { apply_style_flag(s, flag, on); });
 }
 
 uint32_t style_with_font_name(model::StyleTable& styles, uint32_t index, std::string_view name) {

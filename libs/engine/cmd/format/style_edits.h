@@ -53,17 +53,10 @@ uint32_t style_without_border_edge(model::StyleTable& styles, uint32_t index, in
 // ---- One per format command ----
 uint32_t style_with_cell_style(model::StyleTable& styles, uint32_t index, const model::Style& named,
                                bool number_format_only);
-uint32_t style_with_fill_color(model::StyleTable& styles, uint32_t index, const model::Color& color);
 uint32_t style_with_font_color(model::StyleTable& styles, uint32_t index, const model::Color& color);
 uint32_t style_with_rotation(model::StyleTable& styles, uint32_t index, int16_t rotation);
-// The style's JSON form with the patch merged in, read back; a patch that
-// does not read back leaves the style (and the index) as it was.
-uint32_t style_with_json_patch(model::StyleTable& styles, uint32_t index, const nlohmann::json& patch);
-uint32_t style_with_center_alignment(model::StyleTable& styles, uint32_t index);
 uint32_t style_with_horizontal_alignment(model::StyleTable& styles, uint32_t index, model::HAlign h);
 uint32_t style_with_vertical_alignment(model::StyleTable& styles, uint32_t index, model::VAlign v);
-uint32_t style_with_indent_step(model::StyleTable& styles, uint32_t index, int step);
-uint32_t style_with_flag(model::StyleTable& styles, uint32_t index, StyleFlag flag, bool on);
 uint32_t style_with_font_name(model::StyleTable& styles, uint32_t index, std::string_view name);
 uint32_t style_with_font_size(model::StyleTable& styles, uint32_t index, float size);
 uint32_t style_with_underline(model::StyleTable& styles, uint32_t index, model::Underline underline);

@@ -4,14 +4,11 @@
 
 #include <string>
 
-#include "calc/eval_formula.h"
 #include "core/cell_ref.h"
-#include "docjson/bounded_value_json.h"
 #include "engine/cmd/inspect/result_rows.h"
 #include "model/comments.h"
 #include "model/rules.h"
 #include "model/sheet_cells.h"
-#include "structure/name_manager.h"
 
 namespace engine {
 
@@ -69,47 +66,6 @@ nlohmann::json sheet_summary_json(const model::Workbook& wb, const model::Sheet&
           {"validations", sheet.validations.size()},
           {"visibility", visibility_text(sheet.visibility)},
           {"zoom", sheet.zoom}};
-}
-
-nlohmann::json table_list_entry_json(const model::Sheet& sheet, const model::Table& table) {
-  return {{"name", table.name},
-          {"range", core::range_ref_text(table.range)},
-          {"rows", table.range.rows() - 1},  // rows() is at least 1
-          {"sheet", sheet.name}};
-}
-
-nlohmann::json table_list_json(const model::Workbook& wb) {
-  nlohmann::json list = nlohmann::json::array();
-  for (const model::SheetSlot& slot : wb.sheets)
-    for (const model::Table& table : slot->tables) list.push_back(table_list_entry_json(*slot, table));
-  return list;
-}
-
-nlohmann::json name_manager_entry_json(const model::Workbook& wb, const model::DefinedName& name) {
-  const size_t sheet = name.scope ? *name.scope : wb.active_sheet;
-  const model::Sheet* scope_sheet = name.scope ? model::sheet_at(wb, *name.scope) : nullptr;
-  return {{"comment", name.comment},
-          {"name", name.name},
-          {"refersTo", "=" + name.formula},
-          {"scope", scope_sheet ? scope_sheet->name : std::string("Workbook")},
-          {"value", docjson::bounded_value_json(calc::eval_formula_text(wb, sheet, 0, 0, name.formula))}};
-}
-
-nlohmann::json name_manager_list_json(const model::Workbook& wb) {
-  nlohmann::json list = nlohmann::json::array();
-  for (nlohmann::json& entry : structure::name_manager_entries(wb)) list.push_back(std::move(entry));
-  return list;
-}
-
-nlohmann::json script_list_entry_json(std::string_view name, const nlohmann::json& script) {
-  return {{"name", name}, {"steps", script.is_array() ? script.size() : 0}};
-}
-
-nlohmann::json script_list_json(const nlohmann::json& store) {
-  nlohmann::json list = nlohmann::json::array();
-  if (!store.is_object()) return list;
-  for (const auto& [name, script] : store.items()) list.push_back(script_list_entry_json(name, script));
-  return list;
 }
 
 }  // namespace engine

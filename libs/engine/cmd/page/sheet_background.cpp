@@ -1,7 +1,5 @@
 #include "engine/cmd/page/sheet_background.h"
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/insert/picture_command.h"
@@ -9,18 +7,15 @@
 #include "engine/execution.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
+#include "model/list_pruning.h"
 
 namespace engine {
-namespace {
-
-}  // namespace
 
 CommandResult run_edit_page_background(Engine& engine, size_t sheet_index) {
   return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     Outcome<model::Sheet*> sheet = sheet_mut_or_error(ctx.workbook, sheet_index);
     if (!sheet) return std::move(sheet).error();
-    std::erase_if(sheet.value()->images.mut(),
-                  [](const model::Image& image) { return image.alt == kSheetBackgroundAlt; });
+    model::remove_sheet_background(sheet.value()->images.mut());
     return nlohmann::json(nullptr);
   });
 }
@@ -35,7 +30,7 @@ CommandResult cmd_page_background(Engine& engine, const nlohmann::json& params) 
     }
   }
   nlohmann::json picture = params.is_object() ? params : nlohmann::json::object();
-  picture["alt"] = kSheetBackgroundAlt;
+  picture["alt"] = model::kSheetBackgroundAlt;
   picture["at"] = "A1";
   return engine_execute(engine, commands::kInsertPicture.id, std::move(picture));
 }

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <span>
-#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -15,8 +14,6 @@
 namespace engine {
 
 struct Engine;
-
-inline constexpr std::string_view kSheetBackgroundAlt = "Sheet background";
 
 // pageLayout.background {path | base64, ... | clear: true}.
 CommandResult cmd_page_background(Engine& engine, const nlohmann::json& params);

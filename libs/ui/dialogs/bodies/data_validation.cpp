@@ -45,14 +45,6 @@ std::string_view value_label(std::string_view type, std::string_view op) {
 
 }  // namespace
 
-std::string lower_first(const Json& value) {
-  if (!value.is_string()) return {};
-  std::string text = value.get<std::string>();
-  // The model's names are ASCII; other first characters stay as they are.
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = char(text[0] - 'A' + 'a');
-  return text;
-}
-
 Json data_validation_values(const engine::Document* doc) {
   Json values = {{"type", "list"},
                  {"operator", "between"},

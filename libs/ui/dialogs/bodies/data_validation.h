@@ -15,7 +15,5 @@ namespace ui {
 
 nlohmann::json data_validation_values(const engine::Document* doc);
 std::vector<DialogField> data_validation_fields(std::string_view type, std::string_view op);
-// A JSON text with its first character lower-cased; "" for anything else.
-std::string lower_first(const nlohmann::json& value);
 
 }  // namespace ui

@@ -9,7 +9,7 @@
 #include "ui/dialogs/dialog_view.h"
 #include "ui/dialogs/workbook_templates.h"
 #include "ui/documents.h"
-#include "ui/save_changes_prompt.h"
+#include "ui/save_changes_answers.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"
 
@@ -18,9 +18,9 @@ namespace ui {
 void save_changes_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open) {
   Language language = view.settings.language;
   auto title = dialog.values.find("title");
-  std::string name = title != dialog.values.end() && title->is_string() ? title->get<std::string>()
-                                                                        : std::string("this workbook");
-  ui.label(std::string(tr(language, "Do you want to save the changes to")) + " " + name + "?");
+  std::optional<std::string> name;
+  if (title != dialog.values.end() && title->is_string()) name = title->get<std::string>();
+  ui.label(save_changes_question(language, name));
   ui.add_space(8);
   std::optional<uint8_t> answer;
   ui.horizontal([&](tk::Ui& row) {
