@@ -156,28 +156,31 @@ TEST(SheetDataWriter, ArrayValueShowsItsFirstElement) {
   EXPECT_EQ(sheet_data(wb), "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>");
 }
 
-TEST(SheetDataWriter, TableHeaderCellsShowHeaderNames) {
+// Header cells hold the data: a cell with a value keeps it (its column is
+// named after it); an empty one shows its column's name.
+TEST(SheetDataWriter, TableHeaderCellsKeepTheirValuesAndEmptyOnesShowNames) {
   model::Workbook wb = xlsx_test::workbook_with_styles();
   model::Sheet& sheet = first_sheet(wb);
   model::Table table;
   table.name = "Sales";
-  table.range = range("B2:D4");
+  table.range = range("B2:E4");
   table.header_row = true;
-  table.columns.resize(3);
+  table.columns.resize(4);
   table.columns[0].name = "Amount";
   table.columns[2].name = "amount";
   sheet.tables.push_back(table);
-  put(sheet, "B2", Value::number(5));         // a value: replaced
-  put(sheet, "C2", Value::text("whatever"));  // another text: replaced
+  put(sheet, "B2", Value::number(5));         // a value: kept
+  put(sheet, "C2", Value::text("whatever"));  // another text: kept
+  put(sheet, "E2", Value::text("WHATEVER"));  // kept, though its column is named "WHATEVER2"
   const auto written = write_first_sheet(wb);
   EXPECT_EQ(element_text(written.output.xml, "sheetData"),
-            "<sheetData><row r=\"2\"><c r=\"B2\" t=\"s\"><v>0</v></c><c r=\"C2\" t=\"s\"><v>1</v></c>"
-            "<c r=\"D2\" t=\"s\"><v>2</v></c></row></sheetData>");
+            "<sheetData><row r=\"2\"><c r=\"B2\"><v>5</v></c><c r=\"C2\" t=\"s\"><v>0</v></c>"
+            "<c r=\"D2\" t=\"s\"><v>1</v></c><c r=\"E2\" t=\"s\"><v>2</v></c></row></sheetData>");
   const auto& strings = written.package.shared_strings.strings();
   ASSERT_EQ(strings.size(), 3u);
-  EXPECT_EQ(strings[0], "Amount");
-  EXPECT_EQ(strings[1], "Column2");
-  EXPECT_EQ(strings[2], "amount2");
+  EXPECT_EQ(strings[0], "whatever");
+  EXPECT_EQ(strings[1], "amount");
+  EXPECT_EQ(strings[2], "WHATEVER");
 }
 
 TEST(SheetDataWriter, SharedPicturesNumberedAcrossSheets) {
