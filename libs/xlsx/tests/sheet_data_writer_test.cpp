@@ -49,16 +49,18 @@ TEST(SheetDataWriter, ConstantsOfEveryKind) {
   EXPECT_FALSE(written.package.full_calc_on_load);
 }
 
-// A stored #CIRC! constant stays an error; the reader maps the text back.
-// A formula's circular result is cached as 0.
+// The file format has no circular-reference error: a stored #CIRC! constant
+// is written as 0, as a formula's circular result is, also when it is the
+// first element of an array.
 TEST(SheetDataWriter, CircularErrors) {
   model::Workbook wb = xlsx_test::workbook_with_styles();
   model::Sheet& sheet = first_sheet(wb);
   put(sheet, "A1", Value::error(CellError::Circ));
   put_formula(sheet, "B1", "A1+1", Value::error(CellError::Circ));
+  put(sheet, "C1", core::array_value(core::array_row({Value::error(CellError::Circ), Value::number(2)})));
   EXPECT_EQ(sheet_data(wb),
-            "<sheetData><row r=\"1\"><c r=\"A1\" t=\"e\"><v>#CIRC!</v></c>"
-            "<c r=\"B1\"><f>A1+1</f><v>0</v></c></row></sheetData>");
+            "<sheetData><row r=\"1\"><c r=\"A1\"><v>0</v></c>"
+            "<c r=\"B1\"><f>A1+1</f><v>0</v></c><c r=\"C1\"><v>0</v></c></row></sheetData>");
 }
 
 TEST(SheetDataWriter, RowSettings) {

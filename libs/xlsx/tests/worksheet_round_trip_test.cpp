@@ -69,7 +69,7 @@ TEST(WorksheetRoundTrip, CellsRowsAndColumns) {
   put(sheet, "D1", Value::text(std::string("ctl\x01_x0041_")));
   put(sheet, "E1", Value::boolean(false));
   put(sheet, "F1", Value::error(CellError::NA));
-  put(sheet, "G1", Value::error(CellError::Circ));
+  put(sheet, "G1", Value::error(CellError::GettingData));
   put(sheet, "A2", Value(), 3);
   put(sheet, "B2", Value::number(12345678901234567.0), 2);
   put_formula(sheet, "A3", "SUM(A1:B1)", Value::number(0.1));
