@@ -97,7 +97,7 @@ XlsxResult<std::optional<std::string>> read_part_bytes(Package& package, std::st
 }
 
 XlsxResult<std::unique_ptr<PartStream>> open_part_stream(Package& package, std::string_view name,
-                                                         uint64_t cap) {
+                                                         uint64_t cap, bool may_earn) {
   const uint64_t effective = std::min(cap, package.limits_.max_part_bytes);
   auto it = package.part_index_.find(normalize_part_name(name));
   if (it == package.part_index_.end()) return std::unique_ptr<PartStream>();
@@ -105,7 +105,7 @@ XlsxResult<std::unique_ptr<PartStream>> open_part_stream(Package& package, std::
   if (auto st = package.zip_.check(index); !st)
     return XlsxError::zip(fmt::format("{}: {}", name, st.error().text));
   const ZipEntry& entry = package.zip_.entries()[index];
-  if (entry.uncompressed_size > effective) {
+  if (entry.uncompressed_size > effective && !may_earn) {
     return XlsxError::too_large(fmt::format("{} expands to {} bytes", name, entry.uncompressed_size));
   }
   const uint64_t budget = package.limits_.max_package_bytes;
@@ -161,23 +161,32 @@ bool PartStream::extend(std::string_view& text, size_t wanted) {
 
 std::string_view PartStream::drop(size_t count) { return entry_->drop(count); }
 
+void PartStream::allow_beyond(uint64_t credit) {
+  if (credit <= credit_ || finished_) return;
+  credit_ = std::min(credit, UINT64_MAX / 2 - limit_);
+  entry_->raise_limit(limit_ + credit_);
+}
+
 XlsxResult<std::optional<std::string>> PartStream::finish() {
   if (finished_) return std::optional<std::string>();
   finished_ = true;
   auto size = entry_->finish();
   std::optional<std::string> whole;
   if (!size) {
-    auto read = package_->zip_.read(index_, limit_);
+    auto read = package_->zip_.read(index_, limit_ + credit_);
     if (!read) return XlsxError::zip(fmt::format("{}: {}", name_, read.error().text));
     size = uint64_t(read->size());
     whole = std::move(read).value();
   }
-  if (*size > limit_) {
+  if (*size > limit_ + credit_) {
+    if (credit_ > 0)
+      return XlsxError::too_large(fmt::format("{} expands to more than {} bytes, far more than its cells need",
+                                              name_, limit_ + credit_));
     if (remaining_ < effective_)
       return XlsxError::too_large(package_budget_text(package_->limits_.max_package_bytes));
     return XlsxError::too_large(fmt::format("{} expands to more than {} bytes", name_, effective_));
   }
-  package_->expanded_total_ += *size;
+  package_->expanded_total_ += *size - std::min(*size, credit_);
   return whole;
 }
 

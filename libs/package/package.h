@@ -56,7 +56,7 @@ class Package {
   friend std::optional<StoredZipData> stored_part_data(const Package& package, std::string_view name,
                                                        std::string_view bytes);
   friend XlsxResult<std::unique_ptr<PartStream>> open_part_stream(Package& package, std::string_view name,
-                                                                  uint64_t cap);
+                                                                  uint64_t cap, bool may_earn);
   friend class PartStream;
   Package() = default;
 
@@ -113,12 +113,19 @@ class PartStream final : public XmlTextSource {
   // (at most 64 times the compressed size), else 0; a hint only.
   uint64_t size_hint() const { return size_hint_; }
 
+  // Lets the part run `credit` bytes past its cap and the package's budget,
+  // for a reader that earns them with what it has taken from the text (a
+  // worksheet with its cells, see streamed_part_credit). Those bytes pass
+  // through and are dropped, so they are not charged to the budget, which
+  // bounds what reads hold. A smaller credit than before is ignored.
+  void allow_beyond(uint64_t credit);
+
   bool extend(std::string_view& text, size_t wanted) override;
   std::string_view drop(size_t count) override;
 
  private:
   friend XlsxResult<std::unique_ptr<PartStream>> open_part_stream(Package& package, std::string_view name,
-                                                                  uint64_t cap);
+                                                                  uint64_t cap, bool may_earn);
   PartStream() = default;
   void look_at_start();
 
@@ -128,6 +135,7 @@ class PartStream final : public XmlTextSource {
   uint64_t effective_ = 0;
   uint64_t remaining_ = 0;
   uint64_t size_hint_ = 0;
+  uint64_t credit_ = 0;
   std::unique_ptr<ZipEntryStream> entry_;
   bool looked_ = false;
   bool utf16_ = false;
@@ -135,10 +143,20 @@ class PartStream final : public XmlTextSource {
   bool finished_ = false;
 };
 
+// What a streamed worksheet earns past the caps with `cells` cells read (or
+// the shared strings with as many strings): a cell's text rarely passes a
+// few dozen bytes, so a part that needs more than this for each cell holds
+// mostly what no cell needs (a zip bomb's padding) and is refused at the
+// caps.
+inline constexpr uint64_t kStreamedBytesPerCell = 512;
+inline constexpr uint64_t streamed_part_credit(uint64_t cells) { return cells * kStreamedBytesPerCell; }
+
 // Null when the package has no such part; the same early faults as
-// read_part_bytes (a damaged entry, a declared size past the cap).
+// read_part_bytes (a damaged entry, a declared size past the cap). With
+// `may_earn` (a reader that calls allow_beyond), a declared size past the
+// cap is not refused up front: the bytes the part gives are judged instead.
 XlsxResult<std::unique_ptr<PartStream>> open_part_stream(Package& package, std::string_view name,
-                                                         uint64_t cap);
+                                                         uint64_t cap, bool may_earn = false);
 
 // The part parsed as XML; parse errors carry the part name in front.
 XlsxResult<std::optional<XmlElement>> read_part_xml(Package& package, std::string_view name);

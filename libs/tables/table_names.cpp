@@ -24,17 +24,6 @@ namespace tables {
 
 namespace {
 
-// Slicers name their column; a renamed header takes them along (the column
-// and a caption that was the column's name), or they would show nothing.
-void carry_slicers_to_column(model::Sheet& sheet, std::string_view table, std::string_view old_name,
-                             const std::string& name) {
-  for (model::Slicer& slicer : sheet.slicers) {
-    if (!core::ascii_iequals(slicer.table, table) || !core::ascii_iequals(slicer.column, old_name)) continue;
-    if (slicer.caption == slicer.column) slicer.caption = name;
-    slicer.column = name;
-  }
-}
-
 std::u32string lower_key(std::string_view text) {
   std::u32string key;
   core::LowercaseWalker walker(text);
@@ -47,14 +36,6 @@ std::u32string lower_key(std::string_view text) {
 struct NameRegistry {
   std::map<std::u32string, size_t> columns;
   std::map<std::u32string, uint64_t> next_suffix;
-};
-
-struct ColumnRename {
-  std::string table;
-  std::string old_name;
-  uint64_t sheet;
-  core::RangeRef range;
-  std::string new_name;
 };
 
 struct HeaderRow {
@@ -164,8 +145,8 @@ std::optional<std::string> renamed_pivot_source(const std::string& source,
   });
 }
 
-void rename_in_pivot_sources(HeaderSync& ctx, const std::vector<ColumnRename>& renames) {
-  for (model::SheetSlot& slot : ctx.workbook.sheets) {
+void rename_in_pivot_sources(model::Workbook& wb, const std::vector<ColumnRename>& renames) {
+  for (model::SheetSlot& slot : wb.sheets) {
     std::vector<std::pair<size_t, std::string>> sources;
     for (size_t p = 0; p < slot->pivots.size(); ++p)
       if (std::optional<std::string> next = renamed_pivot_source(slot->pivots[p].source, renames))
@@ -176,10 +157,10 @@ void rename_in_pivot_sources(HeaderSync& ctx, const std::vector<ColumnRename>& r
   }
 }
 
-void rename_references(HeaderSync& ctx, const std::vector<ColumnRename>& renames) {
-  for (size_t s = 0; s < ctx.workbook.sheets.size(); ++s) {
+void rename_references(model::Workbook& wb, const std::vector<ColumnRename>& renames) {
+  for (size_t s = 0; s < wb.sheets.size(); ++s) {
     model::rewrite_cell_formulas(
-        ctx.workbook, s, [&](const formula::Expr& shared, uint32_t row, uint32_t col) -> std::optional<formula::Expr> {
+        wb, s, [&](const formula::Expr& shared, uint32_t row, uint32_t col) -> std::optional<formula::Expr> {
           if (!mentions_renamed_column(shared, renames)) return std::nullopt;
           bool changed = false;
           formula::Expr tree = formula::rewrite_formula(shared, [&](formula::Expr&& node) -> formula::Expr {
@@ -196,6 +177,21 @@ void rename_references(HeaderSync& ctx, const std::vector<ColumnRename>& renames
 }
 
 }  // namespace
+
+void carry_slicers_to_column(model::Sheet& sheet, std::string_view table, std::string_view old_name,
+                             const std::string& name) {
+  for (model::Slicer& slicer : sheet.slicers) {
+    if (!core::ascii_iequals(slicer.table, table) || !core::ascii_iequals(slicer.column, old_name)) continue;
+    if (slicer.caption == slicer.column) slicer.caption = name;
+    slicer.column = name;
+  }
+}
+
+void rename_table_columns(model::Workbook& wb, const std::vector<ColumnRename>& renames) {
+  if (renames.empty()) return;
+  rename_references(wb, renames);
+  rename_in_pivot_sources(wb, renames);
+}
 
 void sync_table_columns(HeaderSync& ctx) {
   model::Workbook& wb = ctx.workbook;
@@ -257,8 +253,7 @@ void sync_table_columns(HeaderSync& ctx) {
     }
   }
   if (renames.empty()) return;
-  rename_references(ctx, renames);
-  rename_in_pivot_sources(ctx, renames);
+  rename_table_columns(wb, renames);
   ctx.structure_changed = true;
 }
 

@@ -7,7 +7,12 @@
 // references of every cell formula and PivotTable source, and the edit then
 // counts as structural.
 
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/cell_ref.h"
 
 #include "model/cell_key.h"
 #include "model/workbook.h"
@@ -26,5 +31,24 @@ struct HeaderSync {
 };
 
 void sync_table_columns(HeaderSync& ctx);
+
+// A column of one table that changed its name.
+struct ColumnRename {
+  std::string table;
+  std::string old_name;
+  uint64_t sheet;
+  core::RangeRef range;  // the table's range
+  std::string new_name;
+};
+
+// Slicers name their column; a renamed column takes them along (the column
+// and a caption that was the column's name), or they would show nothing.
+void carry_slicers_to_column(model::Sheet& sheet, std::string_view table, std::string_view old_name,
+                             const std::string& name);
+
+// Carries the renames, in order, into the structured references of every cell
+// formula of the workbook (one that names no table counts as naming the
+// table it lies in) and of every PivotTable source.
+void rename_table_columns(model::Workbook& wb, const std::vector<ColumnRename>& renames);
 
 }  // namespace tables

@@ -46,16 +46,16 @@ void read_hyperlinks(const XmlElement& element, const std::vector<Relationship>&
       if (rel && rel->target.empty()) rel = nullptr;
     }
     model::Hyperlink hyperlink;
-    const std::optional<std::string_view> location = attr(link, "location");
+    std::string_view location = attr(link, "location").value_or("");
     if (rel) {
       hyperlink.target = rel->target;
-      if (location && !location->empty()) hyperlink.target += "#" + std::string(*location);
-    } else if (location) {
-      const size_t hashes = std::min(location->find_first_not_of('#'), location->size());
-      hyperlink.target =
-          hashes == location->size() ? std::string("#") : std::string(location->substr(hashes));
+      if (!location.empty()) hyperlink.target += "#" + std::string(location);
     } else {
-      continue;
+      // Without a target of its own the link is its location; one made only
+      // of "#" leads nowhere.
+      location.remove_prefix(std::min(location.find_first_not_of('#'), location.size()));
+      if (location.empty()) continue;
+      hyperlink.target = std::string(location);
     }
     hyperlink.external = rel != nullptr;
     if (auto tooltip = attr(link, "tooltip")) hyperlink.tooltip = std::string(*tooltip);
@@ -67,9 +67,8 @@ void read_hyperlinks(const XmlElement& element, const std::vector<Relationship>&
     if (!store_range_link(sheet, *range, hyperlink, range_cells)) cut = true;
   }
   if (cut)
-    push_notice(notices, "sheet \"" + std::string(sheet_name) +
-                             "\": cells of hyperlinks over large ranges were dropped (at most " +
-                             std::to_string(kMaxHyperlinkCells) + " per range)");
+    push_notice(notices, "sheet \"" + std::string(sheet_name) + "\": hyperlinks past the first " +
+                             std::to_string(kMaxHyperlinkCells) + " cells were dropped");
 }
 
 }  // namespace xlsx

@@ -28,8 +28,10 @@ inline constexpr uint32_t kMaxHyperlinkCells = 10'000;
 inline constexpr uint64_t kMaxHyperlinkRangeCells = 1'000'000;
 
 // External targets come from the worksheet's relationships; "location" adds
-// a place inside the target, or is itself the (internal) target; a location
-// of nothing but "#" (or empty) is the link "#", the workbook's own top.
+// a place inside the target, or is itself the (internal) target without its
+// leading "#"; a link with neither a target nor a location that holds more
+// than "#" is dropped. Past a cap, one notice says how many cells a range
+// keeps.
 void read_hyperlinks(const XmlElement& element, const std::vector<Relationship>& relationships,
                      std::string_view sheet_name, model::Sheet& sheet, NoticeList& notices);
 

@@ -19,6 +19,7 @@
 #include "xlsx/feature_bags.h"
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/import_context.h"
+#include "xlsx/table_header_cells.h"
 #include "xlsx/import_names.h"
 #include "xlsx/kept_rich_values.h"
 #include "xlsx/lambda_respell.h"
@@ -366,6 +367,7 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
 
   respell_lambda_calls(wb);
   wb.styles = model::Cow<model::StyleTable>(std::move(context.styles));
+  adopt_header_cell_names(wb, context.notices);
   std::sort(context.dynamic_cells.begin(), context.dynamic_cells.end());
   make_intersections_explicit(wb, context.dynamic_cells);
   if (context.rich_values_left_out) keep_cell_rich_values(context, part->name, wb);

@@ -183,13 +183,18 @@ class SheetDataWriter {
     return it->second;
   }
 
-  // The value as the file holds it: an array shows its first element, and
-  // errors the file format does not know become #VALUE!.
-  static const core::Value& scalar_of(const core::Value& value) {
+  // The value as the file holds it: an array shows its first element, a
+  // circular reference is 0 (as other spreadsheet programs cache it), and
+  // the other errors the file format does not know become #VALUE!.
+  static const core::Value& written_value(const core::Value& value) {
     static const core::Value kEmpty;
-    if (!value.is_array()) return value;
-    const core::Array& array = value.as_array();
-    return array.data.empty() ? kEmpty : array.data.front();
+    static const core::Value kZero = core::Value::number(0);
+    const core::Value* scalar = &value;
+    if (value.is_array()) {
+      const core::Array& array = value.as_array();
+      scalar = array.data.empty() ? &kEmpty : &array.data.front();
+    }
+    return scalar->is_error() && scalar->as_error() == core::CellError::Circ ? kZero : *scalar;
   }
 
   static core::CellError written_error(core::CellError e) {
@@ -197,7 +202,7 @@ class SheetDataWriter {
   }
 
   void write_constant(const core::Value& stored) {
-    const core::Value& value = scalar_of(stored);
+    const core::Value& value = written_value(stored);
     switch (value.kind()) {
       case core::ValueKind::Number:
         out_ += "><v>";
@@ -213,7 +218,6 @@ class SheetDataWriter {
         out_ += value.as_bool() ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
         return;
       case core::ValueKind::Error:
-        // A stored #CIRC! stays an error: the reader takes its text back.
         out_ += " t=\"e\"><v>";
         out_ += core::error_display_text(written_error(value.as_error()));
         out_ += "</v></c>";
@@ -246,11 +250,7 @@ class SheetDataWriter {
       out_ += " cm=\"1\"";
       package_.uses_dynamic_arrays = true;
     }
-    // A circular result is cached as 0, as other spreadsheet programs do.
-    static const core::Value kZero = core::Value::number(0);
-    const core::Value& scalar = scalar_of(stored);
-    const core::Value& value =
-        scalar.is_error() && scalar.as_error() == core::CellError::Circ ? kZero : scalar;
+    const core::Value& value = written_value(stored);
     switch (value.kind()) {
       case core::ValueKind::Text:
         out_ += " t=\"str\"";

@@ -218,7 +218,8 @@ void write_hyperlinks(std::string& out, const model::Sheet& sheet, RelationshipL
   bool any = false;
   for (const auto& [at, link] : sheet.hyperlinks) {
     const std::string_view target = core::trim_white_space(link.target);
-    if (target.empty()) continue;
+    // A link made only of "#" leads nowhere, and a reader drops it.
+    if (target.find_first_not_of('#') == std::string_view::npos) continue;
     if (!any) out += "<hyperlinks>";
     any = true;
     out += "<hyperlink ref=\"";

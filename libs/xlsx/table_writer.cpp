@@ -18,6 +18,7 @@
 #include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
 #include "xlsx/styles_writer.h"
+#include "xlsx/table_header_cells.h"
 #include "xlsx/table_query.h"
 
 namespace xlsx {
@@ -230,14 +231,16 @@ RelationshipList table_query_rels(const KeptTableQuery* query, const KeptNameMap
 
 }  // namespace
 
-std::vector<std::string> table_header_names(const model::Table& table) {
+std::vector<std::string> table_header_names(const model::Table& table, std::span<const std::string> cells) {
   const uint64_t count = table.range.cols();
   std::vector<std::string> names;
   names.reserve(count);
   std::unordered_set<std::string> taken;
   for (uint64_t i = 0; i < count; ++i) {
     std::string base;
-    if (i < table.columns.size() && !formula::trim_unicode_space(table.columns[i].name).empty()) {
+    if (i < cells.size() && !cells[i].empty()) {
+      base = cells[i];
+    } else if (i < table.columns.size() && !formula::trim_unicode_space(table.columns[i].name).empty()) {
       base = table.columns[i].name;
     } else {
       base = "Column" + std::to_string(i + 1);
@@ -332,9 +335,14 @@ std::string write_table_parts(const model::Workbook& workbook, size_t sheet_inde
                                        sheet->name, name));
     const RelationshipList query_rels = table_query_rels(query, kept, package);
     if (query_rels.entries.empty()) query = nullptr;
+    const std::vector<std::string> headers = written_column_names(workbook, *sheet, table);
+    for (size_t k = 0; k < headers.size() && k < table.columns.size(); ++k)
+      if (headers[k] != table.columns[k].name)
+        package.notices.push(fmt::format("sheet \"{}\": table \"{}\": column \"{}\" was saved as \"{}\"",
+                                         sheet->name, name, table.columns[k].name, headers[k]));
     add_part(package, part_name, kTableContentType,
-             table_part_xml(table, table_criteria(*sheet, table), number, name, table_header_names(table),
-                            query, package, formula_names));
+             table_part_xml(table, table_criteria(*sheet, table), number, name, headers, query, package,
+                            formula_names));
     if (query)
       add_part(package, "xl/tables/_rels/table" + std::to_string(number) + ".xml.rels", std::nullopt,
                relationships_xml(query_rels));

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -24,10 +25,13 @@ namespace xlsx {
 inline constexpr std::string_view kTableContentType =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml";
 
-// One name per column of the table's range: the column's own name unless it is
-// blank, else "Column{i+1}"; a name already taken in the table (compared in
-// lower case) gets 2, 3, ... appended.
-std::vector<std::string> table_header_names(const model::Table& table);
+// One name per column of the table's range: the text of its header cell when
+// `cells` (the header cells' texts, left to right) gives it one that is not
+// empty, else the column's own name unless it is blank, else "Column{i+1}"; a
+// name already taken in the table (compared in lower case) gets 2, 3, ...
+// appended. The header cells hold the data, so a name never overrides them.
+std::vector<std::string> table_header_names(const model::Table& table,
+                                            std::span<const std::string> cells = {});
 
 // The stored name with every character a table name cannot hold made "_".
 std::string clean_table_name(std::string_view name);

@@ -74,7 +74,7 @@ XlsxStatus read_root_child(WorksheetWalk& walk, const XmlElement& element) {
 
 XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view part_name,
                                         std::string_view sheet_name) {
-  auto part = open_part_stream(ctx.package, part_name, kMaxPartBytes);
+  auto part = open_part_stream(ctx.package, part_name, kMaxPartBytes, true);
   if (!part) return std::move(part).error();
   if (!*part) return XlsxError::invalid(fmt::format("missing part {}", part_name));
   auto relationships = read_relationships(ctx.package, part_name);
@@ -91,8 +91,12 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
     const NoticeList notices_before = ctx.notices;
     const size_t pending_before = ctx.pending_cells.size(), dynamic_before = ctx.sheet_dynamic_cells.size(),
                  value_metadata_before = ctx.sheet_value_metadata.size();
+    // A part may run past the caps by what its cells earn: a sheet that
+    // fills its rows is no bomb, however large.
+    const auto earn = [&] { text.allow_beyond(package::streamed_part_credit(sheet.cells.len())); };
     auto to_cells = [&](XmlElement&& row) -> XlsxStatus {
       read_sheet_data(ctx, sheet, state, row);
+      earn();
       return {};
     };
     SheetRowScanner rows;
@@ -108,6 +112,7 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
       if (!rows.scan(tokens, start, budget)) return false;
       read_sheet_row(ctx, sheet, state, rows.row(), rows.cells());
       if (bands) bands->read_ahead(tokens, budget);
+      earn();
       return true;
     };
     XlsxResult<XmlElement> parsed = XmlElement{};

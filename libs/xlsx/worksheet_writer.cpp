@@ -14,6 +14,7 @@
 #include "xlsx/print_settings_writer.h"
 #include "xlsx/sheet_data_writer.h"
 #include "xlsx/sheet_rules_writer.h"
+#include "xlsx/table_header_cells.h"
 #include "xlsx/table_writer.h"
 #include "xlsx/worksheet_ext_writer.h"
 #include "xlsx/worksheet_layout_writer.h"
@@ -30,13 +31,16 @@ void add_bounds(std::optional<core::RangeRef>& bounds, core::CellRef cell) {
   bounds = bounds ? core::range_bounding(*bounds, one) : one;
 }
 
-SheetOverlays build_overlays(const model::Sheet& sheet) {
+SheetOverlays build_overlays(const model::Workbook& workbook, const model::Sheet& sheet) {
   SheetOverlays overlays;
+  // A header cell that holds nothing shows its column's name; one that holds
+  // something keeps it, and the name follows the cell.
   for (const model::Table& table : sheet.tables) {
     if (!table_is_written(table) || !table.header_row) continue;
-    std::vector<std::string> names = table_header_names(table);
+    std::vector<std::string> names = written_column_names(workbook, sheet, table);
     for (size_t i = 0; i < names.size(); ++i) {
       const core::CellRef at{table.range.start.row, table.range.start.col + uint32_t(i)};
+      if (model::cell_has_content(sheet.cells, at.row, at.col)) continue;
       overlays.headers.insert_or_assign(at, std::move(names[i]));
     }
   }
@@ -77,7 +81,7 @@ WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_in
   if (sheet_index >= workbook.sheets.size()) return output;
   const model::Sheet& sheet = *workbook.sheets[sheet_index];
   const size_t style_count = workbook.styles->styles.size();
-  const SheetOverlays overlays = build_overlays(sheet);
+  const SheetOverlays overlays = build_overlays(workbook, sheet);
   plan_table_names(workbook, package);
 
   std::string& out = output.xml;

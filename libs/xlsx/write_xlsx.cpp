@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "core/ascii.h"
@@ -20,6 +21,7 @@
 #include "xlsx/passthrough.h"
 #include "xlsx/passthrough_write.h"
 #include "xlsx/pivot/pivot_cache_writer.h"
+#include "xlsx/readable_package.h"
 #include "xlsx/save_package.h"
 #include "xlsx/slicer/slicer_writer.h"
 #include "xlsx/styles_writer.h"
@@ -151,6 +153,7 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
     chart_sheet_positions.push_back(chart_sheet.position);
 
   PivotWriteContext pivots;
+  std::unordered_map<std::string, uint64_t> sheet_cells;  // streamed part -> its cells or strings
   std::string sheet_entries;
   uint32_t sheet_id = 1;
   for (size_t i = 0; i < workbook.sheets.size(); ++i) {
@@ -160,6 +163,7 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
     WorksheetOutput sheet = write_worksheet(workbook, i, i == active_tab, parts, &deflater);
     write_pivot_cache(pivots, workbook, i, parts, sheet.rels);
     const std::string part_name = fmt::format("xl/worksheets/sheet{}.xml", i + 1);
+    sheet_cells[part_name] = workbook.sheets[i]->cells.len();
     bool failed = false;
     if (std::optional<StoredZipData> stored = deflater.finish(sheet.xml, failed)) {
       add_stored_part(parts, part_name, kWorksheetContentType,
@@ -272,6 +276,8 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   emit_kept_root_rels(root_rels, parts);
   add_part(parts, "_rels/.rels", std::nullopt, relationships_xml(root_rels));
 
+  sheet_cells["xl/sharedStrings.xml"] = parts.shared_strings.strings().size();
+  if (auto st = check_package_readable(parts, sheet_cells); !st) return std::move(st).error();
   std::vector<std::string> notices = parts.notices.take();
   auto bytes = write_package(std::move(parts));
   if (!bytes.ok()) return std::move(bytes).error();

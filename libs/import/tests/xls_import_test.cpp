@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -286,6 +287,48 @@ TEST(XlsImport, PlacedIntersectionsAreSettled) {
       {"C5", "=COUNT(ABS(FREQUENCY(A1:A3,A1:A3))) 0"},
   };
   for (const Expect& e : expected) EXPECT_EQ(text_at(r.workbook, 0, e.cell), e.text) << e.cell;
+}
+
+// BIFF's grid ends at column IV, so "On2" was a name there; today it reads as
+// cell ON2. Such a name is renamed with a leading "_" (more while that is
+// taken), in its definition and in the formulas that use it.
+TEST(XlsImport, NamesThatReadAsCellsStayNames) {
+  auto name = [](std::string_view text, const std::string& tokens) {
+    return record(0x0018, Bytes()
+                              .u16(0)
+                              .u8(0)
+                              .u8(uint8_t(text.size()))
+                              .u16(uint16_t(tokens.size()))
+                              .u16(0)
+                              .u16(0)
+                              .u32(0)
+                              .u8(0)
+                              .raw(text)
+                              .raw(tokens));
+  };
+  const std::string ref_error = Bytes().u8(0x1C).u8(0x17);
+  const std::string one = Bytes().u8(0x1E).u16(1);
+  const std::string globals = name("On2", ref_error) + name("_On2", one) + name("Rate", one) +
+                              name("TRUE", one) + name("Tax2024", ref_error);
+  auto use = [](uint16_t row, uint32_t n) { return formula(row, 2, kNumberResult, Bytes().u8(0x23).u32(n)); };
+  const std::string sum_of_on2 = Bytes().u8(0x23).u32(1).u8(0x42).u8(1).u16(4);
+  const std::string sheet = use(0, 1) + use(1, 2) + use(2, 3) + use(3, 4) + use(4, 5) +
+                            formula(5, 2, kNumberResult, sum_of_on2);
+  const package::ImportResult r = must_import_xls(xls_file(workbook_stream(globals, {{"S", sheet}})));
+  ASSERT_EQ(r.workbook.sheets.size(), 1u);
+  const struct {
+    const char* cell;
+    const char* text;
+  } cells[] = {{"C1", "=__On2 0"}, {"C2", "=_On2 0"}, {"C3", "=Rate 0"},
+               {"C4", "=_TRUE 0"}, {"C5", "=_Tax2024 0"}, {"C6", "=SUM(__On2) 0"}};
+  for (const auto& c : cells) EXPECT_EQ(text_at(r.workbook, 0, c.cell), c.text) << c.cell;
+  std::vector<std::pair<std::string, std::string>> names;
+  for (const model::DefinedName& n : *r.workbook.names) names.emplace_back(n.name, n.formula);
+  EXPECT_EQ(names, (std::vector<std::pair<std::string, std::string>>{
+                       {"__On2", "#REF!"}, {"_On2", "1"}, {"Rate", "1"}, {"_TRUE", "1"}, {"_Tax2024", "#REF!"}}));
+  EXPECT_NE(std::find(r.notices.begin(), r.notices.end(),
+                      "Some defined names read as cell addresses and were renamed with a leading \"_\"."),
+            r.notices.end());
 }
 
 TEST(XlsImport, SheetsNamesAndSettings) {

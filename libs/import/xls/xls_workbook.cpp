@@ -2,8 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include "core/ascii.h"
 #include "core/unicode_text.h"
+#include "formula/parser.h"
 #include "formula/printer.h"
 #include "import/cfb/compound_file.h"
 #include "model/cell_key.h"
@@ -189,6 +193,39 @@ void repair_sheet_names(XlsGlobals& g, package::NoticeList& notices) {
   }
 }
 
+// Whether the formula text `name` reads back as that name.
+bool reads_back_as_name(std::string_view name) {
+  formula::ParseResult<formula::Expr> parsed = formula::parse_formula_default(name);
+  if (!parsed) return false;
+  const formula::NameNode* node = parsed->get_if<formula::NameNode>();
+  return node && node->name == name;
+}
+
+// A name of the narrower BIFF grid can read as a cell of today's ("On2" is
+// column ON, row 2), so a formula using it would mean the cell. Such a name
+// becomes "_On2" ("_" added while that is taken), in its definition and in
+// every formula that uses it, before any formula is decoded.
+void rename_cell_like_names(XlsGlobals& g, package::NoticeList& notices) {
+  std::unordered_set<std::string> taken;
+  for (const XlsName& n : g.names) taken.insert(core::ascii_to_lower(n.name));
+  std::unordered_map<std::string, std::string> renamed;  // lower-case old name -> new name
+  for (size_t i = 0; i < g.names.size(); ++i) {
+    XlsName& n = g.names[i];
+    if (n.builtin || n.name.empty() || reads_back_as_name(n.name)) continue;
+    auto [it, fresh] = renamed.try_emplace(core::ascii_to_lower(n.name));
+    if (fresh) {
+      std::string name = "_" + n.name;
+      while (taken.count(core::ascii_to_lower(name))) name.insert(0, "_");
+      if (reads_back_as_name(name)) taken.insert(core::ascii_to_lower(name));
+      it->second = std::move(name);
+    }
+    if (!reads_back_as_name(it->second)) continue;
+    n.name = it->second;
+    if (i < g.links.defined_names.size()) g.links.defined_names[i] = it->second;
+    notices.push("Some defined names read as cell addresses and were renamed with a leading \"_\".");
+  }
+}
+
 void apply_defined_names(const XlsGlobals& g, const std::vector<std::optional<size_t>>& entry_sheet,
                          model::Workbook& wb, package::NoticeList& notices) {
   for (const XlsName& n : g.names) {
@@ -313,6 +350,7 @@ package::XlsxResult<package::ImportResult> import_xls(std::string_view bytes) {
 
   XlsGlobals g;
   if (auto st = read_globals(records, g, counters, notices); !st) return st.error();
+  rename_cell_like_names(g, notices);
   for (const XlsName& n : g.names) {
     const BiffFormulaResult decoded =
         n.formula.empty() ? BiffFormulaResult(BiffFormulaFailure{})

@@ -13,6 +13,9 @@ namespace package {
 namespace {
 
 constexpr size_t kStep = size_t(256) << 10;  // inflated at least at a time
+// The least address space a window reserves, so that a limit raised later
+// still finds room for what a reader holds at once.
+constexpr uint64_t kLeastReserve = uint64_t(64) << 20;
 
 size_t page_size() {
   static const size_t size = size_t(sysconf(_SC_PAGESIZE));
@@ -35,21 +38,18 @@ XlsxResult<std::unique_ptr<ZipEntryStream>> ZipEntryStream::open(const ZipReader
   stream->limit_ = limit;
   stream->want_crc_ = entry.crc32;
   if (entry.method == 0) {
-    // Stored: the archive's bytes are the entry's.
+    // Stored: the archive's bytes are the entry's; the checksum is taken
+    // once they are all allowed.
     stream->stored_ = data->data();
+    stream->stored_size_ = data->size();
     stream->held_ = size_t(std::min<uint64_t>(data->size(), limit + 1));
     stream->done_ = true;
-#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-    if (stream->held_ <= limit &&
-        uint32_t(libdeflate_crc32(0, stream->stored_, stream->held_)) != entry.crc32)
-      stream->fault_ = "Invalid checksum";
-#endif
     return stream;
   }
   // Address space for the whole entry: a window that grows while a reader
   // holds on to its start never moves. Only the pages the window reaches
   // are ever touched.
-  stream->capacity_ = size_t(std::min<uint64_t>(limit + 1, uint64_t(SIZE_MAX) / 2));
+  stream->capacity_ = size_t(std::min<uint64_t>(std::max(limit + 1, kLeastReserve), uint64_t(SIZE_MAX) / 2));
   void* at = mmap(nullptr, reserved_size(stream->capacity_), PROT_READ | PROT_WRITE,
                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (at == MAP_FAILED) return XlsxError::zip("i/o error");
@@ -71,7 +71,7 @@ ZipEntryStream::~ZipEntryStream() {
 bool ZipEntryStream::inflate_more(size_t target) {
   inflate_state& z = *state_;
   const uint64_t want = limit_ + 1;  // one byte more than allowed shows an overrun
-  while (!done_ && held_ < target) {
+  while (!done_ && held_ < target && held_ < capacity_ && dropped_ + held_ < want) {
     if (z.avail_in == 0 && in_left_ > 0) {
       const uint32_t take = uint32_t(std::min<uint64_t>(in_left_, 1u << 30));
       z.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(in_));
@@ -90,7 +90,7 @@ bool ZipEntryStream::inflate_more(size_t target) {
     crc_ = uint32_t(libdeflate_crc32(crc_, buffer_ + held_, got));
     held_ += got;
     if (dropped_ + held_ >= want) {
-      done_ = true;  // past the caller's limit: the size says so, the checksum is not asked
+      // Past the limit: the size says so unless the limit is raised.
     } else if (z.block_state == ISAL_BLOCK_FINISH) {
       done_ = true;
 #ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
@@ -128,13 +128,24 @@ std::string_view ZipEntryStream::drop(size_t count) {
 }
 
 XlsxResult<uint64_t> ZipEntryStream::finish() {
-  while (!done_) {
+  while (!done_ && dropped_ + held_ <= limit_) {
     drop(held_);
     inflate_more(kStep);
   }
   const uint64_t total = dropped_ + held_;
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  if (stored_ && total <= limit_ && fault_.empty() &&
+      uint32_t(libdeflate_crc32(0, stored_ - dropped_, stored_size_)) != want_crc_)
+    fault_ = "Invalid checksum";
+#endif
   if (!fault_.empty()) return XlsxError::zip(fault_);
   return total;
+}
+
+void ZipEntryStream::raise_limit(uint64_t limit) {
+  if (limit <= limit_) return;
+  limit_ = limit;
+  if (stored_) held_ = size_t(std::min<uint64_t>(stored_size_, limit + 1) - dropped_);
 }
 
 }  // namespace package

@@ -40,6 +40,10 @@ class ZipEntryStream {
   // a wrong checksum (as the inflater words it; ZipReader::read has the
   // words the reader reports).
   XlsxResult<uint64_t> finish();
+  // Lets the entry run to `limit` bytes (plus one) instead, for a reader
+  // whose allowance grows with what it has read; a lower limit is ignored.
+  // Inflating stops at the limit, and goes on from there once it is raised.
+  void raise_limit(uint64_t limit);
 
  private:
   ZipEntryStream() = default;
@@ -48,6 +52,7 @@ class ZipEntryStream {
   // Stored entries: the archive's bytes. Deflated ones: a reserved buffer
   // of `capacity_` bytes, touched only as far as the window reaches.
   const char* stored_ = nullptr;
+  uint64_t stored_size_ = 0;  // of a stored entry's bytes, from `stored_` at the start
   char* buffer_ = nullptr;
   size_t capacity_ = 0;
   uint64_t limit_ = 0;

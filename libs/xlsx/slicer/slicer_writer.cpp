@@ -13,6 +13,7 @@
 #include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
 #include "xlsx/styles_writer.h"
+#include "xlsx/table_header_cells.h"
 #include "xlsx/table_writer.h"
 
 namespace xlsx {
@@ -60,7 +61,7 @@ void plan_slicers(const model::Workbook& workbook, PackageWriter& package) {
                                          sheet.name, slicer.caption.empty() ? slicer.column : slicer.caption));
         continue;
       }
-      const std::string header = table_header_names(*table)[*column];
+      const std::string header = written_column_names(workbook, sheet, *table)[*column];
       written.table_index = table_index;
       written.column = uint32_t(*column + 1);
       written.name = unique_name(header, " ", slicer_names);
@@ -145,7 +146,7 @@ std::string write_slicer_caches(const model::Workbook& workbook, PackageWriter& 
                                     : 0;
       if (table_id == 0) continue;
       const model::Table& table = sheet.tables[written.table_index];
-      const std::string source = table_header_names(table)[written.column - 1];
+      const std::string source = written_column_names(workbook, sheet, table)[written.column - 1];
       const uint32_t number =
           next_free_part_number(package, package.slicer_cache_count, {"xl/slicerCaches/slicerCache{}.xml"});
       std::string part(kXmlDeclaration);

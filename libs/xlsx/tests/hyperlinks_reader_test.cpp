@@ -10,6 +10,8 @@
 #include "package/notices.h"
 #include "package/package.h"
 #include "package/xml/xml_reader.h"
+#include "workbook_fixture.h"
+#include "xlsx/import_xlsx.h"
 
 namespace hyperlinks_reader_test {
 
@@ -51,10 +53,11 @@ TEST(ReadHyperlinks, TargetsOfEachForm) {
       // An unknown relationship, or one with an empty target, counts as none.
       {R"(<hyperlink ref="A1" r:id="rId9" location="Notes"/>)", Hyperlink{"Notes", std::nullopt, false}},
       {R"(<hyperlink ref="A1" r:id="rId2" location="Notes"/>)", Hyperlink{"Notes", std::nullopt, false}},
-      // A location of only "#", or an empty one, is the link "#".
-      {R"(<hyperlink ref="A1" location="###"/>)", Hyperlink{"#", std::nullopt, false}},
-      {R"(<hyperlink ref="A1" location="#" display="#"/>)", Hyperlink{"#", std::nullopt, false}},
-      {R"(<hyperlink ref="A1" location=""/>)", Hyperlink{"#", std::nullopt, false}},
+      // A location of only "#", or an empty one, leads nowhere: no link.
+      {R"(<hyperlink ref="A1" location="###"/>)", std::nullopt},
+      {R"(<hyperlink ref="A1" location="#" display="#"/>)", std::nullopt},
+      {R"(<hyperlink ref="A1" location=""/>)", std::nullopt},
+      {R"(<hyperlink ref="A1" r:id="rId9" location="#"/>)", std::nullopt},
       {R"(<hyperlink ref="A1" r:id="rId1" location=""/>)",
        Hyperlink{"https://example.com/page", std::nullopt, true}},
       {R"(<hyperlink ref="A1" r:id="rId9"/>)", std::nullopt},
@@ -96,7 +99,7 @@ TEST(ReadHyperlinks, WholeColumnStopsAtTheCapAndLaterLinksStay) {
   EXPECT_EQ(r.sheet.hyperlinks.at({0, 2}).target, "Kept");
   ASSERT_EQ(r.notices.size(), 1u);
   EXPECT_EQ(r.notices.texts()[0],
-            "sheet \"Data\": cells of hyperlinks over large ranges were dropped (at most 10000 per range)");
+            "sheet \"Data\": hyperlinks past the first 10000 cells were dropped");
 }
 
 TEST(ReadHyperlinks, CapCountsTheCellsOfOneRangeOnly) {
@@ -136,6 +139,41 @@ TEST(ReadHyperlinks, ManyLargeRangesStopAtTheSheetCap) {
   EXPECT_EQ(r.sheet.hyperlinks.size(), xlsx::kMaxHyperlinkRangeCells + 1);
   EXPECT_EQ(r.sheet.hyperlinks.at({0, 701}).target, "last");
   EXPECT_EQ(r.notices.size(), 1u);
+}
+
+// The same rules through the import of a whole package: links to nowhere
+// are dropped, the others kept, and a capped range says so once.
+TEST(ReadHyperlinks, ThroughTheImport) {
+  using xlsx_test::rels_xml;
+  xlsx_test::PackageSpec spec;
+  spec.set("xl/workbook.xml",
+           xlsx_test::workbook_xml("<sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"));
+  spec.set("xl/_rels/workbook.xml.rels",
+           rels_xml({{"rId1", "worksheet", "worksheets/sheet1.xml"}, {"rId9", "styles", "styles.xml"}}));
+  spec.set("xl/worksheets/_rels/sheet1.xml.rels",
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink\" "
+           "Target=\"https://example.com/\" TargetMode=\"External\"/></Relationships>");
+  spec.set("xl/worksheets/sheet1.xml",
+           std::string("<worksheet xmlns=\"") + xlsx_test::kMainNs + "\" xmlns:r=\"" + xlsx_test::kRelNs +
+               "\"><sheetData/><hyperlinks>"
+               "<hyperlink ref=\"A1\" location=\"#\"/><hyperlink ref=\"A2\" location=\"#Data!B2\"/>"
+               "<hyperlink ref=\"A3\" location=\"\"/><hyperlink ref=\"A4\" r:id=\"rId1\" location=\"\"/>"
+               "<hyperlink ref=\"C1:C10001\" location=\"Data!A1\"/><hyperlink ref=\"D1\" location=\"##\"/>"
+               "</hyperlinks></worksheet>");
+  auto read = xlsx::import_xlsx(spec.zip());
+  ASSERT_TRUE(read.ok()) << package::xlsx_error_text(read.error());
+  const auto& links = read->workbook.sheets[0]->hyperlinks;
+  EXPECT_FALSE(links.count({0, 0}));
+  EXPECT_EQ(links.at({1, 0}), (Hyperlink{"Data!B2", std::nullopt, false}));
+  EXPECT_FALSE(links.count({2, 0}));
+  EXPECT_EQ(links.at({3, 0}), (Hyperlink{"https://example.com/", std::nullopt, true}));
+  EXPECT_FALSE(links.count({0, 3}));
+  EXPECT_TRUE(links.count({9999, 2}));
+  EXPECT_FALSE(links.count({10000, 2}));
+  EXPECT_EQ(links.size(), 2u + 10000u);
+  EXPECT_EQ(read->notices, (std::vector<std::string>{"sheet \"Data\": hyperlinks past the first 10000 cells were dropped"}));
 }
 
 }  // namespace hyperlinks_reader_test

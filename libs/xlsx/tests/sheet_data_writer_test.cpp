@@ -49,16 +49,18 @@ TEST(SheetDataWriter, ConstantsOfEveryKind) {
   EXPECT_FALSE(written.package.full_calc_on_load);
 }
 
-// A stored #CIRC! constant stays an error; the reader maps the text back.
-// A formula's circular result is cached as 0.
+// The file format has no circular-reference error: a stored #CIRC! constant
+// is written as 0, as a formula's circular result is, also when it is the
+// first element of an array.
 TEST(SheetDataWriter, CircularErrors) {
   model::Workbook wb = xlsx_test::workbook_with_styles();
   model::Sheet& sheet = first_sheet(wb);
   put(sheet, "A1", Value::error(CellError::Circ));
   put_formula(sheet, "B1", "A1+1", Value::error(CellError::Circ));
+  put(sheet, "C1", core::array_value(core::array_row({Value::error(CellError::Circ), Value::number(2)})));
   EXPECT_EQ(sheet_data(wb),
-            "<sheetData><row r=\"1\"><c r=\"A1\" t=\"e\"><v>#CIRC!</v></c>"
-            "<c r=\"B1\"><f>A1+1</f><v>0</v></c></row></sheetData>");
+            "<sheetData><row r=\"1\"><c r=\"A1\"><v>0</v></c>"
+            "<c r=\"B1\"><f>A1+1</f><v>0</v></c><c r=\"C1\"><v>0</v></c></row></sheetData>");
 }
 
 TEST(SheetDataWriter, RowSettings) {
@@ -156,28 +158,31 @@ TEST(SheetDataWriter, ArrayValueShowsItsFirstElement) {
   EXPECT_EQ(sheet_data(wb), "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>");
 }
 
-TEST(SheetDataWriter, TableHeaderCellsShowHeaderNames) {
+// Header cells hold the data: a cell with a value keeps it (its column is
+// named after it); an empty one shows its column's name.
+TEST(SheetDataWriter, TableHeaderCellsKeepTheirValuesAndEmptyOnesShowNames) {
   model::Workbook wb = xlsx_test::workbook_with_styles();
   model::Sheet& sheet = first_sheet(wb);
   model::Table table;
   table.name = "Sales";
-  table.range = range("B2:D4");
+  table.range = range("B2:E4");
   table.header_row = true;
-  table.columns.resize(3);
+  table.columns.resize(4);
   table.columns[0].name = "Amount";
   table.columns[2].name = "amount";
   sheet.tables.push_back(table);
-  put(sheet, "B2", Value::number(5));         // a value: replaced
-  put(sheet, "C2", Value::text("whatever"));  // another text: replaced
+  put(sheet, "B2", Value::number(5));         // a value: kept
+  put(sheet, "C2", Value::text("whatever"));  // another text: kept
+  put(sheet, "E2", Value::text("WHATEVER"));  // kept, though its column is named "WHATEVER2"
   const auto written = write_first_sheet(wb);
   EXPECT_EQ(element_text(written.output.xml, "sheetData"),
-            "<sheetData><row r=\"2\"><c r=\"B2\" t=\"s\"><v>0</v></c><c r=\"C2\" t=\"s\"><v>1</v></c>"
-            "<c r=\"D2\" t=\"s\"><v>2</v></c></row></sheetData>");
+            "<sheetData><row r=\"2\"><c r=\"B2\"><v>5</v></c><c r=\"C2\" t=\"s\"><v>0</v></c>"
+            "<c r=\"D2\" t=\"s\"><v>1</v></c><c r=\"E2\" t=\"s\"><v>2</v></c></row></sheetData>");
   const auto& strings = written.package.shared_strings.strings();
   ASSERT_EQ(strings.size(), 3u);
-  EXPECT_EQ(strings[0], "Amount");
-  EXPECT_EQ(strings[1], "Column2");
-  EXPECT_EQ(strings[2], "amount2");
+  EXPECT_EQ(strings[0], "whatever");
+  EXPECT_EQ(strings[1], "amount");
+  EXPECT_EQ(strings[2], "WHATEVER");
 }
 
 TEST(SheetDataWriter, SharedPicturesNumberedAcrossSheets) {

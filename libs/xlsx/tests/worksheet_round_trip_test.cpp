@@ -69,7 +69,7 @@ TEST(WorksheetRoundTrip, CellsRowsAndColumns) {
   put(sheet, "D1", Value::text(std::string("ctl\x01_x0041_")));
   put(sheet, "E1", Value::boolean(false));
   put(sheet, "F1", Value::error(CellError::NA));
-  put(sheet, "G1", Value::error(CellError::Circ));
+  put(sheet, "G1", Value::error(CellError::GettingData));
   put(sheet, "A2", Value(), 3);
   put(sheet, "B2", Value::number(12345678901234567.0), 2);
   put_formula(sheet, "A3", "SUM(A1:B1)", Value::number(0.1));
@@ -193,7 +193,9 @@ TEST(WorksheetRoundTrip, RulesLinksAndProtection) {
   EXPECT_EQ(read.autofilter, sheet.autofilter);
 }
 
-TEST(WorksheetRoundTrip, LinksToTheWorkbookTopAndManySingleCellLinksSurvive) {
+// Links made only of "#" lead nowhere: they are not written (a reader drops
+// them); the others all survive, however many.
+TEST(WorksheetRoundTrip, LinksToNowhereAreLeftOutAndManySingleCellLinksSurvive) {
   model::Workbook wb = xlsx_test::workbook_with_styles();
   model::Sheet& sheet = first_sheet(wb);
   for (uint32_t row = 0; row < 15'000; ++row)
@@ -201,11 +203,13 @@ TEST(WorksheetRoundTrip, LinksToTheWorkbookTopAndManySingleCellLinksSurvive) {
         model::Hyperlink{"Sheet1!A" + std::to_string(row + 1), std::nullopt, false};
   sheet.hyperlinks[cell("A1")] = model::Hyperlink{"#", "Top", false};
   sheet.hyperlinks[cell("A2")] = model::Hyperlink{"##", std::nullopt, false};
+  sheet.hyperlinks[cell("A3")] = model::Hyperlink{"#Sheet1!C3", std::nullopt, false};
 
   const model::Sheet read = round_trip(wb);
-  EXPECT_EQ(read.hyperlinks.size(), 15'002u);
-  EXPECT_EQ(read.hyperlinks.at(cell("A1")), (model::Hyperlink{"#", "Top", false}));
-  EXPECT_EQ(read.hyperlinks.at(cell("A2")), (model::Hyperlink{"#", std::nullopt, false}));
+  EXPECT_EQ(read.hyperlinks.size(), 15'001u);
+  EXPECT_FALSE(read.hyperlinks.count(cell("A1")));
+  EXPECT_FALSE(read.hyperlinks.count(cell("A2")));
+  EXPECT_EQ(read.hyperlinks.at(cell("A3")), (model::Hyperlink{"Sheet1!C3", std::nullopt, false}));
   EXPECT_EQ(read.hyperlinks.at(core::CellRef{14'999, 1}).target, "Sheet1!A15000");
 }
 

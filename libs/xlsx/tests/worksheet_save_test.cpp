@@ -67,7 +67,8 @@ TEST(WorksheetSave, SheetsReadBackThroughTheImport) {
   const model::Sheet& back = *read->workbook.sheets[0];
   EXPECT_EQ(model::find_cell(back.cells, 0, 0).value(), Value::text("name"));
   EXPECT_EQ(model::find_cell(back.cells, 0, 1).value(), Value::number(2.5));
-  EXPECT_EQ(model::find_cell(back.cells, 0, 2).value(), Value::error(core::CellError::Circ));
+  // The file format has no circular-reference error; it is cached as 0.
+  EXPECT_EQ(model::find_cell(back.cells, 0, 2).value(), Value::number(0));
   EXPECT_EQ(model::find_cell(back.cells, 0, 3).formula()->text(), "B1*2");
   EXPECT_EQ(model::style_at(*read->workbook.styles, model::find_cell(back.cells, 0, 1).style()),
             model::style_at(*wb.styles, 2));
