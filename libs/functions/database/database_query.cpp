@@ -119,6 +119,8 @@ core::CellResult<DatabaseSelection> database_query(Args args, FunctionContext& c
         condition.target = find_database_field(db, core::number_to_text(header.as_number()));
       } else if (header.is_text()) {
         condition.target = find_database_field(db, header.as_text());
+      } else if (header.is_bool()) {
+        condition.target = find_database_field(db, header.as_bool() ? "TRUE" : "FALSE");
       }
       conditions.push_back(std::move(condition));
     }
