@@ -59,7 +59,10 @@ TEST(CriteriaRanges, BlanksBeyondTheUsedRowsCountWhenTheCriterionSelectsThem) {
       {"=COUNTIF(S!A:A,\">0\")", "2"},
       {"=COUNTIF(S!A:B,\"\")", "2097144"},
       {"=COUNTIF(S!1:1,\"<>x\")", "16383"},
-      // Cut to the same cells as S!A:A, but not as many blanks.
+      // Cut to the same cells as S!A:A, but not as many blanks: asked
+      // again, neither takes the other's remembered answer.
+      {"=COUNTIF(S!A1:A20000,\"\")", "19996"},
+      {"=COUNTIF(S!A:A,\"\")", "1048572"},
       {"=COUNTIF(S!A1:A20000,\"\")", "19996"},
       {"=COUNTBLANK(S!A:A)", "1048572"},
       {"=COUNTBLANK(S!A1:A20000)", "19996"},
