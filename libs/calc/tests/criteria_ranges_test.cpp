@@ -24,7 +24,8 @@ struct Case {
 };
 
 // Sheet F holds the formulas; S uses four rows, T thirty: S!A1:A4 x, 1, y,
-// 2 and S!B1:B4 10 to 40; T!B1:B30 the numbers 1 to 30.
+// 2 and S!B1:B4 10 to 40; T!B1:B30 the numbers 1 to 30; T!D1:D2 and
+// T!E1:E2 criteria ranges under the header x.
 void expect_cases(const std::vector<Case>& cases) {
   Doc d;
   d.wb.sheets.clear();
@@ -38,6 +39,10 @@ void expect_cases(const std::vector<Case>& cases) {
   }
   d.put("C1", "=1/0", s);
   for (int r = 1; r <= 30; ++r) d.put("B" + std::to_string(r), std::to_string(r), t);
+  d.put("D1", "x", t);
+  d.put("D2", "<>y", t);
+  d.put("E1", "x", t);
+  d.put("E2", "y", t);
   for (size_t i = 0; i < cases.size(); ++i) d.put("A" + std::to_string(i + 1), cases[i].formula, f);
   d.recalc_all();
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -70,6 +75,15 @@ TEST(CriteriaRanges, BlanksBeyondTheUsedRowsCountWhenTheCriterionSelectsThem) {
       {"=COUNTIFS(S!A:A,\"<>x\",S!B:B,\">10\")", "3"},
       {"=COUNTIFS(S!A:A,\"<>x\",S!B:B,\"<>\")", "3"},
       {"=COUNTIFS(S!A:A,\"\",S!A1:A1000,\"\")", "#VALUE!"},
+      // Database functions count the blank records when a blank one is
+      // selected and no field is asked for.
+      {"=DCOUNT(S!A:B,,T!D1:D2)", "1048574"},
+      {"=DCOUNTA(S!A:B,,T!D1:D2)", "1048574"},
+      {"=DCOUNT(S!A:B,,T!D1)", "1048575"},
+      {"=DCOUNT(S!A:B,,T!E1:E2)", "1"},
+      {"=DCOUNT(S!A:B,\"x\",T!D1:D2)", "2"},
+      {"=DCOUNTA(S!A:B,\"x\",T!D1:D2)", "2"},
+      {"=DSUM(S!A:B,2,T!D1:D2)", "60"},
   });
 }
 
