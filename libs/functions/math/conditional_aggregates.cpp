@@ -138,8 +138,8 @@ void narrow_blanks(std::span<uint8_t> positions, uint8_t blank, bool first) {
 // criterion_narrow over a range read in place, for a mask of `mask_cols`
 // columns: positions where nothing is stored, inside the view or beyond it,
 // take the criterion's answer for a blank; the others are tested one by one.
-void narrow_view(const Criterion& criterion, const RangeView& view, std::span<uint8_t> mask, uint64_t mask_cols,
-                 bool first) {
+void narrow_view(const Criterion& criterion, const RangeView& view, std::span<uint8_t> mask,
+                 uint64_t mask_cols, bool first) {
   if (mask.empty()) return;
   const uint8_t blank = criterion_matches(criterion, core::Value()) ? 1 : 0;
   if (first) std::fill(mask.begin(), mask.end(), blank);
@@ -163,8 +163,8 @@ void narrow_view(const Criterion& criterion, const RangeView& view, std::span<ui
 
 // criterion_narrow over an array for a mask of `mask_cols` columns; the
 // positions beyond the array are blank.
-void narrow_array(const Criterion& criterion, const ArgArray& array, std::span<uint8_t> mask, uint64_t mask_cols,
-                  bool first) {
+void narrow_array(const Criterion& criterion, const ArgArray& array, std::span<uint8_t> mask,
+                  uint64_t mask_cols, bool first) {
   if (mask.empty()) return;
   const uint64_t mask_rows = mask.size() / mask_cols;
   if (array.rows() == mask_rows && array.cols() == mask_cols) {
@@ -196,8 +196,8 @@ struct CriteriaPairs {
 // cleared by the first pair that rejects the cell. Later pairs test only
 // the cells still selected. `blanks_selected`, when given, tells whether a
 // position blank in every range is selected.
-std::optional<CellError> criteria_mask(Args args, CriteriaPairs pairs, ArgExtent box, std::vector<uint8_t>& mask,
-                                       bool* blanks_selected = nullptr) {
+std::optional<CellError> criteria_mask(Args args, CriteriaPairs pairs, ArgExtent box,
+                                       std::vector<uint8_t>& mask, bool* blanks_selected = nullptr) {
   size_t remaining = args.size() > pairs.first ? args.size() - pairs.first : 0;
   if (remaining == 0 || remaining % 2 != 0) return CellError::Value;
   const bool single_pair = remaining == 2;
@@ -384,7 +384,8 @@ core::Value function_countifs(Args args, FunctionContext& ctx) {
     box = {std::min(box.rows, written.rows), std::min(box.cols, written.cols)};
     std::vector<uint8_t> mask;
     bool blanks_selected = false;
-    if (auto error = criteria_mask(args, {0, written}, box, mask, &blanks_selected)) return finish_result(*error);
+    if (auto error = criteria_mask(args, {0, written}, box, mask, &blanks_selected))
+      return finish_result(*error);
     double count = blanks_selected ? double(written.cells() - box.cells()) : 0.0;
     for (uint8_t selected : mask) count += selected;
     return finish_number(count);

@@ -88,10 +88,10 @@ TEST(DatabaseFunctions, LogicalHeadersAreNamedByTheirText) {
   const FunctionArg db = referenced(grid(5, 3,
                                          {
                                              txt("Sales"), boolean(true), txt("true"),  //
-                                             num(10),      txt("a"),      txt("b"),     //
-                                             num(20),      txt("b"),      txt("a"),     //
-                                             num(40),      txt("A"),      txt("a"),     //
-                                             num(80),      err(CellError::NA), txt("b"),  //
+                                             num(10), txt("a"), txt("b"),               //
+                                             num(20), txt("b"), txt("a"),               //
+                                             num(40), txt("A"), txt("a"),               //
+                                             num(80), err(CellError::NA), txt("b"),     //
                                          }));
   expect_function_cases({
       {"DSUM", {db, t("Sales"), criteria(2, 1, {boolean(true), txt("a")})}, num(50)},
