@@ -285,8 +285,8 @@ void BM_WholeColumnCounts(benchmark::State& state) {
       200,
       [&](int r) {
         if (!pairs) return "=COUNTIF(T!$A:$A,\"<>" + std::to_string(r) + "\")";
-        return "=COUNTIFS(T!$A:$A,\"<>" + std::to_string(r % 50) + "\",T!$B:$B,\">=" + std::to_string(r / 50) +
-               "\")";
+        return "=COUNTIFS(T!$A:$A,\"<>" + std::to_string(r % 50) + "\",T!$B:$B,\">=" +
+               std::to_string(r / 50) + "\")";
       },
       [](model::Sheet& t) {
         for (uint32_t r = 0; r < kRows; ++r) {
