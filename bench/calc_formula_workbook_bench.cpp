@@ -8,8 +8,9 @@
 // under 1 s); BM_LoadedValuesStand tells that the stored values of the
 // opened workbook stand, on one thread and on all; BM_Vlookup100kInto1kTable
 // and BM_Sumifs100kOver100kRows time a recalculation of many lookups and
-// criteria sums, and BM_Sumifs100OverMillionRows one of criteria sums over a
-// million rows;
+// criteria sums, BM_Sumifs100OverMillionRows one of criteria sums over a
+// million rows, and BM_WholeColumnCounts one of COUNTIF and COUNTIFS over
+// whole columns;
 // BM_MillionSimpleFormulasMemory the memory of 1,000,000 simple formulas.
 // When VARNELL_SOFFICE is set (e.g. to "soffice"),
 // BM_LibreOfficeConvert times that program's headless open, recalculation
@@ -272,6 +273,41 @@ BENCHMARK(BM_Sumifs100OverMillionRows)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+// 200 COUNTIF (pairs=0) or COUNTIFS with two pairs (pairs=1) over whole
+// columns of a sheet used to 100,000 rows, each call with its own criteria
+// so that none answers another: the blank cells below the used rows are
+// counted, never visited.
+void BM_WholeColumnCounts(benchmark::State& state) {
+  constexpr uint32_t kRows = 100'000;
+  const bool pairs = state.range(0) != 0;
+  model::Workbook wb = formula_sheet(
+      200,
+      [&](int r) {
+        if (!pairs) return "=COUNTIF(T!$A:$A,\"<>" + std::to_string(r) + "\")";
+        return "=COUNTIFS(T!$A:$A,\"<>" + std::to_string(r % 50) + "\",T!$B:$B,\">=" +
+               std::to_string(r / 50) + "\")";
+      },
+      [](model::Sheet& t) {
+        for (uint32_t r = 0; r < kRows; ++r) {
+          put_number(t, r, 0, r % 50);
+          put_number(t, r, 1, r % 37);
+        }
+      });
+  calc::CalcState calc = calc::new_calc_state();
+  calc::rebuild_dependency_index(calc, wb);
+  for (auto _ : state) (void)calc::recalc_all(calc, wb);
+  const core::Value last = model::cell_value(*wb.sheets[0], 199, 0);
+  if (!last.is_number()) state.SkipWithError("the last count is not a number");
+  state.counters["last_count"] = last.is_number() ? last.as_number() : 0;
+  state.counters["evaluated"] = double(calc.evaluated_count);
+}
+BENCHMARK(BM_WholeColumnCounts)
+    ->ArgName("pairs")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 size_t resident_bytes() {
   long pages = 0, resident = 0;

@@ -30,13 +30,29 @@ namespace {
 
 inline constexpr size_t kMaxCallArgs = 255;
 
+// Gives an argument read from a reference cut to its sheet's used range the
+// reference's own rows and columns, so that a function counting blanks
+// counts the ones left out.
+void note_written_extent(FunctionArg& arg, const RefArea& area) {
+  if (area.cell_count() <= kAreaClipCells) return;
+  const functions::ArgExtent read = functions::read_extent(arg);
+  if (read.rows == area.rows() && read.cols == area.cols()) return;
+  if (arg.view == nullptr && !arg.value.is_array()) return;  // refused, not cut
+  arg.written_rows = uint32_t(area.rows());
+  arg.written_cols = uint16_t(area.cols());
+}
+
 // The argument record of one evaluated argument.
 FunctionArg make_arg(EvalFrame& frame, EvalResult&& r) {
   if (r.is_value()) return FunctionArg{std::move(r.value()), false};
   if (r.is_lambda()) return FunctionArg{Value::error(CellError::Calc), false};
   const RefList& areas = r.refs();
   if (areas.empty()) return FunctionArg{Value::error(CellError::Value), true};
-  if (areas.size() == 1) return FunctionArg{area_value(frame, areas.front()), true};
+  if (areas.size() == 1) {
+    FunctionArg arg{area_value(frame, areas.front()), true};
+    note_written_extent(arg, areas.front());
+    return arg;
+  }
   std::vector<Value> items;
   for (const RefArea& a : areas) {
     Value v = area_value(frame, a);
@@ -171,7 +187,8 @@ CALC_NOINLINE void take_arg(EvalFrame& frame, CallState& st, size_t i, const Exp
     }
   }
   if (const functions::RangeView* view = view_of(frame, st, i, r)) {
-    st.args.push_back(FunctionArg{Value(), true, view});
+    st.args.push_back(FunctionArg{.value = Value(), .from_reference = true, .view = view});
+    note_written_extent(st.args.back(), r.refs().front());
     return;
   }
   if (r.is_refs() && r.refs().size() == 1 && r.refs().front().is_single_cell() &&

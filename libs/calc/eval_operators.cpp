@@ -2,6 +2,7 @@
 // arithmetic, comparison and "&" operators, and the reference operators.
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "calc/eval_context.h"
@@ -18,20 +19,27 @@ using formula::UnaryOp;
 
 namespace {
 
-// "@": one value from a reference, picked by the formula cell's row or column.
+// The index an area of first..last gives a formula at `at` in "@": its only
+// index, else `at` itself when the area spans it; none otherwise.
+std::optional<uint32_t> intersected_index(uint32_t first, uint32_t last, uint32_t at) {
+  if (first == last) return first;
+  if (at >= first && at <= last) return at;
+  return std::nullopt;
+}
+
+// "@": one value from a reference, the cell in the formula cell's row and
+// column; an area one cell high or wide gives its row or column whatever
+// the formula's.
 CALC_NOINLINE EvalResult implicit_intersection(EvalFrame& frame, const Expr& operand) {
   EvalResult r = eval_nested_result(frame, operand);
   if (r.is_lambda()) return r;
   if (r.is_value()) return core::value_scalar(r.value());
   if (r.refs().size() != 1) return EvalResult::error(CellError::Value);
   const RefArea a = r.refs().front();
-  EvalContext& ctx = *frame.context;
-  if (a.is_single_cell()) return ctx.context_cell_value(a.sheet, a.first_row, a.first_col);
-  if (a.first_col == a.last_col && frame.row >= a.first_row && frame.row <= a.last_row)
-    return ctx.context_cell_value(a.sheet, frame.row, a.first_col);
-  if (a.first_row == a.last_row && frame.col >= a.first_col && frame.col <= a.last_col)
-    return ctx.context_cell_value(a.sheet, a.first_row, frame.col);
-  return EvalResult::error(CellError::Value);
+  const std::optional<uint32_t> row = intersected_index(a.first_row, a.last_row, frame.row);
+  const std::optional<uint32_t> col = intersected_index(a.first_col, a.last_col, frame.col);
+  if (!row || !col) return EvalResult::error(CellError::Value);
+  return frame.context->context_cell_value(a.sheet, *row, *col);
 }
 
 // "#": the area spilled from one anchor cell.

@@ -72,8 +72,9 @@ EvalResult eval_xlookup_with(EvalFrame& frame, FormArgs args, const functions::F
   std::optional<CellRangeView> lookup_view;
   if (const std::optional<RefArea> cut = clipped_area(frame, L))
     if (!lookup_view.emplace(frame, *cut).prepare(InPlaceRead::Keyed)) lookup_view.reset();
-  match_args.push_back(lookup_view ? FunctionArg{Value(), true, &*lookup_view}
-                                   : FunctionArg{area_value(frame, L), true});
+  match_args.push_back(lookup_view
+                           ? FunctionArg{.value = Value(), .from_reference = true, .view = &*lookup_view}
+                           : FunctionArg{area_value(frame, L), true});
   if (n == 6 && !is_missing(args[5])) {
     match_args.push_back(mode_argument(frame, args[4]));
     match_args.push_back(mode_argument(frame, args[5]));

@@ -36,6 +36,13 @@ bool CallMemo::build_key(uint8_t function, Args args) {
   key_.clear();
   key_.push_back(char(function));
   for (const FunctionArg& a : args) {
+    if (a.written_rows != 0) {
+      // A range cut to the used range: equal cells, but not as many blanks
+      // as another reference cut to the same cells.
+      key_.push_back(char(0x7e));
+      append_bytes(key_, a.written_rows);
+      append_bytes(key_, a.written_cols);
+    }
     if (a.view != nullptr) {
       // A range in place by its key: the round and the version it was read at.
       static_assert(std::has_unique_object_representations_v<RangeKey>, "keys are compared as bytes");

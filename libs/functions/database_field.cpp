@@ -18,6 +18,11 @@ std::optional<size_t> find_database_field(const core::Array& database, std::stri
           std::strong_ordering::equal) {
         return col;
       }
+    } else if (header.is_bool()) {
+      // A logical header is named by its text, as a criteria header or a
+      // field given as text names it.
+      if (core::compare_text_ci(header.as_bool() ? "TRUE" : "FALSE", field) == std::strong_ordering::equal)
+        return col;
     } else if (header.is_number()) {
       number_text.clear();
       core::append_number_text(number_text, header.as_number());

@@ -12,6 +12,18 @@ size_t RangeKeyHash::operator()(const RangeKey& k) const noexcept {
   return size_t(h * 0xbf58476d1ce4e5b9ull);
 }
 
+ArgExtent read_extent(const FunctionArg& arg) {
+  if (arg.view != nullptr) return {arg.view->rows(), arg.view->cols()};
+  if (!arg.value.is_array()) return {};
+  const core::Array& array = arg.value.as_array();
+  return {array.rows, array.cols};
+}
+
+ArgExtent written_extent(const FunctionArg& arg) {
+  if (arg.written_rows == 0) return read_extent(arg);
+  return {arg.written_rows, arg.written_cols};
+}
+
 const core::Value& whole_value(const FunctionArg& arg) {
   return arg.view != nullptr ? arg.view->materialised() : arg.value;
 }

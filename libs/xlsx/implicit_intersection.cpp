@@ -124,11 +124,16 @@ class Intersector {
     if (c.name == "LET" || c.name == "LAMBDA" || c.args.size() > formula::kMaxCallArguments ||
         model::find_defined_name(ctx_.workbook, c.name, sheet) != nullptr)
       return unsettled();
+    // IF and CHOOSE give the reference of the branch they pick: where the
+    // call's own place takes references whole, so do their branches.
+    const bool passes_references = &e == whole_place_ && (c.name == "IF" || c.name == "CHOOSE");
     CallArguments found;
     for (size_t k = 0; k < c.args.size(); ++k) {
       const ArgumentUse use = argument_use(c.name, k, accepts);
+      const bool whole = use.whole || evaluator_takes_whole(c.name, k) || (passes_references && k >= 1);
+      whole_place_ = whole ? &without_parentheses(c.args[k]) : nullptr;
       bool array = visit(c.args[k], sheet, use.array_context, depth + 1);
-      if (array && !use.whole && !evaluator_takes_whole(c.name, k)) {
+      if (array && !whole) {
         // T reads the first cell of a reference: lifted over it, the call
         // gives that cell's result first.
         if (use.array_context || c.name == "T") {
@@ -150,8 +155,16 @@ class Intersector {
     return call_value_is_array(ctx_, c, sheet, accepts, depth, found);
   }
 
+  static const Expr& without_parentheses(const Expr& e) {
+    const Expr* inner = &e;
+    while (const auto* paren = inner->get_if<formula::ParenNode>()) inner = paren->inner.get();
+    return *inner;
+  }
+
   NeedsArrayContext ctx_;
   bool settled_ = true;
+  // The argument being visited when its place takes references whole.
+  const Expr* whole_place_ = nullptr;
 };
 
 bool has_intersection(const Expr& tree) {

@@ -4,6 +4,7 @@
 // kind of part.
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,46 @@ TEST(CheckCorpusCells, FormerMismatchesNowMatch) {
     const nlohmann::json file = check_file(c.file);
     if (file.is_null()) GTEST_SKIP() << "no corpus at " << VARNELL_CORPUS_DIR;
     ASSERT_TRUE(file["opened"].get<bool>()) << c.file;
+    const nlohmann::json* m = find_mismatch(file, c.cell);
+    EXPECT_EQ(m, nullptr) << c.file << " " << c.cell << " (" << c.why << "): " << (m ? m->dump() : "");
+  }
+}
+
+// Reproducers of criteria functions and implicit intersection: each cell
+// gives the value its producer cached.
+TEST(CheckCorpusCells, CriteriaAndIntersectionReproducersMatch) {
+  struct Case {
+    const char* file;
+    const char* cell;
+    const char* why;
+  } cases[] = {
+      {"more/umya/issue_216.xlsx", "Techs!L4", "COUNTIF(#REF!,1) is #REF!"},
+      {"more/umya/issue_216.xlsx", "Rezone!S4", "SUMIF(#REF!,\">0\") is #REF!"},
+      {"more/umya/issue_216.xlsx", "Magic!Y136", "SUMIF(#REF!,1)*0.05 is #REF!"},
+      {"more/ironcalc/COUNTIF.xlsx", "Rows!R3", "COUNTIF over a whole column counts its blanks"},
+      {"more/ironcalc/COUNTIF.xlsx", "Rows!W2", "the same with a blank criterion cell"},
+      {"more/ironcalc/COUNTIF.xlsx", "Rows!AL5", "the same over a relative whole column"},
+      {"more/ironcalc/COUNTIFS.xlsx", "Rows2!H6", "COUNTIFS over a whole column"},
+      {"more/ironcalc/DVAR_DVARP_DSTDEV_DSTDEVP.xlsx", "DVAR_DVARP_DSTDEV_DSTDEVP!B56",
+       "a criteria header TRUE names the logical header TRUE"},
+      {"more/ironcalc/DVAR_DVARP_DSTDEV_DSTDEVP.xlsx", "DVAR_DVARP_DSTDEV_DSTDEVP!E57",
+       "a criteria header \"true\" names it before a text header \"true\""},
+      {"more/ironcalc/DCOUNT_DCOUNTA_DGET_DPRODUCT.xlsx", "DCOUNT_DCOUNTA!B56", "the same in DCOUNT"},
+      {"more/ironcalc/DCOUNT_DCOUNTA_DGET_DPRODUCT.xlsx", "DCOUNT_DCOUNTA!C57", "the same in DCOUNTA"},
+      {"more/ironcalc/CHOOSE.xlsx", "CHOOSE!B11", "SUM of the range CHOOSE picks"},
+      {"more/ironcalc/CHOOSE.xlsx", "CHOOSE!C11", "the same"},
+      {"more/npoi/61116.xls", "sample1!C3", "@ of a name over a two-dimensional area"},
+      {"more/datareader/Test_Issue_11642_ValuesNotLoaded.xls", "'Dalimex do wys\u0142ania'!A13",
+       "@ of a two-dimensional area on another sheet"},
+  };
+  std::map<std::string, nlohmann::json> reports;  // one check per file
+  for (const Case& c : cases) {
+    auto [it, added] = reports.try_emplace(c.file);
+    if (added) it->second = check_file(c.file);
+    const nlohmann::json& file = it->second;
+    if (file.is_null()) GTEST_SKIP() << "no corpus at " << VARNELL_CORPUS_DIR;
+    ASSERT_TRUE(file["opened"].get<bool>()) << c.file;
+    EXPECT_GT(file["calc"]["checked"].get<int>(), 0) << c.file;
     const nlohmann::json* m = find_mismatch(file, c.cell);
     EXPECT_EQ(m, nullptr) << c.file << " " << c.cell << " (" << c.why << "): " << (m ? m->dump() : "");
   }

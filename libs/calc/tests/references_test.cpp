@@ -93,7 +93,7 @@ TEST(References, VeryLargeAreasAreRefused) {
   EXPECT_EQ(show(book.eval("=SUM(A:Q)")), "1");
 }
 
-TEST(References, ImplicitIntersectionPicksTheFormulaCellsRowOrColumn) {
+TEST(References, ImplicitIntersectionPicksTheFormulaCellsRowAndColumn) {
   Book book;
   for (int r = 1; r <= 10; ++r) book.set("A" + std::to_string(r), num(r * 100));
   book.set("B1", num(7));
@@ -104,7 +104,12 @@ TEST(References, ImplicitIntersectionPicksTheFormulaCellsRowOrColumn) {
       {"=@A1:A10", "C20", "#VALUE!"},
       {"=@B1:D1", "C9", "8"},
       {"=@B1:D1", "E9", "#VALUE!"},
-      {"=@A1:B2", "A1", "#VALUE!"},
+      // A two-dimensional area: the cell in both the formula's row and column.
+      {"=@A1:B2", "A2", "200"},
+      {"=@A1:B2", "B1", "7"},
+      {"=@A1:B2", "C1", "#VALUE!"},
+      {"=@A1:B2", "A3", "#VALUE!"},
+      {"=@A1:B2", "C3", "#VALUE!"},
       {"=@A3", "Z9", "300"},
       {"=@{4,5;6,7}", "A1", "4"},
       {"=@(A1,A2)", "A1", "#VALUE!"},

@@ -24,7 +24,9 @@ Value aggregate(Args args, FunctionContext& context, Reduce reduce) {
 Value count_records(Args args, FunctionContext& context, bool any_value) {
   auto selection = database_query(args, context);
   if (!selection) return finish_result(selection.error());
-  if (!selection.value().field) return Value::number(static_cast<double>(selection.value().records.size()));
+  if (!selection.value().field)
+    return Value::number(
+        static_cast<double>(selection.value().records.size() + selection.value().blank_records_beyond));
   double count = 0;
   for (uint64_t record : selection.value().records) {
     const Value& v = selection.value().cell(record, *selection.value().field);

@@ -1,5 +1,6 @@
 #include "functions/database/database_query.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -119,10 +120,26 @@ core::CellResult<DatabaseSelection> database_query(Args args, FunctionContext& c
         condition.target = find_database_field(db, core::number_to_text(header.as_number()));
       } else if (header.is_text()) {
         condition.target = find_database_field(db, header.as_text());
+      } else if (header.is_bool()) {
+        condition.target = find_database_field(db, header.as_bool() ? "TRUE" : "FALSE");
       }
       conditions.push_back(std::move(condition));
     }
     rows.push_back(std::move(conditions));
+  }
+
+  // A blank record meets a row whose conditions all test a field and all
+  // accept a blank; a computed condition is not decided for records that
+  // were never read.
+  const uint64_t written_rows = written_extent(args[0]).rows;
+  if (written_rows > db.rows) {
+    const auto blank_meets = [](const std::vector<CriteriaCondition>& conditions) {
+      return std::all_of(conditions.begin(), conditions.end(), [](const CriteriaCondition& condition) {
+        return condition.target && criterion_matches(condition.criterion, Value());
+      });
+    };
+    if (rows.empty() || std::any_of(rows.begin(), rows.end(), blank_meets))
+      selection.blank_records_beyond = written_rows - db.rows;
   }
 
   for (uint64_t record = 1; record < db.rows; ++record) {

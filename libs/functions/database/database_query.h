@@ -28,6 +28,9 @@ class DatabaseSelection {
  public:
   std::optional<size_t> field;
   std::vector<uint64_t> records;  // row numbers, the first record is 1
+  // Records of a whole-column database below the rows its sheet uses: all
+  // blank, and selected together when a blank record meets the criteria.
+  uint64_t blank_records_beyond = 0;
 
   const core::Array& database() const { return value_.is_array() ? value_.as_array() : single_; }
   const core::Value& cell(uint64_t record, size_t col) const;

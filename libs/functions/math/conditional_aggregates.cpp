@@ -60,14 +60,25 @@ const RangeView* read_as_it_goes(const FunctionArg& arg) {
   return arg.view != nullptr && arg.view->reads_as_it_goes() ? arg.view : nullptr;
 }
 
+// An error given where a range belongs (a deleted reference) is the result:
+// read as a range of one cell it would only meet or fail the criterion, and
+// the lost range would go unnoticed.
+std::optional<CellError> range_error(const FunctionArg& arg) {
+  if (arg.view == nullptr && !arg.from_reference && arg.value.is_error()) return arg.value.as_error();
+  return std::nullopt;
+}
+
 // SUMIF and AVERAGEIF: the criteria range selects cells; the values come
 // from the same positions of the value range (argument 2 when given), which
 // is never resized: matches outside it contribute nothing.
 std::optional<CellError> criteria_numbers(Args args, Selection& selection) {
   if (args.size() < 2) return CellError::Value;
+  const bool separate = args.size() == 3 && arg_given(args, 2);
+  if (auto error = range_error(args[0])) return error;
+  if (separate)
+    if (auto error = range_error(args[2])) return error;
   auto criterion = criterion_from_value_strict(args[1].value);
   if (!criterion) return criterion.error();
-  const bool separate = args.size() == 3 && arg_given(args, 2);
   const RangeView* lazy = separate ? read_as_it_goes(args[2]) : nullptr;
   static const core::Value kNoValues;
   const ArgArray values(separate && lazy == nullptr ? whole_value(args[2]) : kNoValues);
@@ -81,6 +92,7 @@ std::optional<CellError> criteria_numbers(Args args, Selection& selection) {
 
   // A criteria range in place is walked by its values; its blanks only when
   // the criterion selects blanks and their values come from elsewhere.
+  const bool blanks_select = separate && criterion_matches(*criterion, core::Value());
   if (const RangeView* view = args[0].view) {
     std::optional<CellError> error;
     const auto select = [&](uint64_t r, uint64_t c, const core::Value& cell) {
@@ -88,66 +100,112 @@ std::optional<CellError> criteria_numbers(Args args, Selection& selection) {
       error = separate ? take_value(r, c) : take(cell, selection);
       return !error;
     };
-    if (separate && criterion_matches(*criterion, core::Value()))
+    if (blanks_select)
       visit_every_cell(*view, select);
     else
       view->visit_values(select);
-    return error;
-  }
-
-  ArgArray range(args[0].value);
-  const uint64_t rows = range.rows(), cols = range.cols();
-  std::span<const core::Value> cells = range.values();
-  for (uint64_t r = 0; r < rows; ++r) {
-    for (uint64_t c = 0; c < cols; ++c) {
-      const core::Value& cell = cells[r * cols + c];
-      if (!criterion_matches(*criterion, cell)) continue;
-      if (auto error = separate ? take_value(r, c) : take(cell, selection)) return error;
+    if (error) return error;
+  } else {
+    ArgArray range(args[0].value);
+    const uint64_t rows = range.rows(), cols = range.cols();
+    std::span<const core::Value> cells = range.values();
+    for (uint64_t r = 0; r < rows; ++r) {
+      for (uint64_t c = 0; c < cols; ++c) {
+        const core::Value& cell = cells[r * cols + c];
+        if (!criterion_matches(*criterion, cell)) continue;
+        if (auto error = separate ? take_value(r, c) : take(cell, selection)) return error;
+      }
     }
+  }
+  if (!blanks_select) return std::nullopt;
+  // The blanks of a criteria range read only as far as its sheet is used
+  // select the value cells beside them, which another sheet may hold.
+  const ArgExtent read = read_extent(args[0]), written = written_extent(args[0]);
+  const uint64_t rows = std::min(written.rows, value_rows), cols = std::min(written.cols, value_cols);
+  for (uint64_t r = 0; r < rows; ++r) {
+    for (uint64_t c = r < read.rows ? read.cols : 0; c < cols; ++c)
+      if (auto error = take_value(r, c)) return error;
   }
   return std::nullopt;
 }
 
-// The rows and columns of a whole argument.
-std::pair<uint64_t, uint64_t> arg_shape(const FunctionArg& arg) {
-  if (arg.view != nullptr) return {arg.view->rows(), arg.view->cols()};
-  const ArgArray array(arg.value);
-  return {array.rows(), array.cols()};
+// Settles mask positions whose cells are blank: with `first` each takes the
+// criterion's answer for a blank, else a blank that fails clears its byte.
+void narrow_blanks(std::span<uint8_t> positions, uint8_t blank, bool first) {
+  if (first || blank == 0) std::fill(positions.begin(), positions.end(), blank);
 }
 
-// criterion_narrow over a range read in place: blank positions take the
-// criterion's answer for a blank, the others are tested one by one.
-void narrow_view(const Criterion& criterion, const RangeView& view, std::span<uint8_t> mask, bool first) {
+// criterion_narrow over a range read in place, for a mask of `mask_cols`
+// columns: positions where nothing is stored, inside the view or beyond it,
+// take the criterion's answer for a blank; the others are tested one by one.
+void narrow_view(const Criterion& criterion, const RangeView& view, std::span<uint8_t> mask,
+                 uint64_t mask_cols, bool first) {
+  if (mask.empty()) return;
   const uint8_t blank = criterion_matches(criterion, core::Value()) ? 1 : 0;
   if (first) std::fill(mask.begin(), mask.end(), blank);
   uint64_t next = 0;  // positions before it are settled
   const auto settle_blanks = [&](uint64_t end) {
     if (!first && blank == 0 && next < end) std::fill(mask.begin() + next, mask.begin() + end, 0);
   };
-  const uint64_t cols = view.cols();
-  view.visit_values([&](uint64_t r, uint64_t c, const core::Value& v) {
-    const uint64_t at = r * cols + c;
-    if (at >= mask.size()) return false;
-    settle_blanks(at);
-    next = at + 1;
-    if (first || mask[at] != 0) mask[at] = criterion_matches(criterion, v) ? 1 : 0;
-    return true;
-  });
+  const uint64_t mask_rows = mask.size() / mask_cols;
+  const uint64_t rows = std::min(view.rows(), mask_rows), cols = std::min(view.cols(), mask_cols);
+  if (rows != 0 && cols != 0) {
+    view.visit_part(0, 0, rows - 1, cols - 1, [&](uint64_t r, uint64_t c, const core::Value& v) {
+      const uint64_t at = r * mask_cols + c;
+      settle_blanks(at);
+      next = at + 1;
+      if (first || mask[at] != 0) mask[at] = criterion_matches(criterion, v) ? 1 : 0;
+      return true;
+    });
+  }
   settle_blanks(mask.size());
 }
 
-// The selection mask of the (criteria range, criteria) pairs from argument
-// `first` on, for a value range of rows by cols: one byte per cell, cleared
-// by the first pair that rejects the cell. Later pairs test only the cells
-// still selected.
-std::optional<CellError> criteria_mask(Args args, size_t first, uint64_t rows, uint64_t cols,
-                                       std::vector<uint8_t>& mask) {
-  size_t remaining = args.size() > first ? args.size() - first : 0;
+// criterion_narrow over an array for a mask of `mask_cols` columns; the
+// positions beyond the array are blank.
+void narrow_array(const Criterion& criterion, const ArgArray& array, std::span<uint8_t> mask,
+                  uint64_t mask_cols, bool first) {
+  if (mask.empty()) return;
+  const uint64_t mask_rows = mask.size() / mask_cols;
+  if (array.rows() == mask_rows && array.cols() == mask_cols) {
+    criterion_narrow(criterion, array.values(), mask, first);
+    return;
+  }
+  const uint8_t blank = criterion_matches(criterion, core::Value()) ? 1 : 0;
+  const uint64_t cols = std::min(array.cols(), mask_cols);
+  for (uint64_t r = 0; r < mask_rows; ++r) {
+    const std::span<uint8_t> row = mask.subspan(r * mask_cols, mask_cols);
+    if (r >= array.rows()) {
+      narrow_blanks(row, blank, first);
+      continue;
+    }
+    criterion_narrow(criterion, array.values().subspan(r * array.cols(), cols), row.first(cols), first);
+    narrow_blanks(row.subspan(cols), blank, first);
+  }
+}
+
+// The (criteria range, criteria) pairs from argument `first` on, each of
+// whose ranges must have the extent `written`.
+struct CriteriaPairs {
+  size_t first;
+  ArgExtent written;
+};
+
+// The selection mask of the pairs over the positions of `box` (the part of
+// the ranges read; every cell beyond it is blank): one byte per position,
+// cleared by the first pair that rejects the cell. Later pairs test only
+// the cells still selected. `blanks_selected`, when given, tells whether a
+// position blank in every range is selected.
+std::optional<CellError> criteria_mask(Args args, CriteriaPairs pairs, ArgExtent box,
+                                       std::vector<uint8_t>& mask, bool* blanks_selected = nullptr) {
+  size_t remaining = args.size() > pairs.first ? args.size() - pairs.first : 0;
   if (remaining == 0 || remaining % 2 != 0) return CellError::Value;
   const bool single_pair = remaining == 2;
-  mask.assign(rows * cols, 1);
-  for (size_t i = first; i < args.size(); i += 2) {
-    if (arg_shape(args[i]) != std::pair(rows, cols)) return CellError::Value;
+  mask.assign(box.cells(), 1);
+  if (blanks_selected != nullptr) *blanks_selected = true;
+  for (size_t i = pairs.first; i < args.size(); i += 2) {
+    if (auto error = range_error(args[i])) return error;
+    if (written_extent(args[i]) != pairs.written) return CellError::Value;
     // One pair refuses an over-long criterion text; several pairs cut it.
     Criterion criterion;
     if (single_pair) {
@@ -157,10 +215,11 @@ std::optional<CellError> criteria_mask(Args args, size_t first, uint64_t rows, u
     } else {
       criterion = criterion_from_value(args[i + 1].value);
     }
+    if (blanks_selected != nullptr && !criterion_matches(criterion, core::Value())) *blanks_selected = false;
     if (args[i].view != nullptr)
-      narrow_view(criterion, *args[i].view, mask, i == first);
+      narrow_view(criterion, *args[i].view, mask, box.cols, i == pairs.first);
     else
-      criterion_narrow(criterion, ArgArray(args[i].value).values(), mask, i == first);
+      narrow_array(criterion, ArgArray(args[i].value), mask, box.cols, i == pairs.first);
   }
   return std::nullopt;
 }
@@ -169,9 +228,12 @@ std::optional<CellError> criteria_mask(Args args, size_t first, uint64_t rows, u
 // pairs from argument 1 select them.
 std::optional<CellError> masked_numbers(Args args, Selection& selection) {
   if (args.empty()) return CellError::Value;
-  const auto [rows, cols] = arg_shape(args[0]);
+  if (auto error = range_error(args[0])) return error;
+  // Value cells beyond the part read are blank and add nothing.
+  const ArgExtent box = read_extent(args[0]);
+  const uint64_t cols = box.cols;
   std::vector<uint8_t> mask;
-  if (auto error = criteria_mask(args, 1, rows, cols, mask)) return error;
+  if (auto error = criteria_mask(args, {1, written_extent(args[0])}, box, mask)) return error;
   if (const RangeView* lazy = read_as_it_goes(args[0])) {
     for (uint64_t at = 0; at < mask.size(); ++at) {
       if (mask[at] == 0) continue;
@@ -285,31 +347,46 @@ core::Value function_minifs(Args args, FunctionContext& ctx) {
 core::Value function_countif(Args args, FunctionContext& ctx) {
   return memoised_call(ctx, kCountif, args, [&]() -> core::Value {
     if (args.size() < 2) return finish_result(CellError::Value);
+    if (auto error = range_error(args[0])) return finish_result(*error);
     auto criterion = criterion_from_value_strict(args[1].value);
     if (!criterion) return finish_result(criterion.error());
+    // The blanks beyond the part read, never stored, are counted at once.
+    const uint64_t blanks_left_out = written_extent(args[0]).cells() - read_extent(args[0]).cells();
+    const bool blanks_match = criterion_matches(*criterion, core::Value());
+    uint64_t count = blanks_match ? blanks_left_out : 0;
     if (const RangeView* view = args[0].view) {
       // Stored cells one by one; the blanks all at once.
-      uint64_t count = 0, stored = 0;
+      uint64_t stored = 0;
       view->visit_values([&](uint64_t, uint64_t, const core::Value& v) {
         ++stored;
         count += criterion_matches(*criterion, v) ? 1 : 0;
         return true;
       });
-      if (criterion_matches(*criterion, core::Value())) count += view->size() - stored;
+      if (blanks_match) count += view->size() - stored;
       return finish_number(double(count));
     }
     ArgArray range(args[0].value);
-    return finish_number(double(criterion_count(*criterion, range.values())));
+    return finish_number(double(count + criterion_count(*criterion, range.values())));
   });
 }
 
 core::Value function_countifs(Args args, FunctionContext& ctx) {
   return memoised_call(ctx, kCountifs, args, [&]() -> core::Value {
     if (args.empty()) return finish_result(CellError::Value);
-    const auto [rows, cols] = arg_shape(args[0]);
+    // The mask covers the parts of the ranges read; the positions beyond,
+    // blank in every range, are counted at once.
+    ArgExtent box{0, 0};
+    for (size_t i = 0; i < args.size(); i += 2) {
+      const ArgExtent read = read_extent(args[i]);
+      box = {std::max(box.rows, read.rows), std::max(box.cols, read.cols)};
+    }
+    const ArgExtent written = written_extent(args[0]);
+    box = {std::min(box.rows, written.rows), std::min(box.cols, written.cols)};
     std::vector<uint8_t> mask;
-    if (auto error = criteria_mask(args, 0, rows, cols, mask)) return finish_result(*error);
-    double count = 0;
+    bool blanks_selected = false;
+    if (auto error = criteria_mask(args, {0, written}, box, mask, &blanks_selected))
+      return finish_result(*error);
+    double count = blanks_selected ? double(written.cells() - box.cells()) : 0.0;
     for (uint8_t selected : mask) count += selected;
     return finish_number(count);
   });

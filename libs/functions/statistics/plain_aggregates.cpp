@@ -111,6 +111,8 @@ Value function_counta(Args args, FunctionContext&) {
 
 Value function_countblank(Args args, FunctionContext&) {
   if (args.empty()) return finish_result(CellError::Value);
+  // The cells beyond the part of the range read are blank.
+  const uint64_t left_out = written_extent(args[0]).cells() - read_extent(args[0]).cells();
   if (const RangeView* view = args[0].view) {
     // Cells never stored are blank; stored ones count when empty text.
     uint64_t stored = 0;
@@ -118,11 +120,11 @@ Value function_countblank(Args args, FunctionContext&) {
       ++stored;
       return is_blank(v);
     });
-    return Value::number(static_cast<double>(view->size() - stored + empty_texts));
+    return Value::number(static_cast<double>(left_out + view->size() - stored + empty_texts));
   }
   const Value& v = args[0].value;
   if (!v.is_array()) return Value::number(is_blank(v) ? 1 : 0);
-  uint64_t count = 0;
+  uint64_t count = left_out;
   for (const Value& element : v.as_array().data) count += is_blank(element);
   return Value::number(static_cast<double>(count));
 }

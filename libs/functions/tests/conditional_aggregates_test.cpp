@@ -226,4 +226,57 @@ TEST(ConditionalAggregates, CriteriaArraysLiftIntoOneResultPerCriterion) {
   EXPECT_EQ(averages, grid(1, 2, {num(35), err(CellError::Div0)}));
 }
 
+// An error value given where a range belongs is the result; an error cell
+// read through a reference only meets or fails the criterion.
+TEST(ConditionalAggregates, AnErrorGivenAsARangeIsTheResult) {
+  const FunctionArg ref_error = direct(err(CellError::Ref));
+  const FunctionArg na_cell = referenced(err(CellError::NA));
+  expect_cases({
+      {"COUNTIF", {ref_error, direct(num(1))}, err(CellError::Ref), ""},
+      {"COUNTIF", {ref_error, direct(err(CellError::Ref))}, err(CellError::Ref), "not counted as a match"},
+      {"SUMIF", {ref_error, criteria(">0")}, err(CellError::Ref), ""},
+      {"SUMIF", {kA, criteria(">0"), direct(err(CellError::NA))}, err(CellError::NA), "the value range"},
+      {"AVERAGEIF", {ref_error, criteria(">0"), kB}, err(CellError::Ref), ""},
+      {"COUNTIFS", {kA, criteria(">0"), ref_error, criteria("x")}, err(CellError::Ref), "a later range"},
+      {"SUMIFS", {ref_error, kA, criteria(">0")}, err(CellError::Ref), ""},
+      {"SUMIFS",
+       {kB, kA, criteria(">0"), direct(err(CellError::Div0)), criteria("x")},
+       err(CellError::Div0),
+       ""},
+      {"AVERAGEIFS", {kB, ref_error, criteria(">0")}, err(CellError::Ref), ""},
+      {"MAXIFS", {ref_error, kA, criteria(">0")}, err(CellError::Ref), ""},
+      {"MINIFS", {kB, ref_error, criteria(">0")}, err(CellError::Ref), ""},
+      {"COUNTIF", {na_cell, criteria("#N/A")}, num(1), "an error cell of a range"},
+      {"COUNTIF", {na_cell, direct(num(1))}, num(0), ""},
+      {"COUNTIFS", {na_cell, criteria("<>1")}, num(1), ""},
+  });
+}
+
+// A range read only as far as its sheet is used carries the extent it was
+// written with: the cells left out are blank.
+TEST(ConditionalAggregates, CellsLeftOutOfACutRangeAreBlank) {
+  const auto cut = [](FunctionArg arg, uint32_t rows, uint16_t cols) {
+    arg.written_rows = rows;
+    arg.written_cols = cols;
+    return arg;
+  };
+  const FunctionArg a = cut(column({txt("x"), num(1), txt("y")}), 100, 1);
+  const FunctionArg b = cut(column({num(10), num(20), num(30), num(40), num(50)}), 100, 1);
+  expect_cases({
+      {"COUNTIF", {a, criteria("<>x")}, num(99), ""},
+      {"COUNTIF", {a, criteria("")}, num(97), ""},
+      {"COUNTIF", {a, criteria("<>")}, num(3), ""},
+      {"COUNTIFS", {a, criteria(""), b, criteria(">30")}, num(2), "b read further than a"},
+      {"COUNTIFS", {b, criteria(""), a, criteria("<>y")}, num(95), ""},
+      {"COUNTIFS", {a, criteria(""), kA, criteria("")}, err(CellError::Value), "4 rows against 100"},
+      {"SUMIF", {a, criteria(""), b}, num(90), ""},
+      {"SUMIFS", {b, a, criteria("")}, num(90), ""},
+      {"AVERAGEIFS", {b, a, criteria("")}, num(45), ""},
+      {"SUMIFS", {a, b, criteria(">10")}, num(1), "b selects beyond a's cells"},
+      {"COUNTBLANK", {a}, num(97), ""},
+  });
+  const Value lifted = call("COUNTIF", {a, direct(grid(1, 2, {txt("<>x"), txt("x")}))});
+  EXPECT_EQ(lifted, grid(1, 2, {num(99), num(1)}));
+}
+
 }  // namespace conditional_aggregates_test

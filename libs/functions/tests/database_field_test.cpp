@@ -24,7 +24,9 @@ TEST(FindDatabaseField, MatchesHeaders) {
           {"2024", 1},
           {"2024.0", std::nullopt},
           {" 2024 ", 1},
-          {"TRUE", std::nullopt},
+          {"TRUE", 2},  // a logical header by its text
+          {" true ", 2},
+          {"FALSE", std::nullopt},
           {"\u00FCMSATZ", 3},
           {"1.5", 5},
           {"Region", std::nullopt},  // row 1 is data, not a header

@@ -82,6 +82,28 @@ TEST(DatabaseFunctions, FieldsByNameAndPosition) {
   });
 }
 
+// A logical header is named by its text: a criteria header TRUE or "true"
+// finds it before a later text header "true".
+TEST(DatabaseFunctions, LogicalHeadersAreNamedByTheirText) {
+  const FunctionArg db = referenced(grid(5, 3,
+                                         {
+                                             txt("Sales"), boolean(true), txt("true"),  //
+                                             num(10), txt("a"), txt("b"),               //
+                                             num(20), txt("b"), txt("a"),               //
+                                             num(40), txt("A"), txt("a"),               //
+                                             num(80), err(CellError::NA), txt("b"),     //
+                                         }));
+  expect_function_cases({
+      {"DSUM", {db, t("Sales"), criteria(2, 1, {boolean(true), txt("a")})}, num(50)},
+      {"DSUM", {db, t("Sales"), criteria(2, 1, {txt("true"), txt("a")})}, num(50)},
+      {"DSUM", {db, t("Sales"), criteria(2, 1, {txt(" TRUE "), txt("<>a")})}, num(100)},
+      {"DVAR", {db, t("Sales"), criteria(2, 1, {boolean(true), txt("a")})}, num(450)},
+      {"DSUM", {db, t("true"), criteria(1, 1, {txt("Sales")})}, num(0)},
+      {"DCOUNTA", {db, t("true"), criteria(1, 1, {txt("Sales")})}, num(4)},
+      {"DCOUNT", {db, direct(empty()), criteria(2, 1, {boolean(false), txt("a")})}, num(0)},
+  });
+}
+
 TEST(DatabaseFunctions, Aggregates) {
   const FunctionArg west = criteria(2, 1, {txt("Region"), txt("West")});
   const FunctionArg nobody = criteria(2, 1, {txt("Region"), txt("South")});

@@ -229,8 +229,9 @@ TEST(RangeViews, FunctionsReadingViewsMatchTheArrayPath) {
         if (!s.read_whole[i]) read_in_part.push_back(unkeyed_views.back().get());
         read_as_it_goes_at[i] = unkeyed_views.back().get();
         plain.push_back(referenced(array));
-        viewed.push_back(FunctionArg{Value(), true, views.back().get()});
-        read_as_they_go.push_back(FunctionArg{Value(), true, unkeyed_views.back().get()});
+        viewed.push_back(FunctionArg{.value = Value(), .from_reference = true, .view = views.back().get()});
+        read_as_they_go.push_back(
+            FunctionArg{.value = Value(), .from_reference = true, .view = unkeyed_views.back().get()});
       }
       FakeContext plain_context;
       MemoContext memo_context;
@@ -294,7 +295,8 @@ TEST(RangeViews, ValueRangesReadAsTheyGoAreReadWhereSelected) {
     for (const Value& a : c.args) {
       const bool is_values = a.is_text() && a.as_text() == "\x01V";
       plain.push_back(is_values ? referenced(values) : a.is_array() ? referenced(a) : direct(a));
-      viewed.push_back(is_values ? FunctionArg{Value(), true, &lazy} : plain.back());
+      viewed.push_back(is_values ? FunctionArg{.value = Value(), .from_reference = true, .view = &lazy}
+                                 : plain.back());
     }
     FakeContext context;
     const Value expected = functions::invoke_checked(*spec, plain, context);
@@ -315,7 +317,8 @@ TEST(RangeViews, MemoKeysViewsByTheirKey) {
   ArrayView unkeyed_three(grid(3, 1, {num(1), num(1), num(1)}), 0);
   ArrayView unkeyed_none(grid(3, 1, {num(5), num(5), num(5)}), 0);
   const auto count = [&](const functions::RangeView& view) {
-    const FunctionArg args[] = {FunctionArg{Value(), true, &view}, direct(num(1))};
+    const FunctionArg args[] = {FunctionArg{.value = Value(), .from_reference = true, .view = &view},
+                                direct(num(1))};
     return functions::invoke_checked(*countif, args, ctx).as_number();
   };
   for (int ask = 0; ask < 3; ++ask) {

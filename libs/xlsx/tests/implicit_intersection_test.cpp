@@ -78,6 +78,13 @@ const std::vector<Case>& cases() {
       {"K5", "ISREF(A1:A5)", "ISREF(A1:A5)", Value::boolean(true)},
       // A reference to one empty cell gives 0.
       {"K2", "Z9", "Z9", Value::number(0)},
+      // IF and CHOOSE hand the reference they pick to a place that takes it
+      // whole; their picking argument is still one value.
+      {"L1", "SUM(CHOOSE(2,A1:A2,A1:A3))", "SUM(CHOOSE(2,A1:A2,A1:A3))", Value::number(6)},
+      {"L2", "SUM((CHOOSE(1,A4:A5,A1)))", "SUM((CHOOSE(1,A4:A5,A1)))", Value::number(9)},
+      {"L3", "SUM(IF(TRUE,A1:A3,A4:A5))", "SUM(IF(TRUE,A1:A3,A4:A5))", Value::number(6)},
+      {"M1", "SUM(CHOOSE(A1:A5,A1:A2,A1:A3))", "SUM(CHOOSE(@A1:A5,A1:A2,A1:A3))", Value::number(3)},
+      {"L5", "ABS(CHOOSE(1,A1:A5))", "ABS(CHOOSE(1,@A1:A5))", Value::number(5)},
   };
   return table;
 }
