@@ -68,6 +68,31 @@ TEST(CheckCorpusCells, FormerMismatchesNowMatch) {
   }
 }
 
+// Numeric edge cases where the producing program and a second one agree.
+TEST(CheckCorpusCells, NumericEdgeCasesMatchTheProducer) {
+  struct Case {
+    const char* file;
+    const char* cell;
+    const char* why;
+  } cases[] = {
+      {"more/ironcalc/TRIGONOMETRIC.xlsx", "COTH_CSCH_SECH!B7", "COTH of a large argument is 1"},
+      {"more/ironcalc/TRIGONOMETRIC.xlsx", "COTH_CSCH_SECH!C7", "CSCH of a large argument is 0"},
+      {"more/ironcalc/TRIGONOMETRIC.xlsx", "COTH_CSCH_SECH!D7", "SECH of a large argument is 0"},
+      {"more/formulas/test.xlsx", "'DATE & TIME'!T12", "ISOWEEKNUM of serial 1 is the last week of 1899"},
+      {"more/ironcalc/PMT.xlsx", "Sheet1!F8", "PMT at a rate below -100%"},
+      {"more/ironcalc/PMT.xlsx", "Sheet1!G8", "PMT at a rate below -100%"},
+      {"more/ironcalc/PMT.xlsx", "Sheet1!G24", "PMT at a rate of -100%"},
+      {"more/gnumeric/linest.xls", "Wampler5!G31", "LINEST of an ill-conditioned quintic"},
+  };
+  for (const Case& c : cases) {
+    const nlohmann::json file = check_file(c.file);
+    if (file.is_null()) GTEST_SKIP() << "no corpus at " << VARNELL_CORPUS_DIR;
+    ASSERT_TRUE(file["opened"].get<bool>()) << c.file;
+    const nlohmann::json* m = find_mismatch(file, c.cell);
+    EXPECT_EQ(m, nullptr) << c.file << " " << c.cell << " (" << c.why << "): " << (m ? m->dump() : "");
+  }
+}
+
 // The aggregation written as a bare SUM reaches GROUPBY as its name.
 TEST(CheckCorpusCells, GroupByWithABareFunctionNameIsEvaluated) {
   const nlohmann::json file = check_file("phpspreadsheet/xlsx/excel-groupby-one.xlsx");

@@ -90,7 +90,9 @@ Value function_pmt(Args args, FunctionContext&) {
   auto a_read = read_five(args);
   if (!a_read) return finish_result(a_read.error());
   const auto& a = *a_read;
-  if (a.n == 0) return finish_result(CellError::Num);
+  // A rate of -100% or less per period wipes out or flips the balance each
+  // period: no payment schedule repays it, as NPER also finds.
+  if (a.n == 0 || a.r <= -1) return finish_result(CellError::Num);
   return finish_number(annuity_payment(a.r, a.n, a.a, a.b, a.t));
 }
 

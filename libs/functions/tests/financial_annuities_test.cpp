@@ -20,6 +20,11 @@ TEST(Annuities, PaymentsValuesAndPeriods) {
   expect_function_cases({
       {"PMT", numbers({0, 10, 1000}), num(-100)},
       {"PMT", numbers({0.1, 0, 1000}), kNum},
+      // At -100% or less per period no schedule exists; just above, one does.
+      {"PMT", numbers({-1, 1, -100}), kNum},
+      {"PMT", numbers({-3, 5, 100, 300, 1}), kNum},
+      {"PMT", numbers({-3, 5, 100}), kNum},
+      {"PMT", numbers({-0.5, 1, 100}), num(-50)},
       {"PMT", numbers({0.08 / 12, 10, 10000}), num(-1037.032089359164), kTol},
       {"PMT", numbers({0.08 / 12, 10, 10000, 0, 1}), num(-1030.1643271779773), kTol},
       // Any type other than 0 means payments at the beginning.
