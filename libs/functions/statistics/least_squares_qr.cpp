@@ -6,18 +6,25 @@
 namespace functions {
 namespace {
 
-// The Euclidean norm, scaled so that squares of large or tiny values neither
-// overflow nor vanish.
 using Real = LeastSquaresQr::Real;
 
-Real norm(std::span<const Real> x) {
-  Real largest = 0;
-  for (Real v : x) largest = std::max(largest, std::fabs(v));
-  if (largest == 0 || !std::isfinite(largest)) return largest;
-  Real sum = 0;
-  for (Real v : x) sum += (v / largest) * (v / largest);
-  return largest * std::sqrt(sum);
+// xᵀy over four running sums, so that the additions do not wait on each other.
+Real dot(const Real* x, const Real* y, size_t n) {
+  Real s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    s0 += x[i] * y[i];
+    s1 += x[i + 1] * y[i + 1];
+    s2 += x[i + 2] * y[i + 2];
+    s3 += x[i + 3] * y[i + 3];
+  }
+  for (; i < n; ++i) s0 += x[i] * y[i];
+  return (s0 + s1) + (s2 + s3);
 }
+
+// The Euclidean norm. Squares of doubles neither overflow nor vanish in the
+// extended exponent range, so no scaling is needed.
+Real norm(std::span<const Real> x) { return std::sqrt(dot(x.data(), x.data(), x.size())); }
 
 }  // namespace
 
@@ -38,15 +45,12 @@ LeastSquaresQr::LeastSquaresQr(std::vector<Real> columns, size_t n, size_t k,
     // the sign opposite to x[0] so that v[0] = x[0] − alpha does not cancel.
     const Real alpha = x[0] > 0 ? -remaining : remaining;
     const Real head = x[0] - alpha;
-    Real vv = head * head;
-    for (size_t i = 1; i < x.size(); ++i) vv += x[i] * x[i];
+    const Real vv = head * head + dot(x.data() + 1, x.data() + 1, x.size() - 1);
     const Real scale = 2 / vv;
     x[0] = alpha;
     for (size_t later = j + 1; later < k; ++later) {
       std::span<Real> c = column(later).subspan(p);
-      Real dot = head * c[0];
-      for (size_t i = 1; i < c.size(); ++i) dot += x[i] * c[i];
-      const Real f = scale * dot;
+      const Real f = scale * (head * c[0] + dot(x.data() + 1, c.data() + 1, c.size() - 1));
       c[0] -= f * head;
       for (size_t i = 1; i < c.size(); ++i) c[i] -= f * x[i];
     }
@@ -62,9 +66,7 @@ std::vector<Real> LeastSquaresQr::solve(std::span<const Real> y) const {
   const size_t rank = order_.size();
   for (size_t p = 0; p < rank; ++p) {
     const Real* v = qr_.data() + order_[p] * n_;
-    Real dot = head_[p] * qty[p];
-    for (size_t i = p + 1; i < n_; ++i) dot += v[i] * qty[i];
-    const Real f = scale_[p] * dot;
+    const Real f = scale_[p] * (head_[p] * qty[p] + dot(v + p + 1, qty.data() + p + 1, n_ - p - 1));
     qty[p] -= f * head_[p];
     for (size_t i = p + 1; i < n_; ++i) qty[i] -= f * v[i];
   }
