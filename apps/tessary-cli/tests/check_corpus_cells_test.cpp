@@ -83,6 +83,15 @@ TEST(CheckCorpusCells, NumericEdgeCasesMatchTheProducer) {
       {"more/ironcalc/PMT.xlsx", "Sheet1!G8", "PMT at a rate below -100%"},
       {"more/ironcalc/PMT.xlsx", "Sheet1!G24", "PMT at a rate of -100%"},
       {"more/gnumeric/linest.xls", "Wampler5!G31", "LINEST of an ill-conditioned quintic"},
+      {"more/ironcalc/GCD_LCM.xlsx", "Sheet1!E17", "GCD of a cell holding empty text"},
+      {"more/ironcalc/GCD_LCM.xlsx", "Sheet1!D24", "LCM of a cell holding a number as text"},
+      {"more/ironcalc/GCD_LCM.xlsx", "Sheet1!J26", "GCD over a range holding a padded number as text"},
+      {"more/ironcalc/GCD_LCM.xlsx", "Sheet1!L27", "GCD of an array holding a word"},
+      {"more/ironcalc/GCD_LCM.xlsx", "Sheet1!D46", "LCM of cells holding logicals"},
+      {"more/ironcalc/LCM_GCD.xlsx", "LCM_GCD!E17", "GCD of a cell holding empty text"},
+      {"more/formulas/test.xlsx", "STATISTICAL!R54", "HYPGEOM.DIST with empty arguments"},
+      {"more/formulas/test.xlsx", "STATISTICAL!W54", "HYPGEOM.DIST of an empty sample"},
+      {"more/formulas/test.xlsx", "STATISTICAL!AG54", "cumulative HYPGEOM.DIST below the smallest count"},
   };
   for (const Case& c : cases) {
     const nlohmann::json file = check_file(c.file);
