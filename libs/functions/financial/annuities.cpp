@@ -46,8 +46,11 @@ Value cumulative_payment_part(Args args, bool interest) {
   double v[6];
   CellError error{};
   if (!read_numbers(args, v, 6, {0, 0, 0, 0, 0, 0}, error)) return finish_result(error);
-  const double r = v[0], n = std::trunc(v[1]), pv = v[2];
-  const double start = std::trunc(v[3]), end = std::trunc(v[4]), type = v[5];
+  // The periods summed are the whole ones from start to end: a fractional
+  // start begins with the next period, a fractional end stops at the one
+  // before. The number of periods itself may be fractional, as in PMT.
+  const double r = v[0], n = v[1], pv = v[2];
+  const double start = std::ceil(v[3]), end = std::floor(v[4]), type = v[5];
   if (end > n || r <= 0 || n <= 0 || pv <= 0 || start < 1 || start > end || (type != 0 && type != 1) ||
       n > 1e15 || end - start > 10000000) {
     return finish_result(CellError::Num);
