@@ -106,6 +106,18 @@ TEST(CheckCorpusCells, NumericEdgeCasesMatchTheProducer) {
   }
 }
 
+// Blank values among XIRR's flows are periods without a flow. The producer
+// stops its rate search earlier (its rate leaves a residual of 1.5e-7), so
+// the two rates agree to 1e-7, not to the check's tolerance.
+TEST(CheckCorpusCells, XirrOverBlankValuesFindsTheRate) {
+  const nlohmann::json file = check_file("more/ironcalc/XIRR.xlsx");
+  if (file.is_null()) GTEST_SKIP() << "no corpus at " << VARNELL_CORPUS_DIR;
+  const nlohmann::json* m = find_mismatch(file, "Sheet1!R20");
+  if (m == nullptr) return;
+  ASSERT_TRUE((*m)["actual"].is_number()) << m->dump();
+  EXPECT_NEAR((*m)["actual"].get<double>(), (*m)["expected"].get<double>(), 1e-7) << m->dump();
+}
+
 // The aggregation written as a bare SUM reaches GROUPBY as its name.
 TEST(CheckCorpusCells, GroupByWithABareFunctionNameIsEvaluated) {
   const nlohmann::json file = check_file("phpspreadsheet/xlsx/excel-groupby-one.xlsx");
