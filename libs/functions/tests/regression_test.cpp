@@ -63,12 +63,15 @@ const std::vector<Want> kTwoVariableBlock = {
     NA,  // SS regression, SS residual
 };
 
+// Well-conditioned fits hold every statistic to 1e-12 of the exact values.
+constexpr double kExact = 1e-12;
+
 TEST(Linest, StatisticsBlockOfTwoVariables) {
   EXPECT_TRUE(matches_array(call("LINEST", {y_column(), x_columns({kX1, kX2}), flag(true), flag(true)}), 5, 3,
-                            kTwoVariableBlock));
+                            kTwoVariableBlock, kExact));
   // known_ys as a row: each row of known_xs is one variable.
   EXPECT_TRUE(matches_array(call("LINEST", {y_row(), x_rows({kX1, kX2}), flag(true), flag(true)}), 5, 3,
-                            kTwoVariableBlock));
+                            kTwoVariableBlock, kExact));
   // Without stats: the first row only.
   EXPECT_TRUE(matches_array(call("LINEST", {y_column(), x_columns({kX1, kX2})}), 1, 3,
                             {0.47155361050328228, 2.0831509846827133, -0.35339168490153173}));
@@ -93,7 +96,8 @@ TEST(Linest, ThroughTheOrigin) {
                                 563.09079754601227,
                                 0.90920245398773006,
                                 NA,
-                            }));
+                            },
+                            kExact));
 }
 
 TEST(Linest, CollinearColumnIsDropped) {
