@@ -4,13 +4,9 @@
 #include <cmath>
 
 namespace functions {
-namespace {
 
-using Real = LeastSquaresQr::Real;
-
-// xᵀy over four running sums, so that the additions do not wait on each other.
-Real dot(const Real* x, const Real* y, size_t n) {
-  Real s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+LeastSquaresQr::Real dot_product(const LeastSquaresQr::Real* x, const LeastSquaresQr::Real* y, size_t n) {
+  LeastSquaresQr::Real s0 = 0, s1 = 0, s2 = 0, s3 = 0;
   size_t i = 0;
   for (; i + 4 <= n; i += 4) {
     s0 += x[i] * y[i];
@@ -22,9 +18,26 @@ Real dot(const Real* x, const Real* y, size_t n) {
   return (s0 + s1) + (s2 + s3);
 }
 
+LeastSquaresQr::Real sum_of(const LeastSquaresQr::Real* x, size_t n) {
+  LeastSquaresQr::Real s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    s0 += x[i];
+    s1 += x[i + 1];
+    s2 += x[i + 2];
+    s3 += x[i + 3];
+  }
+  for (; i < n; ++i) s0 += x[i];
+  return (s0 + s1) + (s2 + s3);
+}
+
+namespace {
+
+using Real = LeastSquaresQr::Real;
+
 // The Euclidean norm. Squares of doubles neither overflow nor vanish in the
 // extended exponent range, so no scaling is needed.
-Real norm(std::span<const Real> x) { return std::sqrt(dot(x.data(), x.data(), x.size())); }
+Real norm(std::span<const Real> x) { return std::sqrt(dot_product(x.data(), x.data(), x.size())); }
 
 }  // namespace
 
@@ -45,12 +58,12 @@ LeastSquaresQr::LeastSquaresQr(std::vector<Real> columns, size_t n, size_t k,
     // the sign opposite to x[0] so that v[0] = x[0] − alpha does not cancel.
     const Real alpha = x[0] > 0 ? -remaining : remaining;
     const Real head = x[0] - alpha;
-    const Real vv = head * head + dot(x.data() + 1, x.data() + 1, x.size() - 1);
+    const Real vv = head * head + dot_product(x.data() + 1, x.data() + 1, x.size() - 1);
     const Real scale = 2 / vv;
     x[0] = alpha;
     for (size_t later = j + 1; later < k; ++later) {
       std::span<Real> c = column(later).subspan(p);
-      const Real f = scale * (head * c[0] + dot(x.data() + 1, c.data() + 1, c.size() - 1));
+      const Real f = scale * (head * c[0] + dot_product(x.data() + 1, c.data() + 1, c.size() - 1));
       c[0] -= f * head;
       for (size_t i = 1; i < c.size(); ++i) c[i] -= f * x[i];
     }
@@ -66,7 +79,7 @@ std::vector<Real> LeastSquaresQr::solve(std::span<const Real> y) const {
   const size_t rank = order_.size();
   for (size_t p = 0; p < rank; ++p) {
     const Real* v = qr_.data() + order_[p] * n_;
-    const Real f = scale_[p] * (head_[p] * qty[p] + dot(v + p + 1, qty.data() + p + 1, n_ - p - 1));
+    const Real f = scale_[p] * (head_[p] * qty[p] + dot_product(v + p + 1, qty.data() + p + 1, n_ - p - 1));
     qty[p] -= f * head_[p];
     for (size_t i = p + 1; i < n_; ++i) qty[i] -= f * v[i];
   }

@@ -58,4 +58,9 @@ class LeastSquaresQr {
   std::vector<size_t> position_;  // column → pivot p, or kDropped
 };
 
+// Σ x[i] y[i] and Σ x[i] in extended precision, over four running sums so
+// that the additions do not wait on each other.
+LeastSquaresQr::Real dot_product(const LeastSquaresQr::Real* x, const LeastSquaresQr::Real* y, size_t n);
+LeastSquaresQr::Real sum_of(const LeastSquaresQr::Real* x, size_t n);
+
 }  // namespace functions

@@ -127,30 +127,27 @@ struct CentredDesign {
 
 CentredDesign centred_design(std::span<const double> ys, std::span<const double> xs, size_t k, bool constant) {
   const size_t n = ys.size();
-  auto x_at = [&](size_t i, size_t j) { return static_cast<Real>(xs[i * k + j]); };
+  const Real count = static_cast<Real>(n);
   CentredDesign design;
-  design.x_mean.assign(k, 0.0);
-  if (constant) {
-    for (size_t i = 0; i < n; ++i) {
-      for (size_t j = 0; j < k; ++j) design.x_mean[j] += x_at(i, j);
-      design.y_mean += ys[i];
-    }
-    for (Real& m : design.x_mean) m /= static_cast<Real>(n);
-    design.y_mean /= static_cast<Real>(n);
-  }
   design.columns.resize(n * k);
-  design.raw_norms.assign(k, 0.0);
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = 0; j < k; ++j) design.columns[j * n + i] = xs[i * k + j];
+  }
+  design.y.assign(ys.begin(), ys.end());
+  design.x_mean.assign(k, 0.0);
+  design.raw_norms.resize(k);
   for (size_t j = 0; j < k; ++j) {
     Real* column = design.columns.data() + j * n;
-    Real squares = 0;
-    for (size_t i = 0; i < n; ++i) {
-      column[i] = x_at(i, j) - design.x_mean[j];
-      squares += x_at(i, j) * x_at(i, j);
-    }
-    design.raw_norms[j] = static_cast<double>(std::sqrt(squares));
+    design.raw_norms[j] = static_cast<double>(std::sqrt(dot_product(column, column, n)));
+    if (!constant) continue;
+    const Real mean = sum_of(column, n) / count;
+    for (size_t i = 0; i < n; ++i) column[i] -= mean;
+    design.x_mean[j] = mean;
   }
-  design.y.resize(n);
-  for (size_t i = 0; i < n; ++i) design.y[i] = ys[i] - design.y_mean;
+  if (constant) {
+    design.y_mean = sum_of(design.y.data(), n) / count;
+    for (Real& y : design.y) y -= design.y_mean;
+  }
   return design;
 }
 
