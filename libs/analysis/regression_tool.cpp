@@ -28,82 +28,42 @@ struct RegressionFit {
   double df_reg = 0, df_res = 0, df_total = 0;
 };
 
-// Gauss–Jordan with row exchanges on [A | I]; none when a pivot vanishes,
-// which means the X variables are collinear.
-std::optional<std::vector<double>> invert_normal_matrix(std::vector<double> a, size_t k) {
-  double largest = 0;
-  for (size_t j = 0; j < k; ++j) largest = std::max(largest, std::fabs(a[j * k + j]));
-  const double tolerance = 1e-12 * std::max(largest, 2.2250738585072014e-308);
-  std::vector<double> inv(k * k, 0.0);
-  for (size_t j = 0; j < k; ++j) inv[j * k + j] = 1;
-  for (size_t c = 0; c < k; ++c) {
-    size_t best = c;
-    for (size_t r = c; r < k; ++r)
-      if (std::fabs(a[r * k + c]) >= std::fabs(a[best * k + c])) best = r;
-    const double pivot = a[best * k + c];
-    if (std::isnan(pivot) || !(std::fabs(pivot) > tolerance)) return std::nullopt;
-    if (best != c) {
-      std::swap_ranges(a.begin() + std::ptrdiff_t(best * k), a.begin() + std::ptrdiff_t(best * k + k),
-                       a.begin() + std::ptrdiff_t(c * k));
-      std::swap_ranges(inv.begin() + std::ptrdiff_t(best * k), inv.begin() + std::ptrdiff_t(best * k + k),
-                       inv.begin() + std::ptrdiff_t(c * k));
-    }
-    for (size_t l = 0; l < k; ++l) {
-      a[c * k + l] /= pivot;
-      inv[c * k + l] /= pivot;
-    }
-    for (size_t r = 0; r < k; ++r) {
-      const double f = a[r * k + c];
-      if (r == c || f == 0) continue;
-      for (size_t l = 0; l < k; ++l) {
-        a[r * k + l] -= f * a[c * k + l];
-        inv[r * k + l] -= f * inv[c * k + l];
-      }
-    }
-  }
-  return inv;
-}
-
+// The worksheet fit, with the report's conventions: the intercept first, and
+// none when an X variable is collinear with the others (the tool reports
+// that instead of dropping it).
 std::optional<RegressionFit> fit_regression(std::span<const double> y, std::span<const double> xs, size_t k,
                                             bool constant) {
   const size_t n = y.size();
   const double count = double(n);
-  functions::NormalEquations eq = functions::centred_normal_equations(y, xs, k, constant);
-  const std::optional<std::vector<double>> inv = invert_normal_matrix(std::move(eq.a), k);
-  if (!inv) return std::nullopt;
+  const core::CellResult<functions::LinearFit> fitted = functions::fit_linear_model(y, xs, k, constant);
+  if (!fitted) return std::nullopt;
+  const functions::LinearFit& linear = *fitted;
+  if (linear.kept < k) return std::nullopt;
 
   RegressionFit fit;
   fit.coefficients.assign(k + 1, 0.0);
-  double b0 = eq.y_mean;
-  for (size_t j = 0; j < k; ++j) {
-    double b = 0;
-    for (size_t l = 0; l < k; ++l) b += (*inv)[j * k + l] * eq.g[l];
-    fit.coefficients[j + 1] = b;
-    b0 -= b * eq.x_mean[j];
+  fit.coefficients[0] = linear.intercept;
+  for (size_t j = 0; j < k; ++j) fit.coefficients[j + 1] = linear.coefficients[j];
+  double y_mean = 0;
+  if (constant) {
+    for (double v : y) y_mean += v;
+    y_mean /= count;
   }
-  fit.coefficients[0] = constant ? b0 : 0;
-
   fit.predicted.resize(n);
   for (size_t i = 0; i < n; ++i) {
     double p = fit.coefficients[0];
     for (size_t j = 0; j < k; ++j) p += fit.coefficients[j + 1] * xs[i * k + j];
     fit.predicted[i] = p;
     fit.sse += (y[i] - p) * (y[i] - p);
-    fit.ssr += (p - eq.y_mean) * (p - eq.y_mean);
+    fit.ssr += (p - y_mean) * (p - y_mean);
   }
   fit.df_reg = double(k);
-  fit.df_res = constant ? count - double(k) - 1 : count - double(k);
+  fit.df_res = linear.df;
   fit.df_total = constant ? count - 1 : count;
-  const double mse = fit.sse / fit.df_res;
 
   fit.std_errors.assign(k + 1, kNaN);
-  for (size_t j = 0; j < k; ++j) fit.std_errors[j + 1] = std::sqrt((*inv)[j * k + j] * mse);
-  if (constant) {
-    double spread = 0;
-    for (size_t l = 0; l < k; ++l)
-      for (size_t m = 0; m < k; ++m) spread += eq.x_mean[l] * (*inv)[l * k + m] * eq.x_mean[m];
-    fit.std_errors[0] = std::sqrt((1 / count + spread) * mse);
-  }
+  for (size_t j = 0; j < k; ++j) fit.std_errors[j + 1] = linear.std_errors[j];
+  if (constant) fit.std_errors[0] = linear.intercept_se;
   return fit;
 }
 
@@ -114,7 +74,7 @@ ToolOutcome<std::vector<double>> column_numbers(const model::Workbook* wb, const
   if (!series) return series.error();
   std::vector<double> out;
   for (const InputSeries& s : *series) names.push_back(s.name);
-  // Observation by observation, the layout the normal equations read.
+  // Observation by observation, the layout the fit reads.
   const size_t k = series->size();
   const size_t n = k ? series->front().values.size() : 0;
   out.resize(n * k);

@@ -69,9 +69,10 @@ TEST(CheckCorpusCells, FormerMismatchesNowMatch) {
   }
 }
 
-// Reproducers of criteria functions and implicit intersection: each cell
-// gives the value its producer cached.
-TEST(CheckCorpusCells, CriteriaAndIntersectionReproducersMatch) {
+// Reproducers from other programs' workbooks (criteria functions, implicit
+// intersection, numeric edge cases where the producer and a second program
+// agree): each cell gives the value its producer cached.
+TEST(CheckCorpusCells, ReproducerCellsMatchTheProducer) {
   struct Case {
     const char* file;
     const char* cell;
@@ -95,6 +96,27 @@ TEST(CheckCorpusCells, CriteriaAndIntersectionReproducersMatch) {
       {"more/npoi/61116.xls", "sample1!C3", "@ of a name over a two-dimensional area"},
       {"more/datareader/Test_Issue_11642_ValuesNotLoaded.xls", "'Dalimex do wys\u0142ania'!A13",
        "@ of a two-dimensional area on another sheet"},
+      {"more/ironcalc/TRIGONOMETRIC.xlsx", "COTH_CSCH_SECH!B7", "COTH of a large argument is 1"},
+      {"more/ironcalc/TRIGONOMETRIC.xlsx", "COTH_CSCH_SECH!C7", "CSCH of a large argument is 0"},
+      {"more/ironcalc/TRIGONOMETRIC.xlsx", "COTH_CSCH_SECH!D7", "SECH of a large argument is 0"},
+      {"more/formulas/test.xlsx", "'DATE & TIME'!T12", "ISOWEEKNUM of serial 1 is the last week of 1899"},
+      {"more/ironcalc/PMT.xlsx", "Sheet1!F8", "PMT at a rate below -100%"},
+      {"more/ironcalc/PMT.xlsx", "Sheet1!G8", "PMT at a rate below -100%"},
+      {"more/ironcalc/PMT.xlsx", "Sheet1!G24", "PMT at a rate of -100%"},
+      {"more/gnumeric/linest.xls", "Wampler5!G31", "LINEST of an ill-conditioned quintic"},
+      {"more/ironcalc/GCD_LCM.xlsx", "Sheet1!E17", "GCD of a cell holding empty text"},
+      {"more/ironcalc/GCD_LCM.xlsx", "Sheet1!D24", "LCM of a cell holding a number as text"},
+      {"more/ironcalc/GCD_LCM.xlsx", "Sheet1!J26", "GCD over a range holding a padded number as text"},
+      {"more/ironcalc/GCD_LCM.xlsx", "Sheet1!L27", "GCD of an array holding a word"},
+      {"more/ironcalc/GCD_LCM.xlsx", "Sheet1!D46", "LCM of cells holding logicals"},
+      {"more/ironcalc/LCM_GCD.xlsx", "LCM_GCD!E17", "GCD of a cell holding empty text"},
+      {"more/ironcalc/CUMPRINC_CUMIPMT.xlsx", "Sheet1!H6", "CUMPRINC from and to fractional periods"},
+      {"more/ironcalc/CUMPRINC_CUMIPMT.xlsx", "Sheet1!G15", "CUMIPMT over a fractional number of periods"},
+      {"more/ironcalc/CUMPRINC_CUMIPMT.xlsx", "Sheet1!H18", "CUMPRINC with no whole period from start to end"},
+      {"more/formulas/test.xlsx", "FINANCIAL!R13", "CUMIPMT over 5.5 periods"},
+      {"more/formulas/test.xlsx", "STATISTICAL!R54", "HYPGEOM.DIST with empty arguments"},
+      {"more/formulas/test.xlsx", "STATISTICAL!W54", "HYPGEOM.DIST of an empty sample"},
+      {"more/formulas/test.xlsx", "STATISTICAL!AG54", "cumulative HYPGEOM.DIST below the smallest count"},
   };
   std::map<std::string, nlohmann::json> reports;  // one check per file
   for (const Case& c : cases) {
@@ -107,6 +129,18 @@ TEST(CheckCorpusCells, CriteriaAndIntersectionReproducersMatch) {
     const nlohmann::json* m = find_mismatch(file, c.cell);
     EXPECT_EQ(m, nullptr) << c.file << " " << c.cell << " (" << c.why << "): " << (m ? m->dump() : "");
   }
+}
+
+// Blank values among XIRR's flows are periods without a flow. The producer
+// stops its rate search earlier (its rate leaves a residual of 1.5e-7), so
+// the two rates agree to 1e-7, not to the check's tolerance.
+TEST(CheckCorpusCells, XirrOverBlankValuesFindsTheRate) {
+  const nlohmann::json file = check_file("more/ironcalc/XIRR.xlsx");
+  if (file.is_null()) GTEST_SKIP() << "no corpus at " << VARNELL_CORPUS_DIR;
+  const nlohmann::json* m = find_mismatch(file, "Sheet1!R20");
+  if (m == nullptr) return;
+  ASSERT_TRUE((*m)["actual"].is_number()) << m->dump();
+  EXPECT_NEAR((*m)["actual"].get<double>(), (*m)["expected"].get<double>(), 1e-7) << m->dump();
 }
 
 // The aggregation written as a bare SUM reaches GROUPBY as its name.

@@ -169,3 +169,25 @@ TEST(AnalysisRegression, RefusalsInOrder) {
   }
   EXPECT_TRUE(analysis::analysis_regression(&wb, {{"y", "A1:A2"}, {"x", "B1:B2"}, {"constantZero", true}}));
 }
+
+// The exact quintic y = 1 + x + … + x⁵ at x = 0 … 20: its powers are nearly
+// collinear, and every coefficient (and the intercept) is 1.
+TEST(AnalysisRegression, IllConditionedPolynomialKeepsItsDigits) {
+  model::Workbook wb = book();
+  std::vector<double> y;
+  std::vector<std::vector<double>> powers(5);
+  for (int x = 0; x <= 20; ++x) {
+    double sum = 1, p = 1;
+    for (auto& column : powers) {
+      p *= x;
+      column.push_back(p);
+      sum += p;
+    }
+    y.push_back(sum);
+  }
+  put_column(wb, "A1", y);
+  for (size_t j = 0; j < powers.size(); ++j) put_column(wb, std::string(1, char('B' + j)) + "1", powers[j]);
+  auto r = analysis::analysis_regression(&wb, {{"inputY", "A1:A21"}, {"inputX", "B1:F21"}});
+  ASSERT_TRUE(r) << r.error().message;
+  for (uint32_t row = 16; row <= 21; ++row) EXPECT_NEAR(num_at(*r, row, 1), 1.0, 1e-9) << "coefficient row " << row;
+}

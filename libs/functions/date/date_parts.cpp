@@ -52,13 +52,17 @@ core::CellResult<double> iso_week(int64_t day, bool date1904) {
   int d = weekday_of(day, date1904);
   int64_t iso = d == 0 ? 7 : d;
   int64_t thursday = day - iso + 4;
-  int64_t year = 1900;
-  if (thursday > 0) {
-    auto parts = day_parts(date1904, thursday);
-    if (!parts) return parts.error();
-    year = parts.value().year;
+  if (thursday <= 0) {
+    // The week's Thursday falls in 1899, which has no serials: the week is
+    // one of that year's, counted from its 1 January, 365 days before serial 1.
+    // The 1904 system has no serial for 1 January 1900 either.
+    if (date1904) return CellError::Num;
+    constexpr int64_t kJanuary1899 = 1 - 365;
+    return std::floor(static_cast<double>(thursday - kJanuary1899) / 7) + 1;
   }
-  auto jan1 = date_serial(date1904, year, 1, 1);
+  auto parts = day_parts(date1904, thursday);
+  if (!parts) return parts.error();
+  auto jan1 = date_serial(date1904, parts.value().year, 1, 1);
   if (!jan1) return CellError::Num;
   return std::floor((static_cast<double>(thursday) - *jan1) / 7) + 1;
 }

@@ -46,8 +46,11 @@ Value cumulative_payment_part(Args args, bool interest) {
   double v[6];
   CellError error{};
   if (!read_numbers(args, v, 6, {0, 0, 0, 0, 0, 0}, error)) return finish_result(error);
-  const double r = v[0], n = std::trunc(v[1]), pv = v[2];
-  const double start = std::trunc(v[3]), end = std::trunc(v[4]), type = v[5];
+  // The periods summed are the whole ones from start to end: a fractional
+  // start begins with the next period, a fractional end stops at the one
+  // before. The number of periods itself may be fractional, as in PMT.
+  const double r = v[0], n = v[1], pv = v[2];
+  const double start = std::ceil(v[3]), end = std::floor(v[4]), type = v[5];
   if (end > n || r <= 0 || n <= 0 || pv <= 0 || start < 1 || start > end || (type != 0 && type != 1) ||
       n > 1e15 || end - start > 10000000) {
     return finish_result(CellError::Num);
@@ -90,7 +93,9 @@ Value function_pmt(Args args, FunctionContext&) {
   auto a_read = read_five(args);
   if (!a_read) return finish_result(a_read.error());
   const auto& a = *a_read;
-  if (a.n == 0) return finish_result(CellError::Num);
+  // A rate of -100% or less per period wipes out or flips the balance each
+  // period: no payment schedule repays it, as NPER also finds.
+  if (a.n == 0 || a.r <= -1) return finish_result(CellError::Num);
   return finish_number(annuity_payment(a.r, a.n, a.a, a.b, a.t));
 }
 

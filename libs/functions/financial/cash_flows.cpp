@@ -19,7 +19,11 @@ struct DatedFlows {
   std::vector<double> years;
 };
 
-core::CellResult<DatedFlows> read_dated_cash_flows(const Value& values_arg, const Value& dates_arg) {
+// What a blank among the values means.
+enum class BlankValue { Refused, Zero };
+
+core::CellResult<DatedFlows> read_dated_cash_flows(const Value& values_arg, const Value& dates_arg,
+                                                   BlankValue blank) {
   const ArgArray values(values_arg), dates(dates_arg);
   const auto vs = values.values();
   const auto ds = dates.values();
@@ -32,8 +36,13 @@ core::CellResult<DatedFlows> read_dated_cash_flows(const Value& values_arg, cons
   for (size_t i = 0; i < vs.size(); ++i) {
     const Value& v = vs[i];
     if (v.is_error()) return v.as_error();
-    if (!v.is_number()) return CellError::Value;
-    flows.values.push_back(v.as_number());
+    if (v.is_empty() && blank == BlankValue::Zero) {
+      flows.values.push_back(0);
+    } else if (v.is_number()) {
+      flows.values.push_back(v.as_number());
+    } else {
+      return CellError::Value;
+    }
     const Value& d = ds[i];
     double day;
     if (d.is_number()) {
@@ -118,7 +127,7 @@ Value function_xnpv(Args args, FunctionContext&) {
   auto rate = arg_number(args, 0);
   if (!rate) return finish_result(rate.error());
   if (*rate <= -1) return finish_result(CellError::Num);
-  auto flows = read_dated_cash_flows(args[1].value, args[2].value);
+  auto flows = read_dated_cash_flows(args[1].value, args[2].value, BlankValue::Refused);
   if (!flows) return finish_result(flows.error());
   return finish_number(dated_present_value(*flows, *rate));
 }
@@ -135,7 +144,8 @@ Value function_irr(Args args, FunctionContext&) {
 }
 
 Value function_xirr(Args args, FunctionContext&) {
-  auto flows = read_dated_cash_flows(args[0].value, args[1].value);
+  // A blank among the values of a rate search is a period without a flow.
+  auto flows = read_dated_cash_flows(args[0].value, args[1].value, BlankValue::Zero);
   if (!flows) return finish_result(flows.error());
   auto guess = arg_number_or(args, 2, 0.1);
   if (!guess) return finish_result(guess.error());

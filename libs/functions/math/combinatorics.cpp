@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "functions/collect.h"
@@ -33,14 +34,50 @@ core::CellResult<TwoIntegers> two_truncated(Args args) {
   return TwoIntegers{std::trunc(*n), std::trunc(*k)};
 }
 
+// One value of GCD's or LCM's list: every value is an integer operand, so
+// text (in a cell or an array as well as written directly) must read as a
+// number and a logical met in a cell or an array is no operand: #VALUE!.
+// Blanks are skipped.
+std::optional<CellError> append_operand(const core::Value& v, bool direct, std::vector<double>& out) {
+  switch (v.kind()) {
+    case core::ValueKind::Number:
+      out.push_back(v.as_number());
+      return std::nullopt;
+    case core::ValueKind::Error:
+      return v.as_error();
+    case core::ValueKind::Text: {
+      auto number = text_to_number(v.as_text());
+      if (!number) return CellError::Value;
+      out.push_back(*number);
+      return std::nullopt;
+    }
+    case core::ValueKind::Bool:
+      if (!direct) return CellError::Value;
+      out.push_back(v.as_bool() ? 1.0 : 0.0);
+      return std::nullopt;
+    case core::ValueKind::Empty:
+    case core::ValueKind::Array:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 // The numbers of every argument truncated toward zero; a negative one or one
 // of 2^53 and above fails the call.
 core::CellResult<std::vector<uint64_t>> integer_args(Args args) {
-  auto numbers = numbers_of_args(args);
-  if (!numbers) return numbers.error();
+  std::vector<double> numbers;
+  for (const FunctionArg& arg : args) {
+    if (arg.value.is_array()) {
+      for (const core::Value& v : arg.value.as_array().data) {
+        if (auto error = append_operand(v, false, numbers)) return *error;
+      }
+    } else if (auto error = append_operand(arg.value, !arg.from_reference, numbers)) {
+      return *error;
+    }
+  }
   std::vector<uint64_t> out;
-  out.reserve(numbers.value().size());
-  for (double x : *numbers) {
+  out.reserve(numbers.size());
+  for (double x : numbers) {
     const double t = std::trunc(x);
     if (t < 0 || t >= static_cast<double>(kTwoPow53)) return CellError::Num;
     out.push_back(static_cast<uint64_t>(t));

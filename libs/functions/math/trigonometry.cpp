@@ -28,6 +28,16 @@ Value angle_function(Args args, bool pole_at_zero, F f) {
   });
 }
 
+// A reciprocal hyperbolic function: not periodic, so any magnitude has a
+// meaning (COTH tends to ±1, CSCH and SECH to 0); only 0 can be a pole.
+template <class F>
+Value hyperbolic_reciprocal(Args args, bool pole_at_zero, F f) {
+  return apply_to_number(args, [&](double x) {
+    if (pole_at_zero && x == 0) return Value::error(CellError::Div0);
+    return Value::number(f(x));
+  });
+}
+
 }  // namespace
 
 Value function_sin(Args args, FunctionContext&) {
@@ -49,13 +59,13 @@ Value function_sec(Args args, FunctionContext&) {
   return angle_function(args, false, [](double x) { return 1 / std::cos(x); });
 }
 Value function_coth(Args args, FunctionContext&) {
-  return angle_function(args, true, [](double x) { return 1 / std::tanh(x); });
+  return hyperbolic_reciprocal(args, true, [](double x) { return 1 / std::tanh(x); });
 }
 Value function_csch(Args args, FunctionContext&) {
-  return angle_function(args, true, [](double x) { return 1 / std::sinh(x); });
+  return hyperbolic_reciprocal(args, true, [](double x) { return 1 / std::sinh(x); });
 }
 Value function_sech(Args args, FunctionContext&) {
-  return angle_function(args, false, [](double x) { return 1 / std::cosh(x); });
+  return hyperbolic_reciprocal(args, false, [](double x) { return 1 / std::cosh(x); });
 }
 
 Value function_asin(Args args, FunctionContext&) {

@@ -135,9 +135,12 @@ core::Value function_hypgeom_dist(Args args, FunctionContext&) {
     READ_BOOL(flag, 4);
     cumulative = flag;
   }
-  if (k > std::min(n, K) || K > N || n > N || k < 0 || n <= 0 || K <= 0 || N <= 0) return finish_result(CellError::Num);
+  // Empty samples and populations, or populations without successes, are
+  // degenerate but certain: no successes are drawn.
+  if (k > std::min(n, K) || K > N || n > N || k < 0 || n < 0 || K < 0 || N < 0) return finish_result(CellError::Num);
   double lo = std::max(0.0, n - N + K);  // the smallest possible count
-  if (k < lo) return finish_result(CellError::Num);
+  // Below it no count is possible: none accumulated yet, but no mass to give.
+  if (k < lo) return cumulative ? finish_number(0) : finish_result(CellError::Num);
   if (!cumulative) return finish_number(hypergeometric_pmf(k, n, K, N));
   if (k - lo > 1000000 || lo + 1 == lo) return finish_result(CellError::Num);
   // Counted with an integer: near 2^53, j += 1 could stall below k.

@@ -1,5 +1,6 @@
 #include "functions/statistics/regression.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -7,6 +8,7 @@
 #include "functions/collect.h"
 #include "functions/numeric_constants.h"
 #include "functions/results.h"
+#include "functions/statistics/least_squares_qr.h"
 
 namespace functions {
 namespace {
@@ -108,41 +110,48 @@ CellResult<RegressionInput> prepare_regression(const core::Value& known_ys, cons
   return in;
 }
 
-NormalEquations centred_normal_equations(std::span<const double> ys, std::span<const double> xs, size_t k,
-                                         bool constant) {
+namespace {
+
+using Real = LeastSquaresQr::Real;
+
+// The design of a fit: each variable's values centred on its mean and y on
+// its mean (nothing centred without a constant, the fit then going through
+// the origin), column after column.
+struct CentredDesign {
+  std::vector<Real> x_mean;  // 0 without a constant
+  Real y_mean = 0;           // 0 without a constant
+  std::vector<Real> columns;
+  std::vector<double> raw_norms;  // each variable's norm before centring
+  std::vector<Real> y;
+};
+
+CentredDesign centred_design(std::span<const double> ys, std::span<const double> xs, size_t k, bool constant) {
   const size_t n = ys.size();
-  const double count = static_cast<double>(n);
-  auto x_at = [&](size_t i, size_t j) { return xs[i * k + j]; };
-  NormalEquations eq;
-  // Means (all 0 without a constant: the fit then goes through the origin).
-  eq.x_mean.assign(k, 0.0);
-  if (constant && n > 0) {
-    for (size_t i = 0; i < n; ++i) {
-      for (size_t j = 0; j < k; ++j) eq.x_mean[j] += x_at(i, j);
-      eq.y_mean += ys[i];
-    }
-    for (double& m : eq.x_mean) m /= count;
-    eq.y_mean /= count;
-  }
-  // A is symmetric, so the upper triangle is summed and mirrored: the sums
-  // are the same either way.
-  eq.a.assign(k * k, 0.0);
-  eq.g.assign(k, 0.0);
-  std::vector<double> d(k);
+  const Real count = static_cast<Real>(n);
+  CentredDesign design;
+  design.columns.resize(n * k);
   for (size_t i = 0; i < n; ++i) {
-    for (size_t j = 0; j < k; ++j) d[j] = x_at(i, j) - eq.x_mean[j];
-    const double dy = ys[i] - eq.y_mean;
-    for (size_t j = 0; j < k; ++j) {
-      eq.g[j] += d[j] * dy;
-      double* row = &eq.a[j * k];
-      for (size_t l = j; l < k; ++l) row[l] += d[j] * d[l];
-    }
+    for (size_t j = 0; j < k; ++j) design.columns[j * n + i] = xs[i * k + j];
   }
+  design.y.assign(ys.begin(), ys.end());
+  design.x_mean.assign(k, 0.0);
+  design.raw_norms.resize(k);
   for (size_t j = 0; j < k; ++j) {
-    for (size_t l = 0; l < j; ++l) eq.a[j * k + l] = eq.a[l * k + j];
+    Real* column = design.columns.data() + j * n;
+    design.raw_norms[j] = static_cast<double>(std::sqrt(dot_product(column, column, n)));
+    if (!constant) continue;
+    const Real mean = sum_of(column, n) / count;
+    for (size_t i = 0; i < n; ++i) column[i] -= mean;
+    design.x_mean[j] = mean;
   }
-  return eq;
+  if (constant) {
+    design.y_mean = sum_of(design.y.data(), n) / count;
+    for (Real& y : design.y) y -= design.y_mean;
+  }
+  return design;
 }
+
+}  // namespace
 
 CellResult<LinearFit> fit_linear_model(std::span<const double> ys, std::span<const double> xs, size_t k,
                                        bool constant) {
@@ -151,86 +160,54 @@ CellResult<LinearFit> fit_linear_model(std::span<const double> ys, std::span<con
   if (k > n || k > kMaxRegressors) return CellError::Num;
   const double count = static_cast<double>(n);
 
-  NormalEquations eq = centred_normal_equations(ys, xs, k, constant);
-  std::vector<double>& a = eq.a;
-  const std::vector<double>& c = eq.g;
-  const std::vector<double>& x_mean = eq.x_mean;
-  const double y_mean = eq.y_mean;
-  std::vector<double> diagonal(k);
-  for (size_t j = 0; j < k; ++j) diagonal[j] = std::fabs(a[j * k + j]);
-
-  // Gauss–Jordan on [A | I] without row exchanges. At the end inv holds the
-  // inverse for the kept variables and zero rows and columns for the dropped.
-  std::vector<double> inv(k * k, 0.0);
-  for (size_t j = 0; j < k; ++j) inv[j * k + j] = 1;
-  std::vector<bool> dropped(k, false);
-  for (size_t j = 0; j < k; ++j) {
-    double pivot = a[j * k + j];
-    if (std::fabs(pivot) < 1e-300 || std::fabs(pivot) <= 1e-12 * diagonal[j]) {
-      dropped[j] = true;
-      for (size_t r = 0; r < k; ++r) a[r * k + j] = 0;
-      for (size_t l = 0; l < k; ++l) a[j * k + l] = inv[j * k + l] = 0;
-      continue;
-    }
-    for (size_t l = 0; l < k; ++l) {
-      a[j * k + l] /= pivot;
-      inv[j * k + l] /= pivot;
-    }
-    for (size_t r = 0; r < k; ++r) {
-      if (r == j) continue;
-      double f = a[r * k + j];
-      if (f == 0) continue;
-      for (size_t l = 0; l < k; ++l) {
-        a[r * k + l] -= f * a[j * k + l];
-        inv[r * k + l] -= f * inv[j * k + l];
-      }
-    }
-  }
-
+  CentredDesign design = centred_design(ys, xs, k, constant);
+  const LeastSquaresQr qr(std::move(design.columns), n, k, design.raw_norms);
+  // The coefficients as shown; the intercept and the sums of squares follow
+  // from them, so that an exact fit shows exact zeros.
   LinearFit fit;
   fit.has_constant = constant;
-  fit.coefficients.assign(k, 0.0);
-  for (size_t j = 0; j < k; ++j) {
-    if (dropped[j]) continue;
-    double m = 0;
-    for (size_t l = 0; l < k; ++l) m += inv[j * k + l] * c[l];
-    fit.coefficients[j] = m;
-  }
+  fit.coefficients.resize(k);
+  const std::vector<Real> solution = qr.solve(design.y);
+  for (size_t j = 0; j < k; ++j) fit.coefficients[j] = static_cast<double>(solution[j]);
+  Real intercept = 0;
   if (constant) {
-    double b = y_mean;
-    for (size_t j = 0; j < k; ++j) b -= fit.coefficients[j] * x_mean[j];
-    fit.intercept = b;
+    intercept = design.y_mean;
+    for (size_t j = 0; j < k; ++j) intercept -= fit.coefficients[j] * design.x_mean[j];
   }
+  fit.intercept = static_cast<double>(intercept);
 
-  double ss_resid = 0, ss_tot = 0;
+  Real ss_resid = 0, ss_tot = 0;
   for (size_t i = 0; i < n; ++i) {
-    double fitted = predict(fit, xs.subspan(i * k, k));
-    ss_resid += (ys[i] - fitted) * (ys[i] - fitted);
-    ss_tot += constant ? (ys[i] - y_mean) * (ys[i] - y_mean) : ys[i] * ys[i];
+    Real fitted = fit.intercept;
+    for (size_t j = 0; j < k; ++j) fitted += fit.coefficients[j] * static_cast<Real>(xs[i * k + j]);
+    const Real y = ys[i];
+    ss_resid += (y - fitted) * (y - fitted);
+    ss_tot += constant ? (y - design.y_mean) * (y - design.y_mean) : y * y;
   }
 
-  size_t kept = 0;
-  for (bool d_j : dropped) kept += d_j ? 0 : 1;
-  double df = count - static_cast<double>(kept) - (constant ? 1 : 0);
-  double mse = ss_resid / df;
-  double v = df > 0 ? mse : kNaN;
+  const size_t kept = qr.rank();
+  const double df = count - static_cast<double>(kept) - (constant ? 1 : 0);
+  const Real mse = ss_resid / static_cast<Real>(df);
+  const Real v = df > 0 ? mse : static_cast<Real>(kNaN);
 
+  fit.kept = kept;
+  const std::vector<Real> variances = qr.inverse_gram_diagonal();
   fit.std_errors.assign(k, 0.0);
   for (size_t j = 0; j < k; ++j) {
-    if (!dropped[j]) fit.std_errors[j] = std::sqrt(inv[j * k + j] * v);
+    if (qr.kept(j)) fit.std_errors[j] = static_cast<double>(std::sqrt(variances[j] * v));
   }
+  const Real ss_reg = ss_tot - ss_resid;
   fit.df = df;
-  fit.ss_resid = ss_resid;
-  fit.ss_reg = ss_tot - ss_resid;
-  fit.r_squared = ss_tot == 0 ? kNaN : fit.ss_reg / ss_tot;
-  fit.se_y = df <= 0 ? kNaN : std::sqrt(mse);
-  fit.f_stat = (kept == 0 || df <= 0 || mse <= 0) ? kNaN : (fit.ss_reg / static_cast<double>(kept)) / mse;
+  fit.ss_resid = static_cast<double>(ss_resid);
+  fit.ss_reg = static_cast<double>(ss_reg);
+  fit.r_squared = ss_tot == 0 ? kNaN : static_cast<double>(ss_reg / ss_tot);
+  fit.se_y = df <= 0 ? kNaN : static_cast<double>(std::sqrt(mse));
+  fit.f_stat = (kept == 0 || df <= 0 || mse <= 0)
+                   ? kNaN
+                   : static_cast<double>((ss_reg / static_cast<Real>(kept)) / mse);
   if (constant) {
-    double spread = 0;
-    for (size_t j = 0; j < k; ++j) {
-      for (size_t l = 0; l < k; ++l) spread += x_mean[j] * inv[j * k + l] * x_mean[l];
-    }
-    fit.intercept_se = std::sqrt(v * (1 / count + spread));
+    fit.intercept_se =
+        static_cast<double>(std::sqrt(v * (1 / static_cast<Real>(count) + qr.inverse_gram_form(design.x_mean))));
   }
   return fit;
 }

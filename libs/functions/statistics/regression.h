@@ -16,8 +16,8 @@
 
 namespace functions {
 
-// The most x variables a fit takes. The normal equations need two k × k
-// matrices and k³ steps, so a wide known_xs is refused with #NUM! before any
+// The most x variables a fit takes. The fit needs a k × k inverse and n k²
+// steps, so a wide known_xs is refused with #NUM! before any
 // of that is allocated, as is one with more variables than observations.
 inline constexpr size_t kMaxRegressors = 256;
 
@@ -40,19 +40,6 @@ struct RegressionInput {
 core::CellResult<RegressionInput> prepare_regression(const core::Value& known_ys,
                                                      const core::Value* known_xs);
 
-// The normal equations A b = g of a least-squares fit over values centred on
-// their means (not centred without a constant): A is k × k, row-major, with
-// A[l][m] = Σ (x_l − x̄_l)(x_m − x̄_m) and g[l] = Σ (y − ȳ)(x_l − x̄_l),
-// summed observation by observation. `xs` holds n observations of k values.
-struct NormalEquations {
-  std::vector<double> x_mean;  // 0 without a constant
-  double y_mean = 0;           // 0 without a constant
-  std::vector<double> a;
-  std::vector<double> g;
-};
-NormalEquations centred_normal_equations(std::span<const double> ys, std::span<const double> xs, size_t k,
-                                         bool constant);
-
 // Statistics that cannot be computed are NaN (shown as #NUM!).
 struct LinearFit {
   double intercept_se = 0;           // with a constant only
@@ -64,12 +51,13 @@ struct LinearFit {
   double intercept = 0;  // 0 without a constant
   double df = 0;
   double ss_reg = 0, ss_resid = 0;
+  size_t kept = 0;  // the variables not dropped
   bool has_constant = true;
 };
 
-// Solves the centred normal equations by Gauss–Jordan elimination in natural
-// pivot order; a variable whose pivot has (nearly) vanished is collinear with
-// the ones before it and is dropped. `xs` holds n observations of k values.
+// Fits the centred design by Householder QR, variables in their own order; a
+// variable collinear with the ones before it is dropped. `xs` holds n
+// observations of k values.
 core::CellResult<LinearFit> fit_linear_model(std::span<const double> ys, std::span<const double> xs, size_t k,
                                              bool constant);
 

@@ -97,14 +97,24 @@ TEST(Combinatorics, GreatestCommonDivisorAndLeastCommonMultiple) {
       {"GCD", numbers({-0.5, 4}), num(4)},  // truncates to 0
       {"GCD", numbers({two53}), kNum},
       {"GCD", numbers({two53 - 1, 3}), num(1)},
-      {"GCD", {column({num(12), txt("8"), boolean(true), num(18)})}, num(6)},  // labels skipped
+      // Every value is an operand: text in cells and arrays must read as a
+      // number, a logical there is #VALUE!, blanks are skipped.
+      {"GCD", {column({num(12), txt("8"), empty(), num(18)})}, num(2)},
+      {"GCD", {column({num(12), txt(" 10 "), num(18)})}, num(2)},
+      {"GCD", {column({num(12), boolean(true), num(18)})}, err(CellError::Value)},
+      {"GCD", {column({num(12), txt("eight")})}, err(CellError::Value)},
+      {"GCD", {column({num(12), txt("")})}, err(CellError::Value)},
+      {"LCM", {column({txt("0"), txt("5")})}, num(0)},
+      {"LCM", {column({num(4), txt("8"), num(12)})}, num(24)},
+      {"GCD", {direct(boolean(true)), direct(num(12))}, num(1)},  // a logical written directly reads as 1
       {"GCD", {direct(txt("8")), direct(num(12))}, num(4)},
       {"GCD", {column({num(4), err(CellError::Div0)})}, err(CellError::Div0)},
       {"LCM", numbers({4, 6}), num(12)},
       {"LCM", numbers({2, 3, 4, 5}), num(60)},
       {"LCM", numbers({0, 5}), num(0)},
       {"LCM", numbers({5, 0}), num(0)},
-      {"LCM", {column({txt("a"), empty()})}, num(1)},                 // no numbers
+      {"LCM", {column({empty(), empty()})}, num(1)},                  // no numbers
+      {"LCM", {column({txt("a"), empty()})}, err(CellError::Value)},
       {"LCM", numbers({-4, 0}), kNum},                                // a negative fails before any zero
       {"LCM", numbers({134217728, 134217729}), kNum},                 // 2^54 + 2^27 is too large
       {"LCM", numbers({94906263, 94906265}), num(9007198946437695)},  // just below 2^53

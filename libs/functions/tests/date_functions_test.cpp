@@ -126,7 +126,10 @@ TEST(DateParts, WeekdaysAndWeeks) {
       {"WEEKDAY", {n(45306), referenced(empty())}, kNum},
       {"ISOWEEKNUM", numbers({44199}), num(53)},  // Sunday 3 January 2021
       {"ISOWEEKNUM", numbers({44200}), num(1)},
-      {"ISOWEEKNUM", numbers({0}), num(0)},
+      // Serials 0 and 1 lie in the last ISO week of 1899, serial 2 (Monday) starts week 1.
+      {"ISOWEEKNUM", numbers({0}), num(52)},
+      {"ISOWEEKNUM", numbers({1}), num(52)},
+      {"ISOWEEKNUM", numbers({2}), num(1)},
       {"WEEKNUM", numbers({45306}), num(3)},
       {"WEEKNUM", numbers({45306, 2}), num(3)},
       {"WEEKNUM", numbers({44199, 21}), num(53)},

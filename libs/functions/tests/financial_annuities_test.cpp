@@ -20,6 +20,11 @@ TEST(Annuities, PaymentsValuesAndPeriods) {
   expect_function_cases({
       {"PMT", numbers({0, 10, 1000}), num(-100)},
       {"PMT", numbers({0.1, 0, 1000}), kNum},
+      // At -100% or less per period no schedule exists; just above, one does.
+      {"PMT", numbers({-1, 1, -100}), kNum},
+      {"PMT", numbers({-3, 5, 100, 300, 1}), kNum},
+      {"PMT", numbers({-3, 5, 100}), kNum},
+      {"PMT", numbers({-0.5, 1, 100}), num(-50)},
       {"PMT", numbers({0.08 / 12, 10, 10000}), num(-1037.032089359164), kTol},
       {"PMT", numbers({0.08 / 12, 10, 10000, 0, 1}), num(-1030.1643271779773), kTol},
       // Any type other than 0 means payments at the beginning.
@@ -99,10 +104,19 @@ TEST(Annuities, CumulativeParts) {
       {"CUMIPMT", numbers({0.0075, 360, 125000, 13, 361, 0}), kNum},
       {"CUMIPMT", numbers({0.0075, 20000000, 125000, 1, 10000002, 0}), kNum},
   });
-  // Start and end are truncated: 1.9 to 3.2 sums periods 1 to 3.
+  // The whole periods between start and end are summed: 1.9 to 3.2 sums
+  // periods 2 to 3.
   Value cut = call_numbers("CUMPRINC", {0.01, 12, 1000, 1.9, 3.2, 0});
-  Value whole = call_numbers("CUMPRINC", {0.01, 12, 1000, 1, 3, 0});
+  Value whole = call_numbers("CUMPRINC", {0.01, 12, 1000, 2, 3, 0});
   EXPECT_EQ(cut, whole);
+  expect_function_cases({
+      {"CUMPRINC", numbers({0.01, 36, 8000, 1.2, 8.53, 1}), num(-1339.6579298169904), kTol},
+      {"CUMIPMT", numbers({0.01, 36, 8000, 1.2, 8.53, 1}), num(-501.92756475693693), kTol},
+      // A fractional number of periods is kept, as in PMT.
+      {"CUMIPMT", numbers({0.1, 29.9, 8000, 3, 10, 1}), num(-5557.470043410287), kTol},
+      {"CUMPRINC", numbers({0.1, 30.34, 8000, 3, 10, 1}), num(-591.136668916254), kTol},
+      {"CUMIPMT", numbers({0.3, 12, 8000, 5.1, 5, 1}), kNum},  // no whole period from 5.1 to 5
+  });
 }
 
 TEST(Annuities, RateConversions) {

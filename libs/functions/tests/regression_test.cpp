@@ -63,12 +63,15 @@ const std::vector<Want> kTwoVariableBlock = {
     NA,  // SS regression, SS residual
 };
 
+// Well-conditioned fits hold every statistic to 1e-12 of the exact values.
+constexpr double kExact = 1e-12;
+
 TEST(Linest, StatisticsBlockOfTwoVariables) {
   EXPECT_TRUE(matches_array(call("LINEST", {y_column(), x_columns({kX1, kX2}), flag(true), flag(true)}), 5, 3,
-                            kTwoVariableBlock));
+                            kTwoVariableBlock, kExact));
   // known_ys as a row: each row of known_xs is one variable.
   EXPECT_TRUE(matches_array(call("LINEST", {y_row(), x_rows({kX1, kX2}), flag(true), flag(true)}), 5, 3,
-                            kTwoVariableBlock));
+                            kTwoVariableBlock, kExact));
   // Without stats: the first row only.
   EXPECT_TRUE(matches_array(call("LINEST", {y_column(), x_columns({kX1, kX2})}), 1, 3,
                             {0.47155361050328228, 2.0831509846827133, -0.35339168490153173}));
@@ -93,7 +96,8 @@ TEST(Linest, ThroughTheOrigin) {
                                 563.09079754601227,
                                 0.90920245398773006,
                                 NA,
-                            }));
+                            },
+                            kExact));
 }
 
 TEST(Linest, CollinearColumnIsDropped) {
@@ -125,6 +129,64 @@ TEST(Linest, CollinearColumnIsDropped) {
                         NA,
                         NA,
                     }));
+}
+
+// Wampler's exact quintic y = 1 + x + x² + x³ + x⁴ + x⁵ at x = 0 … 20: the
+// powers are nearly collinear, so a fit through the normal equations keeps
+// only a few digits of the coefficients, all of which are 1. With and
+// without the constant (then y − 1 is fitted), and with a known_ys row.
+TEST(Linest, IllConditionedPolynomialKeepsItsDigits) {
+  std::vector<std::vector<double>> powers(5);
+  std::vector<core::Value> ys, ys_less_one;
+  for (int x = 0; x <= 20; ++x) {
+    double y = 1, p = 1;
+    for (auto& column : powers) {
+      p *= x;
+      column.push_back(p);
+      y += p;
+    }
+    ys.push_back(num(y));
+    ys_less_one.push_back(num(y - 1));
+  }
+  struct Case {
+    FunctionArg known_ys, known_xs;
+    bool constant;
+  } cases[] = {
+      {referenced(grid(21, 1, ys)), x_columns(powers), true},
+      {referenced(grid(1, 21, ys)), x_rows(powers), true},
+      {referenced(grid(21, 1, ys_less_one)), x_columns(powers), false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Want> ones = {1.0, 1.0, 1.0, 1.0, 1.0, c.constant ? 1.0 : 0.0};
+    EXPECT_TRUE(
+        matches_array(call("LINEST", {c.known_ys, c.known_xs, flag(c.constant)}), 1, 6, ones, 1e-9));
+    // The fitted values are the data, to the digits of the largest term.
+    const core::Value fitted = call("TREND", {c.known_ys, c.known_xs, FunctionArg{}, flag(c.constant)});
+    ASSERT_TRUE(fitted.is_array());
+    const std::vector<core::Value>& want = c.constant ? ys : ys_less_one;
+    for (size_t i = 0; i < want.size(); ++i)
+      EXPECT_NEAR(fitted.as_array().data[i].as_number(), want[i].as_number(), 1e-6) << i;
+  }
+}
+
+// Columns that repeat another up to the rounding of their own values are
+// dropped, however large their offset; columns merely small beside the others
+// are kept.
+TEST(Linest, CollinearityFollowsEachColumnsOwnScale) {
+  std::vector<double> offset(kX1.size()), scaled(kX1.size()), tiny(kX2.size());
+  for (size_t i = 0; i < kX1.size(); ++i) {
+    offset[i] = 1e6 + kX1[i];
+    scaled[i] = 3.1 * offset[i];
+    tiny[i] = 1e-9 * kX2[i];
+  }
+  const core::Value near_copy = call("LINEST", {y_column(), x_columns({offset, scaled}), flag(true), flag(true)});
+  ASSERT_TRUE(near_copy.is_array());
+  EXPECT_TRUE(matches(near_copy.as_array().data[0], 0.0)) << "the copy is dropped";
+  EXPECT_TRUE(matches(near_copy.as_array().data[3], 0.0)) << "its standard error is 0";
+  EXPECT_TRUE(matches(near_copy.as_array().data[3 * 3 + 1], 4.0)) << "df counts one variable";
+  // The tiny column is kept: m2 is the two-variable fit's, scaled up.
+  EXPECT_TRUE(matches_array(call("LINEST", {y_column(), x_columns({kX1, tiny})}), 1, 3,
+                            {0.47155361050328228e9, 2.0831509846827133, -0.35339168490153173}, 1e-9));
 }
 
 TEST(Linest, SmallAndDegenerateFits) {

@@ -34,8 +34,13 @@ TEST(Trigonometry, AngleLimitPolesAndDomains) {
       {"COTH", numbers({0}), kDiv0},
       {"CSCH", numbers({0}), kDiv0},
       {"COT", numbers({134217728}), kNum},
-      {"COTH", numbers({-134217728}), kNum},  // the hyperbolic reciprocals share the limit
-      {"SECH", numbers({134217728}), kNum},
+      // The hyperbolic reciprocals are not periodic: no angle limit, only
+      // their limits at infinity.
+      {"COTH", numbers({-134217728}), num(-1)},
+      {"COTH", numbers({9999999999999}), num(1)},
+      {"CSCH", numbers({9999999999999}), num(0)},
+      {"CSCH", numbers({-134217728}), num(0)},
+      {"SECH", numbers({134217728}), num(0)},
       {"SEC", numbers({0}), num(1)},
       {"SECH", numbers({0}), num(1)},
       {"SECH", numbers({1000}), num(0)},  // cosh overflows; its reciprocal is 0
