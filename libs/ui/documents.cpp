@@ -137,7 +137,7 @@ void prompt_save_changes(GuiState& state) {
     state.backstage.reset();
     state.dialog = build_dialog(
         dialog_view(state), "saveChanges",
-        Json{{"title", engine::document_display_name(state.engine.documents[*index])}, {"uid", id}});
+        Json{{"title", engine::document_window_title(state.engine.documents[*index])}, {"uid", id}});
     return;
   }
   state.close_queue.reset();
@@ -265,7 +265,7 @@ Json quit_app(GuiState& state, bool force) {
 std::vector<std::string> unsaved_document_names(const engine::Engine& engine) {
   std::vector<std::string> names;
   for (const engine::Document& doc : engine.documents)
-    if (doc.dirty()) names.push_back(engine::document_display_name(doc));
+    if (doc.dirty()) names.push_back(engine::document_window_title(doc));
   return names;
 }
 

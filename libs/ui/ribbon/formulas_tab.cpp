@@ -113,10 +113,8 @@ void stack_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_vie
   });
 }
 
-void trace(const RibbonView& view, std::string_view command) {
-  core::Result<Json> result = view.commands.execute(command, Json::object());
-  if (result) view.trace_arrows = std::move(*result);
-}
+// The command route keeps the arrows a trace returns.
+void trace(const RibbonView& view, std::string_view command) { view.commands.run(command, Json::object()); }
 
 }  // namespace
 
@@ -244,7 +242,7 @@ void formulas_tab(const RibbonView& view, tk::Ui& ui) {
         trace(view, "formulas.traceDependents");
     });
     if (gallery_button(stack, Icon::RemoveArrows, "Remove Arrows", "Remove Arrows", false).clicked)
-      view.trace_arrows.reset();
+      view.commands.run("formulas.removeArrows", Json::object());
   });
   ui.vertical([&](tk::Ui& stack) {
     stack_button(view, stack, Icon::ShowFormulas, "Show Formulas", "Show Formulas (\xE2\x8C\x83`)",
