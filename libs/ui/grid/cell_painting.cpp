@@ -549,6 +549,7 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
         &in_.cache.insert(item.row, item.col, compute_display_text(in_, item.row, item.col, value, style));
     if (stats_) ++stats_->texts_laid_out;
   }
+  if (!cached->first_line_end) cached->first_line_end = cached->text.find('\n');
   const DisplayText& shown = *cached;
   if (shown.text.empty() && !shown.general_number) return;
 
@@ -578,7 +579,7 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
   } else {
     std::string_view whole = shown.text;
     if (!rotated && !wrapped) {
-      size_t nl = whole.find('\n');
+      const size_t nl = *shown.first_line_end;
       if (nl != std::string_view::npos) {
         whole = whole.substr(0, nl);
         if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
