@@ -11,6 +11,7 @@
 #include <iterator>
 #include <thread>
 
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "headless_interface.h"
 #include "real_input_test.h"
