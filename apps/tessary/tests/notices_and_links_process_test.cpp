@@ -168,6 +168,7 @@ TEST_F(NoticesAndLinksProcessTest, AClickOnALinkFollowsIt) {
 
   ASSERT_TRUE(x().click(b2));
   const Json asked = wait_ui([](const Json& a) { return a["result"]["dialog"].is_object(); })["result"];
+  ASSERT_TRUE(asked["dialog"].is_object()) << "the click only selected the cell";
   ASSERT_EQ(asked["dialog"]["name"], "openLink") << asked.dump();
   EXPECT_EQ(asked["dialog"]["values"]["url"], web);
   EXPECT_FALSE(fs::exists(opened)) << "opened before the user agreed";
