@@ -14,7 +14,7 @@ std::optional<ShownPlace> shown_place(const engine::Engine& engine) {
 
 namespace {
 
-bool only_switches_sheets(std::string_view id) { return id.starts_with("sheet.") || id.starts_with("window."); }
+bool only_switches_sheets(std::string_view id) { return id.starts_with("sheet."); }
 
 bool reveals(std::string_view id, const std::optional<ShownPlace>& before, const std::optional<ShownPlace>& after) {
   if (!before || !after || before->document != after->document) return false;

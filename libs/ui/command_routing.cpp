@@ -329,23 +329,22 @@ void remember_clipboard(GuiState& state, const RouteFollowUps& asks) {
     state.cut_snapshot.reset();
 }
 
-// A save that would replace its file, changed on disk since the workbook
-// read or wrote it, asks first; only the user's own save gets the question.
-bool ask_before_replacing(GuiState& state, std::string_view id, const engine::CommandResult& result) {
-  if (id != "file.save" && id != "file.saveAs") return false;
-  if (result || result.error().kind != engine::EngineErrorKind::OutputOccupied) return false;
+void run_and_show(GuiState& state, std::string_view id, Json params) {
+  engine::CommandResult result = run_gui_command(state, id, std::move(params));
+  if (result) return;
+  const bool save = id == "file.save" || id == "file.saveAs";
+  if (!(save && ask_to_replace_changed_file(state, result.error()))) show_command_error(state, result.error());
+}
+
+}  // namespace
+
+bool ask_to_replace_changed_file(GuiState& state, const engine::EngineError& error) {
+  if (error.kind != engine::EngineErrorKind::OutputOccupied) return false;
   const engine::Document* doc = engine::active_document_or_null(state.engine);
   if (!doc || !doc->path) return false;
   open_dialog(state, "replaceChangedFile", Json{{"path", doc->path->string()}});
   return true;
 }
-
-void run_and_show(GuiState& state, std::string_view id, Json params) {
-  engine::CommandResult result = run_gui_command(state, id, std::move(params));
-  if (!result && !ask_before_replacing(state, id, result)) show_command_error(state, result.error());
-}
-
-}  // namespace
 
 void show_command_error(GuiState& state, const engine::EngineError& error) {
   if (shows_as_toast(error)) {

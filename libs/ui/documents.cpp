@@ -40,7 +40,8 @@ void end_as_cancel(GuiState& state) { state.close_queue.reset(); }
 // The workbook closes once its save went through; the next one in the queue is asked.
 void close_when_saved(GuiState& state, uint64_t document_id, const engine::CommandResult& saved) {
   if (!saved) {
-    state.message_box = {"Varnell", error_message(saved.error())};
+    if (!ask_to_replace_changed_file(state, saved.error()))
+      state.message_box = {"Varnell", error_message(saved.error())};
     return end_as_cancel(state);
   }
   bool counts = saved->is_object() && saved->contains("path") && !(*saved)["path"].is_null();

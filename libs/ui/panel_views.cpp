@@ -48,6 +48,7 @@ RibbonView ribbon_view(GuiState& state) {
           state.selected_chart,
           state.task_pane,
           state.message_box,
+          state.trace_arrows,
           state.header_editor_requested,
           state.backstage,
           {state.picker_position, state.picker_fill, state.picker_font_colour},

@@ -113,8 +113,10 @@ void stack_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_vie
   });
 }
 
-// The command route keeps the arrows a trace returns.
-void trace(const RibbonView& view, std::string_view command) { view.commands.run(command, Json::object()); }
+// The command route keeps the arrows a trace returns; a failure shows nothing.
+void trace(const RibbonView& view, std::string_view command) {
+  (void)view.commands.execute(command, Json::object());
+}
 
 }  // namespace
 
@@ -242,7 +244,7 @@ void formulas_tab(const RibbonView& view, tk::Ui& ui) {
         trace(view, "formulas.traceDependents");
     });
     if (gallery_button(stack, Icon::RemoveArrows, "Remove Arrows", "Remove Arrows", false).clicked)
-      view.commands.run("formulas.removeArrows", Json::object());
+      view.trace_arrows.reset();
   });
   ui.vertical([&](tk::Ui& stack) {
     stack_button(view, stack, Icon::ShowFormulas, "Show Formulas", "Show Formulas (\xE2\x8C\x83`)",

@@ -54,6 +54,8 @@ struct RibbonView {
   // The pane beside the grid a button opens ("watch", "formatChart", ...).
   std::optional<std::string>& task_pane;
   std::optional<std::pair<std::string, std::string>>& message_box;  // (title, text)
+  // The last trace command's result, whose arrows the grid draws.
+  std::optional<nlohmann::json>& trace_arrows;
   // Insert's Header & Footer asks the page-layout view for its editor.
   bool& header_editor_requested;
   // The File screen, while it is open.
