@@ -1,7 +1,8 @@
 // The grid's frame: a full-HD grid of formatted cells with borders, a
 // colour scale, a data-bar column and two frozen rows (caches warm);
 // scrolling one row per frame through 1,000,000 rows; zoom 10 %; and a
-// keystroke in an editor holding 32,767 characters. Each iteration is one
+// keystroke in an editor holding 32,767 characters; a cell holding up to
+// 10 MB of text. Each iteration is one
 // toolkit frame, tessellation included; `grid_ms` is the widget's own time.
 
 #include <benchmark/benchmark.h>
@@ -107,5 +108,36 @@ void BM_GridKeystrokeInLongEntry(benchmark::State& state) {
   for (auto _ : state) w.frame({tk::TextEvent{"y"}});
 }
 BENCHMARK(BM_GridKeystrokeInLongEntry)->Arg(10)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// A visible cell holding a text of the given size, left-aligned, centred
+// and wrapped (0: an empty sheet, the frame to compare with): the frame
+// lays out only what the cell can show.
+void BM_GridLongTextCell(benchmark::State& state) {
+  model::Workbook wb = model::new_workbook_model();
+  model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
+  const size_t bytes = size_t(state.range(0));
+  if (bytes > 0) {
+    std::string text;
+    text.reserve(bytes);
+    while (text.size() < bytes) text += "lorem ipsum dolor sit amet ";
+    text.resize(bytes);
+    model::Style centred = model::style_default();
+    centred.align.h = model::HAlign::Center;
+    model::Style wrapped = model::style_default();
+    wrapped.align.wrap = true;
+    const uint32_t styles[] = {0, model::intern_style(wb.styles.mut(), centred),
+                               model::intern_style(wb.styles.mut(), wrapped)};
+    for (uint32_t i = 0; i < 3; ++i) {
+      model::Cell cell;
+      cell.style = styles[i];
+      cell.value = core::Value::text(text);
+      model::sheet_set_cell(sheet, 2 + 2 * i, 1, std::move(cell));
+    }
+  }
+  BenchWindow w(std::move(wb), {1280, 800});
+  w.time_frames(state);
+  state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_GridLongTextCell)->Arg(0)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

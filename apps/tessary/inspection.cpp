@@ -31,7 +31,7 @@ nlohmann::json finite_or_null(double value) {
 nlohmann::json document_list_json(const std::vector<engine::Document>& documents) {
   nlohmann::json list = nlohmann::json::array();
   for (const engine::Document& doc : documents)
-    list.push_back({{"dirty", doc.dirty()}, {"title", engine::document_display_name(doc)}});
+    list.push_back({{"dirty", doc.dirty()}, {"title", engine::document_window_title(doc)}});
   return list;
 }
 

@@ -112,4 +112,10 @@ std::string document_display_name(const Document& doc) {
   return doc.title;
 }
 
+std::string document_window_title(const Document& doc) {
+  std::string name = document_display_name(doc);
+  if (doc.window_number != 0) name += ":" + std::to_string(doc.window_number);
+  return name;
+}
+
 }  // namespace engine

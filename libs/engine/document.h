@@ -15,6 +15,7 @@
 
 #include "calc/calc_state.h"
 #include "core/cell_ref.h"
+#include "engine/file/file_identity.h"
 #include "model/workbook.h"
 
 namespace engine {
@@ -61,6 +62,12 @@ struct Document {
   std::optional<UndoEntry> evicted_undo;
   std::string title;
   std::optional<std::filesystem::path> path;
+  // The file at `path` as this document last read or wrote it: a save over
+  // a file changed since then asks first.
+  std::optional<FileIdentity> disk_identity;
+  // 0 for a workbook's first window; n for the n-th window New Window
+  // opened on it, whose title ends in ":n".
+  uint32_t window_number = 0;
   // (sheet name, range title) pairs unlocked by password since opening.
   std::vector<std::pair<std::string, std::string>> unlocked_ranges;
   uint64_t version = 1;
@@ -94,6 +101,9 @@ void store_view_state(Document& doc, const std::vector<SheetView>& views);
 
 // The file name of the path (invalid UTF-8 replaced), or the title.
 std::string document_display_name(const Document& doc);
+// The display name, with ":n" for a workbook's n-th window: what title bars
+// and window lists show, so that two windows of one workbook differ.
+std::string document_window_title(const Document& doc);
 
 // Publishes a changed copy of the workbook for an edit of what the user
 // looks at (active sheet, view mode, grid position), never of content: a

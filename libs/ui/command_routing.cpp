@@ -14,6 +14,7 @@
 #include "ui/backstage/backstage.h"
 #include "ui/chart_selection.h"
 #include "ui/clipboard.h"
+#include "ui/command_display.h"
 #include "ui/command_port.h"
 #include "ui/dialogs/control.h"
 #include "ui/file_picks.h"
@@ -283,6 +284,20 @@ std::optional<engine::CommandResult> run_before_engine(GuiState& state, std::str
   return std::nullopt;
 }
 
+// A ribbon drop-down that offers the choice a command needs.
+struct RibbonMenu {
+  std::string_view tab;
+  std::string_view control;
+};
+
+// The window list answers "which window?": Switch Windows, and Switch
+// Window without its index, drop it down instead of running blind.
+std::optional<RibbonMenu> ribbon_menu_choosing(std::string_view id, const Json& params) {
+  if (id == "view.switchWindows" || (id == "window.activate" && !route_member(params, "index")))
+    return RibbonMenu{"View", "view.switchWindows"};
+  return std::nullopt;
+}
+
 // A PDF exported without a path goes to the host, named after the workbook.
 void save_pdf_bytes(GuiState& state, const engine::CommandResult& result) {
   if (!result || !result->is_object() || !state.host.save_bytes) return;
@@ -294,7 +309,9 @@ void save_pdf_bytes(GuiState& state, const engine::CommandResult& result) {
 
 engine::CommandResult run_in_engine(GuiState& state, std::string_view id, Json params, RouteFollowUps& asks) {
   const size_t queued = state.engine.ui_effects.size();
+  const std::optional<ShownPlace> before = shown_place(state.engine);
   engine::CommandResult result = port_run(state.engine, id, std::move(params));
+  show_command_on_screen(state, id, before, result);
   asks = route_follow_ups(state.engine, queued);
   apply_ui_effects(state);
   if (asks.select_chart) select_chart(state, *asks.select_chart);
@@ -314,10 +331,20 @@ void remember_clipboard(GuiState& state, const RouteFollowUps& asks) {
 
 void run_and_show(GuiState& state, std::string_view id, Json params) {
   engine::CommandResult result = run_gui_command(state, id, std::move(params));
-  if (!result) show_command_error(state, result.error());
+  if (result) return;
+  const bool save = id == "file.save" || id == "file.saveAs";
+  if (!(save && ask_to_replace_changed_file(state, result.error()))) show_command_error(state, result.error());
 }
 
 }  // namespace
+
+bool ask_to_replace_changed_file(GuiState& state, const engine::EngineError& error) {
+  if (error.kind != engine::EngineErrorKind::OutputOccupied) return false;
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  if (!doc || !doc->path) return false;
+  open_dialog(state, "replaceChangedFile", Json{{"path", doc->path->string()}});
+  return true;
+}
 
 void show_command_error(GuiState& state, const engine::EngineError& error) {
   if (shows_as_toast(error)) {
@@ -355,6 +382,11 @@ CommandOutcome execute_gui_command(GuiState& state, std::string_view id, Json pa
 }
 
 void run_command(GuiState& state, std::string_view id, Json params) {
+  if (std::optional<RibbonMenu> menu = ribbon_menu_choosing(id, params)) {
+    state.ui.ribbon_tab = std::string(menu->tab);
+    state.dropdown_request = std::string(menu->control);
+    return;
+  }
   if (id == "file.print") {
     if (!state.host.print_job) {
       CommandOutcome result = submit_print_job(state, std::move(params));

@@ -41,6 +41,10 @@ engine::CommandResult route_command(GuiState& state, std::string_view id, nlohma
 void show_command_error(GuiState& state, const engine::EngineError& error);
 // The same for a failure known only as text.
 void show_command_error(GuiState& state, std::string_view error);
+// A save of the active workbook refused because its file was changed on
+// disk since the workbook read or wrote it asks whether to replace it; false
+// (nothing shown) for any other failure.
+bool ask_to_replace_changed_file(GuiState& state, const engine::EngineError& error);
 // The part after the first "`: " (the command id), or the whole text.
 std::string error_message_text(std::string_view error);
 

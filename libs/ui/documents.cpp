@@ -40,7 +40,8 @@ void end_as_cancel(GuiState& state) { state.close_queue.reset(); }
 // The workbook closes once its save went through; the next one in the queue is asked.
 void close_when_saved(GuiState& state, uint64_t document_id, const engine::CommandResult& saved) {
   if (!saved) {
-    state.message_box = {"Varnell", error_message(saved.error())};
+    if (!ask_to_replace_changed_file(state, saved.error()))
+      state.message_box = {"Varnell", error_message(saved.error())};
     return end_as_cancel(state);
   }
   bool counts = saved->is_object() && saved->contains("path") && !(*saved)["path"].is_null();
@@ -137,7 +138,7 @@ void prompt_save_changes(GuiState& state) {
     state.backstage.reset();
     state.dialog = build_dialog(
         dialog_view(state), "saveChanges",
-        Json{{"title", engine::document_display_name(state.engine.documents[*index])}, {"uid", id}});
+        Json{{"title", engine::document_window_title(state.engine.documents[*index])}, {"uid", id}});
     return;
   }
   state.close_queue.reset();
@@ -265,7 +266,7 @@ Json quit_app(GuiState& state, bool force) {
 std::vector<std::string> unsaved_document_names(const engine::Engine& engine) {
   std::vector<std::string> names;
   for (const engine::Document& doc : engine.documents)
-    if (doc.dirty()) names.push_back(engine::document_display_name(doc));
+    if (doc.dirty()) names.push_back(engine::document_window_title(doc));
   return names;
 }
 

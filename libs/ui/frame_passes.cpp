@@ -28,6 +28,7 @@
 #include "ui/grid_menu_items.h"
 #include "ui/keymap/handle_keys.h"
 #include "ui/keymap/shortcut_command.h"
+#include "ui/notice_bar.h"
 #include "ui/panel_views.h"
 #include "ui/panes/task_pane.h"
 #include "ui/paper_view/page_layout_view.h"
@@ -256,14 +257,13 @@ float zoom_for_interface_scale(int percent) { return float(std::clamp(percent, 7
 std::optional<std::string> window_title_for(const engine::Engine& engine) {
   const engine::Document* doc = engine::active_document_or_null(engine);
   if (!doc) return std::nullopt;
-  std::string title = engine::document_display_name(*doc);
+  std::string title = engine::document_window_title(*doc);
   if (doc->dirty()) title += " \xE2\x80\x94 Edited";
   return title;
 }
 
 CloseDecision before_frame(GuiState& state, tk::Context& ctx,
                            const std::function<void()>& serve_control_channel) {
-  state.dropdown_request.reset();
   core::set_locale(numfmt::apply_number_settings(state.ui.number_format));
   update_fonts(state, ctx);
   update_theme(state, ctx);
@@ -405,6 +405,18 @@ void central_grid_panel(GuiState& state, tk::Ui& ui) {
   state.perf.grid_ms = state.grid.grid_ms;
 }
 
+namespace {
+
+// The action leaves the notice in place; Dismiss removes it.
+void notice_bar_step(GuiState& state, tk::Context& ctx) {
+  if (!state.notice) return;
+  NoticeBarClicks clicks = notice_bar(ctx, *state.notice);
+  if (clicks.action_dialog) open_dialog(state, *clicks.action_dialog, nlohmann::json::object());
+  if (clicks.dismissed) state.notice.reset();
+}
+
+}  // namespace
+
 bool frame_draws(const GuiState& state) { return state.fonts.ready && !state.fonts.rebuilt; }
 
 namespace {
@@ -423,10 +435,14 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
   if (!state.backstage) perform_shortcuts(state, ctx);
   title_bar(ribbon_view(state), ctx);
   if (!state.backstage) ribbon(ribbon_view(state), ctx);
+  // A drop-down asked for after the ribbon was drawn (from a dialog) opens
+  // in the next frame; one the ribbon did not take is dropped.
+  state.dropdown_request.reset();
   // The File screen takes the window below the title bar while it is open.
   if (state.backstage) {
     backstage_nav(state, ctx);
   } else {
+    notice_bar_step(state, ctx);
     if (state.engine.prefs.formula_bar) {
       grid::GridHost host = grid_host(state);
       grid::formula_bar(state.grid, host, ctx);

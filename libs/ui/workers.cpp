@@ -32,7 +32,12 @@ void receive_autosave(GuiState& state) {
   if (!doc || doc->id != job.document_id || !doc->path || doc->path->string() != job.path ||
       doc->saved != job.saved)
     return;
-  if (engine::write_file_atomic(job.path, *bytes).ok()) doc->saved = job.workbook;
+  // A file changed on disk since is left alone: the user's own save asks.
+  if (engine::changed_since(job.path, doc->disk_identity)) return;
+  if (engine::write_file_atomic(job.path, *bytes).ok()) {
+    doc->saved = job.workbook;
+    doc->disk_identity = engine::file_identity(job.path);
+  }
 }
 
 }  // namespace

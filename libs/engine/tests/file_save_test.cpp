@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,67 @@ TEST_F(FileSave, XlsxMakesTheDocumentCleanAndReadsBack) {
 
   // Saving again without a path writes to the document's own path.
   ASSERT_TRUE(engine_execute(engine_, "file.save", nlohmann::json::object()));
+}
+
+// The file a document read or wrote, changed since by another program or
+// another window of the workbook, is replaced only when the caller says so;
+// a file that is gone is simply written.
+TEST_F(FileSave, AFileChangedOnDiskSinceIsNotReplacedUnasked) {
+  struct Case {
+    const char* what;
+    std::function<void(Engine&, const std::string&)> meanwhile;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"nothing changed", [](Engine&, const std::string&) {}, false},
+      {"another program rewrote it",
+       [](Engine&, const std::string& path) {
+         Engine other = engine_new();
+         ASSERT_TRUE(engine_execute(other, "file.open", {{"path", path}}));
+         testing_support::publish_number(other.documents[0], 0, 0, 7);
+         ASSERT_TRUE(engine_execute(other, "file.save", nlohmann::json::object()));
+       },
+       true},
+      {"the workbook's other window saved it",
+       [](Engine& engine, const std::string&) {
+         ASSERT_TRUE(engine_execute(engine, "view.newWindow", nlohmann::json::object()));
+         testing_support::publish_number(engine.documents[1], 0, 0, 8);
+         ASSERT_TRUE(engine_execute(engine, "file.save", nlohmann::json::object()));
+         ASSERT_TRUE(engine_execute(engine, "window.activate", {{"index", 0}}));
+       },
+       true},
+      {"it was deleted", [](Engine&, const std::string& path) { fs::remove(path); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = (dir_ / "shared.xlsx").string();
+    fs::remove(path);
+    Engine engine = testing_support::engine_with_blank();
+    testing_support::publish_number(engine.documents[0], 0, 0, 1);
+    ASSERT_TRUE(engine_execute(engine, "file.save", {{"path", path}}));
+    c.meanwhile(engine, path);
+    testing_support::publish_number(engine.documents[0], 0, 0, 2);
+    const std::string on_disk = fs::exists(path) ? read_file_limited(path).value() : std::string();
+    auto saved = engine_execute(engine, "file.save", nlohmann::json::object());
+    if (!c.refused) {
+      EXPECT_TRUE(saved) << engine_error_display(saved.error());
+      continue;
+    }
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().kind, EngineErrorKind::OutputOccupied);
+    EXPECT_EQ(engine_error_display(saved.error()),
+              "shared.xlsx has been changed by another program since you opened it; it was not replaced "
+              "(save with overwrite to replace it)");
+    EXPECT_EQ(read_file_limited(path).value(), on_disk) << "the other work was overwritten";
+    EXPECT_TRUE(engine.documents[0].dirty());
+    // Saving as the same file asks the same; with overwrite it is replaced,
+    // and the next save goes through without asking.
+    EXPECT_FALSE(engine_execute(engine, "file.saveAs", {{"path", path}}));
+    ASSERT_TRUE(engine_execute(engine, "file.save", {{"overwrite", true}}));
+    EXPECT_FALSE(engine.documents[0].dirty());
+    testing_support::publish_number(engine.documents[0], 0, 0, 3);
+    EXPECT_TRUE(engine_execute(engine, "file.save", nlohmann::json::object()));
+  }
 }
 
 TEST_F(FileSave, HardLinkedFileIsSavedWithANotice) {

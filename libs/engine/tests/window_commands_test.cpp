@@ -32,19 +32,24 @@ TEST(Windows, NewWindowIsAnIndependentCopyWithTheSelection) {
   EXPECT_EQ(run_ok(engine, "view.newWindow", {}), json({{"index", 1}}));
   run_ok(engine, "view.newWindow", {});
   EXPECT_EQ(engine.active, 2u);
-  EXPECT_EQ(engine.documents[1].title, "Book1:2");
-  EXPECT_EQ(engine.documents[2].title, "Book1:2:2");
+  // Each window is numbered after the workbook; the document keeps its name.
+  EXPECT_EQ(document_window_title(engine.documents[0]), "Book1:1");
+  EXPECT_EQ(document_window_title(engine.documents[1]), "Book1:2");
+  EXPECT_EQ(document_window_title(engine.documents[2]), "Book1:3");
+  EXPECT_EQ(engine.documents[2].title, "Book1");
   EXPECT_EQ(engine.documents[2].selection, engine.documents[0].selection);
-  EXPECT_FALSE(engine.documents[2].dirty());
+  // A copy of unsaved work is unsaved too: closing it asks.
+  EXPECT_TRUE(engine.documents[0].dirty());
+  EXPECT_TRUE(engine.documents[2].dirty());
   EXPECT_TRUE(engine.documents[2].undo.empty());
 
   run_ok(engine, "cell.set", {{"cell", "A1"}, {"input", "2"}});
   EXPECT_EQ(input_text_at(engine, 0, "A1"), "1");  // the first window is untouched
 
   EXPECT_EQ(run_ok(engine, "view.switchWindows", {}), json::parse(R"([
-    {"active": false, "hidden": false, "index": 0, "title": "Book1"},
+    {"active": false, "hidden": false, "index": 0, "title": "Book1:1"},
     {"active": false, "hidden": false, "index": 1, "title": "Book1:2"},
-    {"active": true, "hidden": false, "index": 2, "title": "Book1:2:2"}])"));
+    {"active": true, "hidden": false, "index": 2, "title": "Book1:3"}])"));
 }
 
 TEST(Windows, HideAndUnhide) {

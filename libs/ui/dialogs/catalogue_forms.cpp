@@ -417,6 +417,15 @@ bool build_form_row(DialogSource& src, std::string_view id, const Json& params, 
                       "sites or start other programs: open it only if you trust the workbook.\n\n" +
                       url)},
         Json{{"url", url}});
+  } else if (id == "replaceChangedFile") {
+    // The save that found its file changed asks before it replaces it.
+    std::string path = dialog_text_arg(params, "path").value_or("");
+    out = new_form_dialog(
+        id, "Replace File", "file.save",
+        {F::note_text(std::filesystem::path(path).filename().string() +
+                      " has been changed by another program since you opened it.\n\nReplace it with this "
+                      "version? What the other program saved will be lost.")},
+        Json{{"path", path}, {"overwrite", true}});
   } else {
     return false;
   }

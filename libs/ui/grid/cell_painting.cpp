@@ -21,6 +21,7 @@
 #include "ui/chartview/chart_view.h"
 #include "ui/grid/decorations.h"
 #include "ui/grid/effective_format.h"
+#include "ui/grid/visible_text.h"
 
 namespace ui::grid {
 namespace {
@@ -360,6 +361,9 @@ class PanePainter {
   }
 
   void paint_text(const CellPaintItem& item, const core::Value& value, float icon_shift);
+  // What of a cell's text can show, by its alignment and the pane's edges.
+  std::string_view shown_piece(std::string_view whole, const Rect& cell, HAlign align, bool rotated, bool wrapped,
+                               const painter::FontKey& font, PaintColor color, float wrap_width);
 
   void paint_borders(const CellPaintItem& item) {
     const model::Theme& theme = *in_.wb.theme;
@@ -503,6 +507,37 @@ HAlign effective_alignment(const model::Style& style, const core::Value& value, 
   return text.numeric ? HAlign::Right : HAlign::Left;
 }
 
+std::string_view PanePainter::shown_piece(std::string_view whole, const Rect& cell, HAlign align, bool rotated,
+                                          bool wrapped, const painter::FontKey& font, PaintColor color,
+                                          float wrap_width) {
+  if (whole.size() <= kWholeTextBytes) return whole;
+  const Rect clip = p_.clip_rect();
+  const auto line_width = [&](std::string_view piece) {
+    return p_.layout(std::string(piece), font, color)->size().x;
+  };
+  if (wrapped) {
+    // Rows past the cell's bottom are clipped: the top rows always show.
+    return visible_piece(whole, TextEnd::Start, cell.height(), [&](std::string_view piece) {
+      return p_.ctx().layout(painter::text_job_simple(std::string(piece), font, color, wrap_width))->size().y;
+    });
+  }
+  if (rotated)
+    return visible_piece(whole, TextEnd::Start, std::hypot(clip.width(), clip.height()), line_width);
+  switch (align) {
+    case HAlign::Right:
+      return visible_piece(whole, TextEnd::End, std::max(cell.max.x - clip.min.x, cell.width()), line_width);
+    case HAlign::Center:
+    case HAlign::CenterAcross:
+    case HAlign::Distributed: {
+      const float middle = (cell.min.x + cell.max.x) / 2;
+      const float half = std::max({clip.max.x - middle, middle - clip.min.x, cell.width() / 2});
+      return visible_piece(whole, TextEnd::Middle, 2 * half, line_width);
+    }
+    default:
+      return visible_piece(whole, TextEnd::Start, std::max(clip.max.x - cell.min.x, cell.width()), line_width);
+  }
+}
+
 void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value, float icon_shift) {
   const model::Sheet& sheet = in_.sheet;
   const model::Style& style = item.format->style;
@@ -514,6 +549,7 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
         &in_.cache.insert(item.row, item.col, compute_display_text(in_, item.row, item.col, value, style));
     if (stats_) ++stats_->texts_laid_out;
   }
+  if (!cached->first_line_end) cached->first_line_end = cached->text.find('\n');
   const DisplayText& shown = *cached;
   if (shown.text.empty() && !shown.general_number) return;
 
@@ -529,6 +565,11 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
   const float width = cell.width() - reserve;
   const float w0 = digits_.of(p_, font);
 
+  HAlign align = effective_alignment(style, value, shown);
+  int rotation = style.align.rotation;
+  if (rotation > 90 && rotation <= 180) rotation = 90 - rotation;
+  const bool rotated = rotation != 0 && rotation != 255;
+  const bool wrapped = !rotated && (style.align.wrap || align == HAlign::Justify);
   std::string text;
   if (shown.general_number) {
     float area = width - 4;
@@ -536,19 +577,19 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
     std::optional<std::string> general = numfmt::format_general(value.as_number(), n);
     text = general ? std::move(*general) : repeat_text("#", size_t(std::max(1.0f, std::floor(area / w0))));
   } else {
-    text = shown.text;
-  }
-  HAlign align = effective_alignment(style, value, shown);
-  int rotation = style.align.rotation;
-  if (rotation > 90 && rotation <= 180) rotation = 90 - rotation;
-  const bool rotated = rotation != 0 && rotation != 255;
-  const bool wrapped = !rotated && (style.align.wrap || align == HAlign::Justify);
-  if (!rotated && !wrapped) {
-    size_t nl = text.find('\n');
-    if (nl != std::string::npos) {
-      text.resize(nl);
-      if (!text.empty() && text.back() == '\r') text.pop_back();
+    std::string_view whole = shown.text;
+    if (!rotated && !wrapped) {
+      const size_t nl = *shown.first_line_end;
+      if (nl != std::string_view::npos) {
+        whole = whole.substr(0, nl);
+        if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
+      }
     }
+    // Shrink to fit and repeated fill characters measure the whole text.
+    const bool measures_whole = (style.align.shrink && !rotated) || shown.fill_char || align == HAlign::Fill;
+    text = measures_whole ? std::string(whole)
+                          : std::string(shown_piece(whole, cell, align, rotated, wrapped, font, color,
+                                                    std::max(width - 2 * pad - indent, 4.0f)));
   }
   if (wrapped) {
     painter::TextJob job =

@@ -14,6 +14,7 @@
 #include "toolkit/text_edit.h"
 #include "ui/command_port.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/visible_text.h"
 #include "ui/ribbon/name_box_menu.h"
 #include "ui/widgets.h"
 
@@ -215,8 +216,11 @@ void formula_bar_row(GridState& gs, GridHost& host, tk::Ui& ui, float height) {
     core::SharedText shown_text = numfmt::formula_bar_cell_text(
         gs.formula_bar_cache, key, [&] { return active_cell_bar_text(*doc, decimal, host.spanish); });
     tk::Painter clipped = ui.painter().with_clip_rect(intersect_rects(ui.clip_rect(), content));
-    clipped.text({content.min.x, content.center().y}, tk::Align2::left_center(), shown_text.str(), font,
-                 palette.text);
+    const std::string_view line =
+        visible_piece(shown_text.str(), TextEnd::Start, content.width(), [&](std::string_view piece) {
+          return clipped.layout(std::string(piece), font, palette.text)->size().x;
+        });
+    clipped.text({content.min.x, content.center().y}, tk::Align2::left_center(), std::string(line), font, palette.text);
     if (ui.interact(content, ui.id().with("click"), tk::Sense::click_only()).clicked)
       begin_cell_edit(gs, host, std::nullopt, true);
   }

@@ -159,6 +159,8 @@ struct GridState {
     tk::PointerMoment time;
   };
   std::optional<CellClick> last_click;
+  // A press on a cell's hyperlink, followed when it is released soon.
+  std::optional<CellClick> link_press;
   std::optional<WheelZoomState> wheel_zoom;
   std::optional<Rect> hscrollbar_rect;
   ViewCache view_cache;

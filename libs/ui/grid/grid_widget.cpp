@@ -20,6 +20,7 @@
 #include "ui/grid/editor.h"
 #include "ui/grid/gestures.h"
 #include "ui/grid/headers.h"
+#include "ui/grid/hyperlinks.h"
 #include "ui/grid/keys.h"
 #include "ui/grid/object_gestures.h"
 #include "ui/grid/object_handles.h"
@@ -182,6 +183,7 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
         return (k && k->pressed) || std::holds_alternative<tk::TextEvent>(e);
       }))
     gs.last_click.reset();
+  if (!press) follow_link_on_release(gs, host, ctx, vp, sheet);
   if (!press && !p.latest_pos) return;
   Vec2 pos = press.value_or(p.latest_pos.value_or(Vec2{}));
   if (vp.right_to_left) pos.x = vp.grid.min.x + vp.grid.max.x - pos.x;
@@ -314,6 +316,11 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
           if (!toggled && host.message_box)
             *host.message_box =
                 std::make_pair(std::string("Varnell"), engine::engine_error_display(toggled.error()));
+        }
+        if (!mods.ctrl && !mods.command && !mods.alt) {
+          note_link_press(gs, vp, sheet, cell, pos, now);
+          // A press and its release in one frame (a quick or scripted click).
+          follow_link_on_release(gs, host, ctx, vp, sheet);
         }
       }
       gs.drag.kind = GridDrag::Kind::Select;

@@ -42,6 +42,9 @@ struct DisplayText {
   bool general_number = false;  // laid out to the column's width at paint time
   bool formula = false;         // a formula shown in place of its value
   uint32_t last_frame = 0;
+  // Where the first line of `text` ends, found once: a text of megabytes
+  // is not searched again every frame.
+  std::optional<size_t> first_line_end;
 };
 
 // Display texts by cell for one sheet version, decimal separator and

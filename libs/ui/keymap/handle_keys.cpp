@@ -78,6 +78,19 @@ void extend_selection(GuiState& state, engine::Document& doc, core::CellRef corn
   state.grid_requests.reveal_moving_end = true;
 }
 
+// The window `step` places after the active one, round the list, passing
+// over hidden ones; none when no other window is shown.
+std::optional<size_t> neighbour_window(const engine::Engine& engine, int step) {
+  const size_t count = engine.documents.size();
+  if (count < 2 || engine.active >= count) return std::nullopt;
+  size_t at = engine.active;
+  for (size_t tried = 1; tried < count; ++tried) {
+    at = (at + count + size_t(step > 0 ? 1 : count - 1)) % count;
+    if (std::ranges::find(engine.hidden_windows, at) == engine.hidden_windows.end()) return at;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 uint32_t screen_columns(float scrolling_width, float zoom, float default_col_width) {
@@ -171,6 +184,12 @@ bool handle_keys(GuiState& state, tk::Context& ctx, tk::Key logical, std::option
       run_command(state, "view.zoom", Json{{"percent", percent}});
       break;
     }
+    case ActionKind::NextWindow:
+    case ActionKind::PreviousWindow:
+      if (std::optional<size_t> next =
+              neighbour_window(state.engine, action->kind == ActionKind::NextWindow ? 1 : -1))
+        run_command(state, "window.activate", Json{{"index", *next}});
+      break;
   }
   return true;
 }

@@ -25,6 +25,8 @@ struct KeyAction {
     ContextMenu,
     CellDropdown,
     Zoom,
+    NextWindow,
+    PreviousWindow,
   };
   Kind kind = Kind::Command;
   std::string_view id;      // the command or dialog

@@ -163,6 +163,11 @@ std::optional<KeyAction> key_to_command(tk::Key logical, std::optional<tk::Key> 
     case ChordKey::F5:
       if (plain) return s ? chord_dialog("find") : chord_dialog("goTo");
       return std::nullopt;
+    case ChordKey::F6:
+    case ChordKey::Tab:
+      // The next window, or with Shift the one before.
+      if (ctrl_only) return chord_simple(s ? ChordKind::PreviousWindow : ChordKind::NextWindow);
+      return std::nullopt;
     case ChordKey::F7:
       if (plain && !s) return chord_dialog("spelling");
       return std::nullopt;

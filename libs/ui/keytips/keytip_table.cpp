@@ -355,7 +355,7 @@ constexpr KeyTipRow kRows[] = {
     {"WVH", 1, "view.headings"},
     {"WVN", 3, "view.navigation"},
     {"WVR", 1, "view.ruler"},
-    {"WW", 1, "view.switchWindows"},
+    {"WW", 4, "view.switchWindows"},
     {"JAM", 1, "chart.formatSelection"},
     {"JCA", 1, "chart.addElement"},
     {"JCC", 1, "chart.changeType"},

@@ -113,9 +113,9 @@ void stack_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_vie
   });
 }
 
+// The command route keeps the arrows a trace returns; a failure shows nothing.
 void trace(const RibbonView& view, std::string_view command) {
-  core::Result<Json> result = view.commands.execute(command, Json::object());
-  if (result) view.trace_arrows = std::move(*result);
+  (void)view.commands.execute(command, Json::object());
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ void save_now(const RibbonView& view) {
 std::string document_title_text(const engine::Engine& engine) {
   const engine::Document* doc = engine::active_document_or_null(engine);
   if (!doc) return {};
-  std::string title = engine::document_display_name(*doc);
+  std::string title = engine::document_window_title(*doc);
   if (doc->dirty()) title += " \xE2\x80\xA2";
   return title;
 }

@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "ui/grid/grid_state.h"
 #include "ui/ribbon/ribbon_frame.h"
+#include "ui/ribbon/window_group.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
@@ -271,6 +272,9 @@ void view_tab(const RibbonView& view, tk::Ui& ui) {
     dropdown_below(ui, r, false, [&](tk::Ui& body) { freeze_panes_menu(view, body); });
   }
   ui.vertical([&](tk::Ui& column) { display_theme_group(view, column); });
+  ribbon_group_separator(ui);
+
+  window_group(view, ui);
   ribbon_group_separator(ui);
 
   ui.vertical([&](tk::Ui& column) { interface_size_group(view, column); });

@@ -10,6 +10,7 @@
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "ui/grid/cell_painting.h"
+#include "ui/grid/visible_text.h"
 
 namespace ui::grid {
 namespace {
@@ -356,6 +357,91 @@ TEST(GridCellPainting, ConditionalFillsStayInTheirRangeAmongCellsOfTheSameStyle)
     for (uint32_t i = 0; i < 3; ++i)
       EXPECT_EQ(filled[i], grid_cell_rect(*w.grid.viewport, w.sheet(), i + 1, 1)) << i;
   }
+}
+
+// A cell holding a megabyte of text paints only what can show: the start
+// of a left-aligned text, the end of a right-aligned one, the middle of a
+// centred one and the top rows of a wrapped one, each reaching the edge
+// where the pane cuts it off.
+TEST(GridCellPainting, AHugeTextPaintsOnlyWhatShows) {
+  std::string huge;
+  for (size_t i = 0; huge.size() < (1u << 20); ++i) huge += "word" + std::to_string(i) + " ";
+  struct Case {
+    model::HAlign align;
+    bool wrap;
+  };
+  const Case cases[] = {{model::HAlign::Left, false},
+                        {model::HAlign::Right, false},
+                        {model::HAlign::Center, false},
+                        {model::HAlign::Left, true}};
+  for (const Case& c : cases) {
+    GridWindow w;
+    edit_sheet(w, [&](model::Workbook& wb, model::Sheet& s) {
+      model::Style style = model::style_at(*wb.styles, 0);
+      style.align.h = c.align;
+      style.align.wrap = c.wrap;
+      model::set_cell_value(s, 4, 3, core::Value::text(huge));
+      model::set_cell_style(s, 4, 3, model::intern_style(wb.styles.mut(), style));
+    });
+    const std::string label = std::to_string(int(c.align)) + (c.wrap ? " wrapped" : "");
+    std::optional<PaintedText> shown;
+    for (const PaintedText& t : painted_texts(w))
+      if (t.text.size() > 8 && huge.find(t.text) != std::string::npos) shown = t;
+    ASSERT_TRUE(shown) << label;
+    EXPECT_LT(shown->text.size(), 64u * 1024) << label;
+    const Rect cell = grid_cell_rect(*w.grid.viewport, w.sheet(), 4, 3);
+    if (c.wrap) {
+      EXPECT_TRUE(huge.starts_with(shown->text)) << label;
+      EXPECT_GE(shown->box.max.y, cell.max.y) << label << ": rows down to the cell's bottom";
+    } else if (c.align == model::HAlign::Left) {
+      EXPECT_TRUE(huge.starts_with(shown->text)) << label;
+      EXPECT_GE(shown->box.max.x, shown->clip.max.x) << label << ": text up to the pane's right edge";
+    } else if (c.align == model::HAlign::Right) {
+      EXPECT_TRUE(huge.ends_with(shown->text)) << label;
+      EXPECT_NEAR(shown->box.max.x, cell.max.x - 2.5f, 1.0f) << label;
+      EXPECT_LE(shown->box.min.x, shown->clip.min.x) << label << ": text from the pane's left edge";
+    } else {
+      EXPECT_NEAR(shown->box.center().x, cell.center().x, 1.0f) << label;
+      EXPECT_LE(shown->box.min.x, shown->clip.min.x) << label;
+      EXPECT_GE(shown->box.max.x, shown->clip.max.x) << label;
+    }
+  }
+}
+
+// The piece of a long text: whole up to the limit, cut at characters, as
+// short as reaches the room, or the whole text when nothing does.
+TEST(GridVisibleText, PiecesReachTheRoomAndKeepCharactersWhole) {
+  const std::string ascii(4000, 'a');
+  std::string accented;
+  while (accented.size() < 4000) accented += "\xC3\xA9";  // é, two bytes
+  const auto bytes = [](std::string_view piece) { return float(piece.size()); };
+  struct Case {
+    const std::string* text;
+    TextEnd end;
+    float room;
+    size_t least, most;  // bytes of the piece
+  };
+  const Case cases[] = {
+      {&ascii, TextEnd::Start, 100, 100, 1024},
+      {&ascii, TextEnd::End, 1500, 1500, 2048},
+      {&ascii, TextEnd::Middle, 700, 700, 1024},
+      {&ascii, TextEnd::Start, 1e9f, 4000, 4000},
+      {&accented, TextEnd::Start, 100, 100, 1024},
+      {&accented, TextEnd::End, 100, 100, 1024},
+      {&accented, TextEnd::Middle, 100, 100, 1024},
+  };
+  for (const Case& c : cases) {
+    std::string_view piece = visible_piece(*c.text, c.end, c.room, bytes);
+    EXPECT_GE(piece.size(), c.least) << c.room;
+    EXPECT_LE(piece.size(), c.most) << c.room;
+    EXPECT_NE(c.text->find(piece), std::string::npos);
+    if (!piece.empty())
+      EXPECT_NE(static_cast<unsigned char>(piece.front()) & 0xC0, 0x80) << "starts inside a character";
+    if (c.end == TextEnd::Start) EXPECT_TRUE(c.text->starts_with(piece));
+    if (c.end == TextEnd::End) EXPECT_TRUE(c.text->ends_with(piece));
+  }
+  const std::string short_text(kWholeTextBytes, 'x');
+  EXPECT_EQ(visible_piece(short_text, TextEnd::Start, 1, bytes).size(), short_text.size());
 }
 
 }  // namespace

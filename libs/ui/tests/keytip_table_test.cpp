@@ -44,7 +44,7 @@ TEST(KeyTipTable, ShapeKindsAndUniqueKeys) {
   }
   // Rows that need a choice carry it or open the menu offering it, which
   // moves rows from running a command to other kinds.
-  EXPECT_EQ(kinds, (std::map<int, int>{{1, 181}, {2, 42}, {3, 36}, {4, 62}, {5, 10}, {6, 33}}));
+  EXPECT_EQ(kinds, (std::map<int, int>{{1, 180}, {2, 42}, {3, 36}, {4, 63}, {5, 10}, {6, 33}}));
 }
 
 TEST(KeyTipTable, OnlyNztxCannotBeTyped) {
@@ -123,6 +123,7 @@ TEST(KeyTipTable, RowsThatCarryOrOfferTheirChoice) {
       {"PTE", 4, "pageLayout.themeEffects", Json::object()},
       {"PTF", 4, "pageLayout.themeFonts", Json::object()},
       {"PTHB", 4, "pageLayout.theme", Json::object()},
+      {"WW", 4, "view.switchWindows", Json::object()},
   };
   for (const Case& c : cases) {
     std::optional<KeyTipRow> row = keytip_lookup(c.keys);

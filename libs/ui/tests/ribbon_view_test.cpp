@@ -76,6 +76,8 @@ std::vector<ViewControl> view_controls(const GuiState& state, bool page_layout) 
       {"menu", nullptr},
       {"menu", nullptr},
       {"view.animations", {{"on", !state.ui.animations}}},
+      {"view.newWindow", Json::object()},
+      {"menu", nullptr},
       {"menu", nullptr},
       {"menu", nullptr},
   };

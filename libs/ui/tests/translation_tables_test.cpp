@@ -96,7 +96,7 @@ bool valid_utf8(std::string_view s) {
 
 TEST(TranslationTables, KeyGroupsAsListed) {
   const auto groups = testing::translation_key_groups();
-  const std::map<std::string, size_t> sizes = {{"all", 403}, {"no_ja", 2},   {"no_ja_de_fr", 1}, {"pt_cs", 120},
+  const std::map<std::string, size_t> sizes = {{"all", 407}, {"no_ja", 2},   {"no_ja_de_fr", 1}, {"pt_cs", 120},
                                                {"es_pt", 3},   {"es", 27},     {"pt", 421}};
   ASSERT_EQ(groups.size(), sizes.size()) << "the key list is missing or has other groups";
   std::set<std::string> all;
@@ -104,15 +104,15 @@ TEST(TranslationTables, KeyGroupsAsListed) {
     EXPECT_EQ(keys.size(), sizes.at(name)) << name;
     all.insert(keys.begin(), keys.end());
   }
-  EXPECT_EQ(all.size(), 977u) << "no key is in two groups";
+  EXPECT_EQ(all.size(), 981u) << "no key is in two groups";
 }
 
 TEST(TranslationTables, EachLanguageHoldsExactlyItsGroups) {
   const auto groups = testing::translation_key_groups();
-  const std::map<Language, size_t> sizes = {{Language::es, 436}, {Language::zh, 406}, {Language::ja, 403},
-                                            {Language::ko, 406}, {Language::ru, 406}, {Language::pt, 950},
-                                            {Language::de, 405}, {Language::cs, 526}, {Language::fr, 405},
-                                            {Language::sr, 406}};
+  const std::map<Language, size_t> sizes = {{Language::es, 440}, {Language::zh, 410}, {Language::ja, 407},
+                                            {Language::ko, 410}, {Language::ru, 410}, {Language::pt, 954},
+                                            {Language::de, 409}, {Language::cs, 530}, {Language::fr, 409},
+                                            {Language::sr, 410}};
   for (Language l : kTranslated) {
     SCOPED_TRACE(std::string(desktop::language_code(l)));
     const l10n::TranslationTable t = l10n::translation_table(l);

@@ -70,6 +70,7 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
   const std::optional<std::string_view> path = params_str(params, "path");
   std::string name;
   std::string bytes;
+  std::optional<FileIdentity> read_identity;
   if (base64) {
     name = std::string(params_str(params, "name").value_or("Book.xlsx"));
     std::optional<std::string> decoded = base64_decode_text(*base64);
@@ -83,6 +84,8 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
         return nlohmann::json{{"index", i}, {"alreadyOpen", true}};
       }
     }
+    // Taken before the read: a change made while reading shows as one.
+    read_identity = file_identity(*path);
     Outcome<std::string> read = read_file_to_open(*path);
     if (!read) return std::move(read).error();
     bytes = std::move(read).value();
@@ -122,6 +125,7 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
 
   if (untouched_blank(engine)) remove_document(engine, 0);
   Document doc = document_new(std::move(imported.workbook), std::move(doc_path), std::move(title));
+  if (doc.path) doc.disk_identity = read_identity;
   if (!format && kind == package::FileKind::Xlsx) doc.save_format = uint8_t(FileFormat::Xlsx);
   const size_t index = add_document(engine, std::move(doc));
 
@@ -163,13 +167,15 @@ const CommandDef kFileOpen = {
 
 constexpr ParamDef kFileSaveParams[] = {
     {.name = "path", .type = ParamType::Text},
+    {.name = "overwrite", .type = ParamType::Bool},
 };
 const CommandDef kFileSave = {
     .id = "file.save",
     .label = "Save",
     .shortcut = "Cmd+S",
     .ribbon = {"File"},
-    .doc = R"~({path?} (xlsx by default; .csv/.tsv/.json/.html/.pdf by extension))~",
+    .doc =
+        R"~({path?, overwrite?} (xlsx by default; .csv/.tsv/.json/.html/.pdf by extension); the workbook's own file, changed on disk since it was opened or saved, is replaced only with overwrite: true)~",
     .params = kFileSaveParams,
     .check = ParamCheck::Strict,
     .journal = true,
@@ -178,6 +184,7 @@ const CommandDef kFileSave = {
 
 constexpr ParamDef kFileSaveAsParams[] = {
     {.name = "path", .type = ParamType::Text, .required = true},
+    {.name = "overwrite", .type = ParamType::Bool},
 };
 const CommandDef kFileSaveAs = {
     .id = "file.saveAs",

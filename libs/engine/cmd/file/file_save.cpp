@@ -1,5 +1,8 @@
 #include <fmt/format.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/ascii.h"
 #include "engine/cmd/file/file_commands.h"
 #include "engine/cmd/page_setup/print_commands.h"
@@ -7,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/engine_error.h"
 #include "engine/file/file_format.h"
+#include "engine/file/file_identity.h"
 #include "engine/file/file_write.h"
 #include "engine/file/workbook_encode.h"
 #include "engine/params.h"
@@ -21,6 +25,16 @@ void queue_dialog(Engine& engine, std::string dialog) {
   effect.dialog = std::move(dialog);
   effect.params = nlohmann::json::object();
   engine.ui_effects.push_back(std::move(effect));
+}
+
+// One file named two ways ("a.xlsx", "./a.xlsx") counts as one.
+bool same_file_name(const std::filesystem::path& known, std::string_view target) {
+  if (known == std::filesystem::path(target)) return true;
+  std::error_code ec;
+  const std::filesystem::path a = std::filesystem::weakly_canonical(known, ec);
+  if (ec) return false;
+  const std::filesystem::path b = std::filesystem::weakly_canonical(std::filesystem::path(target), ec);
+  return !ec && a == b;
 }
 
 bool is_pdf_name(std::string_view path) {
@@ -46,6 +60,15 @@ CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
   }
   // A PDF is an export of the sheet, not a save of the workbook.
   if (is_pdf_name(target)) return cmd_export_pdf(engine, nlohmann::json{{"path", target}});
+  // The file this document read or wrote, changed since by someone else
+  // (another program, another window of the workbook), is not replaced
+  // unless the caller says so.
+  const bool own_file = doc.path && same_file_name(*doc.path, target);
+  if (own_file && !params_bool(params, "overwrite").value_or(false) && changed_since(target, doc.disk_identity))
+    return output_occupied_error(fmt::format(
+        "{} has been changed by another program since you opened it; it was not replaced (save with "
+        "overwrite to replace it)",
+        std::string(last_path_component(target))));
 
   std::optional<FileFormat> format = file_format_from_name(target);
   if (!format && doc.save_format != kNoSaveFormat && doc.path && doc.path->string() == target)
@@ -65,6 +88,7 @@ CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
     doc.saved = doc.workbook;
     doc.path = std::filesystem::path(target);
   }
+  if (doc.path && same_file_name(*doc.path, target)) doc.disk_identity = file_identity(target);
   if (!notices.empty()) {
     UiEffect effect;
     effect.kind = UiEffect::Kind::Message;

@@ -44,9 +44,22 @@ CommandResult view_page_break_preview(Engine& engine, const nlohmann::json& para
 CommandResult cmd_view_new_window(Engine& engine, const nlohmann::json&) {
   Outcome<Document*> active = active_document(engine);
   if (!active) return std::move(active).error();
-  const Document& source = *active.value();
-  Document window = document_new(*source.workbook, source.path, document_display_name(source) + ":2");
+  Document& source = *active.value();
+  // A window of its own on a copy of the workbook, titled apart from the
+  // first ("Book1:2"); both remember the file as it was read, so whichever
+  // saves second is asked before it replaces what the other saved.
+  uint32_t last = 1;
+  for (const Document& other : engine.documents)
+    if (other.path == source.path && (source.path || other.title == source.title))
+      last = std::max(last, other.window_number);
+  if (source.window_number == 0) source.window_number = 1;
+  Document window = document_new(*source.workbook, source.path, source.title);
   window.selection = source.selection;
+  window.disk_identity = source.disk_identity;
+  window.save_format = source.save_format;
+  window.window_number = last + 1;
+  const bool dirty = source.dirty();
+  if (dirty) window.saved = source.saved;
   return nlohmann::json{{"index", add_document(engine, std::move(window))}};
 }
 
@@ -91,7 +104,7 @@ CommandResult cmd_view_switch_windows(Engine& engine, const nlohmann::json&) {
     windows.push_back({{"active", i == engine.active},
                        {"hidden", is_hidden(engine, i)},
                        {"index", i},
-                       {"title", document_display_name(engine.documents[i])}});
+                       {"title", document_window_title(engine.documents[i])}});
   }
   return windows;
 }

@@ -1,0 +1,37 @@
+#include "ui/command_display.h"
+
+#include <nlohmann/json.hpp>
+
+#include "ui/keymap/grid_requests.h"
+
+namespace ui {
+
+std::optional<ShownPlace> shown_place(const engine::Engine& engine) {
+  const engine::Document* doc = engine::active_document_or_null(engine);
+  if (!doc) return std::nullopt;
+  return ShownPlace{doc->id, doc->workbook->active_sheet, doc->selection};
+}
+
+namespace {
+
+bool only_switches_sheets(std::string_view id) { return id.starts_with("sheet."); }
+
+bool reveals(std::string_view id, const std::optional<ShownPlace>& before, const std::optional<ShownPlace>& after) {
+  if (!before || !after || before->document != after->document) return false;
+  if (before->selection == after->selection && before->sheet == after->sheet) return false;
+  return before->sheet == after->sheet || !only_switches_sheets(id);
+}
+
+}  // namespace
+
+void show_command_on_screen(GuiState& state, std::string_view id, const std::optional<ShownPlace>& before,
+                            const engine::CommandResult& result) {
+  if (!result) return;
+  if (id == "formulas.tracePrecedents" || id == "formulas.traceDependents")
+    state.trace_arrows = *result;
+  else if (id == "formulas.removeArrows")
+    state.trace_arrows.reset();
+  if (reveals(id, before, shown_place(state.engine))) state.grid_requests.reveal_selection = true;
+}
+
+}  // namespace ui
