@@ -186,8 +186,8 @@ XlsxResult<std::optional<std::string>> PartStream::finish() {
   }
   if (*size > limit_ + credit_) {
     if (credit_ > 0)
-      return XlsxError::too_large(fmt::format("{} expands to more than {} bytes, far more than its cells need",
-                                              name_, limit_ + credit_));
+      return XlsxError::too_large(fmt::format(
+          "{} expands to more than {} bytes, far more than its cells need", name_, limit_ + credit_));
     if (remaining_ < effective_)
       return XlsxError::too_large(package_budget_text(package_->limits_.max_package_bytes));
     return XlsxError::too_large(fmt::format("{} expands to more than {} bytes", name_, effective_));

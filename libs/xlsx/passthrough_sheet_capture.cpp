@@ -135,7 +135,8 @@ bool scan_part_root(XmlTokenizer& tokens, PartRootScan& scan) {
       scan.drawing_id = element_rel_id_attr(token.content);
     } else if (name == "legacyDrawingHF" || name == "pivotCaches") {
       if (empty) {
-        scan.elements.emplace_back(std::string(name), with_root_namespaces(held_since(begin), scan.namespaces));
+        scan.elements.emplace_back(std::string(name),
+                                   with_root_namespaces(held_since(begin), scan.namespaces));
         continue;
       }
       auto whole = element_text(begin);
@@ -163,8 +164,7 @@ bool scan_part_root(XmlTokenizer& tokens, PartRootScan& scan) {
         name == "picture" ||
         (!empty && (name == "controls" || name == "oleObjects" || name == "AlternateContent"));
     if (empty) {
-      if (fragment)
-        keep_sheet_fragment(scan.fragments, held_since(token.offset), name, scan.namespaces);
+      if (fragment) keep_sheet_fragment(scan.fragments, held_since(token.offset), name, scan.namespaces);
       continue;
     }
     if (!fragment) {

@@ -324,14 +324,14 @@ TEST(XlsImport, NamesThatReadAsCellsStayNames) {
   const struct {
     const char* cell;
     const char* text;
-  } cells[] = {{"C1", "=__On2 0"}, {"C2", "=_On2 0"}, {"C3", "=Rate 0"},
-               {"C4", "=_TRUE 0"}, {"C5", "=_Tax2024 0"}, {"C6", "=SUM(__On2) 0"},
-               {"C7", "=__On2 0"}};
+  } cells[] = {{"C1", "=__On2 0"},    {"C2", "=_On2 0"},       {"C3", "=Rate 0"}, {"C4", "=_TRUE 0"},
+               {"C5", "=_Tax2024 0"}, {"C6", "=SUM(__On2) 0"}, {"C7", "=__On2 0"}};
   for (const auto& c : cells) EXPECT_EQ(text_at(r.workbook, 0, c.cell), c.text) << c.cell;
   std::vector<std::pair<std::string, std::string>> names;
   for (const model::DefinedName& n : *r.workbook.names) names.emplace_back(n.name, n.formula);
-  EXPECT_EQ(names, (std::vector<std::pair<std::string, std::string>>{
-                       {"__On2", "#REF!"}, {"_On2", "1"}, {"Rate", "1"}, {"_TRUE", "1"}, {"_Tax2024", "#REF!"}}));
+  EXPECT_EQ(names,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"__On2", "#REF!"}, {"_On2", "1"}, {"Rate", "1"}, {"_TRUE", "1"}, {"_Tax2024", "#REF!"}}));
   EXPECT_NE(std::find(r.notices.begin(), r.notices.end(),
                       "Some defined names read as cell addresses and were renamed with a leading \"_\"."),
             r.notices.end());

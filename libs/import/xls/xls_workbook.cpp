@@ -228,7 +228,8 @@ void rename_cell_like_names(XlsGlobals& g, package::NoticeList& notices) {
   for (BiffLink& link : g.links.links) {
     if (!link.own_workbook) continue;
     for (std::string& name : link.external_names)
-      if (auto it = renamed.find(core::ascii_to_lower(name)); it != renamed.end() && reads_back_as_name(it->second))
+      if (auto it = renamed.find(core::ascii_to_lower(name));
+          it != renamed.end() && reads_back_as_name(it->second))
         name = it->second;
   }
 }

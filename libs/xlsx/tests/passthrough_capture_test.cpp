@@ -418,8 +418,8 @@ TEST(PassthroughSheetCapture, ControlsKeepTheirPartsAndTheDrawingWithoutNotes) {
 TEST(PassthroughSheetCapture, ALargeSheetIsScannedAsItIsInflated) {
   std::string rows;
   for (int r = 1; r <= 20'000; ++r)
-    rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" + std::to_string(r) +
-            "</v></c></row>";
+    rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" +
+            std::to_string(r) + "</v></c></row>";
   TypedPackage pkg = sheet_with_controls("");
   pkg.set("xl/worksheets/sheet1.xml",
           "<worksheet " + kRootNs + "><sheetData>" + rows + "</sheetData><legacyDrawing r:id=\"rId2\"/>" +
@@ -436,8 +436,9 @@ TEST(PassthroughSheetCapture, ALargeSheetIsScannedAsItIsInflated) {
     xlsx::PassthroughRecord record = xlsx::capture_sheet_passthrough(
         types, *opened, "xl/worksheets/sheet1.xml", "Data", names, notices, {}, cells);
     const bool unreadable =
-        std::find(notices.texts().begin(), notices.texts().end(),
-                  "sheet \"Data\": controls, embedded objects and drawings could not be read and were dropped") !=
+        std::find(
+            notices.texts().begin(), notices.texts().end(),
+            "sheet \"Data\": controls, embedded objects and drawings could not be read and were dropped") !=
         notices.texts().end();
     if (cells == 0) {  // nothing earned: the part is past the cap of a read
       EXPECT_TRUE(unreadable);

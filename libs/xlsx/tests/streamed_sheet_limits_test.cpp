@@ -91,8 +91,7 @@ TEST(StreamedSheetLimits, PaddingFarBeyondWhatTheCellsNeedIsRefused) {
   } cases[] = {
       {"padding before any cell", xlsx_test::sheet_with_rows(padding + rows(10)),
        "the file is too large: xl/worksheets/sheet1.xml expands to more than 65536 bytes"},
-      {"padding among few cells", xlsx_test::sheet_with_rows(rows(2'000) + padding + rows(10)),
-       kFarMore},
+      {"padding among few cells", xlsx_test::sheet_with_rows(rows(2'000) + padding + rows(10)), kFarMore},
       {"padding after the cells", xlsx_test::sheet_with_rows(rows(2'000) + padding), kFarMore},
       // Spaces compress far better than any text: refused before reading.
       {"spaces", xlsx_test::sheet_with_rows(rows(2'000) + spaces),
@@ -121,8 +120,9 @@ TEST(StreamedSheetLimits, SharedStringsTheirItemsFillOpenPastTheCaps) {
   };
   for (const Case& c : cases) {
     xlsx::PackageWriter writer;
-    xlsx::add_part(writer, "xl/sharedStrings.xml", std::nullopt,
-                   "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + c.body + "</sst>");
+    xlsx::add_part(
+        writer, "xl/sharedStrings.xml", std::nullopt,
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + c.body + "</sst>");
     const std::string bytes = package::write_package(std::move(writer)).value();
     auto opened = package::open_package_with_limits(bytes, {package::kMaxZipEntries, kCap, kBudget});
     ASSERT_TRUE(opened.ok());
