@@ -105,7 +105,10 @@ XlsxResult<std::unique_ptr<PartStream>> open_part_stream(Package& package, std::
   if (auto st = package.zip_.check(index); !st)
     return XlsxError::zip(fmt::format("{}: {}", name, st.error().text));
   const ZipEntry& entry = package.zip_.entries()[index];
-  if (entry.uncompressed_size > effective && !may_earn) {
+  // Text compresses well, but not as well as padding: a size past this
+  // ratio is a bomb's, whatever its cells.
+  const bool plausible = entry.uncompressed_size <= entry.compressed_size * 64 + 4096;
+  if (entry.uncompressed_size > effective && !(may_earn && plausible)) {
     return XlsxError::too_large(fmt::format("{} expands to {} bytes", name, entry.uncompressed_size));
   }
   const uint64_t budget = package.limits_.max_package_bytes;
@@ -117,8 +120,7 @@ XlsxResult<std::unique_ptr<PartStream>> open_part_stream(Package& package, std::
   stream->remaining_ = remaining;
   stream->limit_ = std::min(remaining, effective);
   stream->index_ = index;
-  if (entry.uncompressed_size <= entry.compressed_size * 64 + 4096)
-    stream->size_hint_ = entry.uncompressed_size;
+  if (plausible) stream->size_hint_ = entry.uncompressed_size;
   auto entry_stream = ZipEntryStream::open(package.zip_, index, stream->limit_);
   if (!entry_stream) return XlsxError::zip(fmt::format("{}: {}", name, entry_stream.error().text));
   stream->entry_ = std::move(entry_stream).value();
@@ -153,6 +155,7 @@ std::string_view PartStream::arrived() {
 }
 
 bool PartStream::extend(std::string_view& text, size_t wanted) {
+  take_credit();
   const std::string_view held = entry_->wait_for(text.size() + wanted);
   if (held.size() <= text.size()) return false;
   text = held;
@@ -161,14 +164,17 @@ bool PartStream::extend(std::string_view& text, size_t wanted) {
 
 std::string_view PartStream::drop(size_t count) { return entry_->drop(count); }
 
-void PartStream::allow_beyond(uint64_t credit) {
-  if (credit <= credit_ || finished_) return;
-  credit_ = std::min(credit, UINT64_MAX / 2 - limit_);
+void PartStream::take_credit() {
+  if (!earn_ || finished_) return;
+  const uint64_t credit = std::min(earn_(), UINT64_MAX / 2 - limit_);
+  if (credit <= credit_) return;
+  credit_ = credit;
   entry_->raise_limit(limit_ + credit_);
 }
 
 XlsxResult<std::optional<std::string>> PartStream::finish() {
   if (finished_) return std::optional<std::string>();
+  take_credit();
   finished_ = true;
   auto size = entry_->finish();
   std::optional<std::string> whole;
@@ -180,8 +186,8 @@ XlsxResult<std::optional<std::string>> PartStream::finish() {
   }
   if (*size > limit_ + credit_) {
     if (credit_ > 0)
-      return XlsxError::too_large(fmt::format("{} expands to more than {} bytes, far more than its cells need",
-                                              name_, limit_ + credit_));
+      return XlsxError::too_large(fmt::format(
+          "{} expands to more than {} bytes, far more than its cells need", name_, limit_ + credit_));
     if (remaining_ < effective_)
       return XlsxError::too_large(package_budget_text(package_->limits_.max_package_bytes));
     return XlsxError::too_large(fmt::format("{} expands to more than {} bytes", name_, effective_));

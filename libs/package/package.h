@@ -5,6 +5,7 @@
 // expansion cap, parsed as XML, and tied together by relationships.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,12 +114,12 @@ class PartStream final : public XmlTextSource {
   // (at most 64 times the compressed size), else 0; a hint only.
   uint64_t size_hint() const { return size_hint_; }
 
-  // Lets the part run `credit` bytes past its cap and the package's budget,
-  // for a reader that earns them with what it has taken from the text (a
-  // worksheet with its cells, see streamed_part_credit). Those bytes pass
-  // through and are dropped, so they are not charged to the budget, which
-  // bounds what reads hold. A smaller credit than before is ignored.
-  void allow_beyond(uint64_t credit);
+  // Lets the part run past its cap and the package's budget by what the
+  // reader has earned with what it took from the text (a worksheet with its
+  // cells, see streamed_part_credit): `credit` is asked each time more text
+  // is wanted, and at the end. Those bytes pass through and are dropped, so
+  // they are not charged to the budget, which bounds what reads hold.
+  void earn_with(std::function<uint64_t()> credit) { earn_ = std::move(credit); }
 
   bool extend(std::string_view& text, size_t wanted) override;
   std::string_view drop(size_t count) override;
@@ -128,6 +129,7 @@ class PartStream final : public XmlTextSource {
                                                                   uint64_t cap, bool may_earn);
   PartStream() = default;
   void look_at_start();
+  void take_credit();
 
   Package* package_ = nullptr;
   std::string name_;
@@ -136,6 +138,7 @@ class PartStream final : public XmlTextSource {
   uint64_t remaining_ = 0;
   uint64_t size_hint_ = 0;
   uint64_t credit_ = 0;
+  std::function<uint64_t()> earn_;
   std::unique_ptr<ZipEntryStream> entry_;
   bool looked_ = false;
   bool utf16_ = false;
@@ -153,8 +156,10 @@ inline constexpr uint64_t streamed_part_credit(uint64_t cells) { return cells * 
 
 // Null when the package has no such part; the same early faults as
 // read_part_bytes (a damaged entry, a declared size past the cap). With
-// `may_earn` (a reader that calls allow_beyond), a declared size past the
-// cap is not refused up front: the bytes the part gives are judged instead.
+// `may_earn` (a reader that calls earn_with), a declared size past the
+// cap is refused up front only when it is implausible (more than 64 times
+// the compressed size, as no text but padding compresses); otherwise the
+// bytes the part gives are judged instead.
 XlsxResult<std::unique_ptr<PartStream>> open_part_stream(Package& package, std::string_view name,
                                                          uint64_t cap, bool may_earn = false);
 

@@ -19,7 +19,6 @@
 #include "xlsx/feature_bags.h"
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/import_context.h"
-#include "xlsx/table_header_cells.h"
 #include "xlsx/import_names.h"
 #include "xlsx/kept_rich_values.h"
 #include "xlsx/lambda_respell.h"
@@ -31,6 +30,7 @@
 #include "xlsx/slicer/slicer_reader.h"
 #include "xlsx/style_table_build.h"
 #include "xlsx/styles_reader.h"
+#include "xlsx/table_header_cells.h"
 #include "xlsx/table_query.h"
 #include "xlsx/theme_reader.h"
 #include "xlsx/workbook_part.h"
@@ -208,10 +208,11 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
     if (read.ok()) {
       sheet.emplace(std::move(read).value());
       sheet->passthrough = with_table_queries(
-          drop_modelled_anchors(capture_sheet_passthrough(context.passthrough.types, context.package,
-                                                          rel->target, name, context.passthrough.kept_names,
-                                                          context.notices, context.slicers.modelled_rel_ids),
-                                context.sheet_drawings, context.passthrough.kept_names),
+          drop_modelled_anchors(
+              capture_sheet_passthrough(context.passthrough.types, context.package, rel->target, name,
+                                        context.passthrough.kept_names, context.notices,
+                                        context.slicers.modelled_rel_ids, sheet->cells.len()),
+              context.sheet_drawings, context.passthrough.kept_names),
           context.table_queries);
       std::vector<core::CellRef> marked;
       marked.reserve(context.sheet_dynamic_cells.size());

@@ -22,6 +22,10 @@
 #include "xlsx/passthrough.h"
 
 namespace package {
+class XmlTokenizer;
+}  // namespace package
+
+namespace package {
 class Package;
 struct XmlElement;
 }  // namespace package
@@ -112,10 +116,12 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
 // the package has no readable core properties.
 void capture_core_properties(Passthrough& record, Package& package);
 
+// `cells`: the cells read from the sheet part, which it may run past the
+// caps by, as when its cells were read.
 PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& package,
                                             std::string_view sheet_part, std::string_view sheet_name,
                                             KeptNames& kept_names, NoticeList& notices,
-                                            std::span<const std::string> modelled = {});
+                                            std::span<const std::string> modelled = {}, uint64_t cells = 0);
 
 // The extension-list entry without the elements that name one of `ids` by
 // relationship id; none when no such element remains.
@@ -149,6 +155,9 @@ struct PartRootScan {
 };
 // False when the markup breaks before the root ends.
 bool scan_part_root(std::string_view text, PartRootScan& scan);
+// The same over tokens that may come from a streamed part, whose passed
+// text is released as the scan goes.
+bool scan_part_root(XmlTokenizer& tokens, PartRootScan& scan);
 
 // Adds the element's text as a fragment when it is the sheet's first of a
 // kept kind, with the root's namespace declarations it lacks added to its

@@ -38,10 +38,44 @@ std::optional<std::string> element_rel_id_attr(std::string_view attribute_area) 
 
 }  // namespace
 
+namespace {
+
+// Moves the tokens to the end tag of the element just started, found by its
+// text rather than by reading what the element holds (a sheet's rows: the
+// markup of cells never holds "</sheetData"). False when the text ends
+// first.
+bool skip_to_end_tag(XmlTokenizer& tokens, std::string_view qualified_name) {
+  constexpr size_t kWindow = size_t(1) << 20;
+  const std::string end = "</" + std::string(qualified_name);
+  for (;;) {
+    const std::string_view ahead = tokens.ahead(kWindow);
+    const size_t at = ahead.find(end);
+    if (at != std::string_view::npos) {
+      tokens.skip(at);
+      return true;
+    }
+    if (ahead.size() < kWindow) return false;
+    tokens.skip(ahead.size() - end.size() + 1);  // a partial match may straddle the window
+    if (tokens.may_release()) tokens.release_passed();
+  }
+}
+
+}  // namespace
+
 bool scan_part_root(std::string_view text, PartRootScan& scan) {
   XmlTokenizer tokens(text);
+  return scan_part_root(tokens, scan);
+}
+
+bool scan_part_root(XmlTokenizer& tokens, PartRootScan& scan) {
   size_t depth = 0;
   bool root_seen = false;
+  // The text held from the offset `begin` of the whole text to the next
+  // token; views into it die when passed text is released.
+  auto held_since = [&](size_t begin) {
+    const size_t from = begin - tokens.held_from();
+    return std::string_view(tokens.text_begin() + from, tokens.position() - from);
+  };
   // The exact text from `begin` to the end of the element just started;
   // none when the markup breaks or the archive ends first.
   auto element_text = [&](size_t begin) -> std::optional<std::string_view> {
@@ -52,9 +86,12 @@ bool scan_part_root(std::string_view text, PartRootScan& scan) {
       if (t.kind == XmlTokenKind::StartTag) ++inner;
       if (t.kind == XmlTokenKind::EndTag) --inner;
     }
-    return text.substr(begin, tokens.position() - begin);
+    return held_since(begin);
   };
   for (;;) {
+    // Between the root's children nothing is held on to: a streamed part
+    // drops what was passed (its cells, mostly).
+    if (tokens.may_release()) tokens.release_passed();
     XmlToken token = tokens.next();
     switch (token.kind) {
       case XmlTokenKind::End:
@@ -98,9 +135,8 @@ bool scan_part_root(std::string_view text, PartRootScan& scan) {
       scan.drawing_id = element_rel_id_attr(token.content);
     } else if (name == "legacyDrawingHF" || name == "pivotCaches") {
       if (empty) {
-        scan.elements.emplace_back(
-            std::string(name),
-            with_root_namespaces(text.substr(begin, tokens.position() - begin), scan.namespaces));
+        scan.elements.emplace_back(std::string(name),
+                                   with_root_namespaces(held_since(begin), scan.namespaces));
         continue;
       }
       auto whole = element_text(begin);
@@ -128,13 +164,12 @@ bool scan_part_root(std::string_view text, PartRootScan& scan) {
         name == "picture" ||
         (!empty && (name == "controls" || name == "oleObjects" || name == "AlternateContent"));
     if (empty) {
-      if (fragment)
-        keep_sheet_fragment(scan.fragments, text.substr(token.offset, tokens.position() - token.offset), name,
-                            scan.namespaces);
+      if (fragment) keep_sheet_fragment(scan.fragments, held_since(token.offset), name, scan.namespaces);
       continue;
     }
     if (!fragment) {
       ++depth;
+      if (name == "sheetData" && !skip_to_end_tag(tokens, token.name)) return true;
       continue;
     }
     auto whole = element_text(begin);
@@ -258,20 +293,37 @@ bool is_listed(std::span<const std::string> ids, std::string_view id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+// The root's children of the sheet part, scanned as the part is inflated
+// (a large sheet is never held whole); false when it cannot be read.
+bool scan_sheet_part(Package& package, std::string_view sheet_part, uint64_t cells, PartRootScan& scan) {
+  auto part = open_part_stream(package, sheet_part, kMaxPartBytes, true);
+  if (!part || !*part) return false;
+  PartStream& stream = **part;
+  stream.earn_with([cells] { return streamed_part_credit(cells); });
+  bool scanned = false;
+  if (stream.needs_conversion()) {
+    auto whole = stream.read_whole();
+    return whole && scan_part_root(decode_xml_bytes(*whole).view(), scan);
+  }
+  {
+    XmlTokenizer tokens(stream.arrived(), &stream);
+    scanned = scan_part_root(tokens, scan);
+  }
+  auto verdict = stream.finish();
+  if (!verdict) return false;
+  if (!*verdict) return scanned;
+  scan = PartRootScan{};
+  return scan_part_root(decode_xml_bytes(**verdict).view(), scan);
+}
+
 void capture_sheet_parts(SourceContentTypes& types, Package& package, std::string_view sheet_part,
                          std::string_view sheet_name, KeptNames& kept_names, NoticeList& notices,
                          const std::vector<KeptRelationship>& rels, Passthrough& record,
-                         std::span<const std::string> modelled) {
+                         std::span<const std::string> modelled, uint64_t cells) {
   const std::string unreadable = fmt::format(
       "sheet \"{}\": controls, embedded objects and drawings could not be read and were dropped", sheet_name);
-  auto bytes = read_part_bytes(package, sheet_part, kMaxPartBytes);
-  if (!bytes || !bytes->has_value()) {
-    notices.push(unreadable);
-    return;
-  }
-  XmlText text = decode_xml_bytes(**bytes);
   PartRootScan scan;
-  if (!scan_part_root(text.view(), scan)) {
+  if (!scan_sheet_part(package, sheet_part, cells, scan)) {
     notices.push(unreadable);
     return;
   }
@@ -450,7 +502,7 @@ std::string strip_note_shapes(std::string_view vml) {
 PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& package,
                                             std::string_view sheet_part, std::string_view sheet_name,
                                             KeptNames& kept_names, NoticeList& notices,
-                                            std::span<const std::string> modelled) {
+                                            std::span<const std::string> modelled, uint64_t cells) {
   if (!types.enabled) return nullptr;
   auto rels = read_kept_part_rels(package, sheet_part);
   if (!rels) {
@@ -479,7 +531,8 @@ PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& 
       notices.push(fmt::format("sheet \"{}\": {} was dropped: {}", sheet_name, segment, kept.error()));
   }
   if (has_objects || scan_sheet)
-    capture_sheet_parts(types, package, sheet_part, sheet_name, kept_names, notices, *rels, record, modelled);
+    capture_sheet_parts(types, package, sheet_part, sheet_name, kept_names, notices, *rels, record, modelled,
+                        cells);
   if (record.rels.empty() && record.parts.empty() && record.xml.empty() && !record.legacy_drawing)
     return nullptr;
   return std::make_shared<const Passthrough>(std::move(record));

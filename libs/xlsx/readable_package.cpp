@@ -24,9 +24,10 @@ XlsxStatus check_package_readable(const package::PackageContents& parts,
     charged += size - std::min(size, credit);
   }
   if (charged > limits.max_package_bytes)
-    return XlsxError::too_large(fmt::format(
-        "the workbook's parts would take {} bytes, more than a workbook can hold and still be opened ({} bytes)",
-        charged, limits.max_package_bytes));
+    return XlsxError::too_large(
+        fmt::format("the workbook's parts would take {} bytes, more than a workbook can hold and still be "
+                    "opened ({} bytes)",
+                    charged, limits.max_package_bytes));
   return {};
 }
 

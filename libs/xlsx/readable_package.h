@@ -3,8 +3,9 @@
 // Whether the package a save has put together opens again: the reader reads
 // most parts whole, under a cap for one read and a budget for all of them,
 // and streams worksheets and the shared strings, which may run past those
-// by what their cells or strings earn (package::streamed_part_credit). A save refuses what would not open rather
-// than write a file that loses its data the next time it is read.
+// by what their cells or strings earn (package::streamed_part_credit). A
+// save refuses what would not open rather than write a file that loses its
+// data the next time it is read.
 
 #include <cstdint>
 #include <string>

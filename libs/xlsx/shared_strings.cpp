@@ -161,22 +161,6 @@ XlsxStatus SharedStringScanner::run(XmlTokenizer& tokenizer, size_t part_size) {
   }
 }
 
-// The part's text, which may run past the caps by what the strings read so
-// far earn: a table its strings fill is no bomb, however large.
-class EarningText final : public XmlTextSource {
- public:
-  EarningText(PartStream& text, const std::vector<core::SharedText>& list) : text_(text), list_(list) {}
-  bool extend(std::string_view& text, size_t wanted) override {
-    text_.allow_beyond(streamed_part_credit(list_.size()));
-    return text_.extend(text, wanted);
-  }
-  std::string_view drop(size_t count) override { return text_.drop(count); }
-
- private:
-  PartStream& text_;
-  const std::vector<core::SharedText>& list_;
-};
-
 }  // namespace
 
 void read_shared_string_item(std::vector<core::SharedText>& list, const XmlElement& item) {
@@ -210,8 +194,9 @@ XlsxStatus read_shared_strings(ImportContext& context, const std::vector<Relatio
     parsed = parse_shared_strings(*whole, list);
   } else {
     SharedStringScanner scanner(list);
-    EarningText source(text, list);
-    XmlTokenizer tokenizer(text.arrived(), &source);
+    // The part may run past the caps by what its strings earn.
+    text.earn_with([&list] { return streamed_part_credit(list.size()); });
+    XmlTokenizer tokenizer(text.arrived(), &text);
     parsed = scanner.run(tokenizer, size_t(text.size_hint()));
   }
   auto verdict = text.finish();

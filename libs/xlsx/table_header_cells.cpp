@@ -44,9 +44,11 @@ void adopt_header_cell_names(model::Workbook& wb, package::NoticeList& notices) 
       for (size_t k = 0; k < table.columns.size() && k < names.size(); ++k) {
         std::string& name = table.columns[k].name;
         if (name == names[k]) continue;
-        notices.push(fmt::format("sheet \"{}\": table \"{}\": column \"{}\" takes the name \"{}\" of its header cell",
-                                 sheet.name, table.name, name, names[k]));
-        if (!core::ascii_iequals(name, names[k])) renames.push_back({table.name, name, s, table.range, names[k]});
+        notices.push(
+            fmt::format("sheet \"{}\": table \"{}\": column \"{}\" takes the name \"{}\" of its header cell",
+                        sheet.name, table.name, name, names[k]));
+        if (!core::ascii_iequals(name, names[k]))
+          renames.push_back({table.name, name, s, table.range, names[k]});
         tables::carry_slicers_to_column(sheet, table.name, name, names[k]);
         name = names[k];
       }

@@ -91,12 +91,11 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
     const NoticeList notices_before = ctx.notices;
     const size_t pending_before = ctx.pending_cells.size(), dynamic_before = ctx.sheet_dynamic_cells.size(),
                  value_metadata_before = ctx.sheet_value_metadata.size();
-    // A part may run past the caps by what its cells earn: a sheet that
+    // The part may run past the caps by what its cells earn: a sheet that
     // fills its rows is no bomb, however large.
-    const auto earn = [&] { text.allow_beyond(package::streamed_part_credit(sheet.cells.len())); };
+    text.earn_with([&sheet] { return package::streamed_part_credit(sheet.cells.len()); });
     auto to_cells = [&](XmlElement&& row) -> XlsxStatus {
       read_sheet_data(ctx, sheet, state, row);
-      earn();
       return {};
     };
     SheetRowScanner rows;
@@ -112,7 +111,6 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
       if (!rows.scan(tokens, start, budget)) return false;
       read_sheet_row(ctx, sheet, state, rows.row(), rows.cells());
       if (bands) bands->read_ahead(tokens, budget);
-      earn();
       return true;
     };
     XlsxResult<XmlElement> parsed = XmlElement{};

@@ -46,16 +46,18 @@ struct LinkCase {
   const char* target;
   const char* text;
   const char* tooltip;
-  // LibreOffice drops a link with an empty location and rewrites a file:
-  // target as a path relative to the document.
+  // LibreOffice rewrites a file: target as a path relative to the document.
   bool peer_keeps_target = true;
+  // A link made only of "#" leads nowhere: no reader keeps it, so it is not
+  // saved; the cell keeps its text.
+  bool leads_nowhere = false;
 };
 
 const LinkCase kInteropLinks[] = {
     {"A1", "https://example.com/a?b=1&c=2", "Web", "Open the web page"},
     {"A2", "mailto:ana@example.com?subject=Plan", "Mail", nullptr},
     {"A3", "Other!B3", "Inside", "Go to the other sheet"},
-    {"A4", "#", "Hash", nullptr, false},
+    {"A4", "#", "Hash", nullptr, false, true},
     {"A5", "javascript:alert(1)", "Script", nullptr},
     {"A6", "file:///tmp/book.xlsx", "File", nullptr, false},
 };
@@ -143,13 +145,17 @@ void check_links(const model::Workbook& made, const model::Workbook& read, bool 
     if (link.peer_keeps_target != peer_keeps_target) continue;
     SCOPED_TRACE(link.cell);
     const core::CellRef at = *core::parse_cell_ref(link.cell);
-    auto got = data_sheet(read).hyperlinks.find(at);
-    ASSERT_NE(got, data_sheet(read).hyperlinks.end());
-    EXPECT_EQ(got->second.target, link.target);
-    EXPECT_EQ(got->second.external, data_sheet(made).hyperlinks.at(at).external);
     const core::Value* shown = model::value_ref_at(data_sheet(read), at.row, at.col);
     ASSERT_TRUE(shown);
     EXPECT_EQ(*shown, core::Value::text(link.text));
+    auto got = data_sheet(read).hyperlinks.find(at);
+    if (link.leads_nowhere) {
+      EXPECT_EQ(got, data_sheet(read).hyperlinks.end());
+      continue;
+    }
+    ASSERT_NE(got, data_sheet(read).hyperlinks.end());
+    EXPECT_EQ(got->second.target, link.target);
+    EXPECT_EQ(got->second.external, data_sheet(made).hyperlinks.at(at).external);
   }
 }
 
@@ -174,6 +180,7 @@ const std::vector<InteropCheck>& interop_checks() {
       {"link tooltips", false,
        [](const model::Workbook& made, const model::Workbook& read, double) {
          for (const auto& [at, want] : data_sheet(made).hyperlinks) {
+           if (want.target == "#") continue;  // leads nowhere, not saved
            auto got = data_sheet(read).hyperlinks.find(at);
            ASSERT_NE(got, data_sheet(read).hyperlinks.end());
            EXPECT_EQ(got->second.tooltip, want.tooltip) << core::cell_ref_text(at);
@@ -378,7 +385,7 @@ TEST(ObjectInterop, OpenpyxlReadsTheFile) {
             "A1 Web https://example.com/a?b=1&c=2 None Open the web page\n"
             "A2 Mail mailto:ana@example.com?subject=Plan None None\n"
             "A3 Inside None Other!B3 Go to the other sheet\n"
-            "A4 Hash None  None\n"
+            "A4 Hash None None None\n"
             "A5 Script javascript:alert(1) None None\n"
             "A6 File file:///tmp/book.xlsx None None\n"
             "True False True False\n"

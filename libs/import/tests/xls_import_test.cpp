@@ -308,24 +308,30 @@ TEST(XlsImport, NamesThatReadAsCellsStayNames) {
   };
   const std::string ref_error = Bytes().u8(0x1C).u8(0x17);
   const std::string one = Bytes().u8(0x1E).u16(1);
-  const std::string globals = name("On2", ref_error) + name("_On2", one) + name("Rate", one) +
+  // The own workbook's link, naming On2 as an external name too.
+  const std::string own_link = record(0x01AE, Bytes().u16(1).u16(0x0401)) +
+                               record(0x0023, Bytes().u16(0).u32(0).u8(3).u8(0).raw("On2")) +
+                               record(0x0017, Bytes().u16(1).u16(0).u16(0).u16(0));
+  const std::string globals = own_link + name("On2", ref_error) + name("_On2", one) + name("Rate", one) +
                               name("TRUE", one) + name("Tax2024", ref_error);
   auto use = [](uint16_t row, uint32_t n) { return formula(row, 2, kNumberResult, Bytes().u8(0x23).u32(n)); };
   const std::string sum_of_on2 = Bytes().u8(0x23).u32(1).u8(0x42).u8(1).u16(4);
   const std::string sheet = use(0, 1) + use(1, 2) + use(2, 3) + use(3, 4) + use(4, 5) +
-                            formula(5, 2, kNumberResult, sum_of_on2);
+                            formula(5, 2, kNumberResult, sum_of_on2) +
+                            formula(6, 2, kNumberResult, Bytes().u8(0x39).u16(0).u32(1));
   const package::ImportResult r = must_import_xls(xls_file(workbook_stream(globals, {{"S", sheet}})));
   ASSERT_EQ(r.workbook.sheets.size(), 1u);
   const struct {
     const char* cell;
     const char* text;
-  } cells[] = {{"C1", "=__On2 0"}, {"C2", "=_On2 0"}, {"C3", "=Rate 0"},
-               {"C4", "=_TRUE 0"}, {"C5", "=_Tax2024 0"}, {"C6", "=SUM(__On2) 0"}};
+  } cells[] = {{"C1", "=__On2 0"},    {"C2", "=_On2 0"},       {"C3", "=Rate 0"}, {"C4", "=_TRUE 0"},
+               {"C5", "=_Tax2024 0"}, {"C6", "=SUM(__On2) 0"}, {"C7", "=__On2 0"}};
   for (const auto& c : cells) EXPECT_EQ(text_at(r.workbook, 0, c.cell), c.text) << c.cell;
   std::vector<std::pair<std::string, std::string>> names;
   for (const model::DefinedName& n : *r.workbook.names) names.emplace_back(n.name, n.formula);
-  EXPECT_EQ(names, (std::vector<std::pair<std::string, std::string>>{
-                       {"__On2", "#REF!"}, {"_On2", "1"}, {"Rate", "1"}, {"_TRUE", "1"}, {"_Tax2024", "#REF!"}}));
+  EXPECT_EQ(names,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"__On2", "#REF!"}, {"_On2", "1"}, {"Rate", "1"}, {"_TRUE", "1"}, {"_Tax2024", "#REF!"}}));
   EXPECT_NE(std::find(r.notices.begin(), r.notices.end(),
                       "Some defined names read as cell addresses and were renamed with a leading \"_\"."),
             r.notices.end());

@@ -224,6 +224,14 @@ void rename_cell_like_names(XlsGlobals& g, package::NoticeList& notices) {
     if (i < g.links.defined_names.size()) g.links.defined_names[i] = it->second;
     notices.push("Some defined names read as cell addresses and were renamed with a leading \"_\".");
   }
+  // The workbook's own names reached through its own link follow.
+  for (BiffLink& link : g.links.links) {
+    if (!link.own_workbook) continue;
+    for (std::string& name : link.external_names)
+      if (auto it = renamed.find(core::ascii_to_lower(name));
+          it != renamed.end() && reads_back_as_name(it->second))
+        name = it->second;
+  }
 }
 
 void apply_defined_names(const XlsGlobals& g, const std::vector<std::optional<size_t>>& entry_sheet,

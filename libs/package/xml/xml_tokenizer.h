@@ -68,6 +68,8 @@ class XmlTokenizer {
   size_t position() const { return pos_; }
   const char* text_begin() const { return text_.data(); }
   size_t held() const { return text_.size(); }
+  // The offset, in the whole text, of the first byte held.
+  size_t held_from() const { return base_; }
   // With a source: whether a window of text has been passed, and dropping
   // it. Views into the text held die then (a caller keeping some copies
   // them first), and positions taken before no longer hold.

@@ -98,8 +98,7 @@ TEST(ReadHyperlinks, WholeColumnStopsAtTheCapAndLaterLinksStay) {
   EXPECT_FALSE(r.sheet.hyperlinks.count({10000, 0}));
   EXPECT_EQ(r.sheet.hyperlinks.at({0, 2}).target, "Kept");
   ASSERT_EQ(r.notices.size(), 1u);
-  EXPECT_EQ(r.notices.texts()[0],
-            "sheet \"Data\": hyperlinks past the first 10000 cells were dropped");
+  EXPECT_EQ(r.notices.texts()[0], "sheet \"Data\": hyperlinks past the first 10000 cells were dropped");
 }
 
 TEST(ReadHyperlinks, CapCountsTheCellsOfOneRangeOnly) {
@@ -173,7 +172,8 @@ TEST(ReadHyperlinks, ThroughTheImport) {
   EXPECT_TRUE(links.count({9999, 2}));
   EXPECT_FALSE(links.count({10000, 2}));
   EXPECT_EQ(links.size(), 2u + 10000u);
-  EXPECT_EQ(read->notices, (std::vector<std::string>{"sheet \"Data\": hyperlinks past the first 10000 cells were dropped"}));
+  EXPECT_EQ(read->notices,
+            (std::vector<std::string>{"sheet \"Data\": hyperlinks past the first 10000 cells were dropped"}));
 }
 
 }  // namespace hyperlinks_reader_test

@@ -1,5 +1,7 @@
 #include "xlsx/passthrough_capture.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -409,6 +411,46 @@ TEST(PassthroughSheetCapture, ControlsKeepTheirPartsAndTheDrawingWithoutNotes) {
       r.notices,
       ElementsAre(
           "sheet \"Data\": embedded objects and form controls are not shown; they are kept for saving"));
+}
+
+// The capture scans a sheet part as it is inflated: one far larger than a
+// read may hold still gives its controls, as far as its cells carry it.
+TEST(PassthroughSheetCapture, ALargeSheetIsScannedAsItIsInflated) {
+  std::string rows;
+  for (int r = 1; r <= 20'000; ++r)
+    rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" +
+            std::to_string(r) + "</v></c></row>";
+  TypedPackage pkg = sheet_with_controls("");
+  pkg.set("xl/worksheets/sheet1.xml",
+          "<worksheet " + kRootNs + "><sheetData>" + rows + "</sheetData><legacyDrawing r:id=\"rId2\"/>" +
+              kControls + "</worksheet>",
+          xlsx_test::kWorksheetType);
+  const std::string zip = pkg.zip();
+  ASSERT_GT(zip.size(), 64u << 10);
+  for (const uint64_t cells : {uint64_t(20'000), uint64_t(0)}) {
+    auto opened = package::open_package_with_limits(zip, {package::kMaxZipEntries, 64 << 10, 1 << 20});
+    ASSERT_TRUE(opened.ok());
+    xlsx::SourceContentTypes types = xlsx::read_content_types(*opened);
+    xlsx::KeptNames names;
+    package::NoticeList notices;
+    xlsx::PassthroughRecord record = xlsx::capture_sheet_passthrough(
+        types, *opened, "xl/worksheets/sheet1.xml", "Data", names, notices, {}, cells);
+    const bool unreadable =
+        std::find(
+            notices.texts().begin(), notices.texts().end(),
+            "sheet \"Data\": controls, embedded objects and drawings could not be read and were dropped") !=
+        notices.texts().end();
+    if (cells == 0) {  // nothing earned: the part is past the cap of a read
+      EXPECT_TRUE(unreadable);
+      continue;
+    }
+    EXPECT_FALSE(unreadable);
+    ASSERT_TRUE(record);
+    std::vector<std::string> pieces;
+    for (const auto& x : record->xml) pieces.push_back(x.name);
+    EXPECT_THAT(pieces, ElementsAre("controls"));
+    EXPECT_TRUE(record->legacy_drawing);
+  }
 }
 
 TEST(PassthroughSheetCapture, ControlsWithoutADrawingAreDroppedButThePictureStays) {

@@ -64,8 +64,23 @@ TEST(StreamedSheetLimits, ASheetItsCellsFillOpensPastTheCaps) {
   EXPECT_LT(read.charged, kBudget);
 }
 
+// A comment of hexadecimal noise: padding that compresses about as well as
+// a sheet's text does, so only the bytes it gives can tell it apart.
+std::string noise(size_t bytes) {
+  std::string s = "<!--";
+  uint64_t x = 88172645463325252u;
+  while (s.size() + 3 < bytes) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    s += "0123456789abcdef"[x & 15];
+  }
+  return s + "-->";
+}
+
 TEST(StreamedSheetLimits, PaddingFarBeyondWhatTheCellsNeedIsRefused) {
-  const std::string padding(4 << 20, ' ');
+  const std::string padding = noise(4 << 20);
+  const std::string spaces(4 << 20, ' ');
   // 2,000 rows of two cells each earn 4,000 times 512 bytes.
   const std::string kFarMore = "the file is too large: xl/worksheets/sheet1.xml expands to more than " +
                                std::to_string(kCap + 4'000 * 512) + " bytes, far more than its cells need";
@@ -76,10 +91,12 @@ TEST(StreamedSheetLimits, PaddingFarBeyondWhatTheCellsNeedIsRefused) {
   } cases[] = {
       {"padding before any cell", xlsx_test::sheet_with_rows(padding + rows(10)),
        "the file is too large: xl/worksheets/sheet1.xml expands to more than 65536 bytes"},
-      {"padding among few cells", xlsx_test::sheet_with_rows(rows(2'000) + padding + rows(10)),
-       kFarMore},
-      {"padding after the cells", xlsx_test::sheet_with_rows(rows(2'000)) + padding,
-       kFarMore},
+      {"padding among few cells", xlsx_test::sheet_with_rows(rows(2'000) + padding + rows(10)), kFarMore},
+      {"padding after the cells", xlsx_test::sheet_with_rows(rows(2'000) + padding), kFarMore},
+      // Spaces compress far better than any text: refused before reading.
+      {"spaces", xlsx_test::sheet_with_rows(rows(2'000) + spaces),
+       "the file is too large: xl/worksheets/sheet1.xml expands to " +
+           std::to_string(xlsx_test::sheet_with_rows(rows(2'000) + spaces).size()) + " bytes"},
   };
   for (const Case& c : cases) {
     const Read read = read_sheet(c.xml);
@@ -93,19 +110,19 @@ TEST(StreamedSheetLimits, PaddingFarBeyondWhatTheCellsNeedIsRefused) {
 TEST(StreamedSheetLimits, SharedStringsTheirItemsFillOpenPastTheCaps) {
   std::string items;
   for (int i = 0; i < 20'000; ++i) items += "<si><t>text number " + std::to_string(i) + "</t></si>";
-  const std::string padding(4 << 20, ' ');
   struct Case {
     const char* what;
     std::string body;
     size_t strings;  // read; 0: refused
   } cases[] = {
       {"strings", items, 20'000},
-      {"padding among the strings", items.substr(0, 4'000) + padding + items, 0},
+      {"padding among the strings", items.substr(0, 4'000) + noise(4 << 20) + items, 0},
   };
   for (const Case& c : cases) {
     xlsx::PackageWriter writer;
-    xlsx::add_part(writer, "xl/sharedStrings.xml", std::nullopt,
-                   "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + c.body + "</sst>");
+    xlsx::add_part(
+        writer, "xl/sharedStrings.xml", std::nullopt,
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + c.body + "</sst>");
     const std::string bytes = package::write_package(std::move(writer)).value();
     auto opened = package::open_package_with_limits(bytes, {package::kMaxZipEntries, kCap, kBudget});
     ASSERT_TRUE(opened.ok());

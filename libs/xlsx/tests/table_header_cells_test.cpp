@@ -26,7 +26,8 @@ using xlsx_test::range;
 using xlsx_test::rels_xml;
 
 std::string inline_text(const char* at, const char* text) {
-  return std::string("<c r=\"") + at + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + text + "</t></is></c>";
+  return std::string("<c r=\"") + at + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + text +
+         "</t></is></c>";
 }
 
 // One sheet with the table T over A1:D3 whose part names its columns
@@ -47,7 +48,8 @@ PackageSpec disagreeing_table(const std::string& names) {
   spec.set("xl/worksheets/_rels/sheet1.xml.rels", rels_xml({{"rId1", "table", "../tables/table1.xml"}}));
   spec.set("xl/tables/table1.xml", std::string("<table xmlns=\"") + kMainNs +
                                        "\" id=\"1\" name=\"T\" displayName=\"T\" ref=\"A1:D3\">"
-                                       "<tableColumns count=\"4\">" + names + "</tableColumns></table>");
+                                       "<tableColumns count=\"4\">" +
+                                       names + "</tableColumns></table>");
   return spec;
 }
 
@@ -81,9 +83,11 @@ bool has(const std::vector<std::string>& notices, std::string_view text) {
 TEST(TableHeaderCells, AFileOpensWithNamesTakenFromItsHeaderCells) {
   const package::ImportResult read = imported(disagreeing_table(kDisagreeingNames).zip());
   EXPECT_EQ(column_names(read.workbook), (std::vector<std::string>{"Date&Time", " ", "   ", "2024"}));
+  EXPECT_TRUE(has(
+      read.notices,
+      "sheet \"S\": table \"T\": column \"Date&amp;Time\" takes the name \"Date&Time\" of its header cell"));
   EXPECT_TRUE(has(read.notices,
-                  "sheet \"S\": table \"T\": column \"Date&amp;Time\" takes the name \"Date&Time\" of its header cell"));
-  EXPECT_TRUE(has(read.notices, "sheet \"S\": table \"T\": column \"Old\" takes the name \"   \" of its header cell"));
+                  "sheet \"S\": table \"T\": column \"Old\" takes the name \"   \" of its header cell"));
   // A formula naming the column follows it.
   const model::CellView e2 = model::find_cell(read.workbook.sheets[0]->cells, 1, 4);
   ASSERT_TRUE(e2 && e2.formula());
@@ -144,7 +148,8 @@ TEST(TableHeaderCells, WrittenNamesAndCellsFollowTheHeaderCell) {
     sheet.tables.push_back(std::move(table));
     const xlsx_test::SavedParts saved = xlsx_test::save(wb);
     const std::string part = saved.text("xl/tables/table1.xml");
-    EXPECT_NE(part.find(std::string("name=\"") + c.written_name + "\""), std::string::npos) << c.what << ": " << part;
+    EXPECT_NE(part.find(std::string("name=\"") + c.written_name + "\""), std::string::npos)
+        << c.what << ": " << part;
     const bool renamed = std::string_view(c.stored_name) != c.written_name;
     EXPECT_EQ(has(saved.notices, std::string("sheet \"Sheet1\": table \"T\": column \"") + c.stored_name +
                                      "\" was saved as \"" + c.written_name + "\""),
