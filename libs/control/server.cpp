@@ -126,6 +126,10 @@ struct ServerShared {
   // that shutting down an entry never reaches a reused descriptor.
   std::deque<int> waiting;
   int served = 0;
+  // The connections waiting for a served place, by ticket, first come first.
+  std::deque<uint64_t> place_queue;
+  uint64_t next_ticket = 0;
+  std::condition_variable place_changed;
 
   void add_waiting(int fd) {
     std::lock_guard lock(mutex);
@@ -145,14 +149,23 @@ struct ServerShared {
     return true;
   }
   bool take_served_place() {
-    std::lock_guard lock(mutex);
-    if (served >= options.max_connections) return false;
-    ++served;
-    return true;
+    std::unique_lock lock(mutex);
+    const uint64_t ticket = next_ticket++;
+    place_queue.push_back(ticket);
+    // In turn: a connection that comes later never takes the place of one
+    // that has waited longer, so that no client is kept out by luck.
+    const bool got = place_changed.wait_for(lock, options.place_wait, [&] {
+      return served < options.max_connections && place_queue.front() == ticket;
+    });
+    place_queue.erase(std::find(place_queue.begin(), place_queue.end(), ticket));
+    if (got) ++served;
+    place_changed.notify_all();  // the next in line may be first now
+    return got;
   }
   void release_served_place() {
     std::lock_guard lock(mutex);
     --served;
+    place_changed.notify_all();
   }
 };
 

@@ -76,6 +76,10 @@ struct ControlServerOptions {
   std::size_t max_unauthenticated_line_bytes = 4096;
   // Connections whose first request carried the token, served at once.
   int max_connections = 16;
+  // A connection that showed the token while all those places are taken
+  // waits this long for one, in the order the connections came, before it
+  // is told "too many connections".
+  std::chrono::milliseconds place_wait{2000};
   // A new connection must send its first request, with the token, within
   // this time or it is closed; until then it holds none of the places above.
   std::chrono::milliseconds first_request_wait{3000};

@@ -296,6 +296,29 @@ TEST_F(ControlServerTest, SeventeenthConnectionIsClosed) {
   EXPECT_TRUE(served);
 }
 
+TEST_F(ControlServerTest, AClientWaitsItsTurnForAPlace) {
+  start();
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < 16; ++i) {
+    clients.push_back(std::make_unique<Client>(port_));
+    clients.back()->request({{"id", i}, {"method", "m"}});
+    ASSERT_NE(clients.back()->line(), "<closed>");
+  }
+  // Two more come while every place is taken; the one that came first gets
+  // the first place that is freed, the other the next.
+  Client first(port_), second(port_);
+  first.request({{"id", 16}, {"method", "m"}});
+  std::this_thread::sleep_for(100ms);
+  second.request({{"id", 17}, {"method", "m"}});
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(first.line(0ms), "<silent>");
+  clients.pop_back();
+  EXPECT_EQ(first.line(), R"({"id":16,"ok":true,"result":{"method":"m","params":{}}})");
+  EXPECT_EQ(second.line(200ms), "<silent>");
+  clients.pop_back();
+  EXPECT_EQ(second.line(), R"({"id":17,"ok":true,"result":{"method":"m","params":{}}})");
+}
+
 TEST_F(ControlServerTest, SilentConnectionsDoNotKeepTheOwnerOut) {
   for (const int silent : {16, 100}) {
     start();
