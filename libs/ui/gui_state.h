@@ -50,6 +50,7 @@ struct GridState;
 struct Backstage;
 struct Dialog;
 struct GuiStateParts;
+class SheetTabLayout;
 
 enum class NoticeKind : uint8_t { Info = 0, Warning = 1 };
 struct Notice {
@@ -144,6 +145,8 @@ struct GuiState {
   // The sheet's name when the rename began: a sheet moved or deleted
   // meanwhile leaves another one at the index, and that one is not renamed.
   std::string rename_original;
+  // The sheet tabs as the strip measured them.
+  SheetTabLayout& sheet_tab_layout;
   // The last successful trace command's result; the grid draws its arrows.
   std::optional<nlohmann::json>& trace_arrows;
   // Header & Footer asked for the header editor; the page-layout view opens
