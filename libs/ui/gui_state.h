@@ -78,6 +78,7 @@ struct FontStages {
   std::optional<bool> non_japanese;              // what the installed set was built for
   std::vector<std::string> families;             // installed for the active workbook
   std::pair<uint64_t, uint64_t> compared{0, 0};  // (document id, version) last looked at
+  engine::WorkbookPtr compared_book;             // that version's workbook
 };
 
 // Times and durations in milliseconds.

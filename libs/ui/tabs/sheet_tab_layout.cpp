@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/workbook.h"
+#include "ui/sheet_changes.h"
 
 namespace ui {
 
@@ -23,23 +24,16 @@ void SheetTabLayout::update(const std::shared_ptr<const model::Workbook>& workbo
     measured_[0].clear();
     measured_[1].clear();
     tabs_.clear();
-    sheets_.clear();
     text_widths_.clear();
+    workbook_.reset();
+    active_tab_ = SIZE_MAX;
     fonts_ = fonts;
     pixels_per_point_ = pixels_per_point;
     theme_ = theme;
   }
-  // The sheets before and after the change are the same objects: only the
-  // run between them is read.
-  const size_t count = workbook ? workbook->sheets.size() : 0;
-  std::vector<const void*> sheets(count);
-  for (size_t i = 0; i < count; ++i) sheets[i] = workbook->sheets[i].get();
-  const size_t shorter = std::min(sheets.size(), sheets_.size());
-  size_t head = 0;
-  while (head < shorter && sheets[head] == sheets_[head]) ++head;
-  size_t tail = 0;
-  while (tail < shorter - head && sheets[count - 1 - tail] == sheets_[sheets_.size() - 1 - tail]) ++tail;
-  const size_t old_end = sheets_.size() - tail, new_end = count - tail;
+  // Only the run of sheets that changed is read.
+  const ChangedSheets run = changed_sheets(workbook_.get(), workbook.get());
+  const size_t head = run.head, old_end = run.before_end, new_end = run.after_end;
 
   // The tabs of those runs, by their sheets' old indexes.
   auto first_tab_from = [&](size_t sheet) {
@@ -49,6 +43,7 @@ void SheetTabLayout::update(const std::shared_ptr<const model::Workbook>& workbo
         tabs_.begin());
   };
   const size_t tab_head = first_tab_from(head), tab_tail = first_tab_from(old_end);
+  const size_t old_tab_count = tabs_.size();
   const size_t active = workbook ? workbook->active_sheet : 0;
   std::vector<SheetTab> middle;
   for (size_t i = head; i < new_end; ++i) {
@@ -73,20 +68,31 @@ void SheetTabLayout::update(const std::shared_ptr<const model::Workbook>& workbo
   const size_t moved_from = tab_head + middle.size();
   if (new_end != old_end)
     for (size_t t = moved_from; t < tabs_.size(); ++t) tabs_[t].sheet = tabs_[t].sheet - old_end + new_end;
-  sheets_ = std::move(sheets);
 
-  // The active mark moves between two tabs at most.
-  for (size_t t = 0; t < tabs_.size(); ++t) {
-    if (t >= tab_head && t < moved_from) continue;
+  // The active mark moves between two tabs at most: the one that had it
+  // (where it is now) and the active sheet's.
+  size_t first_moved = tab_head;
+  auto mark = [&](size_t t) {
+    if (t >= tabs_.size() || (t >= tab_head && t < moved_from)) return;
     SheetTab& tab = tabs_[t];
-    if (tab.active == (tab.sheet == active)) continue;
+    if (tab.active == (tab.sheet == active)) return;
     tab.active = !tab.active;
     text_widths_[t] = measured(tab, measure);
+    first_moved = std::min(first_moved, t);
     changed = true;
-  }
+  };
+  if (active_tab_ < tab_head)
+    mark(active_tab_);
+  else if (active_tab_ >= tab_tail && active_tab_ < old_tab_count)
+    mark(active_tab_ - tab_tail + moved_from);
+  const size_t now_active = first_tab_from(active);
+  mark(now_active);
+  active_tab_ = now_active < tabs_.size() && tabs_[now_active].sheet == active ? now_active : SIZE_MAX;
+  // Where the tabs end, from the first tab that moved.
   edges_.resize(tabs_.size() + 1);
   edges_[0] = 0;
-  for (size_t t = 0; t < tabs_.size(); ++t) edges_[t + 1] = edges_[t] + sheet_tab_width(text_widths_[t]);
+  for (size_t t = std::min(first_moved, tabs_.size()); t < tabs_.size(); ++t)
+    edges_[t + 1] = edges_[t] + sheet_tab_width(text_widths_[t]);
   if (changed) ++signature_;
   workbook_ = workbook;
   // Names of sheets long gone are forgotten now and then.

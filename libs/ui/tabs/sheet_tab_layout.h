@@ -52,7 +52,7 @@ class SheetTabLayout {
   const void* fonts_ = nullptr;
   float pixels_per_point_ = 0;
   std::vector<SheetTab> tabs_;
-  std::vector<const void*> sheets_;  // every sheet of the workbook, hidden ones too, for the comparison
+  size_t active_tab_ = SIZE_MAX;  // the tab with the active mark; none when hidden
   std::vector<float> text_widths_;
   std::vector<float> edges_ = {0};  // one more than the tabs
   uint64_t signature_ = 0;
