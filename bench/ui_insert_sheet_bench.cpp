@@ -32,11 +32,13 @@ struct SheetsWindow : bench::InterfaceBenchWindow {
   }
 };
 
-void BM_InsertSheetInTheWindow(benchmark::State& st) {
+// One insert, with the frame that shows it or without one; the delete that
+// undoes it and its frame are outside the timing.
+void insert_sheets(benchmark::State& st, bool with_frame) {
   SheetsWindow w(size_t(st.range(0)));
   for (auto _ : st) {
     w.must("home.insertSheet");
-    w.frame();
+    if (with_frame) w.frame();
     st.PauseTiming();
     w.must("home.deleteSheet");
     w.frame();
@@ -45,21 +47,13 @@ void BM_InsertSheetInTheWindow(benchmark::State& st) {
   }
   st.counters["sheets"] = double(st.range(0));
 }
+
+void BM_InsertSheetInTheWindow(benchmark::State& st) { insert_sheets(st, true); }
 BENCHMARK(BM_InsertSheetInTheWindow)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
-// The same insert in the same window's engine, with no frame after it: what
-// the engine alone costs, for the window's share beside it.
-void BM_InsertSheetWithoutAFrame(benchmark::State& st) {
-  SheetsWindow w(size_t(st.range(0)));
-  for (auto _ : st) {
-    w.must("home.insertSheet");
-    st.PauseTiming();
-    w.must("home.deleteSheet");
-    w.state.engine.documents[0].undo.clear();
-    st.ResumeTiming();
-  }
-  st.counters["sheets"] = double(st.range(0));
-}
+// The same insert with no frame after it: the engine's share, for the
+// window's share beside it.
+void BM_InsertSheetWithoutAFrame(benchmark::State& st) { insert_sheets(st, false); }
 BENCHMARK(BM_InsertSheetWithoutAFrame)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 void BM_IdleFrameOfManySheets(benchmark::State& st) {

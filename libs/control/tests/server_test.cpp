@@ -146,6 +146,17 @@ class ControlServerTest : public ::testing::Test {
     ASSERT_TRUE(receiver.ok());
     dispatcher_ = std::make_unique<TestDispatcher>(std::move(receiver).value());
   }
+  // Sixteen clients, each holding one of the server's places.
+  std::vector<std::unique_ptr<Client>> take_every_place() {
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 16; ++i) {
+      clients.push_back(std::make_unique<Client>(port_));
+      // Each answered request proves its connection is being served.
+      clients.back()->request({{"id", i}, {"method", "m"}});
+      EXPECT_NE(clients.back()->line(), "<closed>");
+    }
+    return clients;
+  }
   std::unique_ptr<TestDispatcher> dispatcher_;
   uint16_t port_ = 0;
 };
@@ -273,13 +284,7 @@ TEST_F(ControlServerTest, LongLinesAreRefusedAndTheConnectionGoesOn) {
 
 TEST_F(ControlServerTest, SeventeenthConnectionIsClosed) {
   start();
-  std::vector<std::unique_ptr<Client>> clients;
-  for (int i = 0; i < 16; ++i) {
-    clients.push_back(std::make_unique<Client>(port_));
-    // Each answered request proves its connection is being served.
-    clients.back()->request({{"id", i}, {"method", "m"}});
-    ASSERT_NE(clients.back()->line(), "<closed>");
-  }
+  std::vector<std::unique_ptr<Client>> clients = take_every_place();
   Client extra(port_);
   extra.request({{"id", 16}, {"method", "m"}});
   EXPECT_EQ(extra.line(), R"({"error":"too many connections","id":16,"ok":false})");
@@ -298,12 +303,7 @@ TEST_F(ControlServerTest, SeventeenthConnectionIsClosed) {
 
 TEST_F(ControlServerTest, AClientWaitsItsTurnForAPlace) {
   start();
-  std::vector<std::unique_ptr<Client>> clients;
-  for (int i = 0; i < 16; ++i) {
-    clients.push_back(std::make_unique<Client>(port_));
-    clients.back()->request({{"id", i}, {"method", "m"}});
-    ASSERT_NE(clients.back()->line(), "<closed>");
-  }
+  std::vector<std::unique_ptr<Client>> clients = take_every_place();
   // Two more come while every place is taken; the one that came first gets
   // the first place that is freed, the other the next.
   Client first(port_), second(port_);
