@@ -1,9 +1,10 @@
 // Inserting sheets through the window, headless: a workbook of N empty sheets
 // (N = 500 and 5,000), one home.insertSheet as the control channel runs it
 // and the frame that shows it; the sheet is deleted again outside the
-// timing. The window's own share of an insert (tabs, views, the frame)
-// should not grow with N: the same command with no frame after it shows the
-// engine's share. The idle frame at each size shows what every frame costs.
+// timing; the command alone and the frame alone are timed too. The window's
+// own share of an insert, the frame that shows it, should not grow with N;
+// the engine's share grows with N as the console's does. The idle frame at
+// each size shows what every frame costs.
 
 #include <benchmark/benchmark.h>
 
@@ -32,13 +33,18 @@ struct SheetsWindow : bench::InterfaceBenchWindow {
   }
 };
 
-// One insert, with the frame that shows it or without one; the delete that
-// undoes it and its frame are outside the timing.
-void insert_sheets(benchmark::State& st, bool with_frame) {
+// What of an insert is timed: the command and the frame that shows it, the
+// command alone (the engine's share), or the frame alone (the window's).
+enum class Timed { CommandAndFrame, Command, Frame };
+
+// The delete that undoes each insert, and its frame, are outside the timing.
+void insert_sheets(benchmark::State& st, Timed timed) {
   SheetsWindow w(size_t(st.range(0)));
   for (auto _ : st) {
+    if (timed == Timed::Frame) st.PauseTiming();
     w.must("home.insertSheet");
-    if (with_frame) w.frame();
+    if (timed == Timed::Frame) st.ResumeTiming();
+    if (timed != Timed::Command) w.frame();
     st.PauseTiming();
     w.must("home.deleteSheet");
     w.frame();
@@ -48,13 +54,14 @@ void insert_sheets(benchmark::State& st, bool with_frame) {
   st.counters["sheets"] = double(st.range(0));
 }
 
-void BM_InsertSheetInTheWindow(benchmark::State& st) { insert_sheets(st, true); }
+void BM_InsertSheetInTheWindow(benchmark::State& st) { insert_sheets(st, Timed::CommandAndFrame); }
 BENCHMARK(BM_InsertSheetInTheWindow)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
-// The same insert with no frame after it: the engine's share, for the
-// window's share beside it.
-void BM_InsertSheetWithoutAFrame(benchmark::State& st) { insert_sheets(st, false); }
+void BM_InsertSheetWithoutAFrame(benchmark::State& st) { insert_sheets(st, Timed::Command); }
 BENCHMARK(BM_InsertSheetWithoutAFrame)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameAfterAnInsert(benchmark::State& st) { insert_sheets(st, Timed::Frame); }
+BENCHMARK(BM_FrameAfterAnInsert)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 void BM_IdleFrameOfManySheets(benchmark::State& st) {
   SheetsWindow w(size_t(st.range(0)));
