@@ -1,8 +1,10 @@
 // The control channel as a connection meets it: bytes from a client of any
 // kind go through the listener's line reading, the request parsing and the
-// token check to a dispatcher, and every reply is one line of JSON. The first
-// input byte chooses whether a request with the right token comes first, so
-// that what follows is read as from a client that was let in. The reply
+// token check or the handshake to a dispatcher, and every reply is one line
+// of JSON. The first input byte chooses whether a request with the right
+// token comes first, or the handshake by which a client shows the token
+// without sending it, so that what follows is read as from a client that was
+// let in; the handshake's answer is checked as a client checks it. The reply
 // reader of the client side reads each reply line too. A connection's thread
 // must end with its connection: the next input waits for that, which also
 // keeps a thread's exit out of the leak check between inputs.
@@ -25,6 +27,7 @@
 #include <thread>
 
 #include "control/client.h"
+#include "control/proof.h"
 #include "control/request_json.h"
 #include "control/server.h"
 
@@ -121,6 +124,26 @@ ssize_t receive_some(int fd, char* buffer, size_t size) {
   return n;
 }
 
+// The handshake as the window's clients make it: our challenge, the server's
+// answer checked, and our answer to its challenge sent before `rest`.
+void shake_hands(int fd, std::string& rest) {
+  const std::string challenge = control::make_challenge();
+  const std::string hello = R"({"challenge":")" + challenge + "\"}\n";
+  if (send_some(fd, hello) != static_cast<ssize_t>(hello.size())) std::abort();
+  std::string line;
+  char byte;
+  while (receive_some(fd, &byte, 1) == 1 && byte != '\n') line += byte;
+  auto answer = nlohmann::json::parse(line, nullptr, false);
+  if (!answer.is_object() || !answer["proof"].is_string() || !answer["challenge"].is_string() ||
+      !control::is_channel_proof(answer["proof"].get<std::string>(), kToken, control::ProofRole::Server,
+                                 challenge))
+    std::abort();
+  rest.insert(0, R"({"proof":")" +
+                     control::channel_proof(kToken, control::ProofRole::Client,
+                                            answer["challenge"].get<std::string>()) +
+                     "\"}\n");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -138,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const int fd = connect_to(channel.port);
+  if (data[0] & 2) shake_hands(fd, sent);
   std::string_view rest = sent;
   while (!rest.empty()) {
     const ssize_t n = send_some(fd, rest);

@@ -35,6 +35,9 @@ core::Result<void> cli_mcp(Args args) {
           fmt::format("cannot connect to the Varnell app at {}: {} (start it with `tessary --control`, "
                       "then use `--connect auto`)",
                       address, connected.error()));
+    // A session lasts as long as its agent and talks only now and then: it
+    // must not keep one of the window's few connections to itself meanwhile.
+    (*connected)->client().set_hold_connection(false);
     backend = std::move(*connected);
   } else {
     engine::Engine engine = bare_engine();

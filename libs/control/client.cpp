@@ -18,8 +18,11 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
+#include <thread>
 
+#include "control/proof.h"
 #include "control/request_json.h"
 #include "control/utf8_line.h"
 #include "core/ascii.h"
@@ -41,9 +44,27 @@ bool is_port_text(std::string_view s) {
   return v <= 65535;
 }
 
-bool pid_alive(uint64_t pid) {
+// Whether the pid names a running process of this user. Another user's
+// process is never our window, and for root kill() would pass any pid.
+bool pid_of_this_user(uint64_t pid) {
   if (pid == 0 || pid > INT32_MAX) return false;
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+  struct stat info {};
+  if (::stat(fmt::format("/proc/{}", pid).c_str(), &info) == 0) return info.st_uid == ::getuid();
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 && ::getuid() != 0;
+}
+
+bool is_busy_reply(std::string_view reply) {
+  if (reply.find("\"too many connections\"") == std::string_view::npos) return false;
+  auto parsed = parse_reply(reply);
+  return !parsed && parsed.error() == "too many connections";
+}
+
+// A pause of `base` to twice that, so that clients turned away together do
+// not all come back together.
+std::chrono::milliseconds with_jitter(std::chrono::milliseconds base) {
+  thread_local std::minstd_rand random(static_cast<unsigned>(::getpid()) ^
+                                       static_cast<unsigned>(Clock::now().time_since_epoch().count()));
+  return base + std::chrono::milliseconds(random() % (base.count() + 1));
 }
 
 // Connects with a time limit; -1 and errno on failure.
@@ -129,7 +150,7 @@ std::optional<Discovery> read_trusted_discovery(const std::string& folder) {
   if (!is_valid_utf8(text)) return std::nullopt;
   auto port = read_control_port_text(text);
   auto pid = find_json_number(text, "pid");
-  if (!port || !pid || !pid_alive(*pid)) return std::nullopt;
+  if (!port || !pid || !pid_of_this_user(*pid)) return std::nullopt;
   Discovery found{*port, find_json_string(text, "token")};
   if (found.token && found.token->size() != 64) found.token.reset();
   return found;
@@ -179,33 +200,36 @@ core::Result<std::string> resolve_connect_target(const DiscoveryConfig& config, 
 
 core::Result<ControlClient> ControlClient::connect(const DiscoveryConfig& config, std::string address) {
   ControlClient client(config, std::move(address));
-  if (auto opened = client.open(); !opened) return opened.failure();
+  if (auto failed = client.open()) return core::fail(failed->message);
   return client;
 }
 
-core::Result<void> ControlClient::open() {
+std::optional<ExchangeFailure> ControlClient::open() {
   socket_ = Socket();
   buffer_.clear();
+  proof_line_.clear();
   auto parts = split_address(address_);
-  if (!parts) return core::fail("cannot resolve " + address_);
+  if (!parts) return ExchangeFailure{"cannot resolve " + address_};
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   int rc = ::getaddrinfo(parts->first.c_str(), parts->second.c_str(), &hints, &found);
-  if (rc != 0) return core::fail(::gai_strerror(rc));
+  if (rc != 0) return ExchangeFailure{::gai_strerror(rc)};
   std::string last_error;
   bool any_loopback = false;
+  std::optional<std::string> token;
+  uint16_t port = 0;
   for (addrinfo* a = found; a; a = a->ai_next) {
-    // Only this machine may be reached: the channel carries the token and
-    // runs any command.
+    // Only this machine may be reached: the channel runs any command.
     if (!is_loopback(a->ai_addr)) continue;
     any_loopback = true;
     // Only the port of this user's own window: what else listens here may
     // be anyone's.
-    core::Result<std::optional<std::string>> token = token_for_port(config_, port_of(a->ai_addr));
-    if (!token) {
+    port = port_of(a->ai_addr);
+    core::Result<std::optional<std::string>> named = token_for_port(config_, port);
+    if (!named) {
       ::freeaddrinfo(found);
-      return token.failure();
+      return ExchangeFailure{named.error()};
     }
     int fd = connect_within(a->ai_addr, a->ai_addrlen, a->ai_family, 2000);
     if (fd < 0) {
@@ -215,27 +239,61 @@ core::Result<void> ControlClient::open() {
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     socket_ = Socket(fd);
-    token_ = std::move(token).value();
+    token = std::move(named).value();
     break;
   }
   ::freeaddrinfo(found);
-  if (socket_) return {};
-  if (!any_loopback) return core::fail("the control channel is local only");
-  return core::fail(last_error.empty() ? "cannot resolve " + address_ : last_error);
+  if (!socket_) {
+    if (!any_loopback) return ExchangeFailure{"the control channel is local only"};
+    return ExchangeFailure{last_error.empty() ? "cannot resolve " + address_ : last_error};
+  }
+  if (!token) {
+    socket_ = Socket();
+    return ExchangeFailure{fmt::format("the control.json of the {} window names no token", config_.name)};
+  }
+  if (auto failed = prove_listener(*token, port)) {
+    socket_ = Socket();
+    return failed;
+  }
+  return std::nullopt;
 }
 
-std::optional<ExchangeFailure> ControlClient::exchange(const std::string& line, std::string& reply) {
-  if (!socket_) {
-    if (auto opened = open(); !opened) return ExchangeFailure{opened.error(), false};
-  }
-  size_t sent = 0;
-  while (sent < line.size()) {
-    ssize_t n = ::send(socket_.fd(), line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return ExchangeFailure{n == 0 ? "failed to write whole buffer" : std::strerror(errno), false};
-    sent += static_cast<size_t>(n);
-  }
-  const auto deadline = Clock::now() + reply_wait_;
+// Sends our challenge and checks the listener's answer; on success keeps the
+// answer to its challenge for the first request. Nothing else is sent to a
+// listener that has not proved itself.
+std::optional<ExchangeFailure> ControlClient::prove_listener(const std::string& token, uint16_t port) {
+  const std::string challenge = make_challenge();
+  const std::string hello = R"({"challenge":")" + challenge + "\"}\n";
+  if (::send(socket_.fd(), hello.data(), hello.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(hello.size()))
+    return ExchangeFailure{std::strerror(errno), false, true};
+  std::string line;
+  // A handshake line is short; a listener that sends more is not ours.
+  std::optional<ExchangeFailure> unread = read_line(line, Clock::now() + std::chrono::milliseconds(5000), 4096);
+  // A busy app may close a connection that has not shown the token yet.
+  if (unread && unread->retry_later) return unread;
+  const Json answer = unread ? Json() : Json::parse(line, nullptr, false);
+  auto text_of = [&](const char* key) -> std::string_view {
+    if (!answer.is_object()) return {};
+    auto it = answer.find(key);
+    return it != answer.end() && it->is_string() ? std::string_view(it->get_ref<const std::string&>())
+                                                 : std::string_view();
+  };
+  const std::string_view their_challenge = text_of("challenge");
+  const bool proved = is_challenge_text(their_challenge) &&
+                      is_channel_proof(text_of("proof"), token, ProofRole::Server, challenge);
+  if (!proved)
+    return ExchangeFailure{fmt::format("the listener on port {} did not prove that it is the {} window that "
+                                       "wrote control.json (the file may be stale and its port taken by "
+                                       "another program); nothing was sent to it",
+                                       port, config_.name)};
+  proof_line_ = R"({"proof":")" +
+                channel_proof(token, ProofRole::Client, their_challenge) +
+                "\"}\n";
+  return std::nullopt;
+}
+
+std::optional<ExchangeFailure> ControlClient::read_line(std::string& line, Clock::time_point deadline,
+                                                        size_t max_bytes) {
   bool got_byte = !buffer_.empty();
   char chunk[65536];
   size_t scanned = 0;  // bytes of buffer_ known to hold no line feed
@@ -243,13 +301,13 @@ std::optional<ExchangeFailure> ControlClient::exchange(const std::string& line, 
     size_t newline = buffer_.find('\n', scanned);
     scanned = buffer_.size();
     if (newline != std::string::npos) {
-      reply.assign(buffer_, 0, newline);
+      line.assign(buffer_, 0, newline);
       buffer_.erase(0, newline + 1);
-      if (!is_valid_utf8(reply)) return ExchangeFailure{"stream did not contain valid UTF-8", true};
+      if (!is_valid_utf8(line)) return ExchangeFailure{"stream did not contain valid UTF-8", true};
       return std::nullopt;
     }
     // A cut-off reply would leave its tail to be read as the next one.
-    if (buffer_.size() >= kMaxReplyBytes) return ExchangeFailure{"reply too large", true};
+    if (buffer_.size() >= max_bytes) return ExchangeFailure{"reply too large", true};
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     pollfd p{socket_.fd(), POLLIN, 0};
     int ready = left > 0 ? ::poll(&p, 1, static_cast<int>(left)) : 0;
@@ -261,36 +319,60 @@ std::optional<ExchangeFailure> ControlClient::exchange(const std::string& line, 
           true};
     ssize_t n = ::recv(socket_.fd(), chunk, sizeof chunk, 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return ExchangeFailure{std::strerror(errno), got_byte};
-    if (n == 0) return ExchangeFailure{"control channel closed", got_byte};
+    // Closed or reset before any byte of the reply: the app turned the
+    // connection away before reading the request, or quit.
+    if (n < 0) return ExchangeFailure{std::strerror(errno), got_byte, !got_byte};
+    if (n == 0) return ExchangeFailure{"control channel closed", got_byte, !got_byte};
     got_byte = true;
     buffer_.append(chunk, static_cast<size_t>(n));
   }
 }
 
+std::optional<ExchangeFailure> ControlClient::exchange(const std::string& line, std::string& reply) {
+  if (!socket_) {
+    if (auto failed = open()) return failed;
+  }
+  // The answer to the app's challenge goes in the same write as the request.
+  const std::string out = proof_line_.empty() ? line : proof_line_ + line;
+  proof_line_.clear();
+  size_t sent = 0;
+  while (sent < out.size()) {
+    ssize_t n = ::send(socket_.fd(), out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      return ExchangeFailure{n == 0 ? "failed to write whole buffer" : std::strerror(errno), false, true};
+    sent += static_cast<size_t>(n);
+  }
+  return read_line(reply, Clock::now() + reply_wait_, kMaxReplyBytes);
+}
+
 core::Result<std::string> ControlClient::request_line(std::string_view method, std::string_view params_json) {
-  uint64_t id = next_id_++;
-  auto build = [&] {
-    std::string line =
-        fmt::format("{{\"id\":{},\"method\":{},\"params\":{}", id, Json(method).dump(), params_json);
-    if (token_) line += fmt::format(",\"token\":\"{}\"", *token_);
-    return line + "}\n";
-  };
-  std::string reply;
-  auto failed = exchange(build(), reply);
-  if (failed && !failed->may_have_run) {
+  const uint64_t id = next_id_++;
+  const std::string line =
+      fmt::format("{{\"id\":{},\"method\":{},\"params\":{}}}\n", id, Json(method).dump(), params_json);
+  const auto give_up = Clock::now() + busy_wait_;
+  std::chrono::milliseconds pause{10};
+  for (;;) {
+    std::string reply;
+    std::optional<ExchangeFailure> failed = exchange(line, reply);
+    if (!failed && is_busy_reply(reply))
+      failed = ExchangeFailure{"too many connections", false, true};
+    if (!failed) {
+      if (!hold_connection_) socket_ = Socket();
+      return reply;
+    }
     socket_ = Socket();
-    failed = exchange(build(), reply);  // the token may have changed with a restarted app
-    if (failed && !failed->may_have_run) {
-      socket_ = Socket();
+    if (failed->may_have_run) return core::fail(failed->message);
+    const auto wait = with_jitter(pause);
+    if (!failed->retry_later || Clock::now() + wait > give_up) {
+      if (failed->retry_later)
+        return core::fail(fmt::format("Varnell app at {} is busy: {} (tried for {} s)", address_,
+                                      failed->message, busy_wait_.count() / 1000));
       return core::fail(fmt::format("Varnell app at {} is not reachable: {}", address_, failed->message));
     }
+    std::this_thread::sleep_for(wait);
+    pause = std::min(pause * 2, std::chrono::milliseconds(250));
   }
-  if (failed) {
-    socket_ = Socket();
-    return core::fail(failed->message);
-  }
-  return reply;
 }
 
 core::Result<Json> parse_reply(std::string_view line) {

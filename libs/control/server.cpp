@@ -19,6 +19,7 @@
 #include <system_error>
 #include <thread>
 
+#include "control/proof.h"
 #include "control/request_json.h"
 #include "control/utf8_line.h"
 #include "platform/log.h"
@@ -125,6 +126,10 @@ struct ServerShared {
   // that shutting down an entry never reaches a reused descriptor.
   std::deque<int> waiting;
   int served = 0;
+  // The connections waiting for a served place, by ticket, first come first.
+  std::deque<uint64_t> place_queue;
+  uint64_t next_ticket = 0;
+  std::condition_variable place_changed;
 
   void add_waiting(int fd) {
     std::lock_guard lock(mutex);
@@ -144,14 +149,23 @@ struct ServerShared {
     return true;
   }
   bool take_served_place() {
-    std::lock_guard lock(mutex);
-    if (served >= options.max_connections) return false;
-    ++served;
-    return true;
+    std::unique_lock lock(mutex);
+    const uint64_t ticket = next_ticket++;
+    place_queue.push_back(ticket);
+    // In turn: a connection that comes later never takes the place of one
+    // that has waited longer, so that no client is kept out by luck.
+    const bool got = place_changed.wait_for(lock, options.place_wait, [&] {
+      return served < options.max_connections && place_queue.front() == ticket;
+    });
+    place_queue.erase(std::find(place_queue.begin(), place_queue.end(), ticket));
+    if (got) ++served;
+    place_changed.notify_all();  // the next in line may be first now
+    return got;
   }
   void release_served_place() {
     std::lock_guard lock(mutex);
     --served;
+    place_changed.notify_all();
   }
 };
 
@@ -179,10 +193,14 @@ Json server_error(const char* text) { return Json{{"ok", false}, {"error", text}
 class LineReader {
  public:
   enum class Status { Line, TooLarge, End, Error, TimedOut };
+  // Past the limit, a line is either read on to its end and dropped, so that
+  // the next line can be served, or given up at once for a connection about
+  // to be closed.
+  enum class Overflow { Skip, Stop };
 
-  LineReader(int fd, size_t max_bytes) : fd_(fd), max_bytes_(max_bytes) {}
+  explicit LineReader(int fd) : fd_(fd) {}
 
-  Status next(std::string& line, Clock::time_point deadline) {
+  Status next(std::string& line, Clock::time_point deadline, size_t max_bytes, Overflow overflow) {
     line.clear();
     bool too_large = false;
     while (true) {
@@ -210,7 +228,8 @@ class LineReader {
       size_t take = lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) : len_ - pos_;
       // One byte beyond the limit is held back for a carriage return before the line feed.
       if (!too_large) {
-        if (line.size() + take > max_bytes_ + 1) {
+        if (line.size() + take > max_bytes + 1) {
+          if (overflow == Overflow::Stop) return Status::TooLarge;
           too_large = true;
           line.clear();
           line.shrink_to_fit();
@@ -226,13 +245,12 @@ class LineReader {
     }
     // Only a line that ended in a line feed loses its carriage return.
     if (!too_large && !at_end_ && !line.empty() && line.back() == '\r') line.pop_back();
-    if (too_large || line.size() > max_bytes_) return Status::TooLarge;
+    if (too_large || line.size() > max_bytes) return Status::TooLarge;
     return Status::Line;
   }
 
  private:
   int fd_;
-  size_t max_bytes_;
   char buf_[8192];
   size_t pos_ = 0, len_ = 0;
   bool at_end_ = false;
@@ -247,10 +265,13 @@ bool carries_token(const Json& value, const std::string& expected) {
          constant_time_equals(token->get_ref<const std::string&>(), expected);
 }
 
-// Runs one request line that parsed: checks the token, queues it and writes
-// the answer.
-Decision serve_request(ServerShared& shared, int fd, Json& value) {
-  if (!carries_token(value, shared.options.token)) {
+// How a connection showed that its client holds the token.
+enum class Standing { Waiting, Challenged, ByToken, ByProof };
+
+// Runs one request line that parsed: checks the token where every request
+// must carry it, queues the request and writes the answer.
+Decision serve_request(ServerShared& shared, int fd, Json& value, Standing standing) {
+  if (standing == Standing::ByToken && !carries_token(value, shared.options.token)) {
     write_reply(fd, server_error("unauthorized"));
     return Decision::Close;
   }
@@ -301,52 +322,91 @@ Decision serve_request(ServerShared& shared, int fd, Json& value) {
   return write_reply(fd, reply) ? Decision::Continue : Decision::Close;
 }
 
-// A connection that presented the token: it holds a served place, or is
-// told that none is free.
-Decision enter_served(ServerShared& shared, int fd, const Json& value, bool& serving) {
+// A connection whose client showed the token: it holds a served place, or
+// is told that none is free. `id`: the id of the request that showed it.
+Decision admit(ServerShared& shared, int fd, bool shown, const Json& id) {
   if (!shared.leave_waiting(fd)) return Decision::Close;
-  if (!carries_token(value, shared.options.token)) {
+  if (!shown) {
     write_reply(fd, server_error("unauthorized"));
     return Decision::Close;
   }
   if (!shared.take_served_place()) {
     Json reply = server_error("too many connections");
-    if (auto id = value.find("id"); id != value.end()) reply["id"] = *id;
+    if (!id.is_discarded()) reply["id"] = id;
     write_reply(fd, reply);
     return Decision::Close;
   }
-  serving = true;
+  return Decision::Continue;
+}
+
+// One line of a connection that has not shown the token yet: a challenge to
+// answer, the answer to ours, or a first request that carries the token.
+Decision serve_unauthenticated(ServerShared& shared, int fd, const Json& value, Standing& standing,
+                               std::string& our_challenge) {
+  const std::string& token = shared.options.token;
+  if (auto challenge = value.find("challenge"); challenge != value.end()) {
+    if (standing != Standing::Waiting || !challenge->is_string() ||
+        !is_challenge_text(challenge->get_ref<const std::string&>())) {
+      write_reply(fd, server_error("unauthorized"));
+      return Decision::Close;
+    }
+    our_challenge = make_challenge();
+    Json reply{{"ok", true},
+               {"proof", channel_proof(token, ProofRole::Server, challenge->get_ref<const std::string&>())},
+               {"challenge", our_challenge}};
+    if (!write_reply(fd, reply)) return Decision::Close;
+    standing = Standing::Challenged;
+    return Decision::Continue;
+  }
+  if (auto proof = value.find("proof"); proof != value.end() && standing == Standing::Challenged) {
+    const bool shown = proof->is_string() && is_channel_proof(proof->get_ref<const std::string&>(), token,
+                                                              ProofRole::Client, our_challenge);
+    if (admit(shared, fd, shown, Json(Json::value_t::discarded)) == Decision::Close) return Decision::Close;
+    standing = Standing::ByProof;
+    return Decision::Continue;
+  }
+  auto id = value.find("id");
+  if (admit(shared, fd, carries_token(value, token), id == value.end() ? Json(Json::value_t::discarded) : *id) ==
+      Decision::Close)
+    return Decision::Close;
+  standing = Standing::ByToken;
   return Decision::Continue;
 }
 
 void serve_control_connection(Socket socket, std::shared_ptr<ServerShared> shared) {
   platform::set_current_thread_name("control-conn");
+  const ControlServerOptions& options = shared->options;
   int fd = socket.fd();
-  LineReader reader(fd, shared->options.max_line_bytes);
-  bool first = true, serving = false;
-  const Clock::time_point first_deadline = Clock::now() + shared->options.first_request_wait;
+  LineReader reader(fd);
+  Standing standing = Standing::Waiting;
+  std::string our_challenge;
+  const Clock::time_point first_deadline = Clock::now() + options.first_request_wait;
   std::string line;
   while (true) {
+    const bool authenticated = standing == Standing::ByToken || standing == Standing::ByProof;
     LineReader::Status status =
-        reader.next(line, first ? first_deadline : Clock::now() + shared->options.idle_wait);
+        authenticated ? reader.next(line, Clock::now() + options.idle_wait, options.max_line_bytes,
+                                    LineReader::Overflow::Skip)
+                      : reader.next(line, first_deadline, options.max_unauthenticated_line_bytes,
+                                    LineReader::Overflow::Stop);
     if (status == LineReader::Status::End || status == LineReader::Status::Error ||
         status == LineReader::Status::TimedOut)
       break;
     if (status == LineReader::Status::TooLarge) {
       // Whoever opens with a huge line is no client of ours.
-      if (first) break;
+      if (!authenticated) break;
       write_reply(fd, server_error("request too large"));
       continue;
     }
     if (!is_valid_utf8(line)) break;
     if (is_blank_text(line)) continue;
     core::Result<Json> parsed = parse_request_json(line);
-    if (first) {
+    if (!authenticated) {
       // Anything but a JSON object first (a browser's "GET / HTTP/1.1") is
       // another protocol: close at once, answer nothing.
       if (!parsed.ok() || !parsed.value().is_object()) break;
-      if (enter_served(*shared, fd, parsed.value(), serving) == Decision::Close) break;
-      first = false;
+      if (serve_unauthenticated(*shared, fd, parsed.value(), standing, our_challenge) == Decision::Close) break;
+      if (standing != Standing::ByToken) continue;  // a handshake line, not a request
     }
     if (!parsed.ok()) {
       Json reply = server_error("");
@@ -354,9 +414,9 @@ void serve_control_connection(Socket socket, std::shared_ptr<ServerShared> share
       write_reply(fd, reply);
       continue;
     }
-    if (serve_request(*shared, fd, parsed.value()) == Decision::Close) break;
+    if (serve_request(*shared, fd, parsed.value(), standing) == Decision::Close) break;
   }
-  if (serving)
+  if (standing == Standing::ByToken || standing == Standing::ByProof)
     shared->release_served_place();
   else
     shared->leave_waiting(fd);

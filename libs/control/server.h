@@ -2,8 +2,10 @@
 
 // The network half of the control channel. A listener thread accepts
 // connections on the loopback socket; each connection thread reads one JSON
-// request per line, checks the run's token, hands the request to the
-// interface thread through one queue and writes the answer back as one line.
+// request per line, checks the run's token (or the handshake of
+// control/proof.h, by which both sides show they hold it), hands the request
+// to the interface thread through one queue and writes the answer back as
+// one line.
 // The interface thread drains the queue with try_receive during a frame and
 // answers each request on its own reply.
 
@@ -68,8 +70,16 @@ struct ControlServerOptions {
   std::function<void()> wake;
   std::chrono::milliseconds reply_wait{60000};
   std::size_t max_line_bytes = 67108864;
+  // Until a connection has shown the token, its lines may be no longer than
+  // a handshake or a small first request needs; a longer one closes it. So
+  // the waiting connections below hold little memory however much they send.
+  std::size_t max_unauthenticated_line_bytes = 4096;
   // Connections whose first request carried the token, served at once.
   int max_connections = 16;
+  // A connection that showed the token while all those places are taken
+  // waits this long for one, in the order the connections came, before it
+  // is told "too many connections".
+  std::chrono::milliseconds place_wait{2000};
   // A new connection must send its first request, with the token, within
   // this time or it is closed; until then it holds none of the places above.
   std::chrono::milliseconds first_request_wait{3000};

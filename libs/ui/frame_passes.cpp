@@ -36,6 +36,7 @@
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/save_changes_answers.h"
+#include "ui/sheet_changes.h"
 #include "ui/tabs/sheet_tabs.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
@@ -61,6 +62,7 @@ void update_fonts(GuiState& state, tk::Context& ctx) {
     fonts.stage_one = true;
     fonts.families.clear();
     fonts.compared = {0, 0};
+    fonts.compared_book.reset();
     fonts.non_japanese = non_japanese;
     ctx.request_repaint();
     return;
@@ -83,8 +85,11 @@ void update_fonts(GuiState& state, tk::Context& ctx) {
       doc ? std::pair{doc->id, doc->version} : std::pair<uint64_t, uint64_t>{0, 0};
   if (pair == fonts.compared) return;
   fonts.compared = pair;
-  std::vector<std::string> families =
-      doc ? workbook_font_families(*doc->workbook) : std::vector<std::string>{};
+  engine::WorkbookPtr book = doc ? doc->workbook : nullptr;
+  const bool same_fonts = book && fonts.compared_book && names_the_same_fonts(*fonts.compared_book, *book);
+  fonts.compared_book = book;
+  if (same_fonts) return;
+  std::vector<std::string> families = book ? workbook_font_families(*book) : std::vector<std::string>{};
   if (families == fonts.families) return;
   ctx.set_fonts(state.install_fonts(!non_japanese, families));
   fonts.families = std::move(families);
@@ -224,6 +229,22 @@ void recovery_step(GuiState& state, tk::Context& ctx, Language language) {
 }
 
 }  // namespace
+
+namespace {
+bool shapes_name_fonts(const model::Workbook& book, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i)
+    for (const model::Shape& shape : book.sheets[i]->shapes)
+      if (shape.format.font) return true;
+  return false;
+}
+}  // namespace
+
+bool names_the_same_fonts(const model::Workbook& before, const model::Workbook& after) {
+  if (before.styles.get() != after.styles.get() || before.theme.get() != after.theme.get()) return false;
+  const ChangedSheets run = changed_sheets(&before, &after);
+  return !shapes_name_fonts(before, run.head, run.before_end) &&
+         !shapes_name_fonts(after, run.head, run.after_end);
+}
 
 std::vector<std::string> workbook_font_families(const model::Workbook& book) {
   std::vector<std::string> families;

@@ -26,6 +26,10 @@ struct GridHost;
 // every style's font, the theme's major and minor fonts, then sheet by sheet
 // the fonts its shapes name. Duplicates are kept.
 std::vector<std::string> workbook_font_families(const model::Workbook& book);
+// Whether two versions name the same families in the same order, read from
+// what changed between them alone: most edits touch neither the styles, nor
+// the theme, nor a shape's font, and thousands of sheets are not read again.
+bool names_the_same_fonts(const model::Workbook& before, const model::Workbook& after);
 
 // The toolkit's theme preference: the system's theme when following it and
 // it is known, else following the system, else the chosen theme.

@@ -11,6 +11,7 @@
 #include "painter/font_setup.h"
 #include "sysfonts/install_fonts.h"
 #include "ui/backstage/backstage.h"
+#include "ui/tabs/sheet_tab_layout.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/grid/grid_state.h"
 #include "ui/keytips/keytip_table.h"
@@ -24,6 +25,7 @@ struct GuiStateParts {
   std::optional<Backstage> backstage;
   std::optional<nlohmann::json> trace_arrows;
   grid::GridState grid;
+  SheetTabLayout sheet_tab_layout;
 };
 
 GuiState::GuiState()
@@ -31,6 +33,7 @@ GuiState::GuiState()
       engine(parts_->engine),
       dialog(parts_->dialog),
       backstage(parts_->backstage),
+      sheet_tab_layout(parts_->sheet_tab_layout),
       trace_arrows(parts_->trace_arrows),
       grid(parts_->grid) {}
 

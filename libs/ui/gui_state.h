@@ -50,6 +50,7 @@ struct GridState;
 struct Backstage;
 struct Dialog;
 struct GuiStateParts;
+class SheetTabLayout;
 
 enum class NoticeKind : uint8_t { Info = 0, Warning = 1 };
 struct Notice {
@@ -77,6 +78,7 @@ struct FontStages {
   std::optional<bool> non_japanese;              // what the installed set was built for
   std::vector<std::string> families;             // installed for the active workbook
   std::pair<uint64_t, uint64_t> compared{0, 0};  // (document id, version) last looked at
+  engine::WorkbookPtr compared_book;             // that version's workbook
 };
 
 // Times and durations in milliseconds.
@@ -144,6 +146,8 @@ struct GuiState {
   // The sheet's name when the rename began: a sheet moved or deleted
   // meanwhile leaves another one at the index, and that one is not renamed.
   std::string rename_original;
+  // The sheet tabs as the strip measured them.
+  SheetTabLayout& sheet_tab_layout;
   // The last successful trace command's result; the grid draws its arrows.
   std::optional<nlohmann::json>& trace_arrows;
   // Header & Footer asked for the header editor; the page-layout view opens

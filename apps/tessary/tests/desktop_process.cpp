@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "control/proof.h"
+
 extern char** environ;
 
 namespace tessary::testing {
@@ -204,7 +206,7 @@ bool DesktopProcess::connect(std::chrono::milliseconds timeout) {
       if (::connect(socket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
         int one = 1;
         ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        return true;
+        if (prove_window()) return true;
       }
       ::close(socket_);
       socket_ = -1;
@@ -214,11 +216,27 @@ bool DesktopProcess::connect(std::chrono::milliseconds timeout) {
   return false;
 }
 
-nlohmann::json DesktopProcess::call(const std::string& method, const nlohmann::json& params) {
-  nlohmann::json request = {{"id", next_id_++}, {"token", token_}, {"method", method}, {"params", params}};
-  std::string line = request.dump() + "\n";
-  if (::send(socket_, line.data(), line.size(), MSG_NOSIGNAL) != ssize_t(line.size()))
-    return nlohmann::json::value_t::discarded;
+// The window's clients send nothing before the window has answered their
+// challenge under the token; the answer to its challenge goes with the
+// first request.
+bool DesktopProcess::prove_window() {
+  const std::string challenge = control::make_challenge();
+  const std::string hello = nlohmann::json{{"challenge", challenge}}.dump() + "\n";
+  if (::send(socket_, hello.data(), hello.size(), MSG_NOSIGNAL) != ssize_t(hello.size())) return false;
+  const nlohmann::json answer = next_line();
+  if (!answer.is_object() || !answer.contains("proof") || !answer.contains("challenge") ||
+      !answer["proof"].is_string() || !answer["challenge"].is_string() ||
+      !control::is_channel_proof(answer["proof"].get<std::string>(), token_, control::ProofRole::Server,
+                                 challenge))
+    return false;
+  proof_line_ = nlohmann::json{{"proof", control::channel_proof(token_, control::ProofRole::Client,
+                                                                answer["challenge"].get<std::string>())}}
+                    .dump() +
+                "\n";
+  return true;
+}
+
+nlohmann::json DesktopProcess::next_line() {
   while (true) {
     size_t nl = buffer_.find('\n');
     if (nl != std::string::npos) {
@@ -231,6 +249,15 @@ nlohmann::json DesktopProcess::call(const std::string& method, const nlohmann::j
     if (n <= 0) return nlohmann::json::value_t::discarded;
     buffer_.append(chunk, size_t(n));
   }
+}
+
+nlohmann::json DesktopProcess::call(const std::string& method, const nlohmann::json& params) {
+  nlohmann::json request = {{"id", next_id_++}, {"method", method}, {"params", params}};
+  std::string line = proof_line_ + request.dump() + "\n";
+  proof_line_.clear();
+  if (::send(socket_, line.data(), line.size(), MSG_NOSIGNAL) != ssize_t(line.size()))
+    return nlohmann::json::value_t::discarded;
+  return next_line();
 }
 
 int DesktopProcess::wait_exit(std::chrono::milliseconds timeout) {

@@ -72,11 +72,15 @@ class DesktopProcess {
   std::string stderr_text() const;
 
  private:
+  bool prove_window();
+  nlohmann::json next_line();
+
   const DesktopHome& home_;
   pid_t pid_ = -1;
   int socket_ = -1;
   uint16_t port_ = 0;
   std::string token_;
+  std::string proof_line_;  // the answer to the window's challenge, sent with the first request
   std::string buffer_;
   uint64_t next_id_ = 1;
   std::optional<int> status_;

@@ -1,9 +1,15 @@
 #include "control/client.h"
+#include "control/proof.h"
 #include "test_token.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,13 +31,18 @@ namespace {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
+void send_all(int fd, const std::string& text);
+
 // A line server on 127.0.0.1 that runs one script per accepted connection:
-// the script gets each request line and the socket.
+// the script gets each request line and the socket. It answers the client's
+// challenge as the window does, under `token`, and checks the client's
+// answer to its own; the handshake lines are not among its lines().
 class ScriptedServer {
  public:
   using Script = std::function<void(int fd, const std::string& line)>;
 
-  explicit ScriptedServer(Script script) : script_(std::move(script)) {
+  explicit ScriptedServer(Script script, std::string token = testing::kToken)
+      : script_(std::move(script)), token_(std::move(token)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -54,6 +66,8 @@ class ScriptedServer {
     return lines_;
   }
   int connections() const { return connections_; }
+  // Connections whose client answered the challenge correctly.
+  int proven() const { return proven_; }
 
  private:
   void run() {
@@ -61,7 +75,7 @@ class ScriptedServer {
       int fd = ::accept(listener_, nullptr, nullptr);
       if (fd < 0) return;
       ++connections_;
-      std::string buffer;
+      std::string buffer, challenge;
       char chunk[4096];
       for (;;) {
         ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
@@ -72,6 +86,7 @@ class ScriptedServer {
         while ((nl = buffer.find('\n')) != std::string::npos) {
           std::string line = buffer.substr(0, nl);
           buffer.erase(0, nl + 1);
+          if (answer_handshake(fd, line, challenge)) continue;
           {
             std::lock_guard lock(mutex_);
             lines_.push_back(line);
@@ -85,12 +100,34 @@ class ScriptedServer {
     }
   }
 
+  // True for a handshake line, which it has answered.
+  bool answer_handshake(int fd, const std::string& line, std::string& challenge) {
+    Json value = Json::parse(line, nullptr, false);
+    if (!value.is_object()) return false;
+    if (value.contains("challenge")) {
+      challenge = make_challenge();
+      send_all(fd, Json{{"ok", true},
+                        {"proof", channel_proof(token_, ProofRole::Server, value["challenge"].get<std::string>())},
+                        {"challenge", challenge}}
+                           .dump() +
+                       "\n");
+      return true;
+    }
+    if (value.contains("proof") && value.size() == 1) {
+      if (is_channel_proof(value["proof"].get<std::string>(), token_, ProofRole::Client, challenge)) ++proven_;
+      return true;
+    }
+    return false;
+  }
+
   Script script_;
+  std::string token_;
   int listener_ = -1;
   uint16_t port_ = 0;
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<int> connections_{0};
+  std::atomic<int> proven_{0};
   std::mutex mutex_;
   std::vector<std::string> lines_;
 };
@@ -249,7 +286,9 @@ TEST(ControlClient, RequestsGoOnlyToThePortTheFileNames) {
   ASSERT_TRUE(reply);
   EXPECT_EQ(*parse_reply(*reply), Json("pong"));
   Json sent = Json::parse(app.server.lines().at(0));
-  EXPECT_EQ(sent, Json::parse(R"({"id":1,"method":"ping","params":null,"token":")" + kToken + "\"}"));
+  // The token itself never travels: the handshake showed it.
+  EXPECT_EQ(sent, Json::parse(R"({"id":1,"method":"ping","params":null})"));
+  EXPECT_EQ(app.server.proven(), 1);
 
   auto elsewhere = ControlClient::connect(config, "127.0.0.1:" + std::to_string(other.port()));
   ASSERT_FALSE(elsewhere);
@@ -263,6 +302,125 @@ TEST(ControlClient, RequestsGoOnlyToThePortTheFileNames) {
   ASSERT_FALSE(again);
   EXPECT_EQ(app.server.lines().size(), 2u);
   EXPECT_EQ(other.connections(), 0);
+}
+
+// What a process of another user makes of a client that trusts a stale
+// discovery file: it took the port of a window that died, and the file's pid
+// now names a live process of ours. Run in a private network namespace, as
+// user nobody; the result is "<client's error>\n<bytes the stranger got>".
+std::string meet_a_stranger_on_a_stale_port() {
+  if (::unshare(CLONE_NEWNET) != 0) return "<no namespace>";
+  int sock = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ifreq lo{};
+  std::strcpy(lo.ifr_name, "lo");
+  ::ioctl(sock, SIOCGIFFLAGS, &lo);
+  lo.ifr_flags |= IFF_UP;
+  if (::ioctl(sock, SIOCSIFFLAGS, &lo) != 0) return "<no loopback>";
+  ::close(sock);
+  int to_us[2];
+  if (::pipe(to_us) != 0) return "<no pipe>";
+  const pid_t stranger = ::fork();
+  if (stranger == 0) {
+    ::close(to_us[0]);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+    ScriptedServer::Script forge = [](int fd, const std::string&) {
+      send_all(fd, R"({"ok":true,"result":"forged","proof":")" + std::string(64, '0') + R"(","challenge":")" +
+                       std::string(64, '0') + "\"}\n");
+    };
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd, 4) != 0) ::_exit(1);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    const uint16_t port = ntohs(addr.sin_port);
+    if (::write(to_us[1], &port, sizeof port) != sizeof port) ::_exit(1);
+    // Everything any client sends within two seconds, answered line by line
+    // with a forged success.
+    std::string got;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    std::vector<int> open;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      std::vector<pollfd> watch{{fd, POLLIN, 0}};
+      for (int c : open) watch.push_back({c, POLLIN, 0});
+      if (::poll(watch.data(), watch.size(), static_cast<int>(left.count())) <= 0) continue;
+      if (watch[0].revents & POLLIN) open.push_back(::accept(fd, nullptr, nullptr));
+      for (size_t i = 1; i < watch.size(); ++i) {
+        if (!(watch[i].revents & (POLLIN | POLLHUP))) continue;
+        char chunk[4096];
+        const ssize_t n = ::recv(watch[i].fd, chunk, sizeof chunk, 0);
+        if (n <= 0) continue;
+        got.append(chunk, static_cast<size_t>(n));
+        forge(watch[i].fd, "");
+      }
+    }
+    if (::write(to_us[1], got.data(), got.size()) < 0) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(to_us[1]);
+  uint16_t port = 0;
+  if (::read(to_us[0], &port, sizeof port) != sizeof port) return "<no stranger>";
+
+  std::string result;
+  DiscoveryFolder folder;
+  DiscoveryConfig config;
+  // Naming the stranger's own pid, the file is stale at once.
+  folder.write(discovery_text(port, stranger, kToken));
+  if (find_own_window(config)) result += "<trusted another user's pid>";
+  folder.write(discovery_text(port, ::getpid(), kToken));
+  auto client = ControlClient::connect(config, "127.0.0.1:" + std::to_string(port));
+  if (client) {
+    auto reply = client->request_line("file.open", R"({"path":"/tmp/a.xlsx","password":"secret"})");
+    result += reply ? "<request answered: " + *reply + ">" : reply.error();
+  } else {
+    result += client.error();
+  }
+  result += "\n";
+  char chunk[4096];
+  ssize_t n;
+  while ((n = ::read(to_us[0], chunk, sizeof chunk)) > 0) result.append(chunk, static_cast<size_t>(n));
+  ::waitpid(stranger, nullptr, 0);
+  return result;
+}
+
+TEST(ControlClient, AStrangerOnAStalePortHearsNoRequest) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a network namespace and user nobody";
+  int from_child[2];
+  ASSERT_EQ(::pipe(from_child), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(from_child[0]);
+    const std::string result = meet_a_stranger_on_a_stale_port();
+    if (::write(from_child[1], result.data(), result.size()) < 0) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(from_child[1]);
+  std::string result;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = ::read(from_child[0], chunk, sizeof chunk)) > 0) result.append(chunk, static_cast<size_t>(n));
+  ::close(from_child[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << result;
+  if (result == "<no namespace>") GTEST_SKIP() << "unshare is not allowed here";
+  const size_t split = result.find('\n');
+  ASSERT_NE(split, std::string::npos) << result;
+  const std::string error = result.substr(0, split), heard = result.substr(split + 1);
+  EXPECT_TRUE(error.find("did not prove that it is the Varnell window that wrote control.json") !=
+              std::string::npos)
+      << error;
+  // The stranger heard one challenge, and nothing of the request.
+  Json first = Json::parse(heard.substr(0, heard.find('\n')), nullptr, false);
+  ASSERT_TRUE(first.is_object()) << heard;
+  EXPECT_EQ(first.size(), 1u) << heard;
+  EXPECT_TRUE(first.contains("challenge")) << heard;
+  EXPECT_EQ(heard.find('\n'), heard.size() - 1) << heard;
+  for (const std::string& secret : {kToken, std::string("secret"), std::string("file.open")})
+    EXPECT_EQ(heard.find(secret), std::string::npos) << secret;
 }
 
 TEST(ControlClient, RemoteAddressesAreRefused) {

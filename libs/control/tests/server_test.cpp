@@ -8,12 +8,15 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "control/proof.h"
 #include "control/server.h"
 #include "test_token.h"
 
@@ -143,6 +146,17 @@ class ControlServerTest : public ::testing::Test {
     ASSERT_TRUE(receiver.ok());
     dispatcher_ = std::make_unique<TestDispatcher>(std::move(receiver).value());
   }
+  // Sixteen clients, each holding one of the server's places.
+  std::vector<std::unique_ptr<Client>> take_every_place() {
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 16; ++i) {
+      clients.push_back(std::make_unique<Client>(port_));
+      // Each answered request proves its connection is being served.
+      clients.back()->request({{"id", i}, {"method", "m"}});
+      EXPECT_NE(clients.back()->line(), "<closed>");
+    }
+    return clients;
+  }
   std::unique_ptr<TestDispatcher> dispatcher_;
   uint16_t port_ = 0;
 };
@@ -270,13 +284,7 @@ TEST_F(ControlServerTest, LongLinesAreRefusedAndTheConnectionGoesOn) {
 
 TEST_F(ControlServerTest, SeventeenthConnectionIsClosed) {
   start();
-  std::vector<std::unique_ptr<Client>> clients;
-  for (int i = 0; i < 16; ++i) {
-    clients.push_back(std::make_unique<Client>(port_));
-    // Each answered request proves its connection is being served.
-    clients.back()->request({{"id", i}, {"method", "m"}});
-    ASSERT_NE(clients.back()->line(), "<closed>");
-  }
+  std::vector<std::unique_ptr<Client>> clients = take_every_place();
   Client extra(port_);
   extra.request({{"id", 16}, {"method", "m"}});
   EXPECT_EQ(extra.line(), R"({"error":"too many connections","id":16,"ok":false})");
@@ -291,6 +299,24 @@ TEST_F(ControlServerTest, SeventeenthConnectionIsClosed) {
     if (!served) std::this_thread::sleep_for(20ms);
   }
   EXPECT_TRUE(served);
+}
+
+TEST_F(ControlServerTest, AClientWaitsItsTurnForAPlace) {
+  start();
+  std::vector<std::unique_ptr<Client>> clients = take_every_place();
+  // Two more come while every place is taken; the one that came first gets
+  // the first place that is freed, the other the next.
+  Client first(port_), second(port_);
+  first.request({{"id", 16}, {"method", "m"}});
+  std::this_thread::sleep_for(100ms);
+  second.request({{"id", 17}, {"method", "m"}});
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(first.line(0ms), "<silent>");
+  clients.pop_back();
+  EXPECT_EQ(first.line(), R"({"id":16,"ok":true,"result":{"method":"m","params":{}}})");
+  EXPECT_EQ(second.line(200ms), "<silent>");
+  clients.pop_back();
+  EXPECT_EQ(second.line(), R"({"id":17,"ok":true,"result":{"method":"m","params":{}}})");
 }
 
 TEST_F(ControlServerTest, SilentConnectionsDoNotKeepTheOwnerOut) {
@@ -373,6 +399,143 @@ TEST_F(ControlServerTest, ReplyDroppedWithoutAnswerIsATimeOut) {
   client.request({{"id", 1}, {"method", "a"}});
   // The receiver is gone: the connection ends with no reply.
   EXPECT_EQ(client.line(), "<closed>");
+}
+
+// The client's side of the handshake, as the window's clients do it: the
+// server's answer to our challenge, and our answer to its challenge.
+struct Handshake {
+  std::string challenge = make_challenge();
+  Json answer;
+  std::string proof_line() const {
+    return Json{{"proof", channel_proof(kToken, ProofRole::Client, answer.value("challenge", ""))}}.dump() + "\n";
+  }
+};
+
+Handshake greet(Client& client) {
+  Handshake hello;
+  client.send(Json{{"challenge", hello.challenge}}.dump() + "\n");
+  hello.answer = Json::parse(client.line(), nullptr, false);
+  return hello;
+}
+
+TEST_F(ControlServerTest, TheServerProvesItHoldsTheTokenAndTheClientAnswers) {
+  start();
+  Client client(port_);
+  Handshake hello = greet(client);
+  ASSERT_TRUE(hello.answer.is_object()) << hello.answer;
+  EXPECT_EQ(hello.answer.value("ok", false), true);
+  EXPECT_TRUE(is_channel_proof(hello.answer.value("proof", ""), kToken, ProofRole::Server, hello.challenge));
+  // The proof answers this challenge only, and only as the server's.
+  EXPECT_FALSE(is_channel_proof(hello.answer.value("proof", ""), kToken, ProofRole::Client, hello.challenge));
+  EXPECT_FALSE(is_channel_proof(hello.answer.value("proof", ""), kToken, ProofRole::Server, make_challenge()));
+  EXPECT_TRUE(is_challenge_text(hello.answer.value("challenge", "")));
+  // The answer and the first request travel together; no request needs the token then.
+  client.send(hello.proof_line() + Json{{"id", 1}, {"method", "a"}}.dump() + "\n" +
+              Json{{"id", 2}, {"method", "b"}, {"params", std::string(100000, 'x')}}.dump() + "\n");
+  EXPECT_EQ(client.line(), R"({"id":1,"ok":true,"result":{"method":"a","params":{}}})");
+  EXPECT_EQ(client.line(),
+            R"({"error":"invalid parameters for `b`: the parameters must be an object","id":2,"ok":false})");
+  EXPECT_EQ(dispatcher_->runs_of("a"), 1);
+}
+
+TEST_F(ControlServerTest, AHandshakeThatFailsLetsNothingRun) {
+  start();
+  struct Case {
+    const char* what;
+    std::function<void(Client&)> act;
+  };
+  const Case cases[] = {
+      {"a wrong answer",
+       [](Client& c) {
+         greet(c);
+         c.send(Json{{"proof", std::string(64, '0')}}.dump() + "\n" + Json{{"method", "m"}}.dump() + "\n");
+       }},
+      {"the server's own proof sent back",
+       [](Client& c) {
+         Handshake hello = greet(c);
+         c.send(Json{{"proof", hello.answer.value("proof", "")}}.dump() + "\n" + Json{{"method", "m"}}.dump() +
+                "\n");
+       }},
+      {"a second challenge",
+       [](Client& c) {
+         greet(c);
+         c.send(Json{{"challenge", make_challenge()}}.dump() + "\n");
+       }},
+      {"an answer to no challenge", [](Client& c) { c.send(R"({"proof":"00"})" "\n"); }},
+      {"a challenge too short", [](Client& c) { c.send(R"({"challenge":"abcdef"})" "\n"); }},
+      {"a challenge not hex", [](Client& c) { c.send(Json{{"challenge", std::string(64, 'z')}}.dump() + "\n"); }},
+      {"a challenge not text", [](Client& c) { c.send(R"({"challenge":12345678901234567890})" "\n"); }},
+  };
+  for (const Case& c : cases) {
+    Client client(port_);
+    c.act(client);
+    EXPECT_EQ(client.line(), R"({"error":"unauthorized","ok":false})") << c.what;
+    EXPECT_EQ(client.line(), "<closed>") << c.what;
+  }
+  EXPECT_EQ(dispatcher_->runs_of("m"), 0);
+}
+
+TEST_F(ControlServerTest, LinesBeforeTheTokenAreShort) {
+  ControlServerOptions options;
+  options.max_unauthenticated_line_bytes = 300;
+  start(options);
+  auto request_of_length = [](size_t length) {
+    std::string head = R"({"token":")" + kToken + R"(","method":"p","pad":")";
+    return head + std::string(length - head.size() - 2, 'x') + "\"}";
+  };
+  {
+    Client client(port_);
+    client.send(request_of_length(300) + "\n");
+    EXPECT_EQ(client.line(), R"({"id":null,"ok":true,"result":{"method":"p","params":{}}})");
+  }
+  // One byte more closes the connection, without waiting for the line's end.
+  for (const std::string& line : {request_of_length(301) + "\n", std::string(100000, '{')}) {
+    Client client(port_);
+    const auto before = std::chrono::steady_clock::now();
+    client.send(line);
+    EXPECT_EQ(client.line(), "<closed>") << line.size();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+  }
+  // So does a handshake line past it.
+  Client client(port_);
+  client.send(Json{{"challenge", make_challenge()}, {"pad", std::string(300, 'x')}}.dump() + "\n");
+  EXPECT_EQ(client.line(), "<closed>");
+  EXPECT_EQ(dispatcher_->runs_of("p"), 1);
+}
+
+long status_kib(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with(field)) return std::stol(line.substr(std::strlen(field)));
+  return -1;
+}
+
+TEST_F(ControlServerTest, UnauthenticatedCrowdHoldsLittleMemory) {
+  start();
+  constexpr int kCrowd = 64;
+  const std::string huge = R"({"pad":")" + std::string(60'000'000, 'x') + "\"}\n";
+  const long before = status_kib("VmRSS:");
+  // The peak is counted from here.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  std::vector<std::thread> crowd;
+  for (int i = 0; i < kCrowd; ++i)
+    crowd.emplace_back([&] {
+      Client client(port_);
+      client.send(huge);
+      client.line(10s);
+    });
+  for (auto& t : crowd) t.join();
+  // The server's threads end once their connections are gone.
+  std::this_thread::sleep_for(200ms);
+  const long peak = status_kib("VmHWM:"), after = status_kib("VmRSS:");
+  ASSERT_GT(before, 0);
+  EXPECT_LT(peak - before, 50 * 1024) << "peak " << peak << " KiB from " << before << " KiB";
+  EXPECT_LT(after - before, 50 * 1024) << "after " << after << " KiB from " << before << " KiB";
+  // The owner still gets in.
+  Client owner(port_);
+  owner.request({{"id", 1}, {"method", "m"}});
+  EXPECT_EQ(owner.line(), R"({"id":1,"ok":true,"result":{"method":"m","params":{}}})");
 }
 
 }  // namespace

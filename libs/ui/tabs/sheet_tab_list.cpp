@@ -67,11 +67,8 @@ uint64_t mix(uint64_t h, uint64_t v) {
 }
 }  // namespace
 
-uint64_t tab_reveal_signature(uint64_t document_id, size_t active_sheet, float area_width,
-                              const std::vector<SheetTab>& tabs) {
-  uint64_t h = mix(0, document_id);
-  h = mix(h, active_sheet);
-  h = mix(h, std::bit_cast<uint32_t>(area_width));
+uint64_t tab_list_signature(const std::vector<SheetTab>& tabs) {
+  uint64_t h = 0;
   for (const SheetTab& tab : tabs) {
     h = mix(h, tab.sheet);
     h = mix(h, std::hash<std::string>{}(tab.name));
@@ -79,6 +76,19 @@ uint64_t tab_reveal_signature(uint64_t document_id, size_t active_sheet, float a
     h = mix(h, tab.active);
   }
   return h;
+}
+
+uint64_t tab_reveal_signature(uint64_t document_id, size_t active_sheet, float area_width,
+                              uint64_t tabs_signature) {
+  uint64_t h = mix(0, document_id);
+  h = mix(h, active_sheet);
+  h = mix(h, std::bit_cast<uint32_t>(area_width));
+  return mix(h, tabs_signature);
+}
+
+uint64_t tab_reveal_signature(uint64_t document_id, size_t active_sheet, float area_width,
+                              const std::vector<SheetTab>& tabs) {
+  return tab_reveal_signature(document_id, active_sheet, area_width, tab_list_signature(tabs));
 }
 
 }  // namespace ui

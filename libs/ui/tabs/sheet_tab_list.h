@@ -61,5 +61,10 @@ std::optional<size_t> rename_to_commit(const model::Workbook& wb, const TabRenam
 // The reveal signature: changes when the active tab may have left the view.
 uint64_t tab_reveal_signature(uint64_t document_id, size_t active_sheet, float area_width,
                               const std::vector<SheetTab>& tabs);
+// The same from the tabs' own signature, which the strip keeps.
+uint64_t tab_reveal_signature(uint64_t document_id, size_t active_sheet, float area_width,
+                              uint64_t tabs_signature);
+// Changes whenever a tab's sheet, name, colour or active mark does.
+uint64_t tab_list_signature(const std::vector<SheetTab>& tabs);
 
 }  // namespace ui

@@ -14,6 +14,7 @@
 #include "ui/grid/scrollbars.h"
 #include "ui/ribbon/combo_box.h"
 #include "ui/ribbon/sheet_tab_menu.h"
+#include "ui/tabs/sheet_tab_layout.h"
 #include "ui/tabs/sheet_tab_list.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
@@ -67,9 +68,12 @@ float navigator(const SheetTabsView& view, tk::Ui& ui, float x, float cy, const 
   x += 24;
   tk::Ui cell = ui.child(centred_box(x, cy, 24, 24), tk::Direction::LeftToRight, "sheet_list");
   tk::Response list = small_button(cell, Icon::SheetList, pal.text_muted, "All sheets", 24, 24);
+  // The list of every sheet is made only for the frames that show it.
   std::vector<ComboItem> items;
-  items.reserve(tabs.size());
-  for (const SheetTab& tab : tabs) items.push_back({std::to_string(tab.sheet), tab.name});
+  if (list.clicked || ui.ctx().is_popup_open(list.id.with("popup"))) {
+    items.reserve(tabs.size());
+    for (const SheetTab& tab : tabs) items.push_back({std::to_string(tab.sheet), tab.name});
+  }
   std::string current = wb ? std::to_string(wb->active_sheet) : std::string();
   if (auto picked = combo_box(cell, list, "sheet_navigator", current, items, false))
     if (auto sheet = navigator_key_sheet(*picked)) activate_sheet_from_tabs(view, *sheet);
@@ -110,26 +114,23 @@ void rename_box(const SheetTabsView& view, tk::Ui& ui, painter::Rect tab_rect, c
   ctx.data().remove<bool>(escape_id);
 }
 
-// Draws one tab from `x`; returns its width.
-float one_tab(const SheetTabsView& view, tk::Ui& ui, float x, float top, const SheetTab& tab,
-              const model::Workbook& wb, bool reveal, const Palette& pal, float& scroll_to_left,
-              float& scroll_to_right) {
+// Draws one tab from `x`, `w` wide. `dragging`: the sheet whose tab is
+// being dragged, which goes on being served when it leaves the view.
+void one_tab(const SheetTabsView& view, tk::Ui& ui, float x, float w, float top, const SheetTab& tab,
+             const model::Workbook& wb, const Palette& pal, std::optional<size_t>& dragging) {
   PaintColor label_colour = tab.active ? pal.accent : pal.text;
   auto galley = ui.painter().layout(tab.name, tab_font(tab.active), label_colour);
   const float tw = galley->size().x;
-  const float w = sheet_tab_width(tw);
   painter::Rect rect{{x, top}, {x + w, top + kTabHeight}};
   tk::Response r =
       ui.interact(rect, ui.make_id("sheet_tab").with(uint64_t(tab.sheet)), tk::Sense::click_and_drag());
+  if (r.drag_started) dragging = tab.sheet;
+  if (r.drag_stopped) dragging.reset();
   ui.ctx().describe(r, tk::AccessRole::ListItem, tab.name, tab.active);
   const float x0 = rect.min.x, y0 = rect.min.y, x1 = rect.max.x, y1 = rect.max.y;
   const float cx = (x0 + x1) / 2;
   tk::Painter& p = ui.painter();
   if (tab.active) {
-    if (reveal) {
-      scroll_to_left = x0;
-      scroll_to_right = x1;
-    }
     painter::Rect raised{{x0, y0 - 1}, {x1, y1 - 1}};
     p.rect_filled(raised, painter::CornerRadii::same(4), pal.surface_alt);
     p.rect_stroke(raised.expand(-0.5f), painter::CornerRadii::same(4), {1, pal.border});
@@ -157,11 +158,10 @@ float one_tab(const SheetTabsView& view, tk::Ui& ui, float x, float top, const S
         view.commands.run("sheet.move", {{"sheet", tab.sheet}, {"to", *to}});
   }
   tk::context_menu(r, [&](tk::Ui& menu) { sheet_tab_menu(view, tab.sheet, tab.name, menu); });
-  return w;
 }
 
-// The scrollable row of tabs in `area`.
-void tab_area(const SheetTabsView& view, tk::Ui& ui, painter::Rect area, const std::vector<SheetTab>& tabs,
+// The scrollable row of tabs in `area`: only the tabs in view are drawn.
+void tab_area(const SheetTabsView& view, tk::Ui& ui, painter::Rect area, const SheetTabLayout& layout,
               const model::Workbook* wb, uint64_t document_id, const Palette& pal) {
   tk::Context& ctx = ui.ctx();
   const float width = area.width();
@@ -174,29 +174,52 @@ void tab_area(const SheetTabsView& view, tk::Ui& ui, painter::Rect area, const s
     offset -= std::abs(d.x) > std::abs(d.y) ? d.x : d.y;
   }
 
+  const std::vector<SheetTab>& tabs = layout.tabs();
   const tk::Id reveal_id = tk::Id::make("worksheet_tabs_reveal");
-  uint64_t signature = tab_reveal_signature(document_id, wb ? wb->active_sheet : 0, width, tabs);
+  const size_t active = wb ? wb->active_sheet : 0;
+  uint64_t signature = tab_reveal_signature(document_id, active, width, layout.signature());
   std::optional<uint64_t> stored = ctx.data().get_temp<uint64_t>(reveal_id);
   ctx.data().insert_temp(reveal_id, signature);
-  const bool reveal = stored != signature;
+  if (stored != signature) {
+    // The tabs are in sheet order: the active one is found by its index.
+    auto it = std::lower_bound(tabs.begin(), tabs.end(), active,
+                               [](const SheetTab& tab, size_t sheet) { return tab.sheet < sheet; });
+    if (it != tabs.end() && it->active) {
+      const size_t i = static_cast<size_t>(it - tabs.begin());
+      if (layout.left(i) < offset)
+        offset = layout.left(i);
+      else if (layout.right(i) > offset + width)
+        offset = layout.right(i) - width;
+    }
+  }
+  offset = std::clamp(offset, 0.0f, std::max(0.0f, layout.total_width() - width));
+  ctx.data().insert_temp(scroll_id, offset);
 
   tk::Ui strip = ui.child(area, tk::Direction::LeftToRight, "worksheet_tabs");
   const painter::Rect clip = ui.clip_rect();
   strip.set_clip_rect({{std::max(area.min.x, clip.min.x), std::max(area.min.y, clip.min.y)},
                        {std::min(area.max.x, clip.max.x), std::min(area.max.y, clip.max.y)}});
-  float x = area.min.x - offset;
-  float reveal_left = 0, reveal_right = 0;
-  for (const SheetTab& tab : tabs)
-    x += one_tab(view, strip, x, area.min.y, tab, *wb, reveal, pal, reveal_left, reveal_right);
-  const float content = x + offset - area.min.x;
-  if (reveal && reveal_right > reveal_left) {
-    if (reveal_left < area.min.x)
-      offset -= area.min.x - reveal_left;
-    else if (reveal_right > area.max.x)
-      offset += reveal_right - area.max.x;
+  const tk::Id dragging_id = tk::Id::make("worksheet_tabs_dragging");
+  std::optional<size_t> dragging = ctx.data().get_temp<size_t>(dragging_id);
+  if (ctx.dragged_id().is_null()) dragging.reset();
+  auto draw = [&](size_t i) {
+    one_tab(view, strip, area.min.x - offset + layout.left(i), layout.right(i) - layout.left(i), area.min.y,
+            tabs[i], *wb, pal, dragging);
+  };
+  const size_t first = layout.first_ending_after(offset);
+  size_t end = first;
+  for (; end < tabs.size() && layout.left(end) < offset + width; ++end) draw(end);
+  // A tab dragged out of view still has to hear where it was dropped.
+  if (dragging) {
+    auto it = std::lower_bound(tabs.begin(), tabs.end(), *dragging,
+                               [](const SheetTab& tab, size_t sheet) { return tab.sheet < sheet; });
+    const size_t i = static_cast<size_t>(it - tabs.begin());
+    if (it != tabs.end() && it->sheet == *dragging && (i < first || i >= end)) draw(i);
   }
-  offset = std::clamp(offset, 0.0f, std::max(0.0f, content - width));
-  ctx.data().insert_temp(scroll_id, offset);
+  if (dragging)
+    ctx.data().insert_temp(dragging_id, *dragging);
+  else
+    ctx.data().remove<size_t>(dragging_id);
 }
 
 }  // namespace
@@ -225,13 +248,16 @@ void sheet_tabs(const SheetTabsView& view, tk::Context& ctx) {
     const engine::Document* doc = engine::active_document_or_null(view.engine);
     engine::WorkbookPtr keep = doc ? doc->workbook : nullptr;
     const model::Workbook* wb = keep.get();
-    std::vector<SheetTab> tabs = wb ? sheet_tab_list(*wb) : std::vector<SheetTab>{};
+    view.tab_layout.update(keep, &ctx.fonts(), ctx.pixels_per_point(), [&](std::string_view name, bool bold) {
+      return ui.painter().layout(std::string(name), tab_font(bold), pal.text)->size().x;
+    });
     const float cy = full.center().y;
     float x = full.min.x + 8;
-    x = navigator(view, ui, x, cy, tabs, wb, pal);
+    x = navigator(view, ui, x, cy, view.tab_layout.tabs(), wb, pal);
     x += 8;
     const float area_width = std::max(0.6f * (full.max.x - x), 100.0f);
-    tab_area(view, ui, centred_box(x, cy, area_width, kTabHeight), tabs, wb, doc ? doc->id : 0, pal);
+    tab_area(view, ui, centred_box(x, cy, area_width, kTabHeight), view.tab_layout, wb, doc ? doc->id : 0,
+             pal);
     x += area_width + 6;
     if (button_at(ui, centred_box(x, cy, 26, 26), "sheet_add", Icon::AddSheet, pal.text_muted,
                   "New sheet (\xE2\x87\xA7"

@@ -5,6 +5,7 @@
 #include "desktop/ui_state.h"
 #include "ui/command_runner.h"
 #include "ui/tabs/sheet_rename_view.h"
+#include "ui/tabs/sheet_tab_layout.h"
 
 namespace engine {
 struct Engine;
@@ -24,6 +25,8 @@ struct SheetTabsView {
   // draws and the selection statistics the status bar shows.
   grid::GridState& grid;
   SheetRenameView rename;
+  // The tabs measured in earlier frames.
+  SheetTabLayout& tab_layout;
 };
 
 }  // namespace ui

@@ -3,12 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <thread>
 
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
+#include "model/sheet_cells.h"
+#include "model/workbook.h"
 #include "sysfonts/system_fonts.h"
 #include "toolkit/accessibility.h"
 #include "ui/backstage/backstage.h"
@@ -59,6 +62,37 @@ struct Shell {
     return t;
   }
 };
+
+TEST(FramePasses, FontsAreComparedFromTheSheetsThatChanged) {
+  model::Workbook base = model::new_workbook_model();
+  for (int i = 0; i < 3; ++i) base.sheets.emplace_back(model::sheet_new("More" + std::to_string(i)));
+  struct Case {
+    const char* what;
+    std::function<void(model::Workbook&)> edit;
+    bool same;
+  };
+  const Case cases[] = {
+      {"a cell edited", [](model::Workbook& b) { model::set_cell_value(b.sheets[1].mut(), 0, 0, core::Value::number(1)); },
+       true},
+      {"a sheet inserted", [](model::Workbook& b) { b.sheets.insert(b.sheets.begin() + 2, model::SheetSlot(model::sheet_new("New"))); },
+       true},
+      {"a style's font", [](model::Workbook& b) { b.styles.mut().styles[0].font.name = "Georgia"; }, false},
+      {"the theme's font", [](model::Workbook& b) { b.theme.mut().minor_font = "Georgia"; }, false},
+      {"a shape with a font",
+       [](model::Workbook& b) {
+         model::Shape shape;
+         shape.format.font = "Georgia";
+         b.sheets[2].mut().shapes.mut().push_back(shape);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    model::Workbook edited = base;
+    c.edit(edited);
+    EXPECT_EQ(names_the_same_fonts(base, edited), c.same) << c.what;
+    EXPECT_EQ(workbook_font_families(base) == workbook_font_families(edited), c.same) << c.what;
+  }
+}
 
 TEST(FramePasses, FirstFramesDrawNothingUntilTheFontsAreReady) {
   Shell shell;

@@ -11,6 +11,7 @@
 #include "interface_fonts.h"
 #include "model/workbook.h"
 #include "ui/panel_views.h"
+#include "ui/tabs/sheet_tab_layout.h"
 #include "ui/tabs/sheet_tab_list.h"
 #include "ui/tabs/sheet_tabs.h"
 #include "ui/tabs/status_texts.h"
@@ -220,11 +221,20 @@ struct StripFrames {
     in.screen_rect = painter::Rect{{0, 0}, {kWidth, kHeight}};
     in.time = now += step;
     in.events = std::move(events);
-    ctx.run(in, [&](tk::Context& c) {
-      status_bar(sheet_tabs_view(state), c);
-      sheet_tabs(sheet_tabs_view(state), c);
-    });
+    access = ctx.run(in, [&](tk::Context& c) {
+                   status_bar(sheet_tabs_view(state), c);
+                   sheet_tabs(sheet_tabs_view(state), c);
+                 })
+                 .platform.access_nodes;
   }
+  // The names of the tabs the last frame drew.
+  std::vector<std::string> drawn_tabs() const {
+    std::vector<std::string> names;
+    for (const tk::AccessNode& node : access)
+      if (node.role == tk::AccessRole::ListItem) names.push_back(node.name);
+    return names;
+  }
+  std::vector<tk::AccessNode> access;
   static std::vector<tk::Event> click(tk::Vec2 p) {
     return {tk::PointerMovedEvent{p}, tk::PointerButtonEvent{p, tk::PointerButton::Primary, true, {}},
             tk::PointerButtonEvent{p, tk::PointerButton::Primary, false, {}}};
@@ -294,6 +304,83 @@ TEST(SheetTabStrip, DraggingATabMovesItsSheetByTabWidths) {
     if (at != 2) f.run("sheet.move", {{"sheet", at}, {"to", 2}});
     f.frame();
   }
+}
+
+TEST(SheetTabStrip, ThousandsOfSheetsDrawOnlyTheTabsInView) {
+  StripFrames f;
+  f.ctx.set_accessibility_enabled(true);
+  engine::Document& doc = f.state.engine.documents[0];
+  model::Workbook book = *doc.workbook;
+  book.sheets.clear();
+  for (int i = 1; i <= 3000; ++i) book.sheets.emplace_back(model::sheet_new("S" + std::to_string(i)));
+  doc.workbook = std::make_shared<const model::Workbook>(std::move(book));
+  f.frame();
+  std::vector<std::string> drawn = f.drawn_tabs();
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_LT(drawn.size(), 20u);
+  EXPECT_EQ(drawn.front(), "S1");
+  // The last sheet made active is scrolled into view, with its neighbours.
+  f.run("sheet.activate", {{"sheet", 2999}});
+  f.frame();
+  drawn = f.drawn_tabs();
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_LT(drawn.size(), 20u);
+  EXPECT_EQ(drawn.back(), "S3000");
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "S2999"), drawn.end());
+  // Those tabs answer clicks as before: the one left of the active tab.
+  const tk::AccessNode* left = nullptr;
+  for (const tk::AccessNode& node : f.access)
+    if (node.role == tk::AccessRole::ListItem && node.name == "S2999") left = &node;
+  ASSERT_NE(left, nullptr);
+  const tk::Vec2 centre = left->rect.center();
+  f.sent.clear();
+  f.frame(StripFrames::click(centre));
+  ASSERT_EQ(f.sent.size(), 1u);
+  EXPECT_EQ(f.sent[0].second, (Json{{"sheet", 2998}}));
+}
+
+TEST(SheetTabLayout, MeasuresOnlyNamesNotSeenBefore) {
+  std::vector<std::pair<std::string, bool>> measured;
+  const SheetTabLayout::MeasureText measure = [&](std::string_view name, bool bold) {
+    measured.emplace_back(std::string(name), bold);
+    return 10.0f * float(name.size());
+  };
+  auto book = std::make_shared<const model::Workbook>(workbook_with({"One", "Two", "Three"}));
+  SheetTabLayout layout;
+  int fonts = 0;
+  layout.update(book, &fonts, 1, measure);
+  EXPECT_EQ(measured.size(), 3u);
+  EXPECT_EQ(layout.tabs().size(), 3u);
+  // "One" is active and bold; each tab is at least its minimum width.
+  EXPECT_EQ(measured[0], (std::pair<std::string, bool>{"One", true}));
+  EXPECT_EQ(layout.left(1), sheet_tab_width(30));
+  EXPECT_EQ(layout.total_width(), sheet_tab_width(30) + sheet_tab_width(30) + sheet_tab_width(50));
+  EXPECT_EQ(layout.first_ending_after(0), 0u);
+  EXPECT_EQ(layout.first_ending_after(sheet_tab_width(30)), 1u);
+  EXPECT_EQ(layout.first_ending_after(layout.total_width()), 3u);
+
+  measured.clear();
+  const uint64_t before = layout.signature();
+  layout.update(book, &fonts, 1, measure);
+  EXPECT_TRUE(measured.empty()) << "the same workbook again";
+  // A new version whose tabs look the same (a cell edited) measures nothing
+  // and keeps the signature, so the strip's scrolling is left alone.
+  model::Workbook edited = *book;
+  model::sheet_mut(edited, 1)->name = "Two";
+  layout.update(std::make_shared<const model::Workbook>(edited), &fonts, 1, measure);
+  EXPECT_TRUE(measured.empty());
+  EXPECT_EQ(layout.signature(), before);
+  model::Workbook next = *book;
+  next.sheets.insert(next.sheets.begin() + 1, model::SheetSlot(model::sheet_new("Four")));
+  next.active_sheet = 1;
+  layout.update(std::make_shared<const model::Workbook>(next), &fonts, 1, measure);
+  // Only the new name (bold, active) and "One" now plain.
+  EXPECT_EQ(measured.size(), 2u);
+  EXPECT_NE(layout.signature(), before);
+  EXPECT_EQ(layout.tabs()[1].name, "Four");
+  measured.clear();
+  layout.update(std::make_shared<const model::Workbook>(next), &fonts, 2, measure);
+  EXPECT_EQ(measured.size(), 4u) << "other fonts measure every name again";
 }
 
 TEST(SheetTabStrip, RenameByDoubleClickEnterAndEscape) {
