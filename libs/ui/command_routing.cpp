@@ -292,9 +292,23 @@ void save_pdf_bytes(GuiState& state, const engine::CommandResult& result) {
   if (bytes) state.host.save_bytes(*replace_extension_pdf(active_display_name(state)), std::move(*bytes));
 }
 
+// Circle Invalid Data answers with the cells; the grid circles them on the
+// sheet it looked at.
+void show_invalid_circles(GuiState& state, const Json& answer) {
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  if (!doc || !answer.is_object()) return;
+  grid::GridState::InvalidCircles circles{doc->id, doc->version, doc->workbook->active_sheet, {}};
+  if (auto invalid = answer.find("invalid"); invalid != answer.end() && invalid->is_array())
+    for (const Json& cell : *invalid)
+      if (cell.is_string())
+        if (auto at = core::parse_cell_ref(cell.get_ref<const std::string&>())) circles.cells.push_back(*at);
+  state.grid.invalid_circles = std::move(circles);
+}
+
 engine::CommandResult run_in_engine(GuiState& state, std::string_view id, Json params, RouteFollowUps& asks) {
   const size_t queued = state.engine.ui_effects.size();
   engine::CommandResult result = port_run(state.engine, id, std::move(params));
+  if (result && id == "data.circleInvalid") show_invalid_circles(state, *result);
   asks = route_follow_ups(state.engine, queued);
   apply_ui_effects(state);
   if (asks.select_chart) select_chart(state, *asks.select_chart);

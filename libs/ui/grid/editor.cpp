@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/number_locale.h"
+#include "core/version.h"
+#include "datatools/validation.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "numfmt/cell_display.h"
@@ -25,6 +27,13 @@ using painter::PaintColor;
 
 void show_message(GridHost& host, std::string title, std::string text) {
   if (host.message_box) *host.message_box = std::make_pair(std::move(title), std::move(text));
+}
+
+void show_toast(GridHost& host, std::string text) {
+  using namespace std::chrono;
+  if (host.toast)
+    *host.toast = std::make_pair(std::move(text),
+                                 duration<double, std::milli>(system_clock::now().time_since_epoch()).count());
 }
 
 void refresh_after_change(CellEdit& edit, GridState& gs, GridHost& host, const model::Sheet* sheet) {
@@ -161,6 +170,12 @@ bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step,
     if (!input) return keep("Varnell", input.error());
     text = std::move(input.value().text);
     if (input.value().format) params["format"] = *input.value().format;
+    if (auto refused = datatools::check_validation(*doc->workbook, edit.sheet, edit.row, edit.col, text)) {
+      if (refused->rule.error_style == model::ErrorStyle::Stop)
+        return keep(refused->rule.error_title.empty() ? std::string(core::kProductName) : refused->rule.error_title,
+                    std::move(refused->message));
+      show_toast(host, std::move(refused->message));
+    }
   }
   params["input"] = text;
   std::string_view command = "range.fill";
