@@ -13,6 +13,12 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The text of the cell editor that an inspection shows; empty with none.
+std::string editor_text(const Json& inspection) {
+  const Json& editor = inspection["editor"];
+  return editor.is_object() ? editor.value("text", "") : "";
+}
+
 class ValidationProcessTest : public RealInputTest {
  protected:
   void list_rule(const std::string& cell, const std::string& style) {
@@ -29,7 +35,7 @@ class ValidationProcessTest : public RealInputTest {
     ASSERT_TRUE(x().click(cell_point(cell)));
     wait_document([&](const Json& d) { return d["activeCell"] == cell; });
     ASSERT_TRUE(x().type(text));
-    wait_ui([&](const Json& a) { return a["result"]["editor"].value("text", "") == text; });
+    wait_ui([&](const Json& a) { return editor_text(a["result"]) == text; });
     ASSERT_TRUE(x().key("Return"));
   }
 };
@@ -64,8 +70,8 @@ TEST_F(ValidationProcessTest, ATypedEntryIsCheckedWhenItIsCommitted) {
       ASSERT_FALSE(ui["message"].is_null()) << ui.dump();
       EXPECT_EQ(ui["message"]["title"], "Colour");
       EXPECT_EQ(ui["message"]["text"], "Pick Red, Green or Blue.");
-      EXPECT_EQ(ui["editor"].value("text", ""), c.typed) << "the refused entry stays in the editor";
-      EXPECT_EQ(ui["editor"].value("cell", ""), c.cell);
+      EXPECT_EQ(editor_text(ui), c.typed) << "the refused entry stays in the editor";
+      EXPECT_TRUE(ui["editor"].is_object() && ui["editor"]["cell"] == c.cell) << ui.dump();
       ASSERT_TRUE(x().key("Return"));  // closes the message box
       wait_ui([](const Json& a) { return a["result"]["message"].is_null(); });
       ASSERT_TRUE(x().key("Escape"));  // gives up the entry
@@ -103,11 +109,12 @@ TEST_F(ValidationProcessTest, CircleInvalidDataCirclesTheBrokenEntries) {
   const std::optional<painter::PixelImage> circled = screenshot("circles-shown.png");
   ASSERT_TRUE(before && circled);
 
-  // Strongly red pixels just above and below the middle of a cell's edges,
-  // where the circle passes outside the cell.
+  // Strongly red pixels in a band through the middle of a cell, where a
+  // circle around it crosses just outside its left and right edges; the
+  // band keeps clear of the circles of the cells above and below.
   auto red_near = [](const painter::PixelImage& image, WindowPoint centre) {
     size_t red = 0;
-    for (int y = centre.y - 16; y <= centre.y + 16; ++y)
+    for (int y = centre.y - 4; y <= centre.y + 4; ++y)
       for (int x = centre.x - 50; x <= centre.x + 50; ++x) {
         if (x < 0 || y < 0 || size_t(x) >= image.width() || size_t(y) >= image.height()) continue;
         const painter::PaintColor p = image.at(size_t(x), size_t(y));
@@ -116,7 +123,7 @@ TEST_F(ValidationProcessTest, CircleInvalidDataCirclesTheBrokenEntries) {
     return red;
   };
   EXPECT_EQ(red_near(*before, c13), 0u);
-  EXPECT_GT(red_near(*circled, c13), 40u) << "no circle around C13, which breaks its rule";
+  EXPECT_GT(red_near(*circled, c13), 10u) << "no circle around C13, which breaks its rule";
   EXPECT_EQ(red_near(*circled, c14), 0u) << "C14 holds an item of the list";
 
   run_command(app(), "cell.set", {{"cell", "C13"}, {"input", "Blue"}});

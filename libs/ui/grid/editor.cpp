@@ -204,7 +204,10 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
   }();
   EditorOutcome out;
   std::optional<size_t> tail_start;  // events from here on come after the ending key
-  if (active && (ctx.has_focus(id) || edit.focus_request || ctx.focused().is_null())) {
+  // While a message box is up (a refused entry's), Enter and Escape are its
+  // keys: taken here they would commit the refused entry again or drop it.
+  const bool message_shown = host.message_box && *host.message_box;
+  if (active && !message_shown && (ctx.has_focus(id) || edit.focus_request || ctx.focused().is_null())) {
     std::vector<tk::Event>& events = ctx.input().events_mut();
     const bool list_shown = !edit.completions.empty();
     for (size_t i = 0; i < events.size(); ++i) {
@@ -319,6 +322,18 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
     held_back.assign(std::make_move_iterator(events.begin() + ptrdiff_t(keep)),
                      std::make_move_iterator(events.end()));
     events.resize(keep);
+  }
+  if (message_shown) {
+    // The text field would take Enter itself; the box answers to it.
+    std::vector<tk::Event>& events = ctx.input().events_mut();
+    auto answers_box = [](const tk::Event& e) {
+      const auto* k = std::get_if<tk::KeyEvent>(&e);
+      return k && (k->key == tk::Key::Enter || k->key == tk::Key::Escape);
+    };
+    auto split = std::stable_partition(events.begin(), events.end(),
+                                       [&](const tk::Event& e) { return !answers_box(e); });
+    held_back.insert(held_back.end(), std::make_move_iterator(split), std::make_move_iterator(events.end()));
+    events.erase(split, events.end());
   }
   tk::TextEditOutput field = tk::TextEdit(text)
                                  .id(id)

@@ -103,6 +103,14 @@ TEST(GridWidget, ACommittedEntryMeetsTheCellsValidationRule) {
       EXPECT_EQ(w.grid.edit->text, c.typed);
       EXPECT_EQ(w.grid.edit_mode, EditMode::Edit);
       EXPECT_EQ(w.doc().selection.active, (core::CellRef{0, 0}));
+      // Enter and Escape belong to the message box while it is up: the
+      // entry is neither sent again nor dropped under it.
+      w.frame({key(tk::Key::Enter), key(tk::Key::Escape)});
+      EXPECT_TRUE(w.grid.edit);
+      EXPECT_EQ(value_text(w, 0, 0), "");
+      w.message_box.reset();
+      w.frame({key(tk::Key::Escape)});
+      EXPECT_FALSE(w.grid.edit) << "once the box is gone, Escape drops the entry";
     } else {
       EXPECT_FALSE(w.message_box);
       EXPECT_FALSE(w.grid.edit);
