@@ -369,6 +369,9 @@ TEST_F(InteractionProcessTest, DialogFieldsByTabTypedAndClosedByKeysAndPointer) 
   click_control("Custom Margins\xE2\x80\xA6");
   Json open = inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "pageSetup"; });
   ASSERT_EQ(text_in(open["dialog"], "name"), "pageSetup") << open.dump();
+  // The window sits where its first frame's size put it.
+  layout_->frame();
+  layout_->frame();
   click_control("0.7");  // the left margin's field, the first one
   ASSERT_TRUE(x_->type("1.5"));
   ASSERT_TRUE(x_->key("Tab"));
@@ -387,6 +390,8 @@ TEST_F(InteractionProcessTest, DialogFieldsByTabTypedAndClosedByKeysAndPointer) 
   click_control("Margins");
   click_control("Custom Margins\xE2\x80\xA6");
   inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "pageSetup"; });
+  layout_->frame();
+  layout_->frame();
   click_control("1.5");
   ASSERT_TRUE(x_->type("-5abc"));
   ASSERT_TRUE(x_->key("Return"));
@@ -678,8 +683,8 @@ TEST_F(InteractionProcessTest, PrintTitlesAreSetInPageSetupAndNeverLostByTheKeys
   inspect_until([](const Json& r) { return r["dialog"].is_null(); });
 }
 
-// Forecast Sheet's text boxes have room: its seasonality box takes a
-// typed entry in full and sends it.
+// Forecast Sheet's text boxes have room beside or below their labels, and
+// the first of them takes a typed range in full.
 TEST_F(InteractionProcessTest, ForecastSheetTextBoxesHaveRoom) {
   start();
   both("range.setValues", {{"range", "A1"},
@@ -687,7 +692,9 @@ TEST_F(InteractionProcessTest, ForecastSheetTextBoxesHaveRoom) {
                                                    Json::array({2, 12}), Json::array({3, 15}),
                                                    Json::array({4, 13}), Json::array({5, 18})})}});
   both("selection.set", {{"range", "A1:B6"}});
-  run("data.forecastSheet", Json::object());
+  click_control("Data", 1, 1, tk::AccessRole::ListItem);
+  fresh_layout();
+  click_control("Forecast Sheet");
   Json asked = inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "forecastSheet"; });
   ASSERT_EQ(text_in(asked["dialog"], "name"), "forecastSheet") << asked.dump();
   show_in_layout(asked["dialog"]);
@@ -699,11 +706,13 @@ TEST_F(InteractionProcessTest, ForecastSheetTextBoxesHaveRoom) {
     EXPECT_GE(node.rect.width(), 200.f) << "\"" << node.name << "\" is " << node.rect.width() << " wide";
   }
   EXPECT_GE(boxes, 6u);
-  click_control("Seasonality (auto, 0 for none, or a season length):", 1, 1, tk::AccessRole::TextField, true);
-  ASSERT_TRUE(x_->key("ctrl+a"));
-  ASSERT_TRUE(x_->type("12"));
-  Json typed = inspect_until([](const Json& r) { return r["dialog"]["values"]["seasonality"] == "12"; });
-  EXPECT_EQ(typed["dialog"]["values"]["seasonality"], "12") << typed.dump();
+  // Tab walks past the close button to the first box, which takes a range
+  // typed in full.
+  ASSERT_TRUE(x_->key("Tab Tab"));
+  ASSERT_TRUE(x_->type("$A$1:$A$6"));
+  Json typed = inspect_until([](const Json& r) { return r["dialog"]["values"]["timeline"] == "$A$1:$A$6"; });
+  EXPECT_EQ(typed["dialog"]["values"]["timeline"], "$A$1:$A$6") << typed.dump();
+  shot("forecast-sheet-typed");
   ASSERT_TRUE(x_->key("Escape"));
   inspect_until([](const Json& r) { return r["dialog"].is_null(); });
 }

@@ -348,7 +348,7 @@ struct FormRow {
 // Labels wider than this go above their control, so that a long label
 // never leaves its text box a sliver: the label column stays narrow enough
 // for a box of at least kMinControlWidth beside it.
-constexpr float kMinControlWidth = 220;
+constexpr float kMinControlWidth = 210;
 
 // The content is the window's width less 20 points in every frame, also in
 // the first, where the window is still learning its size.
@@ -373,6 +373,14 @@ std::vector<FormRow> form_rows(tk::Ui& ui, const Dialog& dialog) {
   return rows;
 }
 
+// Read-only text of the form, wrapped at `width`.
+void form_text(tk::Ui& ui, std::string_view text, float width) {
+  const painter::PaintColor colour = ui.style().visuals.text_color();
+  auto g = ui.painter().layout(std::string(text), ui.style().font(tk::TextStyle::Body), colour, width);
+  tk::Rect r = ui.allocate_space(g->size());
+  ui.painter().galley(r.min, g, colour);
+}
+
 }  // namespace
 
 void dialog_form(tk::Ui& ui, Dialog& dialog) {
@@ -383,19 +391,16 @@ void dialog_form(tk::Ui& ui, Dialog& dialog) {
     const DialogField& field = fields[rows[r].field];
     const FormRow::Part part = rows[r].part;
     if (part == FormRow::Label) {
-      row.span([&](tk::Ui& cell) { cell.label_wrapped(field.label); });
+      // Wrapped at the content's width, which the first frame knows too, so
+      // the window has its size from the frame it opens in.
+      row.span([&](tk::Ui& cell) { form_text(cell, field.label, dialog_width(dialog.id) - 20); });
       return;
     }
     std::string key(field.id);
     Json& values = dialog.values;
     tk::Id id = ui.make_id("field").with(field.id);
     if (field.kind == FieldKind::Note) {
-      row.span([&](tk::Ui& cell) {
-        auto g = cell.painter().layout(field.note, cell.style().font(tk::TextStyle::Body),
-                                       cell.style().visuals.text_color(), 340);
-        tk::Rect r = cell.allocate_space(g->size());
-        cell.painter().galley(r.min, g, cell.style().visuals.text_color());
-      });
+      row.span([&](tk::Ui& cell) { form_text(cell, field.note, 340); });
       return;
     }
     if (field.kind != FieldKind::Check && part == FormRow::Both)
