@@ -513,6 +513,13 @@ TEST_F(InteractionProcessTest, ClosingTheWindowWithUnsavedChanges) {
   app_.reset();
 }
 
+// A value of the dialog an inspection shows; null without one.
+Json dialog_value(const Json& inspection, const char* key) {
+  const Json& dialog = inspection["dialog"];
+  if (!dialog.is_object() || !dialog["values"].is_object()) return Json();
+  return dialog["values"].value(key, Json());
+}
+
 // The centre of the first control whose name contains `part`, in the layout.
 std::optional<painter::Vec2> control_containing(const HeadlessInterface& layout, std::string_view part) {
   for (const tk::AccessNode& node : layout.nodes())
@@ -657,14 +664,14 @@ TEST_F(InteractionProcessTest, PrintTitlesAreSetInPageSetupAndNeverLostByTheKeys
   click_control("Print Titles");
   Json asked = inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "pageSetup"; });
   ASSERT_EQ(text_in(asked["dialog"], "name"), "pageSetup") << asked.dump();
-  EXPECT_EQ(asked["dialog"]["values"]["titleRows"], "1:1");
-  EXPECT_EQ(asked["dialog"]["values"]["titleCols"], "A:A");
+  EXPECT_EQ(dialog_value(asked, "titleRows"), "1:1");
+  EXPECT_EQ(dialog_value(asked, "titleCols"), "A:A");
   show_in_layout(asked["dialog"]);
   shot("page-setup-titles");
   click_control("Rows to repeat at top:", 1, 1, tk::AccessRole::TextField, true);
   ASSERT_TRUE(x_->key("ctrl+a"));
   ASSERT_TRUE(x_->type("1:2"));
-  inspect_until([](const Json& r) { return r["dialog"]["values"]["titleRows"] == "1:2"; });
+  inspect_until([](const Json& r) { return dialog_value(r, "titleRows") == "1:2"; });
   ASSERT_TRUE(x_->key("Return"));
   inspect_until([](const Json& r) { return r["dialog"].is_null(); });
   EXPECT_TRUE(journal_has("pageLayout.pageSetup"));
@@ -677,8 +684,8 @@ TEST_F(InteractionProcessTest, PrintTitlesAreSetInPageSetupAndNeverLostByTheKeys
   ASSERT_TRUE(x_->key("p i"));
   Json again = inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "pageSetup"; });
   ASSERT_EQ(text_in(again["dialog"], "name"), "pageSetup") << again.dump();
-  EXPECT_EQ(again["dialog"]["values"]["titleRows"], "1:2");
-  EXPECT_EQ(again["dialog"]["values"]["titleCols"], "A:A") << "the columns were lost";
+  EXPECT_EQ(dialog_value(again, "titleRows"), "1:2");
+  EXPECT_EQ(dialog_value(again, "titleCols"), "A:A") << "the columns were lost";
   ASSERT_TRUE(x_->key("Escape"));
   inspect_until([](const Json& r) { return r["dialog"].is_null(); });
 }
@@ -710,8 +717,8 @@ TEST_F(InteractionProcessTest, ForecastSheetTextBoxesHaveRoom) {
   // typed in full.
   ASSERT_TRUE(x_->key("Tab Tab"));
   ASSERT_TRUE(x_->type("$A$1:$A$6"));
-  Json typed = inspect_until([](const Json& r) { return r["dialog"]["values"]["timeline"] == "$A$1:$A$6"; });
-  EXPECT_EQ(typed["dialog"]["values"]["timeline"], "$A$1:$A$6") << typed.dump();
+  Json typed = inspect_until([](const Json& r) { return dialog_value(r, "timeline") == "$A$1:$A$6"; });
+  EXPECT_EQ(dialog_value(typed, "timeline"), "$A$1:$A$6") << typed.dump();
   shot("forecast-sheet-typed");
   ASSERT_TRUE(x_->key("Escape"));
   inspect_until([](const Json& r) { return r["dialog"].is_null(); });
