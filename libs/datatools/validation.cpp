@@ -13,6 +13,7 @@
 #include "datatools/formula_move.h"
 #include "datatools/list_items.h"
 #include "formula/parser.h"
+#include "model/cell_walk.h"
 #include "model/rules.h"
 #include "model/sheet_cells.h"
 
@@ -261,6 +262,33 @@ std::optional<ValidationFailure> ValidationChecker::check(size_t sheet_index, ui
 std::optional<ValidationFailure> check_validation(const model::Workbook& wb, size_t sheet_index, uint32_t row,
                                                   uint32_t col, std::string_view input) {
   return ValidationChecker(wb).check(sheet_index, row, col, input);
+}
+
+std::vector<core::CellRef> invalid_cells(const model::Workbook& wb, size_t sheet_index) {
+  std::vector<core::CellRef> invalid;
+  const model::Sheet* sheet = model::sheet_at(wb, sheet_index);
+  if (!sheet) return invalid;
+  const std::optional<core::RangeRef> used = model::used_range(*sheet);
+  if (!used) return invalid;
+  ValidationChecker checker(wb);
+  for (const model::Validation& rule : sheet->validations) {
+    for (const core::RangeRef& range : rule.ranges) {
+      const std::optional<core::RangeRef> clipped = core::range_intersection(range, *used);
+      if (!clipped) continue;
+      const uint64_t width = clipped->cols();
+      for (model::CellCursor c(sheet->cells, *clipped); !c.done(); c.advance()) {
+        const uint64_t position =
+            uint64_t(c.row() - clipped->start.row) * width + (c.col() - clipped->start.col);
+        if (position >= kMaxCircledPositions) break;
+        const uint32_t row = c.row(), col = c.col();
+        if (!sheet->cell_pictures->empty() && sheet->cell_pictures->count({row, col})) continue;
+        const std::string text = model::cell_input_text(c.cell().to_cell());
+        if (text.empty()) continue;
+        if (checker.check(sheet_index, row, col, text)) invalid.push_back({row, col});
+      }
+    }
+  }
+  return invalid;
 }
 
 }  // namespace datatools

@@ -66,4 +66,12 @@ class ValidationChecker {
 std::optional<ValidationFailure> check_validation(const model::Workbook& wb, size_t sheet_index, uint32_t row,
                                                   uint32_t col, std::string_view input);
 
+// At most this many positions of one rule's range are visited for circling.
+inline constexpr uint64_t kMaxCircledPositions = 100'000;
+
+// The stored cells of the sheet whose content breaks their rule, checked as
+// if their edit text were typed: each rule and range in order, row by row,
+// within the used range; a cell in two ranges is listed for each.
+std::vector<core::CellRef> invalid_cells(const model::Workbook& wb, size_t sheet_index);
+
 }  // namespace datatools

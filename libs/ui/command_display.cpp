@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/cell_ref.h"
 #include "ui/keymap/grid_requests.h"
 
 namespace ui {
@@ -22,6 +23,20 @@ bool reveals(std::string_view id, const std::optional<ShownPlace>& before, const
   return before->sheet == after->sheet || !only_switches_sheets(id);
 }
 
+// Circle Invalid Data answers with the cells; the grid circles them on the
+// sheet it looked at.
+void show_invalid_circles(GuiState& state, const nlohmann::json& answer) {
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  if (!doc || !answer.is_object()) return;
+  grid::GridState::InvalidCircles circles{doc->id, doc->version, doc->workbook->active_sheet, {}};
+  if (auto invalid = answer.find("invalid"); invalid != answer.end() && invalid->is_array())
+    for (const nlohmann::json& cell : *invalid)
+      if (cell.is_string())
+        if (auto at = core::parse_cell_ref(cell.get_ref<const std::string&>())) circles.cells.push_back(*at);
+  state.grid.invalid_circles = std::move(circles);
+}
+
+
 }  // namespace
 
 void show_command_on_screen(GuiState& state, std::string_view id, const std::optional<ShownPlace>& before,
@@ -31,6 +46,8 @@ void show_command_on_screen(GuiState& state, std::string_view id, const std::opt
     state.trace_arrows = *result;
   else if (id == "formulas.removeArrows")
     state.trace_arrows.reset();
+  else if (id == "data.circleInvalid")
+    show_invalid_circles(state, *result);
   if (reveals(id, before, shown_place(state.engine))) state.grid_requests.reveal_selection = true;
 }
 

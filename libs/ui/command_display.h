@@ -1,7 +1,8 @@
 #pragma once
 
 // What a command shows on screen besides the workbook it changed: the place
-// it selected is scrolled into view, the arrows it traced are drawn. Every
+// it selected is scrolled into view, the arrows it traced and the invalid
+// cells it found are drawn. Every
 // road into the interface's command route (ribbon, key tips, dialogs, the
 // control channel) gets the same, because the route does it and not the
 // control that ran the command.
@@ -30,7 +31,7 @@ std::optional<ShownPlace> shown_place(const engine::Engine& engine);
 // After `id` ran with `result`: asks the grid to reveal a selection the
 // command moved (on the same sheet, or by a command that does more than
 // switch sheets, which keep where each sheet was scrolled), and keeps or
-// clears the trace arrows.
+// clears the trace arrows, and circles the cells Circle Invalid Data found.
 void show_command_on_screen(GuiState& state, std::string_view id, const std::optional<ShownPlace>& before,
                             const engine::CommandResult& result);
 

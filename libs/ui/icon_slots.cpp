@@ -22,7 +22,7 @@ tk::Response slot_button(tk::Ui& ui, Icon icon, std::string_view label, painter:
   tk::Response r = ui.allocate_response(size, tk::Sense::click_only());
   const tk::WidgetVisuals& v = st.widget_visuals(r.enabled, r.hovered, r.is_pointer_button_down_on);
   if (look == SlotLook::Filled) {
-    ui.painter().rect_filled(r.rect, v.corner_radius, PaintColor::white());
+    ui.painter().rect_filled(r.rect, v.corner_radius, icon_slot_fill(ui.ctx()));
     ui.painter().rect_stroke(r.rect, v.corner_radius, v.bg_stroke);
   } else if (look == SlotLook::Row && (selected || r.hovered)) {
     ui.painter().rect_filled(r.rect, v.corner_radius, selected ? st.visuals.selection.bg_fill : v.bg_fill);
@@ -43,6 +43,7 @@ tk::Response slot_button(tk::Ui& ui, Icon icon, std::string_view label, painter:
     ui.painter().galley({x + side + gap, mid - galley->size().y / 2}, galley, text);
   }
   paint_theme_icon(ui.painter(), slot, icon, icon_slot_colour(ui.ctx(), ui.enabled(), small));
+  ui.ctx().describe(r, tk::AccessRole::Button, label);
   return r;
 }
 
@@ -53,6 +54,8 @@ PaintColor icon_slot_colour(const tk::Context& ctx, bool enabled, bool small) {
   if (!enabled) return palette.text_disabled;
   return small ? palette.text_muted : palette.text;
 }
+
+PaintColor icon_slot_fill(const tk::Context& ctx) { return ui_palette(ctx).surface_bg; }
 
 tk::Response icon_slot(tk::Ui& ui, Icon icon, std::string_view label, painter::FontKey font, bool small,
                        float min_width) {

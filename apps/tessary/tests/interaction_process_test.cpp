@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "engine/execution.h"
 #include "headless_interface.h"
 #include "ui/dialogs/catalogue.h"
+#include "ui/grid/grid_widget.h"
 #include "ui/panel_views.h"
 #include "x_input.h"
 
@@ -367,6 +369,9 @@ TEST_F(InteractionProcessTest, DialogFieldsByTabTypedAndClosedByKeysAndPointer) 
   click_control("Custom Margins\xE2\x80\xA6");
   Json open = inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "pageSetup"; });
   ASSERT_EQ(text_in(open["dialog"], "name"), "pageSetup") << open.dump();
+  // The window sits where its first frame's size put it.
+  layout_->frame();
+  layout_->frame();
   click_control("0.7");  // the left margin's field, the first one
   ASSERT_TRUE(x_->type("1.5"));
   ASSERT_TRUE(x_->key("Tab"));
@@ -374,17 +379,19 @@ TEST_F(InteractionProcessTest, DialogFieldsByTabTypedAndClosedByKeysAndPointer) 
   shot("page-setup-typed");
   ASSERT_TRUE(x_->key("Return"));
   inspect_until([](const Json& r) { return r["dialog"].is_null(); });
-  Json margins = last_params(*this, "pageLayout.margins");
+  Json margins = last_params(*this, "pageLayout.pageSetup");
   // The keys that closed it never reached the layout: it starts again from
   // what the program holds.
   fresh_layout();
-  ASSERT_TRUE(engine::engine_execute_text(layout_->state().engine, "pageLayout.margins", margins));
+  ASSERT_TRUE(engine::engine_execute_text(layout_->state().engine, "pageLayout.pageSetup", margins));
   EXPECT_EQ(margins["left"], 1.5) << margins.dump();
   EXPECT_NEAR(margins["right"].get<double>(), 0.9, 1e-6) << margins.dump();
 
   click_control("Margins");
   click_control("Custom Margins\xE2\x80\xA6");
   inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "pageSetup"; });
+  layout_->frame();
+  layout_->frame();
   click_control("1.5");
   ASSERT_TRUE(x_->type("-5abc"));
   ASSERT_TRUE(x_->key("Return"));
@@ -396,7 +403,7 @@ TEST_F(InteractionProcessTest, DialogFieldsByTabTypedAndClosedByKeysAndPointer) 
   inspect_until([](const Json& r) { return r["message"].is_null(); });
   ASSERT_TRUE(x_->key("Escape"));
   inspect_until([](const Json& r) { return r["dialog"].is_null(); });
-  EXPECT_EQ(last_params(*this, "pageLayout.margins")["left"], 1.5) << "nothing more was sent";
+  EXPECT_EQ(last_params(*this, "pageLayout.pageSetup")["left"], 1.5) << "nothing more was sent";
   fresh_layout();
 
   // Row Height by the pointer: OK applies what was typed, Cancel nothing.
@@ -504,6 +511,217 @@ TEST_F(InteractionProcessTest, ClosingTheWindowWithUnsavedChanges) {
   click_control("Don't Save");
   EXPECT_EQ(app_->wait_exit(), 0) << app_->stderr_text();
   app_.reset();
+}
+
+// A value of the dialog an inspection shows; null without one.
+Json dialog_value(const Json& inspection, const char* key) {
+  const Json& dialog = inspection["dialog"];
+  if (!dialog.is_object() || !dialog["values"].is_object()) return Json();
+  return dialog["values"].value(key, Json());
+}
+
+// The centre of the first control whose name contains `part`, in the layout.
+std::optional<painter::Vec2> control_containing(const HeadlessInterface& layout, std::string_view part) {
+  for (const tk::AccessNode& node : layout.nodes())
+    if (node.name.find(part) != std::string::npos) return node.rect.center();
+  return std::nullopt;
+}
+
+// The relative luminance contrast of two pixels: 1 for equal, 21 at most.
+double pixel_contrast(painter::PaintColor a, painter::PaintColor b) {
+  auto luminance = [](painter::PaintColor c) {
+    auto linear = [](uint8_t v) {
+      const double s = v / 255.0;
+      return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A list of regions with quarterly numbers and a PivotTable of it at E3,
+// the active cell on the report so that the PivotTable pane shows.
+void pivot_of_regions(InteractionProcessTest& t) {
+  t.both("range.setValues",
+         {{"range", "A1"},
+          {"values", Json::array({Json::array({"Region", "Q1"}), Json::array({"North", 10}),
+                                  Json::array({"South", 30}), Json::array({"North", 20})})}});
+  t.both("insert.pivotTable",
+         {{"source", "A1:B4"}, {"destination", "Sheet1!E3"}, {"rows", {"Region"}}, {"values", {"Q1"}}});
+  t.both("selection.set", {{"cell", "E3"}});
+}
+
+// A click on a field placed in the PivotTable pane opens its menu; the
+// menu's entries change how the value is summarized and where a field
+// goes, each by a real click.
+TEST_F(InteractionProcessTest, PivotPaneFieldMenusOpenAndTheirEntriesRun) {
+  start();
+  pivot_of_regions(*this);
+  ASSERT_TRUE(control_containing(*layout_, "Sum of Q1")) << "the pane shows the value field";
+  const fs::path closed = shot("pivot-menu-closed");
+  click_control("Sum of Q1", 1, 1, tk::AccessRole::Button);
+  const fs::path opened = shot("pivot-menu-open");
+  std::optional<painter::PixelImage> before = read_png(closed), after = read_png(opened);
+  ASSERT_TRUE(before && after);
+  EXPECT_GT(pixels_differing(*before, *after, 0, after->height()), 2000u) << "no menu drawn";
+  click_control("Summarize by Average", 1, 1, tk::AccessRole::Button);
+  Json average = poll_until(*app_, "engine.journal", Json::object(),
+                            [](const Json& a) { return has_text(a, "pivot.valueSettings"); });
+  ASSERT_TRUE(has_text(average, "pivot.valueSettings")) << average.dump();
+  EXPECT_EQ(last_params(*this, "pivot.valueSettings")["func"], "average");
+
+  layout_->frame();
+  click_control("Region", 1, 1, tk::AccessRole::Button);
+  click_control("Move to Column Labels", 1, 1, tk::AccessRole::Button);
+  Json moved = poll_until(*app_, "engine.journal", Json::object(),
+                          [](const Json& a) { return has_text(a, "pivot.moveField"); });
+  ASSERT_TRUE(has_text(moved, "pivot.moveField")) << moved.dump();
+  const Json params = last_params(*this, "pivot.moveField");
+  EXPECT_EQ(params["field"], "Region");
+  EXPECT_EQ(params["to"], "columns");
+  shot("pivot-moved");
+}
+
+// In the dark theme the pane's field buttons keep their captions readable.
+TEST_F(InteractionProcessTest, PivotPaneFieldButtonsReadInTheDarkTheme) {
+  start();
+  run("view.darkMode", {{"on", true}});
+  layout_->state().ui.dark = true;
+  pivot_of_regions(*this);
+  layout_->frame();
+  const tk::AccessNode* button = nullptr;
+  for (const tk::AccessNode& node : layout_->nodes())
+    if (node.name == "Sum of Q1" && node.role == tk::AccessRole::Button) button = &node;
+  ASSERT_TRUE(button) << "no field button";
+  const painter::Rect r = button->rect;
+  std::optional<painter::PixelImage> image = read_png(shot("pivot-pane-dark"));
+  ASSERT_TRUE(image);
+  // The fill just inside the button's left edge, and the pixel of the
+  // caption that stands out from it most.
+  const painter::PaintColor fill = image->at(size_t(r.min.x + 3), size_t(r.center().y));
+  double best = 1;
+  for (size_t y = size_t(r.min.y + 3); y < size_t(r.max.y - 3); ++y)
+    for (size_t x = size_t(r.min.x + 4); x < size_t(r.min.x + 70); ++x)
+      best = std::max(best, pixel_contrast(fill, image->at(x, y)));
+  EXPECT_GE(best, 4.5) << "the caption is lost on its button: fill " << int(fill.r) << "," << int(fill.g) << ","
+                       << int(fill.b);
+}
+
+// With the active cell in a block of its own, a sort from a list's filter
+// arrow sorts that list, its header kept, and leaves the block alone.
+TEST_F(InteractionProcessTest, SortFromAFilterArrowSortsItsOwnList) {
+  start();
+  both("range.setValues",
+       {{"range", "B2"},
+        {"values", Json::array({Json::array({"Region", "Q1", "Q2"}), Json::array({"North", 10, 5}),
+                                Json::array({"South", 30, 6}), Json::array({"East", 20, 7}),
+                                Json::array({"West", 40, 8})})}});
+  both("range.setValues", {{"range", "B13"},
+                           {"values", Json::array({Json::array({"Total", "=SUM(C3:C6)"}), Json::array({"a", 1}),
+                                                   Json::array({"b", 3}), Json::array({"c", 2}),
+                                                   Json::array({"d", 5})})}});
+  both("selection.set", {{"cell", "B2"}});
+  both("data.filter", Json::object());
+  both("selection.set", {{"cell", "C13"}});
+  const ui::grid::GridState& grid = layout_->state().grid;
+  const engine::Document& doc = *engine::active_document_or_null(layout_->state().engine);
+  const model::Sheet& sheet = *doc.workbook->sheets[0];
+  auto centre = [&](const char* a1) { return ui::grid::grid_cell_center_on_screen(grid, sheet, *core::parse_cell_ref(a1)); };
+  const auto c2 = centre("C2"), d2 = centre("D2"), c3 = centre("C3");
+  ASSERT_TRUE(c2 && d2 && c3);
+  // The arrow sits in the header cell's bottom right corner.
+  const painter::Vec2 arrow{(c2->x + d2->x) / 2 - 9, (c2->y + c3->y) / 2 - 9};
+  ASSERT_TRUE(x_->click(arrow));
+  layout_->click(arrow);
+  inspect_until([](const Json&) { return true; });
+  shot("filter-arrow-open");
+  std::optional<painter::Vec2> descending = control_containing(*layout_, "Sort Descending");
+  ASSERT_TRUE(descending) << "the arrow's menu did not open";
+  ASSERT_TRUE(x_->click(*descending));
+  layout_->click(*descending);
+  EXPECT_EQ(cell_until("C3", [](const Json& c) { return c["value"] == 40; })["value"], 40);
+  const double list[] = {40, 30, 20, 10}, block[] = {1, 3, 2, 5};
+  EXPECT_EQ(call("cell.get", {{"cell", "C2"}})["result"]["value"], "Q1") << "the header stays";
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(call("cell.get", {{"cell", "C" + std::to_string(i + 3)}})["result"]["value"], list[i]);
+    EXPECT_EQ(call("cell.get", {{"cell", "C" + std::to_string(i + 14)}})["result"]["value"], block[i])
+        << "the block under the active cell moved";
+  }
+  EXPECT_EQ(call("cell.get", {{"cell", "B3"}})["result"]["value"], "West") << "rows move whole";
+  EXPECT_EQ(call("cell.get", {{"cell", "C13"}})["result"]["value"], 100);
+  shot("filter-arrow-sorted");
+}
+
+// Page Layout, Print Titles opens Page Setup with the rows and columns that
+// repeat; OK after typing new rows keeps the columns; Alt, P, I asks again
+// and removes nothing.
+TEST_F(InteractionProcessTest, PrintTitlesAreSetInPageSetupAndNeverLostByTheKeys) {
+  start();
+  both("pageLayout.printTitles", {{"rows", "1:1"}, {"cols", "A:A"}});
+  click_control("Page Layout", 1, 1, tk::AccessRole::ListItem);
+  fresh_layout();
+  click_control("Print Titles");
+  Json asked = inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "pageSetup"; });
+  ASSERT_EQ(text_in(asked["dialog"], "name"), "pageSetup") << asked.dump();
+  EXPECT_EQ(dialog_value(asked, "titleRows"), "1:1");
+  EXPECT_EQ(dialog_value(asked, "titleCols"), "A:A");
+  show_in_layout(asked["dialog"]);
+  shot("page-setup-titles");
+  click_control("Rows to repeat at top:", 1, 1, tk::AccessRole::TextField, true);
+  ASSERT_TRUE(x_->key("ctrl+a"));
+  ASSERT_TRUE(x_->type("1:2"));
+  inspect_until([](const Json& r) { return dialog_value(r, "titleRows") == "1:2"; });
+  ASSERT_TRUE(x_->key("Return"));
+  inspect_until([](const Json& r) { return r["dialog"].is_null(); });
+  EXPECT_TRUE(journal_has("pageLayout.pageSetup"));
+
+  // The keys run the command with nothing named: Page Setup again, with
+  // the titles as they were set.
+  fresh_layout();
+  ASSERT_TRUE(x_->click({400, 400}));
+  ASSERT_TRUE(x_->key("alt"));
+  ASSERT_TRUE(x_->key("p i"));
+  Json again = inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "pageSetup"; });
+  ASSERT_EQ(text_in(again["dialog"], "name"), "pageSetup") << again.dump();
+  EXPECT_EQ(dialog_value(again, "titleRows"), "1:2");
+  EXPECT_EQ(dialog_value(again, "titleCols"), "A:A") << "the columns were lost";
+  ASSERT_TRUE(x_->key("Escape"));
+  inspect_until([](const Json& r) { return r["dialog"].is_null(); });
+}
+
+// Forecast Sheet's text boxes have room beside or below their labels, and
+// the first of them takes a typed range in full.
+TEST_F(InteractionProcessTest, ForecastSheetTextBoxesHaveRoom) {
+  start();
+  both("range.setValues", {{"range", "A1"},
+                           {"values", Json::array({Json::array({"Month", "Sales"}), Json::array({1, 10}),
+                                                   Json::array({2, 12}), Json::array({3, 15}),
+                                                   Json::array({4, 13}), Json::array({5, 18})})}});
+  both("selection.set", {{"range", "A1:B6"}});
+  click_control("Data", 1, 1, tk::AccessRole::ListItem);
+  fresh_layout();
+  click_control("Forecast Sheet");
+  Json asked = inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "forecastSheet"; });
+  ASSERT_EQ(text_in(asked["dialog"], "name"), "forecastSheet") << asked.dump();
+  show_in_layout(asked["dialog"]);
+  shot("forecast-sheet");
+  size_t boxes = 0;
+  for (const tk::AccessNode& node : layout_->nodes()) {
+    if (node.role != tk::AccessRole::TextField) continue;
+    ++boxes;
+    EXPECT_GE(node.rect.width(), 200.f) << "\"" << node.name << "\" is " << node.rect.width() << " wide";
+  }
+  EXPECT_GE(boxes, 6u);
+  // Tab walks past the close button to the first box, which takes a range
+  // typed in full.
+  ASSERT_TRUE(x_->key("Tab Tab"));
+  ASSERT_TRUE(x_->type("$A$1:$A$6"));
+  Json typed = inspect_until([](const Json& r) { return dialog_value(r, "timeline") == "$A$1:$A$6"; });
+  EXPECT_EQ(dialog_value(typed, "timeline"), "$A$1:$A$6") << typed.dump();
+  shot("forecast-sheet-typed");
+  ASSERT_TRUE(x_->key("Escape"));
+  inspect_until([](const Json& r) { return r["dialog"].is_null(); });
 }
 
 }  // namespace

@@ -162,4 +162,75 @@ TEST(DataSortCommands, TableSortKeepsHeaderAndTotalsRows) {
   EXPECT_EQ(number_in(engine, "A5"), 0);
 }
 
+// B2:D5 a list of (Region, Q1, Q2), all text headers over text and numbers,
+// as a table or under the sheet's AutoFilter; B13:C15 a block of its own.
+model::Workbook list_and_block(bool as_table) {
+  model::Workbook wb = model::new_workbook_model();
+  const char* heads[] = {"Region", "Q1", "Q2"};
+  for (int c = 0; c < 3; ++c) put(wb, 0, std::string(1, char('B' + c)) + "2", text(heads[c]));
+  const char* regions[] = {"North", "South", "East"};
+  const double q1[] = {10, 30, 20}, q2[] = {5, 6, 7};
+  for (int r = 0; r < 3; ++r) {
+    const std::string row = std::to_string(r + 3);
+    put(wb, 0, "B" + row, text(regions[r]));
+    put(wb, 0, "C" + row, number(q1[r]));
+    put(wb, 0, "D" + row, number(q2[r]));
+  }
+  const double block[] = {1, 3, 2};
+  for (int r = 0; r < 3; ++r) {
+    put(wb, 0, "B" + std::to_string(r + 13), text(std::string(1, char('x' + r))));
+    put(wb, 0, "C" + std::to_string(r + 13), number(block[r]));
+  }
+  model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
+  if (as_table) {
+    model::Table table;
+    table.name = "Sales";
+    table.range = rr("B2:D5");
+    table.header_row = true;
+    table.filter_button = true;
+    for (const char* head : heads) {
+      table.columns.push_back(model::TableColumn{});
+      table.columns.back().name = head;
+    }
+    sheet.tables.push_back(table);
+  } else {
+    sheet.autofilter = model::AutoFilter{rr("B2:D5"), {}};
+  }
+  return wb;
+}
+
+// A column named by its letters, with the active cell in no list, is a
+// filter arrow's column: the list that arrow heads is sorted, its header row
+// kept, and the block around the active cell is left alone. Inside a list,
+// or with an explicit range, the target is as before.
+TEST(DataSortCommands, AColumnOfAFilterArrowSortsItsListWhereverTheActiveCellIs) {
+  struct Case {
+    bool as_table;
+    const char* active;
+    json params;
+    const char* sorted;
+    std::vector<double> list_q1;   // C3:C5 after
+    std::vector<double> block_c;   // C13:C15 after
+  } cases[] = {
+      {false, "C13", {{"column", "C"}}, "B3:D5", {30, 20, 10}, {1, 3, 2}},
+      {true, "C13", {{"column", "C"}}, "B3:D5", {30, 20, 10}, {1, 3, 2}},
+      {true, "A20", {{"column", "C"}}, "B3:D5", {30, 20, 10}, {1, 3, 2}},
+      {false, "C4", {{"column", "C"}}, "B3:D5", {30, 20, 10}, {1, 3, 2}},
+      {false, "C13", {{"column", 1}}, "B13:C15", {10, 30, 20}, {3, 2, 1}},
+      {false, "C13", {{"column", "C"}, {"range", "B13:C15"}}, "B13:C15", {10, 30, 20}, {3, 2, 1}},
+      {false, "C13", json::object(), "B13:C15", {10, 30, 20}, {3, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params.dump() + " at " + c.active + (c.as_table ? " in a table" : " under AutoFilter"));
+    engine::Engine engine = engine_with(list_and_block(c.as_table));
+    engine.documents[0].selection = engine::selection_at(at(c.active));
+    EXPECT_EQ(result_or_error(engine, "data.sortDescending", c.params), (json{{"sorted", c.sorted}}));
+    EXPECT_EQ(text_in(engine, "C2"), "Q1");
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_EQ(number_in(engine, "C" + std::to_string(r + 3)), c.list_q1[r]) << "list row " << r;
+      EXPECT_EQ(number_in(engine, "C" + std::to_string(r + 13)), c.block_c[r]) << "block row " << r;
+    }
+  }
+}
+
 }  // namespace

@@ -32,12 +32,42 @@ TEST(PageLayoutCommands, PrintAreaAndTitles) {
   EXPECT_EQ(layout_print_settings(engine).print_area, core::parse_range_ref("A1"));
   EXPECT_NE(error_text(engine::engine_execute(engine, "pageLayout.printArea", {{"range", "nope:"}})), "(ok)");
 
-  run_ok(engine, "pageLayout.printTitles", {{"cols", "A:B"}});
-  run_ok(engine, "pageLayout.printTitles", {{"rows", "1:2"}});
-  EXPECT_EQ(layout_print_settings(engine).title_rows, (std::pair<uint32_t, uint32_t>{0, 1}));
-  EXPECT_FALSE(layout_print_settings(engine).title_cols);
-  run_ok(engine, "pageLayout.printTitles", {{"rows", "bad"}});
-  EXPECT_FALSE(layout_print_settings(engine).title_rows);
+}
+
+// Each kind of title changes only when it is named: a kind left out keeps
+// its titles, null or an empty text clears them, a text that is no range is
+// refused and changes nothing, and naming neither opens Page Setup on its
+// Sheet tab with every title kept.
+TEST(PageLayoutCommands, PrintTitlesChangeOnlyWhatIsNamed) {
+  using Span = std::optional<std::pair<uint32_t, uint32_t>>;
+  engine::Engine engine = engine::testing_support::engine_with_blank();
+  struct Step {
+    json params;
+    bool ok;
+    Span rows, cols;
+  } steps[] = {
+      {{{"cols", "A:B"}}, true, std::nullopt, std::pair{0u, 1u}},
+      {{{"rows", "1:2"}}, true, std::pair{0u, 1u}, std::pair{0u, 1u}},
+      {{{"rows", "$3:$3"}, {"cols", "C:C"}}, true, std::pair{2u, 2u}, std::pair{2u, 2u}},
+      {{{"rows", "bad"}}, false, std::pair{2u, 2u}, std::pair{2u, 2u}},
+      {{{"rows", 7}}, false, std::pair{2u, 2u}, std::pair{2u, 2u}},
+      {json::object(), true, std::pair{2u, 2u}, std::pair{2u, 2u}},
+      {{{"rows", ""}}, true, std::nullopt, std::pair{2u, 2u}},
+      {{{"cols", nullptr}}, true, std::nullopt, std::nullopt},
+  };
+  for (const Step& step : steps) {
+    engine.ui_effects.clear();
+    const std::string outcome = error_text(engine::engine_execute(engine, "pageLayout.printTitles", step.params));
+    EXPECT_EQ(outcome == "(ok)", step.ok) << step.params << ": " << outcome;
+    EXPECT_EQ(layout_print_settings(engine).title_rows, step.rows) << step.params;
+    EXPECT_EQ(layout_print_settings(engine).title_cols, step.cols) << step.params;
+    const bool asks = step.params.empty();
+    ASSERT_EQ(engine.ui_effects.size(), asks ? 1u : 0u) << step.params;
+    if (asks) {
+      EXPECT_EQ(engine.ui_effects[0].dialog, "pageSetup");
+      EXPECT_EQ(engine.ui_effects[0].params, (json{{"tab", "Sheet"}}));
+    }
+  }
 }
 
 TEST(PageLayoutCommands, OrientationSizeMarginsAndScale) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/cell_ref.h"
 #include "engine/document.h"
 #include "model/sheet_geometry.h"
 #include "model/workbook.h"
@@ -154,18 +155,39 @@ Dialog unhide_sheet_dialog(const Json& params) {
                          std::move(values));
 }
 
+// The sheet's title rows as "1:2", its title columns as "A:B"; empty for none.
+std::string title_rows_text(const std::optional<std::pair<uint32_t, uint32_t>>& rows) {
+  if (!rows) return {};
+  return std::to_string(rows->first + 1) + ":" + std::to_string(rows->second + 1);
+}
+std::string title_cols_text(const std::optional<std::pair<uint32_t, uint32_t>>& cols) {
+  if (!cols) return {};
+  return core::column_letters(cols->first) + ":" + core::column_letters(cols->second);
+}
+
+// OK sends the margins and both kinds of titles in one step; a title field
+// left as it opened keeps the sheet's titles, one emptied clears them.
 Dialog page_setup_dialog(const DialogSource& src) {
   model::Margins m;
-  if (const model::Sheet* sheet = form_active_sheet(src)) m = sheet->print.margins;
+  std::string rows, cols;
+  if (const model::Sheet* sheet = form_active_sheet(src)) {
+    m = sheet->print.margins;
+    rows = title_rows_text(sheet->print.title_rows);
+    cols = title_cols_text(sheet->print.title_cols);
+  }
   std::array<double, 6> r = round_margins({m.left, m.right, m.top, m.bottom, m.header, m.footer});
   static constexpr std::array<std::string_view, 6> kKeys = {"left",   "right",  "top",
                                                             "bottom", "header", "footer"};
   Json values = Json::object();
   for (size_t i = 0; i < kKeys.size(); ++i) values[std::string(kKeys[i])] = finite_or_null(r[i]);
-  return new_form_dialog("pageSetup", "Page Setup", "pageLayout.margins",
+  values["titleRows"] = std::move(rows);
+  values["titleCols"] = std::move(cols);
+  return new_form_dialog("pageSetup", "Page Setup", "pageLayout.pageSetup",
                          {F::number("left", "Left margin (in):"), F::number("right", "Right margin (in):"),
                           F::number("top", "Top margin (in):"), F::number("bottom", "Bottom margin (in):"),
-                          F::number("header", "Header (in):"), F::number("footer", "Footer (in):")},
+                          F::number("header", "Header (in):"), F::number("footer", "Footer (in):"),
+                          F::text("titleRows", "Rows to repeat at top:"),
+                          F::text("titleCols", "Columns to repeat at left:")},
                          std::move(values));
 }
 

@@ -336,25 +336,76 @@ void take_paste_special_keys(tk::InputState& input, Dialog& dialog, bool mac) {
   events = std::move(kept);
 }
 
+namespace {
+
+// A row of the form: a field's label beside its control, or, when the label
+// is too wide for that, the label on a row of its own above the control.
+struct FormRow {
+  size_t field = 0;
+  enum Part : uint8_t { Both, Label, Control } part = Both;
+};
+
+// Labels wider than this go above their control, so that a long label
+// never leaves its text box a sliver: the label column stays narrow enough
+// for a box of at least kMinControlWidth beside it.
+constexpr float kMinControlWidth = 210;
+
+// The content is the window's width less 20 points in every frame, also in
+// the first, where the window is still learning its size.
+std::vector<FormRow> form_rows(tk::Ui& ui, const Dialog& dialog) {
+  const std::vector<DialogField>& fields = dialog.fields;
+  const float widest_label = dialog_width(dialog.id) - 20 - 8 - kMinControlWidth;
+  const painter::FontKey font = ui.style().font(tk::TextStyle::Body);
+  std::vector<FormRow> rows;
+  rows.reserve(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const DialogField& field = fields[i];
+    const bool labelled = field.kind != FieldKind::Note && field.kind != FieldKind::Check;
+    if (labelled &&
+        ui.painter().layout(std::string(field.label), font, ui.style().visuals.text_color())->size().x >
+            widest_label) {
+      rows.push_back({i, FormRow::Label});
+      rows.push_back({i, FormRow::Control});
+    } else {
+      rows.push_back({i, FormRow::Both});
+    }
+  }
+  return rows;
+}
+
+// Read-only text of the form, wrapped at `width`.
+void form_text(tk::Ui& ui, std::string_view text, float width) {
+  const painter::PaintColor colour = ui.style().visuals.text_color();
+  auto g = ui.painter().layout(std::string(text), ui.style().font(tk::TextStyle::Body), colour, width);
+  tk::Rect r = ui.allocate_space(g->size());
+  ui.painter().galley(r.min, g, colour);
+}
+
+}  // namespace
+
 void dialog_form(tk::Ui& ui, Dialog& dialog) {
   if (!dialog.values.is_object()) dialog.values = Json::object();
   std::vector<DialogField>& fields = dialog.fields;
-  tk::GridLayout(ui.make_id("form"), {8, 6}).show(ui, fields.size(), [&](tk::GridLayout::Row& row, size_t i) {
-    const DialogField& field = fields[i];
+  const std::vector<FormRow> rows = form_rows(ui, dialog);
+  tk::GridLayout(ui.make_id("form"), {8, 6}).show(ui, rows.size(), [&](tk::GridLayout::Row& row, size_t r) {
+    const DialogField& field = fields[rows[r].field];
+    const FormRow::Part part = rows[r].part;
+    if (part == FormRow::Label) {
+      // Wrapped at the content's width, which the first frame knows too, so
+      // the window has its size from the frame it opens in.
+      row.span([&](tk::Ui& cell) { form_text(cell, field.label, dialog_width(dialog.id) - 20); });
+      return;
+    }
     std::string key(field.id);
     Json& values = dialog.values;
     tk::Id id = ui.make_id("field").with(field.id);
     if (field.kind == FieldKind::Note) {
-      row.span([&](tk::Ui& cell) {
-        auto g = cell.painter().layout(field.note, cell.style().font(tk::TextStyle::Body),
-                                       cell.style().visuals.text_color(), 340);
-        tk::Rect r = cell.allocate_space(g->size());
-        cell.painter().galley(r.min, g, cell.style().visuals.text_color());
-      });
+      row.span([&](tk::Ui& cell) { form_text(cell, field.note, 340); });
       return;
     }
-    if (field.kind != FieldKind::Check) row.cell([&](tk::Ui& cell) { cell.label(field.label); });
-    row.cell([&](tk::Ui& cell) {
+    if (field.kind != FieldKind::Check && part == FormRow::Both)
+      row.cell([&](tk::Ui& cell) { cell.label(field.label); });
+    auto control = [&](tk::Ui& cell) {
       auto it = values.find(key);
       const Json* current = it == values.end() ? nullptr : &*it;
       switch (field.kind) {
@@ -366,14 +417,15 @@ void dialog_form(tk::Ui& ui, Dialog& dialog) {
           tk::TextEdit edit(text);
           edit.id(id).desired_width(320);
           if (field.id == "text") edit.multiline(true).desired_rows(4);
-          edit.show(cell);
+          cell.ctx().describe(edit.show(cell).response, tk::AccessRole::TextField, field.label);
           if (text != before) values[key] = std::move(text);
           break;
         }
         case FieldKind::Password: {
           std::string text = current && current->is_string() ? current->get<std::string>() : std::string();
           std::string before = text;
-          tk::masked_field(cell, id, text, 320, !dialog.show_password);
+          cell.ctx().describe(tk::masked_field(cell, id, text, 320, !dialog.show_password),
+                              tk::AccessRole::TextField, field.label);
           if (text != before) values[key] = std::move(text);
           cell.checkbox(dialog.show_password, "Show password");
           break;
@@ -417,7 +469,13 @@ void dialog_form(tk::Ui& ui, Dialog& dialog) {
         case FieldKind::Note:
           break;
       }
-    });
+    };
+    // A check box carries its own label; in the label column it would
+    // widen that column for every row.
+    if (part == FormRow::Control || field.kind == FieldKind::Check)
+      row.span(control);
+    else
+      row.cell(control);
   });
 }
 

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/number_locale.h"
+#include "core/version.h"
+#include "datatools/validation.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "numfmt/cell_display.h"
@@ -25,6 +27,13 @@ using painter::PaintColor;
 
 void show_message(GridHost& host, std::string title, std::string text) {
   if (host.message_box) *host.message_box = std::make_pair(std::move(title), std::move(text));
+}
+
+void show_toast(GridHost& host, std::string text) {
+  using namespace std::chrono;
+  if (host.toast)
+    *host.toast = std::make_pair(std::move(text),
+                                 duration<double, std::milli>(system_clock::now().time_since_epoch()).count());
 }
 
 void refresh_after_change(CellEdit& edit, GridState& gs, GridHost& host, const model::Sheet* sheet) {
@@ -161,6 +170,12 @@ bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step,
     if (!input) return keep("Varnell", input.error());
     text = std::move(input.value().text);
     if (input.value().format) params["format"] = *input.value().format;
+    if (auto refused = datatools::check_validation(*doc->workbook, edit.sheet, edit.row, edit.col, text)) {
+      if (refused->rule.error_style == model::ErrorStyle::Stop)
+        return keep(refused->rule.error_title.empty() ? std::string(core::kProductName) : refused->rule.error_title,
+                    std::move(refused->message));
+      show_toast(host, std::move(refused->message));
+    }
   }
   params["input"] = text;
   std::string_view command = "range.fill";
@@ -189,7 +204,10 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
   }();
   EditorOutcome out;
   std::optional<size_t> tail_start;  // events from here on come after the ending key
-  if (active && (ctx.has_focus(id) || edit.focus_request || ctx.focused().is_null())) {
+  // While a message box is up (a refused entry's), Enter and Escape are its
+  // keys: taken here they would commit the refused entry again or drop it.
+  const bool message_shown = host.message_box && *host.message_box;
+  if (active && !message_shown && (ctx.has_focus(id) || edit.focus_request || ctx.focused().is_null())) {
     std::vector<tk::Event>& events = ctx.input().events_mut();
     const bool list_shown = !edit.completions.empty();
     for (size_t i = 0; i < events.size(); ++i) {
@@ -304,6 +322,18 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
     held_back.assign(std::make_move_iterator(events.begin() + ptrdiff_t(keep)),
                      std::make_move_iterator(events.end()));
     events.resize(keep);
+  }
+  if (message_shown) {
+    // The text field would take Enter itself; the box answers to it.
+    std::vector<tk::Event>& events = ctx.input().events_mut();
+    auto answers_box = [](const tk::Event& e) {
+      const auto* k = std::get_if<tk::KeyEvent>(&e);
+      return k && (k->key == tk::Key::Enter || k->key == tk::Key::Escape);
+    };
+    auto split = std::stable_partition(events.begin(), events.end(),
+                                       [&](const tk::Event& e) { return !answers_box(e); });
+    held_back.insert(held_back.end(), std::make_move_iterator(split), std::make_move_iterator(events.end()));
+    events.erase(split, events.end());
   }
   tk::TextEditOutput field = tk::TextEdit(text)
                                  .id(id)

@@ -137,6 +137,15 @@ struct GridState {
   std::optional<TextBoxEdit> text_box_edit;
   // The arrows of the last trace command (an array), until they are removed.
   std::shared_ptr<const nlohmann::json> trace_arrows;
+  // Circle Invalid Data's circles on one sheet of one document; the cells are
+  // found again whenever the document changes, so a mended entry loses its
+  // circle and a new invalid one gains it.
+  struct InvalidCircles {
+    uint64_t document = 0, version = 0;
+    size_t sheet = 0;
+    std::vector<core::CellRef> cells;
+  };
+  std::optional<InvalidCircles> invalid_circles;
   // The page-break preview's pages, per document version and sheet.
   struct PageListKey {
     uint64_t document = 0, version = 0;

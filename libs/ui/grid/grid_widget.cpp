@@ -629,6 +629,7 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
     tk::Painter overlay =
         grid_painter.with_clip_rect(intersect_rects(vp.cell_area(), grid_painter.clip_rect()));
     if (gs.trace_arrows) paint_trace_arrows(overlay, vp, sheet, selection.active, *gs.trace_arrows);
+    paint_invalid_circles(overlay, gs, vp, wb, sheet_index, doc_id, version);
     paint_page_break_preview(overlay, gs, host, vp, sheet, doc_id, version, sheet_index);
     if (vp.paper) {
       std::optional<Vec2> pointer;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ascii.h"
+#include "datatools/validation.h"
 #include "painter/shape.h"
 #include "ui/command_port.h"
 
@@ -82,6 +83,30 @@ void paint_trace_arrows(tk::Painter& p, const GridViewport& vp, const model::She
     const Vec2 base{to.x - 9 * u.x, to.y - 9 * u.y}, n{-u.y, u.x};
     p.add(painter::PolylineShape{
         {to, {base.x + 4 * n.x, base.y + 4 * n.y}, {base.x - 4 * n.x, base.y - 4 * n.y}}, true, blue, {}});
+  }
+}
+
+void paint_invalid_circles(tk::Painter& p, GridState& gs, const GridViewport& vp, const model::Workbook& wb,
+                           size_t sheet_index, uint64_t document, uint64_t version) {
+  if (!gs.invalid_circles) return;
+  GridState::InvalidCircles& circles = *gs.invalid_circles;
+  if (circles.document != document || circles.sheet != sheet_index) return;
+  if (circles.version != version) {
+    circles.cells = datatools::invalid_cells(wb, sheet_index);
+    circles.version = version;
+  }
+  const model::Sheet* sheet = model::sheet_at(wb, sheet_index);
+  if (!sheet) return;
+  const PaintColor red = overlay_colour(0xE02020);
+  const Rect visible = vp.cell_area();
+  for (const core::CellRef& at : circles.cells) {
+    const Rect cell = grid_cell_rect(vp, *sheet, at.row, at.col);
+    if (cell.max.x < visible.min.x || cell.min.x > visible.max.x || cell.max.y < visible.min.y ||
+        cell.min.y > visible.max.y)
+      continue;
+    // A little wider and taller than the cell, as a pen would circle it.
+    const Vec2 radius{cell.width() / 2 + 4, cell.height() / 2 + 3};
+    p.add(painter::EllipseShape{cell.center(), radius, 0, PaintColor::transparent(), {2.0f, red}});
   }
 }
 

@@ -26,6 +26,11 @@ std::vector<std::pair<core::RangeRef, uint32_t>> sheet_page_list(const nlohmann:
 void paint_trace_arrows(tk::Painter& p, const GridViewport& vp, const model::Sheet& sheet,
                         core::CellRef active, const nlohmann::json& arrows);
 
+// Red ellipses around the cells Circle Invalid Data found on this sheet,
+// found again when the document changed since.
+void paint_invalid_circles(tk::Painter& p, GridState& gs, const GridViewport& vp, const model::Workbook& wb,
+                           size_t sheet_index, uint64_t document, uint64_t version);
+
 // The shade, frames and labels of a sheet shown in page-break preview; the
 // page list is asked for once per workbook version and sheet.
 void paint_page_break_preview(tk::Painter& p, GridState& gs, GridHost& host, const GridViewport& vp,

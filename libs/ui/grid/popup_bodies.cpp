@@ -6,6 +6,9 @@
 
 #include "core/cell_ref.h"
 #include "core/unicode_case.h"
+#include "engine/engine.h"
+#include "model/table.h"
+#include "model/workbook.h"
 #include "toolkit/scroll_area.h"
 #include "ui/icon_registry.h"
 
@@ -37,6 +40,22 @@ void bold_label(tk::Ui& ui, std::string_view text) {
   auto galley = ui.painter().layout(std::string(text), {body.size, painter::FontFamily::named("ui-bold")}, color);
   const tk::Response r = ui.allocate_response(galley->size(), tk::Sense::hover());
   ui.painter().galley(r.rect.min, galley, color);
+}
+
+// The sort a filter arrow asks for: of the list the arrow heads (the sheet's
+// AutoFilter, which a table's arrow has been given before its drop-down
+// opens), its first row the header, wherever the active cell stands.
+void sort_from_arrow(GridHost& host, const std::string& letters, bool descending) {
+  const engine::Document* doc = engine::active_document_or_null(host.engine);
+  const model::Sheet* sheet = doc ? model::sheet_at(*doc->workbook, doc->workbook->active_sheet) : nullptr;
+  if (!sheet || !sheet->autofilter) {
+    (void)grid_dispatch(host, descending ? "data.sortDescending" : "data.sortAscending", {{"column", letters}});
+    return;
+  }
+  (void)grid_dispatch(host, "data.sort",
+                      {{"range", core::range_ref_text(sheet->autofilter->range)},
+                       {"header", true},
+                       {"keys", json::array({{{"column", letters}, {"order", descending ? "desc" : "asc"}}})}});
 }
 
 }  // namespace
@@ -90,13 +109,13 @@ void filter_dropdown(tk::Ui& ui, GridHost& host, uint32_t column, bool& close,
   tk::Response asc = icon_button(ui, Icon::SortAsc, "Sort Ascending");
   buttons.push_back(asc.id);
   if (asc.clicked) {
-    (void)grid_dispatch(host, "data.sortAscending", {{"column", letters}});
+    sort_from_arrow(host, letters, false);
     close = true;
   }
   tk::Response desc = icon_button(ui, Icon::SortDesc, "Sort Descending");
   buttons.push_back(desc.id);
   if (desc.clicked) {
-    (void)grid_dispatch(host, "data.sortDescending", {{"column", letters}});
+    sort_from_arrow(host, letters, true);
     close = true;
   }
   ui.separator();

@@ -55,8 +55,10 @@ void run_ribbon_target(const RibbonView& view, std::string_view target, Json par
 
 void fixed_width_column(tk::Ui& ui, float width, const std::function<void(tk::Ui&)>& add) {
   const painter::Vec2 origin = ui.cursor();
-  tk::Ui column =
-      ui.child({origin, {origin.x + width, origin.y + 1e6f}}, tk::Direction::TopDown, "fixed_column");
+  // Each column gets an id of its own: columns side by side under one ui
+  // would otherwise give their widgets the same ids, and a click on one
+  // would answer in both.
+  tk::Ui column = ui.child({origin, {origin.x + width, origin.y + 1e6f}}, tk::Direction::TopDown);
   add(column);
   ui.allocate_space({width, column.min_rect().max.y - origin.y});
 }

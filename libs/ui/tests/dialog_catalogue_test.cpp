@@ -298,7 +298,9 @@ TEST(DialogCatalogue, FallbacksWithoutADocument) {
                            {"top", 0.75},
                            {"bottom", 0.75},
                            {"header", 0.3},
-                           {"footer", 0.3}}));
+                           {"footer", 0.3},
+                           {"titleRows", ""},
+                           {"titleCols", ""}}));
   std::optional<Dialog> picture = build_dialog(dialog_view(state), "insertPicture", Json::object());
   EXPECT_FALSE(picture->origin);
   EXPECT_EQ(picture->values["at"], "");

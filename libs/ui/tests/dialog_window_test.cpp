@@ -368,11 +368,8 @@ TEST(DialogWindowFrames, PasteSpecialKeysNeverStartACellEdit) {
   EXPECT_FALSE(shell.state.grid.edit);
 }
 
-TEST(DialogWindowFrames, EveryDialogDrawsAFrame) {
-  for (bool dark : {false, true}) {
-    DialogShell shell;
-    shell.state.ui.dark = dark;
-    for (std::string_view id : {"removeDuplicates",
+// Every dialog that a frame draws without a document of its own.
+constexpr std::string_view kDrawnDialogIds[] = {"removeDuplicates",
                                 "chartTitle",
                                 "pivotCalculatedField",
                                 "headerFooter",
@@ -420,7 +417,13 @@ TEST(DialogWindowFrames, EveryDialogDrawsAFrame) {
                                 "errorChecking",
                                 "commandSearch",
                                 "pickList",
-                                "saveCopy"}) {
+                                "saveCopy"};
+
+TEST(DialogWindowFrames, EveryDialogDrawsAFrame) {
+  for (bool dark : {false, true}) {
+    DialogShell shell;
+    shell.state.ui.dark = dark;
+    for (std::string_view id : kDrawnDialogIds) {
       open_dialog(shell.state, id, Json::object());
       ASSERT_TRUE(shell.state.dialog) << id;
       for (float ppp : {1.f, 2.f}) {
@@ -433,6 +436,38 @@ TEST(DialogWindowFrames, EveryDialogDrawsAFrame) {
       shell.state.message_box.reset();
     }
   }
+}
+
+// No label squeezes its text box: every one-line text field of every
+// form dialog, named by its label, is at least 200 points wide and lies on
+// the screen.
+TEST(DialogWindowFrames, EveryTextBoxHasRoomBesideOrBelowItsLabel) {
+  DialogShell shell;
+  shell.ctx.set_accessibility_enabled(true);
+  size_t boxes = 0;
+  for (std::string_view id : kDrawnDialogIds) {
+    open_dialog(shell.state, id, Json::object());
+    if (!shell.state.dialog) {
+      shell.state.message_box.reset();
+      continue;
+    }
+    shell.frame();
+    tk::FullOutput out = shell.frame();
+    for (const tk::AccessNode& node : out.platform.access_nodes) {
+      if (node.role != tk::AccessRole::TextField || node.rect.height() > 40) continue;
+      const bool labelled = std::any_of(shell.state.dialog->fields.begin(), shell.state.dialog->fields.end(),
+                                        [&](const DialogField& f) { return f.label == node.name; });
+      if (!labelled) continue;  // a number box or a body's own field
+      ++boxes;
+      EXPECT_GE(node.rect.width(), 200.f) << id << ": \"" << node.name << "\" " << node.rect.width() << " wide";
+      EXPECT_GE(node.rect.min.x, 0.f) << id;
+      EXPECT_LE(node.rect.max.x, 1000.f) << id;
+    }
+    shell.frame({press(tk::Key::Escape)});
+    shell.state.dialog.reset();
+    shell.state.message_box.reset();
+  }
+  EXPECT_GT(boxes, 30u) << "the dialogs' text boxes were not found";
 }
 
 // The drag handle a number field lays over its text box: the widget right
@@ -499,6 +534,45 @@ void click_first_number_field(DialogShell& shell) {
   tk::Vec2 at = handle->center();
   shell.frame({tk::PointerMovedEvent{at}, tk::PointerButtonEvent{at, tk::PointerButton::Primary, true, {}},
                tk::PointerButtonEvent{at, tk::PointerButton::Primary, false, {}}});
+}
+
+// Page Setup shows the rows and columns that repeat on every page; OK with
+// them as they opened keeps them, an emptied field clears its kind, and a
+// text that is no range is refused with the dialog left open.
+TEST(DialogWindowFrames, PageSetupKeepsOrChangesThePrintTitles) {
+  using Span = std::optional<std::pair<uint32_t, uint32_t>>;
+  struct Case {
+    const char* rows;  // typed over the field; none: left as opened
+    const char* cols;
+    bool closes;
+    Span title_rows, title_cols;
+  } cases[] = {
+      {nullptr, nullptr, true, std::pair{0u, 1u}, std::pair{0u, 0u}},
+      {"3:4", nullptr, true, std::pair{2u, 3u}, std::pair{0u, 0u}},
+      {"", nullptr, true, std::nullopt, std::pair{0u, 0u}},
+      {nullptr, "", true, std::pair{0u, 1u}, std::nullopt},
+      {"rows", nullptr, false, std::pair{0u, 1u}, std::pair{0u, 0u}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rows ? c.rows : "-") + " " + (c.cols ? c.cols : "-"));
+    DialogShell shell;
+    ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "pageLayout.printTitles",
+                                            {{"rows", "1:2"}, {"cols", "A:A"}}));
+    open_dialog(shell.state, "pageSetup", Json{{"tab", "Sheet"}});
+    ASSERT_TRUE(shell.state.dialog);
+    EXPECT_EQ(shell.state.dialog->values["titleRows"], "1:2");
+    EXPECT_EQ(shell.state.dialog->values["titleCols"], "A:A");
+    if (c.rows) shell.state.dialog->values["titleRows"] = c.rows;
+    if (c.cols) shell.state.dialog->values["titleCols"] = c.cols;
+    shell.frame();
+    shell.frame({press(tk::Key::Enter)});
+    EXPECT_EQ(shell.state.dialog.has_value(), !c.closes);
+    EXPECT_EQ(shell.state.message_box.has_value(), !c.closes);
+    const model::Sheet& sheet = *shell.state.engine.documents[0].workbook->sheets[0];
+    EXPECT_EQ(sheet.print.title_rows, c.title_rows);
+    EXPECT_EQ(sheet.print.title_cols, c.title_cols);
+    EXPECT_FLOAT_EQ(sheet.print.margins.left, 0.7f) << "the margins stay";
+  }
 }
 
 TEST(DialogWindowFrames, NumberFieldTypedAfterAClick) {

@@ -59,6 +59,67 @@ TEST(GridWidget, EscapeDropsTheEntryAndF2EditsTheStoredText) {
   EXPECT_EQ(value_text(w, 0, 0), "older");
 }
 
+// A typed entry meets the cell's validation rule on commit: Stop refuses it
+// with the rule's title (the product's name when it has none) and keeps the
+// edit open; Warning and Information store it and show the message as a
+// toast; an item of the list is stored quietly. A number typed as text is
+// checked as the number it becomes.
+TEST(GridWidget, ACommittedEntryMeetsTheCellsValidationRule) {
+  struct Case {
+    const char* style;
+    const char* title;
+    const char* rule;
+    const char* typed;
+    bool stored;
+    std::optional<std::string> box_title;
+    bool toast;
+  } cases[] = {
+      {"stop", "Colour", "list", "Purple", false, "Colour", false},
+      {"stop", "", "list", "Purple", false, "Varnell", false},
+      {"warning", "Colour", "list", "Purple", true, std::nullopt, true},
+      {"information", "", "list", "Purple", true, std::nullopt, true},
+      {"stop", "Colour", "list", "blue", true, std::nullopt, false},
+      {"stop", "", "whole", "12", false, "Varnell", false},
+      {"stop", "", "whole", "7", true, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.style) + " " + c.rule + " " + c.typed);
+    GridWindow w;
+    nlohmann::json rule = {{"cell", "A1"},       {"type", c.rule},       {"errorStyle", c.style},
+                           {"errorTitle", c.title}, {"errorMessage", "No."}};
+    if (std::string_view(c.rule) == "list")
+      rule["formula1"] = "Red,Green,Blue";
+    else
+      rule.update({{"operator", "between"}, {"formula1", "1"}, {"formula2", "10"}});
+    w.run("data.validation", rule);
+    w.frame();
+    w.frame({tk::TextEvent{c.typed}, key(tk::Key::Enter)});
+    EXPECT_EQ(value_text(w, 0, 0), c.stored ? c.typed : "");
+    if (c.box_title) {
+      ASSERT_TRUE(w.message_box);
+      EXPECT_EQ(w.message_box->first, *c.box_title);
+      EXPECT_EQ(w.message_box->second, "No.");
+      ASSERT_TRUE(w.grid.edit) << "the refused entry stays open";
+      EXPECT_EQ(w.grid.edit->text, c.typed);
+      EXPECT_EQ(w.grid.edit_mode, EditMode::Edit);
+      EXPECT_EQ(w.doc().selection.active, (core::CellRef{0, 0}));
+      // Enter and Escape belong to the message box while it is up: the
+      // entry is neither sent again nor dropped under it.
+      w.frame({key(tk::Key::Enter), key(tk::Key::Escape)});
+      EXPECT_TRUE(w.grid.edit);
+      EXPECT_EQ(value_text(w, 0, 0), "");
+      w.message_box.reset();
+      w.frame({key(tk::Key::Escape)});
+      EXPECT_FALSE(w.grid.edit) << "once the box is gone, Escape drops the entry";
+    } else {
+      EXPECT_FALSE(w.message_box);
+      EXPECT_FALSE(w.grid.edit);
+    }
+    EXPECT_EQ(w.toast.has_value(), c.toast);
+    if (c.toast) EXPECT_EQ(w.toast->first, "No.");
+  }
+}
+
 // A double click edits the cell in place whether each press comes with its
 // release in one frame (a quick click), both clicks come in one frame (a
 // scripted double click) or every event has a frame of its own; two clicks

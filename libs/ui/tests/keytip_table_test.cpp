@@ -22,6 +22,7 @@
 #include "ui/keymap/shortcut_command.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/keytips/keytip_table.h"
+#include "ui/ribbon/home_tab.h"
 #include "ui/theme/palette.h"
 
 namespace ui {
@@ -44,7 +45,7 @@ TEST(KeyTipTable, ShapeKindsAndUniqueKeys) {
   }
   // Rows that need a choice carry it or open the menu offering it, which
   // moves rows from running a command to other kinds.
-  EXPECT_EQ(kinds, (std::map<int, int>{{1, 180}, {2, 42}, {3, 36}, {4, 63}, {5, 10}, {6, 33}}));
+  EXPECT_EQ(kinds, (std::map<int, int>{{1, 199}, {2, 42}, {3, 36}, {4, 44}, {5, 10}, {6, 33}}));
 }
 
 TEST(KeyTipTable, OnlyNztxCannotBeTyped) {
@@ -132,14 +133,54 @@ TEST(KeyTipTable, RowsThatCarryOrOfferTheirChoice) {
     EXPECT_EQ(row->target, c.target) << c.keys;
     EXPECT_EQ(row->params.empty() ? Json::object() : Json::parse(row->params), c.params) << c.keys;
   }
-  // Every borders row, Draw Border's included, opens the Borders menu.
-  for (std::string_view keys : {"HBA", "HBB", "HBC", "HBD", "HBE", "HBG", "HBH", "HBI", "HBL", "HBM", "HBN",
-                                "HBO", "HBP", "HBR", "HBS", "HBT", "HBU", "HBW", "HBY"}) {
-    std::optional<KeyTipRow> row = keytip_lookup(keys);
-    ASSERT_TRUE(row) << keys;
-    EXPECT_EQ(int(row->kind), 4) << keys;
-    EXPECT_EQ(row->target, "home.borders") << keys;
+  // Every borders row acts at once: a preset applies that border, Draw
+  // Border and its grid draw around or through the selection, More Borders
+  // and Line Style open Format Cells on its Border tab. None opens the
+  // Borders menu.
+  const Case borders[] = {
+      {"HBA", 1, "home.borders", {{"preset", "all"}}},
+      {"HBB", 1, "home.borders", {{"preset", "doubleBottom"}}},
+      {"HBC", 1, "home.borders", {{"preset", "topThickBottom"}}},
+      {"HBD", 1, "home.borders", {{"preset", "topBottom"}}},
+      {"HBE", 1, "home.borders", {{"preset", "none"}}},
+      {"HBG", 1, "home.drawBorder", {{"edge", "grid"}}},
+      {"HBH", 1, "home.borders", {{"preset", "thickBottom"}}},
+      {"HBI", 1, "home.borders", {{"preset", "inside"}}},
+      {"HBL", 1, "home.borders", {{"preset", "left"}}},
+      {"HBM", 1, "home.formatCells", {{"tab", "Border"}}},
+      {"HBN", 1, "home.borders", {{"preset", "none"}}},
+      {"HBO", 1, "home.borders", {{"preset", "bottom"}}},
+      {"HBP", 1, "home.borders", {{"preset", "top"}}},
+      {"HBR", 1, "home.borders", {{"preset", "right"}}},
+      {"HBS", 1, "home.borders", {{"preset", "outside"}}},
+      {"HBT", 1, "home.borders", {{"preset", "thickOutside"}}},
+      {"HBU", 1, "home.borders", {{"preset", "topDoubleBottom"}}},
+      {"HBW", 1, "home.drawBorder", {{"edge", "outline"}}},
+      {"HBY", 1, "home.formatCells", {{"tab", "Border"}}},
+  };
+  for (const Case& c : borders) {
+    std::optional<KeyTipRow> row = keytip_lookup(c.keys);
+    ASSERT_TRUE(row) << c.keys;
+    EXPECT_EQ(int(row->kind), c.kind) << c.keys;
+    EXPECT_EQ(row->target, c.target) << c.keys;
+    EXPECT_EQ(Json::parse(row->params, nullptr, false), c.params) << c.keys;
   }
+}
+
+// Each preset the borders rows name is one the Borders menu offers, so a
+// key tip draws what the menu's entry would.
+TEST(KeyTipTable, BorderPresetsOfTheRowsAreTheMenus) {
+  std::set<std::string_view> offered;
+  for (const BorderPreset& preset : border_presets()) offered.insert(preset.preset);
+  size_t rows = 0;
+  for (const KeyTipRow& r : keytip_table()) {
+    if (r.target != "home.borders") continue;
+    ++rows;
+    const Json params = Json::parse(r.params, nullptr, false);
+    ASSERT_TRUE(params.is_object() && params.contains("preset")) << r.keys;
+    EXPECT_TRUE(offered.count(params["preset"].get<std::string>())) << r.keys;
+  }
+  EXPECT_EQ(rows, 15u);
 }
 
 TEST(KeyTipLookups, ExactMatchesAndPrefixes) {
@@ -349,19 +390,19 @@ TEST(KeyTipsInTheShell, DeleteSheetThenUndoWithCtrlZ) {
 
 TEST(KeyTipsInTheShell, ADropDownRowAsksForItsMenuForOneFrame) {
   KeyTipShell shell;
-  shell.alt_then("HB");
-  EXPECT_EQ(shell.state.keytips.typed, "HB");  // a group: the mode waits
-  tk::Key b = tk::Key::B;
+  shell.alt_then("H");
+  EXPECT_EQ(shell.state.keytips.typed, "H");
+  tk::Key h = tk::Key::H;
   before_frame(shell.state, shell.ctx, {});
   tk::RawInput in;
   in.screen_rect = painter::Rect{{0, 0}, {800, 600}};
   in.time = shell.clock += 0.1;
-  in.events = {tk::KeyEvent{b, std::nullopt, true, false, {}}};
+  in.events = {tk::KeyEvent{h, std::nullopt, true, false, {}}};
   shell.ctx.begin_frame(std::move(in));
   update_frame(shell.state, shell.ctx);
   shell.ctx.end_frame();
-  // The Borders button of the Home tab took the request in the same frame
-  // and opened its menu.
+  // The Fill Color button of the Home tab took the request in the same
+  // frame and opened its menu.
   EXPECT_FALSE(shell.state.dropdown_request);
   EXPECT_TRUE(shell.ctx.any_popup_open());
   EXPECT_FALSE(shell.state.keytips.typed);
@@ -371,6 +412,41 @@ TEST(KeyTipsInTheShell, ADropDownRowAsksForItsMenuForOneFrame) {
   // A request nobody took is gone by the next frame, so it never opens a menu later.
   shell.frame();
   EXPECT_FALSE(shell.state.dropdown_request);
+}
+
+// Alt, H, B and a letter applies that border to the selection at once, with
+// no menu left open; More Borders opens Format Cells on its Border tab.
+TEST(KeyTipsInTheShell, BordersKeysApplyTheirBorder) {
+  struct Case {
+    std::string_view keys;
+    bool top, bottom, left, right;
+  } cases[] = {
+      {"HBA", true, true, true, true},
+      {"HBO", false, true, false, false},
+      {"HBP", true, false, false, false},
+      {"HBS", true, true, true, true},
+      {"HBG", true, true, true, true},
+      {"HBW", true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    KeyTipShell shell;
+    shell.alt_then(c.keys);
+    EXPECT_FALSE(shell.state.keytips.typed);
+    EXPECT_FALSE(shell.ctx.any_popup_open()) << "a menu opened instead";
+    EXPECT_FALSE(shell.state.message_box);
+    const model::Workbook& book = shell.book();
+    const model::Style& style = model::style_at(*book.styles, model::cell_style_index(*book.sheets[0], 0, 0));
+    EXPECT_EQ(style.borders.top.style != model::BorderStyle::None, c.top);
+    EXPECT_EQ(style.borders.bottom.style != model::BorderStyle::None, c.bottom);
+    EXPECT_EQ(style.borders.left.style != model::BorderStyle::None, c.left);
+    EXPECT_EQ(style.borders.right.style != model::BorderStyle::None, c.right);
+  }
+  KeyTipShell shell;
+  shell.alt_then("HBM");
+  ASSERT_TRUE(shell.state.dialog);
+  EXPECT_EQ(shell.state.dialog->id, "formatCells");
+  EXPECT_EQ(shell.state.dialog->tab, "Border");
 }
 
 }  // namespace

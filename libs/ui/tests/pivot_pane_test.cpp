@@ -235,6 +235,46 @@ TEST(PivotPane, TickingAddsNumericToValuesAndTextToRows) {
   EXPECT_EQ(now.rows.size(), 1u);
 }
 
+// A click on a placed field opens its menu below it, and the menu's
+// entries run: a second click closes it again.
+TEST(PivotPane, AClickOnAPlacedFieldOpensItsMenu) {
+  PivotFrames f;
+  const model::PivotTable* p = f.insert_pivot({{"source", "A1:C5"}});
+  ASSERT_TRUE(p);
+  const std::string name = p->name;
+  f.stand_on(*p);
+  f.frame();
+  f.frame(PivotFrames::click(f.clickable()[2].center()));  // Sales, to Values
+  f.frame();
+  f.frame(PivotFrames::click(f.clickable()[0].center()));  // Region, to Rows
+  f.frame();
+  f.sent.clear();
+  // After the three check boxes: the items of the Rows box, then of Values.
+  const std::vector<painter::Rect> placed = f.clickable();
+  ASSERT_GE(placed.size(), 5u);
+  const size_t before = placed.size();
+  for (size_t item : {3u, 4u}) {
+    SCOPED_TRACE(item);
+    f.frame(PivotFrames::click(placed[item].center()));
+    f.frame();
+    EXPECT_TRUE(f.ctx.any_popup_open()) << "no menu opened";
+    EXPECT_GT(f.clickable().size(), before) << "the menu's entries are not drawn";
+    f.frame(PivotFrames::click(placed[item].center()));
+    f.frame();
+    EXPECT_FALSE(f.ctx.any_popup_open()) << "a second click closes the menu";
+  }
+  // Values' menu, drawn right after its button: three moves, five ways to
+  // summarize, four to show, and last Remove Field.
+  f.frame(PivotFrames::click(placed[4].center()));
+  f.frame();
+  const std::vector<painter::Rect> with_menu = f.clickable();
+  ASSERT_EQ(with_menu.size(), before + 13);
+  f.frame(PivotFrames::click(with_menu[4 + 13].center()));
+  ASSERT_EQ(f.sent.size(), 1u);
+  EXPECT_EQ(f.sent[0].first, "pivot.removeField");
+  EXPECT_EQ(f.sent[0].second, (Json{{"pivot", name}, {"field", "Sum of Sales"}, {"area", "values"}}));
+}
+
 TEST(PivotPane, FailedAddShowsThePivotTableMessage) {
   PivotFrames f;
   const model::PivotTable* p = f.insert_pivot({{"source", "A1:C5"}, {"rows", {"Region"}}});

@@ -50,6 +50,8 @@ CommandResult cmd_format_cells(Engine& engine, const nlohmann::json& params) {
     effect.kind = UiEffect::Kind::OpenDialog;
     effect.dialog = "formatCells";
     effect.params = nlohmann::json::object();
+    // The dialog opens on the page asked for (More Borders: "Border").
+    if (std::optional<std::string_view> tab = params_str(params, "tab")) effect.params["tab"] = *tab;
     engine.ui_effects.push_back(std::move(effect));
     return nlohmann::json();
   }
@@ -80,6 +82,7 @@ constexpr ParamDef kHomeFormatCellsParams[] = {
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet"},
     {.name = "style", .required = true},
+    {.name = "tab", .type = ParamType::Text},
 };
 const CommandDef kHomeFormatCells = {
     .id = kFormatCells,
@@ -87,7 +90,7 @@ const CommandDef kHomeFormatCells = {
     .shortcut = "Cmd+1",
     .ribbon = {"Home", "Cells", "Format"},
     .doc =
-        R"~({range?, style: {font?, fill?, borders?, align?, num_fmt?, protection?}} (a partial style, merged in))~",
+        R"~({range?, style: {font?, fill?, borders?, align?, num_fmt?, protection?}} (a partial style, merged in; without it the dialog opens, on `tab?` when given))~",
     .params = kHomeFormatCellsParams,
     .check = ParamCheck::Strict,
     .journal = true,

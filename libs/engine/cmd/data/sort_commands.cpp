@@ -13,6 +13,8 @@
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
+#include "model/sheet_cells.h"
+#include "model/table.h"
 
 namespace engine {
 namespace {
@@ -93,19 +95,60 @@ CommandResult open_sort_dialog(Engine& engine, const core::RangeRef& range, bool
   return nlohmann::json();
 }
 
+struct FilterList {
+  core::RangeRef range;
+  bool header = true;
+};
+
+// The list whose filter arrow stands over `column`, for a column named while
+// the active cell lies in no list: the sheet's AutoFilter when it spans the
+// column, else the one table that does. Its first row is the arrows' row.
+std::optional<FilterList> filter_list_of_column(const Engine& engine, uint32_t column) {
+  const Document* doc = active_document_or_null(engine);
+  const model::Sheet* sheet = doc ? model::sheet_at(*doc->workbook, doc->workbook->active_sheet) : nullptr;
+  if (!sheet) return std::nullopt;
+  const core::CellRef active = doc->selection.active;
+  if (model::table_at(*sheet, active.row, active.col)) return std::nullopt;
+  auto spans = [&](const core::RangeRef& r) { return r.start.col <= column && column <= r.end.col; };
+  if (sheet->autofilter) {
+    const core::RangeRef& range = sheet->autofilter->range;
+    if (range.contains(active)) return std::nullopt;
+    if (spans(range)) return FilterList{range, true};
+  }
+  std::optional<FilterList> found;
+  for (const model::Table& table : sheet->tables) {
+    if (!table.header_row || !spans(table.range)) continue;
+    if (found) return std::nullopt;  // two tables: the column names no one list
+    found = FilterList{model::table_filter_range(table), true};
+  }
+  return found;
+}
+
 CommandResult sort_by_column_command(Engine& engine, const nlohmann::json& params, bool ascending) {
   auto target = range_or_current_region(engine, params);
   if (!target) return std::move(target).error();
-  const core::RangeRef range = target.value();
+  core::RangeRef range = target.value();
+  std::optional<bool> header;
   std::optional<uint32_t> column;
-  if (params.is_object() && params.contains("column")) column = key_line(params["column"], range.start.col);
+  if (params.is_object() && params.contains("column")) {
+    column = key_line(params["column"], range.start.col);
+    // A column given by its letters names one of the sheet's filter arrows;
+    // sorting the block around the active cell by it would reorder cells that
+    // are no part of that list.
+    if (column && params["column"].is_string() && !params.contains("range"))
+      if (std::optional<FilterList> list = filter_list_of_column(engine, *column)) {
+        range = list->range;
+        header = list->header;
+      }
+  }
   if (!column) column = active_document_or_null(engine)->selection.active.col;
   datatools::SortKey key;
   key.index = std::clamp(*column, range.start.col, range.end.col);
   key.descending = !ascending;
   std::vector<datatools::SortKey> keys;
   keys.push_back(std::move(key));
-  return sort_range_command(engine, range, header_of(engine, range), std::move(keys), false, false);
+  return sort_range_command(engine, range, header.value_or(header_of(engine, range)), std::move(keys), false,
+                            false);
 }
 
 }  // namespace

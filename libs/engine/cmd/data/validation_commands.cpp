@@ -11,14 +11,11 @@
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
-#include "model/cell_walk.h"
 #include "model/rules.h"
 #include "model/sheet_cells.h"
 
 namespace engine {
 namespace {
-
-constexpr uint64_t kMaxCircledPositions = 100'000;
 
 model::ValidationKind validation_kind(std::string_view text) {
   using K = model::ValidationKind;
@@ -135,30 +132,10 @@ CommandResult cmd_data_circle_invalid(Engine& engine, const nlohmann::json&) {
   const Document* doc = active_document_or_null(engine);
   if (!doc) return no_workbook_error();
   const model::Workbook& wb = *doc->workbook;
-  const size_t sheet_index = wb.active_sheet;
-  const model::Sheet* sheet = model::sheet_at(wb, sheet_index);
-  if (!sheet) return no_workbook_error();
+  if (!model::sheet_at(wb, wb.active_sheet)) return no_workbook_error();
   nlohmann::json invalid = nlohmann::json::array();
-  const std::optional<core::RangeRef> used = model::used_range(*sheet);
-  datatools::ValidationChecker checker(wb);
-  for (const model::Validation& rule : sheet->validations) {
-    for (const core::RangeRef& range : rule.ranges) {
-      if (!used) break;
-      const std::optional<core::RangeRef> clipped = core::range_intersection(range, *used);
-      if (!clipped) continue;
-      const uint64_t width = clipped->cols();
-      for (model::CellCursor c(sheet->cells, *clipped); !c.done(); c.advance()) {
-        const uint64_t position =
-            uint64_t(c.row() - clipped->start.row) * width + (c.col() - clipped->start.col);
-        if (position >= kMaxCircledPositions) break;
-        const uint32_t row = c.row(), col = c.col();
-        if (!sheet->cell_pictures->empty() && sheet->cell_pictures->count({row, col})) continue;
-        const std::string text = model::cell_input_text(c.cell().to_cell());
-        if (text.empty()) continue;
-        if (checker.check(sheet_index, row, col, text)) invalid.push_back(core::cell_ref_text({row, col}));
-      }
-    }
-  }
+  for (const core::CellRef& at : datatools::invalid_cells(wb, wb.active_sheet))
+    invalid.push_back(core::cell_ref_text(at));
   return nlohmann::json{{"invalid", std::move(invalid)}};
 }
 

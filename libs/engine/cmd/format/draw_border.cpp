@@ -30,7 +30,7 @@ CommandResult cmd_draw_border(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kHomeDrawBorderParams[] = {
-    {.name = "range", .type = ParamType::Reference, .required = true},
+    {.name = "range", .type = ParamType::Reference},
     {.name = "edge", .type = ParamType::Text, .required = true},
     {.name = "style"},
     {.name = "color"},
@@ -39,7 +39,7 @@ const CommandDef kHomeDrawBorder = {
     .id = "home.drawBorder",
     .label = "Draw Border",
     .ribbon = {"Home", "Font"},
-    .doc = R"~({range, edge: top|bottom|left|right|grid, style?, color?})~",
+    .doc = R"~({range?, edge: top|bottom|left|right|outline|grid, style?, color?})~",
     .params = kHomeDrawBorderParams,
     .journal = true,
     .undo = true,

@@ -6,6 +6,7 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "engine/cmd/page_setup/page_setup.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
 
@@ -32,12 +33,6 @@ CommandResult toggle_print_flag(Engine& engine, const nlohmann::json& params, Fl
   });
 }
 
-std::optional<core::RangeRef> text_range(const nlohmann::json& params, const char* key) {
-  auto text = params_str(params, key);
-  if (!text) return std::nullopt;
-  return core::parse_range_ref(split_sheet_prefix(*text).reference);
-}
-
 }  // namespace
 
 CommandResult cmd_page_layout_print_area(Engine& engine, const nlohmann::json& params) {
@@ -53,14 +48,27 @@ CommandResult cmd_page_layout_print_area(Engine& engine, const nlohmann::json& p
 }
 
 CommandResult cmd_page_layout_print_titles(Engine& engine, const nlohmann::json& params) {
-  std::optional<std::pair<uint32_t, uint32_t>> rows, cols;
-  if (auto r = text_range(params, "rows")) rows = std::pair{r->start.row, r->end.row};
-  if (auto c = text_range(params, "cols")) cols = std::pair{c->start.col, c->end.col};
-  return edit_print_settings(engine, [&](model::PrintSettings& s) -> Outcome<nlohmann::json> {
-    s.title_rows = rows;
-    s.title_cols = cols;
+  const bool rows = params.is_object() && params.contains("rows");
+  const bool cols = params.is_object() && params.contains("cols");
+  // Nothing named: the titles are chosen in Page Setup, and the ones the
+  // sheet has stay as they are.
+  if (!rows && !cols) {
+    if (!active_document_or_null(engine)) return no_workbook_error();
+    UiEffect effect;
+    effect.kind = UiEffect::Kind::OpenDialog;
+    effect.dialog = "pageSetup";
+    effect.params = nlohmann::json{{"tab", "Sheet"}};
+    engine.ui_effects.push_back(std::move(effect));
     return nlohmann::json();
-  });
+  }
+  // A kind left out keeps its titles; null or an empty text clears them; a
+  // text that names no range is refused, so a typing slip loses nothing.
+  nlohmann::json change = nlohmann::json::object();
+  if (rows) change["titleRows"] = params["rows"];
+  if (cols) change["titleCols"] = params["cols"];
+  CommandResult result = cmd_page_setup(engine, change);
+  if (!result) return result;
+  return nlohmann::json();
 }
 
 CommandResult cmd_page_layout_orientation(Engine& engine, const nlohmann::json& params) {
@@ -187,7 +195,7 @@ const CommandDef kPageLayoutPrintTitles = {
     .id = "pageLayout.printTitles",
     .label = "Print Titles",
     .ribbon = {"Page Layout", "Page Setup"},
-    .doc = R"~({rows?: "1:1", cols?: "A:A"})~",
+    .doc = R"~({rows?: "1:1" ("" clears), cols?: "A:A"} (neither: opens Page Setup))~",
     .params = kPageLayoutPrintTitlesParams,
     .journal = true,
     .undo = true,
