@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cell_ref.h"
+#include "ui/grid/grid_state.h"
 #include "ui/keymap/grid_requests.h"
 
 namespace ui {
