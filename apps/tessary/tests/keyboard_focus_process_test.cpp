@@ -19,6 +19,7 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "engine/execution.h"
 #include "headless_interface.h"
 #include "real_input_test.h"
 #include "ui/backstage/backstage.h"
@@ -60,12 +61,16 @@ class KeyboardFocusProcessTest : public RealInputTest {
   // find where its controls are drawn.
   bool start_with_table() {
     if (!start()) return false;
-    run_command(app(), "range.setValues",
-                {{"range", "A1"},
-                 {"values", Json::array({Json::array({"Item", "Qty"}), Json::array({"Pens", 12}),
-                                         Json::array({"Ink", 3}), Json::array({"Pads", 7})})}});
+    const Json table = {{"range", "A1"},
+                        {"values", Json::array({Json::array({"Item", "Qty"}), Json::array({"Pens", 12}),
+                                                Json::array({"Ink", 3}), Json::array({"Pads", 7})})}};
+    run_command(app(), "range.setValues", table);
+    // Saved, so what a confirmed dialog changes can be undone back to here.
+    run_command(app(), "file.saveAs", {{"path", (home_.root() / "Stock.xlsx").string()}});
     const Json size = inspect_ui()["window"];
     layout_.emplace(painter::Vec2{size[0].get<float>(), size[1].get<float>()});
+    // The same cells here: some dialogs size themselves by them.
+    if (!engine::engine_execute_text(layout_->state().engine, "range.setValues", table)) return false;
     // The keyboard goes to the window under the pointer; a click would give
     // the grid the focus and hide what the keys alone do.
     over_grid_ = cell_point("B2");
@@ -96,22 +101,34 @@ class KeyboardFocusProcessTest : public RealInputTest {
     } else if (ui["message"].is_object()) {
       state.message_box = {{member_text(ui["message"], "title"), member_text(ui["message"], "text")}};
     }
-    // A window is placed by the size its first frame measured.
-    layout_->frame();
-    layout_->frame();
+    // A window is placed by the size its last frame measured, which was
+    // another dialog's at first.
+    for (int i = 0; i < 4; ++i) layout_->frame();
+    // Only the buttons drawn after the card's title are its own: the formula
+    // bar has a Cancel too.
+    const std::string title = ui["dialog"].is_object() ? member_text(ui["dialog"], "title") : member_text(ui["message"], "title");
+    const std::vector<tk::AccessNode>& nodes = layout_->nodes();
+    size_t card = 0;
+    for (size_t i = 0; i < nodes.size(); ++i)
+      if (nodes[i].name == title) card = i;
     for (const std::string& name : names)
-      if (std::optional<painter::Vec2> at = layout_->find(name, tk::AccessRole::Button, false)) return *at;
+      for (size_t i = nodes.size(); i-- > card;)
+        if (nodes[i].name == name && nodes[i].role == tk::AccessRole::Button) return WindowPoint(nodes[i].rect.center());
     return std::nullopt;
   }
   // Escape until nothing covers the sheet (a message a confirmed dialog
   // raised, the dialog it came from); whether it got there.
+  // An editor a confirmed dialog opened (Insert Function's formula) is
+  // cancelled too.
   bool close_everything() {
     for (int i = 0; i < 4; ++i) {
-      if (modal_of(inspect_ui()).empty()) return true;
+      const Json shown = inspect_ui();
+      if (modal_of(shown).empty() && !shown["editor"].is_object()) return true;
       x().key("Escape");
-      wait_modal(false);
+      wait_ui([](const Json& a) { return modal_of(a["result"]).empty() && !a["result"]["editor"].is_object(); });
     }
-    return modal_of(inspect_ui()).empty();
+    const Json shown = inspect_ui();
+    return modal_of(shown).empty() && !shown["editor"].is_object();
   }
   // A real Down moves the active cell one row: the keyboard is the sheet's.
   void expect_down_moves(const std::string& after) {
@@ -162,7 +179,7 @@ TEST_F(KeyboardFocusProcessTest, EveryDialogGivesTheKeyboardBack) {
   ASSERT_EQ(modal_of(wait_modal(true)), "dialog:formatCells");
   ASSERT_TRUE(x().key("Tab"));
   ASSERT_TRUE(x().key("Escape"));
-  wait_modal(false);
+  ASSERT_EQ(modal_of(wait_modal(false)), "");
   ASSERT_TRUE(x().type("kept"));
   ASSERT_TRUE(x().key("Return"));
   EXPECT_EQ(wait_cell("B2", [](const Json& c) { return c["value"] == "kept"; })["value"], "kept");
@@ -172,7 +189,7 @@ TEST_F(KeyboardFocusProcessTest, EveryDialogGivesTheKeyboardBack) {
                        "\"bold\":true"));
 
   enum class Closing { Escape, Enter, Click };
-  for (Closing closing : {Closing::Click, Closing::Escape, Closing::Enter}) {
+  for (Closing closing : {Closing::Escape, Closing::Enter, Closing::Click}) {
     for (const KeyOpening& opening : openings) {
       const std::string how = closing == Closing::Escape  ? "Escape"
                               : closing == Closing::Enter ? "Enter"
@@ -197,7 +214,16 @@ TEST_F(KeyboardFocusProcessTest, EveryDialogGivesTheKeyboardBack) {
         ASSERT_TRUE(button) << "no button to click";
         ASSERT_TRUE(x().click(*button));
       }
-      wait_modal(false);
+      // Escape and the buttons close it; Enter may leave what the confirmed
+      // dialog raised (a message, the editor with Insert Function's formula).
+      if (closing == Closing::Enter) {
+        // Some keep their window on Enter (Find Next, a name still to type):
+        // Escape closes those below.
+        for (int i = 0; i < 30 && modal_of(inspect_ui()) == modal_of(shown); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      } else {
+        EXPECT_EQ(modal_of(wait_modal(false)), "") << how << " did not close it";
+      }
       ASSERT_TRUE(close_everything()) << modal_of(inspect_ui());
       ASSERT_TRUE(x().move(over_grid_));
       expect_down_moves(after);
@@ -380,7 +406,7 @@ TEST_F(KeyboardFocusProcessTest, NameManagerWithoutNamesSaysSo) {
 // UTF-8, in both the newer property and the old one, after an edit (its
 // " — Edited" mark) and after a save (the mark gone).
 TEST_F(KeyboardFocusProcessTest, TheTitleReachesWindowListsIntact) {
-  ASSERT_TRUE(start_with_table());
+  ASSERT_TRUE(start());
   // The property's value as xprop prints it in a UTF-8 locale.
   const auto property = [&](const std::string& name) {
     std::optional<std::string> out = tool_output(

@@ -433,6 +433,10 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   state.dialog.reset();
   const bool opened_now = ctx.data().get_temp<std::string>(shown_id) != dialog.id;
   ctx.data().insert_temp(shown_id, dialog.id);
+  // The menu a dialog was chosen from (a ribbon group's, reached by key
+  // tips) closes as the dialog opens: left open under it, it would take the
+  // dialog's Escape.
+  if (opened_now && ctx.any_popup_open()) ctx.close_popup();
   tk::InputState& input = ctx.input();
   // A message box over the dialog is answered first: Enter and Escape are
   // its keys, so the dialog neither confirms again nor closes under it.
