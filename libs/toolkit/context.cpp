@@ -102,6 +102,7 @@ void Context::begin_frame(RawInput raw) {
   modal_ids_.clear();
   closed_modal_ids_.clear();
   text_fields_.clear();
+  first_field_candidates_.clear();
   modal_groups_open_ = 0;
   layers_.clear();
   output_ = {};
@@ -309,7 +310,8 @@ void Context::end_modal_focus(bool opened_now) {
   if (!opened_now) return;
   if (std::find(group.begin(), group.end(), focus_id_) != group.end()) return;
   for (Id id : group)
-    if (std::find(text_fields_.begin(), text_fields_.end(), id) != text_fields_.end()) {
+    if (std::find(first_field_candidates_.begin(), first_field_candidates_.end(), id) !=
+        first_field_candidates_.end()) {
       request_focus(id);
       // Its text is selected as when Tab arrives, so typing replaces it.
       field_focused_on_opening_ = id;

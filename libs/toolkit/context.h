@@ -215,8 +215,13 @@ class Context {
   void request_focus(Id id);
   void surrender_focus(Id id);
   void interested_in_focus(Id id);
-  // The focusable widget `id` takes typed text (a text field).
-  void note_text_field(Id id) { text_fields_.push_back(id); }
+  // The focusable widget `id` takes typed text (a text field);
+  // `first_field_candidate` false for a number box, which an opening dialog
+  // leaves to the pointer and to Tab.
+  void note_text_field(Id id, bool first_field_candidate = true) {
+    text_fields_.push_back(id);
+    if (first_field_candidate) first_field_candidates_.push_back(id);
+  }
   // The focus is on a text field laid out so far in this frame: Escape and
   // the arrows are its keys.
   bool focus_on_text_field() const {
@@ -316,7 +321,7 @@ class Context {
   // Modal groups drawn this frame and not closing; whether the last frame
   // left one open; the focusables of this frame's and the last frame's
   // groups and of those closed this frame; the focus to give back.
-  std::vector<Id> text_fields_;
+  std::vector<Id> text_fields_, first_field_candidates_;
   size_t modal_groups_open_ = 0;
   bool modal_open_before_ = false;
   std::vector<Id> modal_ids_, prev_modal_ids_, closed_modal_ids_;

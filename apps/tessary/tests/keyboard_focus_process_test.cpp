@@ -263,6 +263,34 @@ TEST_F(KeyboardFocusProcessTest, TheFileScreenGivesTheKeyboardBack) {
   }
 }
 
+// The grid's drop-downs (a filter list with its search box, the cell menu)
+// give the keyboard back to the grid when they close, after Tab too.
+TEST_F(KeyboardFocusProcessTest, TheGridsDropDownsGiveTheKeyboardBack) {
+  ASSERT_TRUE(start_with_table());
+  run_command(app(), "data.filter", {{"range", "A1:B4"}});
+  struct Case {
+    const char* opening;
+    const char* cell;
+    bool tab;
+  } cases[] = {{"alt+Down", "A1", false}, {"alt+Down", "B1", true}, {"shift+F10", "A3", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.opening) + " on " + c.cell + (c.tab ? ", Tab" : ""));
+    run_command(app(), "selection.set", {{"range", c.cell}});
+    std::optional<painter::PixelImage> before = screenshot("dropdown-before.png");
+    ASSERT_TRUE(x().key(c.opening));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::optional<painter::PixelImage> open = screenshot("dropdown-open.png");
+    ASSERT_TRUE(before && open);
+    size_t differing = 0;
+    for (size_t y = 0; y < open->height(); ++y)
+      for (size_t x = 0; x < open->width(); ++x) differing += !(before->at(x, y) == open->at(x, y));
+    ASSERT_GT(differing, 2000u) << "no drop-down drawn";
+    if (c.tab) ASSERT_TRUE(x().key("Tab"));
+    ASSERT_TRUE(x().key("Escape"));
+    expect_down_moves(std::string(c.opening) + " and Escape");
+  }
+}
+
 // What `date` prints with `format` in the time zone `tz`.
 std::string zone_date_text(const std::string& display, const std::string& tz, const std::string& format) {
   std::optional<std::string> out = tool_output(display, {"env", "TZ=" + tz, "date", "+" + format});
