@@ -282,7 +282,8 @@ void Context::paint_focus_ring() {
     if (it->id != focus_id_) continue;
     LineStyle ring = style()->visuals.selection.stroke;
     ring.width = 2;
-    Painter(*this, it->layer, screen_rect()).rect_stroke(it->rect.expand(2), painter::CornerRadii::same(3), ring);
+    Painter(*this, it->layer, screen_rect())
+        .rect_stroke(it->rect.expand(2), painter::CornerRadii::same(3), ring);
     return;
   }
 }

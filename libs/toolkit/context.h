@@ -225,7 +225,8 @@ class Context {
   // The focus is on a text field laid out so far in this frame: Escape and
   // the arrows are its keys.
   bool focus_on_text_field() const {
-    return !focus_id_.is_null() && std::find(text_fields_.begin(), text_fields_.end(), focus_id_) != text_fields_.end();
+    return !focus_id_.is_null() &&
+           std::find(text_fields_.begin(), text_fields_.end(), focus_id_) != text_fields_.end();
   }
 
   // -- pop-ups (one open at a time)

@@ -106,14 +106,16 @@ class KeyboardFocusProcessTest : public RealInputTest {
     for (int i = 0; i < 4; ++i) layout_->frame();
     // Only the buttons drawn after the card's title are its own: the formula
     // bar has a Cancel too.
-    const std::string title = ui["dialog"].is_object() ? member_text(ui["dialog"], "title") : member_text(ui["message"], "title");
+    const std::string title =
+        ui["dialog"].is_object() ? member_text(ui["dialog"], "title") : member_text(ui["message"], "title");
     const std::vector<tk::AccessNode>& nodes = layout_->nodes();
     size_t card = 0;
     for (size_t i = 0; i < nodes.size(); ++i)
       if (nodes[i].name == title) card = i;
     for (const std::string& name : names)
       for (size_t i = nodes.size(); i-- > card;)
-        if (nodes[i].name == name && nodes[i].role == tk::AccessRole::Button) return WindowPoint(nodes[i].rect.center());
+        if (nodes[i].name == name && nodes[i].role == tk::AccessRole::Button)
+          return WindowPoint(nodes[i].rect.center());
     return std::nullopt;
   }
   // Escape until nothing covers the sheet (a message a confirmed dialog
@@ -125,7 +127,8 @@ class KeyboardFocusProcessTest : public RealInputTest {
       const Json shown = inspect_ui();
       if (modal_of(shown).empty() && !shown["editor"].is_object()) return true;
       x().key("Escape");
-      wait_ui([](const Json& a) { return modal_of(a["result"]).empty() && !a["result"]["editor"].is_object(); });
+      wait_ui(
+          [](const Json& a) { return modal_of(a["result"]).empty() && !a["result"]["editor"].is_object(); });
     }
     const Json shown = inspect_ui();
     return modal_of(shown).empty() && !shown["editor"].is_object();
@@ -134,7 +137,8 @@ class KeyboardFocusProcessTest : public RealInputTest {
   void expect_down_moves(const std::string& after) {
     const std::string from = inspect_document()["activeCell"];
     ASSERT_TRUE(x().key("Down"));
-    const Json moved = wait_document([&](const Json& d) { return row_of(d["activeCell"]) == row_of(from) + 1; });
+    const Json moved =
+        wait_document([&](const Json& d) { return row_of(d["activeCell"]) == row_of(from) + 1; });
     EXPECT_EQ(row_of(moved["activeCell"]), row_of(from) + 1) << "the keyboard is dead after " << after;
   }
 
@@ -158,7 +162,8 @@ std::vector<KeyOpening> modal_key_openings(HeadlessInterface& layout) {
     state.dialog.reset();
     state.message_box.reset();
     ui::open_dialog(state, std::string(row.target), Json::object());
-    if (state.dialog || state.message_box) openings.push_back({std::string(row.keys), std::string(row.target)});
+    if (state.dialog || state.message_box)
+      openings.push_back({std::string(row.keys), std::string(row.target)});
   }
   layout.state().dialog.reset();
   layout.state().message_box.reset();
@@ -185,8 +190,8 @@ TEST_F(KeyboardFocusProcessTest, EveryDialogGivesTheKeyboardBack) {
   EXPECT_EQ(wait_cell("B2", [](const Json& c) { return c["value"] == "kept"; })["value"], "kept");
   run_command(app(), "selection.set", {{"range", "B2"}});
   ASSERT_TRUE(x().key("ctrl+b"));
-  EXPECT_TRUE(has_text(wait_cell("B2", [](const Json& c) { return has_text(c, "\"bold\":true"); }),
-                       "\"bold\":true"));
+  EXPECT_TRUE(
+      has_text(wait_cell("B2", [](const Json& c) { return has_text(c, "\"bold\":true"); }), "\"bold\":true"));
 
   enum class Closing { Escape, Enter, Click };
   for (Closing closing : {Closing::Escape, Closing::Enter, Closing::Click}) {
@@ -228,7 +233,8 @@ TEST_F(KeyboardFocusProcessTest, EveryDialogGivesTheKeyboardBack) {
       ASSERT_TRUE(x().move(over_grid_));
       expect_down_moves(after);
       // What Enter confirmed is taken back, so each dialog meets the same sheet.
-      while (inspect_document()["dirty"] == true && app().call("command", {{"command", "edit.undo"}})["ok"] == true) {
+      while (inspect_document()["dirty"] == true &&
+             app().call("command", {{"command", "edit.undo"}})["ok"] == true) {
       }
     }
   }
@@ -329,7 +335,8 @@ TEST_F(KeyboardFocusProcessTest, EditorChordsTypeTheirTextOnlyInLocalTime) {
          }},
         // From the cell above: its formula, and its value.
         {"C2", "ctrl+apostrophe", [](const Json& c) { return c["formula"] == "=1+2"; }},
-        {"D2", "ctrl+shift+apostrophe", [](const Json& c) { return c["value"] == 3 && c["formula"].is_null(); }},
+        {"D2", "ctrl+shift+apostrophe",
+         [](const Json& c) { return c["value"] == 3 && c["formula"].is_null(); }},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.chord);
@@ -374,7 +381,8 @@ TEST_F(KeyboardFocusProcessTest, DialogsOpenInTheirFirstFieldAndRingTheFocus) {
     ASSERT_EQ(modal_of(wait_modal(true)), std::string("dialog:") + c.dialog);
     if (*c.field) {
       ASSERT_TRUE(x().type("Ink"));
-      const Json typed = wait_ui([&](const Json& a) { return a["result"]["dialog"]["values"][c.field] == "Ink"; });
+      const Json typed =
+          wait_ui([&](const Json& a) { return a["result"]["dialog"]["values"][c.field] == "Ink"; });
       EXPECT_EQ(typed["result"]["dialog"]["values"][c.field], "Ink") << typed.dump();
     }
     ASSERT_TRUE(x().key("Escape"));
@@ -437,8 +445,8 @@ TEST_F(KeyboardFocusProcessTest, TheTitleReachesWindowListsIntact) {
   ASSERT_TRUE(start());
   // The property's value as xprop prints it in a UTF-8 locale.
   const auto property = [&](const std::string& name) {
-    std::optional<std::string> out = tool_output(
-        display(), {"env", "LC_ALL=C.UTF-8", "xprop", "-id", x().window_id(), "-notype", name});
+    std::optional<std::string> out =
+        tool_output(display(), {"env", "LC_ALL=C.UTF-8", "xprop", "-id", x().window_id(), "-notype", name});
     std::string text = out.value_or("");
     const size_t open = text.find('"'), close = text.rfind('"');
     return open != std::string::npos && close > open ? text.substr(open + 1, close - open - 1) : text;

@@ -164,9 +164,9 @@ void validation_popup(GridState& gs, GridHost& host, tk::Context& ctx, const Gri
   if (vp.right_to_left) at.x = vp.grid.min.x + vp.grid.max.x - rect.max.x, pivot = tk::Align2::left_top();
   const bool already_open = gs.popups.validation_list_before == cell;
   bool close = false;
-  tk::Response area = show_dropdown(
-      ctx, tk::Id::make("dv_list"), at, pivot, std::max(rect.width(), 100.0f),
-      [&](tk::Ui& ui) { validation_list_dropdown(ui, host, rect, memo->items, cell, close); });
+  tk::Response area =
+      show_dropdown(ctx, tk::Id::make("dv_list"), at, pivot, std::max(rect.width(), 100.0f),
+                    [&](tk::Ui& ui) { validation_list_dropdown(ui, host, rect, memo->items, cell, close); });
   if (close || escape_pressed(gs, ctx) || !ctx.input().focused() ||
       (already_open && pressed_outside(ctx, area.rect))) {
     gs.popups.validation_list.reset();
@@ -182,11 +182,11 @@ void context_menu_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
   tk::Response area =
       show_dropdown(ctx, tk::Id::make(cells ? "cell_context" : "header_menu"), open.anchor,
                     tk::Align2::left_top(), cells ? 200 : 190, [&](tk::Ui& ui) {
-                  if (cells)
-                    cell_context_menu(ui, host, close);
-                  else
-                    header_context_menu(ui, host, open.kind == ContextMenuState::Kind::RowHeader, close);
-                });
+                      if (cells)
+                        cell_context_menu(ui, host, close);
+                      else
+                        header_context_menu(ui, host, open.kind == ContextMenuState::Kind::RowHeader, close);
+                    });
   // Switching to another window closes the header menu but leaves the cell
   // menu open until Escape, a press outside it or one of its items.
   const bool focus_lost = !cells && !ctx.input().focused();
