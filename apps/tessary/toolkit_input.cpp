@@ -1,6 +1,7 @@
 #include "toolkit_input.h"
 
 #include <cmath>
+#include <utility>
 
 namespace tessary {
 
@@ -31,6 +32,8 @@ void ToolkitInput::set_held(tk::Modifiers m, std::vector<tk::Event>& out) {
 }
 
 void ToolkitInput::add(const window::InputEvent& event, std::vector<tk::Event>& out) {
+  // Only the event right after the chord's press can be its text.
+  const bool chord_text = std::exchange(chord_text_follows_, false);
   if (const auto* key = std::get_if<window::KeyEvent>(&event)) {
     tk::Modifiers mods = toolkit_modifiers(key->modifiers);
     auto k = tk::key_from_name(key->key);
@@ -45,6 +48,9 @@ void ToolkitInput::add(const window::InputEvent& event, std::vector<tk::Event>& 
     set_held(mods, out);
     if (!k) return;
     out.push_back(tk::KeyEvent{*k, physical, key->pressed, key->repeat, mods});
+    // The window system follows a Ctrl chord's press with the text of its
+    // key (";" for Ctrl+;): that text belongs to the chord, not to a field.
+    chord_text_follows_ = key->pressed && (mods.ctrl || mods.mac_cmd) && !mods.alt;
     // The clipboard keys become the toolkit's clipboard events, as a text
     // field expects them. A paste whose clipboard gives no text still goes
     // out: the grid then pastes its own copied range.
@@ -57,7 +63,7 @@ void ToolkitInput::add(const window::InputEvent& event, std::vector<tk::Event>& 
       }
     }
   } else if (const auto* text = std::get_if<window::TextEvent>(&event)) {
-    if (text->text.empty()) return;
+    if (chord_text || text->text.empty()) return;
     if (composing_) {
       composing_ = false;
       out.push_back(tk::ImeEvent{tk::ImeEvent::Kind::Commit, text->text});

@@ -38,6 +38,7 @@ class ToolkitInput {
   std::function<std::optional<std::string>()> read_clipboard_;
   tk::Modifiers held_;
   bool composing_ = false;
+  bool chord_text_follows_ = false;
   float zoom_ = 1.0f;
 };
 

@@ -1,20 +1,13 @@
 #include "calc/eval_formula.h"
 
-#include <chrono>
-
 #include "calc/calc_context.h"
 #include "calc/evaluator.h"
+#include "core/local_clock.h"
 #include "formula/parser.h"
 
 namespace calc {
 
-double current_date_serial() {
-  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-  const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
-  if (ns < 0) return 46302.5;
-  const double seconds = double(ns / 1'000'000'000) + double(ns % 1'000'000'000) / 1e9;
-  return 25569.0 + seconds * 1000.0 / 86'400'000.0;
-}
+double current_date_serial() { return core::local_clock_serial(); }
 
 core::Value eval_formula_at(const model::Workbook& wb, uint64_t sheet, uint32_t row, uint32_t col,
                             const formula::Expr& tree) {

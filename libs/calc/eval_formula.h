@@ -37,8 +37,8 @@ core::Value eval_formula_text(const model::Workbook& wb, uint64_t sheet, uint32_
 // syntax error apart from a formula whose value is #NAME? by it.
 std::optional<std::string> formula_text_syntax_error(std::string_view text);
 
-// The clock as a date serial in UTC: 25569 plus the days since 1970-01-01;
-// a clock before 1970 reads as 46302.5.
+// The machine's local clock as a date serial (see core::local_clock_serial):
+// TODAY() and NOW() turn over at local midnight.
 double current_date_serial();
 
 }  // namespace calc

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 
 #include "core/ascii.h"
 #include "core/date_serial.h"
+#include "core/local_clock.h"
 #include "core/text_space.h"
 #include "core/typed_input_internal.h"
 #include "core/unicode_text.h"
@@ -115,11 +115,10 @@ std::optional<int> month_from_name(std::string_view text, const NumberLocale& lo
   return std::nullopt;
 }
 
-int64_t current_utc_year() {
-  using namespace std::chrono;
-  const auto today = floor<days>(system_clock::now());
-  if (today.time_since_epoch().count() < 0) return 2026;
-  return static_cast<int>(year_month_day(today).year());
+// A typed day and month take the year of the local calendar.
+int64_t current_local_year() {
+  std::optional<DateTimeParts> today = serial_to_datetime(false, local_clock_serial());
+  return today ? today->year : 2026;
 }
 
 std::optional<ParsedDate> parse_date_input(std::string_view text, bool date1904, const NumberLocale& locale) {
@@ -151,12 +150,12 @@ std::optional<ParsedDate> parse_date_input(std::string_view text, bool date1904,
       const int64_t month = day_first ? *b : *a;
       const int64_t day = day_first ? *a : *b;
       if (month >= 1 && month <= 12 && day >= 1 && day <= 31)
-        return checked_date(date1904, current_utc_year(), month, day, kFormatDayMonth);
+        return checked_date(date1904, current_local_year(), month, day, kFormatDayMonth);
       if (*a >= 1 && *a <= 12 && t[1].size() == 4) return checked_date(date1904, *b, *a, 1, kFormatMonthYear);
     }
     if (a) {
       if (std::optional<int> month = month_from_name(t[1], locale))
-        return checked_date(date1904, current_utc_year(), *month, *a, kFormatDayMonth);
+        return checked_date(date1904, current_local_year(), *month, *a, kFormatDayMonth);
     }
     if (b) {
       if (std::optional<int> month = month_from_name(t[0], locale))

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <mutex>
 #include <span>
+#include <utility>
+
+#include "toolkit/paint.h"
 
 namespace tk {
 namespace {
@@ -95,6 +98,12 @@ void Context::begin_frame(RawInput raw) {
   prev_focusable_.swap(focusable_);
   focusable_.clear();
   modal_focus_.reset();
+  prev_modal_ids_.swap(modal_ids_);
+  modal_ids_.clear();
+  closed_modal_ids_.clear();
+  text_fields_.clear();
+  first_field_candidates_.clear();
+  modal_groups_open_ = 0;
   layers_.clear();
   output_ = {};
   repaint_after_ = INFINITY;
@@ -134,6 +143,7 @@ void Context::process_pointer_targets(const RawInput& raw) {
       press_drag_id_ = topmost_widget_at(b->pos, false);
       // A press elsewhere takes the keyboard focus away.
       if (!focus_id_.is_null() && press_click_id_ != focus_id_ && press_drag_id_ != focus_id_) focus_id_ = {};
+      focus_by_key_ = false;
       continue;
     }
     for (const Click& c : p.clicks)
@@ -252,7 +262,10 @@ Response Context::interact(Rect clip, Rect rect, Id id, LayerId layer, Sense sen
 }
 
 void Context::request_focus(Id id) {
-  if (focus_id_ != id) request_repaint();
+  if (focus_id_ != id) {
+    request_repaint();
+    focus_by_key_ = false;
+  }
   focus_id_ = id;
 }
 
@@ -263,6 +276,18 @@ void Context::surrender_focus(Id id) {
   }
 }
 
+void Context::paint_focus_ring() {
+  if (!focus_by_key_ || focus_id_.is_null()) return;
+  for (auto it = widgets_.rbegin(); it != widgets_.rend(); ++it) {
+    if (it->id != focus_id_) continue;
+    LineStyle ring = style()->visuals.selection.stroke;
+    ring.width = 2;
+    Painter(*this, it->layer, screen_rect())
+        .rect_stroke(it->rect.expand(2), painter::CornerRadii::same(3), ring);
+    return;
+  }
+}
+
 bool Context::focus_on_shown_widget() const {
   return !focus_id_.is_null() &&
          std::find(focusable_.begin(), focusable_.end(), focus_id_) != focusable_.end();
@@ -270,6 +295,60 @@ bool Context::focus_on_shown_widget() const {
 
 void Context::interested_in_focus(Id id) {
   if (!id.is_null()) focusable_.push_back(id);
+}
+
+void Context::begin_modal_focus() {
+  if (!modal_open_before_ && modal_groups_open_ == 0) modal_return_focus_ = focus_id_;
+  ++modal_groups_open_;
+  modal_focus_ = {focusable_.size(), focusable_.size()};
+}
+
+void Context::end_modal_focus(bool opened_now) {
+  if (!modal_focus_) return;
+  modal_focus_->second = focusable_.size();
+  const auto group = std::span<const Id>(focusable_).subspan(modal_focus_->first);
+  modal_ids_.insert(modal_ids_.end(), group.begin(), group.end());
+  if (!opened_now) return;
+  if (std::find(group.begin(), group.end(), focus_id_) != group.end()) return;
+  for (Id id : group)
+    if (std::find(first_field_candidates_.begin(), first_field_candidates_.end(), id) !=
+        first_field_candidates_.end()) {
+      request_focus(id);
+      // Its text is selected as when Tab arrives, so typing replaces it.
+      field_focused_on_opening_ = id;
+      return;
+    }
+}
+
+void Context::close_modal_focus() {
+  if (modal_groups_open_ > 0) --modal_groups_open_;
+  if (modal_focus_)
+    closed_modal_ids_.insert(closed_modal_ids_.end(), focusable_.begin() + ptrdiff_t(modal_focus_->first),
+                             focusable_.begin() + ptrdiff_t(modal_focus_->second));
+}
+
+void Context::settle_modal_focus() {
+  const bool open_now = modal_groups_open_ > 0;
+  const bool drawn = !modal_ids_.empty() || !prev_modal_ids_.empty() || modal_open_before_;
+  modal_open_before_ = open_now;
+  if (!drawn) return;
+  const auto in = [this](const std::vector<Id>& ids) {
+    return std::find(ids.begin(), ids.end(), focus_id_) != ids.end();
+  };
+  const bool shown_now = in(focusable_) && !in(closed_modal_ids_);
+  const bool in_closed_group = in(modal_ids_) || in(prev_modal_ids_);
+  if (open_now) {
+    // A group that closed under one still open (a message box over a
+    // dialog) leaves no focus behind on its vanished widgets.
+    if (in_closed_group && !shown_now) focus_id_ = {};
+    return;
+  }
+  if (focus_id_.is_null() || in_closed_group) {
+    if (focus_id_ != modal_return_focus_) request_repaint();
+    focus_id_ = modal_return_focus_;
+    focus_by_key_ = false;
+  }
+  modal_return_focus_ = {};
 }
 
 void Context::move_focus(bool backwards) {
@@ -287,6 +366,7 @@ void Context::move_focus(bool backwards) {
     next = backwards ? (i + n - 1) % n : (i + 1) % n;
   }
   focus_id_ = list[next];
+  focus_by_key_ = true;
   key_focus_arrival_ = focus_id_;
   request_repaint();
 }
@@ -329,7 +409,8 @@ void Context::request_repaint_after(double seconds) {
 }
 
 FullOutput Context::end_frame(bool draw) {
-  key_focus_arrival_ = {};
+  key_focus_arrival_ = std::exchange(field_focused_on_opening_, {});
+  settle_modal_focus();
   if (tab_backwards_ &&
       input_.key_pressed(Key::Tab, *tab_backwards_ ? Modifiers::shift_only() : Modifiers::none()))
     move_focus(*tab_backwards_);
@@ -365,6 +446,7 @@ FullOutput Context::end_frame(bool draw) {
     }
     out.textures = textures_->take_changes();
   }
+  paint_focus_ring();
   auto shapes = layers_.drain(area_order_);
   out.shape_count = shapes.size();
   if (draw) {

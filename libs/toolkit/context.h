@@ -6,6 +6,7 @@
 // focus, areas, pop-ups and styles between frames, and runs the same from
 // injected events and an injected clock as from a real window.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -191,13 +192,22 @@ class Context {
   bool had_focus_at_frame_start(Id id) const { return !id.is_null() && focus_id_prev_ == id; }
   // The focusable widgets laid out between these two calls form a modal
   // group (a dialog over the window): while one is drawn, Tab and Shift+Tab
-  // walk only its widgets.
-  void begin_modal_focus() { modal_focus_ = {focusable_.size(), focusable_.size()}; }
-  void end_modal_focus() {
-    if (modal_focus_) modal_focus_->second = focusable_.size();
-  }
-  // Tab or Shift+Tab moved the focus to `id` at the end of the last frame: a
-  // text field reached so selects its text, so typing replaces it.
+  // walk only its widgets. The focus held when the first group opened comes
+  // back when the last one is gone, however it closed, if the focus was then
+  // on one of their widgets or on none: the keyboard never stays with a
+  // control that is no longer drawn.
+  void begin_modal_focus();
+  // `opened_now`: the group shows for the first time in this frame; with
+  // the focus outside it, its first text field takes the focus, so typing
+  // goes there at once (a dialog's Find what, Reference, Name).
+  void end_modal_focus(bool opened_now = false);
+  // The group just ended closes in this frame: its host knows only after
+  // drawing it. The focus goes back at this frame's end, so a key pressed
+  // right after the closing one already reaches the window.
+  void close_modal_focus();
+  // Tab or Shift+Tab moved the focus to `id` at the end of the last frame,
+  // or an opening dialog gave it to its first field: a text field reached
+  // so selects its text, so typing replaces it.
   bool focus_arrived_by_key(Id id) const { return !id.is_null() && key_focus_arrival_ == id; }
   // The focus belongs to a widget laid out so far in this frame; a widget
   // no longer drawn keeps its id in `focused()` but takes no keys.
@@ -205,6 +215,19 @@ class Context {
   void request_focus(Id id);
   void surrender_focus(Id id);
   void interested_in_focus(Id id);
+  // The focusable widget `id` takes typed text (a text field);
+  // `first_field_candidate` false for a number box, which an opening dialog
+  // leaves to the pointer and to Tab.
+  void note_text_field(Id id, bool first_field_candidate = true) {
+    text_fields_.push_back(id);
+    if (first_field_candidate) first_field_candidates_.push_back(id);
+  }
+  // The focus is on a text field laid out so far in this frame: Escape and
+  // the arrows are its keys.
+  bool focus_on_text_field() const {
+    return !focus_id_.is_null() &&
+           std::find(text_fields_.begin(), text_fields_.end(), focus_id_) != text_fields_.end();
+  }
 
   // -- pop-ups (one open at a time)
   void open_popup(Id id);
@@ -248,6 +271,12 @@ class Context {
   void process_pointer_targets(const RawInput& raw);
   Id topmost_widget_at(Vec2 pos, bool want_click) const;
   void move_focus(bool backwards);
+  // Gives the focus back when this frame closed the modal groups.
+  void settle_modal_focus();
+  // A ring around the widget that Tab or Shift+Tab gave the focus, so a
+  // person sees where the keys went; a click or a program's choice of
+  // focus shows none.
+  void paint_focus_ring();
 
   InputState input_;
   InputOptions input_options_;
@@ -287,8 +316,17 @@ class Context {
   Id long_touch_id_;
 
   Id focus_id_, focus_id_prev_;
-  Id key_focus_arrival_;
+  Id key_focus_arrival_, field_focused_on_opening_;
+  bool focus_by_key_ = false;
   std::optional<std::pair<size_t, size_t>> modal_focus_;  // [first, end) of this frame's focusables
+  // Modal groups drawn this frame and not closing; whether the last frame
+  // left one open; the focusables of this frame's and the last frame's
+  // groups and of those closed this frame; the focus to give back.
+  std::vector<Id> text_fields_, first_field_candidates_;
+  size_t modal_groups_open_ = 0;
+  bool modal_open_before_ = false;
+  std::vector<Id> modal_ids_, prev_modal_ids_, closed_modal_ids_;
+  Id modal_return_focus_;
   Id focus_requested_;
   bool focus_surrendered_ = false;
   std::vector<Id> focusable_, prev_focusable_;

@@ -50,7 +50,7 @@ std::optional<double> drag_number(Ui& ui, Id id, std::string_view shown, double 
   bool typing = ctx.has_focus(id);
   std::string text = typing && draft ? *draft : std::string(shown);
   std::string before = text;
-  TextEditOutput edit = TextEdit(text).id(id).desired_width(width).show(ui);
+  TextEditOutput edit = TextEdit(text).id(id).desired_width(width).number_box(true).show(ui);
   ctx.describe(edit.response, AccessRole::TextField, text);
   std::optional<double> changed;
   if (ctx.has_focus(id)) {

@@ -198,7 +198,10 @@ TextEditOutput TextEdit::show(Ui& ui) {
   Rect rect = ui.allocate_space({width, height});
   // Focusable by hand below: Enter and Space are text here, not clicks.
   Response r = ctx.interact(ui.clip_rect(), rect, id, ui.layer(), Sense{true, true, false}, ui.enabled());
-  if (ui.enabled()) ctx.interested_in_focus(id);
+  if (ui.enabled()) {
+    ctx.interested_in_focus(id);
+    ctx.note_text_field(id, !number_box_);
+  }
   Vec2 galley_pos = rect.min + margin;
   size_t end = utf8_char_count(text);
   state.range.primary = std::min(state.range.primary, end);
@@ -207,8 +210,15 @@ TextEditOutput TextEdit::show(Ui& ui) {
   InputState& in = ctx.input();
   const PointerState& p = in.pointer();
   if (r.enabled) {
-    if (((r.is_pointer_button_down_on && p.pressed(PointerButton::Primary)) || r.clicked) && p.latest_pos) {
+    const bool press = (r.is_pointer_button_down_on && p.pressed(PointerButton::Primary)) || r.clicked;
+    if (press && select_all_on_focus_ && (!ctx.has_focus(id) || state.picked_all_by_press)) {
       ctx.request_focus(id);
+      state.range = {end, 0};
+      // Kept until the release that ends this press, which clicks.
+      state.picked_all_by_press = !r.clicked;
+    } else if (press && p.latest_pos) {
+      ctx.request_focus(id);
+      state.picked_all_by_press = false;
       size_t c = painter::galley_cursor_at(*galley, *p.latest_pos - galley_pos).index;
       state.range.primary = c;
       if (!in.modifiers().shift) state.range.secondary = c;

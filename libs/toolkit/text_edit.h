@@ -38,6 +38,8 @@ struct TextEditState {
   std::vector<Snapshot> undo, redo;
   double last_edit_time = -1e9;
   uint8_t last_edit_kind = 0;
+  // The press under way gave the field the focus and picked all its text.
+  bool picked_all_by_press = false;
 };
 
 using Layouter =
@@ -104,6 +106,17 @@ class TextEdit {
     frame_ = b;
     return *this;
   }
+  // The click that gives the field the focus selects its whole text, as in
+  // an address box, so typing replaces it; later clicks place the caret.
+  TextEdit& select_all_on_focus(bool b) {
+    select_all_on_focus_ = b;
+    return *this;
+  }
+  // A number box: a dialog that opens does not put the keyboard here first.
+  TextEdit& number_box(bool b) {
+    number_box_ = b;
+    return *this;
+  }
   // Shows one bullet per character.
   TextEdit& masked(bool b) {
     masked_ = b;
@@ -136,6 +149,8 @@ class TextEdit {
   bool frame_ = true;
   bool masked_ = false;
   bool secret_ = false;
+  bool select_all_on_focus_ = false;
+  bool number_box_ = false;
 };
 
 // UTF-8 helpers over character (code point) positions.

@@ -289,6 +289,7 @@ void message_box_step(tk::Context& ctx, std::optional<std::pair<std::string, std
         tk::Response blocker = ui.allocate_response(screen.size(), tk::Sense::click_only());
         ui.painter().rect_filled(blocker.rect, {}, PaintColor{0, 0, 0, 40});
       });
+  ctx.begin_modal_focus();
   tk::Area(tk::Id::make("message_box"))
       .order(tk::Order::Foreground)
       .fixed_pos(screen.center())
@@ -298,9 +299,11 @@ void message_box_step(tk::Context& ctx, std::optional<std::pair<std::string, std
           message_box_body(card, box->first, box->second, dismissed);
         });
       });
+  ctx.end_modal_focus();
   ctx.move_to_top({tk::Order::Foreground, tk::Id::make("message_box")});
   if (dismissed) {
     box.reset();
+    ctx.close_modal_focus();
     ctx.request_repaint();
   }
 }

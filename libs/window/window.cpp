@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "window/sdl_keys.h"
 #include "window/x11_button_times.h"
+#include "window/x11_title.h"
 
 namespace window {
 
@@ -127,6 +128,7 @@ class WindowLoop {
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                int(std::lround(options_.width)), int(std::lround(options_.height)), flags);
     if (!window_) return RunError{true, fmt::format("no drawing surface: {}", SDL_GetError())};
+    set_x11_title(window_, options_.title);
     SDL_SetWindowMinimumSize(window_, int(std::lround(options_.min_width)),
                              int(std::lround(options_.min_height)));
     if (options_.icon) {
@@ -429,6 +431,7 @@ class WindowLoop {
       ctx_.repaint_now_ = true;
     } else if (const auto* title = std::get_if<TitleCommand>(&command)) {
       SDL_SetWindowTitle(window_, title->title.c_str());
+      set_x11_title(window_, title->title);
     } else if (std::holds_alternative<CloseCommand>(command)) {
       closing_ = true;
     } else if (std::holds_alternative<ToggleMaximizeCommand>(command)) {

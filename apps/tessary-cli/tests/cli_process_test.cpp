@@ -2,6 +2,8 @@
 // standard error and exit status.
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -77,6 +79,41 @@ TEST(CliProcess, EvalPrintsValues) {
     EXPECT_EQ(run.status, 0) << c.args[1] << " " << run.err;
     EXPECT_EQ(run.out, c.out) << c.args[1];
   }
+}
+
+// What `date` prints with `format` in the time zone `tz`.
+std::string date_in(const std::string& tz, const std::string& format) {
+  std::string text;
+  if (FILE* pipe = popen(("TZ=" + tz + " date '+" + format + "'").c_str(), "r")) {
+    char buf[64];
+    while (fgets(buf, sizeof buf, pipe)) text += buf;
+    pclose(pipe);
+  }
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+// TODAY() and NOW() read the machine's local clock, TZ respected, in zones
+// fourteen hours east and twelve hours west of Greenwich, where the local
+// day differs from the UTC day for most of the day.
+TEST(CliProcess, TodayAndNowAreLocal) {
+  const char* saved = std::getenv("TZ");
+  const std::string before = saved ? saved : "";
+  for (const std::string tz : {"Pacific/Kiritimati", "Etc/GMT+12"}) {
+    SCOPED_TRACE(tz);
+    ASSERT_EQ(setenv("TZ", tz.c_str(), 1), 0);
+    const std::string day = date_in(tz, "%-m/%-d/%Y"), hour = date_in(tz, "%-H");
+    CliRun today = run_cli({"eval", "TEXT(TODAY(),\"m/d/yyyy\")"});
+    CliRun now = run_cli({"eval", "TEXT(NOW(),\"m/d/yyyy h\")"});
+    EXPECT_EQ(today.status, 0) << today.err;
+    EXPECT_TRUE(today.out == day + "\n" || today.out == date_in(tz, "%-m/%-d/%Y") + "\n") << today.out;
+    EXPECT_TRUE(now.out == day + " " + hour + "\n" || now.out == date_in(tz, "%-m/%-d/%Y %-H") + "\n")
+        << now.out;
+  }
+  if (saved)
+    setenv("TZ", before.c_str(), 1);
+  else
+    unsetenv("TZ");
 }
 
 // A formula that does not parse fails with the parser's message; one whose

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -74,12 +76,15 @@ TEST_F(KeyboardProcessTest, CtrlShortcutsAndChordsRunOnTheGrid) {
   Json currency = wait_for_cell(app, "A1", [](const Json& a) { return has_text(a, "$"); });
   EXPECT_TRUE(has_text(currency, "$")) << currency.dump();
 
-  // Ctrl+; opens the editor on today's date (the UTC day, as NOW() counts);
+  // Ctrl+; opens the editor on today's date (the local day, as NOW() counts);
   // Enter stores it as a date serial.
   ASSERT_TRUE(app.call("ui.cell.click", {{"cell", "B1"}}).value("ok", false));
   auto today_serial = [] {
-    using namespace std::chrono;
-    return double(duration_cast<days>(system_clock::now().time_since_epoch()).count()) + 25569;
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    // The local calendar day counted as if it were a UTC one.
+    return double(timegm(&local) / 86400) + 25569;
   };
   const double before = today_serial();
   key(app, "Semicolon", {{"ctrl", true}});

@@ -156,6 +156,65 @@ TEST(Focus, TabStaysInsideAModalGroup) {
   }
 }
 
+// However a modal group goes away, the focus its widgets held goes back to
+// the widget that had it before the group opened: at once when the host
+// closes it in the frame it draws, otherwise in the first frame without it.
+// A group closing under another still open leaves no focus on its widgets.
+TEST(Focus, ComesBackWhenTheModalGroupCloses) {
+  struct Case {
+    const char* name;
+    bool closes_in_frame;  // the host says so after drawing it
+    bool box_over_dialog;  // a second group over the first, closed alone
+    const char* after_close;
+    const char* after_next;
+  } cases[] = {
+      {"closed by its host", true, false, "behind", "behind"},
+      {"no longer drawn", false, false, "dialog", "behind"},
+      {"a box over a still open dialog", true, true, "-", "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    Response behind, field, box;
+    bool open = true, box_open = c.box_over_dialog, closing = false;
+    auto build = [&](Ui& ui) {
+      behind = ui.button("Behind");
+      if (!open) return;
+      ui.ctx().begin_modal_focus();
+      field = ui.button("Field");
+      ui.ctx().end_modal_focus();
+      if (closing && !box_open) ui.ctx().close_modal_focus();
+      if (!box_open) return;
+      ui.ctx().begin_modal_focus();
+      box = ui.button("Box");
+      ui.ctx().end_modal_focus();
+      if (closing) ui.ctx().close_modal_focus();
+    };
+    const auto focused = [&] {
+      const Id f = h.ctx.focused();
+      return f == behind.id ? "behind" : f == field.id ? "dialog" : f == box.id ? "box" : "-";
+    };
+    open = false;
+    h.frame({}, build);
+    h.ctx.request_focus(behind.id);
+    open = true;
+    h.frame({}, build);
+    ASSERT_STREQ(focused(), "behind");
+    h.frame({Harness::key(Key::Tab)}, build);
+    h.frame({}, build);
+    ASSERT_STREQ(focused(), c.box_over_dialog ? "box" : "dialog");
+    closing = c.closes_in_frame;
+    h.frame({}, build);
+    if (closing && c.box_over_dialog) box_open = false;
+    if (closing && !c.box_over_dialog) open = false;
+    closing = false;
+    if (!c.closes_in_frame) open = false;
+    EXPECT_STREQ(focused(), c.after_close);
+    h.frame({}, build);
+    EXPECT_STREQ(focused(), c.after_next);
+  }
+}
+
 TEST(Layout, RowsRightToLeftAndCentred) {
   Harness h;
   Response left, tall, right_edge, next;

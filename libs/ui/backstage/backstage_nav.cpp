@@ -85,7 +85,8 @@ void footer(tk::Ui& ui, Language lang) {
 }
 
 bool escape_closes(GuiState& state, tk::Context& ctx) {
-  if (ctx.focus_on_shown_widget() || state.dialog || state.message_box || ctx.any_popup_open()) return false;
+  // A field being typed in keeps its Escape; a button Tab reached does not.
+  if (ctx.focus_on_text_field() || state.dialog || state.message_box || ctx.any_popup_open()) return false;
   return ctx.input().consume_key(tk::Key::Escape, tk::Modifiers::none()) > 0;
 }
 
@@ -164,6 +165,9 @@ void backstage_nav(GuiState& state, tk::Context& ctx) {
     options_page(screen, page, screen.settings.language);
   };
 
+  // The File screen covers the window: Tab walks its controls alone, and
+  // the keyboard goes back to the sheet when it closes.
+  ctx.begin_modal_focus();
   tk::Frame nav_frame;
   nav_frame.fill = colours.fill;
   tk::Panel::left("backstage_nav").exact_size(kBackstageNavWidth).frame(nav_frame).show(ctx, [&](tk::Ui& ui) {
@@ -196,10 +200,12 @@ void backstage_nav(GuiState& state, tk::Context& ctx) {
     });
   });
 
+  ctx.end_modal_focus();
   if (escape_closes(state, ctx)) requests.close = true;
   if (requests.page) backstage.page = *requests.page;
   if (requests.close) {
     state.backstage.reset();
+    ctx.close_modal_focus();
     return;
   }
   if (!state.backstage) state.backstage = std::move(backstage);

@@ -480,9 +480,21 @@ void dialog_form(tk::Ui& ui, Dialog& dialog) {
 }
 
 void show_dialog_window(GuiState& state, tk::Context& ctx) {
-  if (!state.dialog) return;
+  // Which dialog the last frame drew: another one (or one after none)
+  // opens in this frame.
+  const tk::Id shown_id = tk::Id::make("dialog_shown");
+  if (!state.dialog) {
+    ctx.data().remove<std::string>(shown_id);
+    return;
+  }
   Dialog dialog = std::move(*state.dialog);
   state.dialog.reset();
+  const bool opened_now = ctx.data().get_temp<std::string>(shown_id) != dialog.id;
+  ctx.data().insert_temp(shown_id, dialog.id);
+  // The menu a dialog was chosen from (a ribbon group's, reached by key
+  // tips) closes as the dialog opens: left open under it, it would take the
+  // dialog's Escape.
+  if (opened_now && ctx.any_popup_open()) ctx.close_popup();
   tk::InputState& input = ctx.input();
   // A message box over the dialog is answered first: Enter and Escape are
   // its keys, so the dialog neither confirms again nor closes under it.
@@ -535,7 +547,7 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
           show_dialogs(card, width, dialog, dialog_view(state), confirmed, keep_open);
         });
       });
-  ctx.end_modal_focus();
+  ctx.end_modal_focus(opened_now);
   ctx.move_to_top({tk::Order::Foreground, tk::Id::make("dialog")});
   // A menu or list the dialog opened shows above it.
   if (ctx.any_popup_open()) ctx.move_to_top({tk::Order::Foreground, ctx.open_popup_id()});
@@ -570,6 +582,7 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   }
   if (confirmed) confirm_dialog(state, dialog, keep_open);
   settle_dialog(state, std::move(dialog), keep_open);
+  if (!state.dialog) ctx.close_modal_focus();
   ctx.request_repaint();
 }
 

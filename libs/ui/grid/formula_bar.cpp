@@ -147,7 +147,8 @@ void formula_bar_row(GridState& gs, GridHost& host, tk::Ui& ui, float height) {
   const bool had_focus = ctx.has_focus(name_id);
   tk::Ui field = ui.child({{origin.x + 6, origin.y + 3}, {origin.x + 102, origin.y + 21}},
                           tk::Direction::TopDown, "name_box");
-  tk::TextEditOutput out = tk::TextEdit(text).id(name_id).frame(false).desired_width(96).show(field);
+  tk::TextEditOutput out =
+      tk::TextEdit(text).id(name_id).frame(false).desired_width(96).select_all_on_focus(true).show(field);
   if (out.response.has_focus) {
     if (!had_focus || !gs.name_box_edit)
       gs.name_box_edit = shown;

@@ -66,6 +66,17 @@ tk::Response show_area(tk::Context& ctx, tk::Id id, tk::Order order, Vec2 at, tk
       .show(ctx, [&](tk::Ui& ui) { tk::Frame::popup(ui.style()).show(ui, body); });
 }
 
+// A drop-down over the grid is a modal focus group while it is open: Tab
+// walks its fields alone, and the keyboard comes back to where it was (the
+// grid) when it closes, so a closed list's search box never keeps it.
+tk::Response show_dropdown(tk::Context& ctx, tk::Id id, Vec2 at, tk::Align2 pivot, float width,
+                           const std::function<void(tk::Ui&)>& body) {
+  ctx.begin_modal_focus();
+  tk::Response area = show_area(ctx, id, tk::Order::Foreground, at, pivot, true, width, body);
+  ctx.end_modal_focus();
+  return area;
+}
+
 // A table's filter button on a sheet without AutoFilter: the sheet gets one
 // over the table before the drop-down fills. It is written directly, not by
 // a command, so it leaves no undo entry (the toggling filter command would
@@ -120,13 +131,14 @@ void filter_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
       if (std::find(buttons->begin(), buttons->end(), ctx.focused()) != buttons->end()) enter = false;
   const bool already_open = gs.popups.filter_before == open;
   bool close = false;
-  tk::Response area = show_area(
-      ctx, tk::Id::make("filter_menu"), tk::Order::Foreground, open.anchor + Vec2{-180, 10},
-      tk::Align2::left_top(), true, 230,
+  tk::Response area = show_dropdown(
+      ctx, tk::Id::make("filter_menu"), open.anchor + Vec2{-180, 10}, tk::Align2::left_top(), 230,
       [&](tk::Ui& ui) { filter_dropdown(ui, host, open.column, close, memo->items, already_open, enter); });
   if (close || escape_pressed(gs, ctx) || !ctx.input().focused() ||
-      (already_open && pressed_outside(ctx, area.rect)))
+      (already_open && pressed_outside(ctx, area.rect))) {
     close_filter(gs, ctx);
+    ctx.close_modal_focus();
+  }
 }
 
 void validation_popup(GridState& gs, GridHost& host, tk::Context& ctx, const GridViewport& vp) {
@@ -152,12 +164,14 @@ void validation_popup(GridState& gs, GridHost& host, tk::Context& ctx, const Gri
   if (vp.right_to_left) at.x = vp.grid.min.x + vp.grid.max.x - rect.max.x, pivot = tk::Align2::left_top();
   const bool already_open = gs.popups.validation_list_before == cell;
   bool close = false;
-  tk::Response area = show_area(
-      ctx, tk::Id::make("dv_list"), tk::Order::Foreground, at, pivot, true, std::max(rect.width(), 100.0f),
-      [&](tk::Ui& ui) { validation_list_dropdown(ui, host, rect, memo->items, cell, close); });
+  tk::Response area =
+      show_dropdown(ctx, tk::Id::make("dv_list"), at, pivot, std::max(rect.width(), 100.0f),
+                    [&](tk::Ui& ui) { validation_list_dropdown(ui, host, rect, memo->items, cell, close); });
   if (close || escape_pressed(gs, ctx) || !ctx.input().focused() ||
-      (already_open && pressed_outside(ctx, area.rect)))
+      (already_open && pressed_outside(ctx, area.rect))) {
     gs.popups.validation_list.reset();
+    ctx.close_modal_focus();
+  }
 }
 
 void context_menu_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
@@ -166,18 +180,21 @@ void context_menu_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
   const bool cells = open.kind == ContextMenuState::Kind::Cells;
   bool close = false;
   tk::Response area =
-      show_area(ctx, tk::Id::make(cells ? "cell_context" : "header_menu"), tk::Order::Foreground, open.anchor,
-                tk::Align2::left_top(), true, cells ? 200 : 190, [&](tk::Ui& ui) {
-                  if (cells)
-                    cell_context_menu(ui, host, close);
-                  else
-                    header_context_menu(ui, host, open.kind == ContextMenuState::Kind::RowHeader, close);
-                });
+      show_dropdown(ctx, tk::Id::make(cells ? "cell_context" : "header_menu"), open.anchor,
+                    tk::Align2::left_top(), cells ? 200 : 190, [&](tk::Ui& ui) {
+                      if (cells)
+                        cell_context_menu(ui, host, close);
+                      else
+                        header_context_menu(ui, host, open.kind == ContextMenuState::Kind::RowHeader, close);
+                    });
   // Switching to another window closes the header menu but leaves the cell
   // menu open until Escape, a press outside it or one of its items.
   const bool focus_lost = !cells && !ctx.input().focused();
   if (close || escape_pressed(gs, ctx) || focus_lost || (already_open && pressed_outside(ctx, area.rect)))
-    if (gs.popups.menu == open) gs.popups.menu.reset();
+    if (gs.popups.menu == open) {
+      gs.popups.menu.reset();
+      ctx.close_modal_focus();
+    }
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
+#include "core/local_clock.h"
 #include "core/value.h"
 #include "engine/document.h"
 #include "engine/engine.h"
@@ -50,11 +50,9 @@ void begin_edit_with(GuiState& state, std::string text) {
 }
 
 std::string clock_text(const model::Workbook& book, bool date) {
-  using namespace std::chrono;
   if (date) return today_text(book);
   const bool date1904 = book.date_system == core::DateSystem::D1904;
-  double serial =
-      utc_serial(double(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()));
+  double serial = core::local_clock_serial();
   if (date1904) serial -= kSerial1904Offset;
   static const numfmt::SharedFormat kTime = numfmt::compiled_format("h:mm AM/PM");
   return numfmt::format_value(core::Value::number(serial - std::trunc(serial)), kTime, date1904).text;

@@ -1,8 +1,8 @@
 #include "ui/keymap/shortcut_table.h"
 
-#include <chrono>
 #include <cmath>
 
+#include "core/local_clock.h"
 #include "core/value.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"
@@ -18,9 +18,6 @@ constexpr ShortcutEntry table_dialog(std::string_view id, std::string_view param
   return {EntryKind::Dialog, id, params};
 }
 
-constexpr double kMsPerDay = 86'400'000.0;
-constexpr double kUnixEpochSerial = 25'569.0;
-constexpr double kBeforeEpochSerial = 46'302.5;
 constexpr double k1904Offset = 1'462.0;
 
 }  // namespace
@@ -87,23 +84,14 @@ std::optional<ShortcutEntry> shortcut_entry(tk::Key logical, bool shift) {
   }
 }
 
-double utc_serial(double utc_ms) {
-  if (!(utc_ms >= 0)) return kBeforeEpochSerial;
-  return utc_ms / kMsPerDay + kUnixEpochSerial;
-}
-
-std::string today_text(const model::Workbook& book, double utc_ms) {
+std::string today_text(const model::Workbook& book, double clock_ms) {
   const bool date1904 = book.date_system == core::DateSystem::D1904;
-  double serial = utc_serial(utc_ms);
+  double serial = core::clock_ms_serial(clock_ms);
   if (date1904) serial -= k1904Offset;
   static const numfmt::SharedFormat kDate = numfmt::compiled_format("m/d/yyyy");
   return numfmt::format_value(core::Value::number(std::floor(serial)), kDate, date1904).text;
 }
 
-std::string today_text(const model::Workbook& book) {
-  using namespace std::chrono;
-  double ms = double(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
-  return today_text(book, ms);
-}
+std::string today_text(const model::Workbook& book) { return today_text(book, core::local_wall_clock_ms()); }
 
 }  // namespace ui

@@ -22,12 +22,10 @@ struct ShortcutEntry {
 
 std::optional<ShortcutEntry> shortcut_entry(tk::Key logical, bool shift);
 
-// Today's date in the workbook's date system, as "m/d/yyyy", from the
-// clock read as UTC (milliseconds since 1970; a clock before 1970 reads as
-// serial 46,302.5).
-std::string today_text(const model::Workbook& book, double utc_ms);
+// The date of a wall clock in the workbook's date system, as "m/d/yyyy"
+// (milliseconds since 1970-01-01 00:00 of that clock; a clock before 1970
+// reads as serial 46,302.5); without a clock, today on the machine's.
+std::string today_text(const model::Workbook& book, double clock_ms);
 std::string today_text(const model::Workbook& book);
-// The clock as a serial day number of the 1900 date system.
-double utc_serial(double utc_ms);
 
 }  // namespace ui

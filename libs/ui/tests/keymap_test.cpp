@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "core/local_clock.h"
 #include "engine/catalogue.h"
 #include "engine/command_lookup.h"
 #include "engine/document.h"
@@ -364,7 +365,7 @@ TEST(TodayText, SerialDaysInBothDateSystems) {
     book.date_system = c.system;
     EXPECT_EQ(today_text(book, c.ms), c.text) << c.ms;
   }
-  EXPECT_DOUBLE_EQ(utc_serial(86'400'000.0 * 1.5), 25'570.5);
+  EXPECT_DOUBLE_EQ(core::clock_ms_serial(86'400'000.0 * 1.5), 25'570.5);
 }
 
 bool a1_bold(const GuiState& state) {

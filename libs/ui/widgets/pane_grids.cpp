@@ -34,10 +34,14 @@ std::string name_value_cell_text(const Json& value) {
   return text;
 }
 
+size_t names_grid_rows(const Json& entries) {
+  const size_t count = entries.is_array() ? entries.size() : 0;
+  return std::max<size_t>(count, 1) + 1;
+}
+
 void names_grid(tk::Ui& ui, const Json& entries, uint32_t& selected, size_t first, size_t last) {
   const size_t count = entries.is_array() ? entries.size() : 0;
-  // Without names, one row says so.
-  last = std::min(last, std::max<size_t>(count, 1) + 1);
+  last = std::min(last, names_grid_rows(entries));
   first = std::min(first, last);
   tk::GridLayout(ui.make_id("names"), ui.style().spacing.item_spacing)
       .show(ui, last - first, [&](tk::GridLayout::Row& row, size_t shown) {

@@ -18,6 +18,9 @@ namespace ui {
 // entry i).
 void names_grid(tk::Ui& ui, const nlohmann::json& entries, uint32_t& selected, size_t first = 0,
                 size_t last = SIZE_MAX);
+// The grid's rows for `entries`: the header, then one per entry or, without
+// any, the one that says so.
+size_t names_grid_rows(const nlohmann::json& entries);
 // A name's value as compact JSON, cut to its first characters.
 inline constexpr size_t kNameValueChars = 30;
 std::string name_value_cell_text(const nlohmann::json& value);

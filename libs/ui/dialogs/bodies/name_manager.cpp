@@ -72,7 +72,7 @@ void name_manager_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, boo
   });
   ui.add_space(4);
   // Only the rows in view are laid out: a workbook may define 10,000 names.
-  const size_t rows = (names.is_array() ? names.size() : 0) + 1;
+  const size_t rows = names_grid_rows(names);
   const float row_height = ui.style().spacing.interact_size.y + ui.style().spacing.item_spacing.y;
   tk::ScrollArea::vertical().id_salt("names_scroll").max_height(260).show_rows(
       ui, row_height, rows,
