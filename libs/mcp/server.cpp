@@ -138,9 +138,10 @@ std::variant<Json, RpcError> resources_read(Backend& backend, const Json& params
   else
     return RpcError{-32002, "resource not found: " + uri};
   if (!read) return RpcError{-32603, read.error()};
-  // Held to the bound of a tool answer, for the same clients.
-  if (uri == "tessary://workbook") read = fit_inspect_answer(std::move(*read));
-  std::string text = answer_text(*read);
+  // Held to the bound of a tool answer, for the same clients; indentation
+  // takes up to about as much again as the compact text it is measured by.
+  if (uri == "tessary://workbook") read = fit_inspect_answer(std::move(*read), kMaxToolAnswerBytes / 2);
+  std::string text = read->dump(2, ' ', false, Json::error_handler_t::replace);
   if (text.size() > kMaxToolAnswerBytes)
     return RpcError{-32603, fmt::format("{}: {}", uri, oversized_answer_text("inspect_workbook", text.size()))};
   return Json{{"contents",

@@ -45,7 +45,6 @@ int16_t orientation_param(const nlohmann::json* angle);
 // The code of a named preset ("Number", "Short Date", "Comma", ..., letter
 // case ignored); any other name is taken as the code itself.
 std::string preset_format_code(std::string_view name);
-std::optional<std::string> named_preset_code(std::string_view name);
 // A number format a command was given: a preset name in any letter case, or
 // a code the format grammar reads whole; else an invalid-parameters error of
 // `command` that says what it could not read.

@@ -38,21 +38,6 @@ std::optional<size_t> find_currency_preset(std::string_view text) {
   return std::nullopt;
 }
 
-CommandResult cmd_number_format(Engine& engine, const nlohmann::json& params) {
-  std::optional<std::string_view> given = params_str(params, "code");
-  if (!given) given = params_str(params, "format");
-  if (!given) return invalid_params_error(kNumberFormat, "missing `format` or `code`");
-  Outcome<std::string> code = resolve_number_format(kNumberFormat, *given);
-  if (!code) return std::move(code).error();
-  return cmd_number_format_body(engine, params, code.value());
-}
-
-CommandResult cmd_accounting(Engine& engine, const nlohmann::json& params) {
-  return cmd_number_format_body(engine, params, accounting_format_code(params_str(params, "symbol")));
-}
-
-}  // namespace
-
 // Found ignoring letter case: an agent or a script writes "currency" as often
 // as "Currency".
 std::optional<std::string> named_preset_code(std::string_view name) {
@@ -71,6 +56,21 @@ std::optional<std::string> named_preset_code(std::string_view name) {
   if (core::ascii_iequals(name, "Accounting")) return accounting_format_code(std::nullopt);
   return std::nullopt;
 }
+
+CommandResult cmd_number_format(Engine& engine, const nlohmann::json& params) {
+  std::optional<std::string_view> given = params_str(params, "code");
+  if (!given) given = params_str(params, "format");
+  if (!given) return invalid_params_error(kNumberFormat, "missing `format` or `code`");
+  Outcome<std::string> code = resolve_number_format(kNumberFormat, *given);
+  if (!code) return std::move(code).error();
+  return cmd_number_format_body(engine, params, code.value());
+}
+
+CommandResult cmd_accounting(Engine& engine, const nlohmann::json& params) {
+  return cmd_number_format_body(engine, params, accounting_format_code(params_str(params, "symbol")));
+}
+
+}  // namespace
 
 std::string preset_format_code(std::string_view name) {
   return named_preset_code(name).value_or(std::string(name));
