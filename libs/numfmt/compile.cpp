@@ -420,7 +420,9 @@ std::vector<FormatToken> tokenize(std::string_view s, FormatSection& sec, std::s
     }
     utf8::Decoded d = utf8::decode(s, i);
     if (is_currency_symbol(d.cp)) sec.has_currency = true;
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+    // A Japanese era name ("ggge") is shown as written; it is no mistake.
+    const bool era = c == 'g' || c == 'G';
+    if (((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && !era)
       note(fmt::format("`{}` is not a format character; put text in double quotes (\"{}\")", c, c));
     push_literal(tokens, s.substr(i, d.len));
     i += d.len;

@@ -307,6 +307,7 @@ TEST(FormatCode, ReportsWhatTheGrammarCouldNotRead) {
       {"[DBNum1][$-804]General", ""},
       {"yyyy-mm-dd h:mm AM/PM", ""},
       {"m/d A/P", ""},
+      {"[$-411]ggge\"\u5e74\"m\"\u6708\"d\"\u65e5\";@", ""},
       {"0.0E+00", ""},
       {"# ?/8", ""},
       {"0;0;0;@", ""},
