@@ -143,7 +143,8 @@ std::variant<Json, RpcError> resources_read(Backend& backend, const Json& params
   if (uri == "tessary://workbook") read = fit_inspect_answer(std::move(*read), kMaxToolAnswerBytes / 2);
   std::string text = read->dump(2, ' ', false, Json::error_handler_t::replace);
   if (text.size() > kMaxToolAnswerBytes)
-    return RpcError{-32603, fmt::format("{}: {}", uri, oversized_answer_text("inspect_workbook", text.size()))};
+    return RpcError{-32603,
+                    fmt::format("{}: {}", uri, oversized_answer_text("inspect_workbook", text.size()))};
   return Json{{"contents",
                Json::array({{{"uri", uri}, {"mimeType", "application/json"}, {"text", std::move(text)}}})}};
 }

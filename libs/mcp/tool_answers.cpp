@@ -20,7 +20,9 @@ std::string block_text(uint32_t row1, uint32_t col1, uint32_t row2, uint32_t col
 
 }  // namespace
 
-std::string answer_text(const Json& answer) { return answer.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string answer_text(const Json& answer) {
+  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 core::Result<Json> fit_read_answer(Json read, const Json& asked, size_t limit) {
   if (!read.is_object()) return read;
@@ -97,10 +99,14 @@ Json fit_inspect_answer(Json inspected, size_t limit) {
 
 std::string oversized_answer_text(std::string_view tool, size_t bytes, size_t limit) {
   std::string_view hint = "the call ran; ask for less at a time";
-  if (tool == "list_commands") hint = "narrow it with `search`";
-  else if (tool == "list_functions") hint = "narrow it with `search` or `category`";
-  else if (tool == "read_range") hint = "read a smaller `range`";
-  else if (tool == "inspect_workbook") hint = "read the sheets with read_range and get_cell instead";
+  if (tool == "list_commands")
+    hint = "narrow it with `search`";
+  else if (tool == "list_functions")
+    hint = "narrow it with `search` or `category`";
+  else if (tool == "read_range")
+    hint = "read a smaller `range`";
+  else if (tool == "inspect_workbook")
+    hint = "read the sheets with read_range and get_cell instead";
   else if (tool == "execute_command")
     hint =
         "the command ran; give it a smaller `range` or search, or read cells with read_range, which answers "

@@ -118,7 +118,8 @@ class PipeClient {
   }
 
   std::optional<Json> tool(std::string_view name, Json arguments) {
-    return call(Json{{"method", "tools/call"}, {"params", {{"name", name}, {"arguments", std::move(arguments)}}}});
+    return call(
+        Json{{"method", "tools/call"}, {"params", {{"name", name}, {"arguments", std::move(arguments)}}}});
   }
 
   void close_input() {
@@ -177,14 +178,16 @@ Json tool_answer(const std::optional<Json>& reply) {
 TEST(CliMcp, ABigReadComesInPartsAndKeepsTheSession) {
   PipeClient client({"mcp"});
   ASSERT_TRUE(client.call(Json{{"method", "initialize"}, {"params", {{"protocolVersion", "2025-06-18"}}}}));
-  tool_answer(client.tool("execute_command", {{"command", "range.fill"},
-                                              {"params", {{"range", "A1:J100000"}, {"input", "=ROW()*10+COLUMN()"}}}}));
+  tool_answer(client.tool(
+      "execute_command",
+      {{"command", "range.fill"}, {"params", {{"range", "A1:J100000"}, {"input", "=ROW()*10+COLUMN()"}}}}));
 
   Json arguments = {{"range", "A1:J100000"}};
   size_t rows = 0, parts = 0;
   for (;;) {
     std::optional<Json> reply = client.tool("read_range", arguments);
-    ASSERT_TRUE(reply) << "session ended after " << parts << " parts (line refused: " << client.refused << ")";
+    ASSERT_TRUE(reply) << "session ended after " << parts << " parts (line refused: " << client.refused
+                       << ")";
     const Json answer = tool_answer(reply);
     ASSERT_TRUE(answer.is_object());
     ++parts;

@@ -300,11 +300,11 @@ TEST(NumberFormatCommands, PresetsCodesAndAccounting) {
     json given = params;
     given["range"] = "A1";
     EXPECT_EQ(result_or_error(plain, id, given),
-              (json{{"error", std::string("invalid parameters for `") + id + "`: number format `curency"
-                                  "` is neither a format name (General, Number, Currency, Accounting, Comma, "
-                                  "Percentage, Short Date, Long Date, Time, Fraction, Scientific, Text) nor a "
-                                  "format code: `c` is not a format character; put text in double quotes "
-                                  "(\"c\")"}}))
+              (json{{"error", std::string("invalid parameters for `") + id +
+                                  "`: number format `curency` is neither a format name (General, Number, "
+                                  "Currency, Accounting, Comma, Percentage, Short Date, Long Date, Time, "
+                                  "Fraction, Scientific, Text) nor a format code: `c` is not a format "
+                                  "character; put text in double quotes (\"c\")"}}))
         << id << " " << params;
     EXPECT_EQ(plain.documents[0].workbook, before) << id;
   }

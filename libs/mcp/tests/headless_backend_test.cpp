@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/command_lookup.h"
 #include "engine/cmd/format/format_commands.h"
+#include "engine/command_lookup.h"
 #include "mcp/server.h"
 #include "mcp/tool_answers.h"
 #include "mcp/tool_calls.h"
@@ -108,16 +108,18 @@ TEST(HeadlessBackend, ToolsOnARealEngine) {
 // Mistakes an agent makes are refused with what to do, and nothing changes.
 TEST(HeadlessBackend, WritesAndFormatsThatCannotBeDoneChangeNothing) {
   HeadlessBackend backend(blank());
-  ToolResult past_edge = call_tool(backend, "write_range",
-                                   Json{{"range", "XFC1048575"}, {"values", Json::parse("[[1,2,3],[4,5,6],[7,8,9]]")}});
+  ToolResult past_edge =
+      call_tool(backend, "write_range",
+                Json{{"range", "XFC1048575"}, {"values", Json::parse("[[1,2,3],[4,5,6],[7,8,9]]")}});
   EXPECT_TRUE(past_edge.is_error);
   EXPECT_EQ(past_edge.text,
             "write_range: invalid parameters for `range.setValues`: 5 values lie past the sheet's last cell "
             "XFD1048576, at XFE1048575:XFE1048576 and XFC1048577:XFE1048577; nothing was written");
   ToolResult unreadable = call_tool(backend, "format_range", Json{{"range", "A1"}, {"numberFormat", "curr"}});
   EXPECT_TRUE(unreadable.is_error);
-  EXPECT_TRUE(unreadable.text.starts_with("format_range: home.numberFormat: invalid parameters for "
-                                          "`home.numberFormat`: number format `curr` is neither a format name"))
+  EXPECT_TRUE(
+      unreadable.text.starts_with("format_range: home.numberFormat: invalid parameters for "
+                                  "`home.numberFormat`: number format `curr` is neither a format name"))
       << unreadable.text;
   Json inspected = *backend.request("document.inspect", Json::object());
   EXPECT_EQ(inspected["undo"], Json::array()) << inspected.dump();

@@ -154,7 +154,8 @@ TEST_F(ServerTest, ResourcesAskTheBackendAndWrapItsAnswer) {
 TEST_F(ServerTest, TheWorkbookResourceListsTheNamesThatFit) {
   Json names = Json::array();
   for (int i = 0; i < 30'000; ++i)
-    names.push_back(Json{{"name", "Name" + std::to_string(i)}, {"refersTo", "=Sheet1!$A$1"}, {"scope", nullptr}});
+    names.push_back(
+        Json{{"name", "Name" + std::to_string(i)}, {"refersTo", "=Sheet1!$A$1"}, {"scope", nullptr}});
   backend->replies.push_back(Json{{"names", names}, {"sheets", Json::array()}});
   const std::string line =
       *handle_line(server, R"({"id":1,"method":"resources/read","params":{"uri":"tessary://workbook"}})");

@@ -192,7 +192,8 @@ TEST(ToolAnswers, AReadThatPassesTheBoundAnswersWhatFitsAndTheRest) {
       {1, 100, 1'032 + 112, "B3:D3", nullptr},
   };
   for (const Case& c : cases) {
-    auto fitted = fit_read_answer(read_result(c.rows, c.width), Json{{"range", "ignored"}, {"formatted", true}}, c.limit);
+    auto fitted = fit_read_answer(read_result(c.rows, c.width),
+                                  Json{{"range", "ignored"}, {"formatted", true}}, c.limit);
     ASSERT_TRUE(fitted) << fitted.error();
     EXPECT_EQ((*fitted)["range"], c.range);
     EXPECT_LE(answer_text(*fitted).size(), c.limit) << c.range;
@@ -200,14 +201,17 @@ TEST(ToolAnswers, AReadThatPassesTheBoundAnswersWhatFitsAndTheRest) {
       EXPECT_FALSE(fitted->contains("next")) << c.range;
       continue;
     }
-    EXPECT_EQ((*fitted)["next"], (Json{{"formatted", true}, {"range", c.next}, {"sheet", "Data"}})) << c.range;
-    EXPECT_TRUE((*fitted)["note"].get<std::string>().ends_with("call read_range with `next` as its arguments for the rest"));
+    EXPECT_EQ((*fitted)["next"], (Json{{"formatted", true}, {"range", c.next}, {"sheet", "Data"}}))
+        << c.range;
+    EXPECT_TRUE((*fitted)["note"].get<std::string>().ends_with(
+        "call read_range with `next` as its arguments for the rest"));
   }
   auto alone = fit_read_answer(read_result(4, 5000), Json::object(), 3000);
   ASSERT_FALSE(alone);
-  EXPECT_EQ(alone.error(),
-            "row 3 of B3:D6 alone holds 5012 bytes, more than one answer may hold (3000); read fewer columns at "
-            "a time, such as B3:B6");
+  EXPECT_EQ(
+      alone.error(),
+      "row 3 of B3:D6 alone holds 5012 bytes, more than one answer may hold (3000); read fewer columns at "
+      "a time, such as B3:B6");
   // Answers of another shape pass unchanged.
   EXPECT_EQ(*fit_read_answer(Json{{"range", nullptr}, {"values", Json::array()}}, Json::object(), 10),
             (Json{{"range", nullptr}, {"values", Json::array()}}));
@@ -215,7 +219,8 @@ TEST(ToolAnswers, AReadThatPassesTheBoundAnswersWhatFitsAndTheRest) {
 
 TEST(ToolAnswers, AnInspectionListsTheNamesThatFit) {
   Json names = Json::array();
-  for (int i = 0; i < 100; ++i) names.push_back(Json{{"name", "N" + std::to_string(i)}, {"refersTo", "=1"}, {"scope", nullptr}});
+  for (int i = 0; i < 100; ++i)
+    names.push_back(Json{{"name", "N" + std::to_string(i)}, {"refersTo", "=1"}, {"scope", nullptr}});
   Json inspected{{"names", names}, {"sheets", Json::array({Json{{"name", "S"}}})}};
   EXPECT_EQ(fit_inspect_answer(inspected, 100'000), inspected);
   Json cut = fit_inspect_answer(inspected, 3'000);
@@ -231,17 +236,22 @@ TEST(ToolAnswers, AnyOtherAnswerPastTheBoundIsAFailureThatSaysWhatToAskFor) {
   const std::pair<const char*, const char*> cases[] = {
       {"list_functions", "narrow it with `search` or `category`"},
       {"list_commands", "narrow it with `search`"},
-      {"execute_command", "the command ran; give it a smaller `range` or search, or read cells with read_range, which answers in parts"},
+      {"execute_command",
+       "the command ran; give it a smaller `range` or search, or read cells with read_range, which answers "
+       "in parts"},
       {"get_cell", "the call ran; ask for less at a time"},
   };
   for (const auto& [tool, hint] : cases) {
     RecordingBackend backend;
     backend.replies.push_back(big);
-    Json arguments = std::string_view(tool) == "execute_command" ? Json{{"command", "edit.find"}} : Json::object();
+    Json arguments =
+        std::string_view(tool) == "execute_command" ? Json{{"command", "edit.find"}} : Json::object();
     if (std::string_view(tool) == "get_cell") arguments = Json{{"cell", "A1"}};
     ToolResult r = call_tool(backend, tool, arguments);
     EXPECT_TRUE(r.is_error) << tool;
-    EXPECT_EQ(r.text, std::string(tool) + ": the answer holds 1000004 bytes, more than one answer may hold (1000000); " + hint);
+    EXPECT_EQ(r.text, std::string(tool) +
+                          ": the answer holds 1000004 bytes, more than one answer may hold (1000000); " +
+                          hint);
   }
 }
 

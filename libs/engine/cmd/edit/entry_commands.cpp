@@ -115,7 +115,8 @@ std::optional<EngineError> values_outside_sheet(core::CellRef start, const nlohm
   std::string where;
   if (right) where = area_text(right->first, core::kMaxCols, right->second, right_last_col);
   if (below)
-    where += (where.empty() ? "" : " and ") + area_text(core::kMaxRows, start.col, below->first, below->second);
+    where +=
+        (where.empty() ? "" : " and ") + area_text(core::kMaxRows, start.col, below->first, below->second);
   return invalid_params_error(
       kSetValues, fmt::format("{} {} past the sheet's last cell XFD1048576, at {}; nothing was written",
                               outside, outside == 1 ? "value lies" : "values lie", where));
