@@ -131,7 +131,7 @@ TEST(HeadlessBackend, WritesAndFormatsThatCannotBeDoneChangeNothing) {
 }
 
 // A big answer comes in parts that name the rest; every part fits the bound.
-TEST(HeadlessBackend, BigReadsAndListsStayWithinOneAnswer) {
+TEST(HeadlessBackend, BigReadsComeInPartsWithinTheBound) {
   HeadlessBackend backend(blank());
   ASSERT_TRUE(backend.request("range.fill", Json{{"range", "A1:E60000"}, {"input", "12345.5"}}));
   Json arguments = {{"range", "A1:E60000"}, {"formulas", true}};
