@@ -119,6 +119,30 @@ void BM_ReadRange100kCells(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRange100kCells)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// 1,000,000 cells read whole: the answers come in parts of at most 1 MB, each
+// naming the rest, until none does.
+void BM_ReadMillionCellsInParts(benchmark::State& state) {
+  McpProcess mcp({});
+  check(mcp.call(tool_call("execute_command",
+                           {{"command", "range.fill"},
+                            {"params", {{"range", "A1:J100000"}, {"input", "=ROW()*10+COLUMN()"}}}})),
+        state);
+  size_t parts = 0;
+  for (auto _ : state) {
+    Json arguments = {{"range", "A1:J100000"}};
+    for (;;) {
+      const Json reply = Json::parse(mcp.call(tool_call("read_range", arguments)));
+      const Json answer = Json::parse(reply["result"]["content"][0]["text"].get<std::string>());
+      ++parts;
+      if (!answer.contains("next")) break;
+      arguments = answer["next"];
+    }
+  }
+  state.counters["parts"] = benchmark::Counter(double(parts), benchmark::Counter::kAvgIterations);
+  state.SetItemsProcessed(state.iterations() * 1'000'000);
+}
+BENCHMARK(BM_ReadMillionCellsInParts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A control server whose interface thread answers from a headless engine.
 class InProcessApp {
  public:

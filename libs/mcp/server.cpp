@@ -8,6 +8,7 @@
 
 #include "control/request_json.h"
 #include "control/utf8_line.h"
+#include "mcp/tool_answers.h"
 #include "mcp/tool_calls.h"
 #include "mcp/tool_catalogue.h"
 
@@ -137,12 +138,13 @@ std::variant<Json, RpcError> resources_read(Backend& backend, const Json& params
   else
     return RpcError{-32002, "resource not found: " + uri};
   if (!read) return RpcError{-32603, read.error()};
-  std::string text;
-  try {
-    text = read->dump(2);
-  } catch (const Json::exception&) {
-    text.clear();
-  }
+  // Held to the bound of a tool answer, for the same clients; indentation
+  // takes up to about as much again as the compact text it is measured by.
+  if (uri == "tessary://workbook") read = fit_inspect_answer(std::move(*read), kMaxToolAnswerBytes / 2);
+  std::string text = read->dump(2, ' ', false, Json::error_handler_t::replace);
+  if (text.size() > kMaxToolAnswerBytes)
+    return RpcError{-32603,
+                    fmt::format("{}: {}", uri, oversized_answer_text("inspect_workbook", text.size()))};
   return Json{{"contents",
                Json::array({{{"uri", uri}, {"mimeType", "application/json"}, {"text", std::move(text)}}})}};
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "calc/eval_formula.h"
+#include "mcp/tool_answers.h"
 
 namespace mcp {
 namespace {
@@ -218,10 +219,17 @@ core::Result<Json> dispatch(Backend& backend, std::string_view name, const Json&
   if (name == "execute_command") return tool_execute_command(backend, arguments);
   if (name == "list_commands")
     return backend.request("engine.commands", pick_arguments(arguments, {"search"}));
-  if (name == "inspect_workbook") return backend.request("document.inspect", Json::object());
-  if (name == "read_range")
-    return backend.request("sheet.read",
-                           pick_arguments(arguments, {"range", "sheet", "formulas", "formatted"}));
+  if (name == "inspect_workbook") {
+    auto inspected = backend.request("document.inspect", Json::object());
+    if (!inspected) return inspected;
+    return fit_inspect_answer(std::move(*inspected));
+  }
+  if (name == "read_range") {
+    Json params = pick_arguments(arguments, {"range", "sheet", "formulas", "formatted"});
+    auto read = backend.request("sheet.read", params);
+    if (!read) return read;
+    return fit_read_answer(std::move(*read), params);
+  }
   if (name == "evaluate_formula") return tool_evaluate_formula(backend, arguments);
   if (name == "format_range") return tool_format_range(backend, arguments);
   if (name == "sort_range") return tool_sort_range(backend, arguments);
@@ -243,7 +251,10 @@ ToolResult call_tool(Backend& backend, std::string_view name, const Json& given)
   const Json& arguments = given.is_null() ? kNoArguments : given;
   auto outcome = dispatch(backend, name, arguments);
   if (!outcome) return {fmt::format("{}: {}", name, outcome.error()), true};
-  return {outcome->dump(2, ' ', false, Json::error_handler_t::replace), false};
+  std::string text = answer_text(*outcome);
+  if (text.size() > kMaxToolAnswerBytes)
+    return {fmt::format("{}: {}", name, oversized_answer_text(name, text.size())), true};
+  return {std::move(text), false};
 }
 
 Json call_tool_result_json(const ToolResult& result) {

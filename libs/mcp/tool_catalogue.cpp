@@ -67,7 +67,7 @@ Json build_catalogue() {
       "and "
       "parameter docs with list_commands. Examples: "
       "{\"command\":\"cell.set\",\"params\":{\"cell\":\"B2\",\"input\":\"=SUM(A1:A9)\"}}; "
-      "{\"command\":\"home.bold\",\"params\":{\"range\":\"A1:C1\"}}; {\"command\":\"sheet.insert\"}; "
+      "{\"command\":\"home.bold\",\"params\":{\"range\":\"A1:C1\"}}; {\"command\":\"home.insertSheet\"}; "
       "{\"command\":\"data.removeDuplicates\",\"params\":{\"range\":\"A1:C20\"}}. Most commands act on the "
       "current "
       "selection when `range` is omitted. Programmatic calls never open dialogs: missing required params "

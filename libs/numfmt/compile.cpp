@@ -1,6 +1,8 @@
 // Compiling a format code: split into sections, tokenize each section,
 // then settle every token's role by the section's kind.
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 
@@ -200,12 +202,13 @@ std::optional<ColorTag> color_by_name(std::string_view t) {
   return std::nullopt;
 }
 
-// "[...]" at the start of or inside a section. `raw` is the text between the brackets.
-void apply_bracket(std::string_view raw, FormatSection& sec, std::vector<FormatToken>& tokens) {
+// "[...]" at the start of or inside a section. `raw` is the text between the
+// brackets. False when the grammar has no meaning for it and it is dropped.
+bool apply_bracket(std::string_view raw, FormatSection& sec, std::vector<FormatToken>& tokens) {
   std::string t = core::ascii_to_lower(utf8::trim(raw));
   if (auto c = color_by_name(t)) {
     sec.color = SectionColor{*c, 0};
-    return;
+    return true;
   }
   if (t.rfind("color", 0) == 0) {
     std::string_view rest = std::string_view(t).substr(5);
@@ -218,7 +221,7 @@ void apply_bracket(std::string_view raw, FormatSection& sec, std::vector<FormatT
       for (char c : rest) v = v * 10 + (c - '0');
       if (v >= 1 && v <= 56) {
         sec.color = SectionColor{ColorTag::Indexed, static_cast<uint8_t>(v)};
-        return;
+        return true;
       }
     }
   }
@@ -232,11 +235,12 @@ void apply_bracket(std::string_view raw, FormatSection& sec, std::vector<FormatT
     else if (t[0] == '<') op = ConditionOp::Less;
     else if (t[0] == '>') op = ConditionOp::Greater;
     else op = ConditionOp::Equal;
-    if (auto v = parse_condition_number(utf8::trim(std::string_view(t).substr(len)))) {
+    std::optional<double> v = parse_condition_number(utf8::trim(std::string_view(t).substr(len)));
+    if (v) {
       sec.condition_op = op;
       sec.condition_value = *v;
     }
-    return;
+    return v.has_value();
   }
   if (!raw.empty() && raw[0] == '$') {
     std::string_view after = raw.substr(1);
@@ -246,7 +250,7 @@ void apply_bracket(std::string_view raw, FormatSection& sec, std::vector<FormatT
       sec.has_currency = true;
     }
     sec.locale_id = parse_locale_prefix(after);
-    return;
+    return true;
   }
   if (!t.empty()) {
     bool same = true;
@@ -256,11 +260,19 @@ void apply_bracket(std::string_view raw, FormatSection& sec, std::vector<FormatT
                        : t[0] == 'm' ? DateTimePart::ElapsedMinutes
                                      : DateTimePart::ElapsedSeconds;
       tokens.push_back(FormatToken::date_time(p, clamp_count(t.size())));
+      return true;
     }
   }
+  // East Asian numeral systems: shown with the section's ordinary digits.
+  return t.starts_with("dbnum") || t.starts_with("natnum");
 }
 
-std::vector<FormatToken> tokenize(std::string_view s, FormatSection& sec) {
+// `unread` gets a message for the first part of `s` the grammar has no
+// meaning for; the part still becomes literal text (or is dropped).
+std::vector<FormatToken> tokenize(std::string_view s, FormatSection& sec, std::string& unread) {
+  auto note = [&](std::string message) {
+    if (unread.empty()) unread = std::move(message);
+  };
   std::vector<FormatToken> tokens;
   const size_t last_close = s.rfind(']');
   const size_t n = s.size();
@@ -304,7 +316,10 @@ std::vector<FormatToken> tokenize(std::string_view s, FormatSection& sec) {
         continue;
       }
       case '*': {
-        if (i + 1 >= n) return tokens;
+        if (i + 1 >= n) {
+          note("`*` at the end of a section needs the character to repeat after it");
+          return tokens;
+        }
         utf8::Decoded d = utf8::decode(s, i + 1);
         FormatToken f = FormatToken::make(TokenKind::Fill);
         f.fill = d.cp;
@@ -313,7 +328,10 @@ std::vector<FormatToken> tokenize(std::string_view s, FormatSection& sec) {
         continue;
       }
       case '\\': {
-        if (i + 1 >= n) return tokens;
+        if (i + 1 >= n) {
+          note("`\\` at the end of a section needs the character to show after it");
+          return tokens;
+        }
         utf8::Decoded d = utf8::decode(s, i + 1);
         if (is_currency_symbol(d.cp)) sec.has_currency = true;
         push_literal(tokens, s.substr(i + 1, d.len));
@@ -321,13 +339,17 @@ std::vector<FormatToken> tokenize(std::string_view s, FormatSection& sec) {
         continue;
       }
       case '_': {
-        if (i + 1 >= n) return tokens;
+        if (i + 1 >= n) {
+          note("`_` at the end of a section needs the character whose width it leaves after it");
+          return tokens;
+        }
         push_literal(tokens, " ");
         i += 1 + utf8::char_len(s, i + 1);
         continue;
       }
       case '"': {
         size_t close = s.find('"', i + 1);
+        if (close == std::string_view::npos) note("a quoted text is not closed with `\"`");
         size_t end = close == std::string_view::npos ? n : close;
         std::string_view text = s.substr(i + 1, end - i - 1);
         if (contains_currency(text)) sec.has_currency = true;
@@ -338,10 +360,13 @@ std::vector<FormatToken> tokenize(std::string_view s, FormatSection& sec) {
       case '[': {
         if (last_close != std::string_view::npos && i < last_close) {
           size_t close = s.find(']', i + 1);
-          apply_bracket(s.substr(i + 1, close - i - 1), sec, tokens);
+          if (!apply_bracket(s.substr(i + 1, close - i - 1), sec, tokens))
+            note(fmt::format("`{}` is not a color, a condition, a currency or locale, or elapsed time",
+                             s.substr(i, close + 1 - i)));
           i = close + 1;
           continue;
         }
+        note("`[` is not closed with `]`");
         push_literal(tokens, "[");
         ++i;
         continue;
@@ -395,6 +420,10 @@ std::vector<FormatToken> tokenize(std::string_view s, FormatSection& sec) {
     }
     utf8::Decoded d = utf8::decode(s, i);
     if (is_currency_symbol(d.cp)) sec.has_currency = true;
+    // A Japanese era name ("ggge") is shown as written; it is no mistake.
+    const bool era = c == 'g' || c == 'G';
+    if (((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && !era)
+      note(fmt::format("`{}` is not a format character; put text in double quotes (\"{}\")", c, c));
     push_literal(tokens, s.substr(i, d.len));
     i += d.len;
   }
@@ -631,9 +660,9 @@ void compile_number(std::vector<FormatToken>& tokens, FormatSection& sec) {
   if (!sec.fraction) sec.layout = number_layout(tokens);
 }
 
-FormatSection compile_section(std::string_view text) {
+FormatSection compile_section(std::string_view text, std::string& unread) {
   FormatSection sec;
-  std::vector<FormatToken> tokens = tokenize(text, sec);
+  std::vector<FormatToken> tokens = tokenize(text, sec, unread);
   bool any_date = false, any_general = false, any_digit = false;
   for (const FormatToken& t : tokens) {
     any_date |= t.kind == TokenKind::DateTime;
@@ -667,9 +696,13 @@ SharedFormat compile_format_code(std::string_view code) {
   bool too_long = code.size() > kMaxFormatCodeChars && utf8::count_chars(code) > kMaxFormatCodeChars;
   if (trimmed.empty() || core::ascii_iequals(trimmed, "general") || trimmed == "checkbox" || too_long) {
     f->is_general = true;
+    if (too_long) f->unread = fmt::format("a format code has at most {} characters", kMaxFormatCodeChars);
     return f;
   }
-  for (std::string_view s : split_sections(code)) f->sections.push_back(compile_section(s));
+  const std::vector<std::string_view> sections = split_sections(code);
+  for (std::string_view s : sections) f->sections.push_back(compile_section(s, f->unread));
+  if (f->unread.empty() && sections.size() == 4 && sections.back().end() != code.end())
+    f->unread = "a format code has at most four sections";
 
   const size_t n = f->sections.size();
   if (n == 4) {

@@ -155,6 +155,9 @@ struct CompiledFormat {
   uint32_t builtin_id = 0;  // meaningful only when regional_kind is Currency
   uint32_t numeric_section_count = 0;
   bool is_general = false;
+  // Why the grammar could not read the whole code (its first such part), or
+  // empty. Stored codes still format; a code being entered is refused.
+  std::string unread;
 };
 
 using SharedFormat = std::shared_ptr<const CompiledFormat>;

@@ -1,8 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "cli_process_run.h"
@@ -61,6 +66,152 @@ TEST(CliMcp, ServesASampleUntilTheInputEnds) {
   auto info = run_cli({"info", saved.string()});
   EXPECT_EQ(info.status, 0) << info.err;
   fs::remove(saved);
+}
+
+// A client over pipes that, like common MCP SDKs, gives up on any line
+// longer than 10 MiB and closes the session.
+class PipeClient {
+ public:
+  static constexpr size_t kMaxLineBytes = 10 * 1024 * 1024;
+
+  explicit PipeClient(const std::vector<std::string>& args) {
+    int to_child[2], from_child[2];
+    if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(to_child[0], STDIN_FILENO);
+      ::dup2(from_child[1], STDOUT_FILENO);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDERR_FILENO);
+      for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1], null}) ::close(fd);
+      std::vector<char*> argv{const_cast<char*>(TESSARY_CLI_PATH)};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      ::execv(TESSARY_CLI_PATH, argv.data());
+      ::_exit(127);
+    }
+    ::close(to_child[0]);
+    ::close(from_child[1]);
+    in_ = to_child[1];
+    out_ = from_child[0];
+  }
+  ~PipeClient() {
+    close_input();
+    if (out_ >= 0) ::close(out_);
+    if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  // The reply to one request, or none once the session is over: the server
+  // closed its output, or it sent a line this client refuses.
+  std::optional<Json> call(Json request) {
+    request["jsonrpc"] = "2.0";
+    request["id"] = ++id_;
+    const std::string line = request.dump() + "\n";
+    if (::write(in_, line.data(), line.size()) != ssize_t(line.size())) return std::nullopt;
+    std::optional<std::string> reply = read_line();
+    if (!reply) return std::nullopt;
+    longest_line = std::max(longest_line, reply->size());
+    return Json::parse(*reply);
+  }
+
+  std::optional<Json> tool(std::string_view name, Json arguments) {
+    return call(
+        Json{{"method", "tools/call"}, {"params", {{"name", name}, {"arguments", std::move(arguments)}}}});
+  }
+
+  void close_input() {
+    if (in_ >= 0) ::close(in_);
+    in_ = -1;
+  }
+  int wait_exit() {
+    close_input();
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  size_t longest_line = 0;
+
+ private:
+  std::optional<std::string> read_line() {
+    for (;;) {
+      if (size_t newline = buffer_.find('\n'); newline != std::string::npos) {
+        std::string line = buffer_.substr(0, newline);
+        buffer_.erase(0, newline + 1);
+        return line;
+      }
+      if (buffer_.size() > kMaxLineBytes) {
+        refused = true;
+        return std::nullopt;
+      }
+      char chunk[65536];
+      const ssize_t got = ::read(out_, chunk, sizeof chunk);
+      if (got <= 0) return std::nullopt;
+      buffer_.append(chunk, size_t(got));
+    }
+  }
+
+ public:
+  bool refused = false;
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+  int id_ = 0;
+  std::string buffer_;
+};
+
+Json tool_answer(const std::optional<Json>& reply) {
+  if (!reply || !reply->contains("result")) return Json();
+  const Json& result = (*reply)["result"];
+  EXPECT_EQ(result["isError"], false) << result.dump().substr(0, 500);
+  return Json::parse(result["content"][0]["text"].get<std::string>());
+}
+
+// An agent reads a sheet of 1,000,000 cells whole: the answers come in parts
+// that any client reads, and the session and its workbook live on.
+TEST(CliMcp, ABigReadComesInPartsAndKeepsTheSession) {
+  PipeClient client({"mcp"});
+  ASSERT_TRUE(client.call(Json{{"method", "initialize"}, {"params", {{"protocolVersion", "2025-06-18"}}}}));
+  tool_answer(client.tool(
+      "execute_command",
+      {{"command", "range.fill"}, {"params", {{"range", "A1:J100000"}, {"input", "=ROW()*10+COLUMN()"}}}}));
+
+  Json arguments = {{"range", "A1:J100000"}};
+  size_t rows = 0, parts = 0;
+  for (;;) {
+    std::optional<Json> reply = client.tool("read_range", arguments);
+    ASSERT_TRUE(reply) << "session ended after " << parts << " parts (line refused: " << client.refused
+                       << ")";
+    const Json answer = tool_answer(reply);
+    ASSERT_TRUE(answer.is_object());
+    ++parts;
+    for (const Json& row : answer["values"]) {
+      ++rows;
+      ASSERT_EQ(row.size(), 10u);
+      ASSERT_EQ(row[0], double(rows * 10 + 1)) << "row " << rows;
+      ASSERT_EQ(row[9], double(rows * 10 + 10)) << "row " << rows;
+    }
+    if (!answer.contains("next")) break;
+    arguments = answer["next"];
+    ASSERT_LT(parts, 100u);
+  }
+  EXPECT_EQ(rows, 100'000u);
+  EXPECT_GT(parts, 1u);
+  EXPECT_LE(client.longest_line, 2'000'000u);
+
+  const Json cell = tool_answer(client.tool("get_cell", {{"cell", "J100000"}}));
+  EXPECT_EQ(cell["value"], 1'000'010.0);
+  fs::path saved = fs::path(::testing::TempDir()) / ("mcp_big_" + std::to_string(::getpid()) + ".xlsx");
+  tool_answer(client.tool("save_workbook", {{"path", saved.string()}}));
+  EXPECT_TRUE(fs::exists(saved));
+  fs::remove(saved);
+  EXPECT_EQ(client.wait_exit(), 0);
 }
 
 TEST(CliMcp, OpensAFileOrStartsBlank) {

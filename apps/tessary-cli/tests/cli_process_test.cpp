@@ -249,6 +249,39 @@ TEST(CliProcess, RunStepsScriptsOutAndPrint) {
   std::filesystem::remove_all(dir);
 }
 
+// Steps that cannot be done as asked stop the run with what was wrong; a
+// preset's name is read in any letter case.
+TEST(CliProcess, RunRefusesValuesPastTheEdgeAndUnreadableNumberFormats) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out_part;  // in standard output
+    std::string err_part;  // in standard error
+  };
+  const Case cases[] = {
+      {{"run", "--cmd", R"(range.setValues={"range":"XFC1048575","values":[[1,2,3],[4,5,6],[7,8,9]]})"},
+       1,
+       "",
+       "5 values lie past the sheet's last cell XFD1048576, at XFE1048575:XFE1048576 and "
+       "XFC1048577:XFE1048577; nothing was written"},
+      {{"run", "--cmd", R"(home.numberFormat={"range":"A1","format":"curency"})"},
+       1,
+       "",
+       "number format `curency` is neither a format name"},
+      {{"run", "--cmd", R"(home.numberFormat={"range":"A1","format":"currency"})", "--cmd",
+        R"(cell.get={"cell":"A1"})"},
+       0,
+       R"("num_fmt":"\"$\"#,##0.00")",
+       ""},
+  };
+  for (const Case& c : cases) {
+    CliRun run = run_cli(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args[2] << run.err;
+    EXPECT_NE(run.out.find(c.out_part), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(c.err_part), std::string::npos) << run.err;
+  }
+}
+
 TEST(CliProcess, ClosedOutputEndsQuietly) {
   // Far more than a pipe holds, so the writer is still writing when the
   // reader goes away.

@@ -151,8 +151,8 @@ TEST(SetValuesCommand, RowsFromTheStartCell) {
       {json{{"range", "A1"}, {"values", {{"=1+2", true, -0.0}}}},
        3,
        {{"A1", "3"}, {"B1", "TRUE"}, {"C1", "0"}}},
-      {json{{"range", "A1048576"}, {"values", {{1}, {2}}}}, 1, {{"A1048576", "1"}}},
-      {json{{"range", "XFC1"}, {"values", {{1, 2, 3}}}}, 2, {{"XFC1", "1"}, {"XFD1", "2"}}},
+      {json{{"range", "A1048576"}, {"values", {{1}, json::array()}}}, 1, {{"A1048576", "1"}}},
+      {json{{"range", "XFC1"}, {"values", {{1, 2}}}}, 2, {{"XFC1", "1"}, {"XFD1", "2"}}},
       {json{{"values", {{"12%"}}}}, 1, {{"A1", "0.12"}}},
       {json{{"values", {json::array()}}}, 0, {}},
   };
@@ -163,6 +163,33 @@ TEST(SetValuesCommand, RowsFromTheStartCell) {
     EXPECT_EQ(r.value(), (json{{"cells", c.cells}})) << c.params;
     for (const auto& [cell, value] : c.expect)
       EXPECT_EQ(shown(engine, cell), value) << c.params << " " << cell;
+  }
+}
+
+// Values that do not all fit are refused whole, naming where they would fall.
+TEST(SetValuesCommand, ValuesPastTheSheetsEdgeWriteNothing) {
+  struct Case {
+    json params;
+    const char* error;
+  };
+  const Case cases[] = {
+      {json{{"range", "XFC1048575"}, {"values", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}}},
+       "5 values lie past the sheet's last cell XFD1048576, at XFE1048575:XFE1048576 and "
+       "XFC1048577:XFE1048577; nothing was written"},
+      {json{{"range", "A1048576"}, {"values", {{1}, {2}}}},
+       "1 value lies past the sheet's last cell XFD1048576, at A1048577; nothing was written"},
+      {json{{"range", "XFC1"}, {"values", {{1, 2, 3, 4}}}},
+       "2 values lie past the sheet's last cell XFD1048576, at XFE1:XFF1; nothing was written"},
+      {json{{"range", "A1048575"}, {"values", {1, json::array(), nullptr, "x"}}},
+       "2 values lie past the sheet's last cell XFD1048576, at A1048577:A1048578; nothing was written"},
+  };
+  for (const Case& c : cases) {
+    engine::Engine engine = blank();
+    const engine::WorkbookPtr before = engine.documents[0].workbook;
+    auto r = engine::engine_execute(engine, "range.setValues", c.params);
+    EXPECT_EQ(error_of(r), std::string("invalid parameters for `range.setValues`: ") + c.error) << c.params;
+    EXPECT_EQ(engine.documents[0].workbook, before) << c.params;
+    EXPECT_TRUE(engine.documents[0].undo.empty()) << c.params;
   }
 }
 

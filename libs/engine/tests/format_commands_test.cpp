@@ -264,7 +264,13 @@ TEST(NumberFormatCommands, PresetsCodesAndAccounting) {
   const Case cases[] = {
       {"home.numberFormat", {{"code", "0.000"}, {"format", "Percentage"}}, "0.000"},
       {"home.numberFormat", {{"format", "Percentage"}}, "0.00%"},
-      {"home.numberFormat", {{"format", "percentage"}}, "percentage"},
+      {"home.numberFormat", {{"format", "percentage"}}, "0.00%"},
+      {"home.numberFormat", {{"format", "currency"}}, "\"$\"#,##0.00"},
+      {"home.numberFormat", {{"format", "SHORT DATE"}}, "m/d/yyyy"},
+      {"home.numberFormat", {{"format", "general"}}, "General"},
+      {"home.numberFormat", {{"format", "0.00 \"kg\""}}, "0.00 \"kg\""},
+      {"home.formatCells", {{"style", {{"num_fmt", "percentage"}}}}, "0.00%"},
+      {"home.formatCells", {{"style", {{"num_fmt", "#,##0.0"}}}}, "#,##0.0"},
       {"home.numberFormat", {{"format", "0.0%"}}, "0.0%"},
       {"home.numberFormat", {{"format", "Currency"}}, "\"$\"#,##0.00"},
       {"home.numberFormat", {{"format", "Text"}}, "@"},
@@ -283,6 +289,26 @@ TEST(NumberFormatCommands, PresetsCodesAndAccounting) {
     EXPECT_EQ(style_at(engine, "A1").num_fmt.view(), c.code) << c.id << " " << c.params;
   }
   EXPECT_EQ(numfmt::currency_presets()[4].label, "\u20AC Euro (\u20AC 123)");
+  // A text that is neither a preset's name nor a readable code changes nothing.
+  const std::pair<const char*, json> refused[] = {
+      {"home.numberFormat", {{"format", "curency"}}},
+      {"home.numberFormat", {{"code", "curency"}}},
+      {"home.formatCells", {{"style", {{"num_fmt", "curency"}}}}},
+  };
+  for (const auto& [id, params] : refused) {
+    engine::Engine plain = plain_engine();
+    const engine::WorkbookPtr before = plain.documents[0].workbook;
+    json given = params;
+    given["range"] = "A1";
+    EXPECT_EQ(result_or_error(plain, id, given),
+              (json{{"error", std::string("invalid parameters for `") + id +
+                                  "`: number format `curency` is neither a format name (General, Number, "
+                                  "Currency, Accounting, Comma, Percentage, Short Date, Long Date, Time, "
+                                  "Fraction, Scientific, Text) nor a format code: `c` is not a format "
+                                  "character; put text in double quotes (\"c\")"}}))
+        << id << " " << params;
+    EXPECT_EQ(plain.documents[0].workbook, before) << id;
+  }
   engine::Engine engine = plain_engine();
   EXPECT_EQ(result_or_error(engine, "home.numberFormat", {{"format", 5}}),
             (json{{"error", "invalid parameters for `home.numberFormat`: missing `format` or `code`"}}));

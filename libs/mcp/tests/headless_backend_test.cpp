@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/cmd/format/format_commands.h"
 #include "engine/command_lookup.h"
 #include "mcp/server.h"
+#include "mcp/tool_answers.h"
 #include "mcp/tool_calls.h"
 
 namespace mcp {
@@ -101,6 +103,54 @@ TEST(HeadlessBackend, ToolsOnARealEngine) {
   ToolResult never_saved = call_tool(backend, "save_workbook", Json::object());
   EXPECT_TRUE(never_saved.is_error);
   EXPECT_TRUE(never_saved.text.ends_with("pass `path` (e.g. \"/tmp/book.xlsx\")")) << never_saved.text;
+}
+
+// Mistakes an agent makes are refused with what to do, and nothing changes.
+TEST(HeadlessBackend, WritesAndFormatsThatCannotBeDoneChangeNothing) {
+  HeadlessBackend backend(blank());
+  ToolResult past_edge =
+      call_tool(backend, "write_range",
+                Json{{"range", "XFC1048575"}, {"values", Json::parse("[[1,2,3],[4,5,6],[7,8,9]]")}});
+  EXPECT_TRUE(past_edge.is_error);
+  EXPECT_EQ(past_edge.text,
+            "write_range: invalid parameters for `range.setValues`: 5 values lie past the sheet's last cell "
+            "XFD1048576, at XFE1048575:XFE1048576 and XFC1048577:XFE1048577; nothing was written");
+  ToolResult unreadable = call_tool(backend, "format_range", Json{{"range", "A1"}, {"numberFormat", "curr"}});
+  EXPECT_TRUE(unreadable.is_error);
+  EXPECT_TRUE(
+      unreadable.text.starts_with("format_range: home.numberFormat: invalid parameters for "
+                                  "`home.numberFormat`: number format `curr` is neither a format name"))
+      << unreadable.text;
+  Json inspected = *backend.request("document.inspect", Json::object());
+  EXPECT_EQ(inspected["undo"], Json::array()) << inspected.dump();
+
+  ToolResult named = call_tool(backend, "format_range", Json{{"range", "A1"}, {"numberFormat", "currency"}});
+  EXPECT_FALSE(named.is_error) << named.text;
+  Json cell = *backend.request("cell.get", Json{{"cell", "A1"}});
+  EXPECT_EQ(cell["style"]["num_fmt"], engine::preset_format_code("Currency")) << cell.dump();
+}
+
+// A big answer comes in parts that name the rest; every part fits the bound.
+TEST(HeadlessBackend, BigReadsComeInPartsWithinTheBound) {
+  HeadlessBackend backend(blank());
+  ASSERT_TRUE(backend.request("range.fill", Json{{"range", "A1:E60000"}, {"input", "12345.5"}}));
+  Json arguments = {{"range", "A1:E60000"}, {"formulas", true}};
+  size_t rows = 0, parts = 0;
+  while (parts < 50) {
+    ToolResult part = call_tool(backend, "read_range", arguments);
+    ASSERT_FALSE(part.is_error) << part.text.substr(0, 300);
+    EXPECT_LE(part.text.size(), kMaxToolAnswerBytes);
+    EXPECT_EQ(part.text.find('\n'), std::string::npos);  // compact
+    Json answer = Json::parse(part.text);
+    ++parts;
+    rows += answer["values"].size();
+    if (!answer.contains("next")) break;
+    EXPECT_EQ(answer["next"]["formulas"], true);
+    EXPECT_EQ(answer["next"]["sheet"], "Sheet1");
+    arguments = answer["next"];
+  }
+  EXPECT_EQ(rows, 60000u);
+  EXPECT_GT(parts, 1u);
 }
 
 // Tools whose commands this build does not carry yet say so in their result.

@@ -1,4 +1,5 @@
 #include "mcp/server.h"
+#include "mcp/tool_answers.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -148,6 +149,22 @@ TEST_F(ServerTest, ResourcesAskTheBackendAndWrapItsAnswer) {
       *handle_line(server, R"({"id":2,"method":"resources/read","params":{"uri":"tessary://workbook"}})"),
       R"({"error":{"code":-32603,"message":"no workbook open"},"id":2,"jsonrpc":"2.0"})");
   EXPECT_EQ(backend->sent[1].method, "document.inspect");
+}
+
+TEST_F(ServerTest, TheWorkbookResourceListsTheNamesThatFit) {
+  Json names = Json::array();
+  for (int i = 0; i < 30'000; ++i)
+    names.push_back(
+        Json{{"name", "Name" + std::to_string(i)}, {"refersTo", "=Sheet1!$A$1"}, {"scope", nullptr}});
+  backend->replies.push_back(Json{{"names", names}, {"sheets", Json::array()}});
+  const std::string line =
+      *handle_line(server, R"({"id":1,"method":"resources/read","params":{"uri":"tessary://workbook"}})");
+  EXPECT_LE(line.size(), 2 * kMaxToolAnswerBytes);
+  const std::string text = Json::parse(line)["result"]["contents"][0]["text"];
+  EXPECT_LE(text.size(), kMaxToolAnswerBytes);
+  const Json workbook = Json::parse(text);
+  EXPECT_GT(workbook["names"].size(), 1'000u);
+  EXPECT_EQ(workbook["namesLeftOut"], 30'000 - workbook["names"].size());
 }
 
 // Feeds bytes through a pipe and collects what the loop writes.

@@ -4,6 +4,7 @@
 
 #include "fake_backend.h"
 #include "mcp/headless_backend.h"
+#include "mcp/tool_answers.h"
 
 namespace mcp {
 namespace {
@@ -94,7 +95,7 @@ TEST(ToolCalls, ResultTextsAndFailures) {
   backend.replies.push_back(Json{{"b", Json::object()}, {"a", "x"}});
   ToolResult ok = call_tool(backend, "get_cell", Json{{"cell", "A1"}});
   EXPECT_EQ(call_tool_result_json(ok).dump(),
-            R"j({"content":[{"text":"{\n  \"a\": \"x\",\n  \"b\": {}\n}","type":"text"}],"isError":false})j");
+            R"j({"content":[{"text":"{\"a\":\"x\",\"b\":{}}","type":"text"}],"isError":false})j");
 
   backend.replies.push_back(core::fail("E"));
   ToolResult failed = call_tool(backend, "get_cell", Json{{"cell", "A1"}});
@@ -167,6 +168,91 @@ TEST(ToolCalls, SaveWithoutPath) {
   EXPECT_EQ(r.text,
             "save_workbook: this workbook has never been saved: pass `path` (e.g. \"/tmp/book.xlsx\")");
   EXPECT_EQ(never_saved.sent.size(), 1u);
+}
+
+// A "sheet.read" result of `rows` rows of B..D starting at row 3, each row's
+// cells `width` characters of text.
+Json read_result(size_t rows, size_t width) {
+  Json values = Json::array();
+  for (size_t r = 0; r < rows; ++r) values.push_back(Json::array({std::string(width, 'x'), 1, nullptr}));
+  return Json{{"range", "B3:D" + std::to_string(2 + rows)}, {"sheet", "Data"}, {"values", std::move(values)}};
+}
+
+TEST(ToolAnswers, AReadThatPassesTheBoundAnswersWhatFitsAndTheRest) {
+  struct Case {
+    size_t rows, width, limit;
+    const char* range;  // of the answer
+    const char* next;   // null: complete
+  };
+  // A row of width 100 takes 112 bytes with its comma; the frame is 1,032.
+  const Case cases[] = {
+      {10, 100, 1'032 + 112 * 10, "B3:D12", nullptr},
+      {10, 100, 1'032 + 112 * 10 - 1, "B3:D11", "B12:D12"},
+      {10, 100, 1'032 + 112 * 3 + 50, "B3:D5", "B6:D12"},
+      {1, 100, 1'032 + 112, "B3:D3", nullptr},
+  };
+  for (const Case& c : cases) {
+    auto fitted = fit_read_answer(read_result(c.rows, c.width),
+                                  Json{{"range", "ignored"}, {"formatted", true}}, c.limit);
+    ASSERT_TRUE(fitted) << fitted.error();
+    EXPECT_EQ((*fitted)["range"], c.range);
+    EXPECT_LE(answer_text(*fitted).size(), c.limit) << c.range;
+    if (!c.next) {
+      EXPECT_FALSE(fitted->contains("next")) << c.range;
+      continue;
+    }
+    EXPECT_EQ((*fitted)["next"], (Json{{"formatted", true}, {"range", c.next}, {"sheet", "Data"}}))
+        << c.range;
+    EXPECT_TRUE((*fitted)["note"].get<std::string>().ends_with(
+        "call read_range with `next` as its arguments for the rest"));
+  }
+  auto alone = fit_read_answer(read_result(4, 5000), Json::object(), 3000);
+  ASSERT_FALSE(alone);
+  EXPECT_EQ(
+      alone.error(),
+      "row 3 of B3:D6 alone holds 5012 bytes, more than one answer may hold (3000); read fewer columns at "
+      "a time, such as B3:B6");
+  // Answers of another shape pass unchanged.
+  EXPECT_EQ(*fit_read_answer(Json{{"range", nullptr}, {"values", Json::array()}}, Json::object(), 10),
+            (Json{{"range", nullptr}, {"values", Json::array()}}));
+}
+
+TEST(ToolAnswers, AnInspectionListsTheNamesThatFit) {
+  Json names = Json::array();
+  for (int i = 0; i < 100; ++i)
+    names.push_back(Json{{"name", "N" + std::to_string(i)}, {"refersTo", "=1"}, {"scope", nullptr}});
+  Json inspected{{"names", names}, {"sheets", Json::array({Json{{"name", "S"}}})}};
+  EXPECT_EQ(fit_inspect_answer(inspected, 100'000), inspected);
+  Json cut = fit_inspect_answer(inspected, 3'000);
+  EXPECT_LE(answer_text(cut).size(), 3'000u);
+  ASSERT_GT(cut["names"].size(), 10u);
+  EXPECT_EQ(cut["names"][0], names[0]);
+  EXPECT_EQ(cut["namesLeftOut"], 100 - cut["names"].size());
+  EXPECT_EQ(cut["sheets"], inspected["sheets"]);
+}
+
+TEST(ToolAnswers, AnyOtherAnswerPastTheBoundIsAFailureThatSaysWhatToAskFor) {
+  const Json big = Json::array({std::string(kMaxToolAnswerBytes, 'x')});
+  const std::pair<const char*, const char*> cases[] = {
+      {"list_functions", "narrow it with `search` or `category`"},
+      {"list_commands", "narrow it with `search`"},
+      {"execute_command",
+       "the command ran; give it a smaller `range` or search, or read cells with read_range, which answers "
+       "in parts"},
+      {"get_cell", "the call ran; ask for less at a time"},
+  };
+  for (const auto& [tool, hint] : cases) {
+    RecordingBackend backend;
+    backend.replies.push_back(big);
+    Json arguments =
+        std::string_view(tool) == "execute_command" ? Json{{"command", "edit.find"}} : Json::object();
+    if (std::string_view(tool) == "get_cell") arguments = Json{{"cell", "A1"}};
+    ToolResult r = call_tool(backend, tool, arguments);
+    EXPECT_TRUE(r.is_error) << tool;
+    EXPECT_EQ(r.text, std::string(tool) +
+                          ": the answer holds 1000004 bytes, more than one answer may hold (1000000); " +
+                          hint);
+  }
 }
 
 }  // namespace

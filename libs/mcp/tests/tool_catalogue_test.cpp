@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
+
+#include "engine/command_lookup.h"
+#include "mcp/headless_backend.h"
+#include "mcp/tool_calls.h"
 
 namespace mcp {
 namespace {
@@ -64,6 +69,52 @@ TEST(ToolCatalogue, OrderMembersAndHints) {
   EXPECT_EQ(tools[4]["inputSchema"]["required"], Json::parse(R"(["range","values"])"));
   EXPECT_EQ(tools[10]["inputSchema"]["required"], Json::parse(R"(["range","type"])"));
   EXPECT_EQ(tools[0].dump().substr(0, 15), R"({"annotations":)");
+}
+
+// Every "description" text of a tool object, its schemas included.
+void collect_descriptions(const Json& node, std::vector<std::string>& out) {
+  if (node.is_object()) {
+    for (const auto& [key, value] : node.items()) {
+      if (key == "description" && value.is_string()) out.push_back(value.get<std::string>());
+      collect_descriptions(value, out);
+    }
+  } else if (node.is_array()) {
+    for (const Json& element : node) collect_descriptions(element, out);
+  }
+}
+
+// An agent follows the catalogue's texts literally: a command id it names
+// must exist, and an example call must run.
+TEST(ToolCatalogue, EveryCommandADescriptionNamesRuns) {
+  std::vector<std::string> texts;
+  collect_descriptions(tool_catalogue(), texts);
+  const std::regex command_id(R"(\b[a-z]+\.[a-z][A-Za-z]+\b)");
+  std::set<std::string> ids;
+  std::vector<Json> examples;
+  for (const std::string& text : texts) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), command_id); it != std::sregex_iterator();
+         ++it)
+      ids.insert(it->str());
+    for (size_t at = text.find("{\"command\":"); at != std::string::npos;
+         at = text.find("{\"command\":", at + 1)) {
+      size_t depth = 0, end = at;
+      for (; end < text.size(); ++end) {
+        if (text[end] == '{') ++depth;
+        if (text[end] == '}' && --depth == 0) break;
+      }
+      examples.push_back(Json::parse(text.substr(at, end + 1 - at)));
+    }
+  }
+  EXPECT_GE(ids.size(), 5u);
+  for (const std::string& id : ids) EXPECT_TRUE(engine::find_command(id)) << "no command `" << id << "`";
+  ASSERT_GE(examples.size(), 4u);
+  for (const Json& example : examples) {
+    engine::Engine engine = engine::engine_new();
+    ASSERT_TRUE(headless_run_command(engine, "file.new", Json{{"sample", "sales"}}));
+    HeadlessBackend backend(std::move(engine));
+    ToolResult result = call_tool(backend, "execute_command", example);
+    EXPECT_FALSE(result.is_error) << example.dump() << ": " << result.text;
+  }
 }
 
 struct ValidationCase {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "numfmt/format_code.h"
+#include "numfmt/format_presets.h"
 
 namespace numfmt {
 namespace {
@@ -281,6 +282,48 @@ TEST(FormatCode, MalformedInputStaysLiteral) {
   }
   EXPECT_EQ(describe(compile_format_code("\"abc")->sections[0].tokens), "L\"abc\"");
   EXPECT_EQ(describe(compile_format_code("0\\")->sections[0].tokens), "D0");
+}
+
+// What the grammar did not read is reported, so that a code being entered can
+// be refused; every code the program itself writes reads whole.
+TEST(FormatCode, ReportsWhatTheGrammarCouldNotRead) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"currency", "`c` is not a format character; put text in double quotes (\"c\")"},
+      {"0.00 kg", "`k` is not a format character; put text in double quotes (\"k\")"},
+      {"#,##0;abc", "`a` is not a format character; put text in double quotes (\"a\")"},
+      {"\"abc", "a quoted text is not closed with `\"`"},
+      {"[Red", "`[` is not closed with `]`"},
+      {"[Rde]0", "`[Rde]` is not a color, a condition, a currency or locale, or elapsed time"},
+      {"[>abc]0", "`[>abc]` is not a color, a condition, a currency or locale, or elapsed time"},
+      {"0\\", "`\\` at the end of a section needs the character to show after it"},
+      {"0*", "`*` at the end of a section needs the character to repeat after it"},
+      {"0_", "`_` at the end of a section needs the character whose width it leaves after it"},
+      {"0;0;0;@;0", "a format code has at most four sections"},
+      {"", ""},
+      {"General", ""},
+      {"0.00 \"kg\"", ""},
+      {"0.00\\k", ""},
+      {"[Red][<=100]0;[Color12]0;[h]:mm;@", ""},
+      {"[DBNum1][$-804]General", ""},
+      {"yyyy-mm-dd h:mm AM/PM", ""},
+      {"m/d A/P", ""},
+      {"[$-411]ggge\"\u5e74\"m\"\u6708\"d\"\u65e5\";@", ""},
+      {"0.0E+00", ""},
+      {"# ?/8", ""},
+      {"0;0;0;@", ""},
+      {"$#,##0.00_);($#,##0.00)", ""},
+  };
+  for (const auto& [code, message] : cases) EXPECT_EQ(compile_format_code(code)->unread, message) << code;
+  EXPECT_EQ(compile_format_code(std::string(256, '0'))->unread, "a format code has at most 255 characters");
+
+  for (const BuiltinFormat& builtin : builtin_formats())
+    EXPECT_EQ(compile_format_code(builtin.code)->unread, "") << builtin.code;
+  for (const SpecialFormat& special : special_formats())
+    EXPECT_EQ(compile_format_code(special.code)->unread, "") << special.code;
+  for (size_t row = 0; row < kCurrencyPresetCount; ++row) {
+    EXPECT_EQ(compile_format_code(build_currency_code(2, row, 3))->unread, "") << row;
+    EXPECT_EQ(compile_format_code(build_accounting_code(2, row))->unread, "") << row;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "docjson/style_json.h"
 #include "engine/cmd/cells/format_transaction.h"
+#include "engine/cmd/format/format_commands.h"
 #include "engine/edit_checks.h"
 #include "engine/engine.h"
 #include "engine/params.h"
@@ -45,6 +46,18 @@ CommandResult cmd_format_cells(Engine& engine, const nlohmann::json& params) {
   if (params.is_object()) {
     if (auto it = params.find("style"); it != params.end()) patch = &*it;
   }
+  // A number format here is read like home.numberFormat's: a preset name or a
+  // code the format grammar reads whole.
+  nlohmann::json resolved_patch;
+  if (patch && patch->is_object())
+    if (auto code = patch->find("num_fmt"); code != patch->end() && code->is_string()) {
+      Outcome<std::string> resolved =
+          resolve_number_format(kFormatCells, code->get_ref<const std::string&>());
+      if (!resolved) return std::move(resolved).error();
+      resolved_patch = *patch;
+      resolved_patch["num_fmt"] = std::move(resolved).value();
+      patch = &resolved_patch;
+    }
   if (!patch) {
     UiEffect effect;
     effect.kind = UiEffect::Kind::OpenDialog;

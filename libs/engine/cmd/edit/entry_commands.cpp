@@ -1,5 +1,8 @@
 #include "engine/cmd/edit/entry_commands.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +79,49 @@ std::optional<EngineError> set_one(EditContext& ctx, model::Sheet*& sheet, size_
   return std::nullopt;
 }
 
+// A1 text of an area that may lie past the sheet's last row or column.
+std::string area_text(uint64_t row1, uint64_t col1, uint64_t row2, uint64_t col2) {
+  auto cell = [](uint64_t row, uint64_t col) {
+    constexpr uint64_t kMax = UINT32_MAX;
+    return core::cell_ref_text({uint32_t(std::min(row, kMax)), uint32_t(std::min(col, kMax))});
+  };
+  if (row1 == row2 && col1 == col2) return cell(row1, col1);
+  return cell(row1, col1) + ":" + cell(row2, col2);
+}
+
+// Values that would land past the sheet's edge are refused as a whole: writing
+// the part that fits would report success for data that was dropped.
+std::optional<EngineError> values_outside_sheet(core::CellRef start, const nlohmann::json& rows) {
+  uint64_t outside = 0;
+  std::optional<std::pair<uint64_t, uint64_t>> below;  // last row, last column
+  std::optional<std::pair<uint64_t, uint64_t>> right;  // first row, last row; columns up to widest
+  uint64_t right_last_col = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const nlohmann::json& item = rows[i];
+    const uint64_t width = item.is_array() ? item.size() : 1;
+    if (width == 0) continue;
+    const uint64_t row = uint64_t(start.row) + i;
+    const uint64_t last_col = uint64_t(start.col) + width - 1;
+    if (row > core::kLastRow) {
+      outside += width;
+      below = std::pair{row, std::max(last_col, below ? below->second : 0)};
+    } else if (last_col > core::kLastCol) {
+      outside += last_col - core::kLastCol;
+      right = std::pair{right ? right->first : row, row};
+      right_last_col = std::max(right_last_col, last_col);
+    }
+  }
+  if (outside == 0) return std::nullopt;
+  std::string where;
+  if (right) where = area_text(right->first, core::kMaxCols, right->second, right_last_col);
+  if (below)
+    where +=
+        (where.empty() ? "" : " and ") + area_text(core::kMaxRows, start.col, below->first, below->second);
+  return invalid_params_error(
+      kSetValues, fmt::format("{} {} past the sheet's last cell XFD1048576, at {}; nothing was written",
+                              outside, outside == 1 ? "value lies" : "values lie", where));
+}
+
 }  // namespace
 
 Outcome<nlohmann::json> set_values(EditContext& ctx, size_t sheet_index, core::CellRef start,
@@ -83,6 +129,7 @@ Outcome<nlohmann::json> set_values(EditContext& ctx, size_t sheet_index, core::C
   auto sheet_or = sheet_mut_or_error(ctx.workbook, sheet_index);
   if (!sheet_or) return std::move(sheet_or).error();
   model::Sheet* sheet = sheet_or.value();
+  if (auto refusal = values_outside_sheet(start, rows)) return std::move(*refusal);
   uint64_t written = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
     const std::optional<uint32_t> row = offset_line(start.row, i, core::kLastRow);

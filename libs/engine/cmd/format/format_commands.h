@@ -42,9 +42,13 @@ float next_font_size(float size, bool up);
 int16_t orientation_param(const nlohmann::json* angle);
 
 // ---- Number formats ----
-// The code of a named preset ("Number", "Short Date", "Comma", ...); any
-// other name is taken as the code itself.
+// The code of a named preset ("Number", "Short Date", "Comma", ..., letter
+// case ignored); any other name is taken as the code itself.
 std::string preset_format_code(std::string_view name);
+// A number format a command was given: a preset name in any letter case, or
+// a code the format grammar reads whole; else an invalid-parameters error of
+// `command` that says what it could not read.
+Outcome<std::string> resolve_number_format(std::string_view command, std::string_view text);
 // The accounting code for a currency symbol or preset label; with none, or
 // one that matches no preset, the regional currency's.
 std::string accounting_format_code(std::optional<std::string_view> symbol);

@@ -1,6 +1,8 @@
 // The number-format commands: presets, accounting, percent, comma and the
 // decimal steps.
 
+#include <fmt/format.h>
+
 #include <string>
 
 #include "core/ascii.h"
@@ -12,6 +14,7 @@
 #include "engine/params.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
+#include "numfmt/format_code.h"
 #include "numfmt/format_decimals.h"
 #include "numfmt/format_presets.h"
 
@@ -35,11 +38,32 @@ std::optional<size_t> find_currency_preset(std::string_view text) {
   return std::nullopt;
 }
 
+// Found ignoring letter case: an agent or a script writes "currency" as often
+// as "Currency".
+std::optional<std::string> named_preset_code(std::string_view name) {
+  static constexpr std::string_view kFixed[][2] = {
+      {"General", "General"},   {"Number", "0.00"},    {"Short Date", "m/d/yyyy"},
+      {"Long Date", "[$-F800]dddd, mmmm dd, yyyy"},    {"Time", "[$-F400]h:mm:ss AM/PM"},
+      {"Percentage", "0.00%"},  {"Fraction", "# ?/?"}, {"Scientific", "0.00E+00"},
+      {"Text", "@"},            {"Comma", kCommaCode},
+  };
+  for (const auto& [preset, code] : kFixed)
+    if (core::ascii_iequals(name, preset)) return std::string(code);
+  if (core::ascii_iequals(name, "Currency")) {
+    const core::NumberLocale locale = core::current_locale();
+    return numfmt::build_currency_code(currency_decimals(locale), numfmt::locale_currency_preset(locale), 0);
+  }
+  if (core::ascii_iequals(name, "Accounting")) return accounting_format_code(std::nullopt);
+  return std::nullopt;
+}
+
 CommandResult cmd_number_format(Engine& engine, const nlohmann::json& params) {
-  if (auto code = params_str(params, "code")) return cmd_number_format_body(engine, params, *code);
-  if (auto format = params_str(params, "format"))
-    return cmd_number_format_body(engine, params, preset_format_code(*format));
-  return invalid_params_error(kNumberFormat, "missing `format` or `code`");
+  std::optional<std::string_view> given = params_str(params, "code");
+  if (!given) given = params_str(params, "format");
+  if (!given) return invalid_params_error(kNumberFormat, "missing `format` or `code`");
+  Outcome<std::string> code = resolve_number_format(kNumberFormat, *given);
+  if (!code) return std::move(code).error();
+  return cmd_number_format_body(engine, params, code.value());
 }
 
 CommandResult cmd_accounting(Engine& engine, const nlohmann::json& params) {
@@ -49,21 +73,19 @@ CommandResult cmd_accounting(Engine& engine, const nlohmann::json& params) {
 }  // namespace
 
 std::string preset_format_code(std::string_view name) {
-  if (name == "Number") return "0.00";
-  if (name == "Currency") {
-    const core::NumberLocale locale = core::current_locale();
-    return numfmt::build_currency_code(currency_decimals(locale), numfmt::locale_currency_preset(locale), 0);
-  }
-  if (name == "Accounting") return accounting_format_code(std::nullopt);
-  if (name == "Short Date") return "m/d/yyyy";
-  if (name == "Long Date") return "[$-F800]dddd, mmmm dd, yyyy";
-  if (name == "Time") return "[$-F400]h:mm:ss AM/PM";
-  if (name == "Percentage") return "0.00%";
-  if (name == "Fraction") return "# ?/?";
-  if (name == "Scientific") return "0.00E+00";
-  if (name == "Text") return "@";
-  if (name == "Comma") return std::string(kCommaCode);
-  return std::string(name);  // "General" and any code written out
+  return named_preset_code(name).value_or(std::string(name));
+}
+
+Outcome<std::string> resolve_number_format(std::string_view command, std::string_view text) {
+  if (std::optional<std::string> preset = named_preset_code(text)) return std::move(*preset);
+  const numfmt::SharedFormat compiled = numfmt::compile_format_code(text);
+  if (!compiled->unread.empty())
+    return invalid_params_error_owned(
+        command, fmt::format("number format `{}` is neither a format name (General, Number, Currency, "
+                             "Accounting, Comma, Percentage, Short Date, Long Date, Time, Fraction, "
+                             "Scientific, Text) nor a format code: {}",
+                             text, compiled->unread));
+  return std::string(text);
 }
 
 std::string accounting_format_code(std::optional<std::string_view> symbol) {
