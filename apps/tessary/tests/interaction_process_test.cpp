@@ -713,9 +713,8 @@ TEST_F(InteractionProcessTest, ForecastSheetTextBoxesHaveRoom) {
     EXPECT_GE(node.rect.width(), 200.f) << "\"" << node.name << "\" is " << node.rect.width() << " wide";
   }
   EXPECT_GE(boxes, 6u);
-  // Tab walks past the close button to the first box, which takes a range
-  // typed in full.
-  ASSERT_TRUE(x_->key("Tab Tab"));
+  // The dialog opens in its first box, whose text typing replaces; it takes
+  // a range typed in full.
   ASSERT_TRUE(x_->type("$A$1:$A$6"));
   Json typed = inspect_until([](const Json& r) { return dialog_value(r, "timeline") == "$A$1:$A$6"; });
   EXPECT_EQ(dialog_value(typed, "timeline"), "$A$1:$A$6") << typed.dump();
