@@ -107,7 +107,12 @@ EvalResult index_elementwise(EvalFrame& frame, const EvalResult& base, const Val
       Value picked = result_to_value(frame, index_lookup(base, *row, *col, area_number, row_only));
       if (picked.is_array()) {
         const core::Array& a = picked.as_array();
-        picked = a.data.size() == 1 ? a.data.front() : Value::error(CellError::Calc);
+        if (a.data.size() == 1 || (frame.legacy_array && !a.data.empty())) {
+          Value first = a.data.front();
+          picked = std::move(first);
+        } else {
+          picked = Value::error(CellError::Calc);
+        }
       }
       data.push_back(std::move(picked));
     }
