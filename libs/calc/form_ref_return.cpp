@@ -52,6 +52,8 @@ EvalResult index_lookup(const EvalResult& base, int64_t row, int64_t col, int64_
 
   const Value& v = base.value();
   if (v.is_error()) return base;
+  // A value, array or not, is one area: there is no second to select.
+  if (area_number < 0 || area_number > 1) return EvalResult::error(CellError::Ref);
   if (!v.is_array()) {
     if (row <= 1 && col <= 1) return base;
     return EvalResult::error(CellError::Ref);

@@ -132,6 +132,7 @@ TEST(CheckCorpusCells, ReproducerCellsMatchTheProducer) {
       {"more/ironcalc/CUMPRINC_CUMIPMT.xlsx", "Sheet1!H6", "CUMPRINC from and to fractional periods"},
       {"more/ironcalc/CUMPRINC_CUMIPMT.xlsx", "Sheet1!G15", "CUMIPMT over a fractional number of periods"},
       {"more/ironcalc/CUMPRINC_CUMIPMT.xlsx", "Sheet1!H18", "CUMPRINC with no whole period from start to end"},
+      {"more/ironcalc/INDEX.xlsx", "INDEX!E20", "INDEX of an array's second area is #REF!"},
       {"more/formulas/test.xlsx", "LOOKUP!AO52", "INDEX of whole rows in a one-cell array formula"},
       {"more/formulas/test.xlsx", "LOOKUP!AN54", "the same with a one-element array of rows"},
       {"more/formulas/test.xlsx", "FINANCIAL!R13", "CUMIPMT over 5.5 periods"},
