@@ -38,7 +38,8 @@ core::CellResult<double> read_timing(Args args, size_t i) {
 }
 
 core::CellResult<double> read_number_not_logical_cell(Args args, size_t i) {
-  if (i < args.size() && args[i].from_reference && scalar_of(args[i].value).is_bool()) return core::CellError::Value;
+  if (i < args.size() && args[i].from_reference && scalar_of(args[i].value).is_bool())
+    return core::CellError::Value;
   return arg_number(args, i);
 }
 

@@ -39,7 +39,8 @@ core::CellResult<TwoIntegers> two_truncated(Args args) {
 // number and a logical met in a cell or an array is no operand: #VALUE!.
 // A blank inside a range is the integer 0, as a range's every cell is an
 // operand; a lone reference to a blank cell gives none.
-std::optional<CellError> append_operand(const core::Value& v, bool direct, bool in_range, std::vector<double>& out) {
+std::optional<CellError> append_operand(const core::Value& v, bool direct, bool in_range,
+                                        std::vector<double>& out) {
   switch (v.kind()) {
     case core::ValueKind::Number:
       out.push_back(v.as_number());

@@ -133,7 +133,8 @@ TEST(Annuities, CumulativePartsRefuseALogicalFromACell) {
       {"CUMPRINC", with(3, referenced(boolean(true))), kValue},
       {"CUMIPMT", with(5, referenced(boolean(true))), kValue},
       {"CUMPRINC", with(5, referenced(boolean(false))), kValue},
-      {"CUMIPMT", with(1, referenced(txt("36"))), num(-714.160438968357), kTol},  // text still reads as a number
+      // Text in a cell still reads as a number.
+      {"CUMIPMT", with(1, referenced(txt("36"))), num(-714.160438968357), kTol},
       {"CUMIPMT", with(5, direct(boolean(false))), num(-714.160438968357), kTol},
       {"CUMIPMT", with(0, referenced(err(CellError::NA))), err(CellError::NA)},
   });
