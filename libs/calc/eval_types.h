@@ -162,6 +162,10 @@ struct EvalFrame {
   // lambda bodies) are evaluated with both at 0.
   int32_t shape_rows = 0;
   int32_t shape_cols = 0;
+  // The tree is a legacy array formula's (entered over an area, or in one
+  // cell as such): its values hold no arrays within arrays, so where one
+  // position would hold several values it takes the first of them.
+  bool legacy_array = false;
 };
 
 // Evaluates a tree that is not the cell's own shared one: the frame's shape

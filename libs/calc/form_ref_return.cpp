@@ -52,6 +52,8 @@ EvalResult index_lookup(const EvalResult& base, int64_t row, int64_t col, int64_
 
   const Value& v = base.value();
   if (v.is_error()) return base;
+  // A value, array or not, is one area: there is no second to select.
+  if (area_number < 0 || area_number > 1) return EvalResult::error(CellError::Ref);
   if (!v.is_array()) {
     if (row <= 1 && col <= 1) return base;
     return EvalResult::error(CellError::Ref);
@@ -107,7 +109,12 @@ EvalResult index_elementwise(EvalFrame& frame, const EvalResult& base, const Val
       Value picked = result_to_value(frame, index_lookup(base, *row, *col, area_number, row_only));
       if (picked.is_array()) {
         const core::Array& a = picked.as_array();
-        picked = a.data.size() == 1 ? a.data.front() : Value::error(CellError::Calc);
+        if (a.data.size() == 1 || (frame.legacy_array && !a.data.empty())) {
+          Value first = a.data.front();
+          picked = std::move(first);
+        } else {
+          picked = Value::error(CellError::Calc);
+        }
       }
       data.push_back(std::move(picked));
     }

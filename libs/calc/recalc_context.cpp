@@ -325,10 +325,12 @@ Value RecalcContext::tree_value(uint32_t slot) {
   const CellKey& key = cells_.key(slot);
   EvalFrame frame(*this, key.sheet, key.row, key.col, 1);
   std::tie(frame.shape_rows, frame.shape_cols) = cells_.shape_offsets(slot);
+  const core::RangeRef* area = cells_.array_area(slot);
+  frame.legacy_array = area != nullptr;
   EvalResult result = eval_expr(frame, cells_.tree(slot));
   --frame.depth;
   Value value = result_to_value(frame, std::move(result));
-  if (const core::RangeRef* area = cells_.array_area(slot)) value = fit_to_area(value, *area);
+  if (area != nullptr) value = fit_to_area(value, *area);
   return value;
 }
 

@@ -118,7 +118,9 @@ bool matches_number(CriterionOp op, double n, const core::Value& v) {
     case ValueKind::Number:
       return apply(op, number_order(v.as_number(), n));
     case ValueKind::Text:
-      if (op == CriterionOp::Eq || op == CriterionOp::Ne) {
+      // A text that reads as the number is equal to it, yet a text is never
+      // excluded by "<>": only number cells can fail a number's "<>".
+      if (op == CriterionOp::Eq) {
         if (auto x = core::parse_number_plain(v.as_text())) return apply(op, number_order(*x, n));
       }
       return only_ne(op);
@@ -162,10 +164,7 @@ bool matches_absent(CriterionOp op, const core::Value& v) {
       return v.is_empty();
     case CriterionOp::Ne:
       return !v.is_empty();
-    case CriterionOp::Gt:
-    case CriterionOp::Ge:
-      return v.is_text() && !v.as_text().empty();
-    default:
+    default:  // an ordering with nothing to order against meets no cell
       return false;
   }
 }

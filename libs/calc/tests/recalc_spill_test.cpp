@@ -379,3 +379,39 @@ TEST(RecalcSpill, LegacyArrayFormulaFillsItsRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A legacy array formula nests no arrays: where INDEX's position selects a
+// whole row it takes the row's first value, while a dynamic formula keeps
+// the #CALC! that says the position holds several values.
+TEST(RecalcSpill, LegacyArrayFormulaTakesTheFirstOfSeveralValues) {
+  struct Case {
+    const char* formula;
+    const char* area;  // null: an ordinary (dynamic) formula in A1
+    const char* a1;
+    const char* b1;
+  } cases[] = {
+      {"=INDEX({2,3;4,5},{1,2})", "A1:A1", "2", "<empty>"},
+      {"=INDEX({2,3;4,5},{1})", "A1:A1", "2", "<empty>"},
+      {"=INDEX({2,3;4,5},{1,2})", "A1:B1", "2", "4"},
+      {"=INDEX({2,3;4,5},{2,1},0)", "A1:B1", "4", "2"},
+      {"=INDEX({2,3;4,5},{1,2})", nullptr, "#CALC!", "#CALC!"},
+      {"=INDEX({2,3;4,5},{1,2},{2,1})", "A1:B1", "3", "4"},  // one value per position: as before
+  };
+  for (const Case& c : cases) {
+    Doc d;
+    if (c.area != nullptr) {
+      model::Formula f = model::formula_from_text(c.formula);
+      f.set_array(range(c.area));
+      model::sheet_set_cell(d.sheet_mut(), 0, 0, model::new_formula_cell(model::make_formula(f)));
+    } else {
+      d.put("A1", c.formula);
+    }
+    d.recalc_all();
+    EXPECT_EQ(d.shown("A1"), c.a1) << c.formula << " over " << (c.area ? c.area : "a dynamic formula");
+    EXPECT_EQ(d.shown("B1"), c.b1) << c.formula << " over " << (c.area ? c.area : "a dynamic formula");
+  }
+}
+
+}  // namespace

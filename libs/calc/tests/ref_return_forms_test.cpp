@@ -81,6 +81,12 @@ TEST(RefReturnForms, IndexOnValues) {
       {"INDEX(\"a\", 1, 2)", "E1", "#REF!"},
       {"INDEX(#N/A, 1)", "E1", "#N/A"},
       {"INDEX({1,2}, -1)", "E1", "#VALUE!"},
+      // A value is one area: a second one does not exist.
+      {"INDEX({1,2,3}, 1, 0, 2)", "E1", "#REF!"},
+      {"INDEX({1,2,3}, 1, 2, 1)", "E1", "2"},
+      {"INDEX({1,2,3}, 1, 2, 0)", "E1", "2"},
+      {"INDEX(5, 1, 1, 2)", "E1", "#REF!"},
+      {"INDEX(#N/A, 1, 1, 2)", "E1", "#N/A"},
   };
   expect_formula_cases(three_sheet_grid_book(), cases);
 }

@@ -2,6 +2,8 @@
 
 #include "calc/evaluator.h"
 #include "calc_test_support.h"
+#include "model/table.h"
+#include "recalc_fixture.h"
 
 namespace {
 
@@ -76,8 +78,67 @@ TEST(StructuredRefs, ValuesOfTableReferences) {
       {"=Table1[@Price]*2", "A5", "60"},
       {"=Table1[Item]", "A10", "{\"pen\";\"ink\";\"pad\"}"},
       {"=Table1[[#Totals],[Qty]]", "A10", "6"},
+      // SUBTOTAL over a column, and sums over the totals row.
+      {"=SUBTOTAL(103,Table1[Item])", "A10", "3"},
+      {"=SUBTOTAL(103,Table1[Qty])", "A10", "3"},
+      {"=SUBTOTAL(3,Table1[[#All],[Qty]])", "A10", "4"},  // the data and the total; the header cell is blank
+      {"=SUBTOTAL(102,Table1[Item])", "A10", "0"},
+      {"=SUBTOTAL(109,Table1[Qty])", "A10", "6"},
+      {"=SUBTOTAL(101,Table1[Price])", "A10", "20"},
+      {"=SUM(Table1[[#Totals],[Qty]])", "A10", "6"},
+      {"=SUM(Table1[[#Totals],[Qty]:[Price]])", "A10", "6"},
+      {"=AVERAGE(Table1[[#Totals],[Qty]])", "A10", "6"},
+      {"=SUM(Table1[[#Data],[#Totals],[Qty]])", "A10", "12"},
+      {"=SUM(Table1[#Totals])", "A10", "6"},
   };
   for (const StructuredRefCase& c : cases) EXPECT_EQ(show(book.eval(c.formula, c.at)), c.want) << c.formula;
+}
+
+}  // namespace
+
+namespace {
+
+// A table whose totals row computes its own SUBTOTALs, read from outside
+// after a recalculation: SUBTOTAL over a column of mixed values, and sums
+// over the totals row.
+TEST(StructuredRefs, TotalsRowFormulasThroughARecalculation) {
+  recalc_test::Doc d;
+  model::Table t;
+  t.id = 1;
+  t.name = "Table1";
+  t.range = core::parse_range_ref("A1:B5").value();
+  t.header_row = true;
+  t.totals_row = true;
+  for (const char* name : {"Column1", "Column2"}) {
+    model::TableColumn column;
+    column.name = name;
+    t.columns.push_back(std::move(column));
+  }
+  d.sheet_mut().tables.push_back(std::move(t));
+  d.put("A1", "Column1");
+  d.put("B1", "Column2");
+  d.put("A2", "1");
+  d.put("A3", "x");
+  d.put("A4", "3");
+  d.put("B2", "2");
+  d.put("B3", "4");
+  d.put("B4", "6");
+  d.put("A5", "=SUBTOTAL(109,[Column1])");
+  d.put("B5", "=SUBTOTAL(101,[Column2])");
+  const StructuredRefCase cases[] = {
+      {"=SUBTOTAL(103,Table1[Column1])", "D1", "3"},
+      {"=SUBTOTAL(102,Table1[Column1])", "D2", "2"},
+      {"=SUM(Table1[[#Totals],[Column1]])", "D3", "4"},
+      {"=SUM(Table1[[#Totals],[Column1]:[Column2]])", "D4", "8"},
+      {"=Table1[[#Totals],[Column2]]", "D5", "4"},
+      {"=SUM(Table1[#Totals])", "D6", "8"},
+      {"=AVERAGE(Table1[[#Totals],[Column2]])", "D7", "4"},
+  };
+  for (const StructuredRefCase& c : cases) d.put(c.at, c.formula);
+  d.recalc_all();
+  for (const StructuredRefCase& c : cases) EXPECT_EQ(d.shown(c.at), c.want) << c.formula;
+  EXPECT_EQ(d.shown("A5"), "4");
+  EXPECT_EQ(d.shown("B5"), "4");
 }
 
 }  // namespace

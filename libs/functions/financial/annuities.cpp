@@ -42,10 +42,15 @@ core::CellResult<FiveArgs> read_five(Args args) {
   return FiveArgs{v[0], v[1], v[2], v[3], *t};
 }
 
+// Unlike the other annuity functions, the cumulative ones take no logical
+// from a cell as a number: such a cell holds no amount, period or timing.
 Value cumulative_payment_part(Args args, bool interest) {
   double v[6];
-  CellError error{};
-  if (!read_numbers(args, v, 6, {0, 0, 0, 0, 0, 0}, error)) return finish_result(error);
+  for (size_t i = 0; i < 6; ++i) {
+    auto read = read_number_not_logical_cell(args, i);
+    if (!read) return finish_result(read.error());
+    v[i] = *read;
+  }
   // The periods summed are the whole ones from start to end: a fractional
   // start begins with the next period, a fractional end stops at the one
   // before. The number of periods itself may be fractional, as in PMT.

@@ -37,4 +37,10 @@ core::CellResult<double> read_timing(Args args, size_t i) {
   return *read != 0 ? 1.0 : 0.0;
 }
 
+core::CellResult<double> read_number_not_logical_cell(Args args, size_t i) {
+  if (i < args.size() && args[i].from_reference && scalar_of(args[i].value).is_bool())
+    return core::CellError::Value;
+  return arg_number(args, i);
+}
+
 }  // namespace functions

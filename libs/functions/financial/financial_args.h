@@ -39,4 +39,8 @@ core::CellResult<int64_t> read_date(Args args, size_t i);
 // 0, 1 (beginning) for any other number. Not truncated.
 core::CellResult<double> read_timing(Args args, size_t i);
 
+// A required number at `i` that a logical in a cell does not stand for:
+// #VALUE! for TRUE or FALSE read through a reference, else arg_number.
+core::CellResult<double> read_number_not_logical_cell(Args args, size_t i);
+
 }  // namespace functions

@@ -37,8 +37,10 @@ core::CellResult<TwoIntegers> two_truncated(Args args) {
 // One value of GCD's or LCM's list: every value is an integer operand, so
 // text (in a cell or an array as well as written directly) must read as a
 // number and a logical met in a cell or an array is no operand: #VALUE!.
-// Blanks are skipped.
-std::optional<CellError> append_operand(const core::Value& v, bool direct, std::vector<double>& out) {
+// A blank inside a range is the integer 0, as a range's every cell is an
+// operand; a lone reference to a blank cell gives none.
+std::optional<CellError> append_operand(const core::Value& v, bool direct, bool in_range,
+                                        std::vector<double>& out) {
   switch (v.kind()) {
     case core::ValueKind::Number:
       out.push_back(v.as_number());
@@ -56,30 +58,38 @@ std::optional<CellError> append_operand(const core::Value& v, bool direct, std::
       out.push_back(v.as_bool() ? 1.0 : 0.0);
       return std::nullopt;
     case core::ValueKind::Empty:
+      if (in_range) out.push_back(0);
+      return std::nullopt;
     case core::ValueKind::Array:
       return std::nullopt;
   }
   return std::nullopt;
 }
 
-// The numbers of every argument truncated toward zero; a negative one or one
-// of 2^53 and above fails the call.
+// The numbers of every argument truncated toward zero. An argument left out
+// of the formula holds no integer (#N/A), and a call whose arguments give no
+// operand at all (references to blank cells only) has nothing to work on
+// (#VALUE!). A negative value, however small, or one of 2^53 and above fails
+// the call.
 core::CellResult<std::vector<uint64_t>> integer_args(Args args) {
   std::vector<double> numbers;
   for (const FunctionArg& arg : args) {
     if (arg.value.is_array()) {
       for (const core::Value& v : arg.value.as_array().data) {
-        if (auto error = append_operand(v, false, numbers)) return *error;
+        if (auto error = append_operand(v, false, true, numbers)) return *error;
       }
-    } else if (auto error = append_operand(arg.value, !arg.from_reference, numbers)) {
+    } else if (arg.value.is_empty() && !arg.from_reference) {
+      return CellError::NA;
+    } else if (auto error = append_operand(arg.value, !arg.from_reference, false, numbers)) {
       return *error;
     }
   }
+  if (numbers.empty()) return CellError::Value;
   std::vector<uint64_t> out;
   out.reserve(numbers.size());
   for (double x : numbers) {
     const double t = std::trunc(x);
-    if (t < 0 || t >= static_cast<double>(kTwoPow53)) return CellError::Num;
+    if (!(x >= 0 && t < static_cast<double>(kTwoPow53))) return CellError::Num;
     out.push_back(static_cast<uint64_t>(t));
   }
   return out;

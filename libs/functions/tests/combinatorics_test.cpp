@@ -94,12 +94,15 @@ TEST(Combinatorics, GreatestCommonDivisorAndLeastCommonMultiple) {
       {"GCD", numbers({0, 0}), num(0)},
       {"GCD", numbers({0, 7}), num(7)},
       {"GCD", numbers({-4}), kNum},
-      {"GCD", numbers({-0.5, 4}), num(4)},  // truncates to 0
+      {"GCD", numbers({-0.5, 4}), kNum},  // negative, though it truncates to 0
+      {"LCM", numbers({4, -0.00037}), kNum},
       {"GCD", numbers({two53}), kNum},
       {"GCD", numbers({two53 - 1, 3}), num(1)},
       // Every value is an operand: text in cells and arrays must read as a
-      // number, a logical there is #VALUE!, blanks are skipped.
+      // number, a logical there is #VALUE!, a blank in a range is 0.
       {"GCD", {column({num(12), txt("8"), empty(), num(18)})}, num(2)},
+      {"LCM", {column({empty(), num(5)})}, num(0)},
+      {"GCD", {column({empty(), empty()})}, num(0)},
       {"GCD", {column({num(12), txt(" 10 "), num(18)})}, num(2)},
       {"GCD", {column({num(12), boolean(true), num(18)})}, err(CellError::Value)},
       {"GCD", {column({num(12), txt("eight")})}, err(CellError::Value)},
@@ -113,7 +116,16 @@ TEST(Combinatorics, GreatestCommonDivisorAndLeastCommonMultiple) {
       {"LCM", numbers({2, 3, 4, 5}), num(60)},
       {"LCM", numbers({0, 5}), num(0)},
       {"LCM", numbers({5, 0}), num(0)},
-      {"LCM", {column({empty(), empty()})}, num(1)},                  // no numbers
+      {"LCM", {column({empty(), empty()})}, num(0)},                  // blanks of a range are zeros
+      // A lone reference to a blank cell gives no operand; with no operand
+      // at all there is nothing to work on. An argument left out of the
+      // formula holds no integer.
+      {"LCM", {referenced(empty()), direct(num(5)), referenced(empty())}, num(5)},
+      {"GCD", {referenced(empty()), direct(num(5))}, num(5)},
+      {"LCM", {referenced(empty()), referenced(empty())}, err(CellError::Value)},
+      {"GCD", {referenced(empty())}, err(CellError::Value)},
+      {"LCM", {direct(empty()), direct(num(5))}, err(CellError::NA)},
+      {"GCD", {direct(num(5)), direct(empty())}, err(CellError::NA)},
       {"LCM", {column({txt("a"), empty()})}, err(CellError::Value)},
       {"LCM", numbers({-4, 0}), kNum},                                // a negative fails before any zero
       {"LCM", numbers({134217728, 134217729}), kNum},                 // 2^54 + 2^27 is too large

@@ -85,7 +85,7 @@ TEST(ComparisonTable, CriteriaAndConditionalAggregates) {
       {"COUNTIF(D1:D6,\"\")", "1"},   // the blank D4
       {"COUNTIF(D1:D6,\"=\")", "1"},
       {"COUNTIF(D1:D6,\"<>\")", "5"},
-      {"COUNTIF(D1:D6,\">\")", "4"},   // non-empty texts
+      {"COUNTIF(D1:D6,\">\")", "0"},   // an ordering without an operand
       {"COUNTIF(D1:D6,\"<c\")", "2"},  // apple, Banana
       {"COUNTIF(D1:D6,\"~*\")", "0"},
       {"COUNTIF(D1:D6,7)", "1"},
@@ -99,6 +99,7 @@ TEST(ComparisonTable, CriteriaAndConditionalAggregates) {
       {"COUNTIF(E1:E6,\"2\")", "1"},   // the text 2 equals the number 2
       {"COUNTIF(E1:E6,\">0\")", "2"},  // 1 and 8; the text 2 is not compared by size
       {"COUNTIF(E1:E6,\"<>1\")", "5"},
+      {"COUNTIF(E1:E6,\"<>2\")", "6"},  // the text 2 equals 2 yet is not excluded by <>2
       {"COUNTIF(A1:A6,{\"East\",\"West\"})", "{3,2}"},
       {"SUMIF(A1:A6,\"East\",B1:B6)", "90"},
       {"SUMIF(A1:A6,\"*st\",B1:B6)", "115"},

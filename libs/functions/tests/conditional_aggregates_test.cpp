@@ -179,7 +179,9 @@ TEST(CountIf, CountsCellsOfEveryKind) {
       {"COUNTIF", {mixed, criteria(">=1")}, num(1), "numbers only"},
       {"COUNTIF", {mixed, criteria("TRUE")}, num(1), ""},
       {"COUNTIF", {mixed, direct(empty())}, num(1), "a blank criterion is the number 0"},
-      {"COUNTIF", {mixed, criteria("<>1")}, num(7), ""},
+      {"COUNTIF", {mixed, criteria("<>1")}, num(8), "all but the number 1: the text 1 is not excluded"},
+      {"COUNTIF", {mixed, criteria(">")}, num(0), "an ordering without an operand meets nothing"},
+      {"COUNTIF", {mixed, criteria(">=")}, num(0), ""},
       {"COUNTIF", {direct(num(5)), direct(num(5))}, num(1), "a scalar range is one cell"},
   });
 }

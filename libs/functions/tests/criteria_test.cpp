@@ -104,7 +104,8 @@ TEST(CriterionMatches, ComparisonsAgainstNumbersTextsAndBlanks) {
       {txt("<>10"), empty(), true},
       {txt("<>10"), txt("x"), true},
       {txt("<>10"), boolean(false), true},
-      {txt("<>10"), txt("10"), false},
+      {txt("<>10"), txt("10"), true},  // "=" reads a cell's text as a number, "<>" does not
+      {txt("<>10"), txt(" 10 "), true},
       {txt("<>10"), num(10), false},
       {txt("=0.3"), num(0.1 + 0.2), true},  // 15-digit tolerance
       {txt("<0.3"), num(0.1 + 0.2), false},
@@ -127,10 +128,11 @@ TEST(CriterionMatches, EqualsAndNotEqualsWithBlanksAndEmptyText) {
       {txt("<>"), txt(""), true},
       {txt("<>"), num(0), true},
       {txt("<>"), err(CellError::NA), true},
-      {txt(">"), txt("a"), true},
+      {txt(">"), txt("a"), false},  // an ordering without an operand meets nothing
       {txt(">"), txt(""), false},
       {txt(">"), num(5), false},
-      {txt(">="), txt("a"), true},
+      {txt(">="), txt("a"), false},
+      {txt(">="), empty(), false},
       {txt("<"), txt("a"), false},
       {txt("<"), empty(), false},
       {txt("<"), num(-5), false},

@@ -10,6 +10,7 @@ namespace financial_annuities_test {
 using namespace functions::testing;
 using core::CellError;
 using core::Value;
+using functions::FunctionArg;
 
 const Value kNum = err(CellError::Num);
 const Value kDiv0 = err(CellError::Div0);
@@ -116,6 +117,26 @@ TEST(Annuities, CumulativeParts) {
       {"CUMIPMT", numbers({0.1, 29.9, 8000, 3, 10, 1}), num(-5557.470043410287), kTol},
       {"CUMPRINC", numbers({0.1, 30.34, 8000, 3, 10, 1}), num(-591.136668916254), kTol},
       {"CUMIPMT", numbers({0.3, 12, 8000, 5.1, 5, 1}), kNum},  // no whole period from 5.1 to 5
+  });
+}
+
+// A logical in a cell is no amount, period or timing of the cumulative
+// functions; written directly it still reads as 1 or 0.
+TEST(Annuities, CumulativePartsRefuseALogicalFromACell) {
+  auto with = [](size_t at, FunctionArg arg) {
+    std::vector<FunctionArg> args = numbers({0.01, 36, 8000, 1, 10, 0});
+    args[at] = std::move(arg);
+    return args;
+  };
+  expect_function_cases({
+      {"CUMIPMT", with(0, referenced(boolean(true))), kValue},
+      {"CUMPRINC", with(3, referenced(boolean(true))), kValue},
+      {"CUMIPMT", with(5, referenced(boolean(true))), kValue},
+      {"CUMPRINC", with(5, referenced(boolean(false))), kValue},
+      // Text in a cell still reads as a number.
+      {"CUMIPMT", with(1, referenced(txt("36"))), num(-714.160438968357), kTol},
+      {"CUMIPMT", with(5, direct(boolean(false))), num(-714.160438968357), kTol},
+      {"CUMIPMT", with(0, referenced(err(CellError::NA))), err(CellError::NA)},
   });
 }
 
