@@ -330,3 +330,89 @@ TEST(ParamChecks, EveryDocumentedKeyIsAccepted) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A value of another JSON type than the parameter holds.
+nlohmann::json wrong_value(ParamType type) {
+  switch (type) {
+    case ParamType::Array:
+      return "x";
+    case ParamType::Object:
+      return 7;
+    case ParamType::Reference:
+      return 5;
+    case ParamType::Count:
+      return -1;
+    case ParamType::Sheet:
+    case ParamType::TextOrNumber:
+      return true;
+    case ParamType::Scalar:
+      return nlohmann::json{{"x", 1}};
+    case ParamType::Any:
+    case ParamType::Text:
+    case ParamType::Bool:
+    case ParamType::Number:
+      break;
+  }
+  return nullptr;
+}
+
+// A document in which every precondition holds: a workbook, a comment,
+// something copied, a step to undo and one to redo.
+Engine engine_where_every_command_can_run() {
+  Engine engine = engine_with_two_sheets();
+  testing_support::run_ok(engine, "review.newComment", {{"cell", "B2"}, {"text", "note"}});
+  testing_support::run_ok(engine, "cell.set", {{"cell", "C3"}, {"input", "1"}});
+  testing_support::run_ok(engine, "cell.set", {{"cell", "C3"}, {"input", "2"}});
+  testing_support::run_ok(engine, "edit.undo", nlohmann::json::object());
+  testing_support::run_ok(engine, "edit.copy", {{"range", "A1"}});
+  return engine;
+}
+
+// Every command refuses a key it does not take and a value of the wrong type
+// for a key it does, naming the key, and changes nothing.
+TEST(ParamChecks, EveryCommandRefusesAnUnknownKeyAndAWrongType) {
+  std::set<std::string> lenient, untyped;
+  for (const CommandSpec& spec : command_catalogue()) {
+    if (!spec.handler) continue;
+    if (!spec.schema) {
+      lenient.insert(std::string(spec.id));
+      continue;
+    }
+    {
+      Engine engine = engine_where_every_command_can_run();
+      const auto before = engine.documents[0].workbook;
+      const std::string error = error_text(engine_execute(engine, spec.id, {{"pasword", "secret"}}));
+      EXPECT_NE(error.find("unknown parameter `pasword`"), std::string::npos) << spec.id << ": " << error;
+      EXPECT_EQ(engine.documents[0].workbook, before) << spec.id;
+    }
+    const auto typed = std::find_if(spec.definition->params.begin(), spec.definition->params.end(),
+                                    [](const ParamDef& p) { return !wrong_value(p.type).is_null(); });
+    if (typed == spec.definition->params.end()) {
+      if (!spec.definition->params.empty()) untyped.insert(std::string(spec.id));
+      continue;
+    }
+    Engine engine = engine_where_every_command_can_run();
+    const auto before = engine.documents[0].workbook;
+    const nlohmann::json params{{std::string(typed->name), wrong_value(typed->type)}};
+    const std::string error = error_text(engine_execute(engine, spec.id, params));
+    EXPECT_NE(error.find("`" + std::string(typed->name) + "` must be"), std::string::npos)
+        << spec.id << " " << params << ": " << error;
+    EXPECT_EQ(engine.documents[0].workbook, before) << spec.id;
+  }
+  // Callers send these commands keys they do not read: the Solver dialog its
+  // whole model, the function-library entries and fixed answers whatever
+  // the ribbon hands them, and the document properties any member.
+  EXPECT_EQ(lenient, (std::set<std::string>{"data.solver", "data.solverReport", "file.properties",
+                                            "formulas.dateTime", "formulas.financial", "formulas.logical",
+                                            "formulas.lookupReference", "formulas.mathTrig", "formulas.text",
+                                            "home.addIns", "pageLayout.themeEffects", "view.arrangeAll"}));
+  // The rest take only texts, flags and numbers, which their handlers read
+  // and, where a value of another type stands for none, ignore.
+  ::testing::Test::RecordProperty("untyped", ::testing::PrintToString(untyped));
+}
+
+}  // namespace
+}  // namespace engine

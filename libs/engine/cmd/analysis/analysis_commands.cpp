@@ -97,6 +97,7 @@ constexpr ParamDef kDataForecastSheetParams[] = {
     {.name = "statistics", .type = ParamType::Bool},
     {.name = "chart"},
     {.name = "range"},
+    {.name = "periods"},
 };
 const CommandDef kDataForecastSheet = {
     .id = "data.forecastSheet",

@@ -154,8 +154,8 @@ const CommandDef kViewMacros = {
 };
 
 constexpr ParamDef kAutomateRecordActionsParams[] = {
-    {.name = "stop", .type = ParamType::Bool},
-    {.name = "name", .type = ParamType::Text},
+    {.name = "stop"},
+    {.name = "name"},
 };
 const CommandDef kAutomateRecordActions = {
     .id = "automate.recordActions",

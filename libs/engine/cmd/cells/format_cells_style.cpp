@@ -78,7 +78,7 @@ namespace commands {
 constexpr ParamDef kHomeFormatCellsParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "style", .required = true},
 };
 const CommandDef kHomeFormatCells = {
@@ -89,7 +89,6 @@ const CommandDef kHomeFormatCells = {
     .doc =
         R"~({range?, style: {font?, fill?, borders?, align?, num_fmt?, protection?}} (a partial style, merged in))~",
     .params = kHomeFormatCellsParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_format_cells,

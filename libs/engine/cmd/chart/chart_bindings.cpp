@@ -7,18 +7,18 @@ namespace {}  // namespace
 namespace commands {
 
 constexpr ParamDef kChartAddElementParams[] = {
-    {.name = "chart"},
+    {.name = "chart", .type = ParamType::Count},
     {.name = "element", .required = true},
     {.name = "on", .type = ParamType::Bool},
     {.name = "position"},
-    {.name = "type"},
+    {.name = "type", .type = ParamType::Text},
     {.name = "order"},
     {.name = "period"},
     {.name = "forward"},
     {.name = "backward"},
     {.name = "displayEquation"},
     {.name = "displayRSquared"},
-    {.name = "series"},
+    {.name = "series", .type = ParamType::Count},
 };
 const CommandDef kChartAddElement = {
     .id = "chart.addElement",
@@ -33,7 +33,7 @@ const CommandDef kChartAddElement = {
 };
 
 constexpr ParamDef kChartQuickLayoutParams[] = {
-    {.name = "chart"},
+    {.name = "chart", .type = ParamType::Count},
     {.name = "layout", .required = true},
 };
 const CommandDef kChartQuickLayout = {
@@ -48,7 +48,7 @@ const CommandDef kChartQuickLayout = {
 };
 
 constexpr ParamDef kChartChangeColorsParams[] = {
-    {.name = "chart"},
+    {.name = "chart", .type = ParamType::Count},
     {.name = "palette", .required = true},
     {.name = "colors"},
 };
@@ -64,7 +64,7 @@ const CommandDef kChartChangeColors = {
 };
 
 constexpr ParamDef kChartSelectDataParams[] = {
-    {.name = "chart"},
+    {.name = "chart", .type = ParamType::Count},
     {.name = "range", .type = ParamType::Reference},
     {.name = "byRows", .type = ParamType::Bool},
     {.name = "categories"},
@@ -83,9 +83,9 @@ const CommandDef kChartSelectData = {
 };
 
 constexpr ParamDef kChartMoveParams[] = {
-    {.name = "chart"},
-    {.name = "sheet"},
-    {.name = "at"},
+    {.name = "chart", .type = ParamType::Count},
+    {.name = "sheet", .type = ParamType::Sheet},
+    {.name = "at", .type = ParamType::Text},
 };
 const CommandDef kChartMove = {
     .id = "chart.move",
@@ -99,8 +99,8 @@ const CommandDef kChartMove = {
 };
 
 constexpr ParamDef kChartFormatSelectionParams[] = {
-    {.name = "chart"},
-    {.name = "series"},
+    {.name = "chart", .type = ParamType::Count},
+    {.name = "series", .type = ParamType::Count},
     {.name = "color"},
 };
 const CommandDef kChartFormatSelection = {
@@ -115,8 +115,8 @@ const CommandDef kChartFormatSelection = {
 };
 
 constexpr ParamDef kChartShapeFillParams[] = {
-    {.name = "chart"}, {.name = "id"}, {.name = "series"}, {.name = "color", .required = true},
-    {.name = "kind"},
+    {.name = "chart", .type = ParamType::Count}, {.name = "id", .type = ParamType::Count}, {.name = "series", .type = ParamType::Count}, {.name = "color", .required = true},
+    {.name = "kind", .type = ParamType::Text},
 };
 const CommandDef kChartShapeFill = {
     .id = "chart.shapeFill",
@@ -130,8 +130,8 @@ const CommandDef kChartShapeFill = {
 };
 
 constexpr ParamDef kChartShapeOutlineParams[] = {
-    {.name = "kind", .required = true},
-    {.name = "id"},
+    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "id", .type = ParamType::Count},
     {.name = "color", .required = true},
 };
 const CommandDef kChartShapeOutline = {

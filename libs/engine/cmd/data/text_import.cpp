@@ -455,7 +455,7 @@ constexpr ParamDef kDataFromTextCsvParams[] = {
     {.name = "path", .type = ParamType::Text, .required = true},
     {.name = "delimiter", .type = ParamType::Text},
     {.name = "sheet", .type = ParamType::Text},
-    {.name = "text", .type = ParamType::Text},
+    {.name = "text"},
 };
 const CommandDef kDataFromTextCsv = {
     .id = "data.fromTextCsv",

@@ -201,7 +201,7 @@ const CommandDef kDrawStroke = {
 };
 
 constexpr ParamDef kDrawInkToShapeParams[] = {
-    {.name = "id"},
+    {.name = "id", .type = ParamType::Count},
 };
 const CommandDef kDrawInkToShape = {
     .id = "draw.inkToShape",

@@ -59,14 +59,13 @@ const CommandDef kFileNew = {
     .ribbon = {"File"},
     .doc = R"~({sample?: "budget"|"sales"|"grades"})~",
     .params = kFileNewParams,
-    .check = ParamCheck::Strict,
     .precondition = PreconditionKind::Always,
     .journal = true,
     .handler = cmd_file_new,
 };
 
 constexpr ParamDef kFilePropertiesParams[] = {
-    {.name = "title"},   {.name = "subject"},  {.name = "author"},
+    {.name = "title", .type = ParamType::Text},   {.name = "subject"},  {.name = "author"},
     {.name = "company"}, {.name = "keywords"}, {.name = "description"},
 };
 const CommandDef kFileProperties = {
@@ -75,6 +74,7 @@ const CommandDef kFileProperties = {
     .ribbon = {"File"},
     .doc = R"~({title?, subject?, author?, company?, keywords?, description?})~",
     .params = kFilePropertiesParams,
+    .check = ParamCheck::Lenient,
     .journal = true,
     .undo = true,
     .handler = cmd_file_properties,

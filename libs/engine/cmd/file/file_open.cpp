@@ -155,7 +155,6 @@ const CommandDef kFileOpen = {
     .doc =
         R"~({path} | {name, base64}, plus {password} for a password-protected workbook (xlsx, xlsm, xls import, xlsb and ods data import, csv, tsv, txt, json))~",
     .params = kFileOpenParams,
-    .check = ParamCheck::Strict,
     .precondition = PreconditionKind::Always,
     .journal = true,
     .handler = cmd_file_open,
@@ -171,7 +170,6 @@ const CommandDef kFileSave = {
     .ribbon = {"File"},
     .doc = R"~({path?} (xlsx by default; .csv/.tsv/.json/.html/.pdf by extension))~",
     .params = kFileSaveParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_file_save,
 };
@@ -186,20 +184,18 @@ const CommandDef kFileSaveAs = {
     .ribbon = {"File"},
     .doc = R"~({path} (.xlsx, .csv, .tsv, .json, .html, or .pdf: a PDF of the active sheet))~",
     .params = kFileSaveAsParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_file_save_as,
 };
 
 constexpr ParamDef kFileSaveBytesParams[] = {
-    {.name = "format"},
+    {.name = "format", .type = ParamType::Text},
 };
 const CommandDef kFileSaveBytes = {
     .id = "file.saveBytes",
     .label = "Encode Workbook",
     .doc = R"~({format?: xlsx|csv|tsv|json|html} → {base64})~",
     .params = kFileSaveBytesParams,
-    .check = ParamCheck::Strict,
     .handler = cmd_file_save_bytes,
 };
 
@@ -213,14 +209,13 @@ const CommandDef kFileClose = {
     .ribbon = {"File"},
     .doc = R"~({force?: bool})~",
     .params = kFileCloseParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_file_close,
 };
 
 constexpr ParamDef kExportParams[] = {
     {.name = "path", .type = ParamType::Text, .required = true},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kFileExportCsv = {
     .id = "file.exportCsv",
@@ -228,7 +223,6 @@ const CommandDef kFileExportCsv = {
     .ribbon = {"File", "Export"},
     .doc = R"~({path, sheet?})~",
     .params = kExportParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_file_export_csv,
 };
@@ -239,7 +233,6 @@ const CommandDef kFileExportHtml = {
     .ribbon = {"File", "Export"},
     .doc = R"~({path})~",
     .params = kExportParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_file_export_html,
 };
@@ -250,7 +243,6 @@ const CommandDef kFileOptions = {
     .ribbon = {"File"},
     .doc =
         R"~({} → {calculation: {mode, iterative, maxIterations, maxChange}} for the active workbook (the interface opens File › Options; change settings with their own commands, e.g. formulas.calculationOptions, view.theme, app.language.set))~",
-    .check = ParamCheck::Strict,
     .precondition = PreconditionKind::Always,
     .handler = cmd_file_options,
 };
@@ -264,7 +256,6 @@ const CommandDef kWindowActivate = {
     .ribbon = {"Window"},
     .doc = R"~({index})~",
     .params = kWindowActivateParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_window_activate,
 };

@@ -163,15 +163,15 @@ CommandResult cmd_shape_set_text(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kInsertShapeParams[] = {
-    {.name = "kind", .required = true},
-    {.name = "at"},
-    {.name = "width"},
-    {.name = "height"},
-    {.name = "text", .required = true},
+    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "at", .type = ParamType::Text},
+    {.name = "width", .type = ParamType::Number},
+    {.name = "height", .type = ParamType::Number},
+    {.name = "text", .type = ParamType::Text, .required = true},
     {.name = "fill"},
     {.name = "line", .required = true},
-    {.name = "anchorMode"},
-    {.name = "mode"},
+    {.name = "anchorMode", .type = ParamType::Text},
+    {.name = "mode", .type = ParamType::Text},
 };
 const CommandDef kInsertShape = {
     .id = "insert.shape",
@@ -187,11 +187,11 @@ const CommandDef kInsertShape = {
 
 constexpr ParamDef kInsertIconsParams[] = {
     {.name = "name", .required = true},
-    {.name = "at"},
+    {.name = "at", .type = ParamType::Text},
     {.name = "size", .default_value = "48"},
     {.name = "color"},
-    {.name = "anchorMode"},
-    {.name = "mode"},
+    {.name = "anchorMode", .type = ParamType::Text},
+    {.name = "mode", .type = ParamType::Text},
 };
 const CommandDef kInsertIcons = {
     .id = "insert.icons",
@@ -206,10 +206,17 @@ const CommandDef kInsertIcons = {
 };
 
 constexpr ParamDef kInsertTextBoxParams[] = {
-    {.name = "at"},
-    {.name = "width"},
-    {.name = "height"},
-    {.name = "text"},
+    {.name = "at", .type = ParamType::Text},
+    {.name = "width", .type = ParamType::Number},
+    {.name = "height", .type = ParamType::Number},
+    {.name = "text", .type = ParamType::Text},
+    // Taken and overridden: a text box is always of the text-box kind.
+    {.name = "kind"},
+    // Handed on to insert.shape, which checks them.
+    {.name = "fill"},
+    {.name = "line"},
+    {.name = "anchorMode", .type = ParamType::Text},
+    {.name = "mode", .type = ParamType::Text},
 };
 const CommandDef kInsertTextBox = {
     .id = "insert.textBox",

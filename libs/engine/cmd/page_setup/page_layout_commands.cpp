@@ -180,8 +180,8 @@ const CommandDef kPageLayoutPrintArea = {
 };
 
 constexpr ParamDef kPageLayoutPrintTitlesParams[] = {
-    {.name = "rows"},
-    {.name = "cols"},
+    {.name = "rows", .type = ParamType::Text},
+    {.name = "cols", .type = ParamType::Text},
 };
 const CommandDef kPageLayoutPrintTitles = {
     .id = "pageLayout.printTitles",

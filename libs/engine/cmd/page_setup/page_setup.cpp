@@ -298,6 +298,11 @@ constexpr ParamDef kPageLayoutPageSetupParams[] = {
     {.name = "titleCols"},
     {.name = "rowBreaks"},
     {.name = "colBreaks"},
+    // The margins, also taken outside `margins`.
+    {.name = "left"},
+    {.name = "right"},
+    {.name = "top"},
+    {.name = "bottom"},
 };
 const CommandDef kPageLayoutPageSetup = {
     .id = "pageLayout.pageSetup",

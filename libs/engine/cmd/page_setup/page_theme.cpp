@@ -94,8 +94,8 @@ namespace commands {
 constexpr ParamDef kPageLayoutThemeParams[] = {
     {.name = "name", .type = ParamType::Text, .required = true},
     {.name = "colors"},
-    {.name = "majorFont", .type = ParamType::Text},
-    {.name = "minorFont", .type = ParamType::Text},
+    {.name = "majorFont"},
+    {.name = "minorFont"},
 };
 const CommandDef kPageLayoutTheme = {
     .id = "pageLayout.theme",

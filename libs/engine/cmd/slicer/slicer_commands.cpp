@@ -228,10 +228,10 @@ constexpr ParamDef kInsertSlicerParams[] = {
     {.name = "table", .type = ParamType::Text},
     {.name = "column", .type = ParamType::Text},
     {.name = "columns", .type = ParamType::Number, .default_value = "1"},
-    {.name = "at"},
+    {.name = "at", .type = ParamType::Text},
     {.name = "width"},
     {.name = "height"},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kInsertSlicer = {
     .id = "insert.slicer",
@@ -257,7 +257,7 @@ const CommandDef kTableInsertSlicer = {
 
 constexpr ParamDef kSlicerToggleParams[] = {
     {.name = "slicer", .type = ParamType::Number},
-    {.name = "value", .type = ParamType::Text, .required = true},
+    {.name = "value", .required = true},
     {.name = "multi", .type = ParamType::Bool, .default_value = "false"},
 };
 const CommandDef kSlicerToggle = {

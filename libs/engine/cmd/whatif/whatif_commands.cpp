@@ -6,9 +6,9 @@ namespace {}  // namespace
 namespace commands {
 
 constexpr ParamDef kDataGoalSeekParams[] = {
-    {.name = "set", .required = true},
+    {.name = "set", .type = ParamType::Text, .required = true},
     {.name = "to", .required = true},
-    {.name = "changing", .required = true},
+    {.name = "changing", .type = ParamType::Text, .required = true},
 };
 const CommandDef kDataGoalSeek = {
     .id = "data.goalSeek",
@@ -59,8 +59,8 @@ const CommandDef kDataConsolidate = {
 };
 
 constexpr ParamDef kDataScenarioAddParams[] = {
-    {.name = "name", .required = true},
-    {.name = "changing", .required = true},
+    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "changing", .type = ParamType::Text, .required = true},
     {.name = "values"},
     {.name = "comment"},
     {.name = "replace", .type = ParamType::Bool},
@@ -77,7 +77,7 @@ const CommandDef kDataScenarioAdd = {
 };
 
 constexpr ParamDef kDataScenarioShowParams[] = {
-    {.name = "name", .required = true},
+    {.name = "name", .type = ParamType::Text, .required = true},
 };
 const CommandDef kDataScenarioShow = {
     .id = "data.scenarioShow",
@@ -100,7 +100,7 @@ const CommandDef kDataScenarioDelete = {
 };
 
 constexpr ParamDef kDataScenarioManagerParams[] = {
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kDataScenarioManager = {
     .id = "data.scenarioManager",
@@ -113,7 +113,7 @@ const CommandDef kDataScenarioManager = {
 };
 
 constexpr ParamDef kDataScenarioSummaryParams[] = {
-    {.name = "resultCells"},
+    {.name = "resultCells", .type = ParamType::Text},
 };
 const CommandDef kDataScenarioSummary = {
     .id = "data.scenarioSummary",
