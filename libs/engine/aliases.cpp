@@ -67,7 +67,7 @@ CommandResult cmd_home_add_ins(Engine&, const nlohmann::json&) {
 namespace commands {
 
 constexpr ParamDef kChartChangeTypeParams[] = {
-    {.name = "chart", .type = ParamType::Count},
+    {.name = "chart"},
     {.name = "type", .type = ParamType::Text, .required = true},
     {.name = "subtype", .type = ParamType::Text},
 };

@@ -151,8 +151,8 @@ TEST(SetValuesCommand, RowsFromTheStartCell) {
       {json{{"range", "A1"}, {"values", {{"=1+2", true, -0.0}}}},
        3,
        {{"A1", "3"}, {"B1", "TRUE"}, {"C1", "0"}}},
-      {json{{"range", "A1048576"}, {"values", {{1}, {2}}}}, 1, {{"A1048576", "1"}}},
-      {json{{"range", "XFC1"}, {"values", {{1, 2, 3}}}}, 2, {{"XFC1", "1"}, {"XFD1", "2"}}},
+      {json{{"range", "A1048575"}, {"values", {{1}, {2}}}}, 2, {{"A1048575", "1"}, {"A1048576", "2"}}},
+      {json{{"range", "XFC1"}, {"values", {{1, 2}}}}, 2, {{"XFC1", "1"}, {"XFD1", "2"}}},
       {json{{"values", {{"12%"}}}}, 1, {{"A1", "0.12"}}},
       {json{{"values", {json::array()}}}, 0, {}},
   };
@@ -186,8 +186,28 @@ TEST(SetValuesCommand, OneBadFormulaWritesNothing) {
   EXPECT_EQ(error_of(r), "ROUND has too few arguments. Use ROUND(number, num_digits)");
   EXPECT_EQ(engine.documents[0].workbook, before);
 
-  EXPECT_EQ(error_of(engine::engine_execute(engine, "range.setValues", json{{"values", "1"}})),
-            "invalid parameters for `range.setValues`: missing `values` (array of rows)");
+  // Values that do not fit, or that no cell holds, are refused whole and
+  // the refusal names them.
+  const std::pair<json, std::string> refused[] = {
+      {json{{"values", "1"}}, "`values` must be an array"},
+      {json{{"values", 7}}, "`values` must be an array"},
+      {json{{"range", "A1048576"}, {"values", {{1}, {2}}}},
+       "`values` (2 rows by 1 columns from A1048576) reach outside the sheet: 1 row past 1048576; nothing was "
+       "written"},
+      {json{{"range", "XFC1048575"}, {"values", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}}},
+       "`values` (3 rows by 3 columns from XFC1048575) reach outside the sheet: 1 column past XFD and 1 row "
+       "past 1048576; nothing was written"},
+      {json::parse(R"({"values": [[1, {"a": 1}]]})"),
+       "`values` row 1 item 2 is an object: a cell takes a number, a text, true/false or null"},
+      {json{{"values", {{1}, {{1, 2}}}}}, "`values` row 2 item 1 is an array: a cell takes a number, a text, "
+                                          "true/false or null"},
+  };
+  for (const auto& [params, message] : refused) {
+    EXPECT_EQ(error_of(engine::engine_execute(engine, "range.setValues", params)),
+              "invalid parameters for `range.setValues`: " + message)
+        << params;
+    EXPECT_EQ(engine.documents[0].workbook, before) << params;
+  }
   json rows = json::array();
   for (int i = 0; i < 1'048'577; ++i) rows.push_back(nullptr);
   EXPECT_EQ(error_of(engine::engine_execute(engine, "range.setValues", json{{"values", rows}})),

@@ -402,16 +402,87 @@ TEST(ParamChecks, EveryCommandRefusesAnUnknownKeyAndAWrongType) {
         << spec.id << " " << params << ": " << error;
     EXPECT_EQ(engine.documents[0].workbook, before) << spec.id;
   }
-  // Callers send these commands keys they do not read: the Solver dialog its
+  // Callers send these commands keys they do not read: each analysis tool its
+  // own, the Solver dialog its
   // whole model, the function-library entries and fixed answers whatever
   // the ribbon hands them, and the document properties any member.
-  EXPECT_EQ(lenient, (std::set<std::string>{"data.solver", "data.solverReport", "file.properties",
+  EXPECT_EQ(lenient, (std::set<std::string>{"data.analysisToolPak", "data.solver", "data.solverReport", "file.properties",
                                             "formulas.dateTime", "formulas.financial", "formulas.logical",
                                             "formulas.lookupReference", "formulas.mathTrig", "formulas.text",
                                             "home.addIns", "pageLayout.themeEffects", "view.arrangeAll"}));
   // The rest take only texts, flags and numbers, which their handlers read
   // and, where a value of another type stands for none, ignore.
   ::testing::Test::RecordProperty("untyped", ::testing::PrintToString(untyped));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+std::string fmt_error(std::string_view id, std::string_view message) {
+  return "invalid parameters for `" + std::string(id) + "`: " + std::string(message);
+}
+
+// Counts that are not whole numbers,
+// cell inputs that are no value, and a formula that closing brackets cannot
+// mend, named for what the user typed.
+TEST(ParamChecks, ValuesOfTheWrongKindAreRefusedByName) {
+  struct Case {
+    const char* id;
+    nlohmann::json params;
+    std::string error;  // empty: succeeds
+  };
+  const Case cases[] = {
+      {"home.insertSheet", {{"before", -5}}, "`before` must be a whole number (0 or more)"},
+      {"home.insertSheet", {{"before", 1e18}}, "`before` must be a whole number (0 or more)"},
+      {"home.insertSheet", {{"before", "1"}}, "`before` must be a whole number (0 or more)"},
+      {"home.insertSheet", {{"before", 99}}, ""},  // past the end appends
+      {"edit.undo", {{"steps", "2"}}, "`steps` must be a whole number (0 or more)"},
+      {"cell.set", {{"cell", "B2"}, {"input", {{"a", 1}}}}, "`input` must be a text, a number or true/false"},
+      {"cell.set", {{"cell", "B2"}, {"value", {1, 2}}}, "`value` must be a text, a number or true/false"},
+      {"cell.set", {{"cell", "B2"}, {"sheet", true}, {"input", 1}},
+       "`sheet` must be a sheet name or a zero-based sheet index"},
+      {"range.setValues", {{"values", 7}}, "`values` must be an array"},
+      {"review.protectSheet", {{"pasword", "secret"}},
+       "unknown parameter `pasword`; expected one of: password, formatCells, formatColumns, formatRows, "
+       "insertRows, insertColumns, deleteRows, deleteColumns, sort, autofilter, sheet"},
+  };
+  for (const Case& c : cases) {
+    Engine engine = engine_with_two_sheets();
+    const auto before = engine.documents[0].workbook;
+    CommandResult result = engine_execute(engine, c.id, c.params);
+    if (c.error.empty()) {
+      EXPECT_TRUE(result) << c.id << " " << c.params << ": " << error_text(result);
+      continue;
+    }
+    EXPECT_EQ(error_text(result), fmt_error(c.id, c.error)) << c.params;
+    EXPECT_EQ(engine.documents[0].workbook, before) << c.id << " " << c.params;
+    EXPECT_FALSE(engine.documents[0].workbook->sheets[0]->protection) << c.id;
+  }
+}
+
+TEST(ParamChecks, AnUnfinishedFormulaNamesWhatIsMissing) {
+  struct Case {
+    const char* input;
+    const char* error;  // empty: entered
+  };
+  const Case cases[] = {
+      {"=1+", "There's a problem with this formula: unexpected end of formula"},
+      {"=2*(1-", "There's a problem with this formula: unexpected end of formula"},
+      {"=SUM(1", ""},  // the bracket left open is closed
+      {"=(1+2", ""},
+  };
+  for (const Case& c : cases) {
+    Engine engine = engine_with_two_sheets();
+    CommandResult result = engine_execute(engine, "cell.set", {{"cell", "B2"}, {"input", c.input}});
+    if (*c.error == 0) {
+      EXPECT_TRUE(result) << c.input << ": " << error_text(result);
+    } else {
+      EXPECT_EQ(error_text(result), c.error) << c.input;
+    }
+  }
 }
 
 }  // namespace

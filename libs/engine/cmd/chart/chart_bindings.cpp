@@ -7,7 +7,7 @@ namespace {}  // namespace
 namespace commands {
 
 constexpr ParamDef kChartAddElementParams[] = {
-    {.name = "chart", .type = ParamType::Count},
+    {.name = "chart"},
     {.name = "element", .required = true},
     {.name = "on", .type = ParamType::Bool},
     {.name = "position"},
@@ -18,7 +18,7 @@ constexpr ParamDef kChartAddElementParams[] = {
     {.name = "backward"},
     {.name = "displayEquation"},
     {.name = "displayRSquared"},
-    {.name = "series", .type = ParamType::Count},
+    {.name = "series"},
 };
 const CommandDef kChartAddElement = {
     .id = "chart.addElement",
@@ -33,7 +33,7 @@ const CommandDef kChartAddElement = {
 };
 
 constexpr ParamDef kChartQuickLayoutParams[] = {
-    {.name = "chart", .type = ParamType::Count},
+    {.name = "chart"},
     {.name = "layout", .required = true},
 };
 const CommandDef kChartQuickLayout = {
@@ -48,7 +48,7 @@ const CommandDef kChartQuickLayout = {
 };
 
 constexpr ParamDef kChartChangeColorsParams[] = {
-    {.name = "chart", .type = ParamType::Count},
+    {.name = "chart"},
     {.name = "palette", .required = true},
     {.name = "colors"},
 };
@@ -64,7 +64,7 @@ const CommandDef kChartChangeColors = {
 };
 
 constexpr ParamDef kChartSelectDataParams[] = {
-    {.name = "chart", .type = ParamType::Count},
+    {.name = "chart"},
     {.name = "range", .type = ParamType::Reference},
     {.name = "byRows", .type = ParamType::Bool},
     {.name = "categories"},
@@ -83,7 +83,7 @@ const CommandDef kChartSelectData = {
 };
 
 constexpr ParamDef kChartMoveParams[] = {
-    {.name = "chart", .type = ParamType::Count},
+    {.name = "chart"},
     {.name = "sheet", .type = ParamType::Sheet},
     {.name = "at", .type = ParamType::Text},
 };
@@ -99,8 +99,8 @@ const CommandDef kChartMove = {
 };
 
 constexpr ParamDef kChartFormatSelectionParams[] = {
-    {.name = "chart", .type = ParamType::Count},
-    {.name = "series", .type = ParamType::Count},
+    {.name = "chart"},
+    {.name = "series"},
     {.name = "color"},
 };
 const CommandDef kChartFormatSelection = {
@@ -115,7 +115,7 @@ const CommandDef kChartFormatSelection = {
 };
 
 constexpr ParamDef kChartShapeFillParams[] = {
-    {.name = "chart", .type = ParamType::Count}, {.name = "id", .type = ParamType::Count}, {.name = "series", .type = ParamType::Count}, {.name = "color", .required = true},
+    {.name = "chart"}, {.name = "id"}, {.name = "series"}, {.name = "color", .required = true},
     {.name = "kind", .type = ParamType::Text},
 };
 const CommandDef kChartShapeFill = {
@@ -131,7 +131,7 @@ const CommandDef kChartShapeFill = {
 
 constexpr ParamDef kChartShapeOutlineParams[] = {
     {.name = "kind", .type = ParamType::Text, .required = true},
-    {.name = "id", .type = ParamType::Count},
+    {.name = "id"},
     {.name = "color", .required = true},
 };
 const CommandDef kChartShapeOutline = {

@@ -274,8 +274,8 @@ const CommandDef kDataShowDetail = {
 };
 
 constexpr ParamDef kDataShowLevelsParams[] = {
-    {.name = "rows", .type = ParamType::Count, .max = 8},
-    {.name = "cols", .type = ParamType::Count, .max = 8},
+    {.name = "rows", .type = ParamType::Count},
+    {.name = "cols", .type = ParamType::Count},
 };
 const CommandDef kDataShowLevels = {
     .id = "data.showLevels",

@@ -74,7 +74,7 @@ const CommandDef kInsertChartRecommendations = {
 };
 
 constexpr ParamDef kChartSetParams[] = {
-    {.name = "chart", .type = ParamType::Count},  {.name = "type", .type = ParamType::Text},       {.name = "subtype", .type = ParamType::Text},   {.name = "title", .type = ParamType::Text},
+    {.name = "chart"},  {.name = "type", .type = ParamType::Text},       {.name = "subtype", .type = ParamType::Text},   {.name = "title", .type = ParamType::Text},
     {.name = "legend"}, {.name = "dataLabels"}, {.name = "gridlines"}, {.name = "style"},
     {.name = "xTitle"}, {.name = "yTitle"},     {.name = "at", .type = ParamType::Text},        {.name = "width", .type = ParamType::Number},
     {.name = "height", .type = ParamType::Number}, {.name = "dx"},         {.name = "dy"},
@@ -92,7 +92,7 @@ const CommandDef kChartSet = {
 };
 
 constexpr ParamDef kChartOnlyParams[] = {
-    {.name = "chart", .type = ParamType::Count},
+    {.name = "chart"},
 };
 const CommandDef kChartSwitchRowColumn = {
     .id = "chart.switchRowColumn",
@@ -153,7 +153,7 @@ const CommandDef kHomeConditionalFormat = {
 constexpr ParamDef kHomeClearRulesParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet", .type = ParamType::Sheet},
+    {.name = "sheet"},
 };
 const CommandDef kHomeClearRules = {
     .id = "home.clearRules",
