@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "calc/eval_formula.h"
+#include "core/cell_ref.h"
 
 namespace mcp {
 namespace {
@@ -28,6 +29,47 @@ core::Result<std::string> required_string_argument(const Json& arguments, std::s
   if (member == arguments.end() || !member->is_string())
     return core::fail(fmt::format("missing string argument `{}`", name));
   return member->get<std::string>();
+}
+
+// A read whose answer would pass the bound answers the leading rows that fit
+// and, under "next", the range that holds the rest: an agent's transport may
+// cap one line well below what a 1,000,000-cell read takes.
+Outcome fit_read_answer(Json answer) {
+  if (!answer.is_object()) return answer;
+  const auto values = answer.find("values");
+  const auto range = answer.find("range");
+  if (values == answer.end() || !values->is_array() || range == answer.end() || !range->is_string())
+    return answer;
+  const std::optional<core::RangeRef> block = core::parse_range_ref(range->get_ref<const std::string&>());
+  if (!block) return answer;
+  // The answer's other members and the JSON-RPC envelope around it.
+  constexpr size_t kEnvelopeBytes = 512;
+  size_t bytes = kEnvelopeBytes;
+  size_t rows = 0;
+  for (const Json& row : *values) {
+    const size_t row_bytes = row.dump(-1, ' ', false, Json::error_handler_t::replace).size() + 1;
+    if (bytes + row_bytes > kMaxToolAnswerBytes) break;
+    bytes += row_bytes;
+    ++rows;
+  }
+  if (rows == values->size()) return answer;
+  if (rows == 0)
+    return core::fail(fmt::format(
+        "one row of {} is larger than the {}-byte answer bound: read fewer columns at a time",
+        range->get_ref<const std::string&>(), kMaxToolAnswerBytes));
+  values->erase(values->begin() + std::ptrdiff_t(rows), values->end());
+  const core::RangeRef read{block->start, {uint32_t(block->start.row + rows - 1), block->end.col}};
+  const core::RangeRef rest{{uint32_t(block->start.row + rows), block->start.col}, block->end};
+  answer["range"] = core::range_ref_text(read);
+  answer["next"] = core::range_ref_text(rest);
+  return answer;
+}
+
+Outcome tool_read_range(Backend& backend, const Json& arguments) {
+  Outcome read =
+      backend.request("sheet.read", pick_arguments(arguments, {"range", "sheet", "formulas", "formatted"}));
+  if (!read) return read;
+  return fit_read_answer(std::move(*read));
 }
 
 Outcome tool_execute_command(Backend& backend, const Json& arguments) {
@@ -219,9 +261,7 @@ core::Result<Json> dispatch(Backend& backend, std::string_view name, const Json&
   if (name == "list_commands")
     return backend.request("engine.commands", pick_arguments(arguments, {"search"}));
   if (name == "inspect_workbook") return backend.request("document.inspect", Json::object());
-  if (name == "read_range")
-    return backend.request("sheet.read",
-                           pick_arguments(arguments, {"range", "sheet", "formulas", "formatted"}));
+  if (name == "read_range") return tool_read_range(backend, arguments);
   if (name == "evaluate_formula") return tool_evaluate_formula(backend, arguments);
   if (name == "format_range") return tool_format_range(backend, arguments);
   if (name == "sort_range") return tool_sort_range(backend, arguments);
@@ -243,7 +283,7 @@ ToolResult call_tool(Backend& backend, std::string_view name, const Json& given)
   const Json& arguments = given.is_null() ? kNoArguments : given;
   auto outcome = dispatch(backend, name, arguments);
   if (!outcome) return {fmt::format("{}: {}", name, outcome.error()), true};
-  return {outcome->dump(2, ' ', false, Json::error_handler_t::replace), false};
+  return {outcome->dump(-1, ' ', false, Json::error_handler_t::replace), false};
 }
 
 Json call_tool_result_json(const ToolResult& result) {

@@ -3,6 +3,7 @@
 // Carrying out one tool call against a backend. Every failure, from bad
 // arguments to a refused command, comes back inside the result.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,10 @@
 #include "mcp/backend.h"
 
 namespace mcp {
+
+// About the most one tool answer holds; a read that would pass it answers in
+// parts.
+inline constexpr size_t kMaxToolAnswerBytes = 1'000'000;
 
 struct ToolResult {
   std::string text;

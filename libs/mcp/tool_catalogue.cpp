@@ -67,7 +67,7 @@ Json build_catalogue() {
       "and "
       "parameter docs with list_commands. Examples: "
       "{\"command\":\"cell.set\",\"params\":{\"cell\":\"B2\",\"input\":\"=SUM(A1:A9)\"}}; "
-      "{\"command\":\"home.bold\",\"params\":{\"range\":\"A1:C1\"}}; {\"command\":\"sheet.insert\"}; "
+      "{\"command\":\"home.bold\",\"params\":{\"range\":\"A1:C1\"}}; {\"command\":\"home.insertSheet\",\"params\":{\"name\":\"Model\"}}; "
       "{\"command\":\"data.removeDuplicates\",\"params\":{\"range\":\"A1:C20\"}}. Most commands act on the "
       "current "
       "selection when `range` is omitted. Programmatic calls never open dialogs: missing required params "
@@ -101,7 +101,8 @@ Json build_catalogue() {
       "cells as null, errors as {\"error\":\"#DIV/0!\"}. Without `range`, reads the sheet's used range. "
       "formulas:true returns formula text (\"=SUM(B2:B4)\") for formula cells; formatted:true returns the "
       "displayed "
-      "text (\"$1,234.00\", \"12%\").",
+      "text (\"$1,234.00\", \"12%\"). An answer of more than about 1 MB holds the leading rows that fit, "
+      "with `range` naming them and `next` the range to read next with the same arguments.",
       object_schema(
           {{"range", string_property(kRangeText)},
            {"sheet", string_property("Sheet name (default: the active sheet)")},

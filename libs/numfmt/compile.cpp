@@ -395,6 +395,7 @@ std::vector<FormatToken> tokenize(std::string_view s, FormatSection& sec) {
     }
     utf8::Decoded d = utf8::decode(s, i);
     if (is_currency_symbol(d.cp)) sec.has_currency = true;
+    if (d.len == 1 && core::is_ascii_alpha(c) && !sec.stray_letter) sec.stray_letter = c;
     push_literal(tokens, s.substr(i, d.len));
     i += d.len;
   }

@@ -130,6 +130,9 @@ struct NumberLayout {
 
 struct FormatSection {
   std::vector<FormatToken> tokens;
+  // The first letter written outside quotes that is no part of a code; it
+  // is shown as it stands, but a code typed with one is not one a user meant.
+  char stray_letter = 0;
   std::optional<uint32_t> locale_id;  // from a "[$sym-id]" prefix
   double condition_value = 0;
   std::optional<ConditionOp> condition_op;

@@ -263,7 +263,9 @@ TEST(NumberFormatCommands, PresetsCodesAndAccounting) {
   const Case cases[] = {
       {"home.numberFormat", {{"code", "0.000"}, {"format", "Percentage"}}, "0.000"},
       {"home.numberFormat", {{"format", "Percentage"}}, "0.00%"},
-      {"home.numberFormat", {{"format", "percentage"}}, "percentage"},
+      // A preset name in any case is the preset.
+      {"home.numberFormat", {{"format", "percentage"}}, "0.00%"},
+      {"home.numberFormat", {{"format", "CURRENCY"}}, "\"$\"#,##0.00"},
       {"home.numberFormat", {{"format", "0.0%"}}, "0.0%"},
       {"home.numberFormat", {{"format", "Currency"}}, "\"$\"#,##0.00"},
       {"home.numberFormat", {{"format", "Text"}}, "@"},

@@ -42,8 +42,8 @@ TEST(ToolCalls, MapsEachToolOntoBackendRequests) {
        R"j({"formula":"=NO_SUCH_NAME"})j",
        {{"engine.execute", engine_request("formulas.evaluate", R"j({"formula":"=NO_SUCH_NAME"})j")}}},
       {"execute_command",
-       R"j({"command":"sheet.insert"})j",
-       {{"engine.execute", engine_request("sheet.insert", "{}")}}},
+       R"j({"command":"home.insertSheet"})j",
+       {{"engine.execute", engine_request("home.insertSheet", "{}")}}},
       {"format_range",
        R"j({"range":"A1","bold":false})j",
        {{"engine.execute", engine_request("home.bold", R"j({"range":"A1","on":false})j")}}},
@@ -94,7 +94,7 @@ TEST(ToolCalls, ResultTextsAndFailures) {
   backend.replies.push_back(Json{{"b", Json::object()}, {"a", "x"}});
   ToolResult ok = call_tool(backend, "get_cell", Json{{"cell", "A1"}});
   EXPECT_EQ(call_tool_result_json(ok).dump(),
-            R"j({"content":[{"text":"{\n  \"a\": \"x\",\n  \"b\": {}\n}","type":"text"}],"isError":false})j");
+            R"j({"content":[{"text":"{\"a\":\"x\",\"b\":{}}","type":"text"}],"isError":false})j");
 
   backend.replies.push_back(core::fail("E"));
   ToolResult failed = call_tool(backend, "get_cell", Json{{"cell", "A1"}});

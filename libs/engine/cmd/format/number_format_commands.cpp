@@ -1,7 +1,10 @@
 // The number-format commands: presets, accounting, percent, comma and the
 // decimal steps.
 
+#include <optional>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "core/ascii.h"
 #include "core/number_locale.h"
@@ -12,6 +15,8 @@
 #include "engine/params.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
+#include "numfmt/format_cache.h"
+#include "numfmt/format_code.h"
 #include "numfmt/format_decimals.h"
 #include "numfmt/format_presets.h"
 
@@ -35,11 +40,34 @@ std::optional<size_t> find_currency_preset(std::string_view text) {
   return std::nullopt;
 }
 
+// A code the format compiler reads only by showing some of its letters as
+// they stand ("currency" would show a date) is refused, naming the letter.
+std::optional<EngineError> unreadable_code(std::string_view key, std::string_view code) {
+  const numfmt::SharedFormat compiled = numfmt::compiled_format(code);
+  for (const numfmt::FormatSection& section : compiled->sections) {
+    if (!section.stray_letter) continue;
+    return invalid_params_error(
+        kNumberFormat,
+        fmt::format("`{}` \"{}\" is neither a format name nor a number format code: the letter `{}` means "
+                    "nothing in a code (put text in double quotes)",
+                    key, code, section.stray_letter));
+  }
+  return std::nullopt;
+}
+
 CommandResult cmd_number_format(Engine& engine, const nlohmann::json& params) {
-  if (auto code = params_str(params, "code")) return cmd_number_format_body(engine, params, *code);
-  if (auto format = params_str(params, "format"))
-    return cmd_number_format_body(engine, params, preset_format_code(*format));
-  return invalid_params_error(kNumberFormat, "missing `format` or `code`");
+  std::optional<std::string_view> given = params_str(params, "code");
+  const std::string_view key = given ? "code" : "format";
+  std::string code;
+  if (given) {
+    code = std::string(*given);
+  } else if (auto format = params_str(params, "format")) {
+    code = preset_format_code(*format);
+  } else {
+    return invalid_params_error(kNumberFormat, "missing `format` or `code`");
+  }
+  if (auto refusal = unreadable_code(key, code)) return std::move(*refusal);
+  return cmd_number_format_body(engine, params, code);
 }
 
 CommandResult cmd_accounting(Engine& engine, const nlohmann::json& params) {
@@ -49,20 +77,20 @@ CommandResult cmd_accounting(Engine& engine, const nlohmann::json& params) {
 }  // namespace
 
 std::string preset_format_code(std::string_view name) {
-  if (name == "Number") return "0.00";
-  if (name == "Currency") {
+  if (core::ascii_iequals(name, "Number")) return "0.00";
+  if (core::ascii_iequals(name, "Currency")) {
     const core::NumberLocale locale = core::current_locale();
     return numfmt::build_currency_code(currency_decimals(locale), numfmt::locale_currency_preset(locale), 0);
   }
-  if (name == "Accounting") return accounting_format_code(std::nullopt);
-  if (name == "Short Date") return "m/d/yyyy";
-  if (name == "Long Date") return "[$-F800]dddd, mmmm dd, yyyy";
-  if (name == "Time") return "[$-F400]h:mm:ss AM/PM";
-  if (name == "Percentage") return "0.00%";
-  if (name == "Fraction") return "# ?/?";
-  if (name == "Scientific") return "0.00E+00";
-  if (name == "Text") return "@";
-  if (name == "Comma") return std::string(kCommaCode);
+  if (core::ascii_iequals(name, "Accounting")) return accounting_format_code(std::nullopt);
+  if (core::ascii_iequals(name, "Short Date")) return "m/d/yyyy";
+  if (core::ascii_iequals(name, "Long Date")) return "[$-F800]dddd, mmmm dd, yyyy";
+  if (core::ascii_iequals(name, "Time")) return "[$-F400]h:mm:ss AM/PM";
+  if (core::ascii_iequals(name, "Percentage")) return "0.00%";
+  if (core::ascii_iequals(name, "Fraction")) return "# ?/?";
+  if (core::ascii_iequals(name, "Scientific")) return "0.00E+00";
+  if (core::ascii_iequals(name, "Text")) return "@";
+  if (core::ascii_iequals(name, "Comma")) return std::string(kCommaCode);
   return std::string(name);  // "General" and any code written out
 }
 

@@ -211,6 +211,7 @@ constexpr ParamDef kLinkOpenParams[] = {
     {.name = "url"},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "target"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kLinkOpen = {
     .id = "link.open",
