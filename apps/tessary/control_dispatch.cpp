@@ -112,7 +112,8 @@ Json app_open(DesktopState& state, const Json& params) {
   // The file is open: what the reader had to say about it is part of the
   // answer, not a failure.
   Json warnings = Json::array();
-  if (const auto it = result.value().find("warnings"); it != result.value().end() && it->is_array()) warnings = *it;
+  if (const auto it = result.value().find("warnings"); it != result.value().end() && it->is_array())
+    warnings = *it;
   if (message && std::find(warnings.begin(), warnings.end(), Json(message->second)) == warnings.end())
     warnings.push_back(message->second);
   const engine::Document* doc = engine::active_document_or_null(state.engine);

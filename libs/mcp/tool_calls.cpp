@@ -54,9 +54,9 @@ Outcome fit_read_answer(Json answer) {
   }
   if (rows == values->size()) return answer;
   if (rows == 0)
-    return core::fail(fmt::format(
-        "one row of {} is larger than the {}-byte answer bound: read fewer columns at a time",
-        range->get_ref<const std::string&>(), kMaxToolAnswerBytes));
+    return core::fail(
+        fmt::format("one row of {} is larger than the {}-byte answer bound: read fewer columns at a time",
+                    range->get_ref<const std::string&>(), kMaxToolAnswerBytes));
   values->erase(values->begin() + std::ptrdiff_t(rows), values->end());
   const core::RangeRef read{block->start, {uint32_t(block->start.row + rows - 1), block->end.col}};
   const core::RangeRef rest{{uint32_t(block->start.row + rows), block->start.col}, block->end};

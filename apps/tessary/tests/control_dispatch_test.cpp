@@ -46,12 +46,14 @@ class DispatchTest : public ::testing::Test {
 // A workbook package without a styles part: it opens, with a warning.
 std::string package_without_styles() {
   package::PackageContents contents;
-  package::add_default_content_type(contents, "rels", "application/vnd.openxmlformats-package.relationships+xml");
+  package::add_default_content_type(contents, "rels",
+                                    "application/vnd.openxmlformats-package.relationships+xml");
   package::add_default_content_type(contents, "xml", "application/xml");
-  contents.overrides.emplace_back("/xl/workbook.xml",
-                                  "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
-  contents.overrides.emplace_back("/xl/worksheets/sheet1.xml",
-                                  "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml");
+  contents.overrides.emplace_back(
+      "/xl/workbook.xml", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
+  contents.overrides.emplace_back(
+      "/xl/worksheets/sheet1.xml",
+      "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml");
   constexpr std::string_view kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   contents.parts.emplace_back(
       "_rels/.rels",
@@ -59,18 +61,18 @@ std::string package_without_styles() {
           R"(<Relationship Id="rId1" Type=")" + std::string(kRel) +
           R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
   contents.parts.emplace_back(
-      "xl/workbook.xml",
-      R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-      R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-      R"(<sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)");
+      "xl/workbook.xml", R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                         R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+                         R"(<sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)");
   contents.parts.emplace_back(
       "xl/_rels/workbook.xml.rels",
       std::string(R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)") +
           R"(<Relationship Id="rId1" Type=")" + std::string(kRel) +
           R"(/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)");
-  contents.parts.emplace_back("xl/worksheets/sheet1.xml",
-                              R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
-                              R"(<sheetData><row r="1"><c r="A1"><v>42</v></c></row></sheetData></worksheet>)");
+  contents.parts.emplace_back(
+      "xl/worksheets/sheet1.xml",
+      R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+      R"(<sheetData><row r="1"><c r="A1"><v>42</v></c></row></sheetData></worksheet>)");
   auto bytes = package::write_package(std::move(contents));
   EXPECT_TRUE(bytes);
   return bytes ? *bytes : std::string();
@@ -86,7 +88,8 @@ TEST_F(DispatchTest, OpenWithWarningsSucceeds) {
   EXPECT_EQ(answer["result"]["title"], "plain.xlsx") << answer.dump();
   ASSERT_TRUE(answer["result"]["warnings"].is_array()) << answer.dump();
   EXPECT_NE(answer["result"]["warnings"].dump().find("no styles part"), std::string::npos) << answer.dump();
-  EXPECT_EQ(run("cell.get", Json{{"cell", "A1"}})["result"]["value"], 42) << run("cell.get", Json{{"cell", "A1"}});
+  EXPECT_EQ(run("cell.get", Json{{"cell", "A1"}})["result"]["value"], 42)
+      << run("cell.get", Json{{"cell", "A1"}});
   std::filesystem::remove_all(dir);
 }
 

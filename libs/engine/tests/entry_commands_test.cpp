@@ -192,15 +192,17 @@ TEST(SetValuesCommand, OneBadFormulaWritesNothing) {
       {json{{"values", "1"}}, "`values` must be an array"},
       {json{{"values", 7}}, "`values` must be an array"},
       {json{{"range", "A1048576"}, {"values", {{1}, {2}}}},
-       "`values` (2 rows by 1 columns from A1048576) reach outside the sheet: 1 row past 1048576; nothing was "
+       "`values` (2 rows by 1 columns from A1048576) reach outside the sheet: 1 row past 1048576; nothing "
+       "was "
        "written"},
       {json{{"range", "XFC1048575"}, {"values", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}}},
        "`values` (3 rows by 3 columns from XFC1048575) reach outside the sheet: 1 column past XFD and 1 row "
        "past 1048576; nothing was written"},
       {json::parse(R"({"values": [[1, {"a": 1}]]})"),
        "`values` row 1 item 2 is an object: a cell takes a number, a text, true/false or null"},
-      {json{{"values", {{1}, {{1, 2}}}}}, "`values` row 2 item 1 is an array: a cell takes a number, a text, "
-                                          "true/false or null"},
+      {json{{"values", {{1}, {{1, 2}}}}},
+       "`values` row 2 item 1 is an array: a cell takes a number, a text, "
+       "true/false or null"},
   };
   for (const auto& [params, message] : refused) {
     EXPECT_EQ(error_of(engine::engine_execute(engine, "range.setValues", params)),

@@ -78,9 +78,10 @@ TEST(FileOpen, TextFilesNameTheirSheetAfterTheFile) {
     const char* sheet;
   };
   const Case cases[] = {
-      {"semi.csv", "semi"},       {"Q1: sales*.csv", "Q1 sales"},   {"'x'.csv", "x"},
-      {"q.csv", "q"},             {"History.csv", "Sheet1"},        {"tab.tsv", "tab"},
-      {"notes.txt", "notes"},     {"noext", "noext"},
+      {"semi.csv", "semi"},      {"Q1: sales*.csv", "Q1 sales"},
+      {"'x'.csv", "x"},          {"q.csv", "q"},
+      {"History.csv", "Sheet1"}, {"tab.tsv", "tab"},
+      {"notes.txt", "notes"},    {"noext", "noext"},
   };
   for (const Case& c : cases) {
     Engine engine = engine_new();

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/cell_ref.h"
 #include "engine/engine.h"
 #include "engine/engine_error.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
-#include "core/cell_ref.h"
 #include "model/sheet_cells.h"
 
 #include <vector>
@@ -78,7 +78,8 @@ TEST(InsertCopiedCells, WholeLinesCopiedOrCutAreInsertedAsLines) {
     for (uint32_t r = 0; r < c.column_a.size(); ++r) {
       EXPECT_EQ(number_at(engine, r, 0), c.column_a[r]) << c.what << " A" << r + 1;
       // Every column of a row moves with it.
-      EXPECT_EQ(number_at(engine, r, 3), c.column_a[r] < 0 ? -1 : 100 + c.column_a[r]) << c.what << " D" << r + 1;
+      EXPECT_EQ(number_at(engine, r, 3), c.column_a[r] < 0 ? -1 : 100 + c.column_a[r])
+          << c.what << " D" << r + 1;
     }
     EXPECT_EQ(core::range_ref_text(engine.documents[0].selection.ranges.at(0)), c.selected) << c.what;
   }

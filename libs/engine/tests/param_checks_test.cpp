@@ -406,10 +406,11 @@ TEST(ParamChecks, EveryCommandRefusesAnUnknownKeyAndAWrongType) {
   // own, the Solver dialog its
   // whole model, the function-library entries and fixed answers whatever
   // the ribbon hands them, and the document properties any member.
-  EXPECT_EQ(lenient, (std::set<std::string>{"data.analysisToolPak", "data.solver", "data.solverReport", "file.properties",
-                                            "formulas.dateTime", "formulas.financial", "formulas.logical",
-                                            "formulas.lookupReference", "formulas.mathTrig", "formulas.text",
-                                            "home.addIns", "pageLayout.themeEffects", "view.arrangeAll"}));
+  EXPECT_EQ(lenient, (std::set<std::string>{"data.analysisToolPak", "data.solver", "data.solverReport",
+                                            "file.properties", "formulas.dateTime", "formulas.financial",
+                                            "formulas.logical", "formulas.lookupReference",
+                                            "formulas.mathTrig", "formulas.text", "home.addIns",
+                                            "pageLayout.themeEffects", "view.arrangeAll"}));
   // The rest take only texts, flags and numbers, which their handlers read
   // and, where a value of another type stands for none, ignore.
   ::testing::Test::RecordProperty("untyped", ::testing::PrintToString(untyped));
@@ -442,10 +443,12 @@ TEST(ParamChecks, ValuesOfTheWrongKindAreRefusedByName) {
       {"edit.undo", {{"steps", "2"}}, "`steps` must be a whole number (0 or more)"},
       {"cell.set", {{"cell", "B2"}, {"input", {{"a", 1}}}}, "`input` must be a text, a number or true/false"},
       {"cell.set", {{"cell", "B2"}, {"value", {1, 2}}}, "`value` must be a text, a number or true/false"},
-      {"cell.set", {{"cell", "B2"}, {"sheet", true}, {"input", 1}},
+      {"cell.set",
+       {{"cell", "B2"}, {"sheet", true}, {"input", 1}},
        "`sheet` must be a sheet name or a zero-based sheet index"},
       {"range.setValues", {{"values", 7}}, "`values` must be an array"},
-      {"review.protectSheet", {{"pasword", "secret"}},
+      {"review.protectSheet",
+       {{"pasword", "secret"}},
        "unknown parameter `pasword`; expected one of: password, formatCells, formatColumns, formatRows, "
        "insertRows, insertColumns, deleteRows, deleteColumns, sort, autofilter, sheet"},
   };

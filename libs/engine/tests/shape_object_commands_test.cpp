@@ -180,7 +180,8 @@ TEST(ObjectMove, SizesOffsetsRotationAndFlips) {
   };
   const Refusal refusals[] = {
       {{{"kind", "shape"}}, "invalid parameters for `object.move`: missing `id`"},
-      {{{"kind", "shape"}, {"id", 1.5}}, "invalid parameters for `object.move`: `id` must be a whole number (0 or more)"},
+      {{{"kind", "shape"}, {"id", 1.5}},
+       "invalid parameters for `object.move`: `id` must be a whole number (0 or more)"},
       {{{"kind", "table"}, {"id", 1}}, "invalid parameters for `object.move`: no such object"},
       {{{"kind", "image"}, {"id", 1}}, "invalid parameters for `object.move`: no such object"},
       {{{"kind", "shape"}, {"id", 99999999999ull}}, "invalid parameters for `object.move`: no such object"},

@@ -58,8 +58,10 @@ TEST(Undo, StepsCountOnlyAsNonNegativeIntegers) {
     const char* label;
   };
   const Case cases[] = {
-      {json::object(), 1, "Edit 3"},   {{{"steps", 0}}, 1, "Edit 3"},
-      {{{"steps", 2}}, 2, "Edit 2"},   {{{"steps", 5}}, 3, "Edit 1"},
+      {json::object(), 1, "Edit 3"},
+      {{{"steps", 0}}, 1, "Edit 3"},
+      {{{"steps", 2}}, 2, "Edit 2"},
+      {{{"steps", 5}}, 3, "Edit 1"},
       {{{"steps", 18446744073709551615ull}}, 3, "Edit 1"},
   };
   // A count that is not a whole number is refused, not read as one step.

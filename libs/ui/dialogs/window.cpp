@@ -213,7 +213,8 @@ core::Result<Json> dialog_ok_params(const Dialog& dialog) {
   }
   // The form also holds fields of its own (a preset list, the check boxes
   // that build a list): the command is given the keys it takes.
-  const engine::ParamSchema* schema = dialog.ok_command ? engine::param_schema_for(*dialog.ok_command) : nullptr;
+  const engine::ParamSchema* schema =
+      dialog.ok_command ? engine::param_schema_for(*dialog.ok_command) : nullptr;
   if (schema && p.is_object()) {
     for (auto it = p.begin(); it != p.end();) {
       if (std::find(schema->keys.begin(), schema->keys.end(), it.key()) == schema->keys.end())

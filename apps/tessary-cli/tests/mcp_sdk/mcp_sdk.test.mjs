@@ -146,7 +146,7 @@ test("a number format is a preset named in any case or a code the compiler reads
   assert.equal(r.isError, false, text(r));
   r = await client.callTool({ name: "execute_command", arguments: { command: "cell.get", params: { cell: "Z5" } } });
   assert.doesNotMatch(text(r), /curr/);
-  assert.match(text(r), /"num_fmt":"[^"]*0\.00"/);
+  assert.match(text(r), /"num_fmt":".*0\.00"/);
   r = await client.callTool({ name: "format_range", arguments: { range: "Z5", numberFormat: "curr 0.00" } });
   assert.equal(r.isError, true);
   assert.match(text(r), /the letter `c` means nothing in a code/);

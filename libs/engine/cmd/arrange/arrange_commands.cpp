@@ -228,7 +228,8 @@ const CommandDef kArrangeGroup = {
     .id = "arrange.group",
     .label = "Group",
     .ribbon = {"Page Layout", "Arrange"},
-    .doc = R"~({kind, ids, align?: always left} (moves objects together: aligns their anchors to the first))~",
+    .doc =
+        R"~({kind, ids, align?: always left} (moves objects together: aligns their anchors to the first))~",
     .params = kArrangeGroupParams,
     .journal = true,
     .undo = true,

@@ -115,7 +115,10 @@ const CommandDef kChartFormatSelection = {
 };
 
 constexpr ParamDef kChartShapeFillParams[] = {
-    {.name = "chart"}, {.name = "id"}, {.name = "series"}, {.name = "color", .required = true},
+    {.name = "chart"},
+    {.name = "id"},
+    {.name = "series"},
+    {.name = "color", .required = true},
     {.name = "kind", .type = ParamType::Text},
 };
 const CommandDef kChartShapeFill = {

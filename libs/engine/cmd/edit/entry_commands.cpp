@@ -90,9 +90,10 @@ std::optional<EngineError> check_values(core::CellRef start, const nlohmann::jso
     for (size_t j = 0; j < count; ++j) {
       if (is_cell_value(item.is_array() ? item[j] : item)) continue;
       return invalid_params_error(
-          kSetValues, fmt::format("`values` row {} item {} is an {}: a cell takes a number, a text, true/false "
-                                  "or null",
-                                  i + 1, j + 1, (item.is_array() ? item[j] : item).is_object() ? "object" : "array"));
+          kSetValues,
+          fmt::format("`values` row {} item {} is an {}: a cell takes a number, a text, true/false "
+                      "or null",
+                      i + 1, j + 1, (item.is_array() ? item[j] : item).is_object() ? "object" : "array"));
     }
   }
   if (rows.empty() || width == 0) return std::nullopt;
@@ -102,7 +103,8 @@ std::optional<EngineError> check_values(core::CellRef start, const nlohmann::jso
   std::vector<std::string> outside;
   if (last_col > core::kLastCol)
     outside.push_back(fmt::format("{} column{} past {}", last_col - core::kLastCol,
-                                  last_col - core::kLastCol == 1 ? "" : "s", core::column_letters(core::kLastCol)));
+                                  last_col - core::kLastCol == 1 ? "" : "s",
+                                  core::column_letters(core::kLastCol)));
   if (last_row > core::kLastRow)
     outside.push_back(fmt::format("{} row{} past {}", last_row - core::kLastRow,
                                   last_row - core::kLastRow == 1 ? "" : "s", core::kLastRow + 1));

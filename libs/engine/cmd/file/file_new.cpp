@@ -65,8 +65,12 @@ const CommandDef kFileNew = {
 };
 
 constexpr ParamDef kFilePropertiesParams[] = {
-    {.name = "title", .type = ParamType::Text},   {.name = "subject"},  {.name = "author"},
-    {.name = "company"}, {.name = "keywords"}, {.name = "description"},
+    {.name = "title", .type = ParamType::Text},
+    {.name = "subject"},
+    {.name = "author"},
+    {.name = "company"},
+    {.name = "keywords"},
+    {.name = "description"},
 };
 const CommandDef kFileProperties = {
     .id = "file.properties",

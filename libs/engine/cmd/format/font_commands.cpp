@@ -282,10 +282,8 @@ const CommandDef kHomeLockCell = {
 };
 
 constexpr ParamDef kUnderlineParams[] = {
-    {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "on", .type = ParamType::Bool},
+    {.name = "range", .type = ParamType::Reference}, {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet", .type = ParamType::Sheet},     {.name = "on", .type = ParamType::Bool},
     {.name = "style", .type = ParamType::Text},
 };
 const CommandDef kHomeUnderline = {

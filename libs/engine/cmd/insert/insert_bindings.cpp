@@ -74,10 +74,21 @@ const CommandDef kInsertChartRecommendations = {
 };
 
 constexpr ParamDef kChartSetParams[] = {
-    {.name = "chart"},  {.name = "type", .type = ParamType::Text},       {.name = "subtype", .type = ParamType::Text},   {.name = "title", .type = ParamType::Text},
-    {.name = "legend"}, {.name = "dataLabels"}, {.name = "gridlines"}, {.name = "style"},
-    {.name = "xTitle"}, {.name = "yTitle"},     {.name = "at", .type = ParamType::Text},        {.name = "width", .type = ParamType::Number},
-    {.name = "height", .type = ParamType::Number}, {.name = "dx"},         {.name = "dy"},
+    {.name = "chart"},
+    {.name = "type", .type = ParamType::Text},
+    {.name = "subtype", .type = ParamType::Text},
+    {.name = "title", .type = ParamType::Text},
+    {.name = "legend"},
+    {.name = "dataLabels"},
+    {.name = "gridlines"},
+    {.name = "style"},
+    {.name = "xTitle"},
+    {.name = "yTitle"},
+    {.name = "at", .type = ParamType::Text},
+    {.name = "width", .type = ParamType::Number},
+    {.name = "height", .type = ParamType::Number},
+    {.name = "dx"},
+    {.name = "dy"},
 };
 const CommandDef kChartSet = {
     .id = "chart.set",

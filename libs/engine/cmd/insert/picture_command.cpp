@@ -187,8 +187,16 @@ CommandResult cmd_insert_picture(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kInsertPictureParams[] = {
-    {.name = "path"}, {.name = "mime"}, {.name = "at", .type = ParamType::Text},        {.name = "width", .type = ParamType::Number},      {.name = "height", .type = ParamType::Number},
-    {.name = "alt"},  {.name = "mode", .type = ParamType::Text}, {.name = "placement"}, {.name = "anchorMode", .type = ParamType::Text}, {.name = "base64"},
+    {.name = "path"},
+    {.name = "mime"},
+    {.name = "at", .type = ParamType::Text},
+    {.name = "width", .type = ParamType::Number},
+    {.name = "height", .type = ParamType::Number},
+    {.name = "alt"},
+    {.name = "mode", .type = ParamType::Text},
+    {.name = "placement"},
+    {.name = "anchorMode", .type = ParamType::Text},
+    {.name = "base64"},
 };
 const CommandDef kInsertPicture = {
     .id = "insert.picture",

@@ -118,10 +118,8 @@ const CommandDef kDocumentInspect = {
 };
 
 constexpr ParamDef kSheetReadParams[] = {
-    {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "formulas", .type = ParamType::Bool},
+    {.name = "range", .type = ParamType::Reference}, {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet", .type = ParamType::Sheet},     {.name = "formulas", .type = ParamType::Bool},
     {.name = "formatted", .type = ParamType::Bool},
 };
 const CommandDef kSheetRead = {

@@ -145,10 +145,14 @@ const CommandDef kPivotMoveField = {
 };
 
 constexpr ParamDef kPivotValueSettingsParams[] = {
-    {.name = "pivot", .type = ParamType::TextOrNumber},   {.name = "field", .type = ParamType::Text, .required = true},
-    {.name = "func"},    {.name = "name", .type = ParamType::Text},
-    {.name = "showAs"},  {.name = "numberFormat"},
-    {.name = "replace", .type = ParamType::Bool}, {.name = "index"},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "field", .type = ParamType::Text, .required = true},
+    {.name = "func"},
+    {.name = "name", .type = ParamType::Text},
+    {.name = "showAs"},
+    {.name = "numberFormat"},
+    {.name = "replace", .type = ParamType::Bool},
+    {.name = "index"},
 };
 const CommandDef kPivotValueSettings = {
     .id = "pivot.valueSettings",
@@ -255,8 +259,10 @@ const CommandDef kPivotGroup = {
 };
 
 constexpr ParamDef kPivotCollapseParams[] = {
-    {.name = "pivot", .type = ParamType::TextOrNumber},   {.name = "field", .type = ParamType::Text, .required = true},
-    {.name = "items"},   {.name = "collapse", .default_value = "true"},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "field", .type = ParamType::Text, .required = true},
+    {.name = "items"},
+    {.name = "collapse", .default_value = "true"},
     {.name = "replace", .type = ParamType::Bool},
 };
 const CommandDef kPivotCollapse = {
@@ -326,10 +332,14 @@ const CommandDef kPivotSubtotals = {
 };
 
 constexpr ParamDef kPivotReportLayoutParams[] = {
-    {.name = "pivot", .type = ParamType::TextOrNumber},           {.name = "layout", .required = true},
-    {.name = "replace", .type = ParamType::Bool},         {.name = "grandTotalsCols"},
-    {.name = "grandTotalsRows"}, {.name = "showHeaders"},
-    {.name = "style"},           {.name = "subtotals"},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "layout", .required = true},
+    {.name = "replace", .type = ParamType::Bool},
+    {.name = "grandTotalsCols"},
+    {.name = "grandTotalsRows"},
+    {.name = "showHeaders"},
+    {.name = "style"},
+    {.name = "subtotals"},
 };
 const CommandDef kPivotReportLayout = {
     .id = "pivot.reportLayout",
@@ -343,10 +353,14 @@ const CommandDef kPivotReportLayout = {
 };
 
 constexpr ParamDef kPivotStyleParams[] = {
-    {.name = "pivot", .type = ParamType::TextOrNumber},           {.name = "style", .required = true},
-    {.name = "replace", .type = ParamType::Bool},         {.name = "grandTotalsCols"},
-    {.name = "grandTotalsRows"}, {.name = "layout"},
-    {.name = "showHeaders"},     {.name = "subtotals"},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "style", .required = true},
+    {.name = "replace", .type = ParamType::Bool},
+    {.name = "grandTotalsCols"},
+    {.name = "grandTotalsRows"},
+    {.name = "layout"},
+    {.name = "showHeaders"},
+    {.name = "subtotals"},
 };
 const CommandDef kPivotStyle = {
     .id = "pivot.style",

@@ -99,10 +99,15 @@ Outcome<Landed> insert_copied_cells_body(Engine& engine, CopiedRange copied, siz
 
   // The data keeps its place within the copied lines.
   core::CellRef paste_at = at;
-  if (rows) paste_at = {uint32_t(at.row + (copied.range.start.row - copied.source_range.start.row)), copied.range.start.col};
-  if (cols) paste_at = {copied.range.start.row, uint32_t(at.col + (copied.range.start.col - copied.source_range.start.col))};
-  CommandResult paste = engine_execute(engine, commands::kEditPasteSpecial.id,
-                                       {{"what", "all"}, {"at", core::cell_ref_text(paste_at)}, {"sheet", sheet}});
+  if (rows)
+    paste_at = {uint32_t(at.row + (copied.range.start.row - copied.source_range.start.row)),
+                copied.range.start.col};
+  if (cols)
+    paste_at = {copied.range.start.row,
+                uint32_t(at.col + (copied.range.start.col - copied.source_range.start.col))};
+  CommandResult paste =
+      engine_execute(engine, commands::kEditPasteSpecial.id,
+                     {{"what", "all"}, {"at", core::cell_ref_text(paste_at)}, {"sheet", sheet}});
   if (!paste) return std::move(paste).error();
   if (!cut) return Landed{block, std::move(paste).value()};
 
@@ -335,10 +340,8 @@ const CommandDef kHomeInsertCells = {
 };
 
 constexpr ParamDef kHomeInsertCopiedCellsParams[] = {
-    {.name = "at", .type = ParamType::Text},
-    {.name = "shift"},
-    {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "range", .type = ParamType::Reference},
+    {.name = "at", .type = ParamType::Text},        {.name = "shift"},
+    {.name = "sheet", .type = ParamType::Sheet},    {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kHomeInsertCopiedCells = {

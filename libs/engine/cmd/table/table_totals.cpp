@@ -227,12 +227,9 @@ CommandResult cmd_table_total_function(Engine& engine, const nlohmann::json& par
 namespace commands {
 
 constexpr ParamDef kInsertTableParams[] = {
-    {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "header", .default_value = "true"},
-    {.name = "style", .type = ParamType::Text},
-    {.name = "name", .type = ParamType::Text},
+    {.name = "range", .type = ParamType::Reference}, {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet", .type = ParamType::Sheet},     {.name = "header", .default_value = "true"},
+    {.name = "style", .type = ParamType::Text},      {.name = "name", .type = ParamType::Text},
 };
 const CommandDef kInsertTable = {
     .id = "insert.table",
