@@ -32,6 +32,7 @@ bool holds(const nlohmann::json& value, const TypedParam& param) {
       // What the handler reads; many take another type as absent.
       return true;
     case ParamType::Reference:
+    case ParamType::TextOnly:
       return value.is_string();
     case ParamType::Count:
       return whole_number_within(value, param.max);
@@ -59,6 +60,8 @@ std::string type_refusal(const TypedParam& param) {
       break;
     case ParamType::Reference:
       return fmt::format("`{}` must be a text (A1 reference)", key);
+    case ParamType::TextOnly:
+      return fmt::format("`{}` must be a text", key);
     case ParamType::Count:
       if (param.max == kAnyWholeNumber) return fmt::format("`{}` must be a whole number (0 or more)", key);
       return fmt::format("`{}` must be a whole number from 0 to {}", key, param.max);

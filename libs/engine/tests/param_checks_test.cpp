@@ -342,6 +342,7 @@ nlohmann::json wrong_value(ParamType type) {
     case ParamType::Object:
       return 7;
     case ParamType::Reference:
+    case ParamType::TextOnly:
       return 5;
     case ParamType::Count:
       return -1;
@@ -447,6 +448,10 @@ TEST(ParamChecks, ValuesOfTheWrongKindAreRefusedByName) {
        {{"cell", "B2"}, {"sheet", true}, {"input", 1}},
        "`sheet` must be a sheet name or a zero-based sheet index"},
       {"range.setValues", {{"values", 7}}, "`values` must be an array"},
+      {"range.setValues", {{"values", "x"}}, "`values` must be an array"},
+      {"sheet.rename", {{"sheet", 1}, {"name", 5}}, "`name` must be a text"},
+      {"file.save", {{"path", 5}}, "`path` must be a text"},
+      {"file.open", {{"path", 5}}, "`path` must be a text"},
       {"review.protectSheet",
        {{"pasword", "secret"}},
        "unknown parameter `pasword`; expected one of: password, formatCells, formatColumns, formatRows, "

@@ -168,7 +168,7 @@ const CommandDef kAutomateRecordActions = {
 };
 
 constexpr ParamDef kAutomateNewScriptParams[] = {
-    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
     {.name = "commands", .required = true},
 };
 const CommandDef kAutomateNewScript = {

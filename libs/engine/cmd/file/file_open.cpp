@@ -142,10 +142,10 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kFileOpenParams[] = {
-    {.name = "path", .type = ParamType::Text},
-    {.name = "name", .type = ParamType::Text},
-    {.name = "base64", .type = ParamType::Text},
-    {.name = "password", .type = ParamType::Text},
+    {.name = "path", .type = ParamType::TextOnly},
+    {.name = "name", .type = ParamType::TextOnly},
+    {.name = "base64", .type = ParamType::TextOnly},
+    {.name = "password", .type = ParamType::TextOnly},
 };
 const CommandDef kFileOpen = {
     .id = "file.open",
@@ -161,7 +161,7 @@ const CommandDef kFileOpen = {
 };
 
 constexpr ParamDef kFileSaveParams[] = {
-    {.name = "path", .type = ParamType::Text},
+    {.name = "path", .type = ParamType::TextOnly},
 };
 const CommandDef kFileSave = {
     .id = "file.save",
@@ -175,7 +175,7 @@ const CommandDef kFileSave = {
 };
 
 constexpr ParamDef kFileSaveAsParams[] = {
-    {.name = "path", .type = ParamType::Text, .required = true},
+    {.name = "path", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kFileSaveAs = {
     .id = "file.saveAs",
@@ -214,7 +214,7 @@ const CommandDef kFileClose = {
 };
 
 constexpr ParamDef kExportParams[] = {
-    {.name = "path", .type = ParamType::Text, .required = true},
+    {.name = "path", .type = ParamType::TextOnly, .required = true},
     {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kFileExportCsv = {

@@ -241,7 +241,7 @@ CommandResult cmd_sheet_previous(Engine& engine, const nlohmann::json&) {
 namespace commands {
 
 constexpr ParamDef kHomeInsertSheetParams[] = {
-    {.name = "name", .type = ParamType::Text},
+    {.name = "name", .type = ParamType::TextOnly},
     {.name = "before", .type = ParamType::Count},
 };
 const CommandDef kHomeInsertSheet = {
@@ -274,7 +274,7 @@ const CommandDef kHomeDeleteSheet = {
 
 constexpr ParamDef kSheetRenameParams[] = {
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
 };

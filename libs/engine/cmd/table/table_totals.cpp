@@ -364,7 +364,7 @@ const CommandDef kTableTotalFunction = {
 
 constexpr ParamDef kTableRenameParams[] = {
     {.name = "table", .type = ParamType::Text},
-    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kTableRename = {
     .id = "table.rename",
