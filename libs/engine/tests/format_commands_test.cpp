@@ -287,4 +287,30 @@ TEST(NumberFormatCommands, PresetsCodesAndAccounting) {
   engine::Engine engine = plain_engine();
   EXPECT_EQ(result_or_error(engine, "home.numberFormat", {{"format", 5}}),
             (json{{"error", "invalid parameters for `home.numberFormat`: missing `format` or `code`"}}));
+  // A code with a letter that means nothing in a code is refused, whichever
+  // command is given it, and the cell keeps its format.
+  struct Refusal {
+    const char* id;
+    json params;
+    std::string error;
+  };
+  const Refusal refusals[] = {
+      {"home.numberFormat", {{"format", "currncy"}},
+       "invalid parameters for `home.numberFormat`: `format` \"currncy\" is neither a format name nor a number "
+       "format code: the letter `c` means nothing in a code (put text in double quotes)"},
+      {"home.numberFormat", {{"code", "0.00 kg"}},
+       "invalid parameters for `home.numberFormat`: `code` \"0.00 kg\" is neither a format name nor a number "
+       "format code: the letter `k` means nothing in a code (put text in double quotes)"},
+      {"home.formatCells", {{"style", {{"num_fmt", "currency"}}}},
+       "invalid parameters for `home.formatCells`: `num_fmt` \"currency\" is neither a format name nor a "
+       "number format code: the letter `c` means nothing in a code (put text in double quotes)"},
+  };
+  for (const Refusal& r : refusals) {
+    json params = r.params;
+    params["range"] = "A1";
+    EXPECT_EQ(result_or_error(engine, r.id, params), (json{{"error", r.error}})) << r.id;
+    EXPECT_EQ(style_at(engine, "A1").num_fmt.view(), "General") << r.id;
+  }
+  for (const char* code : {"0.00 \"kg\"", "0.00\\k\\g", "[Red]0.00;[Blue]-0.00", "yyyy-mm-dd hh:mm AM/PM", "General"})
+    EXPECT_EQ(result_or_error(engine, "home.numberFormat", {{"range", "A1"}, {"code", code}}), json()) << code;
 }

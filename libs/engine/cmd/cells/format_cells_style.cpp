@@ -4,6 +4,7 @@
 
 #include "docjson/style_json.h"
 #include "engine/cmd/cells/format_transaction.h"
+#include "engine/cmd/format/format_params.h"
 #include "engine/edit_checks.h"
 #include "engine/engine.h"
 #include "engine/params.h"
@@ -60,6 +61,9 @@ CommandResult cmd_format_cells(Engine& engine, const nlohmann::json& params) {
   if (!current) return std::move(current).error();
   auto checked = docjson::style_with_patch(current.value(), *patch);
   if (!checked) return invalid_params_error(kFormatCells, checked.error());
+  if (const auto code = patch->find("num_fmt"); code != patch->end() && code->is_string())
+    if (auto refusal = number_format_code_refusal(kFormatCells, "num_fmt", code->get_ref<const std::string&>()))
+      return std::move(*refusal);
 
   auto sheet_index = resolve_sheet_param(engine, params);
   if (!sheet_index) return std::move(sheet_index).error();

@@ -1,13 +1,29 @@
 #include "engine/cmd/format/format_params.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/edit_checks.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "model/workbook.h"
+#include "numfmt/format_cache.h"
+#include "numfmt/format_code.h"
 
 namespace engine {
+
+std::optional<EngineError> number_format_code_refusal(std::string_view command, std::string_view key,
+                                                      std::string_view code) {
+  const numfmt::SharedFormat compiled = numfmt::compiled_format(code);
+  for (const numfmt::FormatSection& section : compiled->sections) {
+    if (!section.stray_letter) continue;
+    return invalid_params_error(
+        command, fmt::format("`{}` \"{}\" is neither a format name nor a number format code: the letter `{}` "
+                             "means nothing in a code (put text in double quotes)",
+                             key, code, section.stray_letter));
+  }
+  return std::nullopt;
+}
 
 const nlohmann::json* json_get(const nlohmann::json& params, std::string_view key) {
   if (!params.is_object()) return nullptr;

@@ -27,6 +27,12 @@ struct Engine;
 // The member of a parameters object; null when absent or not an object.
 const nlohmann::json* json_get(const nlohmann::json& params, std::string_view key);
 
+// A number format code the format compiler reads only by showing some of its
+// letters as they stand ("currency" would show a date): InvalidParams for
+// `command` naming `key` and the letter; none for a code it reads.
+std::optional<EngineError> number_format_code_refusal(std::string_view command, std::string_view key,
+                                                      std::string_view code);
+
 // Formatting a protected sheet needs its protection to allow formatting
 // cells; none when the sheet may be formatted (or does not exist).
 std::optional<EngineError> format_cells_gate(const model::Workbook& wb, size_t sheet_index);

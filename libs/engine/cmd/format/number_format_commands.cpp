@@ -1,10 +1,7 @@
 // The number-format commands: presets, accounting, percent, comma and the
 // decimal steps.
 
-#include <optional>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "core/ascii.h"
 #include "core/number_locale.h"
@@ -15,8 +12,6 @@
 #include "engine/params.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
-#include "numfmt/format_cache.h"
-#include "numfmt/format_code.h"
 #include "numfmt/format_decimals.h"
 #include "numfmt/format_presets.h"
 
@@ -40,21 +35,6 @@ std::optional<size_t> find_currency_preset(std::string_view text) {
   return std::nullopt;
 }
 
-// A code the format compiler reads only by showing some of its letters as
-// they stand ("currency" would show a date) is refused, naming the letter.
-std::optional<EngineError> unreadable_code(std::string_view key, std::string_view code) {
-  const numfmt::SharedFormat compiled = numfmt::compiled_format(code);
-  for (const numfmt::FormatSection& section : compiled->sections) {
-    if (!section.stray_letter) continue;
-    return invalid_params_error(
-        kNumberFormat,
-        fmt::format("`{}` \"{}\" is neither a format name nor a number format code: the letter `{}` means "
-                    "nothing in a code (put text in double quotes)",
-                    key, code, section.stray_letter));
-  }
-  return std::nullopt;
-}
-
 CommandResult cmd_number_format(Engine& engine, const nlohmann::json& params) {
   std::optional<std::string_view> given = params_str(params, "code");
   const std::string_view key = given ? "code" : "format";
@@ -66,7 +46,7 @@ CommandResult cmd_number_format(Engine& engine, const nlohmann::json& params) {
   } else {
     return invalid_params_error(kNumberFormat, "missing `format` or `code`");
   }
-  if (auto refusal = unreadable_code(key, code)) return std::move(*refusal);
+  if (auto refusal = number_format_code_refusal(kNumberFormat, key, code)) return std::move(*refusal);
   return cmd_number_format_body(engine, params, code);
 }
 
