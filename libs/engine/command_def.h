@@ -58,10 +58,10 @@ struct ParamDef {
   uint64_t max = kAnyWholeNumber;                  // Count only
 };
 
-// Strict: a key the definition does not name, or a value of another type
-// than its parameter's, is refused. Lenient: the handler reads the keys it
-// knows and ignores the rest; only commands whose callers rely on sending
-// other keys are lenient.
+// Strict: a key the definition does not name, or a value its parameter's
+// type refuses (see ParamType), is refused. Lenient: the handler reads the
+// keys it knows and ignores the rest; only commands whose callers send keys
+// they do not read are lenient.
 enum class ParamCheck : uint8_t { Lenient, Strict };
 
 struct CommandDef {
