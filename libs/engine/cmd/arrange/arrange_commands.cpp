@@ -203,7 +203,7 @@ const CommandDef kArrangeAlign = {
 
 constexpr ParamDef kArrangeBringForwardParams[] = {
     {.name = "kind", .type = ParamType::Text, .required = true},
-    {.name = "id", .required = true},
+    {.name = "id", .type = ParamType::TextOrNumber, .required = true},
     {.name = "toFront", .type = ParamType::Bool},
     {.name = "toBack", .type = ParamType::Bool},
 };
@@ -238,7 +238,7 @@ const CommandDef kArrangeGroup = {
 
 constexpr ParamDef kArrangeRotateParams[] = {
     {.name = "kind", .type = ParamType::Text, .required = true},
-    {.name = "id"},
+    {.name = "id", .type = ParamType::TextOrNumber},
     {.name = "by"},
     {.name = "angle"},
     {.name = "flip", .type = ParamType::Text},
@@ -265,7 +265,7 @@ const CommandDef kArrangeSelectionPane = {
 
 constexpr ParamDef kArrangeSendBackwardParams[] = {
     {.name = "kind", .type = ParamType::Text, .required = true},
-    {.name = "id", .required = true},
+    {.name = "id", .type = ParamType::TextOrNumber, .required = true},
     {.name = "toBack", .type = ParamType::Bool},
     {.name = "toFront", .type = ParamType::Bool},
 };

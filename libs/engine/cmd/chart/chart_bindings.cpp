@@ -18,7 +18,7 @@ constexpr ParamDef kChartAddElementParams[] = {
     {.name = "backward"},
     {.name = "displayEquation"},
     {.name = "displayRSquared"},
-    {.name = "series"},
+    {.name = "series", .type = ParamType::TextOrNumber},
 };
 const CommandDef kChartAddElement = {
     .id = "chart.addElement",
@@ -100,7 +100,7 @@ const CommandDef kChartMove = {
 
 constexpr ParamDef kChartFormatSelectionParams[] = {
     {.name = "chart"},
-    {.name = "series"},
+    {.name = "series", .type = ParamType::TextOrNumber},
     {.name = "color"},
 };
 const CommandDef kChartFormatSelection = {
@@ -116,8 +116,8 @@ const CommandDef kChartFormatSelection = {
 
 constexpr ParamDef kChartShapeFillParams[] = {
     {.name = "chart"},
-    {.name = "id"},
-    {.name = "series"},
+    {.name = "id", .type = ParamType::TextOrNumber},
+    {.name = "series", .type = ParamType::TextOrNumber},
     {.name = "color", .required = true},
     {.name = "kind", .type = ParamType::Text},
 };
@@ -134,7 +134,7 @@ const CommandDef kChartShapeFill = {
 
 constexpr ParamDef kChartShapeOutlineParams[] = {
     {.name = "kind", .type = ParamType::Text, .required = true},
-    {.name = "id"},
+    {.name = "id", .type = ParamType::TextOrNumber},
     {.name = "color", .required = true},
 };
 const CommandDef kChartShapeOutline = {

@@ -230,7 +230,7 @@ const CommandDef kInsertTextBox = {
 };
 
 constexpr ParamDef kShapeSetTextParams[] = {
-    {.name = "id", .required = true},
+    {.name = "id", .type = ParamType::TextOrNumber, .required = true},
     {.name = "text", .required = true},
 };
 const CommandDef kShapeSetText = {
