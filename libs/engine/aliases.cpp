@@ -68,8 +68,8 @@ namespace commands {
 
 constexpr ParamDef kChartChangeTypeParams[] = {
     {.name = "chart"},
-    {.name = "type", .type = ParamType::Text, .required = true},
-    {.name = "subtype", .type = ParamType::Text},
+    {.name = "type", .type = ParamType::TextOnly, .required = true},
+    {.name = "subtype", .type = ParamType::TextOnly},
 };
 const CommandDef kChartChangeType = {
     .id = "chart.changeType",
@@ -84,7 +84,7 @@ const CommandDef kChartChangeType = {
 };
 
 constexpr ParamDef kTableRemoveDuplicatesParams[] = {
-    {.name = "table", .type = ParamType::Text},
+    {.name = "table", .type = ParamType::TextOnly},
     {.name = "columns"},
 };
 const CommandDef kTableRemoveDuplicates = {

@@ -29,7 +29,7 @@ inline constexpr uint64_t kAnyWholeNumber = UINT64_MAX;
 
 // What a parameter holds. A strict command's check refuses a value of
 // another JSON type for a Reference, Count, Sheet, Array, Object, Scalar,
-// TextOrNumber or TextOnly (null stands for an absent member), so that a wrong type is
+// TextOrNumber, TextOnly, Flag or Finite (null stands for an absent member), so that a wrong type is
 // named as such instead of reading as if the key were missing. Text, Bool
 // and Number document what the handler reads: many of those take a value of
 // another type as absent. Any is left to the handler, which tells its forms
@@ -47,6 +47,8 @@ enum class ParamType : uint8_t {
   Scalar,  // a cell's input: text, a number or true/false
   TextOrNumber,
   TextOnly,  // a text, refused when of another type (a path, a name to give)
+  Flag,      // true or false, refused when of another type
+  Finite,    // a number, refused when of another type
 };
 
 struct ParamDef {

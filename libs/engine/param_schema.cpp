@@ -1,6 +1,7 @@
 #include "engine/param_schema.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -34,6 +35,10 @@ bool holds(const nlohmann::json& value, const TypedParam& param) {
     case ParamType::Reference:
     case ParamType::TextOnly:
       return value.is_string();
+    case ParamType::Flag:
+      return value.is_boolean();
+    case ParamType::Finite:
+      return value.is_number() && std::isfinite(value.get<double>());
     case ParamType::Count:
       return whole_number_within(value, param.max);
     case ParamType::Sheet:
@@ -62,6 +67,10 @@ std::string type_refusal(const TypedParam& param) {
       return fmt::format("`{}` must be a text (A1 reference)", key);
     case ParamType::TextOnly:
       return fmt::format("`{}` must be a text", key);
+    case ParamType::Flag:
+      return fmt::format("`{}` must be true or false", key);
+    case ParamType::Finite:
+      return fmt::format("`{}` must be a number", key);
     case ParamType::Count:
       if (param.max == kAnyWholeNumber) return fmt::format("`{}` must be a whole number (0 or more)", key);
       return fmt::format("`{}` must be a whole number from 0 to {}", key, param.max);

@@ -344,6 +344,10 @@ nlohmann::json wrong_value(ParamType type) {
     case ParamType::Reference:
     case ParamType::TextOnly:
       return 5;
+    case ParamType::Flag:
+      return 1;
+    case ParamType::Finite:
+      return "2";
     case ParamType::Count:
       return -1;
     case ParamType::Sheet:
@@ -414,7 +418,9 @@ TEST(ParamChecks, EveryCommandRefusesAnUnknownKeyAndAWrongType) {
                                             "pageLayout.themeEffects", "view.arrangeAll"}));
   // The rest take only texts, flags and numbers, which their handlers read
   // and, where a value of another type stands for none, ignore.
-  ::testing::Test::RecordProperty("untyped", ::testing::PrintToString(untyped));
+  std::string listed;
+  for (const std::string& id : untyped) listed += (listed.empty() ? "" : " ") + id;
+  ::testing::Test::RecordProperty("untyped", listed);
 }
 
 }  // namespace

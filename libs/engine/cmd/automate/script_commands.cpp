@@ -191,8 +191,8 @@ const CommandDef kAutomateAllScripts = {
 };
 
 constexpr ParamDef kAutomateRunScriptParams[] = {
-    {.name = "name", .type = ParamType::Text, .required = true},
-    {.name = "allowFiles", .type = ParamType::Bool},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
+    {.name = "allowFiles", .type = ParamType::Flag},
 };
 const CommandDef kAutomateRunScript = {
     .id = "automate.runScript",
@@ -205,7 +205,7 @@ const CommandDef kAutomateRunScript = {
 };
 
 constexpr ParamDef kAutomateDeleteScriptParams[] = {
-    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kAutomateDeleteScript = {
     .id = "automate.deleteScript",

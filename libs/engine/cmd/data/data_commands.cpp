@@ -85,11 +85,11 @@ const CommandDef kDataFilter = {
 constexpr ParamDef kDataFilterByParams[] = {
     {.name = "column", .required = true},
     {.name = "values"},
-    {.name = "blanks", .type = ParamType::Bool},
+    {.name = "blanks", .type = ParamType::Flag},
     {.name = "custom"},
     {.name = "top"},
-    {.name = "aboveAverage", .type = ParamType::Bool},
-    {.name = "clear", .type = ParamType::Bool},
+    {.name = "aboveAverage", .type = ParamType::Flag},
+    {.name = "clear", .type = ParamType::Flag},
 };
 const CommandDef kDataFilterBy = {
     .id = "data.filterBy",
@@ -216,7 +216,7 @@ const CommandDef kDataCircleInvalid = {
 
 constexpr ParamDef kDataGroupParams[] = {
     {.name = "rows"},
-    {.name = "by", .type = ParamType::Text},
+    {.name = "by", .type = ParamType::TextOnly},
     {.name = "cols"},
 };
 const CommandDef kDataGroup = {

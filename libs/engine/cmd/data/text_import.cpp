@@ -452,9 +452,9 @@ const CommandDef kDataFromTableRange = {
 };
 
 constexpr ParamDef kDataFromTextCsvParams[] = {
-    {.name = "path", .type = ParamType::Text, .required = true},
-    {.name = "delimiter", .type = ParamType::Text},
-    {.name = "sheet", .type = ParamType::Text},
+    {.name = "path", .type = ParamType::TextOnly, .required = true},
+    {.name = "delimiter", .type = ParamType::TextOnly},
+    {.name = "sheet", .type = ParamType::TextOnly},
     {.name = "text"},
 };
 const CommandDef kDataFromTextCsv = {

@@ -249,9 +249,9 @@ const CommandDef kSelectionSet = {
 constexpr ParamDef kSelectionMoveParams[] = {
     {.name = "dr", .required = true},
     {.name = "dc", .required = true},
-    {.name = "extend", .type = ParamType::Bool},
-    {.name = "jump", .type = ParamType::Bool},
-    {.name = "page", .type = ParamType::Bool},
+    {.name = "extend", .type = ParamType::Flag},
+    {.name = "jump", .type = ParamType::Flag},
+    {.name = "page", .type = ParamType::Flag},
 };
 const CommandDef kSelectionMove = {
     .id = "selection.move",
@@ -328,7 +328,7 @@ const CommandDef kEditGoTo = {
 };
 
 constexpr ParamDef kEditGoToSpecialParams[] = {
-    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "kind", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kEditGoToSpecial = {
     .id = "edit.goToSpecial",

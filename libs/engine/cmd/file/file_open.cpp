@@ -189,7 +189,7 @@ const CommandDef kFileSaveAs = {
 };
 
 constexpr ParamDef kFileSaveBytesParams[] = {
-    {.name = "format", .type = ParamType::Text},
+    {.name = "format", .type = ParamType::TextOnly},
 };
 const CommandDef kFileSaveBytes = {
     .id = "file.saveBytes",
@@ -200,7 +200,7 @@ const CommandDef kFileSaveBytes = {
 };
 
 constexpr ParamDef kFileCloseParams[] = {
-    {.name = "force", .type = ParamType::Bool},
+    {.name = "force", .type = ParamType::Flag},
 };
 const CommandDef kFileClose = {
     .id = "file.close",

@@ -157,7 +157,7 @@ Outcome<nlohmann::json> run_edit_autofit_columns(Engine& engine, std::span<const
 namespace commands {
 
 constexpr ParamDef kHomeAutofitRowHeightParams[] = {
-    {.name = "rows", .type = ParamType::Text},
+    {.name = "rows", .type = ParamType::TextOnly},
 };
 const CommandDef kHomeAutofitRowHeight = {
     .id = "home.autofitRowHeight",
@@ -171,7 +171,7 @@ const CommandDef kHomeAutofitRowHeight = {
 };
 
 constexpr ParamDef kHomeAutofitColumnWidthParams[] = {
-    {.name = "cols", .type = ParamType::Text},
+    {.name = "cols", .type = ParamType::TextOnly},
 };
 const CommandDef kHomeAutofitColumnWidth = {
     .id = "home.autofitColumnWidth",

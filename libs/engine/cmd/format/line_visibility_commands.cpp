@@ -78,7 +78,7 @@ Outcome<nlohmann::json> run_edit_hide_lines(Engine& engine, std::span<const Line
 namespace commands {
 
 constexpr ParamDef kRowsOnlyParams[] = {
-    {.name = "rows", .type = ParamType::Text},
+    {.name = "rows", .type = ParamType::TextOnly},
 };
 const CommandDef kHomeHideRows = {
     .id = "home.hideRows",
@@ -93,7 +93,7 @@ const CommandDef kHomeHideRows = {
 };
 
 constexpr ParamDef kColsOnlyParams[] = {
-    {.name = "cols", .type = ParamType::Text},
+    {.name = "cols", .type = ParamType::TextOnly},
 };
 const CommandDef kHomeHideColumns = {
     .id = "home.hideColumns",

@@ -89,8 +89,8 @@ CommandResult cmd_formulas_evaluate(Engine& engine, const nlohmann::json& params
 namespace commands {
 
 constexpr ParamDef kFormulasFunctionsParams[] = {
-    {.name = "category", .type = ParamType::Text},
-    {.name = "search", .type = ParamType::Text},
+    {.name = "category", .type = ParamType::TextOnly},
+    {.name = "search", .type = ParamType::TextOnly},
 };
 const CommandDef kFormulasFunctions = {
     .id = "formulas.functions",

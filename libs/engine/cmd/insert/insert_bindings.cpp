@@ -75,8 +75,8 @@ const CommandDef kInsertChartRecommendations = {
 
 constexpr ParamDef kChartSetParams[] = {
     {.name = "chart"},
-    {.name = "type", .type = ParamType::Text},
-    {.name = "subtype", .type = ParamType::Text},
+    {.name = "type", .type = ParamType::TextOnly},
+    {.name = "subtype", .type = ParamType::TextOnly},
     {.name = "title", .type = ParamType::Text},
     {.name = "legend"},
     {.name = "dataLabels"},
@@ -84,9 +84,9 @@ constexpr ParamDef kChartSetParams[] = {
     {.name = "style"},
     {.name = "xTitle"},
     {.name = "yTitle"},
-    {.name = "at", .type = ParamType::Text},
-    {.name = "width", .type = ParamType::Number},
-    {.name = "height", .type = ParamType::Number},
+    {.name = "at", .type = ParamType::TextOnly},
+    {.name = "width", .type = ParamType::Finite},
+    {.name = "height", .type = ParamType::Finite},
     {.name = "dx"},
     {.name = "dy"},
 };

@@ -189,13 +189,13 @@ namespace commands {
 constexpr ParamDef kInsertPictureParams[] = {
     {.name = "path"},
     {.name = "mime"},
-    {.name = "at", .type = ParamType::Text},
-    {.name = "width", .type = ParamType::Number},
-    {.name = "height", .type = ParamType::Number},
+    {.name = "at", .type = ParamType::TextOnly},
+    {.name = "width", .type = ParamType::Finite},
+    {.name = "height", .type = ParamType::Finite},
     {.name = "alt"},
-    {.name = "mode", .type = ParamType::Text},
+    {.name = "mode", .type = ParamType::TextOnly},
     {.name = "placement"},
-    {.name = "anchorMode", .type = ParamType::Text},
+    {.name = "anchorMode", .type = ParamType::TextOnly},
     {.name = "base64"},
 };
 const CommandDef kInsertPicture = {

@@ -163,15 +163,15 @@ CommandResult cmd_shape_set_text(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kInsertShapeParams[] = {
-    {.name = "kind", .type = ParamType::Text, .required = true},
-    {.name = "at", .type = ParamType::Text},
-    {.name = "width", .type = ParamType::Number},
-    {.name = "height", .type = ParamType::Number},
-    {.name = "text", .type = ParamType::Text, .required = true},
+    {.name = "kind", .type = ParamType::TextOnly, .required = true},
+    {.name = "at", .type = ParamType::TextOnly},
+    {.name = "width", .type = ParamType::Finite},
+    {.name = "height", .type = ParamType::Finite},
+    {.name = "text", .type = ParamType::TextOnly, .required = true},
     {.name = "fill"},
     {.name = "line", .required = true},
-    {.name = "anchorMode", .type = ParamType::Text},
-    {.name = "mode", .type = ParamType::Text},
+    {.name = "anchorMode", .type = ParamType::TextOnly},
+    {.name = "mode", .type = ParamType::TextOnly},
 };
 const CommandDef kInsertShape = {
     .id = "insert.shape",
@@ -187,11 +187,11 @@ const CommandDef kInsertShape = {
 
 constexpr ParamDef kInsertIconsParams[] = {
     {.name = "name", .required = true},
-    {.name = "at", .type = ParamType::Text},
+    {.name = "at", .type = ParamType::TextOnly},
     {.name = "size", .default_value = "48"},
     {.name = "color"},
-    {.name = "anchorMode", .type = ParamType::Text},
-    {.name = "mode", .type = ParamType::Text},
+    {.name = "anchorMode", .type = ParamType::TextOnly},
+    {.name = "mode", .type = ParamType::TextOnly},
 };
 const CommandDef kInsertIcons = {
     .id = "insert.icons",
@@ -206,17 +206,17 @@ const CommandDef kInsertIcons = {
 };
 
 constexpr ParamDef kInsertTextBoxParams[] = {
-    {.name = "at", .type = ParamType::Text},
-    {.name = "width", .type = ParamType::Number},
-    {.name = "height", .type = ParamType::Number},
-    {.name = "text", .type = ParamType::Text},
+    {.name = "at", .type = ParamType::TextOnly},
+    {.name = "width", .type = ParamType::Finite},
+    {.name = "height", .type = ParamType::Finite},
+    {.name = "text", .type = ParamType::TextOnly},
     // Taken and overridden: a text box is always of the text-box kind.
     {.name = "kind"},
     // Handed on to insert.shape, which checks them.
     {.name = "fill"},
     {.name = "line"},
-    {.name = "anchorMode", .type = ParamType::Text},
-    {.name = "mode", .type = ParamType::Text},
+    {.name = "anchorMode", .type = ParamType::TextOnly},
+    {.name = "mode", .type = ParamType::TextOnly},
 };
 const CommandDef kInsertTextBox = {
     .id = "insert.textBox",

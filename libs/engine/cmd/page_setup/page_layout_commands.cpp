@@ -180,8 +180,8 @@ const CommandDef kPageLayoutPrintArea = {
 };
 
 constexpr ParamDef kPageLayoutPrintTitlesParams[] = {
-    {.name = "rows", .type = ParamType::Text},
-    {.name = "cols", .type = ParamType::Text},
+    {.name = "rows", .type = ParamType::TextOnly},
+    {.name = "cols", .type = ParamType::TextOnly},
 };
 const CommandDef kPageLayoutPrintTitles = {
     .id = "pageLayout.printTitles",
@@ -195,7 +195,7 @@ const CommandDef kPageLayoutPrintTitles = {
 };
 
 constexpr ParamDef kPageLayoutOrientationParams[] = {
-    {.name = "orientation", .type = ParamType::Text, .required = true},
+    {.name = "orientation", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kPageLayoutOrientation = {
     .id = "pageLayout.orientation",
@@ -209,7 +209,7 @@ const CommandDef kPageLayoutOrientation = {
 };
 
 constexpr ParamDef kPageLayoutSizeParams[] = {
-    {.name = "paper", .type = ParamType::Text, .required = true},
+    {.name = "paper", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kPageLayoutSize = {
     .id = "pageLayout.size",
@@ -223,7 +223,7 @@ const CommandDef kPageLayoutSize = {
 };
 
 constexpr ParamDef kPageLayoutMarginsParams[] = {
-    {.name = "preset", .type = ParamType::Text},
+    {.name = "preset", .type = ParamType::TextOnly},
     {.name = "left"},
     {.name = "right"},
     {.name = "top"},
@@ -243,7 +243,7 @@ const CommandDef kPageLayoutMargins = {
 };
 
 constexpr ParamDef kPageLayoutScaleToFitParams[] = {
-    {.name = "scale", .type = ParamType::Number, .default_value = "100"},
+    {.name = "scale", .type = ParamType::Finite, .default_value = "100"},
     {.name = "width"},
     {.name = "height"},
 };

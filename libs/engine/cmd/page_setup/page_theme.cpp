@@ -92,7 +92,7 @@ CommandResult cmd_page_layout_theme(Engine& engine, const nlohmann::json& params
 namespace commands {
 
 constexpr ParamDef kPageLayoutThemeParams[] = {
-    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
     {.name = "colors"},
     {.name = "majorFont"},
     {.name = "minorFont"},

@@ -10,12 +10,12 @@ namespace commands {
 constexpr ParamDef kInsertPivotTableParams[] = {
     {.name = "source"},
     {.name = "destination"},
-    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
     {.name = "rows"},
     {.name = "columns"},
     {.name = "values"},
     {.name = "filters"},
-    {.name = "replace", .type = ParamType::Bool},
+    {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kInsertPivotTable = {
     .id = "insert.pivotTable",
@@ -47,7 +47,7 @@ const CommandDef kInsertRecommendedPivotTables = {
 };
 
 constexpr ParamDef kTableSummarizePivotParams[] = {
-    {.name = "table", .type = ParamType::Text},
+    {.name = "table", .type = ParamType::TextOnly},
     {.name = "destination"},
     {.name = "source"},
 };
@@ -390,7 +390,7 @@ const CommandDef kPivotRefresh = {
 };
 
 constexpr ParamDef kDataRefreshAllParams[] = {
-    {.name = "replace", .type = ParamType::Bool},
+    {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kDataRefreshAll = {
     .id = "data.refreshAll",

@@ -166,8 +166,8 @@ const CommandDef kReviewUnprotectSheet = {
 };
 
 constexpr ParamDef kReviewProtectWorkbookParams[] = {
-    {.name = "on", .type = ParamType::Bool},
-    {.name = "password", .type = ParamType::Text},
+    {.name = "on", .type = ParamType::Flag},
+    {.name = "password", .type = ParamType::TextOnly},
 };
 const CommandDef kReviewProtectWorkbook = {
     .id = "review.protectWorkbook",

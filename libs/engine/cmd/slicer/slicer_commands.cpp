@@ -256,9 +256,9 @@ const CommandDef kTableInsertSlicer = {
 };
 
 constexpr ParamDef kSlicerToggleParams[] = {
-    {.name = "slicer", .type = ParamType::Number},
+    {.name = "slicer", .type = ParamType::Finite},
     {.name = "value", .required = true},
-    {.name = "multi", .type = ParamType::Bool, .default_value = "false"},
+    {.name = "multi", .type = ParamType::Flag, .default_value = "false"},
 };
 const CommandDef kSlicerToggle = {
     .id = "slicer.toggle",
@@ -271,7 +271,7 @@ const CommandDef kSlicerToggle = {
 };
 
 constexpr ParamDef kSlicerSelectAllParams[] = {
-    {.name = "slicer", .type = ParamType::Number},
+    {.name = "slicer", .type = ParamType::Finite},
 };
 const CommandDef kSlicerSelectAll = {
     .id = "slicer.selectAll",

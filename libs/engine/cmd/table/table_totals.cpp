@@ -263,7 +263,7 @@ const CommandDef kHomeFormatAsTable = {
 };
 
 constexpr ParamDef kTableToggleParams[] = {
-    {.name = "table", .type = ParamType::Text},
+    {.name = "table", .type = ParamType::TextOnly},
     {.name = "on"},
 };
 const CommandDef kTableTotalRow = {
@@ -333,7 +333,7 @@ const CommandDef kTableLastColumn = {
 };
 
 constexpr ParamDef kTableStyleParams[] = {
-    {.name = "table", .type = ParamType::Text},
+    {.name = "table", .type = ParamType::TextOnly},
     {.name = "style", .required = true},
 };
 const CommandDef kTableStyle = {
@@ -348,9 +348,9 @@ const CommandDef kTableStyle = {
 };
 
 constexpr ParamDef kTableTotalFunctionParams[] = {
-    {.name = "table", .type = ParamType::Text},
-    {.name = "column", .type = ParamType::Text, .required = true},
-    {.name = "function", .type = ParamType::Text, .required = true},
+    {.name = "table", .type = ParamType::TextOnly},
+    {.name = "column", .type = ParamType::TextOnly, .required = true},
+    {.name = "function", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kTableTotalFunction = {
     .id = "table.totalFunction",
@@ -393,7 +393,7 @@ const CommandDef kTableResize = {
 };
 
 constexpr ParamDef kTableConvertToRangeParams[] = {
-    {.name = "table", .type = ParamType::Text},
+    {.name = "table", .type = ParamType::TextOnly},
 };
 const CommandDef kTableConvertToRange = {
     .id = "table.convertToRange",
