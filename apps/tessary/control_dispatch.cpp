@@ -109,9 +109,17 @@ Json app_open(DesktopState& state, const Json& params) {
   std::optional<std::pair<std::string, std::string>> message = std::move(state.message_box);
   state.message_box.reset();
   if (!result) return reply_error(ui::error_message(result.error()));
-  if (message) return reply_error(message->second);
+  // The file is open: what the reader had to say about it is part of the
+  // answer, not a failure.
+  Json warnings = Json::array();
+  if (const auto it = result.value().find("warnings"); it != result.value().end() && it->is_array())
+    warnings = *it;
+  if (message && std::find(warnings.begin(), warnings.end(), Json(message->second)) == warnings.end())
+    warnings.push_back(message->second);
   const engine::Document* doc = engine::active_document_or_null(state.engine);
-  return reply_ok({{"title", doc ? Json(engine::document_display_name(*doc)) : Json()}});
+  Json answer = {{"title", doc ? Json(engine::document_display_name(*doc)) : Json()}};
+  if (!warnings.empty()) answer["warnings"] = std::move(warnings);
+  return reply_ok(std::move(answer));
 }
 
 // The moves of "ui.edit.commit": down unless the text names another way.

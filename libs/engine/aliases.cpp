@@ -68,8 +68,8 @@ namespace commands {
 
 constexpr ParamDef kChartChangeTypeParams[] = {
     {.name = "chart"},
-    {.name = "type", .required = true},
-    {.name = "subtype"},
+    {.name = "type", .type = ParamType::TextOnly, .required = true},
+    {.name = "subtype", .type = ParamType::TextOnly},
 };
 const CommandDef kChartChangeType = {
     .id = "chart.changeType",
@@ -84,7 +84,7 @@ const CommandDef kChartChangeType = {
 };
 
 constexpr ParamDef kTableRemoveDuplicatesParams[] = {
-    {.name = "table"},
+    {.name = "table", .type = ParamType::TextOnly},
     {.name = "columns"},
 };
 const CommandDef kTableRemoveDuplicates = {
@@ -104,6 +104,7 @@ const CommandDef kFormulasFinancial = {
     .label = "Financial",
     .ribbon = {"Formulas", "Function Library"},
     .doc = R"~({})~",
+    .check = ParamCheck::Lenient,
     .precondition = PreconditionKind::Always,
     .handler = cmd_formulas_financial,
     .forwards_to = &kFormulasFunctions,
@@ -114,6 +115,7 @@ const CommandDef kFormulasLogical = {
     .label = "Logical",
     .ribbon = {"Formulas", "Function Library"},
     .doc = R"~({})~",
+    .check = ParamCheck::Lenient,
     .precondition = PreconditionKind::Always,
     .handler = cmd_formulas_logical,
     .forwards_to = &kFormulasFunctions,
@@ -124,6 +126,7 @@ const CommandDef kFormulasText = {
     .label = "Text",
     .ribbon = {"Formulas", "Function Library"},
     .doc = R"~({})~",
+    .check = ParamCheck::Lenient,
     .precondition = PreconditionKind::Always,
     .handler = cmd_formulas_text,
     .forwards_to = &kFormulasFunctions,
@@ -134,6 +137,7 @@ const CommandDef kFormulasDateTime = {
     .label = "Date & Time",
     .ribbon = {"Formulas", "Function Library"},
     .doc = R"~({})~",
+    .check = ParamCheck::Lenient,
     .precondition = PreconditionKind::Always,
     .handler = cmd_formulas_date_time,
     .forwards_to = &kFormulasFunctions,
@@ -144,6 +148,7 @@ const CommandDef kFormulasLookupReference = {
     .label = "Lookup & Reference",
     .ribbon = {"Formulas", "Function Library"},
     .doc = R"~({})~",
+    .check = ParamCheck::Lenient,
     .precondition = PreconditionKind::Always,
     .handler = cmd_formulas_lookup_reference,
     .forwards_to = &kFormulasFunctions,
@@ -154,6 +159,7 @@ const CommandDef kFormulasMathTrig = {
     .label = "Math & Trig",
     .ribbon = {"Formulas", "Function Library"},
     .doc = R"~({})~",
+    .check = ParamCheck::Lenient,
     .precondition = PreconditionKind::Always,
     .handler = cmd_formulas_math_trig,
     .forwards_to = &kFormulasFunctions,
@@ -168,7 +174,6 @@ const CommandDef kFormulasMoreFunctions = {
     .ribbon = {"Formulas", "Function Library"},
     .doc = R"~({category?: Statistical|Engineering|Information|Database|Compatibility|Web|Cube})~",
     .params = kFormulasMoreFunctionsParams,
-    .check = ParamCheck::Strict,
     .precondition = PreconditionKind::Always,
     .handler = cmd_formulas_more_functions,
     .forwards_to = &kFormulasFunctions,
@@ -179,12 +184,13 @@ const CommandDef kViewArrangeAll = {
     .label = "Arrange All",
     .ribbon = {"View", "Window"},
     .doc = R"~({})~",
+    .check = ParamCheck::Lenient,
     .journal = true,
     .handler = cmd_no_op,
 };
 
 constexpr ParamDef kPageLayoutThemeEffectsParams[] = {
-    {.name = "name", .required = true},
+    {.name = "name", .type = ParamType::Text, .required = true},
 };
 const CommandDef kPageLayoutThemeEffects = {
     .id = "pageLayout.themeEffects",
@@ -192,6 +198,7 @@ const CommandDef kPageLayoutThemeEffects = {
     .ribbon = {"Page Layout", "Themes"},
     .doc = R"~({name} (chart effects preset; stored with the theme name))~",
     .params = kPageLayoutThemeEffectsParams,
+    .check = ParamCheck::Lenient,
     .journal = true,
     .undo = true,
     .handler = cmd_no_op,
@@ -202,6 +209,7 @@ const CommandDef kHomeAddIns = {
     .label = "Add-ins",
     .ribbon = {"Home", "Add-ins"},
     .doc = R"~({} → Varnell extends through MCP and scripts instead of add-ins)~",
+    .check = ParamCheck::Lenient,
     .precondition = PreconditionKind::Always,
     .handler = cmd_home_add_ins,
 };

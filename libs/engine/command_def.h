@@ -27,10 +27,29 @@ enum class PreconditionKind : uint8_t {
 // A member holding a count: a whole number from 0 to `max`.
 inline constexpr uint64_t kAnyWholeNumber = UINT64_MAX;
 
-// What a parameter holds. A strict command's check refuses a Reference that
-// is not text and a Count that is not a whole number from 0 to `max`; the
-// other types document what the handler reads.
-enum class ParamType : uint8_t { Any, Text, Bool, Number, Reference, Count };
+// What a parameter holds. A strict command's check refuses a value of
+// another JSON type for a Reference, Count, Sheet, Array, Object, Scalar,
+// TextOrNumber, TextOnly, Flag or Finite (null stands for an absent member), so that a wrong type is
+// named as such instead of reading as if the key were missing. Text, Bool
+// and Number document what the handler reads: many of those take a value of
+// another type as absent. Any is left to the handler, which tells its forms
+// apart itself.
+enum class ParamType : uint8_t {
+  Any,
+  Text,
+  Bool,
+  Number,
+  Reference,  // an A1 reference as text
+  Count,      // a whole number from 0 to `max`
+  Sheet,      // a sheet name or a zero-based sheet index
+  Array,
+  Object,
+  Scalar,  // a cell's input: text, a number or true/false
+  TextOrNumber,
+  TextOnly,  // a text, refused when of another type (a path, a name to give)
+  Flag,      // true or false, refused when of another type
+  Finite,    // a number, refused when of another type
+};
 
 struct ParamDef {
   std::string_view name;
@@ -41,8 +60,10 @@ struct ParamDef {
   uint64_t max = kAnyWholeNumber;                  // Count only
 };
 
-// Strict: a key the definition does not name is refused. Lenient: the
-// handler reads the keys it knows and ignores the rest.
+// Strict: a key the definition does not name, or a value its parameter's
+// type refuses (see ParamType), is refused. Lenient: the handler reads the
+// keys it knows and ignores the rest; only commands whose callers send keys
+// they do not read are lenient.
 enum class ParamCheck : uint8_t { Lenient, Strict };
 
 struct CommandDef {
@@ -54,7 +75,7 @@ struct CommandDef {
   // it leaves out.
   std::string_view doc;
   std::span<const ParamDef> params = {};
-  ParamCheck check = ParamCheck::Lenient;
+  ParamCheck check = ParamCheck::Strict;
   PreconditionKind precondition = PreconditionKind::NeedsWorkbook;
   bool journal = false;
   bool undo = false;

@@ -1,6 +1,7 @@
 #include "engine/param_schema.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -21,6 +22,70 @@ bool whole_number_within(const nlohmann::json& value, uint64_t max) {
 
 bool listed(std::span<const std::string_view> keys, std::string_view key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool holds(const nlohmann::json& value, const TypedParam& param) {
+  switch (param.type) {
+    case ParamType::Any:
+    case ParamType::Text:
+    case ParamType::Bool:
+    case ParamType::Number:
+      // What the handler reads; many take another type as absent.
+      return true;
+    case ParamType::Reference:
+    case ParamType::TextOnly:
+      return value.is_string();
+    case ParamType::Flag:
+      return value.is_boolean();
+    case ParamType::Finite:
+      return value.is_number() && std::isfinite(value.get<double>());
+    case ParamType::Count:
+      return whole_number_within(value, param.max);
+    case ParamType::Sheet:
+    case ParamType::TextOrNumber:
+      // A sheet index that names no sheet is the handler's "no such sheet".
+      return value.is_string() || value.is_number();
+    case ParamType::Array:
+      return value.is_array();
+    case ParamType::Object:
+      return value.is_object();
+    case ParamType::Scalar:
+      return value.is_string() || value.is_number() || value.is_boolean();
+  }
+  return true;
+}
+
+std::string type_refusal(const TypedParam& param) {
+  const std::string_view key = param.key;
+  switch (param.type) {
+    case ParamType::Any:
+    case ParamType::Text:
+    case ParamType::Bool:
+    case ParamType::Number:
+      break;
+    case ParamType::Reference:
+      return fmt::format("`{}` must be a text (A1 reference)", key);
+    case ParamType::TextOnly:
+      return fmt::format("`{}` must be a text", key);
+    case ParamType::Flag:
+      return fmt::format("`{}` must be true or false", key);
+    case ParamType::Finite:
+      return fmt::format("`{}` must be a number", key);
+    case ParamType::Count:
+      if (param.max == kAnyWholeNumber) return fmt::format("`{}` must be a whole number (0 or more)", key);
+      return fmt::format("`{}` must be a whole number from 0 to {}", key, param.max);
+    case ParamType::Sheet:
+      return fmt::format("`{}` must be a sheet name or a zero-based sheet index", key);
+    case ParamType::TextOrNumber:
+      return fmt::format("`{}` must be a text or a number", key);
+    case ParamType::Array:
+      return fmt::format("`{}` must be an array", key);
+    case ParamType::Object:
+      return fmt::format("`{}` must be an object", key);
+    case ParamType::Scalar:
+      return fmt::format("`{}` must be a text, a number or true/false", key);
+  }
+  return fmt::format("`{}` has the wrong type", key);
 }
 
 // The documentation with the keys it leaves out added as one more group,
@@ -77,8 +142,7 @@ CompiledParams compile_params(const CommandDef& def) {
   std::vector<std::string> missing;
   auto add = [&](std::string_view key, const ParamDef& param, bool required) {
     out.keys.push_back(key);
-    if (param.type == ParamType::Reference) out.references.push_back(key);
-    if (param.type == ParamType::Count) out.counts.push_back({key, param.max});
+    if (param.type != ParamType::Any) out.typed.push_back({key, param.type, param.max});
     if (!documented.contains(std::string(key)))
       missing.push_back(fmt::format("{}{}", key, required ? "" : "?"));
   };
@@ -106,18 +170,11 @@ std::optional<EngineError> check_params(std::string_view id, const ParamSchema& 
       return invalid_params_error_owned(
           id, fmt::format("unknown parameter `{}`; expected one of: {}", key, fmt::join(schema.keys, ", ")));
     }
-    if (value.is_string() || value.is_null()) continue;
-    if (listed(schema.references, key))
-      return invalid_params_error_owned(id, fmt::format("`{}` must be a text (A1 reference)", key));
-  }
-  for (const CountParam& count : schema.counts) {
-    const auto it = params.find(count.key);
-    if (it == params.end() || it->is_null() || whole_number_within(*it, count.max)) continue;
-    if (count.max == kAnyWholeNumber)
-      return invalid_params_error_owned(id,
-                                        fmt::format("`{}` must be a whole number (0 or more)", count.key));
-    return invalid_params_error_owned(
-        id, fmt::format("`{}` must be a whole number from 0 to {}", count.key, count.max));
+    if (value.is_null()) continue;
+    const auto typed = std::find_if(schema.typed.begin(), schema.typed.end(),
+                                    [&](const TypedParam& param) { return param.key == key; });
+    if (typed != schema.typed.end() && !holds(value, *typed))
+      return invalid_params_error_owned(id, type_refusal(*typed));
   }
   return std::nullopt;
 }

@@ -20,27 +20,27 @@
 
 namespace engine {
 
-struct CountParam {
+// A key whose value the check refuses when it is of another type.
+struct TypedParam {
   std::string_view key;
-  uint64_t max;
+  ParamType type;
+  uint64_t max;  // Count only
 };
 
 struct ParamSchema {
   // Every key the command reads, aliases included, in the order messages
   // list them.
   std::span<const std::string_view> keys;
-  std::span<const CountParam> counts;
-  // Keys that must hold text when present (A1 references).
-  std::span<const std::string_view> references;
+  // The keys of a type other than Any, in the same order.
+  std::span<const TypedParam> typed;
 };
 
 // A definition's parameters flattened for the check and the listing.
 struct CompiledParams {
   std::vector<std::string_view> keys;
-  std::vector<CountParam> counts;
-  std::vector<std::string_view> references;
+  std::vector<TypedParam> typed;
   std::string text;  // the catalogue's parameter text
-  ParamSchema schema() const { return {keys, counts, references}; }
+  ParamSchema schema() const { return {keys, typed}; }
 };
 CompiledParams compile_params(const CommandDef& def);
 
@@ -53,11 +53,11 @@ std::set<std::string> documented_param_keys(std::string_view doc);
 const ParamSchema* param_schema_for(std::string_view id);
 
 // InvalidParams with the command id as subject: "unknown parameter `{key}`;
-// expected one of: {keys}" or "`{key}` must be a whole number from 0 to
-// {max}" ("(0 or more)" for kAnyWholeNumber), or "`range` must be a text
-// (A1 reference)" for a target of another
-// type. Parameters that are not an object hold no members to check; a null
-// member is an absent one.
+// expected one of: {keys}", or "`{key}` must be …" naming what its type
+// holds ("a whole number from 0 to {max}", "(0 or more)" for
+// kAnyWholeNumber; "a text (A1 reference)"; "true or false"; ...).
+// Parameters that are not an object hold no members to check; a null member
+// is an absent one.
 std::optional<EngineError> check_params(std::string_view id, const ParamSchema& schema,
                                         const nlohmann::json& params);
 

@@ -2,8 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
+
 #include "control_dispatch.h"
 #include "engine/engine.h"
+#include "package/package_writer.h"
+#include "testsupport/scratch_dir.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/grid/grid_state.h"
 
@@ -37,6 +42,56 @@ class DispatchTest : public ::testing::Test {
   DesktopState state_;
   window::Context ctx_;
 };
+
+// A workbook package without a styles part: it opens, with a warning.
+std::string package_without_styles() {
+  package::PackageContents contents;
+  package::add_default_content_type(contents, "rels",
+                                    "application/vnd.openxmlformats-package.relationships+xml");
+  package::add_default_content_type(contents, "xml", "application/xml");
+  contents.overrides.emplace_back(
+      "/xl/workbook.xml", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
+  contents.overrides.emplace_back(
+      "/xl/worksheets/sheet1.xml",
+      "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml");
+  constexpr std::string_view kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  contents.parts.emplace_back(
+      "_rels/.rels",
+      std::string(R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)") +
+          R"(<Relationship Id="rId1" Type=")" + std::string(kRel) +
+          R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
+  contents.parts.emplace_back(
+      "xl/workbook.xml", R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                         R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+                         R"(<sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)");
+  contents.parts.emplace_back(
+      "xl/_rels/workbook.xml.rels",
+      std::string(R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)") +
+          R"(<Relationship Id="rId1" Type=")" + std::string(kRel) +
+          R"(/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)");
+  contents.parts.emplace_back(
+      "xl/worksheets/sheet1.xml",
+      R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+      R"(<sheetData><row r="1"><c r="A1"><v>42</v></c></row></sheetData></worksheet>)");
+  auto bytes = package::write_package(std::move(contents));
+  EXPECT_TRUE(bytes);
+  return bytes ? *bytes : std::string();
+}
+
+// A file that opened is answered as opened, its warnings with it.
+TEST_F(DispatchTest, OpenWithWarningsSucceeds) {
+  const std::filesystem::path dir = testsupport::fresh_scratch_dir("app_open_warnings");
+  const std::filesystem::path path = dir / "plain.xlsx";
+  std::ofstream(path, std::ios::binary) << package_without_styles();
+  Json answer = run("app.open", Json{{"path", path.string()}});
+  EXPECT_EQ(answer.value("ok", false), true) << answer.dump();
+  EXPECT_EQ(answer["result"]["title"], "plain.xlsx") << answer.dump();
+  ASSERT_TRUE(answer["result"]["warnings"].is_array()) << answer.dump();
+  EXPECT_NE(answer["result"]["warnings"].dump().find("no styles part"), std::string::npos) << answer.dump();
+  EXPECT_EQ(run("cell.get", Json{{"cell", "A1"}})["result"]["value"], 42)
+      << run("cell.get", Json{{"cell", "A1"}});
+  std::filesystem::remove_all(dir);
+}
 
 TEST_F(DispatchTest, MethodNamesAndTheCatalogueFallback) {
   struct Case {

@@ -81,13 +81,14 @@ Outcome<EncodedWorkbook> save_workbook_bytes(const model::Workbook& workbook, st
 
 Outcome<EncodedWorkbook> encode_workbook(const model::Workbook& workbook, std::string_view path) {
   const std::optional<FileFormat> format = file_format_from_name(path);
-  if (!format) {
-    const std::string_view last = last_path_component(path);
-    const std::string_view shown = formula::first_invalid_utf8(last) ? path : last;
-    return failed_error(
-        fmt::format("{}: unknown file format. Save as .xlsx, .csv, .tsv, .json or .html.", shown));
-  }
+  if (!format) return unknown_file_format_error(path, kEncodedExtensions);
   return save_workbook_bytes(workbook, path, *format);
+}
+
+EngineError unknown_file_format_error(std::string_view path, std::string_view extensions) {
+  const std::string_view last = last_path_component(path);
+  const std::string_view shown = formula::first_invalid_utf8(last) ? path : last;
+  return failed_error(fmt::format("{}: unknown file format. Save as {}.", shown, extensions));
 }
 
 std::optional<model::Workbook> rebased_for_save(const model::Workbook& workbook, std::string_view path) {

@@ -19,9 +19,18 @@ struct EncodedWorkbook {
   std::vector<std::string> notices;
 };
 
+// The extensions encode_workbook turns into bytes, and those a save to a
+// path writes (a PDF is an export of the active sheet), as messages list them.
+inline constexpr std::string_view kEncodedExtensions = ".xlsx, .csv, .tsv, .json or .html";
+inline constexpr std::string_view kSavedExtensions = ".xlsx, .csv, .tsv, .json, .html or .pdf";
+
 // By the path's extension; "{name}: unknown file format. Save as .xlsx, .csv,
 // .tsv, .json or .html." without a known one.
 Outcome<EncodedWorkbook> encode_workbook(const model::Workbook& workbook, std::string_view path);
+
+// "{name}: unknown file format. Save as {extensions}." naming the path's last
+// component (the whole path when that is not valid UTF-8).
+EngineError unknown_file_format_error(std::string_view path, std::string_view extensions);
 
 // By the format; the path chooses the XLSX package kind (xlsm, xltx, xltm).
 Outcome<EncodedWorkbook> save_workbook_bytes(const model::Workbook& workbook, std::string_view path,

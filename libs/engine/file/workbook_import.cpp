@@ -103,6 +103,13 @@ std::vector<uint32_t> rows_with_cells(const model::Sheet& sheet) {
   return rows;
 }
 
+// Delimited text, its sheet named after the file.
+Outcome<WorkbookImport> read_named_text(std::string_view name, std::string_view bytes, uint8_t delimiter) {
+  Outcome<WorkbookImport> imported = read_delimited_text(bytes, delimiter);
+  if (imported) sheet_name_from_file(imported.value().workbook, name);
+  return imported;
+}
+
 // The reader chosen by content, then by the name's extension.
 Outcome<WorkbookImport> read_workbook_of_kind(std::string_view name, std::string_view bytes,
                                               package::FileKind kind) {
@@ -136,10 +143,10 @@ Outcome<WorkbookImport> read_workbook_of_kind(std::string_view name, std::string
   }
   if (format == FileFormat::Ods) return read_ods(name, bytes);
   if (format == FileFormat::Xlsb) return read_xlsb(name, bytes);
-  if (!format) return read_delimited_text(bytes, 0);
+  if (!format) return read_named_text(name, bytes, 0);
   if (format == FileFormat::Xlsx && kind != package::FileKind::Text) return read_xlsx(name, bytes);
   if (format == FileFormat::Json) return read_native_json(bytes);
-  return read_delimited_text(bytes, format == FileFormat::Tsv ? uint8_t('\t') : uint8_t(0));
+  return read_named_text(name, bytes, format == FileFormat::Tsv ? uint8_t('\t') : uint8_t(0));
 }
 
 }  // namespace

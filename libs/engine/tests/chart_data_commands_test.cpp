@@ -190,8 +190,11 @@ TEST(ChartSelectData, Failures) {
       {{{"categories", "Nowhere!A1"}}, bad("no such sheet")},
       {{{"categories", "A1:?"}}, bad("`categories` is not a range")},
       {json::object(), bad("missing `range`, `categories` or `removeSeries`")},
-      {{{"range", 5}, {"categories", 3}, {"removeSeries", {-1, "2"}}},
+      {{{"categories", 3}, {"removeSeries", {-1, "2"}}},
        bad("missing `range`, `categories` or `removeSeries`")},
+      // A range of another type is named as such, not taken as missing.
+      {{{"range", 5}, {"categories", 3}},
+       invalid_params_error("chart.selectData", "`range` must be a text (A1 reference)")},
       {{{"removeSeries", {0}}, {"chart", 8}}, invalid_params_error("chart", "no chart on this sheet")},
   };
   for (const Case& c : cases) {

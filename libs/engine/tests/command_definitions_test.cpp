@@ -65,7 +65,9 @@ TEST(CommandDefinitions, TextAddsTheKeysTheDocumentationLeavesOut) {
     const CompiledParams compiled = compile_params(def);
     EXPECT_EQ(compiled.text, c.text) << c.doc;
     EXPECT_EQ(compiled.keys, (std::vector<std::string_view>{"range", "input", "value", "sheet"}));
-    EXPECT_EQ(compiled.references, (std::vector<std::string_view>{"range"}));
+    ASSERT_EQ(compiled.typed.size(), 1u);
+    EXPECT_EQ(compiled.typed[0].key, "range");
+    EXPECT_EQ(compiled.typed[0].type, ParamType::Reference);
   }
 }
 

@@ -155,6 +155,34 @@ TEST(WatchWindow, AddRemoveAndEntries) {
   EXPECT_EQ(run_ok(engine, "formulas.watchWindow", {}).back()["value"], "7");  // the sheet's first cell
 }
 
+// Each entry as the window shows it: the value as text, the formula as
+// entered, a sheet named in any case, text that is not one address read as
+// A1, and a sheet that no longer exists as #REF!.
+TEST(WatchWindow, EntriesShowValueTextAndFormula) {
+  Engine engine = engine_with_blank();
+  run_ok(engine, "cell.set", {{"cell", "A1"}, {"input", "=1+1"}});
+  run_ok(engine, "cell.set", {{"cell", "B5"}, {"input", "#N/A"}});
+  run_ok(engine, "home.insertSheet", {{"name", "Q1 Sales"}});
+  run_ok(engine, "cell.set", {{"cell", "B5"}, {"input", "0.1"}});
+  run_ok(engine, "sheet.activate", {{"sheet", 0}});
+  struct Case {
+    const char* entry;
+    json row;
+  };
+  const Case cases[] = {
+      {"'q1 sales'!b5", {{"cell", "'q1 sales'!b5"}, {"formula", nullptr}, {"value", "0.1"}}},
+      {"B5", {{"cell", "B5"}, {"formula", nullptr}, {"value", "#N/A"}}},
+      {"B5x", {{"cell", "B5x"}, {"formula", "=1+1"}, {"value", "2"}}},
+      {"C9", {{"cell", "C9"}, {"formula", nullptr}, {"value", ""}}},
+      {"Nowhere!B5", {{"cell", "Nowhere!B5"}, {"formula", nullptr}, {"value", "#REF!"}}},
+  };
+  for (const Case& c : cases) {
+    const json list = run_ok(engine, "formulas.watchWindow", {{"add", c.entry}});
+    ASSERT_TRUE(list.is_array() && !list.empty()) << c.entry;
+    EXPECT_EQ(list.back(), c.row) << c.entry;
+  }
+}
+
 TEST(WatchWindow, ListSurvivesUndoAndLeavesNoUndoEntry) {
   Engine engine = engine_with_blank();
   run_ok(engine, "cell.set", {{"cell", "A1"}, {"input", "1"}});

@@ -213,8 +213,23 @@ TEST(SetValuesCommand, OneBadFormulaWritesNothing) {
   EXPECT_EQ(error_of(r), "ROUND has too few arguments. Use ROUND(number, num_digits)");
   EXPECT_EQ(engine.documents[0].workbook, before);
 
-  EXPECT_EQ(error_of(engine::engine_execute(engine, "range.setValues", json{{"values", "1"}})),
-            "invalid parameters for `range.setValues`: missing `values` (array of rows)");
+  // Values that no cell holds are refused whole and the refusal names them
+  // (values past the sheet's edge: ValuesPastTheSheetsEdgeWriteNothing).
+  const std::pair<json, std::string> refused[] = {
+      {json{{"values", "1"}}, "`values` must be an array"},
+      {json{{"values", 7}}, "`values` must be an array"},
+      {json::parse(R"({"values": [[1, {"a": 1}]]})"),
+       "`values` row 1 item 2 is an object: a cell takes a number, a text, true/false or null"},
+      {json{{"values", {{1}, {{1, 2}}}}},
+       "`values` row 2 item 1 is an array: a cell takes a number, a text, "
+       "true/false or null"},
+  };
+  for (const auto& [params, message] : refused) {
+    EXPECT_EQ(error_of(engine::engine_execute(engine, "range.setValues", params)),
+              "invalid parameters for `range.setValues`: " + message)
+        << params;
+    EXPECT_EQ(engine.documents[0].workbook, before) << params;
+  }
   json rows = json::array();
   for (int i = 0; i < 1'048'577; ++i) rows.push_back(nullptr);
   EXPECT_EQ(error_of(engine::engine_execute(engine, "range.setValues", json{{"values", rows}})),

@@ -12,6 +12,7 @@
 #include "engine_test_support.h"
 #include "model/base64.h"
 #include "model/cell_store.h"
+#include "testsupport/scratch_dir.h"
 
 namespace engine {
 namespace {
@@ -64,6 +65,37 @@ TEST(FileOpen, Base64BytesAndTheirName) {
   auto bad = engine_execute(engine, "file.open", {{"base64", "abc-def"}});
   ASSERT_FALSE(bad);
   EXPECT_EQ(engine_error_display(bad.error()), "invalid parameters for `file.open`: invalid base64");
+}
+
+// A text file's sheet is named after the file, whether the bytes come with
+// a name or from a path.
+TEST(FileOpen, TextFilesNameTheirSheetAfterTheFile) {
+  const std::string csv = "a;b\n1;2\n";
+  const std::string encoded =
+      model::base64_encode_bytes(std::span(reinterpret_cast<const uint8_t*>(csv.data()), csv.size()));
+  struct Case {
+    const char* name;
+    const char* sheet;
+  };
+  const Case cases[] = {
+      {"semi.csv", "semi"},      {"Q1: sales*.csv", "Q1 sales"},
+      {"'x'.csv", "x"},          {"q.csv", "q"},
+      {"History.csv", "Sheet1"}, {"tab.tsv", "tab"},
+      {"notes.txt", "notes"},    {"noext", "noext"},
+  };
+  for (const Case& c : cases) {
+    Engine engine = engine_new();
+    auto opened = engine_execute(engine, "file.open", {{"base64", encoded}, {"name", c.name}});
+    ASSERT_TRUE(opened) << c.name << ": " << engine_error_display(opened.error());
+    EXPECT_EQ(engine.documents.back().workbook->sheets.at(0)->name, c.sheet) << c.name;
+  }
+  const std::filesystem::path dir = testsupport::fresh_scratch_dir("text_sheet_name");
+  const std::filesystem::path path = dir / "semi.csv";
+  std::ofstream(path, std::ios::binary) << csv;
+  Engine engine = engine_new();
+  ASSERT_TRUE(engine_execute(engine, "file.open", {{"path", path.string()}}));
+  EXPECT_EQ(engine.documents.back().workbook->sheets.at(0)->name, "semi");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(FileOpen, FailuresLeaveTheEngineAsItWas) {

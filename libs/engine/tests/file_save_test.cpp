@@ -191,8 +191,9 @@ TEST_F(FileSave, FailuresChangeNothing) {
 
   auto unknown = engine_execute(engine_, "file.save", {{"path", (dir_ / "book.docx").string()}});
   ASSERT_FALSE(unknown);
+  // A save writes PDF too, so its refusal lists it.
   EXPECT_EQ(engine_error_display(unknown.error()),
-            "book.docx: unknown file format. Save as .xlsx, .csv, .tsv, .json or .html.");
+            "book.docx: unknown file format. Save as .xlsx, .csv, .tsv, .json, .html or .pdf.");
 
   // Never saved and no path: the console gets an error instead of a picker.
   auto picker = engine_execute_programmatic(engine_, "file.save", nlohmann::json::object());

@@ -312,4 +312,7 @@ TEST(NumberFormatCommands, PresetsCodesAndAccounting) {
   engine::Engine engine = plain_engine();
   EXPECT_EQ(result_or_error(engine, "home.numberFormat", {{"format", 5}}),
             (json{{"error", "invalid parameters for `home.numberFormat`: missing `format` or `code`"}}));
+  // Codes the grammar reads whole are taken.
+  for (const char* code : {"0.00 \"kg\"", "0.00\\k\\g", "[Red]0.00;[Blue]-0.00", "yyyy-mm-dd hh:mm AM/PM", "General"})
+    EXPECT_EQ(result_or_error(engine, "home.numberFormat", {{"range", "A1"}, {"code", code}}), json()) << code;
 }

@@ -27,6 +27,7 @@ engine::CopiedRange copied_block(uint64_t document_id, std::string_view range, b
   copied.document_id = document_id;
   copied.sheet = 0;
   copied.range = rr(range);
+  copied.source_range = copied.range;  // a copy of cells that all hold data
   copied.cut = cut;
   return copied;
 }

@@ -330,3 +330,174 @@ TEST(ParamChecks, EveryDocumentedKeyIsAccepted) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A value of another JSON type than the parameter holds.
+nlohmann::json wrong_value(ParamType type) {
+  switch (type) {
+    case ParamType::Array:
+      return "x";
+    case ParamType::Object:
+      return 7;
+    case ParamType::Reference:
+    case ParamType::TextOnly:
+      return 5;
+    case ParamType::Flag:
+      return 1;
+    case ParamType::Finite:
+      return "2";
+    case ParamType::Count:
+      return -1;
+    case ParamType::Sheet:
+    case ParamType::TextOrNumber:
+      return true;
+    case ParamType::Scalar:
+      return nlohmann::json{{"x", 1}};
+    case ParamType::Any:
+    case ParamType::Text:
+    case ParamType::Bool:
+    case ParamType::Number:
+      break;
+  }
+  return nullptr;
+}
+
+// A document in which every precondition holds: a workbook, a comment,
+// something copied, a step to undo and one to redo.
+Engine engine_where_every_command_can_run() {
+  Engine engine = engine_with_two_sheets();
+  testing_support::run_ok(engine, "review.newComment", {{"cell", "B2"}, {"text", "note"}});
+  testing_support::run_ok(engine, "cell.set", {{"cell", "C3"}, {"input", "1"}});
+  testing_support::run_ok(engine, "cell.set", {{"cell", "C3"}, {"input", "2"}});
+  testing_support::run_ok(engine, "edit.undo", nlohmann::json::object());
+  testing_support::run_ok(engine, "edit.copy", {{"range", "A1"}});
+  return engine;
+}
+
+// Every command refuses a key it does not take and a value of the wrong type
+// for a key it does, naming the key, and changes nothing.
+TEST(ParamChecks, EveryCommandRefusesAnUnknownKeyAndAWrongType) {
+  std::set<std::string> lenient, untyped;
+  for (const CommandSpec& spec : command_catalogue()) {
+    if (!spec.handler) continue;
+    if (!spec.schema) {
+      lenient.insert(std::string(spec.id));
+      continue;
+    }
+    {
+      Engine engine = engine_where_every_command_can_run();
+      const auto before = engine.documents[0].workbook;
+      const std::string error = error_text(engine_execute(engine, spec.id, {{"pasword", "secret"}}));
+      EXPECT_NE(error.find("unknown parameter `pasword`"), std::string::npos) << spec.id << ": " << error;
+      EXPECT_EQ(engine.documents[0].workbook, before) << spec.id;
+    }
+    const auto typed = std::find_if(spec.definition->params.begin(), spec.definition->params.end(),
+                                    [](const ParamDef& p) { return !wrong_value(p.type).is_null(); });
+    if (typed == spec.definition->params.end()) {
+      if (!spec.definition->params.empty()) untyped.insert(std::string(spec.id));
+      continue;
+    }
+    Engine engine = engine_where_every_command_can_run();
+    const auto before = engine.documents[0].workbook;
+    const nlohmann::json params{{std::string(typed->name), wrong_value(typed->type)}};
+    const std::string error = error_text(engine_execute(engine, spec.id, params));
+    EXPECT_NE(error.find("`" + std::string(typed->name) + "` must be"), std::string::npos)
+        << spec.id << " " << params << ": " << error;
+    EXPECT_EQ(engine.documents[0].workbook, before) << spec.id;
+  }
+  // Callers send these commands keys they do not read: each analysis tool its
+  // own, the Solver dialog its
+  // whole model, the function-library entries and fixed answers whatever
+  // the ribbon hands them, and the document properties any member.
+  EXPECT_EQ(lenient, (std::set<std::string>{"data.analysisToolPak", "data.solver", "data.solverReport",
+                                            "file.properties", "formulas.dateTime", "formulas.financial",
+                                            "formulas.logical", "formulas.lookupReference",
+                                            "formulas.mathTrig", "formulas.text", "home.addIns",
+                                            "pageLayout.themeEffects", "view.arrangeAll"}));
+  // The rest take only texts, flags and numbers, which their handlers read
+  // and, where a value of another type stands for none, ignore.
+  std::string listed;
+  for (const std::string& id : untyped) listed += (listed.empty() ? "" : " ") + id;
+  ::testing::Test::RecordProperty("untyped", listed);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+std::string fmt_error(std::string_view id, std::string_view message) {
+  return "invalid parameters for `" + std::string(id) + "`: " + std::string(message);
+}
+
+// Counts that are not whole numbers,
+// cell inputs that are no value, and a formula that closing brackets cannot
+// mend, named for what the user typed.
+TEST(ParamChecks, ValuesOfTheWrongKindAreRefusedByName) {
+  struct Case {
+    const char* id;
+    nlohmann::json params;
+    std::string error;  // empty: succeeds
+  };
+  const Case cases[] = {
+      {"home.insertSheet", {{"before", -5}}, "`before` must be a whole number (0 or more)"},
+      {"home.insertSheet", {{"before", 1e18}}, "`before` must be a whole number (0 or more)"},
+      {"home.insertSheet", {{"before", "1"}}, "`before` must be a whole number (0 or more)"},
+      {"home.insertSheet", {{"before", 99}}, ""},  // past the end appends
+      {"edit.undo", {{"steps", "2"}}, "`steps` must be a whole number (0 or more)"},
+      {"cell.set", {{"cell", "B2"}, {"input", {{"a", 1}}}}, "`input` must be a text, a number or true/false"},
+      {"cell.set", {{"cell", "B2"}, {"value", {1, 2}}}, "`value` must be a text, a number or true/false"},
+      {"cell.set",
+       {{"cell", "B2"}, {"sheet", true}, {"input", 1}},
+       "`sheet` must be a sheet name or a zero-based sheet index"},
+      {"range.setValues", {{"values", 7}}, "`values` must be an array"},
+      {"range.setValues", {{"values", "x"}}, "`values` must be an array"},
+      {"sheet.rename", {{"sheet", 1}, {"name", 5}}, "`name` must be a text"},
+      {"file.save", {{"path", 5}}, "`path` must be a text"},
+      {"file.open", {{"path", 5}}, "`path` must be a text"},
+      {"review.protectSheet",
+       {{"pasword", "secret"}},
+       "unknown parameter `pasword`; expected one of: password, formatCells, formatColumns, formatRows, "
+       "insertRows, insertColumns, deleteRows, deleteColumns, sort, autofilter, sheet"},
+  };
+  for (const Case& c : cases) {
+    Engine engine = engine_with_two_sheets();
+    const auto before = engine.documents[0].workbook;
+    CommandResult result = engine_execute(engine, c.id, c.params);
+    if (c.error.empty()) {
+      EXPECT_TRUE(result) << c.id << " " << c.params << ": " << error_text(result);
+      continue;
+    }
+    EXPECT_EQ(error_text(result), fmt_error(c.id, c.error)) << c.params;
+    EXPECT_EQ(engine.documents[0].workbook, before) << c.id << " " << c.params;
+    EXPECT_FALSE(engine.documents[0].workbook->sheets[0]->protection) << c.id;
+  }
+}
+
+TEST(ParamChecks, AnUnfinishedFormulaNamesWhatIsMissing) {
+  struct Case {
+    const char* input;
+    const char* error;  // empty: entered
+  };
+  const Case cases[] = {
+      {"=1+", "There's a problem with this formula: unexpected end of formula"},
+      {"=2*(1-", "There's a problem with this formula: unexpected end of formula"},
+      {"=SUM(1", ""},  // the bracket left open is closed
+      {"=(1+2", ""},
+  };
+  for (const Case& c : cases) {
+    Engine engine = engine_with_two_sheets();
+    CommandResult result = engine_execute(engine, "cell.set", {{"cell", "B2"}, {"input", c.input}});
+    if (*c.error == 0) {
+      EXPECT_TRUE(result) << c.input << ": " << error_text(result);
+    } else {
+      EXPECT_EQ(error_text(result), c.error) << c.input;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine

@@ -21,23 +21,6 @@ model::Workbook sales_book() {
   return wb;
 }
 
-TEST(ResultRows, WatchItems) {
-  model::Workbook wb = sales_book();
-  struct Case {
-    const char* entry;
-    json row;
-  };
-  const Case cases[] = {
-      {"sheet2!b5", {{"cell", "sheet2!b5"}, {"formula", nullptr}, {"value", "0.1"}}},
-      {"Nowhere!B5", {{"cell", "Nowhere!B5"}, {"formula", nullptr}, {"value", "#N/A"}}},  // the active sheet
-      {"B5x", {{"cell", "B5x"}, {"formula", "=1+1"}, {"value", ""}}},  // not an address: A1
-      {"C9", {{"cell", "C9"}, {"formula", nullptr}, {"value", ""}}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(watch_item_json(wb, c.entry), c.row) << c.entry;
-  wb.active_sheet = 7;  // no sheet there
-  EXPECT_EQ(watch_item_json(wb, "A1"), (json{{"cell", "A1"}, {"formula", nullptr}, {"value", nullptr}}));
-}
-
 TEST(ResultRows, PositionsAndAddresses) {
   model::Workbook wb = sales_book();
   const core::CellRef c4{3, 2};

@@ -37,7 +37,7 @@ TEST(Scripts, ParameterErrors) {
   };
   const Case cases[] = {
       {"automate.newScript", json::object(), "invalid parameters for `automate.newScript`: missing `name`"},
-      {"automate.newScript", {{"name", 5}}, "invalid parameters for `automate.newScript`: missing `name`"},
+      {"automate.newScript", {{"name", 5}}, "invalid parameters for `automate.newScript`: `name` must be a text"},
       {"automate.newScript",
        {{"name", "s"}, {"commands", nullptr}},
        "invalid parameters for `automate.newScript`: `commands` must be an array"},

@@ -180,7 +180,8 @@ TEST(ObjectMove, SizesOffsetsRotationAndFlips) {
   };
   const Refusal refusals[] = {
       {{{"kind", "shape"}}, "invalid parameters for `object.move`: missing `id`"},
-      {{{"kind", "shape"}, {"id", 1.5}}, "invalid parameters for `object.move`: missing `id`"},
+      {{{"kind", "shape"}, {"id", 1.5}},
+       "invalid parameters for `object.move`: `id` must be a whole number (0 or more)"},
       {{{"kind", "table"}, {"id", 1}}, "invalid parameters for `object.move`: no such object"},
       {{{"kind", "image"}, {"id", 1}}, "invalid parameters for `object.move`: no such object"},
       {{{"kind", "shape"}, {"id", 99999999999ull}}, "invalid parameters for `object.move`: no such object"},
@@ -194,7 +195,7 @@ TEST(ObjectDeleteAndAnchorMode, KindsAndErrors) {
   run_ok(engine, "insert.shape", {});
   run_ok(engine, "insert.shape", {});
   EXPECT_EQ(error_text(engine_execute(engine, "object.delete", {{"kind", "chart"}, {"id", 5.0}})),
-            "invalid parameters for `object.delete`: missing `id`");
+            "invalid parameters for `object.delete`: `id` must be a whole number (0 or more)");
   run_ok(engine, "object.delete", {{"kind", "chart"}, {"id", 1}});  // no chart 1: nothing happens
   EXPECT_EQ(engine.documents[0].workbook->sheets[0]->shapes.size(), 2u);
   run_ok(engine, "object.delete", {{"kind", "table"}, {"id", 1}});  // other kinds mean shapes

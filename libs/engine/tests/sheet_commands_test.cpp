@@ -42,8 +42,6 @@ TEST(InsertSheet, PositionNameAndScopes) {
       {"after the last, active sheet", json::object(), 2, 3, "Sheet1"},
       {"before 0", {{"before", 0}}, 1, 0, "Sheet1"},
       {"before past the end appends", {{"before", 99}}, 0, 3, "Sheet1"},
-      {"a negative before is ignored", {{"before", -1}}, 0, 1, "Sheet1"},
-      {"a fractional before is ignored", {{"before", 1.5}}, 0, 1, "Sheet1"},
       {"a name is stored as given", {{"name", " Data "}}, 0, 1, " Data "},
   };
   for (const Case& c : cases) {

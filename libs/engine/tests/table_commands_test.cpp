@@ -421,7 +421,7 @@ TEST(TableRename, FormulasOnEverySheetFollowUnlessADefinedNameHidesTheBareName) 
   };
   const Case cases[] = {
       {{{"table", "REVENUE"}}, "invalid parameters for `table.rename`: missing `name`"},
-      {{{"table", "REVENUE"}, {"name", 5}}, "invalid parameters for `table.rename`: missing `name`"},
+      {{{"table", "REVENUE"}, {"name", 5}}, "invalid parameters for `table.rename`: `name` must be a text"},
       {{{"table", "REVENUE"}, {"name", "A1"}}, "The name that you entered is not valid."},
       {{{"table", "REVENUE"}, {"name", "two words"}}, "The name that you entered is not valid."},
       {{{"table", "REVENUE"}, {"name", "sales"}}, "The name entered already exists. Enter a unique name."},

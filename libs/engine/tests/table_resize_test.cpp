@@ -116,7 +116,7 @@ TEST(TableResize, RefusesWithTheMessageOfTheFirstFault) {
     const char* error;
   } cases[] = {
       {json::object(), "invalid parameters for `table.resize`: missing `range`"},
-      {{{"range", 5}}, "invalid parameters for `table.resize`: missing `range`"},
+      {{{"range", 5}}, "invalid parameters for `table.resize`: `range` must be a text (A1 reference)"},
       {{{"range", "Sheet1!A1:C5"}}, "invalid parameters for `table.resize`: missing `range`"},
       {{{"range", "A1:C5"}, {"table", "Away"}},
        "invalid parameters for `table.resize`: select a cell in a table"},

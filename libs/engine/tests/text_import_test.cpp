@@ -103,8 +103,11 @@ json records_grid(const json& records) {
   json grid = json::array({json(names)});
   for (const json& record : records) {
     json row = json::array();
-    for (const std::string& name : names)
-      row.push_back(record.is_object() && record.contains(name) ? record[name] : json());
+    for (const std::string& name : names) {
+      json value = record.is_object() && record.contains(name) ? record[name] : json();
+      // A cell takes no object or array: the import stores a nested value as its JSON text.
+      row.push_back(value.is_structured() ? json(value.dump()) : std::move(value));
+    }
     grid.push_back(std::move(row));
   }
   return grid;

@@ -15,6 +15,7 @@ namespace {
 
 using nlohmann::json;
 using testing_support::engine_with_blank;
+using testing_support::error_text;
 using testing_support::publish_number;
 using testing_support::run_ok;
 
@@ -57,11 +58,20 @@ TEST(Undo, StepsCountOnlyAsNonNegativeIntegers) {
     const char* label;
   };
   const Case cases[] = {
-      {json::object(), 1, "Edit 3"},   {{{"steps", 0}}, 1, "Edit 3"},
-      {{{"steps", 2}}, 2, "Edit 2"},   {{{"steps", 5}}, 3, "Edit 1"},
-      {{{"steps", -2}}, 1, "Edit 3"},  {{{"steps", 2.5}}, 1, "Edit 3"},
-      {{{"steps", "2"}}, 1, "Edit 3"}, {{{"steps", 18446744073709551615ull}}, 3, "Edit 1"},
+      {json::object(), 1, "Edit 3"},
+      {{{"steps", 0}}, 1, "Edit 3"},
+      {{{"steps", 2}}, 2, "Edit 2"},
+      {{{"steps", 5}}, 3, "Edit 1"},
+      {{{"steps", 18446744073709551615ull}}, 3, "Edit 1"},
   };
+  // A count that is not a whole number is refused, not read as one step.
+  for (const json& steps : {json(-2), json(2.5), json("2")}) {
+    History h;
+    EXPECT_EQ(error_text(engine_execute(h.engine, "edit.undo", {{"steps", steps}})),
+              "invalid parameters for `edit.undo`: `steps` must be a whole number (0 or more)")
+        << steps;
+    EXPECT_EQ(h.doc().undo.size(), 3u);
+  }
   for (const Case& c : cases) {
     History h;
     auto r = engine_execute(h.engine, "edit.undo", c.params);

@@ -82,7 +82,10 @@ TEST(UseInFormula, QueuesTheEditorWithTheName) {
   EXPECT_EQ(engine.ui_effects.back().text, "=Revenue");
   EXPECT_TRUE(engine.documents[0].undo.empty());
 
-  for (const json& params : {json{{"name", 5}}, json::object(), json{{"name", nullptr}}}) {
+  // A name of another type is named as such, not taken as missing.
+  EXPECT_EQ(run(engine, "formulas.useInFormula", {{"name", 5}}).error(),
+            invalid_params_error("formulas.useInFormula", "`name` must be a text"));
+  for (const json& params : {json::object(), json{{"name", nullptr}}}) {
     CommandResult bad = run(engine, "formulas.useInFormula", params);
     ASSERT_FALSE(bad) << params.dump();
     EXPECT_EQ(bad.error(), invalid_params_error("formulas.useInFormula", "missing `name`"));

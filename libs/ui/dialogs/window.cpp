@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "engine/param_schema.h"
 #include "toolkit/area.h"
 #include "toolkit/combo_box.h"
 #include "toolkit/drag_number.h"
@@ -208,6 +210,18 @@ core::Result<Json> dialog_ok_params(const Dialog& dialog) {
     bool remove = is_true(p, "removePassword");
     p.erase("removePassword");
     if (remove) p["password"] = "";
+  }
+  // The form also holds fields of its own (a preset list, the check boxes
+  // that build a list): the command is given the keys it takes.
+  const engine::ParamSchema* schema =
+      dialog.ok_command ? engine::param_schema_for(*dialog.ok_command) : nullptr;
+  if (schema && p.is_object()) {
+    for (auto it = p.begin(); it != p.end();) {
+      if (std::find(schema->keys.begin(), schema->keys.end(), it.key()) == schema->keys.end())
+        it = p.erase(it);
+      else
+        ++it;
+    }
   }
   return p;
 }

@@ -78,6 +78,8 @@ const CommandDef kDataAnalysisToolPak = {
     .doc =
         R"~({tool: anovaSingle|correlation|covariance|descriptive|exponentialSmoothing|fTest|histogram|movingAverage|rankPercentile|regression|tTestPaired|tTestEqual|tTestUnequal (or the tool's label), output?: "E1" (top-left of the report; default a new sheet), newSheet?: name, outputTo?: range|newSheet (picks between the two), overwrite?: bool (else non-empty output cells are refused), labels?: bool (first row/column holds names), groupedBy?: columns|rows, …tool params} — range tools take `range`; descriptive: summary? (default true), confidence?: 95, kthLargest?, kthSmallest?; histogram: bins?: range (default evenly spaced), pareto?, cumulative?; regression: inputY, inputX, constantZero?, confidence?: 95, residuals?, standardizedResiduals?, normalProbability?; movingAverage: interval? (3), standardErrors?; exponentialSmoothing: damping? (0.3), standardErrors?; t-tests and fTest: range1, range2, alpha? (0.05), hypothesizedDifference? (0); anovaSingle: alpha?. Writes static values. No `tool` → {tools} (the menu opens the dialog).)~",
     .params = kDataAnalysisToolPakParams,
+    // Each tool reads keys of its own beside these.
+    .check = ParamCheck::Lenient,
     .journal = true,
     .undo = true,
     .handler = cmd_analysis_toolpak,
@@ -89,14 +91,15 @@ constexpr ParamDef kDataForecastSheetParams[] = {
     {.name = "end"},
     {.name = "forecastStart"},
     {.name = "before", .required = true},
-    {.name = "confidenceInterval", .type = ParamType::Bool},
+    {.name = "confidenceInterval", .type = ParamType::Flag},
     {.name = "confidence", .required = true},
     {.name = "seasonality"},
     {.name = "fillMissing"},
     {.name = "aggregate"},
-    {.name = "statistics", .type = ParamType::Bool},
+    {.name = "statistics", .type = ParamType::Flag},
     {.name = "chart"},
     {.name = "range"},
+    {.name = "periods"},
 };
 const CommandDef kDataForecastSheet = {
     .id = "data.forecastSheet",

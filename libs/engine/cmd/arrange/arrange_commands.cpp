@@ -187,7 +187,7 @@ namespace commands {
 
 constexpr ParamDef kArrangeAlignParams[] = {
     {.name = "kind", .type = ParamType::Text, .required = true},
-    {.name = "ids", .required = true},
+    {.name = "ids", .type = ParamType::Array, .required = true},
     {.name = "align", .type = ParamType::Text, .required = true},
 };
 const CommandDef kArrangeAlign = {
@@ -203,7 +203,7 @@ const CommandDef kArrangeAlign = {
 
 constexpr ParamDef kArrangeBringForwardParams[] = {
     {.name = "kind", .type = ParamType::Text, .required = true},
-    {.name = "id", .required = true},
+    {.name = "id", .type = ParamType::TextOrNumber, .required = true},
     {.name = "toFront", .type = ParamType::Bool},
     {.name = "toBack", .type = ParamType::Bool},
 };
@@ -220,13 +220,16 @@ const CommandDef kArrangeBringForward = {
 
 constexpr ParamDef kArrangeGroupParams[] = {
     {.name = "kind", .type = ParamType::Text, .required = true},
-    {.name = "ids", .required = true},
+    {.name = "ids", .type = ParamType::Array, .required = true},
+    // Taken and overridden: grouping always aligns to the first object's left.
+    {.name = "align", .type = ParamType::Text},
 };
 const CommandDef kArrangeGroup = {
     .id = "arrange.group",
     .label = "Group",
     .ribbon = {"Page Layout", "Arrange"},
-    .doc = R"~({kind, ids} (moves objects together: aligns their anchors to the first))~",
+    .doc =
+        R"~({kind, ids, align?: always left} (moves objects together: aligns their anchors to the first))~",
     .params = kArrangeGroupParams,
     .journal = true,
     .undo = true,
@@ -235,7 +238,7 @@ const CommandDef kArrangeGroup = {
 
 constexpr ParamDef kArrangeRotateParams[] = {
     {.name = "kind", .type = ParamType::Text, .required = true},
-    {.name = "id"},
+    {.name = "id", .type = ParamType::TextOrNumber},
     {.name = "by"},
     {.name = "angle"},
     {.name = "flip", .type = ParamType::Text},
@@ -262,7 +265,7 @@ const CommandDef kArrangeSelectionPane = {
 
 constexpr ParamDef kArrangeSendBackwardParams[] = {
     {.name = "kind", .type = ParamType::Text, .required = true},
-    {.name = "id", .required = true},
+    {.name = "id", .type = ParamType::TextOrNumber, .required = true},
     {.name = "toBack", .type = ParamType::Bool},
     {.name = "toFront", .type = ParamType::Bool},
 };

@@ -154,8 +154,8 @@ const CommandDef kViewMacros = {
 };
 
 constexpr ParamDef kAutomateRecordActionsParams[] = {
-    {.name = "stop", .type = ParamType::Bool},
-    {.name = "name", .type = ParamType::Text},
+    {.name = "stop"},
+    {.name = "name"},
 };
 const CommandDef kAutomateRecordActions = {
     .id = "automate.recordActions",
@@ -168,7 +168,7 @@ const CommandDef kAutomateRecordActions = {
 };
 
 constexpr ParamDef kAutomateNewScriptParams[] = {
-    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
     {.name = "commands", .required = true},
 };
 const CommandDef kAutomateNewScript = {
@@ -191,8 +191,8 @@ const CommandDef kAutomateAllScripts = {
 };
 
 constexpr ParamDef kAutomateRunScriptParams[] = {
-    {.name = "name", .type = ParamType::Text, .required = true},
-    {.name = "allowFiles", .type = ParamType::Bool},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
+    {.name = "allowFiles", .type = ParamType::Flag},
 };
 const CommandDef kAutomateRunScript = {
     .id = "automate.runScript",
@@ -205,7 +205,7 @@ const CommandDef kAutomateRunScript = {
 };
 
 constexpr ParamDef kAutomateDeleteScriptParams[] = {
-    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kAutomateDeleteScript = {
     .id = "automate.deleteScript",

@@ -112,11 +112,14 @@ Outcome<std::optional<model::Cell>> parse_cell_input(std::string_view input, siz
   if (is_formula_input(input)) {
     std::string body(input[0] == '=' ? input.substr(1) : input);
     auto parsed = formula::parse_formula_default(body);
+    // The brackets the user left open are closed for them; when that does
+    // not help, the problem reported is the one in what the user typed.
+    const std::string typed_problem = parsed ? std::string() : parsed.error().message;
     for (int added = 0; !parsed && added < kMaxAddedParens; ++added) {
       body.push_back(')');
       parsed = formula::parse_formula_default(body);
     }
-    if (!parsed) return failed_error("There's a problem with this formula: " + parsed.error().message);
+    if (!parsed) return failed_error("There's a problem with this formula: " + typed_problem);
     formula::Expr tree = model::canonicalize_lambda_calls(wb, std::move(parsed).value());
     if (auto problem = argument_count_problem(tree)) return failed_error(std::move(*problem));
     model::Formula typed = model::formula_from_ast(std::move(tree));

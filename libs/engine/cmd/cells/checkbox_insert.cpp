@@ -58,7 +58,7 @@ namespace commands {
 constexpr ParamDef kInsertCheckboxParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kInsertCheckbox = {
     .id = "insert.checkbox",

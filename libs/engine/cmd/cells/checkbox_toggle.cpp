@@ -76,7 +76,7 @@ namespace commands {
 
 constexpr ParamDef kCellToggleCheckboxParams[] = {
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kCellToggleCheckbox = {
     .id = "cell.toggleCheckbox",

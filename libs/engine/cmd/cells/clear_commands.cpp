@@ -72,7 +72,7 @@ namespace commands {
 constexpr ParamDef kEditClearAllParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kEditClearAll = {
     .id = "edit.clearAll",

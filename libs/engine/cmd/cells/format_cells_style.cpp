@@ -5,6 +5,7 @@
 #include "docjson/style_json.h"
 #include "engine/cmd/cells/format_transaction.h"
 #include "engine/cmd/format/format_commands.h"
+#include "engine/cmd/format/format_params.h"
 #include "engine/edit_checks.h"
 #include "engine/engine.h"
 #include "engine/params.h"
@@ -93,7 +94,7 @@ namespace commands {
 constexpr ParamDef kHomeFormatCellsParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "style", .required = true},
     {.name = "tab", .type = ParamType::Text},
 };
@@ -105,7 +106,6 @@ const CommandDef kHomeFormatCells = {
     .doc =
         R"~({range?, style: {font?, fill?, borders?, align?, num_fmt?, protection?}} (a partial style, merged in; without it the dialog opens, on `tab?` when given))~",
     .params = kHomeFormatCellsParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_format_cells,

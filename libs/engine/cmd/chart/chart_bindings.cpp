@@ -11,14 +11,14 @@ constexpr ParamDef kChartAddElementParams[] = {
     {.name = "element", .required = true},
     {.name = "on", .type = ParamType::Bool},
     {.name = "position"},
-    {.name = "type"},
+    {.name = "type", .type = ParamType::Text},
     {.name = "order"},
     {.name = "period"},
     {.name = "forward"},
     {.name = "backward"},
     {.name = "displayEquation"},
     {.name = "displayRSquared"},
-    {.name = "series"},
+    {.name = "series", .type = ParamType::TextOrNumber},
 };
 const CommandDef kChartAddElement = {
     .id = "chart.addElement",
@@ -84,8 +84,8 @@ const CommandDef kChartSelectData = {
 
 constexpr ParamDef kChartMoveParams[] = {
     {.name = "chart"},
-    {.name = "sheet"},
-    {.name = "at"},
+    {.name = "sheet", .type = ParamType::Sheet},
+    {.name = "at", .type = ParamType::Text},
 };
 const CommandDef kChartMove = {
     .id = "chart.move",
@@ -100,7 +100,7 @@ const CommandDef kChartMove = {
 
 constexpr ParamDef kChartFormatSelectionParams[] = {
     {.name = "chart"},
-    {.name = "series"},
+    {.name = "series", .type = ParamType::TextOrNumber},
     {.name = "color"},
 };
 const CommandDef kChartFormatSelection = {
@@ -115,8 +115,11 @@ const CommandDef kChartFormatSelection = {
 };
 
 constexpr ParamDef kChartShapeFillParams[] = {
-    {.name = "chart"}, {.name = "id"}, {.name = "series"}, {.name = "color", .required = true},
-    {.name = "kind"},
+    {.name = "chart"},
+    {.name = "id", .type = ParamType::TextOrNumber},
+    {.name = "series", .type = ParamType::TextOrNumber},
+    {.name = "color", .required = true},
+    {.name = "kind", .type = ParamType::Text},
 };
 const CommandDef kChartShapeFill = {
     .id = "chart.shapeFill",
@@ -130,8 +133,8 @@ const CommandDef kChartShapeFill = {
 };
 
 constexpr ParamDef kChartShapeOutlineParams[] = {
-    {.name = "kind", .required = true},
-    {.name = "id"},
+    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "id", .type = ParamType::TextOrNumber},
     {.name = "color", .required = true},
 };
 const CommandDef kChartShapeOutline = {

@@ -114,7 +114,7 @@ namespace commands {
 constexpr ParamDef kCopyParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "html", .type = ParamType::Bool},
 };
 const CommandDef kEditCopy = {
@@ -125,7 +125,6 @@ const CommandDef kEditCopy = {
     .doc =
         R"~({range?, html?: bool} → {range, text, html?} (html: a styled HTML table, only when requested and small enough))~",
     .params = kCopyParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_edit_copy,
 };
@@ -138,7 +137,6 @@ const CommandDef kEditCut = {
     .doc =
         R"~({range?, html?: bool} → {range, text, html?} (html: a styled HTML table, only when requested and small enough))~",
     .params = kCopyParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_edit_cut,
 };
@@ -148,7 +146,6 @@ const CommandDef kEditClearClipboard = {
     .label = "Cancel Copy",
     .shortcut = "Escape",
     .doc = R"~({})~",
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_edit_clear_clipboard,
 };
@@ -159,8 +156,8 @@ constexpr ParamDef kEditPasteSpecialParams[] = {
     {.name = "skipBlanks", .type = ParamType::Bool},
     {.name = "transpose", .type = ParamType::Bool},
     {.name = "link", .type = ParamType::Bool},
-    {.name = "at"},
-    {.name = "sheet"},
+    {.name = "at", .type = ParamType::Text},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
 };
@@ -172,7 +169,6 @@ const CommandDef kEditPasteSpecial = {
     .doc =
         R"~({what: all|formulas|values|formats|comments|validation|allExceptBorders|columnWidths|formulasAndNumberFormats|valuesAndNumberFormats, operation?: none|add|subtract|multiply|divide, skipBlanks?, transpose?, link?})~",
     .params = kEditPasteSpecialParams,
-    .check = ParamCheck::Strict,
     .precondition = PreconditionKind::ClipboardHasData,
     .journal = true,
     .undo = true,

@@ -135,9 +135,9 @@ Outcome<nlohmann::json> run_edit_paste(Engine& engine, const TextPasteRequest& r
 namespace commands {
 
 constexpr ParamDef kEditPasteParams[] = {
-    {.name = "at"},
-    {.name = "sheet"},
-    {.name = "text"},
+    {.name = "at", .type = ParamType::Text},
+    {.name = "sheet", .type = ParamType::Sheet},
+    {.name = "text", .type = ParamType::Text},
     {.name = "html"},
 };
 const CommandDef kEditPaste = {

@@ -85,11 +85,11 @@ const CommandDef kDataFilter = {
 constexpr ParamDef kDataFilterByParams[] = {
     {.name = "column", .required = true},
     {.name = "values"},
-    {.name = "blanks", .type = ParamType::Bool},
+    {.name = "blanks", .type = ParamType::Flag},
     {.name = "custom"},
     {.name = "top"},
-    {.name = "aboveAverage", .type = ParamType::Bool},
-    {.name = "clear", .type = ParamType::Bool},
+    {.name = "aboveAverage", .type = ParamType::Flag},
+    {.name = "clear", .type = ParamType::Flag},
 };
 const CommandDef kDataFilterBy = {
     .id = "data.filterBy",
@@ -127,6 +127,8 @@ constexpr ParamDef kDataRemoveDuplicatesParams[] = {
     {.name = "columns"},
     {.name = "header", .type = ParamType::Bool},
     {.name = "cell", .type = ParamType::Reference},
+    // What table.removeDuplicates hands on.
+    {.name = "table", .type = ParamType::Text},
 };
 const CommandDef kDataRemoveDuplicates = {
     .id = "data.removeDuplicates",
@@ -148,7 +150,7 @@ constexpr ParamDef kDataTextToColumnsParams[] = {
     {.name = "textQualifier"},
     {.name = "destination", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kDataTextToColumns = {
     .id = "data.textToColumns",
@@ -164,7 +166,7 @@ const CommandDef kDataTextToColumns = {
 
 constexpr ParamDef kDataValidationParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "type", .required = true},
+    {.name = "type", .type = ParamType::Text, .required = true},
     {.name = "operator"},
     {.name = "formula1", .required = true},
     {.name = "formula2"},
@@ -177,7 +179,7 @@ constexpr ParamDef kDataValidationParams[] = {
     {.name = "errorMessage"},
     {.name = "clear", .type = ParamType::Bool},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kDataValidation = {
     .id = "data.validation",
@@ -214,7 +216,7 @@ const CommandDef kDataCircleInvalid = {
 
 constexpr ParamDef kDataGroupParams[] = {
     {.name = "rows"},
-    {.name = "by"},
+    {.name = "by", .type = ParamType::TextOnly},
     {.name = "cols"},
 };
 const CommandDef kDataGroup = {
@@ -244,8 +246,8 @@ const CommandDef kDataUngroup = {
 
 constexpr ParamDef kDataHideDetailParams[] = {
     {.name = "rows"},
-    {.name = "level"},
-    {.name = "by"},
+    {.name = "level", .type = ParamType::Count},
+    {.name = "by", .type = ParamType::Text},
     {.name = "cols"},
 };
 const CommandDef kDataHideDetail = {
@@ -272,8 +274,8 @@ const CommandDef kDataShowDetail = {
 };
 
 constexpr ParamDef kDataShowLevelsParams[] = {
-    {.name = "rows"},
-    {.name = "cols"},
+    {.name = "rows", .type = ParamType::Count},
+    {.name = "cols", .type = ParamType::Count},
 };
 const CommandDef kDataShowLevels = {
     .id = "data.showLevels",
@@ -309,7 +311,7 @@ const CommandDef kDataSubtotal = {
 constexpr ParamDef kDataFlashFillParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kDataFlashFill = {
     .id = "data.flashFill",

@@ -452,10 +452,10 @@ const CommandDef kDataFromTableRange = {
 };
 
 constexpr ParamDef kDataFromTextCsvParams[] = {
-    {.name = "path", .type = ParamType::Text, .required = true},
-    {.name = "delimiter", .type = ParamType::Text},
-    {.name = "sheet", .type = ParamType::Text},
-    {.name = "text", .type = ParamType::Text},
+    {.name = "path", .type = ParamType::TextOnly, .required = true},
+    {.name = "delimiter", .type = ParamType::TextOnly},
+    {.name = "sheet", .type = ParamType::TextOnly},
+    {.name = "text"},
 };
 const CommandDef kDataFromTextCsv = {
     .id = "data.fromTextCsv",

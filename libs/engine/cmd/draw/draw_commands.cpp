@@ -150,8 +150,8 @@ namespace commands {
 
 constexpr ParamDef kDrawPenParams[] = {
     {.name = "on", .type = ParamType::Bool},
-    {.name = "color", .type = ParamType::Text},
-    {.name = "width", .type = ParamType::Number, .default_value = "2"},
+    {.name = "color", .type = ParamType::TextOnly},
+    {.name = "width", .type = ParamType::Finite, .default_value = "2"},
 };
 const CommandDef kDrawPen = {
     .id = "draw.pen",
@@ -187,8 +187,8 @@ const CommandDef kDrawLasso = {
 
 constexpr ParamDef kDrawStrokeParams[] = {
     {.name = "points", .required = true},
-    {.name = "color", .type = ParamType::Text},
-    {.name = "width", .type = ParamType::Number, .default_value = "2"},
+    {.name = "color", .type = ParamType::TextOnly},
+    {.name = "width", .type = ParamType::Finite, .default_value = "2"},
 };
 const CommandDef kDrawStroke = {
     .id = "draw.stroke",
@@ -201,7 +201,7 @@ const CommandDef kDrawStroke = {
 };
 
 constexpr ParamDef kDrawInkToShapeParams[] = {
-    {.name = "id"},
+    {.name = "id", .type = ParamType::Count},
 };
 const CommandDef kDrawInkToShape = {
     .id = "draw.inkToShape",

@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "core/value.h"
 #include "engine/cmd/cells/cell_entry.h"
@@ -41,12 +44,6 @@ std::optional<EngineError> protection_refusal(const Document& doc, size_t sheet_
   if (auto message = check_edit_range_unlocked(*sheet, cell.row, cell.col, doc.unlocked_ranges))
     return failed_error(std::move(*message));
   return std::nullopt;
-}
-
-// The position `offset` away from `start`, none past the sheet's edge.
-std::optional<uint32_t> offset_line(uint32_t start, size_t offset, uint32_t last) {
-  if (offset > last || start > last - offset) return std::nullopt;
-  return uint32_t(start + offset);
 }
 
 std::optional<EngineError> set_one(EditContext& ctx, model::Sheet*& sheet, size_t sheet_index, uint32_t row,
@@ -124,6 +121,26 @@ std::optional<EngineError> values_outside_sheet(core::CellRef start, const nlohm
 
 }  // namespace
 
+bool is_cell_value(const nlohmann::json& item) { return !item.is_object() && !item.is_array(); }
+
+// The whole block is checked before anything is written: a value no cell
+// can hold refuses the call rather than leaving part of it written.
+std::optional<EngineError> check_values(const nlohmann::json& rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const nlohmann::json& item = rows[i];
+    const size_t count = item.is_array() ? item.size() : 1;
+    for (size_t j = 0; j < count; ++j) {
+      if (is_cell_value(item.is_array() ? item[j] : item)) continue;
+      return invalid_params_error(
+          kSetValues,
+          fmt::format("`values` row {} item {} is an {}: a cell takes a number, a text, true/false "
+                      "or null",
+                      i + 1, j + 1, (item.is_array() ? item[j] : item).is_object() ? "object" : "array"));
+    }
+  }
+  return std::nullopt;
+}
+
 Outcome<nlohmann::json> set_values(EditContext& ctx, size_t sheet_index, core::CellRef start,
                                    const nlohmann::json& rows) {
   auto sheet_or = sheet_mut_or_error(ctx.workbook, sheet_index);
@@ -132,18 +149,16 @@ Outcome<nlohmann::json> set_values(EditContext& ctx, size_t sheet_index, core::C
   if (auto refusal = values_outside_sheet(start, rows)) return std::move(*refusal);
   uint64_t written = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
-    const std::optional<uint32_t> row = offset_line(start.row, i, core::kLastRow);
-    if (!row) break;  // every later row lies further down
+    const uint32_t row = uint32_t(start.row + i);
     const nlohmann::json& item = rows[i];
     if (item.is_array()) {
       for (size_t j = 0; j < item.size(); ++j) {
-        const std::optional<uint32_t> col = offset_line(start.col, j, core::kLastCol);
-        if (!col) break;
-        if (auto error = set_one(ctx, sheet, sheet_index, *row, *col, item[j])) return std::move(*error);
+        if (auto error = set_one(ctx, sheet, sheet_index, row, uint32_t(start.col + j), item[j]))
+          return std::move(*error);
         ++written;
       }
     } else {
-      if (auto error = set_one(ctx, sheet, sheet_index, *row, start.col, item)) return std::move(*error);
+      if (auto error = set_one(ctx, sheet, sheet_index, row, start.col, item)) return std::move(*error);
       ++written;
     }
   }
@@ -199,6 +214,7 @@ CommandResult cmd_range_set_values(Engine& engine, const nlohmann::json& params)
     if (auto it = params.find("values"); it != params.end() && it->is_array()) rows = &*it;
   if (!rows) return invalid_params_error(kSetValues, "missing `values` (array of rows)");
   if (rows->size() > kMaxSetValuesRows) return invalid_params_error(kSetValues, "too many rows");
+  if (auto refusal = check_values(*rows)) return std::move(*refusal);
   return run_edit_set_values(engine, sheet_index.value(), start, *rows);
 }
 
@@ -215,10 +231,11 @@ namespace commands {
 constexpr std::string_view kCellSetInputAliases[] = {"value"};
 constexpr ParamDef kCellSetParams[] = {
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "input", .required = true, .aliases = kCellSetInputAliases},
-    {.name = "sheet"},
+    {.name = "input", .type = ParamType::Scalar, .required = true, .aliases = kCellSetInputAliases},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "array", .type = ParamType::Bool},
-    {.name = "format", .type = ParamType::Text},
+    // Used only when it is a text; another type leaves the automatic format.
+    {.name = "format"},
 };
 const CommandDef kCellSet = {
     .id = "cell.set",
@@ -226,7 +243,6 @@ const CommandDef kCellSet = {
     .doc =
         R"~({cell?: "B2", input: "text, number or =formula", sheet?, array?: bool, format?: "automatic number format for a constant, applied where the cell's is General"})~",
     .params = kCellSetParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_cell_set,
@@ -235,8 +251,8 @@ const CommandDef kCellSet = {
 constexpr ParamDef kRangeSetValuesParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "values", .required = true},
-    {.name = "sheet"},
+    {.name = "values", .type = ParamType::Array, .required = true},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kRangeSetValues = {
     .id = kSetValues,
@@ -244,7 +260,6 @@ const CommandDef kRangeSetValues = {
     .doc =
         R"~({range?: "A1", values: [[...]] (rows of numbers/strings/bools/null; strings starting with = are formulas)})~",
     .params = kRangeSetValuesParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_range_set_values,
@@ -255,7 +270,6 @@ const CommandDef kEditBeginEdit = {
     .label = "Edit Cell",
     .shortcut = "F2",
     .doc = R"~({})~",
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_edit_begin_edit,
 };

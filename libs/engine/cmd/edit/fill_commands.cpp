@@ -169,7 +169,7 @@ namespace commands {
 constexpr ParamDef kTargetOnlyParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kEditFillDown = {
     .id = "edit.fillDown",
@@ -178,7 +178,6 @@ const CommandDef kEditFillDown = {
     .ribbon = {"Home", "Editing", "Fill"},
     .doc = R"~({range?})~",
     .params = kTargetOnlyParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_edit_fill_down,
@@ -191,7 +190,6 @@ const CommandDef kEditFillRight = {
     .ribbon = {"Home", "Editing", "Fill"},
     .doc = R"~({range?})~",
     .params = kTargetOnlyParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_edit_fill_right,
@@ -203,7 +201,6 @@ const CommandDef kEditFillUp = {
     .ribbon = {"Home", "Editing", "Fill"},
     .doc = R"~({range?})~",
     .params = kTargetOnlyParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_edit_fill_up,
@@ -215,7 +212,6 @@ const CommandDef kEditFillLeft = {
     .ribbon = {"Home", "Editing", "Fill"},
     .doc = R"~({range?})~",
     .params = kTargetOnlyParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_edit_fill_left,
@@ -227,7 +223,7 @@ constexpr ParamDef kEditAutoFillParams[] = {
     {.name = "mode", .type = ParamType::Text},
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kEditAutoFill = {
     .id = "edit.autoFill",
@@ -235,7 +231,6 @@ const CommandDef kEditAutoFill = {
     .doc =
         R"~({source: "A1:A2", target: "A1:A10", mode?: series|alternate|copy|formats|values}: the fill-handle drag (alternate = Ctrl+drag: a lone number counts up, any other series copies))~",
     .params = kEditAutoFillParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_auto_fill,
@@ -244,7 +239,7 @@ const CommandDef kEditAutoFill = {
 constexpr ParamDef kEditFillSeriesParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "direction", .type = ParamType::Text},
     {.name = "type", .type = ParamType::Text},
     {.name = "step", .type = ParamType::Number, .default_value = "1"},
@@ -258,7 +253,6 @@ const CommandDef kEditFillSeries = {
     .doc =
         R"~({range?, direction?: columns|rows, type?: linear|growth|date|autofill, step?: 1, stop?, dateUnit?: day|weekday|month|year})~",
     .params = kEditFillSeriesParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_edit_fill_series,
@@ -269,7 +263,7 @@ constexpr ParamDef kRangeFillParams[] = {
     {.name = "cell", .type = ParamType::Reference},
     {.name = "input", .type = ParamType::Text, .required = true},
     {.name = "format", .type = ParamType::Text},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kRangeFill = {
     .id = "range.fill",
@@ -278,7 +272,6 @@ const CommandDef kRangeFill = {
     .doc =
         R"~({range?, input, format?}: enters the same input in every selected cell (relative formulas adjust); `format` as for cell.set)~",
     .params = kRangeFillParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_range_fill,

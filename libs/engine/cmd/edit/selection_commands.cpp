@@ -235,14 +235,13 @@ constexpr ParamDef kSelectionSetParams[] = {
     {.name = "range", .type = ParamType::Reference, .required = true},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "active"},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kSelectionSet = {
     .id = "selection.set",
     .label = "Select",
     .doc = R"~({range: "A1:B2,D4" | cell, active?: "A1", sheet?})~",
     .params = kSelectionSetParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_selection_set,
 };
@@ -250,30 +249,28 @@ const CommandDef kSelectionSet = {
 constexpr ParamDef kSelectionMoveParams[] = {
     {.name = "dr", .required = true},
     {.name = "dc", .required = true},
-    {.name = "extend", .type = ParamType::Bool},
-    {.name = "jump", .type = ParamType::Bool},
-    {.name = "page", .type = ParamType::Bool},
+    {.name = "extend", .type = ParamType::Flag},
+    {.name = "jump", .type = ParamType::Flag},
+    {.name = "page", .type = ParamType::Flag},
 };
 const CommandDef kSelectionMove = {
     .id = "selection.move",
     .label = "Move Selection",
     .doc = R"~({dr, dc, extend?: bool, jump?: bool (Ctrl+arrow), page?: bool})~",
     .params = kSelectionMoveParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_selection_move,
 };
 
 constexpr ParamDef kSelectionNextParams[] = {
-    {.name = "forward", .type = ParamType::Bool, .default_value = "true"},
-    {.name = "byRow", .type = ParamType::Bool, .default_value = "false"},
+    {.name = "forward", .default_value = "true"},
+    {.name = "byRow", .default_value = "false"},
 };
 const CommandDef kSelectionNext = {
     .id = "selection.next",
     .label = "Next Cell in Selection",
     .doc = R"~({forward?: true, byRow?: false} (Enter/Tab inside a selection))~",
     .params = kSelectionNextParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_selection_next,
 };
@@ -284,7 +281,6 @@ const CommandDef kEditSelectAll = {
     .shortcut = "Cmd+A",
     .ribbon = {"Edit"},
     .doc = R"~({} (current region first, then the whole sheet))~",
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_edit_select_all,
 };
@@ -294,7 +290,6 @@ const CommandDef kSelectionCurrentRegion = {
     .label = "Select Current Region",
     .shortcut = "Ctrl+Shift+8",
     .doc = R"~({})~",
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_selection_current_region,
 };
@@ -304,7 +299,6 @@ const CommandDef kSelectionRow = {
     .label = "Select Entire Row",
     .shortcut = "Shift+Space",
     .doc = R"~({})~",
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_selection_row,
 };
@@ -314,7 +308,6 @@ const CommandDef kSelectionColumn = {
     .label = "Select Entire Column",
     .shortcut = "Ctrl+Space",
     .doc = R"~({})~",
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_selection_column,
 };
@@ -330,13 +323,12 @@ const CommandDef kEditGoTo = {
     .ribbon = {"Home", "Editing", "Find & Select"},
     .doc = R"~({reference: "B5" | "Sheet2!A1:C3" | name})~",
     .params = kEditGoToParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_edit_go_to,
 };
 
 constexpr ParamDef kEditGoToSpecialParams[] = {
-    {.name = "kind", .required = true},
+    {.name = "kind", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kEditGoToSpecial = {
     .id = "edit.goToSpecial",
@@ -345,7 +337,6 @@ const CommandDef kEditGoToSpecial = {
     .doc =
         R"~({kind: blanks|constants|formulas|comments|lastCell|currentRegion|visible|conditionalFormats|dataValidation|errors|numbers|text})~",
     .params = kEditGoToSpecialParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_go_to_special,
 };

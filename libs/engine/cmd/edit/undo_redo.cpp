@@ -114,7 +114,7 @@ CommandResult cmd_redo(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kStepsParams[] = {
-    {.name = "steps", .default_value = "1"},
+    {.name = "steps", .type = ParamType::Count, .default_value = "1"},
 };
 const CommandDef kEditUndo = {
     .id = "edit.undo",
@@ -123,7 +123,6 @@ const CommandDef kEditUndo = {
     .ribbon = {"Edit"},
     .doc = R"~({steps?: 1})~",
     .params = kStepsParams,
-    .check = ParamCheck::Strict,
     .precondition = PreconditionKind::CanUndo,
     .journal = true,
     .handler = cmd_undo,
@@ -136,7 +135,6 @@ const CommandDef kEditRedo = {
     .ribbon = {"Edit"},
     .doc = R"~({steps?: 1})~",
     .params = kStepsParams,
-    .check = ParamCheck::Strict,
     .precondition = PreconditionKind::CanRedo,
     .journal = true,
     .handler = cmd_redo,

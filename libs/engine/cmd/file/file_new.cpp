@@ -59,15 +59,18 @@ const CommandDef kFileNew = {
     .ribbon = {"File"},
     .doc = R"~({sample?: "budget"|"sales"|"grades"})~",
     .params = kFileNewParams,
-    .check = ParamCheck::Strict,
     .precondition = PreconditionKind::Always,
     .journal = true,
     .handler = cmd_file_new,
 };
 
 constexpr ParamDef kFilePropertiesParams[] = {
-    {.name = "title"},   {.name = "subject"},  {.name = "author"},
-    {.name = "company"}, {.name = "keywords"}, {.name = "description"},
+    {.name = "title", .type = ParamType::Text},
+    {.name = "subject"},
+    {.name = "author"},
+    {.name = "company"},
+    {.name = "keywords"},
+    {.name = "description"},
 };
 const CommandDef kFileProperties = {
     .id = "file.properties",
@@ -75,6 +78,7 @@ const CommandDef kFileProperties = {
     .ribbon = {"File"},
     .doc = R"~({title?, subject?, author?, company?, keywords?, description?})~",
     .params = kFilePropertiesParams,
+    .check = ParamCheck::Lenient,
     .journal = true,
     .undo = true,
     .handler = cmd_file_properties,

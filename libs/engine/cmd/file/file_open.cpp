@@ -146,10 +146,10 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kFileOpenParams[] = {
-    {.name = "path", .type = ParamType::Text},
-    {.name = "name", .type = ParamType::Text},
-    {.name = "base64", .type = ParamType::Text},
-    {.name = "password", .type = ParamType::Text},
+    {.name = "path", .type = ParamType::TextOnly},
+    {.name = "name", .type = ParamType::TextOnly},
+    {.name = "base64", .type = ParamType::TextOnly},
+    {.name = "password", .type = ParamType::TextOnly},
 };
 const CommandDef kFileOpen = {
     .id = "file.open",
@@ -159,14 +159,13 @@ const CommandDef kFileOpen = {
     .doc =
         R"~({path} | {name, base64}, plus {password} for a password-protected workbook (xlsx, xlsm, xls import, xlsb and ods data import, csv, tsv, txt, json))~",
     .params = kFileOpenParams,
-    .check = ParamCheck::Strict,
     .precondition = PreconditionKind::Always,
     .journal = true,
     .handler = cmd_file_open,
 };
 
 constexpr ParamDef kFileSaveParams[] = {
-    {.name = "path", .type = ParamType::Text},
+    {.name = "path", .type = ParamType::TextOnly},
     {.name = "overwrite", .type = ParamType::Bool},
 };
 const CommandDef kFileSave = {
@@ -177,13 +176,12 @@ const CommandDef kFileSave = {
     .doc =
         R"~({path?, overwrite?} (xlsx by default; .csv/.tsv/.json/.html/.pdf by extension); the workbook's own file, changed on disk since it was opened or saved, is replaced only with overwrite: true)~",
     .params = kFileSaveParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_file_save,
 };
 
 constexpr ParamDef kFileSaveAsParams[] = {
-    {.name = "path", .type = ParamType::Text, .required = true},
+    {.name = "path", .type = ParamType::TextOnly, .required = true},
     {.name = "overwrite", .type = ParamType::Bool},
 };
 const CommandDef kFileSaveAs = {
@@ -193,25 +191,23 @@ const CommandDef kFileSaveAs = {
     .ribbon = {"File"},
     .doc = R"~({path} (.xlsx, .csv, .tsv, .json, .html, or .pdf: a PDF of the active sheet))~",
     .params = kFileSaveAsParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_file_save_as,
 };
 
 constexpr ParamDef kFileSaveBytesParams[] = {
-    {.name = "format"},
+    {.name = "format", .type = ParamType::TextOnly},
 };
 const CommandDef kFileSaveBytes = {
     .id = "file.saveBytes",
     .label = "Encode Workbook",
     .doc = R"~({format?: xlsx|csv|tsv|json|html} → {base64})~",
     .params = kFileSaveBytesParams,
-    .check = ParamCheck::Strict,
     .handler = cmd_file_save_bytes,
 };
 
 constexpr ParamDef kFileCloseParams[] = {
-    {.name = "force", .type = ParamType::Bool},
+    {.name = "force", .type = ParamType::Flag},
 };
 const CommandDef kFileClose = {
     .id = "file.close",
@@ -220,14 +216,13 @@ const CommandDef kFileClose = {
     .ribbon = {"File"},
     .doc = R"~({force?: bool})~",
     .params = kFileCloseParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_file_close,
 };
 
 constexpr ParamDef kExportParams[] = {
-    {.name = "path", .type = ParamType::Text, .required = true},
-    {.name = "sheet"},
+    {.name = "path", .type = ParamType::TextOnly, .required = true},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kFileExportCsv = {
     .id = "file.exportCsv",
@@ -235,7 +230,6 @@ const CommandDef kFileExportCsv = {
     .ribbon = {"File", "Export"},
     .doc = R"~({path, sheet?})~",
     .params = kExportParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_file_export_csv,
 };
@@ -246,7 +240,6 @@ const CommandDef kFileExportHtml = {
     .ribbon = {"File", "Export"},
     .doc = R"~({path})~",
     .params = kExportParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_file_export_html,
 };
@@ -257,7 +250,6 @@ const CommandDef kFileOptions = {
     .ribbon = {"File"},
     .doc =
         R"~({} → {calculation: {mode, iterative, maxIterations, maxChange}} for the active workbook (the interface opens File › Options; change settings with their own commands, e.g. formulas.calculationOptions, view.theme, app.language.set))~",
-    .check = ParamCheck::Strict,
     .precondition = PreconditionKind::Always,
     .handler = cmd_file_options,
 };
@@ -271,7 +263,6 @@ const CommandDef kWindowActivate = {
     .ribbon = {"Window"},
     .doc = R"~({index})~",
     .params = kWindowActivateParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_window_activate,
 };

@@ -73,10 +73,10 @@ CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
   std::optional<FileFormat> format = file_format_from_name(target);
   if (!format && doc.save_format != kNoSaveFormat && doc.path && doc.path->string() == target)
     format = FileFormat(doc.save_format);
+  if (!format) return unknown_file_format_error(target, kSavedExtensions);
   const std::optional<model::Workbook> rebased = rebased_for_save(*doc.workbook, target);
   const model::Workbook& source = rebased ? *rebased : *doc.workbook;
-  Outcome<EncodedWorkbook> encoded =
-      format ? save_workbook_bytes(source, target, *format) : encode_workbook(source, target);
+  Outcome<EncodedWorkbook> encoded = save_workbook_bytes(source, target, *format);
   if (!encoded) return std::move(encoded).error();
   Outcome<FileWritten> written = write_file_atomic(target, encoded.value().bytes);
   if (!written) return std::move(written).error();

@@ -248,14 +248,13 @@ const CommandDef kEditFind = {
     .doc =
         R"~({what, matchCase?, wholeCell?, lookIn?: formulas|values, byColumns?, all?: bool, within?: sheet|workbook})~",
     .params = kEditFindParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_find,
 };
 
 constexpr ParamDef kEditReplaceParams[] = {
     {.name = "what", .type = ParamType::Text, .required = true},
-    {.name = "with", .type = ParamType::Text, .required = true},
+    {.name = "with", .required = true},
     {.name = "matchCase"},
     {.name = "wholeCell"},
     {.name = "all", .default_value = "true"},
@@ -268,7 +267,6 @@ const CommandDef kEditReplace = {
     .ribbon = {"Home", "Editing", "Find & Select"},
     .doc = R"~({what, with, matchCase?, wholeCell?, all?: true, within?: sheet|workbook})~",
     .params = kEditReplaceParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_replace,

@@ -157,7 +157,7 @@ Outcome<nlohmann::json> run_edit_autofit_columns(Engine& engine, std::span<const
 namespace commands {
 
 constexpr ParamDef kHomeAutofitRowHeightParams[] = {
-    {.name = "rows"},
+    {.name = "rows", .type = ParamType::TextOnly},
 };
 const CommandDef kHomeAutofitRowHeight = {
     .id = "home.autofitRowHeight",
@@ -165,14 +165,13 @@ const CommandDef kHomeAutofitRowHeight = {
     .ribbon = {"Home", "Cells", "Format"},
     .doc = R"~({rows?})~",
     .params = kHomeAutofitRowHeightParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_autofit_rows,
 };
 
 constexpr ParamDef kHomeAutofitColumnWidthParams[] = {
-    {.name = "cols"},
+    {.name = "cols", .type = ParamType::TextOnly},
 };
 const CommandDef kHomeAutofitColumnWidth = {
     .id = "home.autofitColumnWidth",
@@ -180,7 +179,6 @@ const CommandDef kHomeAutofitColumnWidth = {
     .ribbon = {"Home", "Cells", "Format"},
     .doc = R"~({cols?})~",
     .params = kHomeAutofitColumnWidthParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_autofit_columns,

@@ -145,7 +145,7 @@ namespace commands {
 constexpr ParamDef kHomeBordersParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "preset", .type = ParamType::Text, .required = true},
     {.name = "color"},
     {.name = "style"},
@@ -157,7 +157,6 @@ const CommandDef kHomeBorders = {
     .doc =
         R"~({range?, preset: bottom|top|left|right|none|all|outside|thickOutside|thickBottom|doubleBottom|topBottom|topThickBottom|topDoubleBottom|insideHorizontal|insideVertical|inside|diagonalDown|diagonalUp, style?: thin|medium|thick|dashed|dotted|double|hair…, color?})~",
     .params = kHomeBordersParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_home_borders,

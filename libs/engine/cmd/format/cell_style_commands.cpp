@@ -202,7 +202,7 @@ namespace commands {
 constexpr ParamDef kHomeCellStyleParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "name", .type = ParamType::Text, .required = true},
 };
 const CommandDef kHomeCellStyle = {
@@ -211,7 +211,6 @@ const CommandDef kHomeCellStyle = {
     .ribbon = {"Home", "Styles"},
     .doc = R"~({range?, name: "Good"|"Bad"|"Neutral"|"Heading 1"|"Title"|"Total"|"Accent1"…|"Normal"})~",
     .params = kHomeCellStyleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_home_cell_style,

@@ -31,9 +31,11 @@ namespace commands {
 
 constexpr ParamDef kHomeDrawBorderParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "edge", .type = ParamType::Text, .required = true},
+    {.name = "edge", .required = true},
     {.name = "style"},
     {.name = "color"},
+    // Taken and overridden: the edge decides the preset.
+    {.name = "preset"},
 };
 const CommandDef kHomeDrawBorder = {
     .id = "home.drawBorder",

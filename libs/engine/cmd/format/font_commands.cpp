@@ -188,7 +188,7 @@ namespace commands {
 constexpr ParamDef kStyleToggleParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "on", .type = ParamType::Bool},
 };
 const CommandDef kHomeBold = {
@@ -198,7 +198,6 @@ const CommandDef kHomeBold = {
     .ribbon = {"Home", "Font"},
     .doc = R"~({range?, on?: bool})~",
     .params = kStyleToggleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = toggle<StyleFlag::Bold>,
@@ -211,7 +210,6 @@ const CommandDef kHomeItalic = {
     .ribbon = {"Home", "Font"},
     .doc = R"~({range?, on?})~",
     .params = kStyleToggleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = toggle<StyleFlag::Italic>,
@@ -224,7 +222,6 @@ const CommandDef kHomeStrikethrough = {
     .ribbon = {"Home", "Font"},
     .doc = R"~({range?, on?})~",
     .params = kStyleToggleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = toggle<StyleFlag::Strike>,
@@ -236,7 +233,6 @@ const CommandDef kHomeSuperscript = {
     .ribbon = {"Home", "Font"},
     .doc = R"~({range?, on?})~",
     .params = kStyleToggleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = toggle<StyleFlag::Superscript>,
@@ -248,7 +244,6 @@ const CommandDef kHomeSubscript = {
     .ribbon = {"Home", "Font"},
     .doc = R"~({range?, on?})~",
     .params = kStyleToggleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = toggle<StyleFlag::Subscript>,
@@ -260,7 +255,6 @@ const CommandDef kHomeWrapText = {
     .ribbon = {"Home", "Alignment"},
     .doc = R"~({range?, on?})~",
     .params = kStyleToggleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = toggle<StyleFlag::Wrap>,
@@ -271,7 +265,6 @@ const CommandDef kHomeShrinkToFit = {
     .label = "Shrink to Fit",
     .doc = R"~({range?, on?})~",
     .params = kStyleToggleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = toggle<StyleFlag::Shrink>,
@@ -283,17 +276,14 @@ const CommandDef kHomeLockCell = {
     .ribbon = {"Home", "Cells", "Format"},
     .doc = R"~({range?, on?})~",
     .params = kStyleToggleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = toggle<StyleFlag::Locked>,
 };
 
 constexpr ParamDef kUnderlineParams[] = {
-    {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
-    {.name = "on", .type = ParamType::Bool},
+    {.name = "range", .type = ParamType::Reference}, {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet", .type = ParamType::Sheet},     {.name = "on", .type = ParamType::Bool},
     {.name = "style", .type = ParamType::Text},
 };
 const CommandDef kHomeUnderline = {
@@ -303,7 +293,6 @@ const CommandDef kHomeUnderline = {
     .ribbon = {"Home", "Font"},
     .doc = R"~({range?, on?, style?: single|double|singleAccounting|doubleAccounting})~",
     .params = kUnderlineParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_underline,
@@ -315,7 +304,6 @@ const CommandDef kHomeDoubleUnderline = {
     .ribbon = {"Home", "Font"},
     .doc = R"~({range?})~",
     .params = kUnderlineParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_double_underline,
@@ -324,7 +312,7 @@ const CommandDef kHomeDoubleUnderline = {
 constexpr ParamDef kHomeFontNameParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "name", .type = ParamType::Text, .required = true},
 };
 const CommandDef kHomeFontName = {
@@ -333,7 +321,6 @@ const CommandDef kHomeFontName = {
     .ribbon = {"Home", "Font"},
     .doc = R"~({range?, name: "Calibri"})~",
     .params = kHomeFontNameParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_font_name,
@@ -342,7 +329,7 @@ const CommandDef kHomeFontName = {
 constexpr ParamDef kHomeFontSizeParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "size", .type = ParamType::Number, .required = true},
 };
 const CommandDef kHomeFontSize = {
@@ -351,7 +338,6 @@ const CommandDef kHomeFontSize = {
     .ribbon = {"Home", "Font"},
     .doc = R"~({range?, size: 11})~",
     .params = kHomeFontSizeParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_font_size,
@@ -360,7 +346,7 @@ const CommandDef kHomeFontSize = {
 constexpr ParamDef kHomeIncreaseFontSizeParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kHomeIncreaseFontSize = {
     .id = "home.increaseFontSize",
@@ -369,7 +355,6 @@ const CommandDef kHomeIncreaseFontSize = {
     .ribbon = {"Home", "Font"},
     .doc = R"~({range?})~",
     .params = kHomeIncreaseFontSizeParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = [](Engine& e, const nlohmann::json& p) { return cmd_font_size_step(e, p, true); },
@@ -382,7 +367,6 @@ const CommandDef kHomeDecreaseFontSize = {
     .ribbon = {"Home", "Font"},
     .doc = R"~({range?})~",
     .params = kHomeIncreaseFontSizeParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = [](Engine& e, const nlohmann::json& p) { return cmd_font_size_step(e, p, false); },
@@ -391,7 +375,7 @@ const CommandDef kHomeDecreaseFontSize = {
 constexpr ParamDef kColorParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "color", .required = true},
 };
 const CommandDef kHomeFontColor = {
@@ -400,7 +384,6 @@ const CommandDef kHomeFontColor = {
     .ribbon = {"Home", "Font"},
     .doc = R"~({range?, color: "#C00000" | "auto" | {theme: 4, tint: -0.25}})~",
     .params = kColorParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = [](Engine& e,
@@ -413,7 +396,6 @@ const CommandDef kHomeFillColor = {
     .ribbon = {"Home", "Font"},
     .doc = R"~({range?, color: "#FFFF00" | "none" | {theme, tint}})~",
     .params = kColorParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = [](Engine& e, const nlohmann::json& p) { return color_command(e, p, "home.fillColor", true); },
@@ -426,7 +408,6 @@ const CommandDef kHomeAlignLeft = {
     .ribbon = {"Home", "Alignment"},
     .doc = R"~({range?})~",
     .params = kStyleToggleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = halign<model::HAlign::Left>,
@@ -439,7 +420,6 @@ const CommandDef kHomeAlignCenter = {
     .ribbon = {"Home", "Alignment"},
     .doc = R"~({range?})~",
     .params = kStyleToggleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = halign<model::HAlign::Center>,
@@ -451,7 +431,6 @@ const CommandDef kHomeAlignRight = {
     .ribbon = {"Home", "Alignment"},
     .doc = R"~({range?})~",
     .params = kStyleToggleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = halign<model::HAlign::Right>,
@@ -463,7 +442,6 @@ const CommandDef kHomeJustify = {
     .ribbon = {"Home", "Alignment"},
     .doc = R"~({range?})~",
     .params = kStyleToggleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = halign<model::HAlign::Justify>,
@@ -475,7 +453,6 @@ const CommandDef kHomeAlignTop = {
     .ribbon = {"Home", "Alignment"},
     .doc = R"~({range?})~",
     .params = kHomeIncreaseFontSizeParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = valign<model::VAlign::Top>,
@@ -487,7 +464,6 @@ const CommandDef kHomeAlignMiddle = {
     .ribbon = {"Home", "Alignment"},
     .doc = R"~({range?})~",
     .params = kHomeIncreaseFontSizeParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = valign<model::VAlign::Center>,
@@ -499,7 +475,6 @@ const CommandDef kHomeAlignBottom = {
     .ribbon = {"Home", "Alignment"},
     .doc = R"~({range?})~",
     .params = kHomeIncreaseFontSizeParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = valign<model::VAlign::Bottom>,
@@ -512,7 +487,6 @@ const CommandDef kHomeIncreaseIndent = {
     .ribbon = {"Home", "Alignment"},
     .doc = R"~({range?})~",
     .params = kHomeIncreaseFontSizeParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = [](Engine& e, const nlohmann::json& p) { return cmd_indent_step(e, p, 1); },
@@ -525,7 +499,6 @@ const CommandDef kHomeDecreaseIndent = {
     .ribbon = {"Home", "Alignment"},
     .doc = R"~({range?})~",
     .params = kHomeIncreaseFontSizeParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = [](Engine& e, const nlohmann::json& p) { return cmd_indent_step(e, p, -1); },
@@ -534,7 +507,7 @@ const CommandDef kHomeDecreaseIndent = {
 constexpr ParamDef kHomeOrientationParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "angle", .required = true},
 };
 const CommandDef kHomeOrientation = {
@@ -544,7 +517,6 @@ const CommandDef kHomeOrientation = {
     .doc =
         R"~({range?, angle: -90..90 | "vertical" | "counterclockwise" | "clockwise" | "up" | "down" | 0})~",
     .params = kHomeOrientationParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_orientation,

@@ -136,7 +136,7 @@ namespace commands {
 
 constexpr ParamDef kEditFormatPainterParams[] = {
     {.name = "sticky", .type = ParamType::Bool},
-    {.name = "apply", .type = ParamType::Text, .required = true},
+    {.name = "apply", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kEditFormatPainter = {
     .id = "edit.formatPainter",

@@ -1,11 +1,14 @@
 #include "engine/cmd/format/format_params.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/edit_checks.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "model/workbook.h"
+#include "numfmt/format_cache.h"
+#include "numfmt/format_code.h"
 
 namespace engine {
 

@@ -151,8 +151,8 @@ Outcome<nlohmann::json> run_edit_default_width(Engine& engine, double width) {
 namespace commands {
 
 constexpr ParamDef kHomeRowHeightParams[] = {
-    {.name = "rows"},
-    {.name = "height", .type = ParamType::Number, .required = true},
+    {.name = "rows", .type = ParamType::Text},
+    {.name = "height", .required = true},
 };
 const CommandDef kHomeRowHeight = {
     .id = kRowHeight,
@@ -160,16 +160,15 @@ const CommandDef kHomeRowHeight = {
     .ribbon = {"Home", "Cells", "Format"},
     .doc = R"~({rows?: "2:5" | "2:2,4:5", height: 20 (points on screen)})~",
     .params = kHomeRowHeightParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_row_height,
 };
 
 constexpr ParamDef kHomeColumnWidthParams[] = {
-    {.name = "cols"},
-    {.name = "width", .type = ParamType::Number, .required = true},
-    {.name = "chars", .type = ParamType::Number, .default_value = "8.43"},
+    {.name = "cols", .type = ParamType::Text},
+    {.name = "width", .required = true},
+    {.name = "chars", .default_value = "8.43"},
 };
 const CommandDef kHomeColumnWidth = {
     .id = kColumnWidth,
@@ -177,7 +176,6 @@ const CommandDef kHomeColumnWidth = {
     .ribbon = {"Home", "Cells", "Format"},
     .doc = R"~({cols?: "B:D" | "B:B,D:F", width: 64 (points) | chars: 8.43})~",
     .params = kHomeColumnWidthParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_column_width,
@@ -192,7 +190,6 @@ const CommandDef kHomeDefaultWidth = {
     .ribbon = {"Home", "Cells", "Format"},
     .doc = R"~({width: 64})~",
     .params = kHomeDefaultWidthParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_default_width,

@@ -78,7 +78,7 @@ Outcome<nlohmann::json> run_edit_hide_lines(Engine& engine, std::span<const Line
 namespace commands {
 
 constexpr ParamDef kRowsOnlyParams[] = {
-    {.name = "rows"},
+    {.name = "rows", .type = ParamType::TextOnly},
 };
 const CommandDef kHomeHideRows = {
     .id = "home.hideRows",
@@ -87,14 +87,13 @@ const CommandDef kHomeHideRows = {
     .ribbon = {"Home", "Cells", "Format", "Hide & Unhide"},
     .doc = R"~({rows?})~",
     .params = kRowsOnlyParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = hide_lines<true, true>,
 };
 
 constexpr ParamDef kColsOnlyParams[] = {
-    {.name = "cols"},
+    {.name = "cols", .type = ParamType::TextOnly},
 };
 const CommandDef kHomeHideColumns = {
     .id = "home.hideColumns",
@@ -103,7 +102,6 @@ const CommandDef kHomeHideColumns = {
     .ribbon = {"Home", "Cells", "Format", "Hide & Unhide"},
     .doc = R"~({cols?})~",
     .params = kColsOnlyParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = hide_lines<false, true>,
@@ -116,7 +114,6 @@ const CommandDef kHomeUnhideRows = {
     .ribbon = {"Home", "Cells", "Format", "Hide & Unhide"},
     .doc = R"~({rows?})~",
     .params = kRowsOnlyParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = hide_lines<true, false>,
@@ -129,7 +126,6 @@ const CommandDef kHomeUnhideColumns = {
     .ribbon = {"Home", "Cells", "Format", "Hide & Unhide"},
     .doc = R"~({cols?})~",
     .params = kColsOnlyParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = hide_lines<false, false>,

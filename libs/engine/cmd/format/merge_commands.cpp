@@ -143,7 +143,7 @@ namespace commands {
 constexpr ParamDef kHomeMergeCenterParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kHomeMergeCenter = {
     .id = "home.mergeCenter",

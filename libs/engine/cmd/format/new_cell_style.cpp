@@ -43,7 +43,7 @@ CommandResult cmd_new_cell_style(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kHomeNewCellStyleParams[] = {
-    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "name", .required = true},
     {.name = "fromCell"},
 };
 const CommandDef kHomeNewCellStyle = {

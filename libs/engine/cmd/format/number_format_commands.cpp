@@ -150,7 +150,7 @@ namespace commands {
 constexpr ParamDef kHomeNumberFormatParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "format", .type = ParamType::Text, .required = true},
     {.name = "code", .type = ParamType::Text},
 };
@@ -161,7 +161,6 @@ const CommandDef kHomeNumberFormat = {
     .doc =
         R"~({range?, format: "General"|"Number"|"Currency"|"Accounting"|"Short Date"|"Long Date"|"Time"|"Percentage"|"Fraction"|"Scientific"|"Text" | code: "0.00"})~",
     .params = kHomeNumberFormatParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_number_format,
@@ -170,7 +169,7 @@ const CommandDef kHomeNumberFormat = {
 constexpr ParamDef kHomeAccountingParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "symbol", .type = ParamType::Text},
 };
 const CommandDef kHomeAccounting = {
@@ -179,7 +178,6 @@ const CommandDef kHomeAccounting = {
     .ribbon = {"Home", "Number"},
     .doc = R"~({range?, symbol?: "$"|"₫"|"₫ Vietnamese"|…}: the regional currency when no symbol is given)~",
     .params = kHomeAccountingParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_accounting,
@@ -188,7 +186,7 @@ const CommandDef kHomeAccounting = {
 constexpr ParamDef kHomePercentParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kHomePercent = {
     .id = "home.percent",
@@ -197,7 +195,6 @@ const CommandDef kHomePercent = {
     .ribbon = {"Home", "Number"},
     .doc = R"~({range?})~",
     .params = kHomePercentParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = [](Engine& e, const nlohmann::json& p) { return cmd_number_format_body(e, p, "0%"); },
@@ -209,7 +206,6 @@ const CommandDef kHomeComma = {
     .ribbon = {"Home", "Number"},
     .doc = R"~({range?})~",
     .params = kHomePercentParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = [](Engine& e, const nlohmann::json& p) { return cmd_number_format_body(e, p, kCommaCode); },
@@ -221,7 +217,6 @@ const CommandDef kHomeIncreaseDecimal = {
     .ribbon = {"Home", "Number"},
     .doc = R"~({range?})~",
     .params = kHomePercentParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = [](Engine& e, const nlohmann::json& p) { return cmd_decimal_step(e, p, 1); },
@@ -233,7 +228,6 @@ const CommandDef kHomeDecreaseDecimal = {
     .ribbon = {"Home", "Number"},
     .doc = R"~({range?})~",
     .params = kHomePercentParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = [](Engine& e, const nlohmann::json& p) { return cmd_decimal_step(e, p, -1); },

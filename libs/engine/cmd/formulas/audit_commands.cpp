@@ -250,7 +250,7 @@ const CommandDef kFormulasRemoveArrows = {
 };
 
 constexpr ParamDef kFormulasShowFormulasParams[] = {
-    {.name = "on", .type = ParamType::Bool},
+    {.name = "on", .type = ParamType::Flag},
 };
 const CommandDef kFormulasShowFormulas = {
     .id = "formulas.showFormulas",
@@ -306,7 +306,7 @@ const CommandDef kFormulasCalculateSheet = {
 };
 
 constexpr ParamDef kFormulasCalculationOptionsParams[] = {
-    {.name = "mode", .type = ParamType::Text},
+    {.name = "mode", .type = ParamType::TextOnly},
     {.name = "iterative", .type = ParamType::Bool},
     {.name = "maxIterations"},
     {.name = "maxChange"},

@@ -121,7 +121,7 @@ const CommandDef kFormulasAutoSum = {
 };
 
 constexpr ParamDef kFormulasInsertFunctionParams[] = {
-    {.name = "name", .type = ParamType::Text},
+    {.name = "name", .type = ParamType::TextOnly},
 };
 const CommandDef kFormulasInsertFunction = {
     .id = "formulas.insertFunction",

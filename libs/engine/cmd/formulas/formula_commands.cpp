@@ -89,15 +89,14 @@ CommandResult cmd_formulas_evaluate(Engine& engine, const nlohmann::json& params
 namespace commands {
 
 constexpr ParamDef kFormulasFunctionsParams[] = {
-    {.name = "category", .type = ParamType::Text},
-    {.name = "search", .type = ParamType::Text},
+    {.name = "category", .type = ParamType::TextOnly},
+    {.name = "search", .type = ParamType::TextOnly},
 };
 const CommandDef kFormulasFunctions = {
     .id = "formulas.functions",
     .label = "List Functions",
     .doc = R"~({category?, search?} → [{name, category, signature, description}])~",
     .params = kFormulasFunctionsParams,
-    .check = ParamCheck::Strict,
     .precondition = PreconditionKind::Always,
     .handler = cmd_formulas_functions,
 };
@@ -111,7 +110,6 @@ const CommandDef kFormulasEvaluate = {
     .label = "Evaluate",
     .doc = R"~({formula: "=SUM(A1:A3)", cell?} → value without changing the sheet)~",
     .params = kFormulasEvaluateParams,
-    .check = ParamCheck::Strict,
     .handler = cmd_formulas_evaluate,
 };
 

@@ -234,11 +234,11 @@ Outcome<nlohmann::json> run_edit_names_from_selection(Engine& engine,
 namespace commands {
 
 constexpr ParamDef kFormulasDefineNameParams[] = {
-    {.name = "name", .type = ParamType::Text, .required = true},
-    {.name = "refersTo", .type = ParamType::Text},
-    {.name = "scope", .type = ParamType::Text},
-    {.name = "comment", .type = ParamType::Text},
-    {.name = "oldName", .type = ParamType::Text},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
+    {.name = "refersTo", .type = ParamType::TextOnly},
+    {.name = "scope", .type = ParamType::TextOnly},
+    {.name = "comment", .type = ParamType::TextOnly},
+    {.name = "oldName", .type = ParamType::TextOnly},
     {.name = "oldScope"},
 };
 const CommandDef kFormulasDefineName = {
@@ -254,8 +254,8 @@ const CommandDef kFormulasDefineName = {
 };
 
 constexpr ParamDef kFormulasDeleteNameParams[] = {
-    {.name = "name", .type = ParamType::Text, .required = true},
-    {.name = "scope", .type = ParamType::Text},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
+    {.name = "scope", .type = ParamType::TextOnly},
 };
 const CommandDef kFormulasDeleteName = {
     .id = "formulas.deleteName",

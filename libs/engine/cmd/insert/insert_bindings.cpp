@@ -14,14 +14,14 @@ constexpr std::string_view kInsertChartModeAliases[] = {"anchorMode"};
 constexpr ParamDef kInsertChartParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
-    {.name = "type"},
-    {.name = "subtype"},
-    {.name = "title"},
-    {.name = "at"},
-    {.name = "width"},
-    {.name = "height"},
-    {.name = "mode", .aliases = kInsertChartModeAliases},
+    {.name = "sheet", .type = ParamType::Sheet},
+    {.name = "type", .type = ParamType::Text},
+    {.name = "subtype", .type = ParamType::Text},
+    {.name = "title", .type = ParamType::Text},
+    {.name = "at", .type = ParamType::Text},
+    {.name = "width", .type = ParamType::Number},
+    {.name = "height", .type = ParamType::Number},
+    {.name = "mode", .type = ParamType::Text, .aliases = kInsertChartModeAliases},
 };
 const CommandDef kInsertChart = {
     .id = "insert.chart",
@@ -30,7 +30,6 @@ const CommandDef kInsertChart = {
     .doc =
         R"~({range?, type?: column|bar|line|pie|doughnut|area|scatter|bubble|radar|combo|histogram|waterfall|funnel|treemap|sunburst|boxWhisker|stock, subtype?: clustered|stacked|stacked100|markers, title?, at?: "H2", width?, height?})~",
     .params = kInsertChartParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_insert_chart,
@@ -40,14 +39,14 @@ constexpr std::string_view kInsertRecommendedChartsModeAliases[] = {"anchorMode"
 constexpr ParamDef kInsertRecommendedChartsParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
-    {.name = "type"},
-    {.name = "subtype"},
-    {.name = "title"},
-    {.name = "at"},
-    {.name = "width"},
-    {.name = "height"},
-    {.name = "mode", .aliases = kInsertRecommendedChartsModeAliases},
+    {.name = "sheet", .type = ParamType::Sheet},
+    {.name = "type", .type = ParamType::Text},
+    {.name = "subtype", .type = ParamType::Text},
+    {.name = "title", .type = ParamType::Text},
+    {.name = "at", .type = ParamType::Text},
+    {.name = "width", .type = ParamType::Number},
+    {.name = "height", .type = ParamType::Number},
+    {.name = "mode", .type = ParamType::Text, .aliases = kInsertRecommendedChartsModeAliases},
 };
 const CommandDef kInsertRecommendedCharts = {
     .id = "insert.recommendedCharts",
@@ -56,7 +55,6 @@ const CommandDef kInsertRecommendedCharts = {
     .doc =
         R"~({range?, type?, subtype?} (no type: the first of insert.chartRecommendations; the ribbon button opens the dialog))~",
     .params = kInsertRecommendedChartsParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_insert_recommended_charts,
@@ -65,22 +63,32 @@ const CommandDef kInsertRecommendedCharts = {
 constexpr ParamDef kInsertChartRecommendationsParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kInsertChartRecommendations = {
     .id = "insert.chartRecommendations",
     .label = "Chart Recommendations",
     .doc = R"~({range?} → [{type, subtype, label}] chart types that suit the data's shape, best first)~",
     .params = kInsertChartRecommendationsParams,
-    .check = ParamCheck::Strict,
     .handler = cmd_insert_chart_recommendations,
 };
 
 constexpr ParamDef kChartSetParams[] = {
-    {.name = "chart"},  {.name = "type"},       {.name = "subtype"},   {.name = "title"},
-    {.name = "legend"}, {.name = "dataLabels"}, {.name = "gridlines"}, {.name = "style"},
-    {.name = "xTitle"}, {.name = "yTitle"},     {.name = "at"},        {.name = "width"},
-    {.name = "height"}, {.name = "dx"},         {.name = "dy"},
+    {.name = "chart"},
+    {.name = "type", .type = ParamType::TextOnly},
+    {.name = "subtype", .type = ParamType::TextOnly},
+    {.name = "title", .type = ParamType::Text},
+    {.name = "legend"},
+    {.name = "dataLabels"},
+    {.name = "gridlines"},
+    {.name = "style"},
+    {.name = "xTitle"},
+    {.name = "yTitle"},
+    {.name = "at", .type = ParamType::TextOnly},
+    {.name = "width", .type = ParamType::Finite},
+    {.name = "height", .type = ParamType::Finite},
+    {.name = "dx"},
+    {.name = "dy"},
 };
 const CommandDef kChartSet = {
     .id = "chart.set",
@@ -89,7 +97,6 @@ const CommandDef kChartSet = {
     .doc =
         R"~({chart?: id, type?, title?, legend?: none|bottom|top|left|right, dataLabels?, gridlines?, style?, xTitle?, yTitle?, at?, width?, height?, dx?, dy?})~",
     .params = kChartSetParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_chart_set,
@@ -104,7 +111,6 @@ const CommandDef kChartSwitchRowColumn = {
     .ribbon = {"Chart Design", "Data"},
     .doc = R"~({chart?})~",
     .params = kChartOnlyParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_chart_switch_row_column,
@@ -115,7 +121,6 @@ const CommandDef kChartDelete = {
     .label = "Delete Chart",
     .doc = R"~({chart?})~",
     .params = kChartOnlyParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_chart_delete,
@@ -124,7 +129,7 @@ const CommandDef kChartDelete = {
 constexpr ParamDef kInsertSparklineParams[] = {
     {.name = "range", .type = ParamType::Reference, .required = true},
     {.name = "location", .required = true},
-    {.name = "type"},
+    {.name = "type", .type = ParamType::Text},
     {.name = "markers"},
 };
 const CommandDef kInsertSparkline = {
@@ -133,7 +138,6 @@ const CommandDef kInsertSparkline = {
     .ribbon = {"Insert", "Sparklines"},
     .doc = R"~({range: "B2:M2", location: "N2", type?: line|column|winLoss, markers?})~",
     .params = kInsertSparklineParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_insert_sparkline,
@@ -142,7 +146,7 @@ const CommandDef kInsertSparkline = {
 constexpr ParamDef kHomeConditionalFormatParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "rule", .required = true},
 };
 const CommandDef kHomeConditionalFormat = {
@@ -152,7 +156,6 @@ const CommandDef kHomeConditionalFormat = {
     .doc =
         R"~({range?, rule: {type: cellIs|expression|containsText|beginsWith|endsWith|blanks|noBlanks|errors|noErrors|duplicate|unique|top10|aboveAverage|timePeriod|colorScale|dataBar|iconSet, operator?, value?, value2?, formula?, text?, rank?, bottom?, percent?, below?, period?, colors?: [..], color?, set?, style?: {font..fill..}|preset: lightRedFill|redText|yellowFill|greenFill|redBorder|lightRedFillDarkRedText…}})~",
     .params = kHomeConditionalFormatParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_conditional_format,
@@ -169,7 +172,6 @@ const CommandDef kHomeClearRules = {
     .ribbon = {"Home", "Styles", "Conditional Formatting"},
     .doc = R"~({range?|sheet: true})~",
     .params = kHomeClearRulesParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_home_clear_rules,
@@ -179,7 +181,7 @@ constexpr ParamDef kHomeManageRulesParams[] = {
     {.name = "delete"},
     {.name = "moveUp"},
     {.name = "moveDown"},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
 };
@@ -189,7 +191,6 @@ const CommandDef kHomeManageRules = {
     .ribbon = {"Home", "Styles", "Conditional Formatting"},
     .doc = R"~({delete?: index, moveUp?: index, moveDown?: index})~",
     .params = kHomeManageRulesParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_home_manage_rules,

@@ -187,8 +187,16 @@ CommandResult cmd_insert_picture(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kInsertPictureParams[] = {
-    {.name = "path"}, {.name = "mime"}, {.name = "at"},        {.name = "width"},      {.name = "height"},
-    {.name = "alt"},  {.name = "mode"}, {.name = "placement"}, {.name = "anchorMode"}, {.name = "base64"},
+    {.name = "path"},
+    {.name = "mime"},
+    {.name = "at", .type = ParamType::TextOnly},
+    {.name = "width", .type = ParamType::Finite},
+    {.name = "height", .type = ParamType::Finite},
+    {.name = "alt"},
+    {.name = "mode", .type = ParamType::TextOnly},
+    {.name = "placement"},
+    {.name = "anchorMode", .type = ParamType::TextOnly},
+    {.name = "base64"},
 };
 const CommandDef kInsertPicture = {
     .id = "insert.picture",

@@ -163,15 +163,15 @@ CommandResult cmd_shape_set_text(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kInsertShapeParams[] = {
-    {.name = "kind", .required = true},
-    {.name = "at"},
-    {.name = "width"},
-    {.name = "height"},
-    {.name = "text", .required = true},
+    {.name = "kind", .type = ParamType::TextOnly, .required = true},
+    {.name = "at", .type = ParamType::TextOnly},
+    {.name = "width", .type = ParamType::Finite},
+    {.name = "height", .type = ParamType::Finite},
+    {.name = "text", .type = ParamType::TextOnly, .required = true},
     {.name = "fill"},
     {.name = "line", .required = true},
-    {.name = "anchorMode"},
-    {.name = "mode"},
+    {.name = "anchorMode", .type = ParamType::TextOnly},
+    {.name = "mode", .type = ParamType::TextOnly},
 };
 const CommandDef kInsertShape = {
     .id = "insert.shape",
@@ -187,11 +187,11 @@ const CommandDef kInsertShape = {
 
 constexpr ParamDef kInsertIconsParams[] = {
     {.name = "name", .required = true},
-    {.name = "at"},
+    {.name = "at", .type = ParamType::TextOnly},
     {.name = "size", .default_value = "48"},
     {.name = "color"},
-    {.name = "anchorMode"},
-    {.name = "mode"},
+    {.name = "anchorMode", .type = ParamType::TextOnly},
+    {.name = "mode", .type = ParamType::TextOnly},
 };
 const CommandDef kInsertIcons = {
     .id = "insert.icons",
@@ -206,10 +206,17 @@ const CommandDef kInsertIcons = {
 };
 
 constexpr ParamDef kInsertTextBoxParams[] = {
-    {.name = "at"},
-    {.name = "width"},
-    {.name = "height"},
-    {.name = "text"},
+    {.name = "at", .type = ParamType::TextOnly},
+    {.name = "width", .type = ParamType::Finite},
+    {.name = "height", .type = ParamType::Finite},
+    {.name = "text", .type = ParamType::TextOnly},
+    // Taken and overridden: a text box is always of the text-box kind.
+    {.name = "kind"},
+    // Handed on to insert.shape, which checks them.
+    {.name = "fill"},
+    {.name = "line"},
+    {.name = "anchorMode", .type = ParamType::TextOnly},
+    {.name = "mode", .type = ParamType::TextOnly},
 };
 const CommandDef kInsertTextBox = {
     .id = "insert.textBox",
@@ -223,7 +230,7 @@ const CommandDef kInsertTextBox = {
 };
 
 constexpr ParamDef kShapeSetTextParams[] = {
-    {.name = "id", .required = true},
+    {.name = "id", .type = ParamType::TextOrNumber, .required = true},
     {.name = "text", .required = true},
 };
 const CommandDef kShapeSetText = {

@@ -114,15 +114,12 @@ const CommandDef kDocumentInspect = {
     .id = "document.inspect",
     .label = "Inspect Workbook",
     .doc = R"~({} → sheets, selection, names, tables, charts, dirty, history)~",
-    .check = ParamCheck::Strict,
     .handler = cmd_document_inspect,
 };
 
 constexpr ParamDef kSheetReadParams[] = {
-    {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
-    {.name = "formulas", .type = ParamType::Bool},
+    {.name = "range", .type = ParamType::Reference}, {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet", .type = ParamType::Sheet},     {.name = "formulas", .type = ParamType::Bool},
     {.name = "formatted", .type = ParamType::Bool},
 };
 const CommandDef kSheetRead = {
@@ -131,13 +128,12 @@ const CommandDef kSheetRead = {
     .doc =
         R"~({range?: "A1:D10" (default: used range), sheet?, formulas?: bool, formatted?: bool} → rows of values)~",
     .params = kSheetReadParams,
-    .check = ParamCheck::Strict,
     .handler = cmd_sheet_read,
 };
 
 constexpr ParamDef kCellGetParams[] = {
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "range", .type = ParamType::Reference},
 };
 const CommandDef kCellGet = {
@@ -145,7 +141,6 @@ const CommandDef kCellGet = {
     .label = "Get Cell",
     .doc = R"~({cell?, sheet?} → value, formula, display text, style, comment, link)~",
     .params = kCellGetParams,
-    .check = ParamCheck::Strict,
     .handler = cmd_cell_get,
 };
 
@@ -153,7 +148,6 @@ const CommandDef kSelectionStats = {
     .id = "selection.stats",
     .label = "Selection Statistics",
     .doc = R"~({} → count, sum, average, min, max)~",
-    .check = ParamCheck::Strict,
     .handler = cmd_selection_stats,
 };
 
@@ -161,7 +155,6 @@ const CommandDef kHistoryList = {
     .id = "history.list",
     .label = "Undo History",
     .doc = R"~({} → undo/redo labels)~",
-    .check = ParamCheck::Strict,
     .handler = cmd_history_list,
 };
 
@@ -173,7 +166,6 @@ const CommandDef kAppCommands = {
     .label = "List Commands",
     .doc = R"~({search?} → ids, labels, params)~",
     .params = kAppCommandsParams,
-    .check = ParamCheck::Strict,
     .precondition = PreconditionKind::Always,
     .handler = cmd_app_commands,
 };

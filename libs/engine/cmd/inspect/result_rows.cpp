@@ -84,35 +84,6 @@ std::string trendline_kind_text(const model::TrendKind& kind) {
   return fmt::format("MovingAverage({})", m.period);
 }
 
-nlohmann::json watch_item_json(const model::Workbook& workbook, std::string_view entry) {
-  SheetPrefixSplit split = split_sheet_prefix(entry);
-  size_t sheet_index = workbook.active_sheet;
-  if (split.sheet) {
-    if (auto found = model::sheet_index_by_name(workbook, *split.sheet)) sheet_index = *found;
-  }
-  core::CellRef cell{0, 0};
-  if (auto prefix = core::parse_cell_ref_prefix(split.reference); prefix && prefix->rest.empty()) {
-    cell = core::CellRef{prefix->row, prefix->col};
-  }
-
-  nlohmann::json row = nlohmann::json::object();
-  row["cell"] = entry;
-  const model::Sheet* sheet = model::sheet_at(workbook, sheet_index);
-  if (!sheet) {
-    row["formula"] = nullptr;
-    row["value"] = nullptr;
-    return row;
-  }
-  model::CellView stored = model::cell(*sheet, cell.row, cell.col);
-  if (stored && stored.has_formula()) {
-    row["formula"] = "=" + stored.formula()->text();
-  } else {
-    row["formula"] = nullptr;
-  }
-  row["value"] = core::value_literal_text(model::cell_value(*sheet, cell.row, cell.col));
-  return row;
-}
-
 nlohmann::json precedent_range_json(const model::Workbook& workbook, size_t sheet,
                                     const core::RangeRef& range) {
   nlohmann::json row = nlohmann::json::object();

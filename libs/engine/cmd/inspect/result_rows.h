@@ -33,10 +33,6 @@ std::string_view chart_kind_name(model::ChartKind kind);
 std::string trendline_kind_text(const model::TrendKind& kind);
 
 // ---- Rows ----------------------------------------------------------------------
-// {"cell", "formula", "value"} of a watched cell written as text, with or
-// without a sheet prefix (an unknown sheet reads the active one, text that is
-// not one address reads A1).
-nlohmann::json watch_item_json(const model::Workbook& workbook, std::string_view entry);
 // {"range", "sheet"}; "sheet" is null for an index that names no sheet.
 nlohmann::json precedent_range_json(const model::Workbook& workbook, size_t sheet,
                                     const core::RangeRef& range);

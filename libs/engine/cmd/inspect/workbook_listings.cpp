@@ -85,7 +85,7 @@ const CommandDef kFormulasRecentlyUsed = {
 };
 
 constexpr ParamDef kFormulasUseInFormulaParams[] = {
-    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kFormulasUseInFormula = {
     .id = "formulas.useInFormula",

@@ -190,9 +190,9 @@ namespace commands {
 constexpr ParamDef kInsertLinkParams[] = {
     {.name = "cell", .type = ParamType::Reference},
     {.name = "target", .required = true},
-    {.name = "text"},
+    {.name = "text", .type = ParamType::Text},
     {.name = "tooltip"},
-    {.name = "remove", .type = ParamType::Bool},
+    {.name = "remove"},
 };
 const CommandDef kInsertLink = {
     .id = "insert.link",
@@ -211,6 +211,7 @@ constexpr ParamDef kLinkOpenParams[] = {
     {.name = "url"},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "target"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kLinkOpen = {
     .id = "link.open",

@@ -143,7 +143,7 @@ namespace commands {
 
 constexpr ParamDef kObjectDeleteParams[] = {
     {.name = "kind", .type = ParamType::Text, .required = true},
-    {.name = "id", .required = true},
+    {.name = "id", .type = ParamType::Count, .required = true},
 };
 const CommandDef kObjectDelete = {
     .id = "object.delete",
@@ -157,14 +157,14 @@ const CommandDef kObjectDelete = {
 
 constexpr ParamDef kObjectMoveParams[] = {
     {.name = "kind", .type = ParamType::Text, .required = true},
-    {.name = "id", .required = true},
-    {.name = "at"},
+    {.name = "id", .type = ParamType::Count, .required = true},
+    {.name = "at", .type = ParamType::Text},
     {.name = "dx"},
     {.name = "dy"},
-    {.name = "width"},
-    {.name = "height"},
-    {.name = "flipH", .type = ParamType::Bool},
-    {.name = "flipV", .type = ParamType::Bool},
+    {.name = "width", .type = ParamType::Number},
+    {.name = "height", .type = ParamType::Number},
+    {.name = "flipH"},
+    {.name = "flipV"},
     {.name = "rotation"},
 };
 const CommandDef kObjectMove = {
@@ -181,8 +181,8 @@ const CommandDef kObjectMove = {
 constexpr std::string_view kObjectSetAnchorModeModeAliases[] = {"anchorMode"};
 constexpr ParamDef kObjectSetAnchorModeParams[] = {
     {.name = "kind", .type = ParamType::Text, .required = true},
-    {.name = "id", .required = true},
-    {.name = "mode", .required = true, .aliases = kObjectSetAnchorModeModeAliases},
+    {.name = "id", .type = ParamType::Count, .required = true},
+    {.name = "mode", .type = ParamType::Text, .required = true, .aliases = kObjectSetAnchorModeModeAliases},
 };
 const CommandDef kObjectSetAnchorMode = {
     .id = "object.setAnchorMode",

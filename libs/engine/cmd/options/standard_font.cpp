@@ -39,7 +39,7 @@ CommandResult cmd_options_standard_font(Engine& engine, const nlohmann::json& pa
 namespace commands {
 
 constexpr ParamDef kOptionsStandardFontParams[] = {
-    {.name = "name"},
+    {.name = "name", .type = ParamType::Text},
     {.name = "size"},
 };
 const CommandDef kOptionsStandardFont = {
@@ -49,7 +49,6 @@ const CommandDef kOptionsStandardFont = {
     .doc =
         R"~({name?, size?} → {name, size}: the font and size of new workbooks (File › Options › General))~",
     .params = kOptionsStandardFontParams,
-    .check = ParamCheck::Strict,
     .precondition = PreconditionKind::Always,
     .handler = cmd_options_standard_font,
 };

@@ -30,6 +30,7 @@ CommandResult cmd_page_background(Engine& engine, const nlohmann::json& params) 
     }
   }
   nlohmann::json picture = params.is_object() ? params : nlohmann::json::object();
+  picture.erase("clear");
   picture["alt"] = model::kSheetBackgroundAlt;
   picture["at"] = "A1";
   return engine_execute(engine, commands::kInsertPicture.id, std::move(picture));
@@ -37,9 +38,11 @@ CommandResult cmd_page_background(Engine& engine, const nlohmann::json& params) 
 
 namespace commands {
 
+// The picture's own keys are handed on to insert.picture, which checks them.
 constexpr ParamDef kPageLayoutBackgroundParams[] = {
-    {.name = "path"},
-    {.name = "clear", .type = ParamType::Bool},
+    {.name = "path"}, {.name = "clear"},     {.name = "base64"},     {.name = "mime"},
+    {.name = "at"},   {.name = "width"},     {.name = "height"},     {.name = "alt"},
+    {.name = "mode"}, {.name = "placement"}, {.name = "anchorMode"},
 };
 const CommandDef kPageLayoutBackground = {
     .id = "pageLayout.background",

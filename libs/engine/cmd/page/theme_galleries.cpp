@@ -45,7 +45,8 @@ CommandResult cmd_theme_fonts(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kPageLayoutThemeColorsParams[] = {
-    {.name = "name", .required = true},
+    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "colors", .type = ParamType::Array},
 };
 const CommandDef kPageLayoutThemeColors = {
     .id = "pageLayout.themeColors",

@@ -188,8 +188,8 @@ const CommandDef kPageLayoutPrintArea = {
 };
 
 constexpr ParamDef kPageLayoutPrintTitlesParams[] = {
-    {.name = "rows"},
-    {.name = "cols"},
+    {.name = "rows", .type = ParamType::TextOnly},
+    {.name = "cols", .type = ParamType::TextOnly},
 };
 const CommandDef kPageLayoutPrintTitles = {
     .id = "pageLayout.printTitles",
@@ -203,7 +203,7 @@ const CommandDef kPageLayoutPrintTitles = {
 };
 
 constexpr ParamDef kPageLayoutOrientationParams[] = {
-    {.name = "orientation", .type = ParamType::Text, .required = true},
+    {.name = "orientation", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kPageLayoutOrientation = {
     .id = "pageLayout.orientation",
@@ -217,7 +217,7 @@ const CommandDef kPageLayoutOrientation = {
 };
 
 constexpr ParamDef kPageLayoutSizeParams[] = {
-    {.name = "paper", .type = ParamType::Text, .required = true},
+    {.name = "paper", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kPageLayoutSize = {
     .id = "pageLayout.size",
@@ -231,7 +231,7 @@ const CommandDef kPageLayoutSize = {
 };
 
 constexpr ParamDef kPageLayoutMarginsParams[] = {
-    {.name = "preset", .type = ParamType::Text},
+    {.name = "preset", .type = ParamType::TextOnly},
     {.name = "left"},
     {.name = "right"},
     {.name = "top"},
@@ -251,7 +251,7 @@ const CommandDef kPageLayoutMargins = {
 };
 
 constexpr ParamDef kPageLayoutScaleToFitParams[] = {
-    {.name = "scale", .type = ParamType::Number, .default_value = "100"},
+    {.name = "scale", .type = ParamType::Finite, .default_value = "100"},
     {.name = "width"},
     {.name = "height"},
 };

@@ -280,13 +280,13 @@ namespace commands {
 
 constexpr ParamDef kPageLayoutPageSetupParams[] = {
     {.name = "sheet"},
-    {.name = "orientation", .type = ParamType::Text},
-    {.name = "paper", .type = ParamType::Text},
+    {.name = "orientation", .type = ParamType::TextOnly},
+    {.name = "paper", .type = ParamType::TextOnly},
     {.name = "margins"},
     {.name = "scale"},
     {.name = "fitWidth"},
     {.name = "fitHeight"},
-    {.name = "fitToPage", .type = ParamType::Bool},
+    {.name = "fitToPage", .type = ParamType::Flag},
     {.name = "centerH"},
     {.name = "centerV"},
     {.name = "gridlines"},
@@ -298,6 +298,11 @@ constexpr ParamDef kPageLayoutPageSetupParams[] = {
     {.name = "titleCols"},
     {.name = "rowBreaks"},
     {.name = "colBreaks"},
+    // The margins, also taken outside `margins`.
+    {.name = "left"},
+    {.name = "right"},
+    {.name = "top"},
+    {.name = "bottom"},
 };
 const CommandDef kPageLayoutPageSetup = {
     .id = "pageLayout.pageSetup",

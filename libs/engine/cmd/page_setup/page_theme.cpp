@@ -92,10 +92,10 @@ CommandResult cmd_page_layout_theme(Engine& engine, const nlohmann::json& params
 namespace commands {
 
 constexpr ParamDef kPageLayoutThemeParams[] = {
-    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
     {.name = "colors"},
-    {.name = "majorFont", .type = ParamType::Text},
-    {.name = "minorFont", .type = ParamType::Text},
+    {.name = "majorFont"},
+    {.name = "minorFont"},
 };
 const CommandDef kPageLayoutTheme = {
     .id = "pageLayout.theme",

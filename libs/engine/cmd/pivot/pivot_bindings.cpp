@@ -10,12 +10,12 @@ namespace commands {
 constexpr ParamDef kInsertPivotTableParams[] = {
     {.name = "source"},
     {.name = "destination"},
-    {.name = "name", .required = true},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
     {.name = "rows"},
     {.name = "columns"},
     {.name = "values"},
     {.name = "filters"},
-    {.name = "replace", .type = ParamType::Bool},
+    {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kInsertPivotTable = {
     .id = "insert.pivotTable",
@@ -47,7 +47,7 @@ const CommandDef kInsertRecommendedPivotTables = {
 };
 
 constexpr ParamDef kTableSummarizePivotParams[] = {
-    {.name = "table"},
+    {.name = "table", .type = ParamType::TextOnly},
     {.name = "destination"},
     {.name = "source"},
 };
@@ -63,7 +63,7 @@ const CommandDef kTableSummarizePivot = {
 };
 
 constexpr ParamDef kPivotFieldsParams[] = {
-    {.name = "pivot"},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
 };
 const CommandDef kPivotFields = {
     .id = "pivot.fields",
@@ -90,13 +90,13 @@ const CommandDef kPivotList = {
 };
 
 constexpr ParamDef kPivotAddFieldParams[] = {
-    {.name = "pivot"},
-    {.name = "field", .required = true},
-    {.name = "area", .required = true},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "field", .type = ParamType::Text, .required = true},
+    {.name = "area", .type = ParamType::Text, .required = true},
     {.name = "func"},
-    {.name = "name"},
+    {.name = "name", .type = ParamType::Text},
     {.name = "position"},
-    {.name = "replace"},
+    {.name = "replace", .type = ParamType::Bool},
 };
 const CommandDef kPivotAddField = {
     .id = "pivot.addField",
@@ -110,10 +110,10 @@ const CommandDef kPivotAddField = {
 };
 
 constexpr ParamDef kPivotRemoveFieldParams[] = {
-    {.name = "pivot"},
-    {.name = "field", .required = true},
-    {.name = "area"},
-    {.name = "replace"},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "field", .type = ParamType::Text, .required = true},
+    {.name = "area", .type = ParamType::Text},
+    {.name = "replace", .type = ParamType::Bool},
 };
 const CommandDef kPivotRemoveField = {
     .id = "pivot.removeField",
@@ -126,12 +126,12 @@ const CommandDef kPivotRemoveField = {
 };
 
 constexpr ParamDef kPivotMoveFieldParams[] = {
-    {.name = "pivot"},
-    {.name = "field", .required = true},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "field", .type = ParamType::Text, .required = true},
     {.name = "from", .required = true},
     {.name = "to", .required = true},
     {.name = "position"},
-    {.name = "replace"},
+    {.name = "replace", .type = ParamType::Bool},
 };
 const CommandDef kPivotMoveField = {
     .id = "pivot.moveField",
@@ -145,10 +145,14 @@ const CommandDef kPivotMoveField = {
 };
 
 constexpr ParamDef kPivotValueSettingsParams[] = {
-    {.name = "pivot"},   {.name = "field", .required = true},
-    {.name = "func"},    {.name = "name"},
-    {.name = "showAs"},  {.name = "numberFormat"},
-    {.name = "replace"}, {.name = "index"},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "field", .type = ParamType::Text, .required = true},
+    {.name = "func"},
+    {.name = "name", .type = ParamType::Text},
+    {.name = "showAs"},
+    {.name = "numberFormat"},
+    {.name = "replace", .type = ParamType::Bool},
+    {.name = "index"},
 };
 const CommandDef kPivotValueSettings = {
     .id = "pivot.valueSettings",
@@ -163,12 +167,12 @@ const CommandDef kPivotValueSettings = {
 };
 
 constexpr ParamDef kPivotCalculatedFieldParams[] = {
-    {.name = "pivot"},
-    {.name = "name", .required = true},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "name", .type = ParamType::Text, .required = true},
     {.name = "formula"},
     {.name = "delete", .type = ParamType::Bool},
     {.name = "values", .type = ParamType::Bool},
-    {.name = "replace"},
+    {.name = "replace", .type = ParamType::Bool},
 };
 const CommandDef kPivotCalculatedField = {
     .id = "pivot.calculatedField",
@@ -183,15 +187,15 @@ const CommandDef kPivotCalculatedField = {
 };
 
 constexpr ParamDef kInsertPivotChartParams[] = {
-    {.name = "pivot"},
-    {.name = "type"},
-    {.name = "subtype"},
-    {.name = "title"},
-    {.name = "at", .required = true},
-    {.name = "width"},
-    {.name = "height"},
-    {.name = "anchorMode"},
-    {.name = "mode"},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "type", .type = ParamType::Text},
+    {.name = "subtype", .type = ParamType::Text},
+    {.name = "title", .type = ParamType::Text},
+    {.name = "at", .type = ParamType::Text, .required = true},
+    {.name = "width", .type = ParamType::Number},
+    {.name = "height", .type = ParamType::Number},
+    {.name = "anchorMode", .type = ParamType::Text},
+    {.name = "mode", .type = ParamType::Text},
 };
 const CommandDef kInsertPivotChart = {
     .id = "insert.pivotChart",
@@ -206,10 +210,10 @@ const CommandDef kInsertPivotChart = {
 };
 
 constexpr ParamDef kPivotFilterParams[] = {
-    {.name = "pivot"},
-    {.name = "field", .required = true},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "field", .type = ParamType::Text, .required = true},
     {.name = "selected", .required = true},
-    {.name = "replace"},
+    {.name = "replace", .type = ParamType::Bool},
 };
 const CommandDef kPivotFilter = {
     .id = "pivot.filter",
@@ -222,10 +226,10 @@ const CommandDef kPivotFilter = {
 };
 
 constexpr ParamDef kPivotSortParams[] = {
-    {.name = "pivot"},
-    {.name = "field", .required = true},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "field", .type = ParamType::Text, .required = true},
     {.name = "order", .required = true},
-    {.name = "replace"},
+    {.name = "replace", .type = ParamType::Bool},
 };
 const CommandDef kPivotSort = {
     .id = "pivot.sort",
@@ -238,10 +242,10 @@ const CommandDef kPivotSort = {
 };
 
 constexpr ParamDef kPivotGroupParams[] = {
-    {.name = "pivot"},
-    {.name = "field", .required = true},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "field", .type = ParamType::Text, .required = true},
     {.name = "by", .required = true},
-    {.name = "replace"},
+    {.name = "replace", .type = ParamType::Bool},
 };
 const CommandDef kPivotGroup = {
     .id = "pivot.group",
@@ -255,9 +259,11 @@ const CommandDef kPivotGroup = {
 };
 
 constexpr ParamDef kPivotCollapseParams[] = {
-    {.name = "pivot"},   {.name = "field", .required = true},
-    {.name = "items"},   {.name = "collapse", .default_value = "true"},
-    {.name = "replace"},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "field", .type = ParamType::Text, .required = true},
+    {.name = "items"},
+    {.name = "collapse", .default_value = "true"},
+    {.name = "replace", .type = ParamType::Bool},
 };
 const CommandDef kPivotCollapse = {
     .id = "pivot.collapse",
@@ -271,14 +277,14 @@ const CommandDef kPivotCollapse = {
 };
 
 constexpr ParamDef kPivotLayoutParams[] = {
-    {.name = "pivot"},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
     {.name = "layout"},
     {.name = "grandTotalsRows", .type = ParamType::Bool},
     {.name = "grandTotalsCols", .type = ParamType::Bool},
     {.name = "subtotals", .type = ParamType::Bool},
     {.name = "style"},
     {.name = "showHeaders", .type = ParamType::Bool},
-    {.name = "replace"},
+    {.name = "replace", .type = ParamType::Bool},
 };
 const CommandDef kPivotLayout = {
     .id = "pivot.layout",
@@ -293,8 +299,8 @@ const CommandDef kPivotLayout = {
 };
 
 constexpr ParamDef kPivotGrandTotalsParams[] = {
-    {.name = "pivot"},
-    {.name = "mode"},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "mode", .type = ParamType::Text},
     {.name = "rows", .required = true},
     {.name = "cols", .type = ParamType::Bool},
 };
@@ -310,8 +316,8 @@ const CommandDef kPivotGrandTotals = {
 };
 
 constexpr ParamDef kPivotSubtotalsParams[] = {
-    {.name = "pivot"},
-    {.name = "mode", .required = true},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "mode", .type = ParamType::Text, .required = true},
     {.name = "subtotals"},
 };
 const CommandDef kPivotSubtotals = {
@@ -326,10 +332,14 @@ const CommandDef kPivotSubtotals = {
 };
 
 constexpr ParamDef kPivotReportLayoutParams[] = {
-    {.name = "pivot"},           {.name = "layout", .required = true},
-    {.name = "replace"},         {.name = "grandTotalsCols"},
-    {.name = "grandTotalsRows"}, {.name = "showHeaders"},
-    {.name = "style"},           {.name = "subtotals"},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "layout", .required = true},
+    {.name = "replace", .type = ParamType::Bool},
+    {.name = "grandTotalsCols"},
+    {.name = "grandTotalsRows"},
+    {.name = "showHeaders"},
+    {.name = "style"},
+    {.name = "subtotals"},
 };
 const CommandDef kPivotReportLayout = {
     .id = "pivot.reportLayout",
@@ -343,10 +353,14 @@ const CommandDef kPivotReportLayout = {
 };
 
 constexpr ParamDef kPivotStyleParams[] = {
-    {.name = "pivot"},           {.name = "style", .required = true},
-    {.name = "replace"},         {.name = "grandTotalsCols"},
-    {.name = "grandTotalsRows"}, {.name = "layout"},
-    {.name = "showHeaders"},     {.name = "subtotals"},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "style", .required = true},
+    {.name = "replace", .type = ParamType::Bool},
+    {.name = "grandTotalsCols"},
+    {.name = "grandTotalsRows"},
+    {.name = "layout"},
+    {.name = "showHeaders"},
+    {.name = "subtotals"},
 };
 const CommandDef kPivotStyle = {
     .id = "pivot.style",
@@ -360,8 +374,8 @@ const CommandDef kPivotStyle = {
 };
 
 constexpr ParamDef kPivotRefreshParams[] = {
-    {.name = "pivot"},
-    {.name = "replace"},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
+    {.name = "replace", .type = ParamType::Bool},
 };
 const CommandDef kPivotRefresh = {
     .id = "pivot.refresh",
@@ -376,7 +390,7 @@ const CommandDef kPivotRefresh = {
 };
 
 constexpr ParamDef kDataRefreshAllParams[] = {
-    {.name = "replace"},
+    {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kDataRefreshAll = {
     .id = "data.refreshAll",
@@ -391,9 +405,9 @@ const CommandDef kDataRefreshAll = {
 };
 
 constexpr ParamDef kPivotChangeSourceParams[] = {
-    {.name = "pivot"},
+    {.name = "pivot", .type = ParamType::TextOrNumber},
     {.name = "source", .required = true},
-    {.name = "replace"},
+    {.name = "replace", .type = ParamType::Bool},
     {.name = "range", .type = ParamType::Reference},
 };
 const CommandDef kPivotChangeSource = {

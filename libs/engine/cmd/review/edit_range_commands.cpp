@@ -171,11 +171,11 @@ namespace commands {
 
 constexpr ParamDef kReviewAllowEditRangesParams[] = {
     {.name = "action", .type = ParamType::Text},
-    {.name = "title"},
+    {.name = "title", .type = ParamType::Text},
     {.name = "range", .type = ParamType::Reference},
     {.name = "password", .type = ParamType::Text},
     {.name = "newTitle"},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kReviewAllowEditRanges = {

@@ -156,9 +156,9 @@ namespace commands {
 
 constexpr ParamDef kNewNoteParams[] = {
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "text", .type = ParamType::Text, .required = true},
-    {.name = "author", .type = ParamType::Text},
-    {.name = "sheet"},
+    {.name = "text", .required = true},
+    {.name = "author"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "range", .type = ParamType::Reference},
 };
 const CommandDef kReviewNewNote = {
@@ -168,7 +168,6 @@ const CommandDef kReviewNewNote = {
     .ribbon = {"Review", "Notes"},
     .doc = R"~({cell?, text, author?})~",
     .params = kNewNoteParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_review_new_note,
@@ -181,7 +180,6 @@ const CommandDef kReviewNewComment = {
     .ribbon = {"Review", "Comments"},
     .doc = R"~({cell?, text, author?})~",
     .params = kNewNoteParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_review_new_comment,
@@ -192,7 +190,6 @@ const CommandDef kReviewReplyComment = {
     .label = "Reply",
     .doc = R"~({cell?, text, author?})~",
     .params = kNewNoteParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_review_reply_comment,
@@ -201,7 +198,7 @@ const CommandDef kReviewReplyComment = {
 constexpr ParamDef kReviewResolveCommentParams[] = {
     {.name = "cell", .type = ParamType::Reference},
     {.name = "resolved", .type = ParamType::Bool, .default_value = "true"},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "range", .type = ParamType::Reference},
 };
 const CommandDef kReviewResolveComment = {
@@ -209,7 +206,6 @@ const CommandDef kReviewResolveComment = {
     .label = "Resolve Thread",
     .doc = R"~({cell?, resolved?: true})~",
     .params = kReviewResolveCommentParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_review_resolve_comment,
@@ -217,7 +213,7 @@ const CommandDef kReviewResolveComment = {
 
 constexpr ParamDef kNoteTargetParams[] = {
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "range", .type = ParamType::Reference},
 };
 const CommandDef kReviewDeleteComment = {
@@ -226,7 +222,6 @@ const CommandDef kReviewDeleteComment = {
     .ribbon = {"Review", "Comments"},
     .doc = R"~({cell?})~",
     .params = kNoteTargetParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_review_delete_comment,
@@ -238,7 +233,6 @@ const CommandDef kReviewShowNote = {
     .ribbon = {"Review", "Notes"},
     .doc = R"~({cell?})~",
     .params = kNoteTargetParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_review_show_note,

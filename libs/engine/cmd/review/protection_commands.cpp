@@ -136,7 +136,7 @@ constexpr ParamDef kReviewProtectSheetParams[] = {
     {.name = "deleteColumns"},
     {.name = "sort"},
     {.name = "autofilter"},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kReviewProtectSheet = {
     .id = "review.protectSheet",
@@ -152,7 +152,7 @@ const CommandDef kReviewProtectSheet = {
 
 constexpr ParamDef kReviewUnprotectSheetParams[] = {
     {.name = "password", .type = ParamType::Text},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kReviewUnprotectSheet = {
     .id = "review.unprotectSheet",
@@ -166,8 +166,8 @@ const CommandDef kReviewUnprotectSheet = {
 };
 
 constexpr ParamDef kReviewProtectWorkbookParams[] = {
-    {.name = "on", .type = ParamType::Bool},
-    {.name = "password", .type = ParamType::Text},
+    {.name = "on", .type = ParamType::Flag},
+    {.name = "password", .type = ParamType::TextOnly},
 };
 const CommandDef kReviewProtectWorkbook = {
     .id = "review.protectWorkbook",

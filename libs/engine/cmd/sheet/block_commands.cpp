@@ -40,15 +40,22 @@ struct Landed {
   nlohmann::json paste;
 };
 
+// Whether the user copied whole rows or whole columns is read from what they
+// selected: the copied block itself is clipped to the cells that hold data.
+bool copied_whole_rows(const CopiedRange& copied) { return spans_all_columns(copied.source_range); }
+bool copied_whole_columns(const CopiedRange& copied) {
+  return !copied_whole_rows(copied) && spans_all_rows(copied.source_range);
+}
+
 // Makes room at the target, pastes there and, for a cut, deletes the source
 // lines. Every step is a command of its own.
 Outcome<Landed> insert_copied_cells_body(Engine& engine, CopiedRange copied, size_t sheet, core::CellRef at,
                                          std::string_view shift, bool cut) {
-  const core::RangeRef& src = copied.range;
-  const uint64_t h = src.rows();
-  const uint64_t w = src.cols();
-  const bool rows = spans_all_columns(src);
-  const bool cols = !rows && spans_all_rows(src);
+  const core::RangeRef& selected = copied.source_range;
+  const bool rows = copied_whole_rows(copied);
+  const bool cols = copied_whole_columns(copied);
+  const uint64_t h = rows ? selected.rows() : copied.range.rows();
+  const uint64_t w = cols ? selected.cols() : copied.range.cols();
   core::RangeRef block;
   CommandResult room = nlohmann::json();
   if (rows) {
@@ -73,22 +80,38 @@ Outcome<Landed> insert_copied_cells_body(Engine& engine, CopiedRange copied, siz
   // Lines inserted at or before a cut source on the same sheet pushed it on.
   const bool same_sheet = copied.sheet == sheet;
   if (cut && same_sheet) {
-    if (cols && at.col <= src.start.col) {
-      copied.range.start.col = uint32_t(std::min<uint64_t>(src.start.col + w, core::kLastCol));
-      copied.range.end.col = uint32_t(std::min<uint64_t>(src.end.col + w, core::kLastCol));
-    } else if (rows && at.row <= src.start.row) {
-      copied.range.start.row = uint32_t(std::min<uint64_t>(src.start.row + h, core::kLastRow));
-      copied.range.end.row = uint32_t(std::min<uint64_t>(src.end.row + h, core::kLastRow));
+    auto push = [](uint32_t& line, uint64_t by, uint32_t last) {
+      line = uint32_t(std::min<uint64_t>(line + by, last));
+    };
+    if (cols && at.col <= selected.start.col) {
+      for (core::RangeRef* r : {&copied.range, &copied.source_range}) {
+        push(r->start.col, w, core::kLastCol);
+        push(r->end.col, w, core::kLastCol);
+      }
+    } else if (rows && at.row <= selected.start.row) {
+      for (core::RangeRef* r : {&copied.range, &copied.source_range}) {
+        push(r->start.row, h, core::kLastRow);
+        push(r->end.row, h, core::kLastRow);
+      }
     }
   }
   engine.clipboard = copied;
 
-  CommandResult paste = engine_execute(engine, commands::kEditPasteSpecial.id,
-                                       {{"what", "all"}, {"at", core::cell_ref_text(at)}, {"sheet", sheet}});
+  // The data keeps its place within the copied lines.
+  core::CellRef paste_at = at;
+  if (rows)
+    paste_at = {uint32_t(at.row + (copied.range.start.row - copied.source_range.start.row)),
+                copied.range.start.col};
+  if (cols)
+    paste_at = {copied.range.start.row,
+                uint32_t(at.col + (copied.range.start.col - copied.source_range.start.col))};
+  CommandResult paste =
+      engine_execute(engine, commands::kEditPasteSpecial.id,
+                     {{"what", "all"}, {"at", core::cell_ref_text(paste_at)}, {"sheet", sheet}});
   if (!paste) return std::move(paste).error();
   if (!cut) return Landed{block, std::move(paste).value()};
 
-  const core::RangeRef& moved = copied.range;
+  const core::RangeRef& moved = copied.source_range;
   CommandResult removed =
       cols ? engine_execute(
                  engine, commands::kHomeDeleteColumns.id,
@@ -179,10 +202,11 @@ CommandResult cmd_home_insert_copied_cells(Engine& engine, const nlohmann::json&
     if (shift != "down" && shift != "right")
       return invalid_params_error_owned(kInsertCopied, "unknown `shift`: " + shift + " (down or right)");
   }
-  const core::RangeRef& src = kept.range;
-  const bool rows = spans_all_columns(src);
-  const bool cols = spans_all_rows(src);
-  if (rows && cols) return failed_error("The copy area is the whole sheet; there is no room to insert it.");
+  const core::RangeRef& src = kept.source_range;
+  if (spans_all_columns(src) && spans_all_rows(src))
+    return failed_error("The copy area is the whole sheet; there is no room to insert it.");
+  const bool rows = copied_whole_rows(kept);
+  const bool cols = copied_whole_columns(kept);
 
   const uint64_t doc_id = doc_outcome.value()->id;
   const bool cut = kept.cut && kept.document_id == doc_id;
@@ -226,7 +250,7 @@ constexpr ParamDef kRowLinesParams[] = {
     {.name = "rows"},
     {.name = "range", .type = ParamType::Reference},
     {.name = "count", .type = ParamType::Count, .max = core::kMaxRows},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kHomeInsertRows = {
     .id = "home.insertRows",
@@ -235,7 +259,6 @@ const CommandDef kHomeInsertRows = {
     .ribbon = {"Home", "Cells", "Insert"},
     .doc = R"~({rows?: "3:5", count?})~",
     .params = kRowLinesParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_home_insert_rows,
@@ -245,7 +268,7 @@ constexpr ParamDef kColumnLinesParams[] = {
     {.name = "cols"},
     {.name = "range", .type = ParamType::Reference},
     {.name = "count", .type = ParamType::Count, .max = core::kMaxCols},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kHomeInsertColumns = {
     .id = "home.insertColumns",
@@ -253,7 +276,6 @@ const CommandDef kHomeInsertColumns = {
     .ribbon = {"Home", "Cells", "Insert"},
     .doc = R"~({cols?: "B:C"})~",
     .params = kColumnLinesParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_home_insert_columns,
@@ -266,7 +288,6 @@ const CommandDef kHomeDeleteRows = {
     .ribbon = {"Home", "Cells", "Delete"},
     .doc = R"~({rows?})~",
     .params = kRowLinesParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_home_delete_rows,
@@ -278,7 +299,6 @@ const CommandDef kHomeDeleteColumns = {
     .ribbon = {"Home", "Cells", "Delete"},
     .doc = R"~({cols?})~",
     .params = kColumnLinesParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_home_delete_columns,
@@ -289,7 +309,7 @@ constexpr ParamDef kSheetMoveColumnsParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "count", .type = ParamType::Count, .max = core::kMaxCols},
     {.name = "before", .type = ParamType::Number, .required = true},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kSheetMoveColumns = {
@@ -297,7 +317,6 @@ const CommandDef kSheetMoveColumns = {
     .label = "Move Columns",
     .doc = R"~({cols?: "B:C", before: zero-based column index})~",
     .params = kSheetMoveColumnsParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_move_columns,
@@ -306,7 +325,7 @@ const CommandDef kSheetMoveColumns = {
 constexpr ParamDef kShiftCellsParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "shift", .required = true},
 };
 const CommandDef kHomeInsertCells = {
@@ -315,17 +334,14 @@ const CommandDef kHomeInsertCells = {
     .ribbon = {"Home", "Cells", "Insert"},
     .doc = R"~({range?, shift: right|down|row|column})~",
     .params = kShiftCellsParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_home_insert_cells,
 };
 
 constexpr ParamDef kHomeInsertCopiedCellsParams[] = {
-    {.name = "at"},
-    {.name = "shift"},
-    {.name = "sheet"},
-    {.name = "range", .type = ParamType::Reference},
+    {.name = "at", .type = ParamType::Text},        {.name = "shift"},
+    {.name = "sheet", .type = ParamType::Sheet},    {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kHomeInsertCopiedCells = {
@@ -335,7 +351,6 @@ const CommandDef kHomeInsertCopiedCells = {
     .doc =
         R"~({at?: "B3", shift?: down|right}: inserts the copied cells at `at` (the active cell) and pastes them there. Whole copied rows or columns insert whole rows or columns; other blocks shift the cells at `at` down (default) or right. A cut of whole rows or columns moves them (Insert Cut Cells))~",
     .params = kHomeInsertCopiedCellsParams,
-    .check = ParamCheck::Strict,
     .precondition = PreconditionKind::ClipboardHasData,
     .journal = true,
     .undo = true,
@@ -349,7 +364,6 @@ const CommandDef kHomeDeleteCells = {
     .ribbon = {"Home", "Cells", "Delete"},
     .doc = R"~({range?, shift: left|up|row|column})~",
     .params = kShiftCellsParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_home_delete_cells,

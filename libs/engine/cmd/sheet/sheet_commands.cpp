@@ -241,8 +241,8 @@ CommandResult cmd_sheet_previous(Engine& engine, const nlohmann::json&) {
 namespace commands {
 
 constexpr ParamDef kHomeInsertSheetParams[] = {
-    {.name = "name", .type = ParamType::Text},
-    {.name = "before", .type = ParamType::Number},
+    {.name = "name", .type = ParamType::TextOnly},
+    {.name = "before", .type = ParamType::Count},
 };
 const CommandDef kHomeInsertSheet = {
     .id = "home.insertSheet",
@@ -251,14 +251,13 @@ const CommandDef kHomeInsertSheet = {
     .ribbon = {"Home", "Cells", "Insert"},
     .doc = R"~({name?, before?: index})~",
     .params = kHomeInsertSheetParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_insert_sheet,
 };
 
 constexpr ParamDef kSheetTargetParams[] = {
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
 };
@@ -268,15 +267,14 @@ const CommandDef kHomeDeleteSheet = {
     .ribbon = {"Home", "Cells", "Delete"},
     .doc = R"~({sheet?})~",
     .params = kSheetTargetParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_home_delete_sheet,
 };
 
 constexpr ParamDef kSheetRenameParams[] = {
-    {.name = "sheet"},
-    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "sheet", .type = ParamType::Sheet},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
 };
@@ -286,14 +284,13 @@ const CommandDef kSheetRename = {
     .ribbon = {"Home", "Cells", "Format"},
     .doc = R"~({sheet?, name})~",
     .params = kSheetRenameParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_sheet_rename,
 };
 
 constexpr ParamDef kSheetMoveParams[] = {
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "to", .type = ParamType::Count, .required = true, .max = kAnyWholeNumber},
     {.name = "copy", .type = ParamType::Bool},
     {.name = "range", .type = ParamType::Reference},
@@ -305,14 +302,13 @@ const CommandDef kSheetMove = {
     .ribbon = {"Home", "Cells", "Format"},
     .doc = R"~({sheet?, to: index, copy?: bool})~",
     .params = kSheetMoveParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_sheet_move,
 };
 
 constexpr ParamDef kSheetTabColorParams[] = {
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "color", .required = true},
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
@@ -323,7 +319,6 @@ const CommandDef kSheetTabColor = {
     .ribbon = {"Home", "Cells", "Format"},
     .doc = R"~({sheet?, color: "#FF0000"|"none"})~",
     .params = kSheetTabColorParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_sheet_tab_color,
@@ -335,14 +330,13 @@ const CommandDef kSheetHide = {
     .ribbon = {"Home", "Cells", "Format", "Hide & Unhide"},
     .doc = R"~({sheet?})~",
     .params = kSheetTargetParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_sheet_hide,
 };
 
 constexpr ParamDef kSheetUnhideParams[] = {
-    {.name = "sheet", .required = true},
+    {.name = "sheet", .type = ParamType::Sheet, .required = true},
 };
 const CommandDef kSheetUnhide = {
     .id = "sheet.unhide",
@@ -350,14 +344,13 @@ const CommandDef kSheetUnhide = {
     .ribbon = {"Home", "Cells", "Format", "Hide & Unhide"},
     .doc = R"~({sheet})~",
     .params = kSheetUnhideParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_sheet_unhide,
 };
 
 constexpr ParamDef kSheetActivateParams[] = {
-    {.name = "sheet", .required = true},
+    {.name = "sheet", .type = ParamType::Sheet, .required = true},
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
 };
@@ -366,7 +359,6 @@ const CommandDef kSheetActivate = {
     .label = "Activate Sheet",
     .doc = R"~({sheet: index | name})~",
     .params = kSheetActivateParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_sheet_activate,
 };
@@ -376,7 +368,6 @@ const CommandDef kSheetNext = {
     .label = "Next Sheet",
     .shortcut = "Ctrl+PageDown",
     .doc = R"~({})~",
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_sheet_next,
 };
@@ -386,7 +377,6 @@ const CommandDef kSheetPrevious = {
     .label = "Previous Sheet",
     .shortcut = "Ctrl+PageUp",
     .doc = R"~({})~",
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_sheet_previous,
 };

@@ -228,10 +228,10 @@ constexpr ParamDef kInsertSlicerParams[] = {
     {.name = "table", .type = ParamType::Text},
     {.name = "column", .type = ParamType::Text},
     {.name = "columns", .type = ParamType::Number, .default_value = "1"},
-    {.name = "at"},
+    {.name = "at", .type = ParamType::Text},
     {.name = "width"},
     {.name = "height"},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kInsertSlicer = {
     .id = "insert.slicer",
@@ -256,9 +256,9 @@ const CommandDef kTableInsertSlicer = {
 };
 
 constexpr ParamDef kSlicerToggleParams[] = {
-    {.name = "slicer", .type = ParamType::Number},
-    {.name = "value", .type = ParamType::Text, .required = true},
-    {.name = "multi", .type = ParamType::Bool, .default_value = "false"},
+    {.name = "slicer", .type = ParamType::Finite},
+    {.name = "value", .required = true},
+    {.name = "multi", .type = ParamType::Flag, .default_value = "false"},
 };
 const CommandDef kSlicerToggle = {
     .id = "slicer.toggle",
@@ -271,7 +271,7 @@ const CommandDef kSlicerToggle = {
 };
 
 constexpr ParamDef kSlicerSelectAllParams[] = {
-    {.name = "slicer", .type = ParamType::Number},
+    {.name = "slicer", .type = ParamType::Finite},
 };
 const CommandDef kSlicerSelectAll = {
     .id = "slicer.selectAll",

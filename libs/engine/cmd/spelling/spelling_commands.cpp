@@ -161,7 +161,7 @@ namespace commands {
 constexpr ParamDef kReviewSpellingParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kReviewSpelling = {
     .id = "review.spelling",
@@ -170,7 +170,6 @@ const CommandDef kReviewSpelling = {
     .ribbon = {"Review", "Proofing"},
     .doc = R"~({range?, sheet?} → misspelled words with cells and suggestions)~",
     .params = kReviewSpellingParams,
-    .check = ParamCheck::Strict,
     .handler = cmd_spelling,
 };
 
@@ -185,14 +184,13 @@ const CommandDef kReviewChangeSpelling = {
     .label = "Change",
     .doc = R"~({cell, word, to, all?: bool})~",
     .params = kReviewChangeSpellingParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_change_spelling,
 };
 
 constexpr ParamDef kReviewThesaurusParams[] = {
-    {.name = "word", .type = ParamType::Text, .required = true},
+    {.name = "word", .required = true},
 };
 const CommandDef kReviewThesaurus = {
     .id = "review.thesaurus",
@@ -200,7 +198,6 @@ const CommandDef kReviewThesaurus = {
     .ribbon = {"Review", "Proofing"},
     .doc = R"~({word} → related words (words sharing the stem in the dictionary))~",
     .params = kReviewThesaurusParams,
-    .check = ParamCheck::Strict,
     .handler = cmd_thesaurus,
 };
 

@@ -22,14 +22,13 @@ CommandResult cmd_add_to_dictionary(Engine& engine, const nlohmann::json& params
 namespace commands {
 
 constexpr ParamDef kReviewAddToDictionaryParams[] = {
-    {.name = "word", .type = ParamType::Text, .required = true},
+    {.name = "word", .required = true},
 };
 const CommandDef kReviewAddToDictionary = {
     .id = "review.addToDictionary",
     .label = "Add to Dictionary",
     .doc = R"~({word})~",
     .params = kReviewAddToDictionaryParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .handler = cmd_add_to_dictionary,
 };

@@ -227,12 +227,9 @@ CommandResult cmd_table_total_function(Engine& engine, const nlohmann::json& par
 namespace commands {
 
 constexpr ParamDef kInsertTableParams[] = {
-    {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
-    {.name = "header", .default_value = "true"},
-    {.name = "style", .type = ParamType::Text},
-    {.name = "name"},
+    {.name = "range", .type = ParamType::Reference}, {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet", .type = ParamType::Sheet},     {.name = "header", .default_value = "true"},
+    {.name = "style", .type = ParamType::Text},      {.name = "name", .type = ParamType::Text},
 };
 const CommandDef kInsertTable = {
     .id = "insert.table",
@@ -241,7 +238,6 @@ const CommandDef kInsertTable = {
     .ribbon = {"Insert", "Tables"},
     .doc = R"~({range?, header?: true, style?: "TableStyleMedium2", name?})~",
     .params = kInsertTableParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_insert_table,
@@ -250,10 +246,10 @@ const CommandDef kInsertTable = {
 constexpr ParamDef kHomeFormatAsTableParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
     {.name = "header"},
     {.name = "style", .type = ParamType::Text, .required = true},
-    {.name = "name"},
+    {.name = "name", .type = ParamType::Text},
 };
 const CommandDef kHomeFormatAsTable = {
     .id = "home.formatAsTable",
@@ -261,15 +257,14 @@ const CommandDef kHomeFormatAsTable = {
     .ribbon = {"Home", "Styles"},
     .doc = R"~({range?, style: "TableStyleMedium2", header?})~",
     .params = kHomeFormatAsTableParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_insert_table,
 };
 
 constexpr ParamDef kTableToggleParams[] = {
-    {.name = "table"},
-    {.name = "on", .type = ParamType::Bool},
+    {.name = "table", .type = ParamType::TextOnly},
+    {.name = "on"},
 };
 const CommandDef kTableTotalRow = {
     .id = "table.totalRow",
@@ -277,7 +272,6 @@ const CommandDef kTableTotalRow = {
     .ribbon = {"Table", "Table Style Options"},
     .doc = R"~({table?, on?: bool})~",
     .params = kTableToggleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_table_total_row,
@@ -289,7 +283,6 @@ const CommandDef kTableBandedRows = {
     .ribbon = {"Table", "Table Style Options"},
     .doc = R"~({table?, on?})~",
     .params = kTableToggleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_table_banded_rows,
@@ -301,7 +294,6 @@ const CommandDef kTableBandedColumns = {
     .ribbon = {"Table", "Table Style Options"},
     .doc = R"~({table?, on?})~",
     .params = kTableToggleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_table_banded_columns,
@@ -313,7 +305,6 @@ const CommandDef kTableHeaderRow = {
     .ribbon = {"Table", "Table Style Options"},
     .doc = R"~({table?, on?})~",
     .params = kTableToggleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_table_header_row,
@@ -325,7 +316,6 @@ const CommandDef kTableFirstColumn = {
     .ribbon = {"Table", "Table Style Options"},
     .doc = R"~({table?, on?})~",
     .params = kTableToggleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_table_first_column,
@@ -337,15 +327,14 @@ const CommandDef kTableLastColumn = {
     .ribbon = {"Table", "Table Style Options"},
     .doc = R"~({table?, on?})~",
     .params = kTableToggleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_table_last_column,
 };
 
 constexpr ParamDef kTableStyleParams[] = {
-    {.name = "table"},
-    {.name = "style", .type = ParamType::Text, .required = true},
+    {.name = "table", .type = ParamType::TextOnly},
+    {.name = "style", .required = true},
 };
 const CommandDef kTableStyle = {
     .id = "table.style",
@@ -353,31 +342,29 @@ const CommandDef kTableStyle = {
     .ribbon = {"Table", "Table Styles"},
     .doc = R"~({table?, style})~",
     .params = kTableStyleParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_table_style,
 };
 
 constexpr ParamDef kTableTotalFunctionParams[] = {
-    {.name = "table"},
-    {.name = "column", .type = ParamType::Text, .required = true},
-    {.name = "function", .type = ParamType::Text, .required = true},
+    {.name = "table", .type = ParamType::TextOnly},
+    {.name = "column", .type = ParamType::TextOnly, .required = true},
+    {.name = "function", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kTableTotalFunction = {
     .id = "table.totalFunction",
     .label = "Totals Function",
     .doc = R"~({table?, column: "Sales", function: sum|average|count|countNums|max|min|stdDev|var|none})~",
     .params = kTableTotalFunctionParams,
-    .check = ParamCheck::Strict,
     .journal = true,
     .undo = true,
     .handler = cmd_table_total_function,
 };
 
 constexpr ParamDef kTableRenameParams[] = {
-    {.name = "table"},
-    {.name = "name", .required = true},
+    {.name = "table", .type = ParamType::Text},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kTableRename = {
     .id = "table.rename",
@@ -391,7 +378,7 @@ const CommandDef kTableRename = {
 };
 
 constexpr ParamDef kTableResizeParams[] = {
-    {.name = "table"},
+    {.name = "table", .type = ParamType::Text},
     {.name = "range", .type = ParamType::Reference, .required = true},
 };
 const CommandDef kTableResize = {
@@ -406,7 +393,7 @@ const CommandDef kTableResize = {
 };
 
 constexpr ParamDef kTableConvertToRangeParams[] = {
-    {.name = "table"},
+    {.name = "table", .type = ParamType::TextOnly},
 };
 const CommandDef kTableConvertToRange = {
     .id = "table.convertToRange",

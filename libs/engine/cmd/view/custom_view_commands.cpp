@@ -131,9 +131,9 @@ CommandResult cmd_formulas_watch_window(Engine& engine, const nlohmann::json& pa
 namespace commands {
 
 constexpr ParamDef kViewCustomViewsParams[] = {
-    {.name = "save", .type = ParamType::Text},
-    {.name = "show", .type = ParamType::Text},
-    {.name = "delete", .type = ParamType::Text},
+    {.name = "save", .type = ParamType::TextOnly},
+    {.name = "show", .type = ParamType::TextOnly},
+    {.name = "delete", .type = ParamType::TextOnly},
 };
 const CommandDef kViewCustomViews = {
     .id = "view.customViews",
@@ -146,8 +146,8 @@ const CommandDef kViewCustomViews = {
 };
 
 constexpr ParamDef kFormulasWatchWindowParams[] = {
-    {.name = "add", .type = ParamType::Text},
-    {.name = "remove", .type = ParamType::Text},
+    {.name = "add", .type = ParamType::TextOnly},
+    {.name = "remove", .type = ParamType::TextOnly},
 };
 const CommandDef kFormulasWatchWindow = {
     .id = "formulas.watchWindow",

@@ -161,8 +161,8 @@ const CommandDef kViewZoom100 = {
 };
 
 constexpr ParamDef kViewZoomToSelectionParams[] = {
-    {.name = "viewWidth", .type = ParamType::Number},
-    {.name = "viewHeight", .type = ParamType::Number},
+    {.name = "viewWidth", .type = ParamType::Finite},
+    {.name = "viewHeight", .type = ParamType::Finite},
 };
 const CommandDef kViewZoomToSelection = {
     .id = "view.zoomToSelection",

@@ -148,7 +148,9 @@ CommandResult set_sheet_view_mode(Engine& engine, const nlohmann::json& params, 
 namespace commands {
 
 constexpr ParamDef kViewNormalParams[] = {
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kViewNormal = {
     .id = "view.normal",

@@ -6,9 +6,9 @@ namespace {}  // namespace
 namespace commands {
 
 constexpr ParamDef kDataGoalSeekParams[] = {
-    {.name = "set", .required = true},
+    {.name = "set", .type = ParamType::Text, .required = true},
     {.name = "to", .required = true},
-    {.name = "changing", .required = true},
+    {.name = "changing", .type = ParamType::Text, .required = true},
 };
 const CommandDef kDataGoalSeek = {
     .id = "data.goalSeek",
@@ -43,8 +43,8 @@ constexpr ParamDef kDataConsolidateParams[] = {
     {.name = "sources", .required = true},
     {.name = "destination"},
     {.name = "function"},
-    {.name = "topRow", .type = ParamType::Bool},
-    {.name = "leftColumn", .type = ParamType::Bool},
+    {.name = "topRow", .type = ParamType::Flag},
+    {.name = "leftColumn", .type = ParamType::Flag},
 };
 const CommandDef kDataConsolidate = {
     .id = "data.consolidate",
@@ -59,11 +59,11 @@ const CommandDef kDataConsolidate = {
 };
 
 constexpr ParamDef kDataScenarioAddParams[] = {
-    {.name = "name", .required = true},
-    {.name = "changing", .required = true},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
+    {.name = "changing", .type = ParamType::Text, .required = true},
     {.name = "values"},
     {.name = "comment"},
-    {.name = "replace", .type = ParamType::Bool},
+    {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kDataScenarioAdd = {
     .id = "data.scenarioAdd",
@@ -77,7 +77,7 @@ const CommandDef kDataScenarioAdd = {
 };
 
 constexpr ParamDef kDataScenarioShowParams[] = {
-    {.name = "name", .required = true},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kDataScenarioShow = {
     .id = "data.scenarioShow",
@@ -100,7 +100,7 @@ const CommandDef kDataScenarioDelete = {
 };
 
 constexpr ParamDef kDataScenarioManagerParams[] = {
-    {.name = "sheet"},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kDataScenarioManager = {
     .id = "data.scenarioManager",
@@ -113,7 +113,7 @@ const CommandDef kDataScenarioManager = {
 };
 
 constexpr ParamDef kDataScenarioSummaryParams[] = {
-    {.name = "resultCells"},
+    {.name = "resultCells", .type = ParamType::TextOnly},
 };
 const CommandDef kDataScenarioSummary = {
     .id = "data.scenarioSummary",
