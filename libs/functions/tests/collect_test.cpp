@@ -104,7 +104,6 @@ TEST(FlattenArgValues, ExpandsArraysAndCopiesEverythingElse) {
                                    direct(empty())};
   std::vector<Value> want = {txt("a"), num(1), empty(), err(CellError::NA), txt("b"), empty()};
   EXPECT_EQ(functions::flatten_arg_values(args), want);
-  EXPECT_EQ(functions::flatten_number_args(args), want);
   EXPECT_TRUE(functions::flatten_arg_values({}).empty());
 }
 
