@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!parsed) return 0;
   (void)core::array_deserialize(*parsed);
   (void)core::cell_error_deserialize(*parsed);
-  (void)core::date_system_deserialize(*parsed);
   (void)core::cell_ref_deserialize(*parsed);
   (void)core::range_ref_deserialize(*parsed);
   auto value = core::value_deserialize(*parsed);

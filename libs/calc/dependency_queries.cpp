@@ -97,34 +97,6 @@ std::vector<RefArea> precedents_of_cell(const DependencyIndex& index, const Cell
   return std::vector<RefArea>(areas.begin(), areas.end());
 }
 
-FormulaCellIndex build_formula_cell_index(const DependencyIndex& index) {
-  FormulaCellIndex cells;
-  for (const auto& [key, record] : index.formulas) cells[SheetColumn{key.sheet, key.col}].push_back(key.row);
-  for (auto& [sc, rows] : cells) std::sort(rows.begin(), rows.end());
-  return cells;
-}
-
-std::optional<std::vector<CellKey>> formula_precedents_among(const DependencyIndex& index,
-                                                             const FormulaCellIndex& formula_cells,
-                                                             uint64_t& counter, const CellKey& key) {
-  std::vector<CellKey> found;
-  if (auto it = index.formulas.find(key); it != index.formulas.end()) {
-    for (const RefArea a : record_areas(index, key, it->second)) {
-      auto col = formula_cells.lower_bound(SheetColumn{a.sheet, a.first_col});
-      const auto col_end = formula_cells.upper_bound(SheetColumn{a.sheet, a.last_col});
-      for (; col != col_end; ++col) {
-        const std::vector<uint32_t>& rows = col->second;
-        auto from = std::lower_bound(rows.begin(), rows.end(), a.first_row);
-        auto to = std::upper_bound(from, rows.end(), a.last_row);
-        for (; from != to; ++from) found.push_back(CellKey{a.sheet, *from, col->first.col});
-      }
-    }
-  }
-  counter += found.size() + 1;
-  if (counter > kPrecedentsBudget) return std::nullopt;
-  return found;
-}
-
 namespace {
 
 // Which columns hold anything a one-cell query can meet: indexed formula

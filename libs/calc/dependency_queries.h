@@ -1,16 +1,14 @@
 #pragma once
 
 // Read-only questions to the dependency index: which formula cells read a
-// cell or a rectangle, which rectangles a formula cell reads, and which
-// formula cells those rectangles hold. None of them changes the index.
+// cell or a rectangle, and which rectangles a formula cell reads. None of
+// them changes the index.
 //
 // The dependents queries append to a caller's list. A formula found through
 // several of its precedents appears once per precedent; callers that need a
 // set remove duplicates themselves.
 
 #include <cstdint>
-#include <map>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,9 +21,6 @@ namespace calc {
 // Rectangles up to this many cells are probed cell by cell for single-cell
 // precedents; larger ones scan the single-cell map instead.
 inline constexpr uint64_t kProbeCellsLimit = 4096;
-// The most precedent formula cells formula_precedents_among lists over one
-// test before it gives up.
-inline constexpr uint64_t kPrecedentsBudget = 4'000'000;
 
 // The formula cells that read the cell (sheet, row, col). The cell need not
 // hold anything; the sheet index is a key only.
@@ -39,19 +34,6 @@ void collect_range_dependents(const DependencyIndex& index, uint64_t sheet, cons
 // A copy of the rectangles recorded for a formula cell, in record order;
 // empty for a cell that is not an indexed formula.
 std::vector<RefArea> precedents_of_cell(const DependencyIndex& index, const CellKey& key);
-
-// (sheet, column) -> ascending rows of that column that hold formula cells.
-using FormulaCellIndex = std::map<SheetColumn, std::vector<uint32_t>>;
-
-// Where the indexed formula cells are.
-FormulaCellIndex build_formula_cell_index(const DependencyIndex& index);
-
-// The formula cells inside the rectangles a formula cell reads, area by area,
-// each column's rows ascending. Adds the count found plus one to `counter`;
-// none once the counter passes kPrecedentsBudget.
-std::optional<std::vector<CellKey>> formula_precedents_among(const DependencyIndex& index,
-                                                             const FormulaCellIndex& formula_cells,
-                                                             uint64_t& counter, const CellKey& key);
 
 // The formula cells to recompute after the seeds changed: the seeds that are
 // formula cells, every formula that reads a seed, and so on transitively;

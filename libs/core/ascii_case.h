@@ -15,9 +15,6 @@ namespace core {
 // fold; every other byte must be equal, so texts of different byte length
 // never match.
 bool eq_ignore_ascii_case(std::string_view a, std::string_view b);
-inline bool names_equal_ignoring_case(std::string_view a, std::string_view b) {
-  return eq_ignore_ascii_case(a, b);
-}
 
 // The index of the first field name equal to `name` with case folded.
 std::optional<size_t> position_ignore_case(std::span<const std::string> fields, std::string_view name);

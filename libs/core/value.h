@@ -170,7 +170,6 @@ std::strong_ordering compare_values(const Value& a, const Value& b);
 std::strong_ordering compare_numbers(double a, double b);
 // Case-insensitive through Unicode lowercase mappings; allocation-free.
 std::strong_ordering compare_text_ci(std::string_view a, std::string_view b);
-std::strong_ordering compare_for_sort(const Value& a, const Value& b);
 
 // ---- Number text -----------------------------------------------------------------
 // The General text of a number: at most 15 significant digits, scientific

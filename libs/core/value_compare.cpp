@@ -101,11 +101,4 @@ std::strong_ordering compare_values(const Value& a, const Value& b) {
   return kind_rank(ka) <=> kind_rank(kb);
 }
 
-std::strong_ordering compare_for_sort(const Value& a, const Value& b) {
-  bool blank_a = a.is_empty(), blank_b = b.is_empty();
-  if (blank_a || blank_b) return blank_a <=> blank_b;  // blanks sort last
-  if (a.is_error() && b.is_error()) return std::strong_ordering::equal;
-  return compare_values(a, b);
-}
-
 }  // namespace core

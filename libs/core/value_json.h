@@ -25,18 +25,15 @@ class JsonWriter;
 // ---- Names -------------------------------------------------------------------
 std::string_view value_kind_name(ValueKind kind);
 std::string_view cell_error_name(CellError error);
-std::string_view date_system_name(DateSystem system);
 // Exact, case-sensitive look-ups of those names.
 Result<ValueKind> value_variant_from_name(std::string_view name);
 Result<CellError> cell_error_from_name(std::string_view name);
-Result<DateSystem> date_system_from_name(std::string_view name);
 
 // ---- Writing -------------------------------------------------------------------
 // Each writes one JSON value where the writer stands (after key() or element()).
 void value_serialize(JsonWriter& w, const Value& value);
 void cell_error_serialize(JsonWriter& w, CellError error);
 void array_serialize(JsonWriter& w, const Array& array);
-void date_system_serialize(JsonWriter& w, DateSystem system);
 void cell_ref_serialize(JsonWriter& w, CellRef cell);
 void range_ref_serialize(JsonWriter& w, const RangeRef& range);
 
@@ -49,7 +46,6 @@ void write_json_tag_field(JsonWriter& w, std::string_view key, std::string_view 
 void write_json_error_field(JsonWriter& w, std::string_view key, CellError error);
 void serialize_array_field(JsonWriter& w, std::string_view key, const Array& array);
 void write_json_value_list_field(JsonWriter& w, std::string_view key, const std::vector<Value>& values);
-void write_json_date_system_field(JsonWriter& w, std::string_view key, DateSystem system);
 
 // ---- Reading -------------------------------------------------------------------
 // A value from its object form (members in any order, unknown ones skipped) or
@@ -62,7 +58,6 @@ Result<Value> value_content_deserialize(ValueKind kind, const nlohmann::json& co
 Result<Array> array_deserialize(const nlohmann::json& json);
 // A name as a string, or an object whose only member is the name with null.
 Result<CellError> cell_error_deserialize(const nlohmann::json& json);
-Result<DateSystem> date_system_deserialize(const nlohmann::json& json);
 // Coordinates must lie on the sheet; a range's corners are normalised.
 Result<CellRef> cell_ref_deserialize(const nlohmann::json& json);
 Result<RangeRef> range_ref_deserialize(const nlohmann::json& json);

@@ -9,7 +9,6 @@ namespace {
 constexpr std::string_view kKindNames[] = {"Empty", "Number", "Text", "Bool", "Error", "Array"};
 constexpr std::string_view kErrorNames[] = {"Null", "Div0",        "Value", "Ref",  "Name", "Num",
                                             "NA",   "GettingData", "Spill", "Calc", "Circ"};
-constexpr std::string_view kDateSystemNames[] = {"D1900", "D1904"};
 
 template <typename Enum, size_t N>
 Result<Enum> lookup(const std::string_view (&names)[N], std::string_view name, const char* what) {
@@ -31,7 +30,6 @@ Result<Enum> lookup(const std::string_view (&names)[N], std::string_view name, c
 
 std::string_view value_kind_name(ValueKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
 std::string_view cell_error_name(CellError error) { return kErrorNames[static_cast<size_t>(error)]; }
-std::string_view date_system_name(DateSystem system) { return kDateSystemNames[static_cast<size_t>(system)]; }
 
 Result<ValueKind> value_variant_from_name(std::string_view name) {
   return lookup<ValueKind>(kKindNames, name, "value variant");
@@ -39,10 +37,6 @@ Result<ValueKind> value_variant_from_name(std::string_view name) {
 
 Result<CellError> cell_error_from_name(std::string_view name) {
   return lookup<CellError>(kErrorNames, name, "error variant");
-}
-
-Result<DateSystem> date_system_from_name(std::string_view name) {
-  return lookup<DateSystem>(kDateSystemNames, name, "date system");
 }
 
 }  // namespace core

@@ -157,10 +157,6 @@ Result<CellError> cell_error_deserialize(const json& j) {
   return read_variant<CellError>(j, &cell_error_from_name, "an error name");
 }
 
-Result<DateSystem> date_system_deserialize(const json& j) {
-  return read_variant<DateSystem>(j, &date_system_from_name, "a date system name");
-}
-
 Result<CellRef> cell_ref_deserialize(const json& j) {
   if (!j.is_object()) return invalid_type(j, "a cell reference object");
   auto row = read_coordinate(j, "row", kLastRow);

@@ -38,8 +38,6 @@ void array_serialize(JsonWriter& w, const Array& array) {
   w.end_object();
 }
 
-void date_system_serialize(JsonWriter& w, DateSystem system) { w.string(date_system_name(system)); }
-
 void cell_ref_serialize(JsonWriter& w, CellRef cell) {
   w.begin_object();
   write_json_u64_field(w, "row", cell.row);
@@ -99,11 +97,6 @@ void write_json_value_list_field(JsonWriter& w, std::string_view key, const std:
     value_serialize(w, v);
   }
   w.end_array();
-}
-
-void write_json_date_system_field(JsonWriter& w, std::string_view key, DateSystem system) {
-  w.key(key);
-  date_system_serialize(w, system);
 }
 
 }  // namespace core

@@ -259,10 +259,6 @@ bool spills_reach(const model::Sheet& sheet, const core::RangeRef& range) {
 
 }  // namespace
 
-bool wildcard_match_ignore_case(std::string_view text, std::string_view pattern) {
-  return core::match_wildcard_text(lowered(text), lowered(pattern));
-}
-
 bool filter_criterion_matches(core::ValueKind kind, double number, std::string_view text, std::string_view op,
                               std::string_view value) {
   return Comparison(op, value).matches(kind, number, text);

@@ -33,9 +33,6 @@ void give_table_autofilter(model::Sheet& sheet, size_t table);
 bool filter_criterion_matches(core::ValueKind kind, double number, std::string_view text, std::string_view op,
                               std::string_view value);
 
-// The whole text matches the wildcard pattern, both lower-cased.
-bool wildcard_match_ignore_case(std::string_view text, std::string_view pattern);
-
 struct FilterItem {
   std::string text;
   bool checked = true;

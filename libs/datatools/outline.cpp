@@ -92,8 +92,7 @@ bool outline_detail(model::LineMap& lines, uint32_t first, uint32_t last, std::o
     if (at_level(g) && g.first <= last && g.last >= first) candidates.push_back(g);
   if (candidates.empty()) {
     for (const OutlineGroup& g : groups)
-      if (at_level(g) && uint64_t(g.last) + 1 >= first && uint64_t(g.last) + 1 <= last)
-        candidates.push_back(g);
+      if (at_level(g) && outline_group_adjoins(g.first, g.last, first, last)) candidates.push_back(g);
   }
   if (candidates.empty()) return false;
   uint8_t innermost = 0;

@@ -17,17 +17,6 @@ namespace datatools {
 // when neither or both are lowercase there, or when one text ends first.
 std::strong_ordering case_order_tiebreak(std::string_view x, std::string_view y);
 
-// One key's comparison of two key values, its direction applied: blanks sort
-// last both ways, errors are all equal, and a custom list orders the texts
-// it holds before every other value.
-std::strong_ordering compare_sort_key(const SortKey& key, const SortKeyValue& a, const SortKeyValue& b,
-                                      bool match_case);
-
-// `values` holds the key values of every line, line after line, one per key
-// in key order. True when line a sorts before line b.
-bool sort_key_less(std::span<const SortKey> keys, std::span<const SortKeyValue> values, bool match_case,
-                   uint32_t a, uint32_t b);
-
 // The stable order of `line_count` lines: position i holds the line whose
 // content goes to position i.
 std::vector<uint32_t> sort_line_order(std::span<const SortKey> keys, std::span<const SortKeyValue> values,

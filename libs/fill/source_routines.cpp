@@ -33,13 +33,6 @@ std::vector<std::string> abbreviate_names(std::span<const std::string_view> name
   return out;
 }
 
-std::vector<core::Value> collect_source_values(std::span<const FillSourceItem> items) {
-  std::vector<core::Value> out;
-  out.reserve(items.size());
-  for (const FillSourceItem& item : items) out.push_back(item.cell ? item.cell->value : core::Value());
-  return out;
-}
-
 std::string_view source_item_format_code(const FillSourceItem& item, const model::StyleTable& styles) {
   return model::style_at(styles, item.cell ? item.cell->style : 0).num_fmt.view();
 }

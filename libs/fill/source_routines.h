@@ -31,9 +31,6 @@ std::vector<std::optional<size_t>> custom_list_positions(std::span<const std::st
 // begins a character; otherwise the whole name.
 std::vector<std::string> abbreviate_names(std::span<const std::string_view> names);
 
-// Per item, its value; Empty for an item without a stored cell.
-std::vector<core::Value> collect_source_values(std::span<const FillSourceItem> items);
-
 // The number-format code of an item's style: the stored cell's style index,
 // style 0 without a stored cell, resolved through style_at.
 std::string_view source_item_format_code(const FillSourceItem& item, const model::StyleTable& styles);

@@ -59,9 +59,6 @@ std::string print_structured_ref_plain(const StructRef& sref);
 // "#" each preceded by "'".
 std::string escape_table_column(std::string_view name);
 
-// A copy of `text` with every `c` replaced by `replacement`.
-std::string replace_char(std::string_view text, char c, std::string_view replacement);
-
 // Appending forms of the above; print_formula builds on these, and callers
 // that assemble longer texts can use them to avoid temporaries.
 void append_reference_a1(std::string& out, const Reference& ref, std::string_view separator);

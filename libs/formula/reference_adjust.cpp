@@ -188,11 +188,6 @@ core::RangeRef reference_rect(const Reference& ref) {
   return {};
 }
 
-std::optional<core::CellRef> cell_ref_in_sheet(uint64_t row, uint64_t col) {
-  if (row > core::kLastRow || col > core::kLastCol) return std::nullopt;
-  return core::CellRef{uint32_t(row), uint32_t(col)};
-}
-
 std::optional<Reference> adjust_reference(const Reference& ref, const StructuralChange& change) {
   Reference out = ref;
   bool kept = true;

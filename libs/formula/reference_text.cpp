@@ -210,17 +210,4 @@ std::string print_reference_r1c1(const Reference& ref, uint32_t base_row, uint32
   return out;
 }
 
-std::string replace_char(std::string_view text, char c, std::string_view replacement) {
-  std::string out;
-  out.reserve(text.size());
-  size_t from = 0;
-  for (size_t at = text.find(c); at != std::string_view::npos; at = text.find(c, at + 1)) {
-    out.append(text, from, at - from);
-    out += replacement;
-    from = at + 1;
-  }
-  out.append(text, from);
-  return out;
-}
-
 }  // namespace formula

@@ -99,7 +99,5 @@ std::optional<Reference> adjust_reference(const Reference& ref, const Structural
 // The cells a reference covers on its sheet, normalised; whole rows span
 // every column and whole columns every row.
 core::RangeRef reference_rect(const Reference& ref);
-// The cell, or none when it lies beyond the sheet limits.
-std::optional<core::CellRef> cell_ref_in_sheet(uint64_t row, uint64_t col);
 
 }  // namespace formula

@@ -80,22 +80,6 @@ core::CellResult<std::vector<double>> collect_numbers(const core::Value& value) 
   return gather(std::span<const FunctionArg>(&direct, 1), Indirect::Skip);
 }
 
-std::vector<core::Value> flatten_arg_values(Args args) {
-  size_t total = 0;
-  for (const FunctionArg& arg : args) total += arg.value.is_array() ? arg.value.as_array().data.size() : 1;
-  std::vector<core::Value> out;
-  out.reserve(total);
-  for (const FunctionArg& arg : args) {
-    if (arg.value.is_array()) {
-      const auto& data = arg.value.as_array().data;
-      out.insert(out.end(), data.begin(), data.end());
-    } else {
-      out.push_back(arg.value);
-    }
-  }
-  return out;
-}
-
 ArgArray::ArgArray(const core::Value& value) {
   if (value.is_array()) {
     array_ = &value.as_array();

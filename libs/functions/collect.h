@@ -31,11 +31,6 @@ core::CellResult<std::vector<double>> numbers_of_args_a(Args args);
 // converted, Empty gives no numbers.
 core::CellResult<std::vector<double>> collect_numbers(const core::Value& value);
 
-// Every argument's value in order, arrays expanded into their elements; the
-// values are copied, nothing is coerced or skipped.
-std::vector<core::Value> flatten_arg_values(Args args);
-inline std::vector<core::Value> flatten_number_args(Args args) { return flatten_arg_values(args); }
-
 // A value seen as a two-dimensional array: an Array is lent as it is (this
 // view must not outlive the value); any other value is one row and one
 // column holding a copy of it.

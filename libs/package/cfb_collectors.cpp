@@ -41,13 +41,6 @@ std::vector<uint8_t> utf16le_bytes(std::string_view text) {
   return out;
 }
 
-std::vector<uint32_t> cfb_sector_values(std::string_view bytes, uint64_t first, uint64_t end) {
-  std::vector<uint32_t> out;
-  const uint64_t words = bytes.size() / 4;
-  for (uint64_t i = first; i < end && i < words; ++i) out.push_back(le32(bytes, i * 4));
-  return out;
-}
-
 std::vector<uint32_t> cfb_header_difat(std::string_view header, uint64_t first, uint64_t end) {
   std::vector<uint32_t> out;
   if (header.size() < kDifatOffset) return out;

@@ -1,7 +1,7 @@
 #pragma once
 
 // Gathering steps of the compound-file reader and of the password handling
-// of encrypted packages: little-endian words from sector and header bytes,
+// of encrypted packages: little-endian words from header bytes,
 // directory-entry name units, and text as UTF-16LE bytes.
 
 #include <cstdint>
@@ -13,10 +13,6 @@ namespace package {
 // Each character as UTF-16 code units (surrogate pairs above U+FFFF), low
 // byte first. Malformed UTF-8 counts as U+FFFD.
 std::vector<uint8_t> utf16le_bytes(std::string_view text);
-
-// The 32-bit little-endian word at byte 4 × i of `bytes` for each i in
-// [first, end) whose four bytes lie inside `bytes`.
-std::vector<uint32_t> cfb_sector_values(std::string_view bytes, uint64_t first, uint64_t end);
 
 // The header's DIFAT slots in [first, end) (slot i at byte 76 + 4 × i, inside
 // the header) that hold a regular sector number; the free, end-of-chain, FAT

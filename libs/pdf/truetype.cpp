@@ -62,12 +62,6 @@ int32_t to_thousandths(int32_t v, uint32_t units_per_em) { return int32_t(int64_
 
 }  // namespace
 
-std::optional<std::span<const uint8_t>> table_slice(const TrueTypeFont& font, uint32_t tag) {
-  auto it = font.tables.find(tag);
-  if (it == font.tables.end()) return std::nullopt;
-  return std::span<const uint8_t>(font.data.data() + it->second.offset, it->second.length);
-}
-
 std::optional<TrueTypeFont> read_truetype(std::vector<uint8_t> bytes, uint32_t font_index) {
   const size_t size = bytes.size();
   if (size < 4) return std::nullopt;
@@ -172,21 +166,6 @@ uint16_t glyph_for_char(const TrueTypeFont& font, char32_t c) {
 uint16_t glyph_advance_for_char(const TrueTypeFont& font, char32_t c) {
   uint16_t g = glyph_for_char(font, c);
   return g < font.advances.size() ? font.advances[g] : 0;
-}
-
-std::optional<GlyphRange> loca_range(bool long_loca, std::span<const uint8_t> loca, uint32_t glyph) {
-  GlyphRange r;
-  if (long_loca) {
-    uint64_t at = 4ull * glyph;
-    if (at + 8 > loca.size()) return std::nullopt;
-    r = {be32(loca.data() + at), be32(loca.data() + at + 4)};
-  } else {
-    uint64_t at = 2ull * glyph;
-    if (at + 4 > loca.size()) return std::nullopt;
-    r = {2u * be16(loca.data() + at), 2u * be16(loca.data() + at + 2)};
-  }
-  if (r.end < r.start) return std::nullopt;
-  return r;
 }
 
 std::optional<std::vector<uint8_t>> subset_truetype(const TrueTypeFont& font,

@@ -46,17 +46,11 @@ constexpr uint32_t table_tag(const char (&t)[5]) {
 
 // None for anything that is not a usable TrueType font (or collection member).
 std::optional<TrueTypeFont> read_truetype(std::vector<uint8_t> bytes, uint32_t font_index);
-std::optional<std::span<const uint8_t>> table_slice(const TrueTypeFont& font, uint32_t tag);
 
 // Control characters map as the space; unmapped characters give glyph 0.
 uint16_t glyph_for_char(const TrueTypeFont& font, char32_t c);
 uint16_t glyph_advance_for_char(const TrueTypeFont& font, char32_t c);
 
-struct GlyphRange {
-  uint32_t start = 0;
-  uint32_t end = 0;
-};
-std::optional<GlyphRange> loca_range(bool long_loca, std::span<const uint8_t> loca, uint32_t glyph);
 
 // A font holding only the outlines of `glyphs` (and glyph 0, and the parts of
 // composites), every glyph keeping its id; none when it cannot be cut.

@@ -19,6 +19,7 @@
 #include "model/sheet_cells.h"
 #include "model/table.h"
 #include "numfmt/cell_display.h"
+#include "tables/table_headers.h"
 
 namespace tables {
 
@@ -38,33 +39,19 @@ struct NameRegistry {
   std::map<std::u32string, uint64_t> next_suffix;
 };
 
-struct HeaderRow {
-  uint64_t sheet;
-  uint32_t row;
-  uint32_t first_col;
-  uint32_t last_col;
-};
-
 std::vector<model::CellKey> header_candidates(const HeaderSync& ctx) {
-  std::vector<HeaderRow> headers;
-  for (size_t s = 0; s < ctx.workbook.sheets.size(); ++s) {
-    for (const model::Table& t : ctx.workbook.sheets[s]->tables) {
-      if (!t.header_row) continue;
-      headers.push_back({s, t.range.start.row, std::min(t.range.start.col, t.range.end.col),
-                         std::max(t.range.start.col, t.range.end.col)});
-    }
-  }
+  const std::vector<TableHeaderRange> headers = table_header_ranges(ctx.workbook);
   std::vector<model::CellKey> out;
   if (ctx.structure_changed) {
-    for (const HeaderRow& h : headers)
-      for (uint32_t c = h.first_col;; ++c) {
-        out.push_back({h.sheet, h.row, c});
-        if (c == h.last_col) break;
+    for (const TableHeaderRange& h : headers)
+      for (uint32_t c = h.header.start.col;; ++c) {
+        out.push_back({h.sheet, h.header.start.row, c});
+        if (c == h.header.end.col) break;
       }
   } else {
     for (const model::CellKey& k : ctx.changed) {
-      for (const HeaderRow& h : headers) {
-        if (h.sheet == k.sheet && h.row == k.row && k.col >= h.first_col && k.col <= h.last_col) {
+      for (const TableHeaderRange& h : headers) {
+        if (h.sheet == k.sheet && h.header.contains({k.row, k.col})) {
           out.push_back(k);
           break;
         }

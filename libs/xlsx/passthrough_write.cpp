@@ -506,10 +506,4 @@ std::string write_kept_chart_sheet_entries(std::span<const KeptChartSheet> chart
   return out;
 }
 
-size_t written_sheet_index(std::span<const KeptChartSheet> chart_sheets, size_t index) {
-  size_t before = 0;
-  for (const KeptChartSheet& cs : chart_sheets) before += cs.position <= index ? 1 : 0;
-  return index + before;
-}
-
 }  // namespace xlsx

@@ -66,8 +66,6 @@ enum class ChartSheetEntries : uint8_t { At, From };
 // each takes the next sheet id.
 std::string write_kept_chart_sheet_entries(std::span<const KeptChartSheet> chart_sheets, size_t index,
                                            ChartSheetEntries mode, uint32_t& sheet_id);
-// The position of worksheet i among the written sheets.
-size_t written_sheet_index(std::span<const KeptChartSheet> chart_sheets, size_t index);
 
 // ---- Shared by both levels ----
 std::string unique_kept_part_name(std::string_view source_name, KeptWriteState& state);

@@ -114,10 +114,8 @@ void write_page_setup(std::string& out, const model::PrintSettings& print,
 }
 
 void write_header_footer(std::string& out, const model::PrintSettings& print) {
-  const bool plain = print.header.empty() && print.footer.empty() && print.first_header.empty() &&
-                     print.first_footer.empty() && print.even_header.empty() && print.even_footer.empty() &&
-                     !print.different_first && !print.different_odd_even && print.hf_scale_with_doc &&
-                     print.hf_align_with_margins;
+  const bool plain = !model::print_settings_has_header_footer(print) && !print.different_first &&
+                     !print.different_odd_even && print.hf_scale_with_doc && print.hf_align_with_margins;
   if (plain) return;
   out += "<headerFooter";
   if (print.different_odd_even) out += " differentOddEven=\"1\"";

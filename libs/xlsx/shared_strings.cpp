@@ -163,10 +163,6 @@ XlsxStatus SharedStringScanner::run(XmlTokenizer& tokenizer, size_t part_size) {
 
 }  // namespace
 
-void read_shared_string_item(std::vector<core::SharedText>& list, const XmlElement& item) {
-  list.emplace_back(rich_text_plain(item));
-}
-
 XlsxStatus parse_shared_strings(std::string_view bytes, std::vector<core::SharedText>& list) {
   XmlText text = decode_xml_bytes(bytes);
   SharedStringScanner scanner(list);

@@ -24,9 +24,6 @@ struct ImportContext;
 // The largest shared strings part read.
 inline constexpr uint64_t kMaxSharedStringsBytes = 536'870'912;
 
-// Appends the plain text of one "si" item; never fails.
-void read_shared_string_item(std::vector<core::SharedText>& list, const XmlElement& item);
-
 // Parses a shared strings part into `list`; an XML error stops the parse and
 // is returned, the items completed before it stay in the list.
 XlsxStatus parse_shared_strings(std::string_view bytes, std::vector<core::SharedText>& list);

@@ -17,6 +17,7 @@
 #include "package/xml/xstring.h"
 #include "package/zip/chunked_deflate.h"
 #include "xlsx/array_formula.h"
+#include "xlsx/cell_pictures_writer.h"
 #include "xlsx/dynamic_marks.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/implicit_intersection.h"
@@ -174,14 +175,7 @@ class SheetDataWriter {
     out_.append(buf, core::write_range_ref(range, buf));
   }
 
-  uint32_t picture_number(const model::CellPicturePtr& picture) {
-    auto [it, added] = package_.picture_numbers.try_emplace(picture.get(), 0);
-    if (added) {
-      package_.registered_pictures.push_back(picture);
-      it->second = uint32_t(package_.registered_pictures.size());
-    }
-    return it->second;
-  }
+  uint32_t picture_number(const model::CellPicturePtr& picture) { return register_cell_picture(package_, picture); }
 
   // The value as the file holds it: an array shows its first element, a
   // circular reference is 0 (as other spreadsheet programs cache it), and

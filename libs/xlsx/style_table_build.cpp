@@ -1,8 +1,5 @@
 #include "xlsx/style_table_build.h"
 
-#include "core/ascii.h"
-#include "xlsx/number_formats.h"
-
 namespace xlsx {
 
 BuiltStyleTable build_style_table(std::span<const model::Style> cell_xfs) {
@@ -24,29 +21,6 @@ BuiltStyleTable build_style_table(std::span<const model::Style> cell_xfs) {
 
 uint32_t xf_style_id(std::span<const uint32_t> xf_map, uint32_t s) {
   return s < xf_map.size() ? xf_map[s] : 0;
-}
-
-std::vector<uint32_t> styles_for_format_ids(std::span<const uint16_t> format_ids,
-                                            const std::map<uint16_t, std::string>& custom_formats,
-                                            model::StyleTable& table) {
-  std::vector<uint32_t> out;
-  out.reserve(format_ids.size());
-  for (uint16_t id : format_ids) {
-    core::SharedText code;
-    if (const auto it = custom_formats.find(id); it != custom_formats.end()) {
-      code = core::SharedText(it->second);
-    } else {
-      code = number_format_for_id(id, {});
-    }
-    if (core::ascii_iequals(code.view(), "general")) {
-      out.push_back(0);
-      continue;
-    }
-    model::Style style = model::style_default();
-    style.num_fmt = std::move(code);
-    out.push_back(model::intern_style(table, std::move(style)));
-  }
-  return out;
 }
 
 }  // namespace xlsx

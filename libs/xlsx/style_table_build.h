@@ -4,9 +4,7 @@
 // the map from file style index ("s") to table position.
 
 #include <cstdint>
-#include <map>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "model/style.h"
@@ -26,12 +24,5 @@ BuiltStyleTable build_style_table(std::span<const model::Style> cell_xfs);
 
 // The table position of file style index `s`; 0 beyond the map.
 uint32_t xf_style_id(std::span<const uint32_t> xf_map, uint32_t s);
-
-// Interned styles for number-format ids of other file kinds: the base style
-// with each id's code (custom, else built in, else "General"); a General
-// code gives position 0.
-std::vector<uint32_t> styles_for_format_ids(std::span<const uint16_t> format_ids,
-                                            const std::map<uint16_t, std::string>& custom_formats,
-                                            model::StyleTable& table);
 
 }  // namespace xlsx

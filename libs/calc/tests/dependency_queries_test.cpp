@@ -111,43 +111,6 @@ TEST(PrecedentsOfCell, CopiesTheRecordedAreasInOrder) {
   EXPECT_TRUE(calc::precedents_of_cell(index, key("A1")).empty());
 }
 
-TEST(FormulaPrecedentsAmong, ListsTheFormulaCellsInsideEachArea) {
-  DependencyIndex index;
-  calc::set_formula_precedents(index, key("B1"), record({"A1:A100"}));
-  for (const char* cell : {"A5", "A10", "A201"}) calc::set_formula_precedents(index, key(cell), record({}));
-  const calc::FormulaCellIndex cells = calc::build_formula_cell_index(index);
-  uint64_t counter = 0;
-  const auto got = calc::formula_precedents_among(index, cells, counter, key("B1"));
-  ASSERT_TRUE(got.has_value());
-  EXPECT_EQ(*got, (std::vector<CellKey>{key("A5"), key("A10")}));
-  EXPECT_EQ(counter, 3u);
-  // A record without areas still counts one.
-  EXPECT_TRUE(calc::formula_precedents_among(index, cells, counter, key("A5"))->empty());
-  EXPECT_EQ(counter, 4u);
-}
-
-TEST(FormulaPrecedentsAmong, WalksColumnsInOrderAcrossAWideArea) {
-  DependencyIndex index;
-  calc::set_formula_precedents(index, key("A1", 1), record({"B2:D3", "C2"}));
-  for (const char* cell : {"D2", "B3", "B2", "C9", "E2"})
-    calc::set_formula_precedents(index, key(cell), record({}));
-  const calc::FormulaCellIndex cells = calc::build_formula_cell_index(index);
-  uint64_t counter = 0;
-  const auto got = calc::formula_precedents_among(index, cells, counter, key("A1", 1));
-  EXPECT_EQ(*got, (std::vector<CellKey>{key("B2"), key("B3"), key("D2")}));
-}
-
-TEST(FormulaPrecedentsAmong, GivesUpPastItsBudget) {
-  DependencyIndex index;
-  calc::set_formula_precedents(index, key("B1"), record({"A1:A9"}));
-  calc::set_formula_precedents(index, key("A2"), record({}));
-  const calc::FormulaCellIndex cells = calc::build_formula_cell_index(index);
-  uint64_t counter = calc::kPrecedentsBudget - 2;
-  EXPECT_TRUE(calc::formula_precedents_among(index, cells, counter, key("B1")).has_value());  // exactly at it
-  EXPECT_EQ(counter, calc::kPrecedentsBudget);
-  EXPECT_FALSE(calc::formula_precedents_among(index, cells, counter, key("A2")).has_value());
-}
-
 TEST(DependencyClosure, FollowsDependentsTransitivelyWithoutRepeats) {
   DependencyIndex index;
   // A1 -> B1 -> C1 -> D1, and B1 -> D1 directly; E5 is volatile; F5 reads E5.

@@ -38,7 +38,7 @@ TEST(EqIgnoreAsciiCase, FoldsOnlyAsciiLettersAtEveryLength) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(core::eq_ignore_ascii_case(c.a, c.b), c.equal) << c.a << " vs " << c.b;
-    EXPECT_EQ(core::names_equal_ignoring_case(c.b, c.a), c.equal) << c.b << " vs " << c.a;
+    EXPECT_EQ(core::eq_ignore_ascii_case(c.b, c.a), c.equal) << c.b << " vs " << c.a;  // symmetric
   }
 }
 

@@ -160,26 +160,4 @@ TEST(CompareText, LowercaseTableSpotChecks) {
     EXPECT_EQ(uint32_t(core::unicode_lower_simple(c.upper)), uint32_t(c.lower)) << uint32_t(c.upper);
 }
 
-TEST(CompareForSort, BlanksLastErrorsTied) {
-  struct Case {
-    Value a, b;
-    int expected;
-  } cases[] = {
-      {blank(), num(1), 1},
-      {blank(), err(CellError::NA), 1},
-      {num(1), blank(), -1},
-      {blank(), blank(), 0},
-      {err(CellError::Div0), err(CellError::NA), 0},
-      {num(1), num(2), -1},
-      {txt("b"), txt("A"), 1},
-  };
-  for (const auto& c : cases) EXPECT_EQ(sign(core::compare_for_sort(c.a, c.b)), c.expected);
-
-  std::vector<Value> column = {blank(), txt("b"), err(CellError::Ref), num(2), boolean(true), num(-1)};
-  std::stable_sort(column.begin(), column.end(),
-                   [](const Value& x, const Value& y) { return core::compare_for_sort(x, y) < 0; });
-  std::vector<Value> sorted = {num(-1), num(2), txt("b"), boolean(true), err(CellError::Ref), blank()};
-  EXPECT_EQ(column, sorted);
-}
-
 }  // namespace

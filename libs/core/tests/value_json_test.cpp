@@ -342,12 +342,6 @@ TEST(ValueJsonRoundTrip, NonFiniteNumbersDoNotSurvive) {
 }
 
 TEST(ValueJsonNames, ExactAndCaseSensitive) {
-  EXPECT_EQ(core::date_system_from_name("D1904").value(), core::DateSystem::D1904);
-  EXPECT_EQ(core::date_system_from_name("D1900").value(), core::DateSystem::D1900);
-  EXPECT_FALSE(core::date_system_from_name("d1904").ok());
-  EXPECT_FALSE(core::date_system_from_name("1904").ok());
-  EXPECT_EQ(core::date_system_deserialize(json::parse(R"({"D1904":null})")).value(), core::DateSystem::D1904);
-  EXPECT_FALSE(core::date_system_deserialize(json::parse("1904")).ok());
   for (int e = 0; e < core::kCellErrorCount; ++e) {
     auto error = static_cast<CellError>(e);
     EXPECT_EQ(core::cell_error_from_name(core::cell_error_name(error)).value(), error);
@@ -356,13 +350,6 @@ TEST(ValueJsonNames, ExactAndCaseSensitive) {
   EXPECT_FALSE(core::cell_error_from_name("#DIV/0!").ok());
   EXPECT_EQ(core::value_variant_from_name("Array").value(), core::ValueKind::Array);
   EXPECT_FALSE(core::value_variant_from_name("array").ok());
-
-  std::string out;
-  core::JsonWriter w(out);
-  w.begin_object();
-  core::write_json_date_system_field(w, "date_system", core::DateSystem::D1904);
-  w.end_object();
-  EXPECT_EQ(out, "{\n  \"date_system\": \"D1904\"\n}");
 }
 
 TEST(ReferenceJson, RoundTripAndLimits) {

@@ -165,8 +165,9 @@ TEST(AutoFilter, EveryColumnOfTheSheetFollowsStoredCells) {
 }
 
 TEST(AutoFilter, MatchingHelpers) {
-  EXPECT_TRUE(datatools::wildcard_match_ignore_case("APRICOT", "a*t"));
-  EXPECT_FALSE(datatools::wildcard_match_ignore_case("apricots", "a*t"));
+  EXPECT_TRUE(datatools::filter_criterion_matches(core::ValueKind::Text, 0, "APRICOT", "=", "a*t"));
+  EXPECT_FALSE(datatools::filter_criterion_matches(core::ValueKind::Text, 0, "apricots", "=", "a*t"));
+  EXPECT_TRUE(datatools::filter_criterion_matches(core::ValueKind::Text, 0, "apricots", "<>", "A?RICOT"));
   EXPECT_TRUE(datatools::filter_criterion_matches(core::ValueKind::Number, 11, "11", ">", " 10 "));
   EXPECT_FALSE(datatools::filter_criterion_matches(core::ValueKind::Number, 12, "12", ">", "abc"));
   EXPECT_TRUE(datatools::filter_criterion_matches(core::ValueKind::Empty, 0, "", "contains", ""));

@@ -14,11 +14,52 @@
 #include <string>
 #include <vector>
 
+#include "core/ascii_case.h"
 #include "datatools/range_sort.h"
 #include "datatools/sort_compare.h"
 #include "model/sheet_cells.h"
 
 namespace {
+
+// The plain comparison the ranked orders must agree with, one key at a time:
+// blanks last both ways, errors all equal, a custom list's texts (any ASCII
+// case) before every other value, and with case the lowercase text first.
+size_t list_position(const std::vector<std::string>& list, const core::Value& v) {
+  if (!v.is_text()) return list.size();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (core::eq_ignore_ascii_case(list[i], v.as_text())) return i;
+  return list.size();
+}
+
+std::strong_ordering compare_key(const datatools::SortKey& key, const datatools::SortKeyValue& a,
+                                 const datatools::SortKeyValue& b, bool match_case) {
+  std::strong_ordering order = std::strong_ordering::equal;
+  if (key.by != "values") {
+    order = a.colour <=> b.colour;
+  } else if (key.custom_list) {
+    order = list_position(*key.custom_list, a.value) <=> list_position(*key.custom_list, b.value);
+  } else {
+    const bool blank_a = a.value.is_empty(), blank_b = b.value.is_empty();
+    if (blank_a || blank_b) return blank_a <=> blank_b;
+    if (match_case && a.value.is_text() && b.value.is_text()) {
+      order = core::compare_text_ci(a.value.as_text(), b.value.as_text());
+      if (order == 0) order = datatools::case_order_tiebreak(a.value.as_text(), b.value.as_text());
+    } else if (!(a.value.is_error() && b.value.is_error())) {
+      order = core::compare_values(a.value, b.value);
+    }
+  }
+  return key.descending ? 0 <=> order : order;
+}
+
+bool line_less(std::span<const datatools::SortKey> keys, std::span<const datatools::SortKeyValue> values,
+               bool match_case, uint32_t a, uint32_t b) {
+  const size_t n = keys.size();
+  for (size_t k = 0; k < n; ++k) {
+    const std::strong_ordering order = compare_key(keys[k], values[a * n + k], values[b * n + k], match_case);
+    if (order != 0) return order < 0;
+  }
+  return false;
+}
 
 // Key columns: three side by side and one far off, read in walks of their
 // own; the column after it holds each row's first place.
@@ -96,7 +137,7 @@ TEST(SortRandom, RankedOrdersMatchAStableComparatorSort) {
     std::vector<uint32_t> expected(rows);
     std::iota(expected.begin(), expected.end(), 0u);
     std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
-      return datatools::sort_key_less(req.keys, values, req.match_case, a, b);
+      return line_less(req.keys, values, req.match_case, a, b);
     });
     const std::string what = "round " + std::to_string(round) + ", " + std::to_string(rows) + " rows, " +
                              std::to_string(key_count) + " keys";

@@ -28,7 +28,7 @@ TEST(SourceRoutines, AbbreviateNamesCutsOnlyAtACharacterStart) {
   EXPECT_EQ(fill::abbreviate_names(names), want);
 }
 
-TEST(SourceRoutines, SourceValuesAndPerSourcePlans) {
+TEST(SourceRoutines, PerSourcePlans) {
   model::Workbook wb = model::new_workbook_model();
   const uint32_t date_style = format_style(wb, "yyyy-mm-dd");
   std::vector<fill::FillSourceItem> items = {
@@ -38,12 +38,6 @@ TEST(SourceRoutines, SourceValuesAndPerSourcePlans) {
       {3, 0, text("Item 4")},
       {4, 0, number(1, 999)},  // an index past the table reads style 0
   };
-  const auto values = fill::collect_source_values(items);
-  ASSERT_EQ(values.size(), 5u);
-  EXPECT_EQ(values[0], core::Value::number(7));
-  EXPECT_TRUE(values[2].is_empty());
-  EXPECT_EQ(values[3], core::Value::text("Item 4"));
-
   const auto plans = fill::fill_series_per_source(items, {}, wb.date_system, *wb.styles);
   ASSERT_EQ(plans.size(), 5u);
   EXPECT_TRUE(std::holds_alternative<std::monostate>(plans[0]));

@@ -161,13 +161,5 @@ TEST(SheetNames, ReferencesOnOddlyNamedSheets) {
   for (const Case& c : cases) EXPECT_EQ(print_formula_string(ref_on(c.sheet, "A1")), c.want);
 }
 
-TEST(ReplaceChar, ReplacesEveryOccurrence) {
-  EXPECT_EQ(replace_char("a'b'", '\'', "''"), "a''b''");
-  EXPECT_EQ(replace_char("'", '\'', "''"), "''");
-  EXPECT_EQ(replace_char("none", '\'', "''"), "none");
-  EXPECT_EQ(replace_char("", '\'', "''"), "");
-  EXPECT_EQ(replace_char("[x]", '[', "'["), "'[x]");
-}
-
 }  // namespace
 }  // namespace formula

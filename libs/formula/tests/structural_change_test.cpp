@@ -217,13 +217,5 @@ TEST(ReferenceRect, NormalisedCorners) {
   for (const Case& c : cases) EXPECT_EQ(reference_rect(reference(c.ref)), c.want) << c.ref;
 }
 
-TEST(CellRefInSheet, WithinTheLimitsOnly) {
-  EXPECT_EQ(cell_ref_in_sheet(1048575, 16383), (core::CellRef{1048575, 16383}));
-  EXPECT_EQ(cell_ref_in_sheet(0, 0), (core::CellRef{0, 0}));
-  EXPECT_EQ(cell_ref_in_sheet(1048576, 0), std::nullopt);
-  EXPECT_EQ(cell_ref_in_sheet(0, 16384), std::nullopt);
-  EXPECT_EQ(cell_ref_in_sheet(uint64_t(1) << 40, 0), std::nullopt);
-}
-
 }  // namespace
 }  // namespace formula

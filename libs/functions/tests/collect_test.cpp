@@ -98,16 +98,6 @@ TEST(CollectNumbers, OneValue) {
   for (const auto& c : cases) check(functions::collect_numbers(c.value), c.want, c.label);
 }
 
-TEST(FlattenArgValues, ExpandsArraysAndCopiesEverythingElse) {
-  std::vector<FunctionArg> args = {direct(txt("a")),
-                                   referenced(grid(2, 2, {num(1), empty(), err(CellError::NA), txt("b")})),
-                                   direct(empty())};
-  std::vector<Value> want = {txt("a"), num(1), empty(), err(CellError::NA), txt("b"), empty()};
-  EXPECT_EQ(functions::flatten_arg_values(args), want);
-  EXPECT_EQ(functions::flatten_number_args(args), want);
-  EXPECT_TRUE(functions::flatten_arg_values({}).empty());
-}
-
 TEST(ArgValues, LendsArraysAndWrapsScalars) {
   Value array = grid(2, 3, {num(1), num(2), num(3), num(4), num(5), num(6)});
   auto view = functions::arg_values(array);

@@ -33,15 +33,6 @@ TEST(CfbHeaderDifat, KeepsRegularSectorNumbers) {
   EXPECT_TRUE(package::cfb_header_difat(header.substr(0, 40), 0, 109).empty());
 }
 
-TEST(CfbSectorValues, OnlyWholeWordsInside) {
-  std::string bytes(10, '\0');
-  put32(bytes, 0, 0x04030201);
-  put32(bytes, 4, 7);
-  EXPECT_EQ(package::cfb_sector_values(bytes, 0, 100), (std::vector<uint32_t>{0x04030201, 7}));
-  EXPECT_EQ(package::cfb_sector_values(bytes, 1, 2), (std::vector<uint32_t>{7}));
-  EXPECT_TRUE(package::cfb_sector_values(bytes, 5, 3).empty());
-}
-
 TEST(CfbEntryName, UnitsOfTheNameField) {
   std::string entry(128 + 16, '\0');
   entry[0] = 'R';

@@ -66,8 +66,12 @@ TEST(StrictXmlReader, AttributesAndCharacters) {
   auto name = reader.attribute("urn:t", "name");
   ASSERT_TRUE(name && name->has_value());
   EXPECT_EQ(**name, "A&B c d");
-  EXPECT_TRUE(reader.has_attribute("", "plain"));
-  EXPECT_FALSE(reader.has_attribute("urn:t", "plain"));
+  auto plain = reader.attribute("", "plain");
+  ASSERT_TRUE(plain && plain->has_value());
+  EXPECT_EQ(**plain, "x");
+  auto other = reader.attribute("urn:t", "plain");
+  ASSERT_TRUE(other);
+  EXPECT_FALSE(other->has_value());  // the namespace is part of the name
 
   struct Case {
     const char* raw;

@@ -161,17 +161,17 @@ TEST(XmlWrite, TextElement) {
 
 TEST(XmlWrite, SharedStringTable) {
   package::SharedStringTable table;
-  EXPECT_EQ(package::intern_shared_string(table, "x"), 0u);
-  EXPECT_EQ(package::intern_shared_string(table, "y"), 1u);
-  EXPECT_EQ(package::intern_shared_string(table, "x"), 0u);
-  EXPECT_EQ(package::intern_shared_string(table, "X"), 2u);  // letter case counts
+  EXPECT_EQ(table.intern("x"), 0u);
+  EXPECT_EQ(table.intern("y"), 1u);
+  EXPECT_EQ(table.intern("x"), 0u);
+  EXPECT_EQ(table.intern("X"), 2u);  // letter case counts
   EXPECT_EQ(table.total(), 4u);
   ASSERT_EQ(table.strings().size(), 3u);
   EXPECT_EQ(table.strings()[2], "X");
   // Many distinct texts keep their indexes as the table grows.
-  for (int i = 0; i < 10000; ++i) intern_shared_string(table, "s" + std::to_string(i));
-  EXPECT_EQ(package::intern_shared_string(table, "s0"), 3u);
-  EXPECT_EQ(package::intern_shared_string(table, "s9999"), 10002u);
+  for (int i = 0; i < 10000; ++i) table.intern("s" + std::to_string(i));
+  EXPECT_EQ(table.intern("s0"), 3u);
+  EXPECT_EQ(table.intern("s9999"), 10002u);
 }
 
 }  // namespace xml_write_test

@@ -226,10 +226,4 @@ XlsxResult<std::optional<std::string>> StrictXmlReader::attribute(std::string_vi
   return std::optional<std::string>(std::move(out));
 }
 
-bool StrictXmlReader::has_attribute(std::string_view ns, std::string_view local) const {
-  for (const StrictXmlAttribute& a : attrs_)
-    if (a.ns == ns && a.local == local) return true;
-  return false;
-}
-
 }  // namespace package

@@ -52,8 +52,6 @@ class StrictXmlReader {
   // The decoded value of the current element's attribute in that namespace
   // (empty for none) with that local name; the last one when several match.
   XlsxResult<std::optional<std::string>> attribute(std::string_view ns, std::string_view local) const;
-  // Whether such an attribute is present, without decoding it.
-  bool has_attribute(std::string_view ns, std::string_view local) const;
   // The current element's attributes other than namespace declarations, in
   // document order; valid until the next event.
   const std::vector<StrictXmlAttribute>& attributes() const { return attrs_; }

@@ -62,8 +62,4 @@ class SharedStringTable {
   uint64_t total_ = 0;
 };
 
-inline uint32_t intern_shared_string(SharedStringTable& table, std::string_view text) {
-  return table.intern(text);
-}
-
 }  // namespace package

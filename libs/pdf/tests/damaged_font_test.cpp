@@ -99,7 +99,8 @@ void use_font(const pdf::TrueTypeFont& font) {
     (void)glyph;
     (void)pdf::glyph_advance_for_char(font, c);
   }
-  for (const auto& [tag, entry] : font.tables) (void)pdf::table_slice(font, tag);
+  for (const auto& [tag, entry] : font.tables)
+    EXPECT_LE(uint64_t(entry.offset) + entry.length, font.data.size()) << tag;  // every table inside the file
   const uint16_t glyphs[] = {0,    1, 3, 36, uint16_t(font.num_glyphs - 1), uint16_t(font.num_glyphs + 5),
                              65535};
   if (auto subset = pdf::subset_truetype(font, glyphs)) {

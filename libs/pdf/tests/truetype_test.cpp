@@ -61,18 +61,6 @@ TEST(TrueType, ReadsMetricsAndCharacterMap) {
   EXPECT_EQ(font->advances.size(), font->num_glyphs);
 }
 
-TEST(TrueType, LocaRanges) {
-  const std::vector<uint8_t> short_loca = {0, 0, 0, 5, 0, 3};
-  EXPECT_EQ(pdf::loca_range(false, short_loca, 0)->end, 10u);
-  EXPECT_FALSE(pdf::loca_range(false, short_loca, 1));  // end below start
-  EXPECT_FALSE(pdf::loca_range(false, short_loca, 2));  // past the table
-  const std::vector<uint8_t> long_loca = {0, 0, 0, 4, 0, 0, 1, 0};
-  auto r = pdf::loca_range(true, long_loca, 0);
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->start, 4u);
-  EXPECT_EQ(r->end, 256u);
-}
-
 TEST(TrueType, SubsetKeepsGlyphIdsAndOnlyDrawingTables) {
   auto font = system_font(kSans);
   if (!font) GTEST_SKIP() << "Liberation Sans is not installed";

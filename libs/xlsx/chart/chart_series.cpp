@@ -72,11 +72,6 @@ std::optional<uint64_t> unsigned_text(std::string_view text, uint64_t max) {
   return value;
 }
 
-std::optional<std::string_view> first_val(const XmlElement& parent, std::string_view name) {
-  const XmlElement* c = child(parent, name);
-  return c ? attr(*c, "val") : std::nullopt;
-}
-
 bool flag_of(const XmlElement& parent, std::string_view name) {
   const XmlElement* c = child(parent, name);
   return c && attr_bool(*c, "val").value_or(true);
@@ -245,7 +240,7 @@ std::optional<std::string> read_data_source(const XmlElement* source) {
 
 std::optional<model::Trendline> read_trendline(const XmlElement& e) {
   model::Trendline t;
-  const std::string_view type = first_val(e, "trendlineType").value_or("linear");
+  const std::string_view type = child_val(e, "trendlineType").value_or("linear");
   if (type == "linear") {
     t.kind.form = model::TrendKind::Linear{};
   } else if (type == "exp") {
@@ -253,13 +248,13 @@ std::optional<model::Trendline> read_trendline(const XmlElement& e) {
   } else if (type == "log") {
     t.kind.form = model::TrendKind::Logarithmic{};
   } else if (type == "poly") {
-    auto order = first_val(e, "order");
+    auto order = child_val(e, "order");
     const uint64_t n = order ? unsigned_text(*order, 255).value_or(2) : 2;
     t.kind.form = model::TrendKind::Polynomial{uint8_t(std::clamp<uint64_t>(n, 2, 6))};
   } else if (type == "power") {
     t.kind.form = model::TrendKind::Power{};
   } else if (type == "movingAvg") {
-    auto period = first_val(e, "period");
+    auto period = child_val(e, "period");
     const uint64_t n = period ? unsigned_text(*period, 0xFFFFFFFFu).value_or(2) : 2;
     t.kind.form = model::TrendKind::MovingAverage{uint32_t(std::clamp<uint64_t>(n, 2, 255))};
   } else {
@@ -267,11 +262,11 @@ std::optional<model::Trendline> read_trendline(const XmlElement& e) {
   }
   if (const XmlElement* name = child(e, "name")) t.name = name->text;
   for (auto [element, field] : {std::pair{"forward", &t.forward}, std::pair{"backward", &t.backward}}) {
-    auto val = first_val(e, element);
+    auto val = child_val(e, element);
     auto n = val ? number_text(*val) : std::nullopt;
     *field = n ? std::max(*n, 0.0) : 0.0;
   }
-  if (auto val = first_val(e, "intercept")) t.intercept = number_text(*val);
+  if (auto val = child_val(e, "intercept")) t.intercept = number_text(*val);
   t.display_equation = flag_of(e, "dispEq");
   t.display_r_squared = flag_of(e, "dispRSqr");
   if (const XmlElement* ln = child_path(e, {"spPr", "ln"})) {
@@ -282,7 +277,7 @@ std::optional<model::Trendline> read_trendline(const XmlElement& e) {
         if (std::isfinite(points) && points >= 0) t.width = float(points);
       }
     }
-    if (auto dash = first_val(*ln, "prstDash")) {
+    if (auto dash = child_val(*ln, "prstDash")) {
       for (const DashName& d : kDashNames) {
         if (d.name == *dash) t.dash = d.style;
       }

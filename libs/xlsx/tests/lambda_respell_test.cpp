@@ -42,7 +42,7 @@ TEST(LambdaRespell, RecognisesLambdaDefinitions) {
   };
   for (const Case& c : cases) {
     model::DefinedName n{"F", std::nullopt, c.formula, "", false};
-    EXPECT_EQ(xlsx::is_lambda_name(n), c.want) << c.formula;
+    EXPECT_EQ(model::is_lambda_definition(n), c.want) << c.formula;
   }
 }
 
@@ -104,7 +104,7 @@ TEST(LambdaRespell, TreeRewriteUsesTheFirstMatchingName) {
   add_name(wb, "FN", "=LAMBDA(y,y)");
   auto tree = formula::parse_formula_default("FN(1)+FNX(2)");
   ASSERT_TRUE(tree.ok());
-  formula::Expr out = xlsx::respell_lambda_calls_in_tree(wb, tree.value());
+  formula::Expr out = model::canonicalize_lambda_calls(wb, tree.value());
   EXPECT_EQ(formula::print_formula_string(out), "Fn(1)+FNX(2)");
 }
 

@@ -328,7 +328,7 @@ TEST(PassthroughWrite, FormulaSheetNames) {
   for (const Case& c : cases) EXPECT_EQ(xlsx::formula_sheet_names(c.formula), c.names) << c.formula;
 }
 
-TEST(PassthroughWrite, ChartSheetEntriesTakeTheirPlaceAndShiftSheetIndices) {
+TEST(PassthroughWrite, ChartSheetEntriesTakeTheirPlace) {
   std::vector<xlsx::KeptChartSheet> chart_sheets = {{"C0", "rId1", 0, 0}, {"C9", "rId2", 9, 2}};
   uint32_t id = 1;
   EXPECT_EQ(xlsx::write_kept_chart_sheet_entries(chart_sheets, 0, xlsx::ChartSheetEntries::At, id),
@@ -336,8 +336,6 @@ TEST(PassthroughWrite, ChartSheetEntriesTakeTheirPlaceAndShiftSheetIndices) {
   EXPECT_EQ(id, 2u);
   EXPECT_EQ(xlsx::write_kept_chart_sheet_entries(chart_sheets, 2, xlsx::ChartSheetEntries::From, id),
             "<sheet name=\"C9\" sheetId=\"2\" state=\"veryHidden\" r:id=\"rId2\"/>");
-  EXPECT_EQ(xlsx::written_sheet_index(chart_sheets, 0), 1u);
-  EXPECT_EQ(xlsx::written_sheet_index(chart_sheets, 1), 2u);
 }
 
 // ---- Note shapes merged into a kept drawing ----

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "package/package.h"
+#include "package/xml/xml_element.h"
 #include "package/xml/xml_reader.h"
 #include "workbook_fixture.h"
 #include "xlsx/import_context.h"
@@ -60,7 +61,7 @@ TEST(SharedStrings, DamageKeepsTheItemsBeforeIt) {
 package::XlsxStatus tree_items(std::string_view part, std::vector<core::SharedText>& list) {
   auto parsed =
       package::parse_xml_dom(part, {"si"}, [&list](package::XmlElement&& item) -> package::XlsxStatus {
-        xlsx::read_shared_string_item(list, item);
+        list.emplace_back(package::rich_text_plain(item));
         return {};
       });
   if (!parsed.ok()) return std::move(parsed).error();

@@ -118,24 +118,4 @@ TEST(XfStyleId, OutOfRangeIsStyleZero) {
   EXPECT_EQ(xlsx::xf_style_id({}, 0), 0u);
 }
 
-TEST(StylesForFormatIds, InternsOneStylePerCode) {
-  model::StyleTable table = model::style_table_default();
-  const std::map<uint16_t, std::string> custom = {{164, "0.0%"}, {165, "GENERAL"}, {14, "yyyy-mm-dd"}};
-  const uint16_t ids[] = {0, 22, 164, 165, 22, 30, 14};
-  const auto out = xlsx::styles_for_format_ids(ids, custom, table);
-  ASSERT_EQ(out.size(), 7u);
-  EXPECT_EQ(out[0], 0u);
-  EXPECT_NE(out[1], 0u);
-  EXPECT_EQ(model::style_at(table, out[1]).num_fmt, "m/d/yyyy h:mm");
-  EXPECT_EQ(model::style_at(table, out[2]).num_fmt, "0.0%");
-  EXPECT_EQ(out[3], 0u);  // "General" in any case
-  EXPECT_EQ(out[4], out[1]);
-  EXPECT_EQ(out[5], 0u);  // no code: General
-  EXPECT_EQ(model::style_at(table, out[6]).num_fmt, "yyyy-mm-dd");
-  EXPECT_EQ(table.styles.size(), 4u);
-  Style expected;
-  expected.num_fmt = core::SharedText("0.0%");
-  EXPECT_EQ(model::style_at(table, out[2]), expected);
-}
-
 }  // namespace style_table_test
