@@ -100,7 +100,7 @@ nlohmann::json pivot_values_json(std::span<const model::PivotValue> values) {
                    {"func", agg_func_name(v.func)},
                    {"name", v.name},
                    {"numberFormat", v.number_format ? nlohmann::json(*v.number_format) : nlohmann::json()},
-                   {"show", show_as_name(v.show_as)}});
+                   {"showAs", show_as_name(v.show_as)}});
   }
   return out;
 }

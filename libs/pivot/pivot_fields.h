@@ -31,7 +31,7 @@ std::string_view show_as_name(model::ShowAs show);         // "normal", "percent
 // ---- Layout description ----------------------------------------------------------
 // Row or column fields: {"collapsed", "field", "group", "sort"} each.
 nlohmann::json pivot_axis_fields_json(std::span<const model::PivotField> fields);
-// {"field", "func", "name", "numberFormat" (null without one), "show"} each.
+// {"field", "func", "name", "numberFormat" (null without one), "showAs"} each.
 nlohmann::json pivot_values_json(std::span<const model::PivotValue> values);
 // {"field", "report", "selected" (null without a selection list)} each;
 // "report" is true when no row or column field names the same column

@@ -48,8 +48,8 @@ TEST(PivotLayoutJson, ValuesAndCalculatedFields) {
   };
   const json expected = json::parse(R"([
     {"field": "Sales", "func": "countNumbers", "name": "Sum of Sales", "numberFormat": "0.0%",
-     "show": "percentOfRowTotal"},
-    {"field": "Units", "func": "varP", "name": "Sum of Units", "numberFormat": null, "show": "runningTotal"}
+     "showAs": "percentOfRowTotal"},
+    {"field": "Units", "func": "varP", "name": "Sum of Units", "numberFormat": null, "showAs": "runningTotal"}
   ])");
   EXPECT_EQ(pivot::pivot_values_json(values), expected);
 

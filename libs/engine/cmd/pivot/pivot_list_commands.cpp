@@ -23,17 +23,6 @@ std::string_view layout_word(model::PivotLayout layout) {
   return "compact";
 }
 
-nlohmann::json value_fields_json(const std::vector<model::PivotValue>& values) {
-  nlohmann::json out = nlohmann::json::array();
-  for (const model::PivotValue& v : values)
-    out.push_back({{"field", v.source_col},
-                   {"func", pivot::agg_func_name(v.func)},
-                   {"name", v.name},
-                   {"numberFormat", v.number_format ? nlohmann::json(*v.number_format) : nlohmann::json()},
-                   {"showAs", pivot::show_as_name(v.show_as)}});
-  return out;
-}
-
 }  // namespace
 
 nlohmann::json pivot_table_json(const model::Workbook& workbook, size_t sheet, const model::PivotTable& p) {
@@ -56,7 +45,7 @@ nlohmann::json pivot_table_json(const model::Workbook& workbook, size_t sheet, c
       {"subtotals", !p.subtotals      ? "none"
                     : p.subtotals_top ? "top"
                                       : "bottom"},
-      {"values", value_fields_json(p.values)},
+      {"values", pivot::pivot_values_json(p.values)},
       {"valuesOnRows", p.values_on_rows},
       {"valuesPosition", p.values_position ? nlohmann::json(*p.values_position) : nlohmann::json()},
   };
