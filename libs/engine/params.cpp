@@ -4,7 +4,6 @@
 
 #include "core/ascii.h"
 #include "engine/cmd/command_params.h"
-#include "engine/journal.h"
 
 namespace engine {
 
@@ -67,12 +66,6 @@ std::optional<model::AnchorMode> parse_anchor_mode_param(const nlohmann::json& p
   if (key == "absolute" || key == "none" || key == "dontmoveorsize" || key == "dontmoveorsizewithcells")
     return model::AnchorMode::Absolute;
   return std::nullopt;
-}
-
-nlohmann::json json_value_clone(const nlohmann::json& params) {
-  nlohmann::json copy = params;
-  strip_passwords(copy);
-  return copy;
 }
 
 }  // namespace engine

@@ -91,10 +91,4 @@ Outcome<model::Sheet*> sheet_mut_or_error(model::Workbook& workbook, size_t shee
 // cells", "oneCell", ...); none for a missing member or an unknown text.
 std::optional<model::AnchorMode> parse_anchor_mode_param(const nlohmann::json& params);
 
-// ---- Journal ------------------------------------------------------------------
-// A copy of the parameters for the action journal, without any member, at
-// any depth, whose key ends in "password" (letters compared without case):
-// no password given to a command reaches the journal.
-nlohmann::json json_value_clone(const nlohmann::json& params);
-
 }  // namespace engine

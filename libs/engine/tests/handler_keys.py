@@ -134,7 +134,7 @@ def keys_of_fn(name, argpos, stack=(), fromfile=None):
     memo[key]=res
     return res
 
-STOP = {'engine_execute','json_value_clone','check_params','dump','push_back','emplace_back','move','forward','engine_execute_programmatic','refuse_file_dialogs'}
+STOP = {'engine_execute','check_params','dump','push_back','emplace_back','move','forward','engine_execute_programmatic','refuse_file_dialogs'}
 def keys_in_body(body, P, f, stack):
     res=set()
     for m in re.finditer(r'params_(?:str|bool|f64|u32)\(\s*'+P+r'\s*,\s*([^,)]+)', body):

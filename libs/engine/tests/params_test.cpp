@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "engine/journal.h"
 #include "engine/params.h"
 #include "model/tests/cell_builders.h"
 #include "model/workbook.h"
@@ -248,11 +249,16 @@ TEST(ParamsJournal, PasswordsNeverReachTheCopy) {
   json p = json::parse(R"({"password":"x","sheet":"S","openPassword":"y","Password":"z","PASSWORD":"k",
                            "passwords":1,"userPassword":"u","inner":{"password":"nested","keep":2},
                            "list":[{"rangePassword":"r","title":"t"}]})");
-  json copy = engine::json_value_clone(p);
+  // The journal strips its own copy of the parameters.
+  json copy = p;
+  EXPECT_TRUE(engine::strip_passwords(copy));
   EXPECT_EQ(copy, json::parse(R"({"sheet":"S","passwords":1,"inner":{"keep":2},"list":[{"title":"t"}]})"));
   EXPECT_EQ(p["inner"]["password"], "nested");  // the parameters themselves are left alone
-  EXPECT_EQ(engine::json_value_clone(json::array({1, 2})), json::array({1, 2}));
-  EXPECT_EQ(engine::json_value_clone(json("password")), json("password"));
+  for (json kept : {json::array({1, 2}), json("password")}) {
+    const json before = kept;
+    EXPECT_FALSE(engine::strip_passwords(kept));
+    EXPECT_EQ(kept, before);
+  }
 }
 
 TEST(ParamsTargets, EngineFormsReadTheActiveDocument) {

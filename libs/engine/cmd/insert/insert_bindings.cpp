@@ -35,26 +35,14 @@ const CommandDef kInsertChart = {
     .handler = cmd_insert_chart,
 };
 
-constexpr std::string_view kInsertRecommendedChartsModeAliases[] = {"anchorMode"};
-constexpr ParamDef kInsertRecommendedChartsParams[] = {
-    {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "type", .type = ParamType::Text},
-    {.name = "subtype", .type = ParamType::Text},
-    {.name = "title", .type = ParamType::Text},
-    {.name = "at", .type = ParamType::Text},
-    {.name = "width", .type = ParamType::Number},
-    {.name = "height", .type = ParamType::Number},
-    {.name = "mode", .type = ParamType::Text, .aliases = kInsertRecommendedChartsModeAliases},
-};
+// Recommended Charts takes what Insert Chart takes: with a type it is one.
 const CommandDef kInsertRecommendedCharts = {
     .id = "insert.recommendedCharts",
     .label = "Recommended Charts",
     .ribbon = {"Insert", "Charts"},
     .doc =
         R"~({range?, type?, subtype?} (no type: the first of insert.chartRecommendations; the ribbon button opens the dialog))~",
-    .params = kInsertRecommendedChartsParams,
+    .params = kInsertChartParams,
     .journal = true,
     .undo = true,
     .handler = cmd_insert_recommended_charts,
