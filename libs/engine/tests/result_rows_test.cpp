@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "analysis/tool_table.h"
 #include "cell_fixture.h"
 #include "docjson/note_json.h"
 #include "engine/cmd/inspect/result_rows.h"
 #include "engine/document.h"
+#include "engine/protection/edit_ranges.h"
 
 namespace engine {
 namespace {
@@ -80,29 +82,28 @@ TEST(ResultRows, TablesAndNames) {
   EXPECT_EQ(defined_name_json(model::DefinedName{"All", std::nullopt, "1", "", false})["scope"], nullptr);
 }
 
-TEST(ResultRows, EditRangesUnlockedByTitleAndSheetName) {
-  model::Sheet sheet = model::sheet_new("Sheet1");
+TEST(EditRangesJson, UnlockedByTitleAndSheetName) {
   model::EditRange open{
       "Open", {*core::parse_range_ref("A1:B2"), *core::parse_range_ref("D4")}, std::nullopt, {}};
   model::EditRange budget{
       "Budget", {*core::parse_range_ref("C3")}, model::PasswordHash{model::PasswordHash::Legacy{0x1234}}, {}};
+  const model::EditRange entries[] = {open, budget};
   Document doc;
-  EXPECT_EQ(edit_range_entry_json(open, sheet, doc),
-            (json{{"password", false}, {"range", "A1:B2,D4"}, {"title", "Open"}, {"unlocked", true}}));
-  EXPECT_EQ(edit_range_entry_json(budget, sheet, doc)["unlocked"], false);
+  EXPECT_EQ(protection::edit_ranges_json("Sheet1", entries, doc.unlocked_ranges),
+            json::parse(R"([{"password": false, "range": "A1:B2,D4", "title": "Open", "unlocked": true},
+                            {"password": true, "range": "C3", "title": "Budget", "unlocked": false}])"));
   doc.unlocked_ranges.emplace_back("Sheet1", "Budget");
-  EXPECT_EQ(edit_range_entry_json(budget, sheet, doc),
-            (json{{"password", true}, {"range", "C3"}, {"title", "Budget"}, {"unlocked", true}}));
-  sheet.name = "Renamed";
-  EXPECT_EQ(edit_range_entry_json(budget, sheet, doc)["unlocked"], false);
+  EXPECT_EQ(protection::edit_ranges_json("Sheet1", entries, doc.unlocked_ranges)[1]["unlocked"], true);
+  EXPECT_EQ(protection::edit_ranges_json("Renamed", entries, doc.unlocked_ranges)[1]["unlocked"], false);
 }
 
 TEST(ResultRows, AnalysisToolsAndRecords) {
-  json tools = collect_analysis_rows();
+  const auto tools = analysis::analysis_tools();
   ASSERT_EQ(tools.size(), 13u);
-  EXPECT_EQ(tools[0], (json{{"id", "anovaSingle"}, {"label", "Anova: Single Factor"}}));
-  EXPECT_EQ(tools[12],
-            (json{{"id", "tTestUnequal"}, {"label", "t-Test: Two-Sample Assuming Unequal Variances"}}));
+  EXPECT_EQ(tools[0].id, "anovaSingle");
+  EXPECT_EQ(tools[0].label, "Anova: Single Factor");
+  EXPECT_EQ(tools[12].id, "tTestUnequal");
+  EXPECT_EQ(tools[12].label, "t-Test: Two-Sample Assuming Unequal Variances");
 
   const std::vector<std::string> header = {"a", "b", "c"};
   EXPECT_EQ(json(record_row_values(json{{"b", 2}, {"a", 1}}, header)), json::parse("[1, 2, null]"));

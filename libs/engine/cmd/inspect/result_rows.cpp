@@ -26,27 +26,6 @@ constexpr std::string_view kChartKindNames[] = {
 };
 static_assert(std::size(kChartKindNames) == size_t(model::ChartKind::Combo) + 1);
 
-struct AnalysisTool {
-  std::string_view id;
-  std::string_view label;
-};
-
-constexpr AnalysisTool kAnalysisTools[] = {
-    {"anovaSingle", "Anova: Single Factor"},
-    {"correlation", "Correlation"},
-    {"covariance", "Covariance"},
-    {"descriptive", "Descriptive Statistics"},
-    {"exponentialSmoothing", "Exponential Smoothing"},
-    {"fTest", "F-Test Two-Sample for Variances"},
-    {"histogram", "Histogram"},
-    {"movingAverage", "Moving Average"},
-    {"rankPercentile", "Rank and Percentile"},
-    {"regression", "Regression"},
-    {"tTestPaired", "t-Test: Paired Two Sample for Means"},
-    {"tTestEqual", "t-Test: Two-Sample Assuming Equal Variances"},
-    {"tTestUnequal", "t-Test: Two-Sample Assuming Unequal Variances"},
-};
-
 }  // namespace
 
 std::string ranges_a1_text(std::span<const core::RangeRef> ranges) {
@@ -140,36 +119,6 @@ nlohmann::json chart_summary_json(const model::Chart& chart) {
   row["title"] = chart.title ? nlohmann::json(*chart.title) : nlohmann::json(nullptr);
   row["trendlines"] = std::move(trendlines);
   return row;
-}
-
-nlohmann::json edit_range_entry_json(const model::EditRange& range, const model::Sheet& sheet,
-                                     const Document& document) {
-  bool unlocked = !range.password.has_value();
-  if (!unlocked) {
-    for (const auto& [sheet_name, title] : document.unlocked_ranges) {
-      if (sheet_name == sheet.name && title == range.title) {
-        unlocked = true;
-        break;
-      }
-    }
-  }
-  nlohmann::json row = nlohmann::json::object();
-  row["password"] = range.password.has_value();
-  row["range"] = ranges_a1_text(range.ranges);
-  row["title"] = range.title;
-  row["unlocked"] = unlocked;
-  return row;
-}
-
-nlohmann::json collect_analysis_rows() {
-  nlohmann::json rows = nlohmann::json::array();
-  for (const AnalysisTool& tool : kAnalysisTools) {
-    nlohmann::json row = nlohmann::json::object();
-    row["id"] = tool.id;
-    row["label"] = tool.label;
-    rows.push_back(std::move(row));
-  }
-  return rows;
 }
 
 std::vector<nlohmann::json> record_row_values(const nlohmann::json& record,

@@ -47,13 +47,6 @@ nlohmann::json defined_name_json(const model::DefinedName& name);
 nlohmann::json table_summary_json(const model::Table& table);
 // {"at", "id", "kind", "series", "title", "trendlines"}.
 nlohmann::json chart_summary_json(const model::Chart& chart);
-// {"password", "range", "title", "unlocked"}: a range without a password is
-// always unlocked; one with a password only when the document unlocked it
-// under the sheet's current name and the range's title.
-nlohmann::json edit_range_entry_json(const model::EditRange& range, const model::Sheet& sheet,
-                                     const Document& document);
-// [{"id", "label"}] of the analysis tools, in menu order.
-nlohmann::json collect_analysis_rows();
 // The record's value under each header name (null when it has none or is not
 // an object), in header order.
 std::vector<nlohmann::json> record_row_values(const nlohmann::json& record,
