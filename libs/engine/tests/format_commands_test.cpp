@@ -57,7 +57,7 @@ TEST(StyleEdits, CopyChangeAndInternNeverAlterAStoredStyle) {
   EXPECT_EQ(engine::style_with_bold(table, 999), bold);  // past the end: style 0
   EXPECT_EQ(table.styles.size(), size);
 
-  const uint32_t centred = engine::style_with_horizontal_alignment(table, 0, model::HAlign::Center);
+  const uint32_t centred = engine::edit_style(table, 0, [](model::Style& s) { engine::apply_horizontal_align(s, model::HAlign::Center); });
   const uint32_t indented = engine::edit_style(table, centred, [](model::Style& s) { engine::apply_indent_step(s, 1); });
   EXPECT_EQ(table.styles[indented].align.indent, 1);
   EXPECT_EQ(table.styles[indented].align.h, model::HAlign::Left);

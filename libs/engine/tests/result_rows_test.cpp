@@ -97,19 +97,13 @@ TEST(EditRangesJson, UnlockedByTitleAndSheetName) {
   EXPECT_EQ(protection::edit_ranges_json("Renamed", entries, doc.unlocked_ranges)[1]["unlocked"], false);
 }
 
-TEST(ResultRows, AnalysisToolsAndRecords) {
+TEST(ResultRows, AnalysisTools) {
   const auto tools = analysis::analysis_tools();
   ASSERT_EQ(tools.size(), 13u);
   EXPECT_EQ(tools[0].id, "anovaSingle");
   EXPECT_EQ(tools[0].label, "Anova: Single Factor");
   EXPECT_EQ(tools[12].id, "tTestUnequal");
   EXPECT_EQ(tools[12].label, "t-Test: Two-Sample Assuming Unequal Variances");
-
-  const std::vector<std::string> header = {"a", "b", "c"};
-  EXPECT_EQ(json(record_row_values(json{{"b", 2}, {"a", 1}}, header)), json::parse("[1, 2, null]"));
-  EXPECT_EQ(json(record_row_values(json(5), header)), json::parse("[null, null, null]"));
-  EXPECT_EQ(json(record_row_values(json{{"A", 1}, {"c", {{"x", 1}}}}, header)),
-            json::parse(R"([null, null, {"x": 1}])"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/cmd/find/cell_scans.h"
 #include "engine/cmd/find/find_in_cell.h"
 #include "engine/cmd/find/text_match.h"
+#include "engine/cmd/inspect/result_rows.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
@@ -187,9 +188,7 @@ CommandResult cmd_find(Engine& engine, const nlohmann::json& params) {
   if (request.options.all) {
     nlohmann::json results = nlohmann::json::array();
     for (const FoundCell& hit : hits) {
-      results.push_back(nlohmann::json{{"sheet", published->sheets[hit.sheet]->name},
-                                       {"cell", core::cell_ref_text(hit.cell)},
-                                       {"value", hit.text}});
+      results.push_back(find_result_json(*published, hit.sheet, hit.cell, hit.text));
     }
     return nlohmann::json{{"count", hits.size()}, {"results", std::move(results)}};
   }

@@ -51,10 +51,6 @@ uint32_t style_with_rotation(model::StyleTable& styles, uint32_t index, int16_t 
   return edit_style(styles, index, [&](model::Style& s) { apply_orientation(s, rotation); });
 }
 
-uint32_t style_with_horizontal_alignment(model::StyleTable& styles, uint32_t index, model::HAlign h) {
-  return edit_style(styles, index, [&](model::Style& s) { apply_horizontal_align(s, h); });
-}
-
 uint32_t style_with_vertical_alignment(model::StyleTable& styles, uint32_t index, model::VAlign v) {
   return edit_style(styles, index, [&](model::Style& s) { apply_vertical_align(s, v); });
 }

@@ -55,7 +55,6 @@ uint32_t style_with_cell_style(model::StyleTable& styles, uint32_t index, const 
                                bool number_format_only);
 uint32_t style_with_font_color(model::StyleTable& styles, uint32_t index, const model::Color& color);
 uint32_t style_with_rotation(model::StyleTable& styles, uint32_t index, int16_t rotation);
-uint32_t style_with_horizontal_alignment(model::StyleTable& styles, uint32_t index, model::HAlign h);
 uint32_t style_with_vertical_alignment(model::StyleTable& styles, uint32_t index, model::VAlign v);
 uint32_t style_with_font_name(model::StyleTable& styles, uint32_t index, std::string_view name);
 uint32_t style_with_font_size(model::StyleTable& styles, uint32_t index, float size);

@@ -14,6 +14,7 @@
 #include "calc/recalc.h"
 #include "core/cell_error.h"
 #include "docjson/bounded_value_json.h"
+#include "engine/cmd/inspect/result_rows.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
@@ -22,11 +23,6 @@
 
 namespace engine {
 namespace {
-
-nlohmann::json sheet_name_or_null(const model::Workbook& wb, uint64_t sheet) {
-  if (sheet >= wb.sheets.size()) return nullptr;
-  return wb.sheets[sheet]->name;
-}
 
 struct AuditTarget {
   Document* doc = nullptr;
@@ -54,7 +50,7 @@ CommandResult cmd_formulas_trace_precedents(Engine& engine, const nlohmann::json
        calc::precedents_of_cell(doc.calc.index, model::CellKey{wb.active_sheet, cell.row, cell.col})) {
     const core::RangeRef range =
         core::range_from_corners(area.first_row, area.first_col, area.last_row, area.last_col);
-    out.push_back({{"sheet", sheet_name_or_null(wb, area.sheet)}, {"range", core::range_ref_text(range)}});
+    out.push_back(precedent_range_json(wb, area.sheet, range));
   }
   return out;
 }
@@ -72,8 +68,7 @@ CommandResult cmd_formulas_trace_dependents(Engine& engine, const nlohmann::json
   dependents.erase(std::unique(dependents.begin(), dependents.end()), dependents.end());
   nlohmann::json out = nlohmann::json::array();
   for (const calc::CellKey& key : dependents)
-    out.push_back(
-        {{"sheet", sheet_name_or_null(wb, key.sheet)}, {"cell", core::cell_ref_text({key.row, key.col})}});
+    out.push_back(dependent_cell_json(wb, key.sheet, {key.row, key.col}));
   return out;
 }
 
@@ -96,7 +91,7 @@ CommandResult cmd_formulas_error_checking(Engine& engine, const nlohmann::json&)
   nlohmann::json circles = nlohmann::json::array();
   for (const calc::CellKey& key : circular) {
     if (key.sheet >= wb.sheets.size()) continue;
-    circles.push_back(wb.sheets[key.sheet]->name + "!" + core::cell_ref_text({key.row, key.col}));
+    circles.push_back(sheet_cell_address(wb, key.sheet, {key.row, key.col}));
   }
   return nlohmann::json{{"errors", std::move(errors)}, {"circular", std::move(circles)}};
 }

@@ -121,20 +121,4 @@ nlohmann::json chart_summary_json(const model::Chart& chart) {
   return row;
 }
 
-std::vector<nlohmann::json> record_row_values(const nlohmann::json& record,
-                                              std::span<const std::string> headers) {
-  std::vector<nlohmann::json> values;
-  values.reserve(headers.size());
-  for (const std::string& header : headers) {
-    if (record.is_object()) {
-      if (auto it = record.find(header); it != record.end()) {
-        values.push_back(*it);
-        continue;
-      }
-    }
-    values.emplace_back(nullptr);
-  }
-  return values;
-}
-
 }  // namespace engine

@@ -47,9 +47,5 @@ nlohmann::json defined_name_json(const model::DefinedName& name);
 nlohmann::json table_summary_json(const model::Table& table);
 // {"at", "id", "kind", "series", "title", "trendlines"}.
 nlohmann::json chart_summary_json(const model::Chart& chart);
-// The record's value under each header name (null when it has none or is not
-// an object), in header order.
-std::vector<nlohmann::json> record_row_values(const nlohmann::json& record,
-                                              std::span<const std::string> headers);
 
 }  // namespace engine
