@@ -12,6 +12,7 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "interface_bench_window.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"

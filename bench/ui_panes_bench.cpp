@@ -11,6 +11,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "interface_fonts.h"
 #include "model/comments.h"
 #include "model/drawing.h"

@@ -12,6 +12,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "interface_fonts.h"
 #include "model/pivot.h"
 #include "model/sheet_cells.h"

@@ -157,7 +157,8 @@ bool usable_separator(std::optional<char32_t> c) {
   const char32_t v = *c;
   if (v < 32 || (v >= 127 && v <= 159)) return false;
   if (v >= '0' && v <= '9') return false;
-  return v != '"' && v != '*' && v != '-';
+  // A sign would read as part of the number: "+" and "-" lead it and follow an exponent's "E".
+  return v != '"' && v != '+' && v != '-';
 }
 
 }  // namespace

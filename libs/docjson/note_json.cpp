@@ -26,16 +26,4 @@ nlohmann::json hyperlink_to_json_value(const model::Hyperlink& link) {
   return out;
 }
 
-nlohmann::json serialize_cellref_map(const std::map<core::CellRef, model::Comment>& comments) {
-  nlohmann::json out = nlohmann::json::object();
-  for (const auto& [at, comment] : comments) out[core::cell_ref_text(at)] = comment_to_json_value(comment);
-  return out;
-}
-
-nlohmann::json serialize_cellref_map_b(const std::map<core::CellRef, model::Hyperlink>& links) {
-  nlohmann::json out = nlohmann::json::object();
-  for (const auto& [at, link] : links) out[core::cell_ref_text(at)] = hyperlink_to_json_value(link);
-  return out;
-}
-
 }  // namespace docjson

@@ -1,13 +1,9 @@
 #pragma once
 
-// Notes and links in the JSON form that documents store them in, and a
-// sheet's map of them keyed by the A1 text of each cell.
-
-#include <map>
+// Notes and links in the JSON form that documents store them in.
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "core/cell_ref.h"
 #include "model/comments.h"
 
 namespace docjson {
@@ -17,9 +13,5 @@ namespace docjson {
 nlohmann::json comment_to_json_value(const model::Comment& comment);
 // {"external", "target", "tooltip"}.
 nlohmann::json hyperlink_to_json_value(const model::Hyperlink& link);
-
-// {"B3": ..., "A10": ...}, one member per entry in the map's order.
-nlohmann::json serialize_cellref_map(const std::map<core::CellRef, model::Comment>& comments);
-nlohmann::json serialize_cellref_map_b(const std::map<core::CellRef, model::Hyperlink>& links);
 
 }  // namespace docjson

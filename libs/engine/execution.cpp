@@ -140,10 +140,4 @@ CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann:
   return std::move(*result);
 }
 
-core::Result<nlohmann::json> engine_execute_text(Engine& engine, std::string_view id, nlohmann::json params) {
-  CommandResult result = engine_execute(engine, id, std::move(params));
-  if (!result) return core::fail(engine_error_display(result.error()));
-  return std::move(result).value();
-}
-
 }  // namespace engine

@@ -26,7 +26,4 @@ CommandResult engine_execute(Engine& engine, std::string_view id, nlohmann::json
 // recording. engine_execute looks the id up and calls this.
 CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann::json params);
 
-// The same as engine_execute, with an error turned into its display text.
-core::Result<nlohmann::json> engine_execute_text(Engine& engine, std::string_view id, nlohmann::json params);
-
 }  // namespace engine

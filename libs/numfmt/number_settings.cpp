@@ -14,25 +14,6 @@ std::optional<char32_t> first_char(std::string_view s) {
   return utf8::decode(s, 0).cp;
 }
 
-core::NumberLocale own_separators(const core::LocalePreset& p) {
-  return core::NumberLocale{&p, p.decimal_separator, p.group_separator};
-}
-
-// Equal separators are made distinct: the base group separator when it
-// differs, else "." beside a decimal "," and "," otherwise.
-char32_t resolve_clash(char32_t decimal, char32_t group, char32_t base_group) {
-  if (decimal != group) return group;
-  if (base_group != decimal) return base_group;
-  return decimal == U',' ? U'.' : U',';
-}
-
-core::NumberLocale with_separators(const core::NumberLocale& base, std::optional<char32_t> decimal,
-                                   std::optional<char32_t> group) {
-  char32_t d = decimal && is_valid_separator(*decimal) ? *decimal : base.decimal_separator;
-  char32_t g = group && is_valid_separator(*group) ? *group : base.group_separator;
-  return core::NumberLocale{base.preset, d, resolve_clash(d, g, base.group_separator)};
-}
-
 std::string quote_text(std::string_view s) {
   std::string out = "\"";
   for (char c : s) {
@@ -44,12 +25,6 @@ std::string quote_text(std::string_view s) {
 }
 
 }  // namespace
-
-bool is_valid_separator(char32_t c) {
-  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
-  if (c >= U'0' && c <= U'9') return false;
-  return c != U'"' && c != U'+' && c != U'-';
-}
 
 NumberSettings default_number_settings() { return NumberSettings{}; }
 
@@ -64,17 +39,17 @@ void resolve_system_region(NumberSettings& s) {
 }
 
 core::NumberLocale number_locale_from_os(const platform::RegionalSettings& os) {
-  const core::LocalePreset* p = os.available ? core::parse_locale_tag(os.locale_name) : nullptr;
-  if (p == nullptr && !os.preferred_languages.empty()) p = core::parse_locale_tag(os.preferred_languages.front());
-  if (p == nullptr) {
+  std::optional<core::NumberLocale> found = os.available ? core::locale_from_tag(os.locale_name) : std::nullopt;
+  if (!found && !os.preferred_languages.empty()) found = core::locale_from_tag(os.preferred_languages.front());
+  if (!found) {
     if (!os.available) return core::default_locale();
-    p = &core::en_us_preset();
+    found = core::default_locale();
   } else if (!os.available) {
-    return own_separators(*p);
+    return *found;
   }
   std::optional<char32_t> d = os.decimal ? first_char(*os.decimal) : std::nullopt;
   std::optional<char32_t> g = os.thousands ? first_char(*os.thousands) : std::nullopt;
-  return with_separators(own_separators(*p), d, g);
+  return core::locale_with_separators(*found, d, g);
 }
 
 core::NumberLocale read_os_locale() { return number_locale_from_os(platform::read_regional_settings()); }
@@ -88,7 +63,7 @@ core::NumberLocale detect_region_for(const core::NumberLocale& system, const std
   const bool plain_us = system.preset->tag == "en-US" && system.decimal_separator == U'.' &&
                         system.group_separator == U',';
   if (plain_us && territory && core::ascii_iequals(*territory, "VN")) {
-    if (const core::LocalePreset* vi = core::parse_locale_tag("vi-VN")) return own_separators(*vi);
+    if (std::optional<core::NumberLocale> vi = core::locale_from_tag("vi-VN")) return *vi;
   }
   return system;
 }
@@ -107,13 +82,13 @@ core::NumberLocale apply_number_settings(const NumberSettings& s) {
     base = detect_system_region();
   } else if (core::ascii_iequals(s.region, "system")) {
     base = system_number_locale();
-  } else if (const core::LocalePreset* p = core::parse_locale_tag(s.region)) {
-    base = own_separators(*p);
+  } else if (std::optional<core::NumberLocale> region = core::locale_from_tag(s.region)) {
+    base = *region;
   } else {
     base = core::default_locale();
   }
   if (s.use_system_separators) return base;
-  return with_separators(base, first_char(s.decimal), first_char(s.thousands));
+  return core::locale_with_separators(base, first_char(s.decimal), first_char(s.thousands));
 }
 
 void install_number_settings(const NumberSettings& s) { core::set_locale(apply_number_settings(s)); }

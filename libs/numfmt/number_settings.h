@@ -46,10 +46,6 @@ core::NumberLocale number_locale_from_os(const platform::RegionalSettings& os);
 core::NumberLocale detect_system_region();
 core::NumberLocale detect_region_for(const core::NumberLocale& system, const std::optional<std::string>& territory);
 
-// A character may serve as a separator unless it is a control character, an
-// ASCII digit, '"', '+' or '-'.
-bool is_valid_separator(char32_t c);
-
 // The parameters of app.region.set applied to the settings; on an error the
 // settings are left as they were.
 core::Status apply_region_params(NumberSettings& settings, const nlohmann::json& params);

@@ -79,9 +79,4 @@ void rewrite_formula_references(model::Workbook& wb, std::string_view changed_sh
 void adjust_workbook_for_change(model::Workbook& wb, std::string_view changed_sheet,
                                 const StructuralChange& change);
 
-// The formula text (without "=") of a formula at home on `home_sheet`,
-// rewritten for the change; an unchanged copy when it does not parse.
-std::string rewrite_formula_text(std::string_view home_sheet, std::string_view changed_sheet,
-                                 const StructuralChange& change, std::string_view text);
-
 }  // namespace structure

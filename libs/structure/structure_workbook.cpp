@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "core/ascii.h"
-#include "formula/parser.h"
-#include "formula/printer.h"
 #include "formula/walk.h"
 #include "model/cell_walk.h"
 #include "structure/formula_records.h"
@@ -155,14 +153,6 @@ void adjust_workbook_for_change(model::Workbook& wb, std::string_view changed_sh
     return s.rewrite(std::move(tree), home, site);
   };
   rewrite_record_formulas(wb, FormulaRewrite{touches, rewrite});
-}
-
-std::string rewrite_formula_text(std::string_view home_sheet, std::string_view changed_sheet,
-                                 const StructuralChange& change, std::string_view text) {
-  auto parsed = formula::parse_formula_default(text);
-  if (!parsed) return std::string(text);
-  return formula::print_formula_string(
-      formula::apply_structural_change(std::move(parsed).value(), home_sheet, changed_sheet, change));
 }
 
 }  // namespace structure

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "interface_fonts.h"
 #include "sysfonts/system_fonts.h"
 #include "ui/dialogs/dialog.h"

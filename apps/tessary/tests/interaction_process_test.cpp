@@ -19,6 +19,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "headless_interface.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/grid/grid_widget.h"

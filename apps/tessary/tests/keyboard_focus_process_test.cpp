@@ -20,6 +20,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "headless_interface.h"
 #include "real_input_test.h"
 #include "ui/backstage/backstage.h"

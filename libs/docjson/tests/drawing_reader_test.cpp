@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/json_writer.h"
 #include "docjson/drawing_reader.h"
 #include "docjson/drawing_text.h"
@@ -82,6 +84,34 @@ TEST(DrawingReader, WrittenDrawingsReadBackEqual) {
                 links, [](const auto& m, core::JsonWriter& w) { docjson::write_hyperlink_map(w, m); },
                 docjson::hyperlink_map_deserialize),
             links);
+}
+
+TEST(DrawingReader, NoteAndLinkMapsKeyedByCell) {
+  auto written = [](const auto& map, auto write) {
+    std::string text;
+    core::JsonWriter w(text);
+    write(w, map);
+    return nlohmann::json::parse(text);
+  };
+  std::map<core::CellRef, model::Comment> comments;
+  comments[core::CellRef{9, 0}] =
+      model::Comment{"Bo", "later", {{"Al", "ok"}}, true, false, false, {"2024-01-02"}};
+  comments[core::CellRef{2, 1}] = model::Comment{"Al", "first", {}, false, false, true, {}};
+  const nlohmann::json map = written(comments, docjson::write_comment_map);
+  ASSERT_EQ(map.size(), 2u);
+  EXPECT_EQ(
+      map["B3"],
+      nlohmann::json::parse(
+          R"({"author": "Al", "replies": [], "resolved": false, "text": "first", "threaded": false, "visible": true})"));
+  EXPECT_EQ(map["A10"]["replies"], nlohmann::json::parse(R"([["Al", "ok"]])"));
+  EXPECT_EQ(map["A10"]["dates"], nlohmann::json::parse(R"(["2024-01-02"])"));
+
+  std::map<core::CellRef, model::Hyperlink> links;
+  links[core::CellRef{0, 0}] = model::Hyperlink{"Sheet2!A1", std::string("Go"), false};
+  links[core::CellRef{1, 2}] = model::Hyperlink{"https://example.org", std::nullopt, true};
+  EXPECT_EQ(written(links, docjson::write_hyperlink_map), nlohmann::json::parse(R"({
+    "A1": {"external": false, "target": "Sheet2!A1", "tooltip": "Go"},
+    "C2": {"external": true, "target": "https://example.org", "tooltip": null}})"));
 }
 
 TEST(DrawingReader, KeysAndDefaults) {

@@ -8,6 +8,7 @@
 #include "docjson/workbook_reader.h"
 #include "engine/file/file_format.h"
 #include "engine/file/file_read.h"
+#include "engine/file/import_notices.h"
 #include "formula/char_class.h"
 #include "import/crypt/package_decrypt.h"
 #include "import/csv/csv_import.h"
@@ -203,8 +204,7 @@ Outcome<WorkbookImport> open_workbook_with_password(std::string_view name, std::
   if (!imported) return imported;
   imported.value().kind = kind;
   std::vector<std::string>& notices = imported.value().notices;
-  notices.insert(notices.begin(),
-                 "This workbook was password-protected. Varnell saves it without the password.");
+  notices.insert(notices.begin(), std::string(kPasswordDroppedNotice));
   refit_imported_rows(imported.value().workbook);
   return imported;
 }

@@ -7,6 +7,7 @@
 #include "engine/command_lookup.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "engine_test_support.h"
 
 namespace engine {

@@ -178,6 +178,22 @@ TEST(ImportWarningMessage, FirstFiveAndACount) {
   std::vector<std::string> seven;
   for (int i = 1; i <= 7; ++i) seven.push_back("w" + std::to_string(i));
   EXPECT_EQ(import_warning_message(seven), "w1\n\nw2\n\nw3\n\nw4\n\nw5\n\n2 additional import warnings.");
+  // The password notice counts neither among the five nor in the count.
+  seven.insert(seven.begin() + 1, only_password[0]);
+  EXPECT_EQ(import_warning_message(seven), "w1\n\nw2\n\nw3\n\nw4\n\nw5\n\n2 additional import warnings.");
+}
+
+TEST(ImportWarningMessage, LeavesOutOnlyThePasswordNotice) {
+  const std::vector<std::string> notices = {
+      "Sheet2 has 3 unsupported charts.",
+      "This workbook was password-protected. Varnell saves it without the password.",
+      "Macros were kept but will not run."};
+  EXPECT_EQ(import_warning_message(notices),
+            "Sheet2 has 3 unsupported charts.\n\nMacros were kept but will not run.");
+  // Only the exact notice goes.
+  const std::vector<std::string> similar = {
+      "this workbook was password-protected. Varnell saves it without the password."};
+  EXPECT_EQ(import_warning_message(similar), similar[0]);
 }
 
 TEST(Base64DecodeText, PrefixesWhiteSpaceAndBadCharacters) {

@@ -44,6 +44,15 @@ TEST(FormulasFunctions, CategoryAndSearchFilters) {
   // Found by its description only.
   EXPECT_NE(std::find(sum_names.begin(), sum_names.end(), "DEVSQ"), sum_names.end());
 
+  // Both filters at once: IMABS holds the text too, in another category.
+  auto abs = engine_execute(engine, "formulas.functions", {{"category", "mathtrig"}, {"search", "ABS"}});
+  ASSERT_TRUE(abs);
+  EXPECT_EQ(names(abs.value()), std::vector<std::string>{"ABS"});
+
+  auto all = engine_execute(engine, "formulas.functions", nlohmann::json::object());
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all.value().size(), list_worksheet_functions().size());
+
   auto none = engine_execute(engine, "formulas.functions", {{"category", "nope"}});
   ASSERT_TRUE(none);
   EXPECT_TRUE(none.value().empty());

@@ -1,4 +1,4 @@
-// Recorded script steps and the notices shown after a file opened.
+// Recorded script steps.
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/file/import_notices.h"
 #include "engine/journal_steps.h"
 
 namespace {
-
-using Strings = std::vector<std::string>;
 
 TEST(RecordedScriptSteps, LeavesOutScriptCommands) {
   engine::Journal journal;
@@ -45,17 +42,6 @@ TEST(RecordedScriptSteps, LeavesOutCommandsRunByAnotherCommand) {
   EXPECT_EQ(steps[1]["command"], "edit.copy");
   EXPECT_TRUE(journal[0].nested);
   EXPECT_FALSE(journal[1].nested);
-}
-
-TEST(DropPasswordNotice, KeepsOtherNoticesInOrder) {
-  const Strings notices = {"Sheet2 has 3 unsupported charts.", std::string(engine::kPasswordDroppedNotice),
-                           "Macros were kept but will not run."};
-  EXPECT_EQ(engine::drop_password_notice(notices),
-            (Strings{"Sheet2 has 3 unsupported charts.", "Macros were kept but will not run."}));
-  EXPECT_EQ(engine::drop_password_notice({}), Strings{});
-  // Only the exact notice goes.
-  const Strings similar = {"this workbook was password-protected. Varnell saves it without the password."};
-  EXPECT_EQ(engine::drop_password_notice(similar), similar);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "analysis/tool_table.h"
 #include "cell_fixture.h"
-#include "docjson/note_json.h"
 #include "engine/cmd/inspect/result_rows.h"
 #include "engine/document.h"
 #include "engine/protection/edit_ranges.h"
@@ -104,32 +103,6 @@ TEST(ResultRows, AnalysisTools) {
   EXPECT_EQ(tools[0].label, "Anova: Single Factor");
   EXPECT_EQ(tools[12].id, "tTestUnequal");
   EXPECT_EQ(tools[12].label, "t-Test: Two-Sample Assuming Unequal Variances");
-}
-
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
-
-TEST(ResultRows, NotesAndLinksKeyedByCell) {
-  std::map<core::CellRef, model::Comment> comments;
-  comments[core::CellRef{9, 0}] =
-      model::Comment{"Bo", "later", {{"Al", "ok"}}, true, false, false, {"2024-01-02"}};
-  comments[core::CellRef{2, 1}] = model::Comment{"Al", "first", {}, false, false, true, {}};
-  nlohmann::json map = docjson::serialize_cellref_map(comments);
-  ASSERT_EQ(map.size(), 2u);
-  EXPECT_EQ(
-      map["B3"],
-      nlohmann::json::parse(
-          R"({"author": "Al", "replies": [], "resolved": false, "text": "first", "threaded": false, "visible": true})"));
-  EXPECT_EQ(map["A10"]["replies"], nlohmann::json::parse(R"([["Al", "ok"]])"));
-  EXPECT_EQ(map["A10"]["dates"], nlohmann::json::parse(R"(["2024-01-02"])"));
-
-  std::map<core::CellRef, model::Hyperlink> links;
-  links[core::CellRef{0, 0}] = model::Hyperlink{"Sheet2!A1", std::string("Go"), false};
-  EXPECT_EQ(docjson::serialize_cellref_map_b(links),
-            nlohmann::json::parse(R"({"A1": {"external": false, "target": "Sheet2!A1", "tooltip": "Go"}})"));
 }
 
 }  // namespace

@@ -101,7 +101,8 @@ TEST(SheetReferences, SheetsWithoutReferencesAreNotCopied) {
   EXPECT_NE(wb.sheets[1].get(), before.sheets[1].get()) << "Calc names Other";
 }
 
-TEST(SheetReferences, OneText) {
+// Each text as a chart series' values, the sheet renamed around it.
+TEST(SheetReferences, RenameRewritesEachText) {
   struct Case {
     const char* text;
     const char* expected;
@@ -116,8 +117,16 @@ TEST(SheetReferences, OneText) {
       {"sum(a1)", "sum(a1)"},  // nothing to rename: not reprinted
       {"", ""},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(rename_sheet_in_formula("Data", "Q1 Data", c.text), c.expected) << c.text;
+  for (const Case& c : cases) {
+    model::Workbook wb = sheets_named({"Data", "Calc"});
+    model::Chart chart;
+    chart.id = 1;
+    chart.series.push_back(model::Series{});
+    chart.series[0].values = c.text;
+    model::make_sheet_mut(wb.sheets[1]).charts.push_back(chart);
+    rename_sheet_everywhere(wb, "Data", "Q1 Data");
+    EXPECT_EQ(wb.sheets[1]->charts[0].series[0].values, c.expected) << c.text;
+  }
 }
 
 }  // namespace

@@ -228,6 +228,8 @@ TEST(StructureRecords, TextsThatDoNotParseStay) {
   model::Series series;
   series.values = "Sheet1!$A$1:(((";
   chart.series.push_back(series);
+  series.values = "Sheet1!A1+A1";  // parses: the reference to the changed sheet moves, the home one stays
+  chart.series.push_back(series);
   s.charts.push_back(chart);
   put(e.wb(), 1, "A1", formula_cell("SUM(Sheet1!A5:A6"));  // kept as typed
   e.wb().names.mut().push_back({"Bad", std::nullopt, "Sheet1!A5+", "", false});
@@ -235,9 +237,7 @@ TEST(StructureRecords, TextsThatDoNotParseStay) {
   EXPECT_EQ(e.wb().sheets[1]->charts[0].series[0].values, "Sheet1!$A$1:(((");
   EXPECT_EQ(formula_text(e.wb(), 1, "A1"), "SUM(Sheet1!A5:A6");
   EXPECT_EQ((*e.wb().names).back().formula, "Sheet1!A5+");
-  EXPECT_EQ(structure::rewrite_formula_text("Sheet2", "Sheet1",
-                                            formula::InsertLines{0, 1, formula::Axis::Rows}, "Sheet1!A1+A1"),
-            "Sheet1!A2+A1");
+  EXPECT_EQ(e.wb().sheets[1]->charts[0].series[1].values, "Sheet1!A2+A1");
 }
 
 TEST(StructureRecords, ArrayAreasFollowTheirAnchor) {

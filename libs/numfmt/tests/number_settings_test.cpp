@@ -35,6 +35,7 @@ TEST(NumberSettings, ApplyExplicitRegions) {
            Case{"en-US", false, "-", ",", {"en-US", U'.', U','}},
            Case{"en-US", false, "\x01", ",", {"en-US", U'.', U','}},
            Case{"en-US", false, "5", "+", {"en-US", U'.', U','}},
+           Case{"en-US", false, "*", ",", {"en-US", U'*', U','}},
            Case{"en-US", false, "\"", "'", {"en-US", U'.', U'\''}},
            Case{"de-DE", false, ".", "", {"de-DE", U'.', U','}},
            Case{"fr-FR", false, "", " ", {"fr-FR", U',', U' '}},
@@ -177,8 +178,6 @@ TEST(NumberSettings, SeparatorNames) {
   EXPECT_EQ(separator_display_name(U'\u202F'), "narrow no-break space");
   EXPECT_EQ(separator_display_name(U','), ",");
   EXPECT_EQ(separator_display_name(U'’'), "’");
-  EXPECT_FALSE(is_valid_separator(U'\u0085'));
-  EXPECT_TRUE(is_valid_separator(U'*'));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/number_locale.h"
+#include "engine/cmd/edit/selection_ops.h"
 #include "formula/printer.h"
 #include "model/chart.h"
 #include "model/sheet_cells.h"
@@ -150,9 +151,8 @@ void grid_secondary_press(GridState& gs, GridHost& host, tk::Context& ctx, const
     menu.kind = ContextMenuState::Kind::RowHeader;
   } else {
     const core::CellRef cell = grid_cell_at(vp, pos);
-    const bool held =
-        std::any_of(ranges.begin(), ranges.end(), [&](const core::RangeRef& s) { return s.contains(cell); });
-    if (!held) (void)select_range(host.engine, {cell, cell}, false, cell);
+    if (!engine::selection_contains(doc->selection, cell.row, cell.col))
+      (void)select_range(host.engine, {cell, cell}, false, cell);
   }
   gs.popups.filter.reset();
   gs.popups.validation_list.reset();

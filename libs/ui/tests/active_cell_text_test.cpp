@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
 #include "ui/grid/formula_bar.h"

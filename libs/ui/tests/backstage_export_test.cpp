@@ -11,6 +11,7 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "interface_fonts.h"
 #include "sysfonts/system_fonts.h"
 #include "ui/backstage/backstage_nav.h"

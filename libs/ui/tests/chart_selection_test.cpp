@@ -9,6 +9,7 @@
 
 #include "dialog_test_support.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "model/chart.h"
 #include "ui/command_routing.h"
 #include "ui/grid/grid_widget.h"

@@ -12,6 +12,7 @@
 #include "engine/command_lookup.h"
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "model/workbook.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/catalogue.h"

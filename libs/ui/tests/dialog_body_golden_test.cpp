@@ -10,6 +10,7 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "golden_images.h"
 #include "interface_fonts.h"
 #include "painter_gl/offscreen_context.h"

@@ -7,6 +7,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "model/rules.h"
 #include "model/workbook.h"
 #include "ui/dialogs/bodies/data_validation.h"

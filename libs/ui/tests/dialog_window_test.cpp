@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine/journal.h"
+#include "engine/testing/execute_text.h"
 #include "interface_fonts.h"
 #include "model/sheet.h"
 #include "model/sheet_geometry.h"

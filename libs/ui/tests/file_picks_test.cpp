@@ -12,6 +12,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "ui/backstage/export_page.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/documents.h"

@@ -6,6 +6,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "interface_fonts.h"
 #include "model/workbook.h"
 #include "sysfonts/system_fonts.h"

@@ -10,6 +10,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "model/workbook.h"
 #include "numfmt/format_presets.h"
 #include "ui/dialogs/bodies/format_cells.h"

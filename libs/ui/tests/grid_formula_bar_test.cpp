@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "grid_test_support.h"
 #include "ui/grid/formula_bar.h"
 #include "ui/grid/selection.h"

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "model/sheet_cells.h"
 #include "ui/grid/keys.h"
 #include "ui/grid/scrollbars.h"

@@ -12,6 +12,7 @@
 
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "interface_fonts.h"
 #include "toolkit/area.h"
 #include "ui/grid/grid_widget.h"

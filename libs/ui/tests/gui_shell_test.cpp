@@ -5,6 +5,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "ui/backstage/backstage.h"
 #include "ui/clipboard.h"
 #include "ui/command_port.h"

@@ -6,6 +6,7 @@
 #include "dialog_test_support.h"
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "model/chart.h"
 #include "model/workbook.h"
 #include "ui/dialogs/bodies/bodies.h"

@@ -8,6 +8,7 @@
 #include "engine/cmd/formulas/formula_commands.h"
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/grid/grid_state.h"
 #include "ui/gui_state.h"

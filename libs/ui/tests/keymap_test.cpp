@@ -14,6 +14,7 @@
 #include "engine/command_lookup.h"
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "interface_fonts.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"

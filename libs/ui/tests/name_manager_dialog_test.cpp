@@ -7,6 +7,7 @@
 #include "dialog_test_support.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "interface_fonts.h"
 #include "sysfonts/system_fonts.h"
 #include "toolkit/context.h"

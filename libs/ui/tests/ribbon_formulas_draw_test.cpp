@@ -9,6 +9,7 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "ribbon_frames.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor_text.h"

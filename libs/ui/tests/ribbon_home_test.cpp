@@ -9,6 +9,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "model/sheet_cells.h"
 #include "ribbon_frames.h"
 #include "ui/panel_views.h"

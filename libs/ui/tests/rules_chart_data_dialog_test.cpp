@@ -8,6 +8,7 @@
 #include "dialog_test_support.h"
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/gui_state.h"

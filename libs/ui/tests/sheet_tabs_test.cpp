@@ -8,6 +8,7 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "engine/testing/execute_text.h"
 #include "interface_fonts.h"
 #include "model/workbook.h"
 #include "ui/panel_views.h"

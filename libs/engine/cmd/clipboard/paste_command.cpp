@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/clipboard/copy_range.h"
+#include "engine/cmd/edit/selection_ops.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
@@ -102,9 +103,7 @@ Outcome<nlohmann::json> run_edit_paste_special(Engine& engine, const paste::Past
     std::optional<paste::PasteOutcome> done = paste::paste_cells(request, ctx.workbook, ctx.changed);
     if (!done) return failed_error("no such sheet");
     if (done->structure_changed) ctx.structure_changed = true;
-    ctx.selection.ranges = {done->pasted};
-    ctx.selection.active = done->pasted.start;
-    ctx.selection.anchor = done->pasted.start;
+    ctx.selection = selection_of_range(done->pasted);
     return nlohmann::json(nullptr);
   });
 }

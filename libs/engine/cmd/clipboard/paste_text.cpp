@@ -8,6 +8,7 @@
 
 #include "engine/cmd/cells/cell_input.h"
 #include "engine/cmd/clipboard/paste_command.h"
+#include "engine/cmd/edit/selection_ops.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
@@ -86,9 +87,7 @@ Outcome<nlohmann::json> paste_text_body(const TextPasteRequest& req, EditContext
   if (grid.row_count > 0 && grid.widest_row > 0) {
     const core::CellRef end{uint32_t(std::min<uint64_t>(req.at.row + grid.row_count - 1, kLastRow)),
                             uint32_t(std::min<uint64_t>(req.at.col + grid.widest_row - 1, kLastCol))};
-    ctx.selection.ranges = {core::RangeRef{req.at, end}};
-    ctx.selection.active = req.at;
-    ctx.selection.anchor = req.at;
+    ctx.selection = selection_of_range(core::RangeRef{req.at, end});
   }
   return nlohmann::json();
 }

@@ -7,6 +7,7 @@
 #include "engine/file/file_format.h"
 #include "engine/file/file_read.h"
 #include "engine/file/file_write.h"
+#include "engine/file/import_notices.h"
 #include "engine/file/workbook_import.h"
 #include "engine/params.h"
 #include "formula/char_class.h"
@@ -17,9 +18,6 @@
 namespace engine {
 
 namespace {
-
-constexpr std::string_view kPasswordNotice =
-    "This workbook was password-protected. Varnell saves it without the password.";
 
 bool valid_text(std::string_view text) { return !text.empty() && !formula::first_invalid_utf8(text); }
 
@@ -54,7 +52,7 @@ std::optional<std::string> base64_decode_text(std::string_view text) {
 std::optional<std::string> import_warning_message(std::span<const std::string> notices) {
   std::vector<std::string_view> shown;
   for (const std::string& notice : notices)
-    if (notice != kPasswordNotice) shown.push_back(notice);
+    if (notice != kPasswordDroppedNotice) shown.push_back(notice);
   if (shown.empty()) return std::nullopt;
   std::string message;
   for (size_t i = 0; i < shown.size() && i < 5; ++i) {

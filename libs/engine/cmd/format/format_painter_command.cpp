@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/cells/format_transaction.h"
+#include "engine/cmd/edit/selection_ops.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
@@ -82,9 +83,7 @@ Outcome<nlohmann::json> paint_body(const PaintRequest& req, EditContext& ctx) {
     if (r == area.end.row) break;
   }
   model::cell_store_merge_sorted(target.cells, painted);
-  ctx.selection.ranges = {area};
-  ctx.selection.active = area.start;
-  ctx.selection.anchor = area.start;
+  ctx.selection = selection_of_range(area);
   return nlohmann::json();
 }
 

@@ -10,6 +10,7 @@
 #include "calc/recalc.h"
 #include "core/cell_ref.h"
 #include "engine/cmd/clipboard/paste_command.h"
+#include "engine/cmd/edit/selection_ops.h"
 #include "engine/cmd/sheet/line_commands.h"
 #include "engine/cmd/sheet/line_edits.h"
 #include "engine/engine.h"
@@ -237,9 +238,7 @@ CommandResult cmd_home_insert_copied_cells(Engine& engine, const nlohmann::json&
     return std::move(landed).error();
   }
   const core::RangeRef block = landed.value().block;
-  doc.selection.ranges = {block};
-  doc.selection.active = block.start;
-  doc.selection.anchor = block.start;
+  doc.selection = selection_of_range(block);
   forget_copied_range(engine);
   return std::move(landed.value().paste);
 }

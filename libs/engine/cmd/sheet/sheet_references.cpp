@@ -96,19 +96,4 @@ void delete_sheet_everywhere(model::Workbook& wb, std::string_view deleted_name,
   rewrite_workbook(wb, DeleteRewrite{deleted, names_before});
 }
 
-std::string rename_sheet_in_formula(std::string_view old_name, std::string_view new_name,
-                                    std::string_view text) {
-  const RenameRewrite edit{old_name, new_name};
-  auto touches = [&](const formula::Expr& tree, std::string_view, structure::FormulaSite) {
-    return edit.touches(tree);
-  };
-  auto rewrite = [&](formula::Expr&& tree, std::string_view,
-                     structure::FormulaSite) -> std::optional<formula::Expr> {
-    return edit.apply(std::move(tree));
-  };
-  std::optional<std::string> next = structure::rewrite_formula_record_text(
-      text, {}, structure::FormulaSite::Cell, structure::FormulaRewrite{touches, rewrite});
-  return next ? std::move(*next) : std::string(text);
-}
-
 }  // namespace engine

@@ -30,9 +30,4 @@ void rename_sheet_everywhere(model::Workbook& wb, std::string_view old_name, std
 void delete_sheet_everywhere(model::Workbook& wb, std::string_view deleted_name,
                              std::span<const std::string> names_before);
 
-// One text (a leading "=" is kept) with references to `old_name` renamed;
-// unchanged when it does not parse or names no such sheet.
-std::string rename_sheet_in_formula(std::string_view old_name, std::string_view new_name,
-                                    std::string_view text);
-
 }  // namespace engine
