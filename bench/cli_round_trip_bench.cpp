@@ -64,7 +64,7 @@ BENCHMARK(CompareAllDiffer)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond
 void FullRoundTrip(benchmark::State& state) {
   const auto rows = uint32_t(state.range(0));
   const model::Workbook wb = grid_workbook(rows, 0);
-  for (auto _ : state) benchmark::DoNotOptimize(cli::check_round_trip(wb, "", 20));
+  for (auto _ : state) benchmark::DoNotOptimize(cli::read_round_trip(wb, cli::write_round_trip(wb, "", 20), 20));
   state.SetItemsProcessed(int64_t(state.iterations()) * rows * 10);
   state.counters["cells"] = double(rows) * 10;
 }

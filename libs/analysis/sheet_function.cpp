@@ -22,10 +22,6 @@ class ToolFunctionContext final : public functions::FunctionContext {
 
 }  // namespace
 
-std::unique_ptr<functions::FunctionContext> make_tool_function_context() {
-  return std::make_unique<ToolFunctionContext>();
-}
-
 core::Value call_sheet_function(std::string_view name, std::span<const core::Value> args) {
   const functions::FunctionSpec* spec = functions::find_function(name);
   if (!spec) return core::Value::error(core::CellError::Name);

@@ -4,7 +4,6 @@
 // worksheet functions, called by name, so a report agrees with the cells.
 
 #include <initializer_list>
-#include <memory>
 #include <span>
 #include <string_view>
 
@@ -14,11 +13,9 @@
 namespace analysis {
 
 // #NAME? for an unknown name, #NUM! when a number argument is not finite,
-// #VALUE! for a wrong argument count; else the function's own result.
-// The context the calls run in: no workbook behind it, so a computed
-// criterion of a database function never has a formula to evaluate.
-std::unique_ptr<functions::FunctionContext> make_tool_function_context();
-
+// #VALUE! for a wrong argument count; else the function's own result. No
+// workbook stands behind the calls, so a computed criterion of a database
+// function never has a formula to evaluate.
 core::Value call_sheet_function(std::string_view name, std::span<const core::Value> args);
 core::Value sheet_function_number(std::string_view name, std::initializer_list<double> args);
 

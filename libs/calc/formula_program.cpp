@@ -290,12 +290,6 @@ bool compile_formula_program_into(const Expr& tree, uint32_t row, uint32_t col, 
   return Compiler(row, col, out, numbers).emit(tree, 0);
 }
 
-std::optional<CompiledFormula> compile_formula_program(const Expr& tree, uint32_t row, uint32_t col) {
-  CompiledFormula compiled;
-  if (!compile_formula_program_into(tree, row, col, compiled.program, compiled.numbers)) return std::nullopt;
-  return compiled;
-}
-
 bool same_program(const FormulaProgram& a, const FormulaProgram& b) {
   return same_lists(a.steps, b.steps, same_step) && same_lists(a.lookups, b.lookups, same_lookup) &&
          same_lists(a.constants, b.constants, same_constant);

@@ -83,16 +83,9 @@ struct FormulaProgram {
 inline constexpr size_t kMaxProgramSteps = 64;
 inline constexpr uint32_t kMaxProgramStack = 16;
 
-struct CompiledFormula {
-  FormulaProgram program;
-  CellNumbers numbers{};
-};
-
-// The program of `tree` placed in the cell (row, col), with the formula's
-// numbers; none when the tree holds anything a program does not cover.
-std::optional<CompiledFormula> compile_formula_program(const formula::Expr& tree, uint32_t row, uint32_t col);
-// The same into `out` and `numbers`, reusing the program's storage; false
-// (and both unspecified) when the tree is not covered.
+// The program of `tree` placed in the cell (row, col) into `out`, with the
+// formula's numbers, reusing the program's storage; false (and both
+// unspecified) when the tree holds anything a program does not cover.
 bool compile_formula_program_into(const formula::Expr& tree, uint32_t row, uint32_t col, FormulaProgram& out,
                                   CellNumbers& numbers);
 

@@ -36,7 +36,9 @@ std::string plain_text(const core::Value& v) {
   return text ? std::move(text).value() : std::string();
 }
 
-// A custom condition read once for testing many cells.
+// A custom condition read once for testing many cells: "=", "<>", ">", "<",
+// ">=", "<=", "contains", "notContains", "beginsWith", "endsWith"; any other
+// operator passes.
 struct Comparison {
   // Read once: the test of every cell would otherwise compare the operator's text.
   enum class Op {
@@ -258,11 +260,6 @@ bool spills_reach(const model::Sheet& sheet, const core::RangeRef& range) {
 }
 
 }  // namespace
-
-bool filter_criterion_matches(core::ValueKind kind, double number, std::string_view text, std::string_view op,
-                              std::string_view value) {
-  return Comparison(op, value).matches(kind, number, text);
-}
 
 void give_table_autofilter(model::Sheet& sheet, size_t table) {
   if (table >= sheet.tables.size()) return;

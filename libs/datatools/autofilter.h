@@ -27,12 +27,6 @@ bool apply_autofilter(model::Workbook& wb, size_t sheet_index);
 // them there), which move to the sheet's filter. The sheet must have none.
 void give_table_autofilter(model::Sheet& sheet, size_t table);
 
-// One custom condition against a cell, given its kind, its number (when a
-// Number) and its shown text: "=", "<>", ">", "<", ">=", "<=", "contains",
-// "notContains", "beginsWith", "endsWith"; any other operator passes.
-bool filter_criterion_matches(core::ValueKind kind, double number, std::string_view text, std::string_view op,
-                              std::string_view value);
-
 struct FilterItem {
   std::string text;
   bool checked = true;

@@ -49,10 +49,6 @@ std::vector<OutlineGroup> outline_groups(const model::LineMap& lines) {
   return out;
 }
 
-bool outline_group_covers(uint32_t first, uint32_t last, uint32_t low, uint32_t high) {
-  return first <= low && last >= high;
-}
-
 bool outline_group_adjoins(uint32_t, uint32_t last, uint32_t low, uint32_t high) {
   const uint32_t next = last == UINT32_MAX ? last : last + 1;
   return low <= next && next <= high;

@@ -27,8 +27,6 @@ struct OutlineGroup {
 // come first. Levels above 7 (from a file) count as 7.
 std::vector<OutlineGroup> outline_groups(const model::LineMap& lines);
 
-// The group spans every line from low to high.
-bool outline_group_covers(uint32_t first, uint32_t last, uint32_t low, uint32_t high);
 // The line after the group, its summary line, lies between low and high
 // (a group ending on the last possible line has its summary there too).
 bool outline_group_adjoins(uint32_t first, uint32_t last, uint32_t low, uint32_t high);

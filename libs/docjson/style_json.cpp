@@ -260,8 +260,6 @@ json style_to_json_value(const model::Style& s) {
   return out;
 }
 
-Result<model::Color> color_from_json_value(json value) { return read_color(std::move(value)); }
-
 Result<model::Underline> underline_from_json_value(json value) {
   return read_unit_enum<model::Underline>(std::move(value), "Underline", kUnderlineNames);
 }

@@ -25,7 +25,6 @@ core::Result<model::BorderLine> border_line_from_json_value(nlohmann::json value
 core::Result<model::Borders> borders_from_json_value(nlohmann::json value);
 core::Result<model::Alignment> alignment_from_json_value(nlohmann::json value);
 core::Result<model::Protection> protection_from_json_value(nlohmann::json value);
-core::Result<model::Color> color_from_json_value(nlohmann::json value);
 
 core::Result<model::Underline> underline_from_json_value(nlohmann::json value);
 core::Result<model::VertAlign> vert_align_from_json_value(nlohmann::json value);

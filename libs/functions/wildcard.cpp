@@ -1,6 +1,7 @@
 #include "functions/wildcard.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/unicode_case.h"
 #include "core/unicode_text.h"
@@ -9,6 +10,11 @@ namespace functions {
 namespace {
 
 constexpr char32_t kDottedCapitalI = 0x130;  // lowercases to "i" plus a combining dot
+
+enum class MatchMode : uint8_t {
+  Whole,    // the pattern must cover the whole text
+  Leading,  // the pattern must cover some leading part of the text
+};
 
 // Texts the matcher walks: a position, the folded character there and the
 // position after it.
@@ -47,7 +53,7 @@ class Utf8Cursor {
 // One forward pass with a single restart point at the last "*": no recursion,
 // no stack proportional to the pattern.
 template <class Cursor>
-WildcardMatch match_tokens(std::span<const char32_t> tokens, const Cursor& text, size_t start,
+bool match_tokens(std::span<const char32_t> tokens, const Cursor& text, size_t start,
                            MatchMode mode) {
   const size_t n = tokens.size();
   size_t p = 0, t = start;
@@ -55,7 +61,7 @@ WildcardMatch match_tokens(std::span<const char32_t> tokens, const Cursor& text,
   size_t star_p = 0, star_t = 0;
   const bool leading = mode == MatchMode::Leading;
   for (;;) {
-    if (leading && p == n) return {true, t};
+    if (leading && p == n) return true;
     if (text.at_end(t)) break;
     size_t t_next;
     char32_t c = text.read(t, t_next);
@@ -75,11 +81,11 @@ WildcardMatch match_tokens(std::span<const char32_t> tokens, const Cursor& text,
       t = star_t;
       p = star_p + 1;
     } else {
-      return {false, t};
+      return false;
     }
   }
   while (p < n && tokens[p] == kWildcardAny) ++p;
-  return {p == n, t};
+  return p == n;
 }
 
 }  // namespace
@@ -116,11 +122,6 @@ std::vector<char32_t> compile_wildcard(std::string_view pattern) {
   return tokens;
 }
 
-WildcardMatch wildcard_match(std::span<const char32_t> tokens, std::span<const char32_t> folded_text,
-                             MatchMode mode) {
-  return match_tokens(tokens, FoldedCursor(folded_text), 0, mode);
-}
-
 WildcardPattern::WildcardPattern(std::string_view pattern) : tokens_(compile_wildcard(pattern)) {
   is_ascii_literal_ = std::all_of(tokens_.begin(), tokens_.end(), [](char32_t t) { return t < 0x80; });
   if (is_ascii_literal_) ascii_literal_.assign(tokens_.begin(), tokens_.end());
@@ -148,7 +149,7 @@ bool WildcardPattern::matches(std::string_view text) const {
         return false;
     }
   }
-  return match_tokens(std::span<const char32_t>(tokens_), Utf8Cursor(text), 0, MatchMode::Whole).matched;
+  return match_tokens(std::span<const char32_t>(tokens_), Utf8Cursor(text), 0, MatchMode::Whole);
 }
 
 bool wildcard_full_match(std::string_view pattern, std::string_view text) {
@@ -162,7 +163,7 @@ std::optional<size_t> wildcard_search(std::string_view pattern, std::string_view
   if (tokens.empty()) return start <= n ? std::optional<size_t>(start) : std::nullopt;
   FoldedCursor cursor(folded);
   for (size_t i = start; i < n; ++i) {
-    if (match_tokens(std::span<const char32_t>(tokens), cursor, i, MatchMode::Leading).matched) return i;
+    if (match_tokens(std::span<const char32_t>(tokens), cursor, i, MatchMode::Leading)) return i;
   }
   return std::nullopt;
 }

@@ -31,19 +31,6 @@ std::vector<char32_t> fold_to_code_points(std::string_view text);
 // A pattern as tokens: folded literals, kWildcardOne and kWildcardAny.
 std::vector<char32_t> compile_wildcard(std::string_view pattern);
 
-enum class MatchMode : uint8_t {
-  Whole,    // the pattern must cover the whole text
-  Leading,  // the pattern must cover some leading part of the text
-};
-
-struct WildcardMatch {
-  bool matched = false;
-  size_t end = 0;  // folded-text position where the match ended
-};
-
-WildcardMatch wildcard_match(std::span<const char32_t> tokens, std::span<const char32_t> folded_text,
-                             MatchMode mode);
-
 // A pattern compiled once and matched against many texts without building
 // folded copies of them.
 class WildcardPattern {

@@ -147,12 +147,6 @@ void render_text_section_into(const FormatSection& sec, std::string_view text, T
   }
 }
 
-RenderedText render_general_section(const FormatSection& sec, double x, size_t n, const core::NumberLocale& locale) {
-  RenderedText r;
-  render_general_section_into(sec, x, n, locale, TextSink::of(r));
-  return r;
-}
-
 void render_general_section_into(const FormatSection& sec, double x, size_t n, const core::NumberLocale& locale,
                                  TextSink r) {
   for (const FormatToken& t : sec.tokens) {

@@ -27,8 +27,6 @@ void render_text_section_into(const FormatSection& section, std::string_view tex
 
 // A General number among literals. x is non-negative; n is 11, or 10 when the
 // caller will put a minus sign in front.
-RenderedText render_general_section(const FormatSection& section, double x, size_t n,
-                                    const core::NumberLocale& locale);
 void render_general_section_into(const FormatSection& section, double x, size_t n,
                                  const core::NumberLocale& locale, TextSink out);
 

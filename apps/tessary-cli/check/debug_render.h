@@ -65,12 +65,4 @@ std::string_view debug_name(model::Underline u);
 std::string_view debug_name(model::BorderStyle s);
 std::string_view debug_name(model::PatternType p);
 
-// The rendering as a new text.
-template <typename T>
-std::string debug_string(const T& value) {
-  std::string out;
-  debug_render(out, value);
-  return out;
-}
-
 }  // namespace cli

@@ -80,16 +80,4 @@ RoundTripResult read_round_trip(const model::Workbook& input, WrittenRoundTrip w
   return result;
 }
 
-RoundTripResult check_round_trip(const model::Workbook& input, std::string_view input_bytes, uint64_t limit) {
-  return read_round_trip(input, write_round_trip(input, input_bytes, limit), limit);
-}
-
-RoundTripResult check_written_round_trip(const model::Workbook& input, std::string_view written,
-                                         std::string_view input_bytes, uint64_t limit) {
-  WrittenRoundTrip trip;
-  trip.written = std::string(written);
-  trip.package = package_category(trip.written, input_bytes, limit);
-  return read_round_trip(input, std::move(trip), limit);
-}
-
 }  // namespace cli

@@ -70,20 +70,11 @@ struct WrittenRoundTrip {
 };
 
 // Writes the workbook as XLSX in memory and checks the package against
-// `input_bytes`. Reads its inputs only.
+// `input_bytes`, the checked file's own bytes; `limit` is the number of
+// messages kept per category. Reads its inputs only.
 WrittenRoundTrip write_round_trip(const model::Workbook& input, std::string_view input_bytes, uint64_t limit);
 // The second half: reads the written package back and compares.
 RoundTripResult read_round_trip(const model::Workbook& input, WrittenRoundTrip written, uint64_t limit);
-
-// Writes the workbook as XLSX in memory, checks the package, reads it back
-// and compares. `input_bytes` are the checked file's own bytes; `limit` is
-// the number of messages kept per category. Reads its inputs only.
-RoundTripResult check_round_trip(const model::Workbook& input, std::string_view input_bytes, uint64_t limit);
-
-// The steps after the write: the package findings of `written` against
-// `input_bytes`, the read-back of `written` and the comparison.
-RoundTripResult check_written_round_trip(const model::Workbook& input, std::string_view written,
-                                         std::string_view input_bytes, uint64_t limit);
 
 // The thirteen comparing categories, "sheets" to "pivots", of two workbooks.
 std::vector<RoundTripCategory> compare_round_trip_workbooks(const model::Workbook& input,

@@ -8,6 +8,13 @@
 namespace cli {
 namespace {
 
+template <typename T>
+std::string debug_string(const T& value) {
+  std::string out;
+  debug_render(out, value);
+  return out;
+}
+
 std::string f64(double x) {
   std::string out;
   debug_f64(out, x);

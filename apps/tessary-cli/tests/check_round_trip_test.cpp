@@ -22,6 +22,11 @@ namespace {
 
 using core::Value;
 
+// Both halves, one after the other, as the check command runs them.
+RoundTripResult check_round_trip(const model::Workbook& input, std::string_view input_bytes, uint64_t limit) {
+  return read_round_trip(input, write_round_trip(input, input_bytes, limit), limit);
+}
+
 const RoundTripCategory& category_named(const std::vector<RoundTripCategory>& categories,
                                         std::string_view name) {
   for (const RoundTripCategory& c : categories)
@@ -488,15 +493,18 @@ TEST(RoundTrip, WriteFailureGivesNoCategories) {
 
 TEST(RoundTrip, ReadBackFailureKeepsOnlyThePackageCategory) {
   const model::Workbook wb = feature_workbook();
-  const RoundTripResult result =
-      check_written_round_trip(wb, std::string_view("PK\x03\x04 broken", 11), "", 20);
+  WrittenRoundTrip written = write_round_trip(wb, "", 20);
+  ASSERT_FALSE(written.error);
+  written.package.diffs.push_back("found in the package as written");
+  written.package.count = 1;
+  written.written = std::string("PK\x03\x04 broken", 11);  // damaged between the write and the read-back
+  const RoundTripResult result = read_round_trip(wb, std::move(written), 20);
   ASSERT_TRUE(result.error);
   EXPECT_EQ(result.error->rfind("reading the written file failed: ", 0), 0u) << *result.error;
   ASSERT_EQ(result.categories.size(), 1u);
   const RoundTripCategory& package = result.categories[0];
   EXPECT_EQ(package.name, "package");
-  ASSERT_GE(package.count, 1u);
-  EXPECT_EQ(package.diffs[0].rfind("not a zip package: ", 0), 0u) << package.diffs[0];
+  EXPECT_EQ(package.diffs, std::vector<std::string>{"found in the package as written"});
 }
 
 TEST(RoundTrip, PackageCategoryReportsKindsTheInputFileHadAndTheWriteLost) {

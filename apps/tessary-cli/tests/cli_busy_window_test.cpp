@@ -28,7 +28,7 @@
 #include "engine/engine.h"
 #include "mcp/headless_backend.h"
 #include "mcp/remote_backend.h"
-#include "testsupport/scratch_dir.h"
+#include "testsupport/testing/scratch_dir.h"
 
 namespace {
 

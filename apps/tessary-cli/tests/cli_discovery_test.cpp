@@ -15,7 +15,7 @@
 
 #include "cli_process_run.h"
 #include "control/testing/silent_listener.h"
-#include "testsupport/scratch_dir.h"
+#include "testsupport/testing/scratch_dir.h"
 
 namespace {
 

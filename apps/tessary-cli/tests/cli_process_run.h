@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_output.h"
-#include "testsupport/peer_programs.h"
+#include "testsupport/testing/peer_programs.h"
 
 namespace cli_test {
 

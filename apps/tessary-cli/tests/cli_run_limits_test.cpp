@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_process_run.h"
-#include "testsupport/scratch_dir.h"
+#include "testsupport/testing/scratch_dir.h"
 
 namespace {
 

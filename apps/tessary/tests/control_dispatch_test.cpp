@@ -8,7 +8,7 @@
 #include "control_dispatch.h"
 #include "engine/engine.h"
 #include "package/package_writer.h"
-#include "testsupport/scratch_dir.h"
+#include "testsupport/testing/scratch_dir.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/grid/grid_state.h"
 

@@ -126,8 +126,18 @@ TEST(AnalysisSheetFunctions, CallsByNameAndTheirGuards) {
   };
   for (const Case& c : cases) EXPECT_EQ(analysis::call_sheet_function(c.name, c.args), c.want) << c.name;
 
-  auto context = analysis::make_tool_function_context();
-  const core::Array database = core::array_row({core::Value::text("x")});
-  for (int64_t offset : {0, 1, 5})
-    EXPECT_EQ(context->eval_criterion_cell(offset, 0, database, 1), functions::CriterionAnswer::NoFormula);
+  // No workbook stands behind the calls: a criterion under a blank heading
+  // (a computed one) has no formula to evaluate and selects no record.
+  auto table = [](uint64_t rows, uint64_t cols, std::vector<core::Value> data) {
+    return core::array_value(core::Array{rows, cols, std::move(data)});
+  };
+  const core::Value database = table(3, 2,
+                                     {core::Value::text("Name"), core::Value::text("Qty"), core::Value::text("a"),
+                                      core::Value::number(1), core::Value::text("b"), core::Value::number(2)});
+  const core::Value by_name = table(2, 1, {core::Value::text("Name"), core::Value::text("a")});
+  const core::Value computed = table(2, 1, {core::Value(), core::Value::text("a")});
+  const std::vector<core::Value> named = {database, core::Value::text("Qty"), by_name};
+  const std::vector<core::Value> blank_heading = {database, core::Value::text("Qty"), computed};
+  EXPECT_EQ(analysis::call_sheet_function("DCOUNTA", named), core::Value::number(1));
+  EXPECT_EQ(analysis::call_sheet_function("DCOUNTA", blank_heading), core::Value::number(0));
 }

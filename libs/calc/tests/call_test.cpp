@@ -10,7 +10,6 @@
 #include "calc_test_support.h"
 #include "counting_context.h"
 #include "formula/parser.h"
-#include "functions/not_available.h"
 #include "functions/registry.h"
 
 namespace {
@@ -400,16 +399,12 @@ TEST(Aggregates, RangesStreamWithoutBuildingArrays) {
     CountingContext ctx(book.wb);
     calc::EvalFrame frame(ctx, 0, 0, 0);
     const std::string got = show(calc::result_to_value(frame, calc::eval_expr(frame, parse(c.formula))));
-    if (got == "#NAME?" && !functions::is_available(*functions::find_function("SUM"))) continue;
     EXPECT_EQ(got, c.want) << c.formula;
     EXPECT_EQ(ctx.range_reads, 0) << c.formula;
   }
 }
 
 TEST(Aggregates, ScalarArgumentsFollowTheLibrarysRules) {
-  if (!functions::is_available(*functions::find_function("SUM")) ||
-      !functions::is_available(*functions::find_function("COUNT")))
-    GTEST_SKIP() << "the library's SUM and COUNT are not built yet";
   Book book;
   book.set("A1", num(1));
   book.set("A2", txt("5"));
@@ -433,11 +428,6 @@ TEST(Aggregates, CountSaturatesAndConvertsFromTheLibrarysNumber) {
   acc.count = UINT64_MAX - 1;
   const auto stop =
       calc::sum_and_count(frame, calc::AggregateKind::Count, calc_test::array(1, 3, {num(1), num(2), num(3)}), false, acc);
-  if (!functions::is_available(*functions::find_function("COUNT"))) {
-    ASSERT_TRUE(stop.has_value());
-    EXPECT_EQ(show(*stop), "#NAME?");
-    return;
-  }
   EXPECT_FALSE(stop.has_value());
   EXPECT_EQ(acc.count, UINT64_MAX);
 }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,17 @@ formula::Expr parse(std::string_view text) {
 }
 
 std::string a(int row) { return "A" + std::to_string(row); }
+
+struct CompiledFormula {
+  calc::FormulaProgram program;
+  calc::CellNumbers numbers{};
+};
+
+std::optional<CompiledFormula> compile(const formula::Expr& tree, uint32_t row, uint32_t col) {
+  CompiledFormula compiled;
+  if (!calc::compile_formula_program_into(tree, row, col, compiled.program, compiled.numbers)) return std::nullopt;
+  return compiled;
+}
 
 // Exact sameness: kind and payload, with the sign of a zero.
 void expect_same(const core::Value& got, const core::Value& want, const std::string& what) {
@@ -78,12 +90,12 @@ TEST(FormulaProgram, WhichFormulasCompile) {
   };
   for (const Case& c : cases) {
     const formula::Expr tree = parse(c.text);
-    EXPECT_EQ(calc::compile_formula_program(tree, 4, 4).has_value(), c.compiles) << c.text;
+    EXPECT_EQ(compile(tree, 4, 4).has_value(), c.compiles) << c.text;
   }
   // Past the largest program size the tree is kept.
   std::string long_sum = "A1";
   for (int i = 0; i < 40; ++i) long_sum += "+A1";
-  EXPECT_FALSE(calc::compile_formula_program(parse(long_sum), 0, 0).has_value());
+  EXPECT_FALSE(compile(parse(long_sum), 0, 0).has_value());
 }
 
 TEST(FormulaProgram, RelativeShapesAreShared) {
@@ -114,8 +126,8 @@ TEST(FormulaProgram, RelativeShapesAreShared) {
       {"VLOOKUP(17,T!$A$1:$B$9,2,FALSE)", 4, "VLOOKUP(\"17\",T!$A$1:$B$9,2,FALSE)", 5, false, false},
   };
   for (const Case& c : cases) {
-    auto pa = calc::compile_formula_program(parse(c.a), c.row_a, 1);
-    auto pb = calc::compile_formula_program(parse(c.b), c.row_b, 1);
+    auto pa = compile(parse(c.a), c.row_a, 1);
+    auto pb = compile(parse(c.b), c.row_b, 1);
     ASSERT_TRUE(pa && pb) << c.a << " / " << c.b;
     EXPECT_EQ(calc::same_program(pa->program, pb->program), c.same) << c.a << " / " << c.b;
     if (c.same) {
@@ -213,7 +225,7 @@ TEST(FormulaProgram, RecalculationGivesWhatTheTreeGives) {
       const std::shared_ptr<const formula::Expr> own = model::formula_ast(*cell.formula());
       const formula::Expr& tree = *own;
       const std::string what = std::string(in[i].label) + ": =" + cell.formula()->text();
-      ASSERT_TRUE(calc::compile_formula_program(tree, row, col).has_value()) << what;
+      ASSERT_TRUE(compile(tree, row, col).has_value()) << what;
       core::Value by_tree = calc::eval_formula_at(d.wb, 0, row, col, tree);
       // A cell shows a result of one empty cell as 0.
       if (by_tree.is_empty()) by_tree = core::Value::number(0);

@@ -10,7 +10,6 @@
 #include "calc/calc_context.h"
 #include "calc/calc_state.h"
 #include "formula/expr.h"
-#include "functions/not_available.h"
 #include "functions/registry.h"
 #include "recalc_fixture.h"
 
@@ -62,8 +61,6 @@ TEST(RecalcScale, RandomSequenceStartsTheSameAndContinues) {
   EXPECT_EQ(state, 0x9e3779b97f4a7c15ull);
   EXPECT_DOUBLE_EQ(calc::next_random(state), 0.052790873358508184);
 
-  const functions::FunctionSpec* rand = functions::find_function("RAND");
-  if (rand == nullptr || !functions::is_available(*rand)) GTEST_SKIP() << "RAND is not built yet";
   Doc first, second;
   for (Doc* d : {&first, &second}) {
     d->put("A1", "=RAND()");

@@ -164,14 +164,26 @@ TEST(AutoFilter, EveryColumnOfTheSheetFollowsStoredCells) {
   EXPECT_FALSE(wb.sheets[0]->rows->find(4));
 }
 
-TEST(AutoFilter, MatchingHelpers) {
-  EXPECT_TRUE(datatools::filter_criterion_matches(core::ValueKind::Text, 0, "APRICOT", "=", "a*t"));
-  EXPECT_FALSE(datatools::filter_criterion_matches(core::ValueKind::Text, 0, "apricots", "=", "a*t"));
-  EXPECT_TRUE(datatools::filter_criterion_matches(core::ValueKind::Text, 0, "apricots", "<>", "A?RICOT"));
-  EXPECT_TRUE(datatools::filter_criterion_matches(core::ValueKind::Number, 11, "11", ">", " 10 "));
-  EXPECT_FALSE(datatools::filter_criterion_matches(core::ValueKind::Number, 12, "12", ">", "abc"));
-  EXPECT_TRUE(datatools::filter_criterion_matches(core::ValueKind::Empty, 0, "", "contains", ""));
-  EXPECT_FALSE(datatools::filter_criterion_matches(core::ValueKind::Empty, 0, "", ">", "5"));
+// One cell under one custom condition: whether its row stays shown.
+TEST(AutoFilter, CustomConditionOnOneCell) {
+  const struct {
+    model::Cell cell;
+    const char* op;
+    const char* value;
+    bool shown;
+  } cases[] = {
+      {text("APRICOT"), "=", "a*t", true},  // a wildcard spans the whole text, any case
+      {text("apricots"), "=", "a*t", false},
+      {text("apricots"), "<>", "A?RICOT", true},
+      {number(11), ">", " 10 ", true},  // the value is trimmed before it reads as a number
+      {number(12), ">", "abc", false},  // a number is never above a text
+      {model::Cell{}, "contains", "", true},
+      {model::Cell{}, ">", "5", false},
+  };
+  for (const auto& c : cases) {
+    const std::vector<int> shown = shown_rows(column_of({c.cell}), custom(c.op, c.value), 1);
+    EXPECT_EQ(shown, c.shown ? std::vector<int>{2} : std::vector<int>{}) << c.op << " " << c.value;
+  }
 }
 
 TEST(AutoFilter, DropDownItems) {

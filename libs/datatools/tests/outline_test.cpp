@@ -58,9 +58,7 @@ TEST(Outline, GroupsDerivedFromLevels) {
   }
 }
 
-TEST(Outline, CoversAndAdjoins) {
-  EXPECT_TRUE(datatools::outline_group_covers(3, 9, 3, 9));
-  EXPECT_FALSE(datatools::outline_group_covers(3, 9, 2, 9));
+TEST(Outline, Adjoins) {
   EXPECT_TRUE(datatools::outline_group_adjoins(3, 9, 10, 10));
   EXPECT_FALSE(datatools::outline_group_adjoins(3, 9, 11, 12));
   EXPECT_TRUE(datatools::outline_group_adjoins(3, UINT32_MAX, UINT32_MAX, UINT32_MAX));

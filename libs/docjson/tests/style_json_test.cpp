@@ -11,6 +11,15 @@ using nlohmann::json;
 
 namespace {
 
+// A colour as a font holds it: the default font with that colour, read back.
+core::Result<model::Color> font_color(json color) {
+  json font = docjson::style_to_json_value(model::style_default())["font"];
+  font["color"] = std::move(color);
+  auto read = docjson::font_from_json_value(std::move(font));
+  if (!read) return core::fail(read.error());
+  return read->color;
+}
+
 // A style with every field away from its default.
 model::Style unusual_style() {
   model::Style s;
@@ -86,7 +95,7 @@ TEST(StyleJson, ColourForms) {
            {R"({"Rgb":16711680})", model::Color::from_rgb(0xFF0000)},
            {R"({"Theme":[4,-250]})", model::Color::from_theme(4, -250)},
        }) {
-    auto r = docjson::color_from_json_value(json::parse(c.text));
+    auto r = font_color(json::parse(c.text));
     ASSERT_TRUE(r.ok()) << c.text << ": " << r.error();
     EXPECT_EQ(*r, c.want) << c.text;
   }
@@ -112,7 +121,7 @@ TEST(StyleJson, BadValuesGiveClearErrors) {
            {R"({"Auto":3})", "invalid type"},
            {R"(7)", "invalid type: integer `7`"},
        }) {
-    auto r = docjson::color_from_json_value(json::parse(c.text));
+    auto r = font_color(json::parse(c.text));
     ASSERT_FALSE(r.ok()) << c.text;
     EXPECT_NE(r.error().find(c.message_part), std::string::npos) << c.text << ": " << r.error();
   }

@@ -13,7 +13,7 @@
 #include "engine_test_support.h"
 #include "model/chart.h"
 #include "sheet_fixture.h"
-#include "testsupport/peer_programs.h"
+#include "testsupport/testing/peer_programs.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/write_xlsx.h"
 

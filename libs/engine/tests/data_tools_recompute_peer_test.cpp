@@ -23,7 +23,7 @@
 #include "model/cell_walk.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
-#include "testsupport/peer_programs.h"
+#include "testsupport/testing/peer_programs.h"
 #include "xlsx/write_xlsx.h"
 
 namespace fs = std::filesystem;

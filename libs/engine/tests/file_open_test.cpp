@@ -12,7 +12,7 @@
 #include "engine_test_support.h"
 #include "model/base64.h"
 #include "model/cell_store.h"
-#include "testsupport/scratch_dir.h"
+#include "testsupport/testing/scratch_dir.h"
 
 namespace engine {
 namespace {

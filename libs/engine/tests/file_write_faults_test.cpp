@@ -26,7 +26,7 @@
 #include "engine/file/temp_files.h"
 #include "formula/char_class.h"
 #include "leftover_temps.h"
-#include "testsupport/scratch_dir.h"
+#include "testsupport/testing/scratch_dir.h"
 
 namespace engine {
 namespace {

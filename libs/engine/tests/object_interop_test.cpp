@@ -24,7 +24,7 @@
 #include "model/sheet_cells.h"
 #include "model/sheet_geometry.h"
 #include "model/table.h"
-#include "testsupport/peer_programs.h"
+#include "testsupport/testing/peer_programs.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/write_xlsx.h"
 

@@ -1,7 +1,4 @@
 // The exponential-smoothing forecast rows.
-//
-// Rows whose function is not built yet point at not_available; a family
-// points its rows at its implementations as it lands.
 
 #include <cstdint>
 #include <iterator>
@@ -10,7 +7,6 @@
 #include "functions/forecast/ets_functions.h"
 #include "functions/function_entry.h"
 #include "functions/module_tables.h"
-#include "functions/not_available.h"
 #include "functions/table_arg_kinds.h"
 
 namespace functions {

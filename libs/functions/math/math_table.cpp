@@ -1,8 +1,5 @@
 // The maths and trigonometry rows: sums, rounding, powers, combinatorics,
 // radix and matrix functions, trigonometry and the conditional aggregates.
-//
-// Rows whose function is not built yet point at not_available; a family
-// points its rows at its implementations as it lands.
 
 #include <array>
 #include <cstdint>
@@ -19,7 +16,6 @@
 #include "functions/math/sums.h"
 #include "functions/math/trigonometry.h"
 #include "functions/module_tables.h"
-#include "functions/not_available.h"
 #include "functions/table_arg_kinds.h"
 
 namespace functions {

@@ -1,8 +1,5 @@
 // The statistics rows: aggregates, dispersion, order statistics, regression,
 // distributions and tests.
-//
-// Rows whose function is not built yet point at not_available; a family
-// points its rows at its implementations as it lands.
 
 #include <cstdint>
 #include <iterator>
@@ -10,7 +7,6 @@
 
 #include "functions/function_entry.h"
 #include "functions/module_tables.h"
-#include "functions/not_available.h"
 #include "functions/statistics/discrete_distributions.h"
 #include "functions/statistics/dispersion.h"
 #include "functions/statistics/gamma_worksheet.h"

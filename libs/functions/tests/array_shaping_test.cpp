@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "dynamic_call.h"
-#include "functions/not_available.h"
 
 namespace array_shaping_test {
 
@@ -303,7 +302,7 @@ TEST(ArrayShaping, RegistryRowsAreBuilt) {
         "CHOOSEROWS", "CHOOSECOLS", "EXPAND", "FILTER", "SORT", "SORTBY", "UNIQUE"}) {
     const functions::FunctionSpec* spec = functions::find_function(name);
     ASSERT_NE(spec, nullptr) << name;
-    EXPECT_TRUE(functions::is_available(*spec)) << name;
+    EXPECT_NE(spec->implementation, nullptr) << name;
   }
 }
 

@@ -24,7 +24,7 @@
 #include "functions/engineering/complex_numbers.h"
 #include "model/cell_store.h"
 #include "model/workbook.h"
-#include "testsupport/peer_programs.h"
+#include "testsupport/testing/peer_programs.h"
 #include "xlsx/write_xlsx.h"
 
 namespace peer_conversion_test {

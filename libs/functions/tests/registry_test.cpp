@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "functions/not_available.h"
 #include "test_support.h"
 
 namespace registry_test {
@@ -308,23 +307,23 @@ TEST(Registry, ArgumentKindsRepeatTheLastEntry) {
   EXPECT_EQ(functions::arg_kind(npv, 40), 0);
 }
 
-// Lists the functions that are not built yet, and checks that each of them
+// Lists the rows without an implementation, and checks that each of them
 // answers #NAME? rather than any made-up value.
 TEST(Registry, FunctionsNotAvailableYetGiveNameError) {
   functions::testing::FakeContext context;
   std::vector<std::string_view> missing;
   for (const FunctionSpec& row : all_functions()) {
-    if (functions::is_available(row)) continue;
+    if (row.implementation != nullptr) continue;
     missing.push_back(row.name);
     std::vector<functions::FunctionArg> args(row.min_args,
                                              functions::testing::direct(functions::testing::num(1)));
     EXPECT_EQ(functions::invoke_checked(row, args, context), core::Value::error(core::CellError::Name))
         << row.name;
   }
-  std::cout << missing.size() << " of " << all_functions().size() << " functions not available yet:";
+  std::cout << missing.size() << " of " << all_functions().size() << " functions without an implementation:";
   for (std::string_view name : missing) std::cout << ' ' << name;
   std::cout << '\n';
-  RecordProperty("not_available", static_cast<int>(missing.size()));
+  RecordProperty("without_implementation", static_cast<int>(missing.size()));
 }
 
 }  // namespace registry_test

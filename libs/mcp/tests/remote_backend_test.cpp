@@ -15,7 +15,7 @@
 #include "engine/engine.h"
 #include "mcp/headless_backend.h"
 #include "mcp/tool_calls.h"
-#include "testsupport/scratch_dir.h"
+#include "testsupport/testing/scratch_dir.h"
 
 namespace mcp {
 namespace {

@@ -70,10 +70,13 @@ TEST(GeneralFormat, UsesTheLocaleDecimalSeparator) {
 TEST(GeneralFormat, SectionFallsBackToHashes) {
   core::ScopedLocaleOverride en(core::default_locale());
   SharedFormat f = compile_format_code("General;General");
-  RenderedText r = render_general_section(f->sections[0], 12, 1, core::default_locale());
-  EXPECT_EQ(r.text, "#");
-  r = render_general_section(f->sections[0], 123456789012345678.0, 3, core::default_locale());
-  EXPECT_EQ(r.text, "###");
+  auto render = [&](double x, size_t n) {
+    RenderedText r;
+    render_general_section_into(f->sections[0], x, n, core::default_locale(), TextSink::of(r));
+    return r.text;
+  };
+  EXPECT_EQ(render(12, 1), "#");
+  EXPECT_EQ(render(123456789012345678.0, 3), "###");
   FormattedValue wide = format_value(core::Value::number(-1e-300), *compile_format_code("0;General"), false);
   EXPECT_EQ(wide.text, "1E-300");
 }

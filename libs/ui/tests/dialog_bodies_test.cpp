@@ -12,6 +12,7 @@
 #include "engine/command_lookup.h"
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "engine/samples/sample_workbooks.h"
 #include "engine/testing/execute_text.h"
 #include "model/workbook.h"
 #include "ui/dialogs/bodies/bodies.h"
@@ -196,6 +197,13 @@ TEST(StartPage, TemplatesAndRecentFiles) {
                                                      "Quarterly Sales Dashboard", "Gradebook"}));
   EXPECT_EQ(workbook_template_params(workbook_templates()[0]), Json::object());
   EXPECT_EQ(workbook_template_params(workbook_templates()[2]), Json({{"sample", "sales"}}));
+  // After the blank book, the engine's samples in its order, each under its title.
+  const std::span<const engine::SampleEntry> samples = engine::sample_table();
+  ASSERT_EQ(workbook_templates().size(), samples.size() + 1);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    EXPECT_EQ(workbook_templates()[i + 1].sample, samples[i].name);
+    EXPECT_EQ(workbook_templates()[i + 1].caption, samples[i].title);
+  }
 
   testing::DialogShell shell;
   shell.state.ui.language = desktop::Language::de;

@@ -119,7 +119,7 @@ TEST(NumberPage, OpeningOnTheExistingCodes) {
   for (std::string_view code : custom_format_codes()) {
     NumberFormatState s = derive_number_format_state(code);
     regenerate_number_code(s);
-    EXPECT_EQ(s.code, code) << "category " << number_category_name(s.cat);
+    EXPECT_EQ(s.code, code) << "category " << numfmt::format_category_name(s.cat);
   }
   NumberFormatState s = derive_number_format_state("#,##0.00_);[Red](#,##0.00)");
   EXPECT_EQ(s.cat, FormatCategory::Number);

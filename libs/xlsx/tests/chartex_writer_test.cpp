@@ -24,7 +24,7 @@
 #include "xlsx/chart/chartex_writer.h"
 #include "xlsx/import_xlsx.h"
 
-#include "testsupport/peer_programs.h"
+#include "testsupport/testing/peer_programs.h"
 
 namespace chartex_writer_test {
 

@@ -20,7 +20,7 @@
 #include "model/cell_store.h"
 #include "xlsx/write_xlsx.h"
 
-#include "testsupport/peer_programs.h"
+#include "testsupport/testing/peer_programs.h"
 
 namespace external_readers_test {
 

@@ -24,7 +24,7 @@
 #include "xlsx/import_xlsx.h"
 #include "xlsx/write_xlsx.h"
 
-#include "testsupport/peer_programs.h"
+#include "testsupport/testing/peer_programs.h"
 
 namespace review_records_peer_test {
 

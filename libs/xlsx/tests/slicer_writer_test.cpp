@@ -13,7 +13,7 @@
 #include "model/sheet_geometry.h"
 #include "model/table.h"
 #include "package/zip/zip_writer.h"
-#include "testsupport/peer_programs.h"
+#include "testsupport/testing/peer_programs.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/passthrough_capture.h"
 #include "xlsx/tests/saved_package.h"

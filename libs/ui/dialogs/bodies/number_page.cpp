@@ -28,10 +28,6 @@ using Json = nlohmann::json;
 using numfmt::FormatCategory;
 using painter::PaintColor;
 
-constexpr std::array<std::string_view, kNumberCategoryCount> kCategoryNames = {
-    "General",    "Number",   "Currency",   "Accounting", "Date",    "Time",
-    "Percentage", "Fraction", "Scientific", "Text",       "Special", "Custom"};
-
 constexpr std::array<std::string_view, 37> kCustomCodes = {
     "General",
     "0",
@@ -103,13 +99,6 @@ bool is_built(FormatCategory cat) {
     default:
       return true;
   }
-}
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
 }
 
 std::optional<size_t> preset_row(int64_t sym) {
@@ -299,11 +288,6 @@ void category_details(tk::Ui& ui, const DialogView& gui, NumberFormatState& stat
 
 }  // namespace
 
-std::string_view number_category_name(FormatCategory cat) {
-  size_t i = size_t(cat);
-  return i < kCategoryNames.size() ? kCategoryNames[i] : kCategoryNames[0];
-}
-
 std::span<const std::string_view, 37> custom_format_codes() { return kCustomCodes; }
 
 NumberFormatState read_number_format_state(const Json& nf, std::string_view style_code) {
@@ -312,8 +296,8 @@ NumberFormatState read_number_format_state(const Json& nf, std::string_view styl
   s.code = std::string(style_code);
   if (!nf.is_object()) return s;
   if (auto it = nf.find("cat"); it != nf.end() && it->is_string())
-    for (size_t i = 0; i < kCategoryNames.size(); ++i)
-      if (ascii_iequal(it->get_ref<const std::string&>(), kCategoryNames[i])) s.cat = FormatCategory(i);
+    if (std::optional<FormatCategory> cat = numfmt::category_from_name(it->get_ref<const std::string&>()))
+      s.cat = *cat;
   if (auto it = nf.find("dec"); it != nf.end() && it->is_number_integer() && it->get<int64_t>() >= 0)
     s.dec = uint32_t(std::min<uint64_t>(it->get<uint64_t>(), numfmt::kMaxPresetDecimals));
   if (auto it = nf.find("th"); it != nf.end() && it->is_boolean()) s.th = it->get<bool>();
@@ -330,7 +314,7 @@ NumberFormatState read_number_format_state(const Json& nf, std::string_view styl
 }
 
 Json number_format_state_json(const NumberFormatState& s) {
-  return Json{{"cat", number_category_name(s.cat)},
+  return Json{{"cat", numfmt::format_category_name(s.cat)},
               {"dec", s.dec},
               {"th", s.th},
               {"neg", s.neg},
@@ -460,9 +444,11 @@ void number_page(tk::Ui& ui, const DialogView& gui, NumberFormatState& state, co
       ui,
       [&](tk::Ui& left) {
         left.label(number_tr(gui, "Category:"));
-        for (size_t i = 0; i < kCategoryNames.size(); ++i)
-          if (left.selectable_label(size_t(state.cat) == i, number_tr(gui, kCategoryNames[i])).clicked)
+        for (size_t i = 0; i < kNumberCategoryCount; ++i) {
+          const std::string_view name = numfmt::format_category_name(FormatCategory(i));
+          if (left.selectable_label(size_t(state.cat) == i, number_tr(gui, name)).clicked)
             choose_number_category(state, FormatCategory(i));
+        }
         tk::Rect used = left.min_rect();
         left.expand_to_include(tk::Rect{used.min, {used.min.x + 130, used.min.y}});
       },

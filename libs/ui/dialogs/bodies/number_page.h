@@ -35,8 +35,7 @@ struct NumberFormatState {
   friend bool operator==(const NumberFormatState&, const NumberFormatState&) = default;
 };
 
-inline constexpr size_t kNumberCategoryCount = 12;
-std::string_view number_category_name(numfmt::FormatCategory cat);
+inline constexpr size_t kNumberCategoryCount = 12;  // the FormatCategory values, in order
 
 // Each key falls back to its default when missing or of the wrong type;
 // `style_code` is the default of "code".

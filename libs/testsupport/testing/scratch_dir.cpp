@@ -1,4 +1,4 @@
-#include "testsupport/scratch_dir.h"
+#include "testsupport/testing/scratch_dir.h"
 
 #include <unistd.h>
 
