@@ -53,8 +53,7 @@ class Utf8Cursor {
 // One forward pass with a single restart point at the last "*": no recursion,
 // no stack proportional to the pattern.
 template <class Cursor>
-bool match_tokens(std::span<const char32_t> tokens, const Cursor& text, size_t start,
-                           MatchMode mode) {
+bool match_tokens(std::span<const char32_t> tokens, const Cursor& text, size_t start, MatchMode mode) {
   const size_t n = tokens.size();
   size_t p = 0, t = start;
   bool have_star = false;
