@@ -298,13 +298,6 @@ uint32_t intern_pivot_item(PivotItemTable& table, core::DateSystem system, const
   return table.append(parts.tag, parts.body, hash, std::move(item));
 }
 
-std::optional<std::string_view> pivot_label_text(std::span<const PivotItemTable> levels, size_t level,
-                                                 uint32_t index) {
-  if (level >= levels.size()) return std::nullopt;
-  if (index >= levels[level].size()) return std::string_view();
-  return std::string_view(levels[level][index].label);
-}
-
 std::string_view pivot_value_format(std::span<const std::string> formats, size_t index) {
   return index < formats.size() ? std::string_view(formats[index]) : std::string_view("General");
 }

@@ -94,11 +94,6 @@ std::string pivot_item_text(const model::Workbook& workbook, const core::Value& 
 uint32_t intern_pivot_item(PivotItemTable& table, core::DateSystem system, const core::Value& value,
                            model::DateGroup group, std::string_view format_code, uint64_t first_seen);
 
-// The label of item `index` at `level`: none when the level does not exist,
-// an empty text when the index is out of range.
-std::optional<std::string_view> pivot_label_text(std::span<const PivotItemTable> levels, size_t level,
-                                                 uint32_t index);
-
 // The number format of source field `index`, "General" past the end.
 std::string_view pivot_value_format(std::span<const std::string> formats, size_t index);
 

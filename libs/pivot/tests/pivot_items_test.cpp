@@ -217,16 +217,13 @@ TEST(PivotItemTable, GrowsAndStillFindsEveryKey) {
   EXPECT_EQ(table.size(), 5000u);
 }
 
-TEST(PivotItemTable, LabelsByLevelAndIndex) {
-  std::vector<pivot::PivotItemTable> levels(1);
-  pivot::intern_pivot_item(levels[0], core::DateSystem::D1900, text("East"), DateGroup::None, "General", 0);
-  EXPECT_EQ(pivot::pivot_label_text(levels, 0, 0), "East");
-  EXPECT_EQ(pivot::pivot_label_text(levels, 0, 1), "");
-  EXPECT_FALSE(pivot::pivot_label_text(levels, 1, 0));
-
-  const std::vector<std::string> formats = {"0.00", "General"};
-  EXPECT_EQ(pivot::pivot_value_format(formats, 0), "0.00");
-  EXPECT_EQ(pivot::pivot_value_format(formats, 2), "General");
+TEST(PivotValueFormat, CodeByIndexElseGeneral) {
+  const std::vector<std::string> formats = {"#,##0.00", "", "yyyy-mm-dd"};
+  const struct {
+    size_t index;
+    const char* code;
+  } cases[] = {{2, "yyyy-mm-dd"}, {0, "#,##0.00"}, {1, ""}, {3, "General"}, {99, "General"}};
+  for (const auto& c : cases) EXPECT_EQ(pivot::pivot_value_format(formats, c.index), c.code) << c.index;
 }
 
 TEST(PivotItemOrder, ComparesClassThenNumberThenLowerLabel) {
