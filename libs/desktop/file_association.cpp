@@ -366,8 +366,4 @@ std::vector<std::string> extensions_held_elsewhere(const FileTypeProfile& profil
   return held;
 }
 
-std::string assoc_marker_path(std::string_view folder_name) {
-  return config_dir(folder_name) + "/assoc_prompted.dat";
-}
-
 }  // namespace desktop
