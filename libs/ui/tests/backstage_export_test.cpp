@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "answered_pick.h"
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
@@ -56,7 +57,7 @@ struct ExportShell {
     if (picker)
       state.host.save_as_picker = [this](const std::string& name) {
         offered.push_back(name);
-        return desktop::answered_pick(answer);
+        return ui::testing::answered_pick(answer);
       };
     state.command_observer = [this](std::string_view id, const Json& params) {
       commands.emplace_back(std::string(id), params);
@@ -311,7 +312,7 @@ struct SaveAsScreen {
     };
     state.host.save_as_picker = [this](const std::string&) {
       ++picker_calls;
-      return desktop::answered_pick(answer);
+      return ui::testing::answered_pick(answer);
     };
     engine::create_blank_document(state.engine);
     for (int i = 0; i < 3; ++i) frame();
