@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "desktop/folders.h"
 #include "desktop/pref_files.h"
 #include "engine/file/file_write.h"
 
