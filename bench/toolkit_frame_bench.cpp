@@ -11,7 +11,7 @@
 #include "toolkit/area.h"
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
-#include "ui/icons/icon_paint.h"
+#include "ui/icon_registry.h"
 #include "ui/theme/palette.h"
 
 namespace {
@@ -25,7 +25,6 @@ tk::RawInput idle_input(double t) {
 }
 
 void chrome(tk::Context& ctx, std::string& formula) {
-  const ui::GlyphLibrary& icons = ui::interface_icons();
   tk::Panel::top("ribbon").exact_size(120).show(ctx, [&](tk::Ui& ui) {
     ui.horizontal([&](tk::Ui& row) {
       for (const char* tab : {"File", "Home", "Insert", "Page Layout", "Formulas", "Data", "Review", "View"})
@@ -34,8 +33,7 @@ void chrome(tk::Context& ctx, std::string& formula) {
     ui.horizontal([&](tk::Ui& row) {
       for (size_t i = 0; i < 40; ++i) {
         tk::Response r = row.allocate_response({22, 22}, tk::Sense::click_only());
-        ui::draw_themed_icon(icons, row.painter(), r.rect, icons.order[i], false,
-                             r.hovered ? ui::IconState::Hovered : ui::IconState::Normal);
+        ui::paint_icon_with_state(row.painter(), r.rect, ui::Icon(i), r.hovered ? 2 : 0);
       }
     });
     ui.horizontal([&](tk::Ui& row) {
@@ -103,14 +101,13 @@ BENCHMARK(BM_ScrollArea100kRows)->Unit(benchmark::kMicrosecond);
 
 void BM_CachedIcons200(benchmark::State& state) {
   tk::Context ctx(ui::testing::interface_test_fonts());
-  const ui::GlyphLibrary& lib = ui::interface_icons();
   tk::RawInput in = idle_input(1);
   ctx.begin_frame(in);
   tk::Painter p(ctx, tk::LayerId::background(), painter::Rect::everything());
   auto draw_all = [&] {
     for (size_t i = 0; i < 200; ++i) {
       painter::Rect r = painter::Rect::from_min_size({float(i % 20) * 24, float(i / 20) * 24}, {20, 20});
-      ui::draw_themed_icon(lib, p, r, lib.order[i % lib.order.size()], false, ui::IconState::Normal);
+      ui::paint_icon_with_state(p, r, ui::Icon(i % ui::kIconCount), 0);
     }
   };
   draw_all();  // fills the cache

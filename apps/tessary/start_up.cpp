@@ -67,6 +67,16 @@ int register_types() {
   std::fputs(*changed ? "Varnell is registered for its file types.\n"
                       : "The file types were already registered; nothing was changed.\n",
              stdout);
+  // The user chose those programs; say which types stay with them rather
+  // than take them over.
+  if (auto profile = desktop::file_type_profile(desktop::kConfigFolderName)) {
+    std::vector<std::string> held = desktop::extensions_held_elsewhere(*profile);
+    if (!held.empty()) {
+      std::string line = "Another program stays the default for";
+      for (size_t i = 0; i < held.size(); ++i) line += (i ? ", ." : " .") + held[i];
+      std::fputs((line + ".\n").c_str(), stdout);
+    }
+  }
   return 0;
 }
 

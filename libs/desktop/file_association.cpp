@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "desktop/folders.h"
 #include "desktop/pref_files.h"
 #include "engine/file/file_write.h"
 
@@ -364,10 +363,6 @@ std::vector<std::string> extensions_held_elsewhere(const FileTypeProfile& profil
   for (const std::string& ext : profile.claimed)
     if (held_elsewhere(profile, mime_of(profile, ext))) held.push_back(ext);
   return held;
-}
-
-std::string assoc_marker_path(std::string_view folder_name) {
-  return config_dir(folder_name) + "/assoc_prompted.dat";
 }
 
 }  // namespace desktop

@@ -48,9 +48,8 @@ core::Result<bool> register_file_associations(const FileTypeProfile& profile, st
 // What `tessary --register` does: nothing (false) without a profile or when a
 // system-wide entry already runs this executable; else the registration.
 core::Result<bool> ensure_file_associations(std::string_view folder_name, std::string_view exe);
+// The claimed types another program holds, in the profile's order.
 std::vector<std::string> extensions_held_elsewhere(const FileTypeProfile& profile);
-// The marker file that records that the user was asked about associations.
-std::string assoc_marker_path(std::string_view folder_name);
 
 // The folders the session reads, from the XDG variables and their defaults.
 std::string xdg_data_home();

@@ -23,8 +23,4 @@ class FilePick {
 
 using FilePickPtr = std::unique_ptr<FilePick>;
 
-// A pick whose answer is there already: hosts that ask in their own
-// window, and tests.
-FilePickPtr answered_pick(std::optional<std::string> path);
-
 }  // namespace desktop

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/ascii_case.h"
+#include "pivot/pivot_items.h"
 
 namespace pivot {
 
@@ -130,17 +131,9 @@ nlohmann::json pivot_calculated_fields_json(std::span<const model::PivotCalcFiel
 }
 
 std::string filter_item_label(const nlohmann::json& item) {
-  if (item.is_null()) return "(blank)";
+  if (item.is_null()) return std::string(kPivotBlankLabel);
   if (item.is_string()) return item.get<std::string>();
   return item.dump();
-}
-
-std::vector<std::string> pivot_source_formats(std::span<const size_t> source_indexes,
-                                              std::span<const std::string> codes) {
-  std::vector<std::string> formats;
-  formats.reserve(source_indexes.size());
-  for (size_t index : source_indexes) formats.push_back(index < codes.size() ? codes[index] : "General");
-  return formats;
 }
 
 std::vector<std::optional<std::string>> pivot_value_formats(std::span<const model::PivotValue> values,

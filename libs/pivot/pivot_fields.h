@@ -49,10 +49,6 @@ std::string filter_item_label(const nlohmann::json& item);
 // ---- Number formats ---------------------------------------------------------------
 inline constexpr std::string_view kPercentShowFormat = "0.00%";
 
-// The code at each field's source index, "General" past the end of `codes`.
-std::vector<std::string> pivot_source_formats(std::span<const size_t> source_indexes,
-                                              std::span<const std::string> codes);
-
 // What a value field was resolved to: a source column or a calculated field.
 struct PivotValueSource {
   size_t index = 0;

@@ -30,15 +30,16 @@ void stable_sort_items(std::vector<uint32_t>& items, Less less) {
   }
 }
 
-bool label_selected(std::string_view label, const std::vector<std::string>& selected) {
-  return std::any_of(selected.begin(), selected.end(),
-                     [&](const std::string& entry) { return core::ascii_iequals(label, entry); });
-}
-
 const core::Value& cell_or_empty(std::span<const core::Value> row, size_t index) {
   static const core::Value empty;
   return index < row.size() ? row[index] : empty;
 }
+
+// The paths filed under one item of a level.
+struct ItemGroup {
+  uint32_t item = 0;
+  std::vector<ItemPathView> paths;
+};
 
 uint64_t path_hash(ItemPathView path) {
   return pivot_item_key_hash(
@@ -224,17 +225,6 @@ std::vector<ResolvedPivotFilter> resolve_pivot_filters(std::span<const std::stri
   return resolved;
 }
 
-bool pivot_row_passes_filters(const model::Workbook& workbook, std::span<const ResolvedPivotFilter> filters,
-                              std::span<const std::string> formats, std::span<const core::Value> row) {
-  for (const ResolvedPivotFilter& f : filters) {
-    if (!f.filter->selected) continue;
-    const std::string label = pivot_item_text(workbook, cell_or_empty(row, f.source_index), f.date_group,
-                                              pivot_value_format(formats, f.source_index));
-    if (!label_selected(label, *f.filter->selected)) return false;
-  }
-  return true;
-}
-
 PivotRowSelection::PivotRowSelection(core::DateSystem system, std::span<const ResolvedPivotFilter> filters,
                                      std::span<const std::string> formats)
     : system_(system) {
@@ -373,13 +363,6 @@ std::vector<ItemNode> pivot_group_level(std::span<const ItemPathView> paths, siz
   return builder.group_level(paths, level);
 }
 
-std::vector<std::pair<uint32_t, std::vector<ItemNode>>> pivot_child_levels(
-    std::span<const ItemGroup> groups, size_t level, std::span<const model::PivotField> fields,
-    std::span<const PivotItemTable> tables) {
-  TreeBuilder builder(fields, tables);
-  return builder.child_levels(groups, level);
-}
-
 void sort_pivot_siblings(std::vector<uint32_t>& items, model::SortOrder order, const PivotItemTable& table) {
   switch (order) {
     case model::SortOrder::Asc:
@@ -395,12 +378,6 @@ void sort_pivot_siblings(std::vector<uint32_t>& items, model::SortOrder order, c
                         [&](uint32_t a, uint32_t b) { return table[a].first_seen < table[b].first_seen; });
       break;
   }
-}
-
-bool pivot_item_collapsed(std::span<const model::PivotField> fields, std::span<const PivotItemTable> tables,
-                          size_t level, uint32_t item) {
-  if (level + 1 >= fields.size() || level >= tables.size() || item >= tables[level].size()) return false;
-  return label_selected(tables[level][item].label, fields[level].collapsed_items);
 }
 
 CollapsedItems::CollapsedItems(std::span<const model::PivotField> fields,

@@ -51,14 +51,11 @@ std::vector<ResolvedPivotField> resolve_pivot_fields(std::span<const std::string
 std::vector<ResolvedPivotFilter> resolve_pivot_filters(std::span<const std::string> names,
                                                        const model::PivotTable& pivot);
 
-// True when the row's label of every filter that has a selection list equals
-// one of its entries (ASCII letters case-folded); an empty list passes no
-// row. `formats` are the source fields' number formats.
-bool pivot_row_passes_filters(const model::Workbook& workbook, std::span<const ResolvedPivotFilter> filters,
-                              std::span<const std::string> formats, std::span<const core::Value> row);
-
-// The same test for many rows: each filter's labels are formatted and
-// compared once per distinct item rather than once per row. `filters` must
+// Which source rows take part: a row passes when its label of every filter
+// that has a selection list equals one of its entries (ASCII letters
+// case-folded); an empty list passes no row. `formats` are the source
+// fields' number formats. Each filter's labels are formatted and compared
+// once per distinct item rather than once per row. `filters` must
 // outlive the selection.
 class PivotRowSelection {
  public:
@@ -148,25 +145,8 @@ std::vector<ItemNode> pivot_group_level(std::span<const ItemPathView> paths, siz
                                         std::span<const model::PivotField> fields,
                                         std::span<const PivotItemTable> tables);
 
-// The paths filed under one item of a level.
-struct ItemGroup {
-  uint32_t item = 0;
-  std::vector<ItemPathView> paths;
-};
-
-// For each group of `level`, in order, the group's item and its children at
-// level + 1 (none at the last level).
-std::vector<std::pair<uint32_t, std::vector<ItemNode>>> pivot_child_levels(
-    std::span<const ItemGroup> groups, size_t level, std::span<const model::PivotField> fields,
-    std::span<const PivotItemTable> tables);
-
 // Sorts sibling item indices by the field's sort order (stable).
 void sort_pivot_siblings(std::vector<uint32_t>& items, model::SortOrder order, const PivotItemTable& table);
-
-// True when the item is collapsed: a level other than the last whose field
-// lists the item's label among its collapsed items (ASCII case-folded).
-bool pivot_item_collapsed(std::span<const model::PivotField> fields, std::span<const PivotItemTable> tables,
-                          size_t level, uint32_t item);
 
 // Which items of an axis are collapsed, decided once per item: a level
 // other than the last whose field lists the item's label (ASCII case

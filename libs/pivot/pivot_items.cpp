@@ -269,23 +269,6 @@ uint32_t PivotItemTable::insert(KeyedPivotItem keyed) {
   return append(tag, body, hash, std::move(keyed.item));
 }
 
-KeyedPivotItem pivot_item_label(core::DateSystem system, const core::Value& value, model::DateGroup group,
-                                std::string_view format_code) {
-  char buffer[kKeyBufferSize];
-  const ItemKeyParts parts = item_key_parts(system, value, group, buffer);
-  KeyedPivotItem keyed;
-  keyed.item = build_item(system, parts, group, format_code);
-  keyed.key.reserve(parts.body.size() + 1);
-  keyed.key.push_back(parts.tag);
-  keyed.key.append(parts.body);
-  return keyed;
-}
-
-std::string pivot_item_text(const model::Workbook& workbook, const core::Value& value, model::DateGroup group,
-                            std::string_view format_code) {
-  return pivot_item_label(workbook.date_system, value, group, format_code).item.label;
-}
-
 uint32_t intern_pivot_item(PivotItemTable& table, core::DateSystem system, const core::Value& value,
                            model::DateGroup group, std::string_view format_code, uint64_t first_seen) {
   // The key alone decides; the label is formatted only for a new item.
@@ -296,13 +279,6 @@ uint32_t intern_pivot_item(PivotItemTable& table, core::DateSystem system, const
   PivotItem item = build_item(system, parts, group, format_code);
   item.first_seen = first_seen;
   return table.append(parts.tag, parts.body, hash, std::move(item));
-}
-
-std::optional<std::string_view> pivot_label_text(std::span<const PivotItemTable> levels, size_t level,
-                                                 uint32_t index) {
-  if (level >= levels.size()) return std::nullopt;
-  if (index >= levels[level].size()) return std::string_view();
-  return std::string_view(levels[level][index].label);
 }
 
 std::string_view pivot_value_format(std::span<const std::string> formats, size_t index) {

@@ -79,25 +79,12 @@ class PivotItemTable {
 // process).
 uint64_t pivot_item_key_hash(char tag, std::string_view body);
 
-// The item and key of one source value. `format_code` is the source field's
-// number format; a number that is a valid date under a date grouping becomes
-// its group. first_seen is left 0 for the caller.
-KeyedPivotItem pivot_item_label(core::DateSystem system, const core::Value& value, model::DateGroup group,
-                                std::string_view format_code);
-
-// The item's label alone.
-std::string pivot_item_text(const model::Workbook& workbook, const core::Value& value, model::DateGroup group,
-                            std::string_view format_code);
-
 // The index of the value's item in `table`, appending a new item when its key
 // is not there yet (an existing item keeps its label and first_seen).
+// `format_code` is the source field's number format; a number that is a
+// valid date under a date grouping becomes its group.
 uint32_t intern_pivot_item(PivotItemTable& table, core::DateSystem system, const core::Value& value,
                            model::DateGroup group, std::string_view format_code, uint64_t first_seen);
-
-// The label of item `index` at `level`: none when the level does not exist,
-// an empty text when the index is out of range.
-std::optional<std::string_view> pivot_label_text(std::span<const PivotItemTable> levels, size_t level,
-                                                 uint32_t index);
 
 // The number format of source field `index`, "General" past the end.
 std::string_view pivot_value_format(std::span<const std::string> formats, size_t index);

@@ -28,12 +28,6 @@ std::string_view icon_name(Icon icon) {
   return i < kIconCount ? kIconNames[i] : std::string_view();
 }
 
-std::optional<Icon> icon_from_name(std::string_view name) {
-  for (size_t i = 0; i < kIconCount; ++i)
-    if (kIconNames[i] == name) return Icon(i);
-  return std::nullopt;
-}
-
 const GlyphLibrary& icon_registry() { return interface_icons(); }
 
 bool icon_available(Icon icon) { return resolve_icon_name(icon_registry(), icon_name(icon)).has_value(); }

@@ -23,7 +23,6 @@ enum class Icon : uint8_t {
 // clang-format on
 
 std::string_view icon_name(Icon icon);
-std::optional<Icon> icon_from_name(std::string_view name);
 // The built-in icon set on the shared library (built on first use).
 const GlyphLibrary& icon_registry();
 bool icon_available(Icon icon);

@@ -27,8 +27,10 @@ tk::Response slot_button(tk::Ui& ui, Icon icon, std::string_view label, painter:
   } else if (look == SlotLook::Row && (selected || r.hovered)) {
     ui.painter().rect_filled(r.rect, v.corner_radius, selected ? st.visuals.selection.bg_fill : v.bg_fill);
     if (selected) ui.painter().rect_stroke(r.rect, v.corner_radius, st.visuals.selection.stroke);
-  } else if (look == SlotLook::Plain && r.hovered) {
-    ui.painter().rect_filled(r.rect, v.corner_radius, v.bg_fill);
+  } else if (look == SlotLook::Plain) {
+    // The toolkit's own button frame, so it sits with the text buttons beside it.
+    ui.painter().rect_filled(r.rect, v.corner_radius, v.weak_bg_fill);
+    ui.painter().rect_stroke(r.rect, v.corner_radius, v.bg_stroke);
   }
   float x = r.rect.min.x + pad.x;
   float mid = r.rect.center().y;

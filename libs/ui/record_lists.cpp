@@ -71,11 +71,4 @@ Json printer_entry_json(std::string_view name, bool is_default) {
   return Json{{"default", is_default}, {"name", std::string(name)}};
 }
 
-Json cell_text_list_json(const std::map<core::CellRef, std::string>& texts) {
-  Json list = Json::array();
-  for (const auto& [cell, text] : texts)
-    list.push_back(Json{{"cell", core::cell_ref_text(cell)}, {"text", text}});
-  return list;
-}
-
 }  // namespace ui

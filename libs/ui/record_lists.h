@@ -2,19 +2,17 @@
 
 // Records turned into the lists that dialogs, the File screen and control
 // clients show: command search results, allowed edit ranges, recommended
-// charts, printers and per-cell texts.
+// charts and printers.
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <cstddef>
-#include <map>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/cell_ref.h"
 #include "engine/command_lookup.h"
 
 namespace ui {
@@ -40,8 +38,5 @@ std::string protected_range_line(const nlohmann::json& range);
 std::array<std::string, 3> type_subtype_label(const nlohmann::json& entry);
 
 nlohmann::json printer_entry_json(std::string_view name, bool is_default);
-
-// One {"cell", "text"} object per entry, rows first, then columns.
-nlohmann::json cell_text_list_json(const std::map<core::CellRef, std::string>& texts);
 
 }  // namespace ui

@@ -479,5 +479,23 @@ TEST(DesktopRegisterTest, RegistersOnceForTheUserOnly) {
   EXPECT_EQ(fs::last_write_time(entry), stamp);
 }
 
+TEST(DesktopRegisterTest, NamesTheTypesAnotherProgramKeeps) {
+  DesktopHome home;
+  fs::create_directories(home.root() / "config");
+  std::ofstream(home.root() / "config" / "mimeapps.list")
+      << "[Default Applications]\ntext/csv=other.desktop;\n"
+         "application/vnd.oasis.opendocument.spreadsheet=office.desktop;\n";
+  auto first = run_to_end(home, {TESSARY_PATH, "--register"});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first,
+            "Varnell is registered for its file types.\n"
+            "Another program stays the default for .ods, .csv.\n");
+  auto second = run_to_end(home, {TESSARY_PATH, "--register"});
+  ASSERT_TRUE(second);
+  EXPECT_EQ(*second,
+            "The file types were already registered; nothing was changed.\n"
+            "Another program stays the default for .ods, .csv.\n");
+}
+
 }  // namespace
 }  // namespace tessary::testing

@@ -49,6 +49,13 @@ size_t pixels_differing(const painter::PixelImage& a, const painter::PixelImage&
   return differing;
 }
 
+// The centre of the first control whose name contains `part`, in the layout.
+std::optional<painter::Vec2> control_containing(const HeadlessInterface& layout, std::string_view part) {
+  for (const tk::AccessNode& node : layout.nodes())
+    if (node.name.find(part) != std::string::npos) return node.rect.center();
+  return std::nullopt;
+}
+
 class InteractionProcessTest : public ProgramTest {
  public:
   void SetUp() override {
@@ -167,6 +174,7 @@ TEST_F(InteractionProcessTest, FormulaBarInsertFunctionAndTheCompletionList) {
   Json opened = inspect_until([](const Json& r) { return !r["dialog"].is_null(); });
   EXPECT_EQ(opened["dialog"]["name"], "insertFunction") << opened.dump();
   ASSERT_TRUE(x_->key("Escape"));
+  layout_->press(tk::Key::Escape);
   inspect_until([](const Json& r) { return r["dialog"].is_null(); });
 
   ASSERT_TRUE(x_->click({400, 400}));
@@ -183,6 +191,24 @@ TEST_F(InteractionProcessTest, FormulaBarInsertFunctionAndTheCompletionList) {
   ASSERT_TRUE(x_->key("Tab"));
   Json taken = inspect_until([](const Json& r) { return text_in(r["editor"], "text") != "=VLO"; });
   EXPECT_EQ(taken["editor"]["text"], "=VLOOKUP(") << taken.dump();
+  ASSERT_TRUE(x_->key("Escape Escape"));
+  inspect_until([](const Json& r) { return r["editor"].is_null(); });
+
+  // A row of the list is a control of its own, named by its function, and
+  // a click on it takes that name.
+  ASSERT_TRUE(x_->click({400, 400}));
+  ASSERT_TRUE(x_->type("=SUMI"));
+  Json listed_again = inspect_until([](const Json& r) { return text_in(r["editor"], "text") == "=SUMI"; });
+  ASSERT_EQ(listed_again["editor"]["text"], "=SUMI") << listed_again.dump();
+  layout_->click({400, 400});
+  for (const char* typed : {"=", "S", "U", "M", "I"}) layout_->frame({tk::TextEvent{typed}});
+  layout_->frame();
+  std::optional<painter::Vec2> sumifs = control_containing(*layout_, "SUMIFS");
+  ASSERT_TRUE(sumifs) << "the completion rows are not named";
+  shot("completion-rows");
+  ASSERT_TRUE(x_->click(*sumifs));
+  Json clicked = inspect_until([](const Json& r) { return text_in(r["editor"], "text") != "=SUMI"; });
+  EXPECT_EQ(clicked["editor"]["text"], "=SUMIFS(") << clicked.dump();
   ASSERT_TRUE(x_->key("Escape Escape"));
 }
 
@@ -519,13 +545,6 @@ Json dialog_value(const Json& inspection, const char* key) {
   const Json& dialog = inspection["dialog"];
   if (!dialog.is_object() || !dialog["values"].is_object()) return Json();
   return dialog["values"].value(key, Json());
-}
-
-// The centre of the first control whose name contains `part`, in the layout.
-std::optional<painter::Vec2> control_containing(const HeadlessInterface& layout, std::string_view part) {
-  for (const tk::AccessNode& node : layout.nodes())
-    if (node.name.find(part) != std::string::npos) return node.rect.center();
-  return std::nullopt;
 }
 
 // The relative luminance contrast of two pixels: 1 for equal, 21 at most.

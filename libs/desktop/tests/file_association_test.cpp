@@ -136,7 +136,6 @@ TEST(DesktopEntryTest, ExecQuotesReservedCharacters) {
   ASSERT_TRUE(profile);
   std::string entry = desktop_entry_text(*profile, "/a/$x`y\"z\\w");
   EXPECT_NE(entry.find("Exec=\"/a/\\\\$x\\\\`y\\\\\"z\\\\\\\\w\" %f\n"), std::string::npos) << entry;
-  EXPECT_TRUE(assoc_marker_path("varnell").ends_with("/Ombrath/varnell/assoc_prompted.dat"));
 }
 
 }  // namespace

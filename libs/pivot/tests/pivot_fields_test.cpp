@@ -115,13 +115,6 @@ TEST(FilterItemLabel, EveryJsonKind) {
   EXPECT_EQ(labels, (std::vector<std::string>{"(blank)", "East", "5"}));
 }
 
-TEST(PivotSourceFormats, CodeByIndexElseGeneral) {
-  const std::vector<std::string> codes = {"#,##0.00", "", "yyyy-mm-dd"};
-  const std::vector<size_t> indexes = {2, 0, 1, 3, 99};
-  EXPECT_EQ(pivot::pivot_source_formats(indexes, codes),
-            (std::vector<std::string>{"yyyy-mm-dd", "#,##0.00", "", "General", "General"}));
-}
-
 TEST(PivotValueFormats, FirstRuleThatApplies) {
   using A = model::AggFunc;
   using S = model::ShowAs;

@@ -117,12 +117,16 @@ TEST(PivotRowSelection, FiltersByLabelIgnoringAsciiCase) {
     pivot.columns = c.columns;
     EXPECT_EQ(selected_rows(pivot::collect_pivot_item_paths(wb, source, pivot)), c.expected);
 
+    // Asked again row by row, the remembered answers per item agree.
     const auto filters = pivot::resolve_pivot_filters(source.names, pivot);
+    pivot::PivotRowSelection selection(wb.date_system, filters, source.formats);
     Rows one_by_one;
-    for (size_t i = 0; i < source.rows.size(); ++i)
-      if (pivot::pivot_row_passes_filters(wb, filters, source.formats, source.rows[i]))
-        one_by_one.push_back(i);
-    EXPECT_EQ(one_by_one, c.expected);
+    for (int pass = 0; pass < 2; ++pass) {
+      one_by_one.clear();
+      for (size_t i = 0; i < source.rows.size(); ++i)
+        if (selection.passes(source.rows[i])) one_by_one.push_back(i);
+      EXPECT_EQ(one_by_one, c.expected);
+    }
   }
 }
 
@@ -246,25 +250,12 @@ TEST(PivotGroupLevel, BuildsEachGroupsChildrenFromItsOwnPaths) {
   EXPECT_TRUE(pivot::pivot_group_level(rp.views, 2, rp.paths.rows.fields, rp.paths.rows.tables).empty());
 }
 
-TEST(PivotChildLevels, PairsEachGroupWithItsNextLevel) {
+TEST(PivotGroupLevel, ChildrenFollowTheirOwnSortOrderUnderParentsInAppearanceOrder) {
   const RegionProduct rp({field("Region", SortOrder::None), field("Product")});
-  const uint32_t west = rp.item(0, "tWest");
-  const uint32_t east = rp.item(0, "tEast");
-  std::vector<pivot::ItemGroup> groups = {{east, {}}, {west, {}}};
-  for (const ItemPathView& path : rp.views) {
-    if (path[0] == east) groups[0].paths.push_back(path);
-    if (path[0] == west) groups[1].paths.push_back(path);
-  }
-  const auto levels = pivot::pivot_child_levels(groups, 0, rp.paths.rows.fields, rp.paths.rows.tables);
-  ASSERT_EQ(levels.size(), 2u);
-  EXPECT_EQ(levels[0].first, east);
-  EXPECT_EQ(tree_text(levels[0].second, std::span(rp.paths.rows.tables).subspan(1)), "Apple,Pear");
-  EXPECT_EQ(levels[1].first, west);
-  EXPECT_EQ(tree_text(levels[1].second, std::span(rp.paths.rows.tables).subspan(1)), "Apple,Kiwi");
+  EXPECT_EQ(tree_text(rp.tree(), rp.paths.rows.tables), "West(Apple,Kiwi),East(Apple,Pear),North((blank))");
   // Below the last level there is nothing to build.
-  const auto last = pivot::pivot_child_levels(groups, 1, rp.paths.rows.fields, rp.paths.rows.tables);
-  ASSERT_EQ(last.size(), 2u);
-  EXPECT_TRUE(last[0].second.empty());
+  for (const ItemNode& region : rp.tree())
+    for (const ItemNode& product : region.children) EXPECT_TRUE(product.children.empty());
 }
 
 TEST(PivotChildrenMap, RecordsTheChildrenOfEveryNodePath) {
@@ -335,10 +326,12 @@ TEST(PivotColumnEntries, CollapsedOnlyBelowTheLastLevel) {
                           field("Product", SortOrder::Asc, DateGroup::None, {"pear"})});
   const auto& fields = rp.paths.rows.fields;
   const auto& tables = rp.paths.rows.tables;
-  EXPECT_TRUE(pivot::pivot_item_collapsed(fields, tables, 0, rp.item(0, "tEast")));
-  EXPECT_FALSE(pivot::pivot_item_collapsed(fields, tables, 0, rp.item(0, "tWest")));
-  EXPECT_FALSE(pivot::pivot_item_collapsed(fields, tables, 1, rp.item(1, "tPear")));
-  EXPECT_FALSE(pivot::pivot_item_collapsed(fields, tables, 0, 99));
+  const pivot::CollapsedItems collapsed(fields, tables);
+  EXPECT_TRUE(collapsed(0, rp.item(0, "tEast")));
+  EXPECT_FALSE(collapsed(0, rp.item(0, "tWest")));
+  EXPECT_FALSE(collapsed(1, rp.item(1, "tPear")));
+  EXPECT_FALSE(collapsed(0, 99));
+  EXPECT_FALSE(collapsed(5, 0));
 }
 
 }  // namespace pivot_item_tree_test

@@ -39,6 +39,14 @@ std::vector<std::string> items_of(std::vector<Value> values, DateGroup group = D
   return pivot::pivot_field_items(wb, one_column(std::move(values)), 0, group, limit);
 }
 
+// The item and key a source value is interned as, in a table of its own.
+pivot::KeyedPivotItem interned(core::DateSystem system, const Value& value, DateGroup group,
+                               std::string_view format) {
+  pivot::PivotItemTable table;
+  const uint32_t index = pivot::intern_pivot_item(table, system, value, group, format, 0);
+  return pivot::KeyedPivotItem{table[index], std::string(table.key(index))};
+}
+
 TEST(PivotItemLabel, KeyLabelAndOrderFieldsBySourceValue) {
   core::Array one;
   one.data = {num(7)};
@@ -78,7 +86,7 @@ TEST(PivotItemLabel, KeyLabelAndOrderFieldsBySourceValue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     const pivot::KeyedPivotItem keyed =
-        pivot::pivot_item_label(core::DateSystem::D1900, c.value, c.group, c.format);
+        interned(core::DateSystem::D1900, c.value, c.group, c.format);
     EXPECT_EQ(keyed.key, c.key);
     EXPECT_EQ(keyed.item.label, c.label);
     EXPECT_EQ(keyed.item.item_class, c.item_class);
@@ -90,37 +98,35 @@ TEST(PivotItemLabel, KeyLabelAndOrderFieldsBySourceValue) {
 TEST(PivotItemLabel, ReportValueOfItems) {
   const Value apple = text("Apple");
   const pivot::KeyedPivotItem t =
-      pivot::pivot_item_label(core::DateSystem::D1900, apple, DateGroup::None, "");
+      interned(core::DateSystem::D1900, apple, DateGroup::None, "");
   ASSERT_TRUE(t.item.value.is_text());
   EXPECT_TRUE(t.item.value.shared_text().same_storage(apple.shared_text()));
   EXPECT_EQ(t.item.label_lower, "apple");
 
   const pivot::KeyedPivotItem blank =
-      pivot::pivot_item_label(core::DateSystem::D1900, Value(), DateGroup::None, "General");
+      interned(core::DateSystem::D1900, Value(), DateGroup::None, "General");
   EXPECT_EQ(blank.item.value, text("(blank)"));
 
   const pivot::KeyedPivotItem month =
-      pivot::pivot_item_label(core::DateSystem::D1900, num(date(2024, 3, 1)), DateGroup::Months, "General");
+      interned(core::DateSystem::D1900, num(date(2024, 3, 1)), DateGroup::Months, "General");
   EXPECT_EQ(month.item.value, text("Mar"));
 
   const pivot::KeyedPivotItem number =
-      pivot::pivot_item_label(core::DateSystem::D1900, num(2.5), DateGroup::None, "0%");
+      interned(core::DateSystem::D1900, num(2.5), DateGroup::None, "0%");
   EXPECT_EQ(number.item.value, num(2.5));
   EXPECT_EQ(number.item.label, "250%");
 
   const pivot::KeyedPivotItem accented =
-      pivot::pivot_item_label(core::DateSystem::D1900, text("ÄPFEL"), DateGroup::None, "General");
+      interned(core::DateSystem::D1900, text("ÄPFEL"), DateGroup::None, "General");
   EXPECT_EQ(accented.item.label_lower, "äpfel");
 }
 
 TEST(PivotItemLabel, DateGroupsFollowTheWorkbookDateSystem) {
   // Serial 0 of the 1904 system is January 1, 1904.
   const pivot::KeyedPivotItem item =
-      pivot::pivot_item_label(core::DateSystem::D1904, num(0), DateGroup::Years, "General");
+      interned(core::DateSystem::D1904, num(0), DateGroup::Years, "General");
   EXPECT_EQ(item.item.label, "1904");
-  model::Workbook wb;
-  wb.date_system = core::DateSystem::D1904;
-  EXPECT_EQ(pivot::pivot_item_text(wb, num(31), DateGroup::Days, "General"), "1-Feb");
+  EXPECT_EQ(interned(core::DateSystem::D1904, num(31), DateGroup::Days, "General").item.label, "1-Feb");
 }
 
 TEST(PivotItemLabel, SerialsOutsideTheDateRangeStayUngroupedNumbers) {
@@ -151,7 +157,7 @@ TEST(PivotItemLabel, SerialsOutsideTheDateRangeStayUngroupedNumbers) {
       {d1900, std::numeric_limits<double>::infinity(), DateGroup::Years, "", false},
   };
   for (const Case& c : cases) {
-    const pivot::KeyedPivotItem got = pivot::pivot_item_label(c.system, num(c.serial), c.group, "General");
+    const pivot::KeyedPivotItem got = interned(c.system, num(c.serial), c.group, "General");
     SCOPED_TRACE(std::to_string(c.serial));
     EXPECT_EQ(got.item.numeric, !c.grouped);
     EXPECT_EQ(got.item.item_class, PivotItemClass::Number);
@@ -217,16 +223,13 @@ TEST(PivotItemTable, GrowsAndStillFindsEveryKey) {
   EXPECT_EQ(table.size(), 5000u);
 }
 
-TEST(PivotItemTable, LabelsByLevelAndIndex) {
-  std::vector<pivot::PivotItemTable> levels(1);
-  pivot::intern_pivot_item(levels[0], core::DateSystem::D1900, text("East"), DateGroup::None, "General", 0);
-  EXPECT_EQ(pivot::pivot_label_text(levels, 0, 0), "East");
-  EXPECT_EQ(pivot::pivot_label_text(levels, 0, 1), "");
-  EXPECT_FALSE(pivot::pivot_label_text(levels, 1, 0));
-
-  const std::vector<std::string> formats = {"0.00", "General"};
-  EXPECT_EQ(pivot::pivot_value_format(formats, 0), "0.00");
-  EXPECT_EQ(pivot::pivot_value_format(formats, 2), "General");
+TEST(PivotValueFormat, CodeByIndexElseGeneral) {
+  const std::vector<std::string> formats = {"#,##0.00", "", "yyyy-mm-dd"};
+  const struct {
+    size_t index;
+    const char* code;
+  } cases[] = {{2, "yyyy-mm-dd"}, {0, "#,##0.00"}, {1, ""}, {3, "General"}, {99, "General"}};
+  for (const auto& c : cases) EXPECT_EQ(pivot::pivot_value_format(formats, c.index), c.code) << c.index;
 }
 
 TEST(PivotItemOrder, ComparesClassThenNumberThenLowerLabel) {

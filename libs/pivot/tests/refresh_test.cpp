@@ -368,6 +368,44 @@ TEST(CalcFormulaCompiler, Cases) {
       pivot::compile_calc_formula(at_limit, source, calculated)));
 }
 
+// A written name stands for the stored name it matches trimmed and without
+// ASCII case, surrounding spaces kept; source fields come before
+// calculated ones.
+TEST(CalcFormulaCompiler, NamesResolveToTheStoredField) {
+  const std::vector<std::string> source = {"Region", " Sales ", "Amount"};
+  const std::vector<std::string> calculated = {"Margin", " amount"};
+  struct Case {
+    const char* formula;
+    std::vector<std::string> references;
+  };
+  const Case cases[] = {
+      {"=region", {"Region"}},
+      {"='  SALES'*2", {" Sales "}},
+      {"=margin +1", {"Margin"}},
+      {"=AMOUNT", {"Amount"}},
+  };
+  for (const Case& c : cases) {
+    const pivot::CompiledCalcField compiled = pivot::compile_calc_formula(c.formula, source, calculated);
+    ASSERT_TRUE(std::holds_alternative<pivot::CompiledCalcFormula>(compiled))
+        << c.formula << ": " << std::get<std::string>(compiled);
+    EXPECT_EQ(std::get<pivot::CompiledCalcFormula>(compiled).references, c.references) << c.formula;
+  }
+}
+
+TEST(CalcFormulaCompiler, OnlyTheFirstCalculatedFieldsAreNamed) {
+  model::PivotTable pivot;
+  pivot.calculated_fields.push_back({"First", "=Late*2"});
+  for (size_t i = 1; i < pivot::kMaxCalculatedFields; ++i)
+    pivot.calculated_fields.push_back({"x" + std::to_string(i), "=First"});
+  pivot.calculated_fields.push_back({"Late", "=1"});
+  const std::vector<std::string> source = {"Region"};
+  const pivot::CompiledCalcFields fields = pivot::compile_calc_fields(pivot, source);
+  ASSERT_EQ(fields.compiled.size(), pivot::kMaxCalculatedFields);
+  ASSERT_TRUE(std::holds_alternative<std::string>(fields.compiled[0]));
+  EXPECT_EQ(std::get<std::string>(fields.compiled[0]), "There's no field named 'Late'.");
+  EXPECT_TRUE(std::holds_alternative<pivot::CompiledCalcFormula>(fields.compiled[1]));
+}
+
 }  // namespace
 
 namespace {

@@ -73,8 +73,6 @@ void request_more_info(tk::Context& ctx) { ctx.data_insert_temp(more_info_flag_i
 
 std::optional<bool> more_info_flag(tk::Context& ctx) { return ctx.data_get_temp<bool>(more_info_flag_id()); }
 
-bool more_info_requested(tk::Context& ctx) { return more_info_flag(ctx).value_or(false); }
-
 bool show_about(tk::Ui& ui, const AboutInfo& info, const Translate& translate) {
   const AboutColors colors = about_colors(ui.style().visuals.dark);
   const painter::Rect max = ui.max_rect();

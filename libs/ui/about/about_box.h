@@ -38,6 +38,5 @@ std::string about_notice_line(const AboutInfo& info);
 tk::Id more_info_flag_id();
 void request_more_info(tk::Context& ctx);
 std::optional<bool> more_info_flag(tk::Context& ctx);
-bool more_info_requested(tk::Context& ctx);
 
 }  // namespace ui

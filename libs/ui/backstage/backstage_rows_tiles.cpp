@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/theme/language.h"
 #include "ui/theme/palette.h"
-#include "ui/widgets.h"
 
 namespace ui {
 namespace {
@@ -49,13 +47,6 @@ tk::Response backstage_tile(tk::Ui& ui, Icon icon, std::string_view caption) {
   auto galley = p.layout(std::string(caption), piece_font("ui", 12), palette.text, r.width() - 8);
   p.galley({(r.min.x + r.max.x) / 2 - galley->size().x / 2, r.min.y + 56}, galley, palette.text);
   return tile;
-}
-
-bool icon_button(tk::Ui& ui, Icon icon, bool enabled, std::string_view tooltip_key) {
-  const Palette palette = ui_palette(ui.ctx());
-  const std::string_view tip = tr(ui_language_or_english(ui.ctx()), tooltip_key);
-  const tk::Response r = small_button(ui, icon, enabled ? palette.text : palette.text_disabled, tip, 26, 24);
-  return enabled && r.clicked;
 }
 
 }  // namespace ui

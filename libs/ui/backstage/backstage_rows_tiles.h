@@ -16,8 +16,5 @@ inline constexpr float kBackstageContentWidth = 760;
 tk::Response backstage_row(tk::Ui& ui, Icon icon, std::string_view title, std::string_view line);
 // A 96 x 88 tile.
 tk::Response backstage_tile(tk::Ui& ui, Icon icon, std::string_view caption);
-// A 26 x 24 icon button whose tooltip is `tooltip_key` in the frame's
-// language; true when it is enabled and was clicked in this frame.
-bool icon_button(tk::Ui& ui, Icon icon, bool enabled, std::string_view tooltip_key);
 
 }  // namespace ui

@@ -160,25 +160,6 @@ std::optional<PaintColor> resolve_model_color(const model::Color& color, const m
   return std::nullopt;
 }
 
-std::optional<uint8_t> shape_icon_code(std::string_view name) {
-  static constexpr std::pair<std::string_view, uint8_t> kIcons[] = {
-      {"check", 184},     {"close", 183},    {"plus", 186},     {"minus", 187},      {"chart", 59},
-      {"line chart", 62}, {"pie chart", 63}, {"scatter", 64},   {"table", 44},       {"sum", 36},
-      {"filter", 119},    {"lock", 143},     {"comment", 50},   {"note", 52},        {"picture", 46},
-      {"book", 175},      {"folder", 94},    {"search", 43},    {"calculator", 197}, {"link", 49},
-      {"pen", 74},        {"share", 173},    {"settings", 174}, {"home", 162},       {"save", 167},
-      {"theme", 79},      {"shapes", 47},    {"text", 53},      {"trace", 108},      {"validation", 126},
-      {"warning", 196},   {"calendar", 92},  {"clock", 93},     {"print", 169},
-  };
-  for (const auto& [n, code] : kIcons)
-    if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
-          auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-          return lower(a) == lower(b);
-        }))
-      return code;
-  return std::nullopt;
-}
-
 void paint_shape(tk::Painter& p, const ObjectPaintState& state, float zoom, const model::Workbook& wb,
                  const model::Shape& shape, const Rect& box) {
   using K = model::ShapeKind;
@@ -231,10 +212,10 @@ void paint_shape(tk::Painter& p, const ObjectPaintState& state, float zoom, cons
       break;
     }
     case K::Icon: {
-      auto code = shape_icon_code(shape.text);
-      if (!code || *code >= kIconCount) break;
+      const std::optional<Icon> icon = icon_for_keyword(shape.text);
+      if (!icon) break;
       const size_t first = p.shape_count();
-      paint_theme_icon(p, box, Icon(*code), fill.value_or(PaintColor::black()));
+      paint_theme_icon(p, box, *icon, fill.value_or(PaintColor::black()));
       if (f.turned()) {
         auto& list = p.ctx().layers().list(p.layer());
         const ObjectTurn turn{float(f.theta), f.flip_h, f.flip_v};

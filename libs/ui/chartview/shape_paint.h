@@ -24,9 +24,6 @@ std::array<painter::Vec2, 4> shape_rotated_corners(const model::Shape& shape, co
 // A model colour on the screen; none for an automatic colour.
 std::optional<painter::PaintColor> resolve_model_color(const model::Color& color, const model::Theme& theme);
 
-// The icon code a shape of kind Icon shows for its name (ASCII case ignored).
-std::optional<uint8_t> shape_icon_code(std::string_view name);
-
 void paint_shape(tk::Painter& p, const ObjectPaintState& state, float zoom, const model::Workbook& wb,
                  const model::Shape& shape, const painter::Rect& box);
 

@@ -5,7 +5,7 @@
 #include "calc/eval_call.h"
 #include "core/function_names.h"
 #include "functions/registry.h"
-#include "ui/icon_registry.h"
+#include "ui/icon_slots.h"
 
 namespace ui::grid {
 namespace {
@@ -94,17 +94,9 @@ bool completion_popup_has_content(const CellEdit& edit) {
 void completion_popup(tk::Ui& ui, CellEdit& edit) {
   if (!edit.completions.empty()) {
     const painter::FontKey font{12.5f, painter::FontFamily::named("ui")};
-    const PaintColor text = ui.style().visuals.text_color();
     for (size_t i = 0; i < edit.completions.size(); ++i) {
-      tk::Response r = ui.allocate_response({220, 20}, tk::Sense{true, false, false});
-      if (i == edit.highlighted)
-        ui.painter().rect_filled(r.rect, {}, ui.style().visuals.selection.bg_fill);
-      else if (r.hovered)
-        ui.painter().rect_filled(r.rect, {}, ui.style().visuals.widgets.hovered.bg_fill);
-      paint_theme_icon(ui.painter(), Rect::from_min_size({r.rect.min.x + 2, r.rect.center().y - 8}, {16, 16}),
-                       Icon::InsertFunction, text);
-      ui.painter().text({r.rect.min.x + 24, r.rect.center().y}, tk::Align2::left_center(),
-                        edit.completions[i], font, text);
+      tk::Response r =
+          icon_slot_row(ui, Icon::InsertFunction, edit.completions[i], font, false, i == edit.highlighted);
       if (i == edit.highlighted)
         if (auto about = numfmt::function_description_text(edit.completions[i], edit.decimal, edit.spanish,
                                                            worksheet_function_help))

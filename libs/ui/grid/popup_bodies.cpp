@@ -10,7 +10,7 @@
 #include "model/table.h"
 #include "model/workbook.h"
 #include "toolkit/scroll_area.h"
-#include "ui/icon_registry.h"
+#include "ui/icon_slots.h"
 
 namespace ui::grid {
 namespace {
@@ -23,14 +23,6 @@ std::u32string lowered_text(std::string_view text) {
   char32_t c = 0;
   while (walk.next(c)) out.push_back(c);
   return out;
-}
-
-// A button with an icon of the icon set before its text.
-tk::Response icon_button(tk::Ui& ui, Icon icon, std::string_view text) {
-  tk::Response r = ui.button(std::string("      ") + std::string(text));
-  const Rect box = Rect::from_min_size({r.rect.min.x + 4, r.rect.center().y - 8}, {16, 16});
-  paint_theme_icon(ui.painter(), box, icon, ui.style().visuals.text_color());
-  return r;
 }
 
 // A label in the interface's bold face at the body text's size.
@@ -106,13 +98,13 @@ void filter_dropdown(tk::Ui& ui, GridHost& host, uint32_t column, bool& close,
   FilterListState& list = *slot;
   ui.expand_to_include(Rect::from_min_size(ui.cursor(), {230, 0}));
   std::vector<tk::Id> buttons;
-  tk::Response asc = icon_button(ui, Icon::SortAsc, "Sort Ascending");
+  tk::Response asc = icon_slot_item(ui, Icon::SortAsc, "Sort Ascending", false);
   buttons.push_back(asc.id);
   if (asc.clicked) {
     sort_from_arrow(host, letters, false);
     close = true;
   }
-  tk::Response desc = icon_button(ui, Icon::SortDesc, "Sort Descending");
+  tk::Response desc = icon_slot_item(ui, Icon::SortDesc, "Sort Descending", false);
   buttons.push_back(desc.id);
   if (desc.clicked) {
     sort_from_arrow(host, letters, true);

@@ -305,11 +305,4 @@ void draw_icon(const GlyphLibrary& lib, tk::Painter& painter, const Rect& rect, 
   }
 }
 
-void draw_themed_icon(const GlyphLibrary& lib, tk::Painter& painter, const Rect& rect, std::string_view name,
-                      bool dark, IconState state, std::optional<PaintColor> swatch) {
-  IconTheme fallback;
-  const IconTheme& theme = icon_theme(lib, dark, fallback);
-  draw_icon(lib, painter, rect, name, colors_for_state(theme, state, swatch));
-}
-
 }  // namespace ui

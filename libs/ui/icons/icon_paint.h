@@ -31,9 +31,6 @@ GlyphPaint paint_glyph(const GlyphLibrary& lib, std::string_view name, float siz
                        const IconColors& colours);
 void draw_icon(const GlyphLibrary& lib, tk::Painter& painter, const painter::Rect& rect,
                std::string_view name, const IconColors& colours);
-void draw_themed_icon(const GlyphLibrary& lib, tk::Painter& painter, const painter::Rect& rect,
-                      std::string_view name, bool dark, IconState state,
-                      std::optional<PaintColor> swatch = std::nullopt);
 
 // Pieces of the painting, for their own tests.
 float icon_line_pixels(float width_points, float pixels_per_point);

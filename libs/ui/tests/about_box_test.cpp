@@ -109,7 +109,6 @@ TEST_F(AboutSection, DarkModeSwitchesTheColoursNextFrame) {
 
 TEST_F(AboutSection, AClickSetsTheFlagOnceAndAgainLeavesItSet) {
   EXPECT_FALSE(more_info_flag(ctx).has_value());
-  EXPECT_FALSE(more_info_requested(ctx));
   AboutFrame first = frame(english);
   EXPECT_FALSE(first.clicked);
   painter::Vec2 at = first.button.center();
@@ -122,7 +121,7 @@ TEST_F(AboutSection, AClickSetsTheFlagOnceAndAgainLeavesItSet) {
     EXPECT_FALSE(frame(english).clicked);
   }
   ctx.data_insert_temp(more_info_flag_id(), false);  // the shell closes the window
-  EXPECT_FALSE(more_info_requested(ctx));
+  EXPECT_EQ(more_info_flag(ctx), std::optional<bool>(false));
 }
 
 TEST_F(AboutSection, TheButtonIsReportedByItsMoreInfoName) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "answered_pick.h"
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "engine/testing/execute_text.h"
@@ -57,7 +58,7 @@ struct ExportShell {
     if (picker)
       state.host.save_as_picker = [this](const std::string& name) {
         offered.push_back(name);
-        return desktop::answered_pick(answer);
+        return ui::testing::answered_pick(answer);
       };
     state.command_observer = [this](std::string_view id, const Json& params) {
       commands.emplace_back(std::string(id), params);
@@ -312,7 +313,7 @@ struct SaveAsScreen {
     };
     state.host.save_as_picker = [this](const std::string&) {
       ++picker_calls;
-      return desktop::answered_pick(answer);
+      return ui::testing::answered_pick(answer);
     };
     engine::create_blank_document(state.engine);
     for (int i = 0; i < 3; ++i) frame();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "answered_pick.h"
 #include "dialog_clicks.h"
 #include "dialog_test_support.h"
 #include "engine/document.h"
@@ -113,7 +114,7 @@ TEST(FilePicks, OnePickerAtATimeAndACancelDoesNothing) {
   shell.state.host.save_as_picker = [&picker](const std::string&) { return picker(); };
   shell.state.host.open_file_picker = [&opened_second] {
     ++opened_second;
-    return desktop::answered_pick("/never/opened.xlsx");
+    return ui::testing::answered_pick("/never/opened.xlsx");
   };
   set_cell(shell.state, "A1", "7");
   open_dialog(shell.state, "saveAs", Json::object());

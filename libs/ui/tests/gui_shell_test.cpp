@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "answered_pick.h"
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
@@ -256,7 +257,7 @@ TEST(UiEffects, SaveAsPickerPathsAndTheSaveBytesHandOver) {
     std::string suggested;
     state.host.save_as_picker = [&](const std::string& name) {
       suggested = name;
-      return desktop::answered_pick(c.picked);
+      return ui::testing::answered_pick(c.picked);
     };
     open_dialog(state, "saveAs", Json::object());
     EXPECT_EQ(suggested, "Book1");
@@ -464,14 +465,14 @@ TEST(Documents, SaveAnswersWithAndWithoutAPath) {
   std::vector<std::string> picked_for;
   state.host.save_as_picker = [&](const std::string& name) {
     picked_for.push_back(name);
-    return desktop::answered_pick(dir + "/saved" + std::to_string(picked_for.size()));
+    return ui::testing::answered_pick(dir + "/saved" + std::to_string(picked_for.size()));
   };
   EXPECT_EQ(window_close_step(state, true), CloseDecision::CancelRepaint);
   confirm_close(state, prompted_uid(state), 0);
   EXPECT_TRUE(std::filesystem::exists(dir + "/saved1.xlsx")) << "no extension: .xlsx appended";
   EXPECT_EQ(state.engine.documents.size(), 1u);
   // A cancelled picker ends the sequence like Cancel.
-  state.host.save_as_picker = [](const std::string&) { return desktop::answered_pick(std::nullopt); };
+  state.host.save_as_picker = [](const std::string&) { return ui::testing::answered_pick(std::nullopt); };
   confirm_close(state, prompted_uid(state), 0);
   EXPECT_FALSE(state.close_queue);
   EXPECT_FALSE(state.close_now);

@@ -22,7 +22,6 @@ TEST(IconRegistry, CodesFollowTheBuiltInOrder) {
   for (auto& [name, value] : doc["icons"].items()) {
     EXPECT_EQ(icon_name(Icon(code)), name) << code;
     EXPECT_TRUE(icon_available(Icon(code))) << name;
-    EXPECT_EQ(icon_from_name(name), Icon(code));
     ++code;
   }
   EXPECT_EQ(code, kIconCount);
@@ -37,7 +36,8 @@ TEST(IconRegistry, Keywords) {
                {"pie", std::nullopt},         {"settings", Icon::Options},
                {"calendar", Icon::Date},      {"clock", Icon::Time},
                {"BOOK", Icon::WorkbookFile},  {"", std::nullopt},
-               {"trace ", std::nullopt}};
+               {"trace ", std::nullopt},      {"LINE Chart", Icon::ChartLine},
+               {"linechart", std::nullopt},   {"print", Icon::Print}};
   for (const Case& c : cases) EXPECT_EQ(icon_for_keyword(c.word), c.icon) << c.word;
 }
 

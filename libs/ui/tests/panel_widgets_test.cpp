@@ -24,6 +24,7 @@
 #include "ui/panes/format_panes.h"
 #include "ui/panes/object_lists.h"
 #include "ui/widgets/pane_grids.h"
+#include "ui/widgets/print_preview_nav.h"
 
 namespace ui {
 namespace {
@@ -118,7 +119,7 @@ TEST(BackstageWidgets, ADisabledIconButtonNeverReportsAClick) {
   for (bool enabled : {true, false}) {
     PanelWidgetFrames f;
     bool clicked = false;
-    auto build = [&](tk::Ui& ui) { clicked = icon_button(ui, Icon::AddSheet, enabled, "New sheet"); };
+    auto build = [&](tk::Ui& ui) { clicked = nav_icon_button(ui, Icon::ChevronRight, enabled, "Next page"); };
     f.frame(build);
     f.frame(build, PanelWidgetFrames::click({13, 12}));
     EXPECT_EQ(clicked, enabled);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "answered_pick.h"
 #include "dialog_clicks.h"
 #include "dialog_test_support.h"
 #include "engine/document.h"
@@ -110,7 +111,7 @@ TEST(InsertPictureDialogFrames, BrowseTakesThePickedFileAndCancelKeepsTheValues)
   int asked = 0;
   shell.state.host.picture_picker = [&] {
     ++asked;
-    return desktop::answered_pick(answer);
+    return ui::testing::answered_pick(answer);
   };
   open_dialog(shell.state, "insertPicture", Json::object());
   ASSERT_TRUE(shell.state.dialog);

@@ -91,13 +91,9 @@ TEST(RecordLists, RecommendedChartTexts) {
   EXPECT_EQ(type_subtype_label(Json("pie")), (Texts{"", "", ""}));
 }
 
-TEST(RecordLists, PrinterAndCellTextLists) {
+TEST(RecordLists, PrinterEntries) {
   EXPECT_EQ(printer_entry_json("Office", true), Json::parse(R"({"default":true,"name":"Office"})"));
-  std::map<core::CellRef, std::string> texts = {{{1, 0}, "A2"}, {{0, 27}, "AB1"}, {{0, 1}, "B1"}};
-  EXPECT_EQ(
-      cell_text_list_json(texts),
-      Json::parse(R"([{"cell":"B1","text":"B1"},{"cell":"AB1","text":"AB1"},{"cell":"A2","text":"A2"}])"));
-  EXPECT_EQ(cell_text_list_json({}), Json::array());
+  EXPECT_EQ(printer_entry_json("Lab", false), Json::parse(R"({"default":false,"name":"Lab"})"));
 }
 
 }  // namespace

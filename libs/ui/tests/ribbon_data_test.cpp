@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "answered_pick.h"
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "ribbon_frames.h"
@@ -26,7 +27,7 @@ struct DataFrames : testing::RibbonTestFrames {
   DataFrames() {
     state.host.open_file_picker = [this] {
       ++pickers;
-      return desktop::answered_pick(std::nullopt);
+      return ui::testing::answered_pick(std::nullopt);
     };
   }
   std::vector<painter::Rect> greyed() const {

@@ -398,9 +398,6 @@ TEST(SheetObjectPainting, RightToLeftSheetsMoveObjectsWithoutMirroringThem) {
 }
 
 TEST(ShapePainting, IconNamesInkWidthsAndTextPlacement) {
-  EXPECT_EQ(shape_icon_code("LINE Chart"), 62);
-  EXPECT_EQ(shape_icon_code("linechart"), std::nullopt);
-  EXPECT_EQ(shape_icon_code("print"), 169);
   GridWindow w;
   edit_sheet(w, [](model::Sheet& s) {
     model::Shape thick = shape_of(1, model::ShapeKind::Ink, anchor_at({1, 1}, 0, 0, 100, 100));
@@ -416,11 +413,20 @@ TEST(ShapePainting, IconNamesInkWidthsAndTextPlacement) {
     single.text = "1,1";
     model::Shape box = shape_of(4, model::ShapeKind::TextBox, anchor_at({15, 1}, 0, 0, 200, 60));
     box.text = "Hello";
-    s.shapes = {thick, thin, single, box};
+    // An icon shape names its icon by the picker's keyword, in any case.
+    model::Shape icon = shape_of(5, model::ShapeKind::Icon, anchor_at({20, 1}, 0, 0, 48, 48));
+    icon.text = "LINE Chart";
+    model::Shape unknown = icon;
+    unknown.id = 6;
+    unknown.anchor.cell = {24, 1};
+    unknown.text = "linechart";
+    s.shapes = {thick, thin, single, box, icon, unknown};
   });
   w.frame();
   ObjectFrame f = paint_objects(w);
-  ASSERT_EQ(f.painted.size(), 4u);
+  ASSERT_EQ(f.painted.size(), 6u);
+  EXPECT_LT(f.painted[4].first, f.painted[4].end) << "a keyword draws its icon";
+  EXPECT_EQ(f.painted[5].first, f.painted[5].end) << "an unknown name draws nothing";
   auto stroke_of = [&](const PaintedObject& o) -> const painter::PolylineShape* {
     for (size_t i = o.first; i < o.end; ++i)
       if (auto* l = std::get_if<painter::PolylineShape>(&f.shapes[i].shape.v)) return l;

@@ -8,6 +8,7 @@
 #include "engine/cmd/pivot/pivot_commands.h"
 #include "engine/engine.h"
 #include "engine/params.h"
+#include "pivot/pivot_fields.h"
 #include "pivot/pivot_items.h"
 
 namespace engine {
@@ -169,10 +170,7 @@ CommandResult cmd_pivot_filter(Engine& engine, const nlohmann::json& params) {
       if (v->size() > kMaxItemLabels) return invalid_params_error(kId, "too many items");
       if (v->empty()) return failed_error("You must select at least one item.");
       selected.emplace();
-      for (const nlohmann::json& item : *v)
-        selected->push_back(item.is_string() ? item.get<std::string>()
-                            : item.is_null() ? std::string(pivot::kPivotBlankLabel)
-                                             : item.dump());
+      for (const nlohmann::json& item : *v) selected->push_back(pivot::filter_item_label(item));
     } else {
       return invalid_params_error(kId, "`selected` is a list of item labels or null");
     }
