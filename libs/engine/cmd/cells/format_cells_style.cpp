@@ -53,7 +53,7 @@ CommandResult cmd_format_cells(Engine& engine, const nlohmann::json& params) {
   if (patch && patch->is_object())
     if (auto code = patch->find("num_fmt"); code != patch->end() && code->is_string()) {
       Outcome<std::string> resolved =
-          resolve_number_format(kFormatCells, code->get_ref<const std::string&>());
+          resolve_number_format(kFormatCells, "num_fmt", code->get_ref<const std::string&>());
       if (!resolved) return std::move(resolved).error();
       resolved_patch = *patch;
       resolved_patch["num_fmt"] = std::move(resolved).value();
