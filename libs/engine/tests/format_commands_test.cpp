@@ -329,18 +329,20 @@ TEST(NumberFormatCommands, PresetsCodesAndAccounting) {
 TEST(NumberFormatCommands, EveryCommandTakingAFormatReadsNamesAndRefusesTheUnreadable) {
   struct EntryPoint {
     const char* id;
-    const char* parameter;
-    json (*params)(const std::string& format);
+    json params;
+    const char* format_at;  // where the format goes in `params`
   };
   const EntryPoint entry_points[] = {
-      {"cell.set", "format",
-       [](const std::string& f) { return json{{"cell", "A1"}, {"input", "12.5"}, {"format", f}}; }},
-      {"range.fill", "format",
-       [](const std::string& f) { return json{{"range", "A1:B2"}, {"input", "12.5"}, {"format", f}}; }},
-      {"home.numberFormat", "format", [](const std::string& f) { return json{{"range", "A1"}, {"format", f}}; }},
-      {"home.numberFormat", "code", [](const std::string& f) { return json{{"range", "A1"}, {"code", f}}; }},
-      {"home.formatCells", "num_fmt",
-       [](const std::string& f) { return json{{"range", "A1"}, {"style", {{"num_fmt", f}}}}; }},
+      {"cell.set", {{"cell", "A1"}, {"input", "12.5"}}, "/format"},
+      {"range.fill", {{"range", "A1:B2"}, {"input", "12.5"}}, "/format"},
+      {"home.numberFormat", {{"range", "A1"}}, "/format"},
+      {"home.numberFormat", {{"range", "A1"}}, "/code"},
+      {"home.formatCells", {{"range", "A1"}}, "/style/num_fmt"},
+  };
+  auto with_format = [](const EntryPoint& e, const std::string& format) {
+    json params = e.params;
+    params[json::json_pointer(e.format_at)] = format;
+    return params;
   };
   const std::pair<std::string, std::string> taken[] = {
       {"currency", engine::preset_format_code("Currency")},
@@ -354,14 +356,16 @@ TEST(NumberFormatCommands, EveryCommandTakingAFormatReadsNamesAndRefusesTheUnrea
   for (const EntryPoint& e : entry_points) {
     for (const auto& [given, code] : taken) {
       engine::Engine engine = engine_with_a1([](model::Style&) {}, core::Value());
-      EXPECT_FALSE(result_or_error(engine, e.id, e.params(given)).contains("error")) << e.id << " " << given;
+      EXPECT_FALSE(result_or_error(engine, e.id, with_format(e, given)).contains("error"))
+          << e.id << " " << given;
       EXPECT_EQ(style_at(engine, "A1").num_fmt.view(), code) << e.id << " " << given;
     }
     for (const char* unreadable : {"curency", "Currency Euro", "0.0 kg"}) {
       engine::Engine engine = engine_with_a1([](model::Style&) {}, core::Value());
       const engine::WorkbookPtr before = engine.documents[0].workbook;
-      const json answer = result_or_error(engine, e.id, e.params(unreadable));
-      const std::string expected_start = std::string("invalid parameters for `") + e.id + "`: `" + e.parameter +
+      const json answer = result_or_error(engine, e.id, with_format(e, unreadable));
+      const std::string parameter = json::json_pointer(e.format_at).back();
+      const std::string expected_start = std::string("invalid parameters for `") + e.id + "`: `" + parameter +
                                          "`: number format `" + unreadable + "` is neither a format name (";
       ASSERT_TRUE(answer.contains("error")) << e.id << " " << unreadable;
       EXPECT_TRUE(answer["error"].get<std::string>().starts_with(expected_start)) << answer["error"];

@@ -121,7 +121,8 @@ TEST(InsertLink, ATargetThatLeadsNowhereIsRefused) {
     Engine engine = engine_with(two_sheet_book());
     run_ok(engine, "insert.link", {{"cell", "A1"}, {"target", "https://example.com"}});
     const WorkbookPtr before = engine.documents[0].workbook;
-    EXPECT_EQ(error_text(engine_execute(engine, "insert.link", {{"cell", "A1"}, {"target", target}, {"text", "Go"}})),
+    EXPECT_EQ(error_text(engine_execute(engine, "insert.link",
+                                        {{"cell", "A1"}, {"target", target}, {"text", "Go"}})),
               "invalid parameters for `insert.link`: `target` names no address and no place in this workbook "
               "(\"#\" alone leads nowhere); give a web or mail address, a file or a reference such as "
               "Sheet1!A1")

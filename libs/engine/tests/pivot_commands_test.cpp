@@ -267,11 +267,8 @@ TEST(PivotFieldCommands, AddMoveRemoveAndSettings) {
 // preset name in any letter case, a code the grammar reads whole, or none.
 TEST(PivotFieldCommands, ValueFieldNumberFormatIsANameOrAReadableCode) {
   const std::pair<json, std::optional<std::string>> taken[] = {
-      {"percentage", "0.00%"},
-      {"NUMBER", "0.00"},
-      {"#,##0 \"units\"", "#,##0 \"units\""},
-      {nullptr, std::nullopt},
-      {"", std::nullopt},
+      {"percentage", "0.00%"}, {"NUMBER", "0.00"}, {"#,##0 \"units\"", "#,##0 \"units\""},
+      {nullptr, std::nullopt}, {"", std::nullopt},
   };
   for (const auto& [given, code] : taken) {
     engine::Engine engine = with_pivot();
@@ -288,7 +285,8 @@ TEST(PivotFieldCommands, ValueFieldNumberFormatIsANameOrAReadableCode) {
   for (const auto& [given, error] : refused) {
     engine::Engine engine = with_pivot();
     const engine::WorkbookPtr before = engine.documents[0].workbook;
-    const json answer = result_or_error(engine, "pivot.valueSettings", {{"index", 0}, {"numberFormat", given}});
+    const json answer =
+        result_or_error(engine, "pivot.valueSettings", {{"index", 0}, {"numberFormat", given}});
     EXPECT_TRUE(answer.value("error", "").starts_with(error)) << answer;
     EXPECT_EQ(engine.documents[0].workbook, before) << given;
   }

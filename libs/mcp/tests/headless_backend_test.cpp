@@ -118,9 +118,9 @@ TEST(HeadlessBackend, WritesAndFormatsThatCannotBeDoneChangeNothing) {
   ToolResult unreadable =
       call_tool(backend, "format_range", Json{{"range", "A1"}, {"bold", true}, {"numberFormat", "curr"}});
   EXPECT_TRUE(unreadable.is_error);
-  EXPECT_TRUE(
-      unreadable.text.starts_with("format_range: home.numberFormat: invalid parameters for "
-                                  "`home.numberFormat`: `format`: number format `curr` is neither a format name"))
+  EXPECT_TRUE(unreadable.text.starts_with(
+      "format_range: home.numberFormat: invalid parameters for "
+      "`home.numberFormat`: `format`: number format `curr` is neither a format name"))
       << unreadable.text;
   EXPECT_NE(unreadable.text.find("(applied before the failure: [])"), std::string::npos) << unreadable.text;
   Json inspected = *backend.request("document.inspect", Json::object());

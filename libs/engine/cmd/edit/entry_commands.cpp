@@ -183,7 +183,8 @@ CommandResult cmd_cell_set(Engine& engine, const nlohmann::json& params) {
   const nlohmann::json* input_value = entry_input(params);
   if (!input_value) return invalid_params_error(commands::kCellSet.id, "missing `input` (or `value`)");
   const std::string input = json_to_input_text(*input_value);
-  Outcome<std::optional<std::string>> format = optional_number_format_param(params, commands::kCellSet.id, "format");
+  Outcome<std::optional<std::string>> format =
+      optional_number_format_param(params, commands::kCellSet.id, "format");
   if (!format) return std::move(format).error();
   CellEntryRequest entry;
   entry.array = params_bool(params, "array").value_or(false);

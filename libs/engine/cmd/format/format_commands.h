@@ -51,6 +51,10 @@ std::string preset_format_code(std::string_view name);
 // what the grammar could not read.
 Outcome<std::string> resolve_number_format(std::string_view command, std::string_view parameter,
                                            std::string_view text);
+// A partial style (as Format Cells and conditional formats take) whose
+// `num_fmt`, when it is a text, is resolved as above.
+Outcome<nlohmann::json> style_patch_with_resolved_number_format(std::string_view command,
+                                                                const nlohmann::json& patch);
 // The optional number format of parameter `key`, resolved as above; none when
 // it is absent, empty or not a text (the command's automatic format stays).
 Outcome<std::optional<std::string>> optional_number_format_param(const nlohmann::json& params,

@@ -90,6 +90,18 @@ Outcome<std::string> resolve_number_format(std::string_view command, std::string
   return std::string(text);
 }
 
+Outcome<nlohmann::json> style_patch_with_resolved_number_format(std::string_view command,
+                                                                const nlohmann::json& patch) {
+  nlohmann::json resolved = patch;
+  if (!patch.is_object()) return resolved;
+  auto code = resolved.find("num_fmt");
+  if (code == resolved.end() || !code->is_string()) return resolved;
+  Outcome<std::string> read = resolve_number_format(command, "num_fmt", code->get_ref<const std::string&>());
+  if (!read) return std::move(read).error();
+  *code = std::move(read).value();
+  return resolved;
+}
+
 Outcome<std::optional<std::string>> optional_number_format_param(const nlohmann::json& params,
                                                                  std::string_view command,
                                                                  std::string_view key) {

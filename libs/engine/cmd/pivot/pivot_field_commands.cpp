@@ -239,7 +239,8 @@ CommandResult cmd_pivot_value_settings(Engine& engine, const nlohmann::json& par
     if (given->is_null() || (given->is_string() && given->get_ref<const std::string&>().empty())) {
       number_format.emplace();
     } else if (given->is_string() && given->get_ref<const std::string&>().size() <= 255) {
-      Outcome<std::string> code = resolve_number_format(kId, "numberFormat", given->get_ref<const std::string&>());
+      Outcome<std::string> code =
+          resolve_number_format(kId, "numberFormat", given->get_ref<const std::string&>());
       if (!code) return std::move(code).error();
       number_format.emplace(std::move(code).value());
     } else {
