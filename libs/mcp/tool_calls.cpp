@@ -123,6 +123,9 @@ Outcome tool_format_range(Backend& backend, const Json& arguments) {
     auto it = arguments.find(name);
     return it == arguments.end() ? nullptr : &*it;
   };
+  // First: a format the engine cannot read is refused before anything else
+  // is applied, so the call changes nothing.
+  if (const Json* v = member("numberFormat"); v && v->is_string()) add("home.numberFormat", {{"format", *v}});
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kToggles = {
       {{"bold", "home.bold"}, {"italic", "home.italic"}, {"underline", "home.underline"}}};
   for (auto [name, command] : kToggles)
@@ -132,7 +135,6 @@ Outcome tool_format_range(Backend& backend, const Json& arguments) {
     add("home.fontSize", {{"size", v->get<double>()}});
   if (const Json* v = member("fontColor"); v && v->is_string()) add("home.fontColor", {{"color", *v}});
   if (const Json* v = member("fillColor"); v && v->is_string()) add("home.fillColor", {{"color", *v}});
-  if (const Json* v = member("numberFormat"); v && v->is_string()) add("home.numberFormat", {{"format", *v}});
   if (const Json* v = member("horizontalAlign"); v && v->is_string()) {
     const std::string& align = v->get_ref<const std::string&>();
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kAligns = {

@@ -6,9 +6,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/text_space.h"
 #include "model/protection.h"
 
 namespace model {
@@ -30,5 +32,11 @@ struct Hyperlink {
   bool external = false;  // the target lies outside the workbook
   friend bool operator==(const Hyperlink&, const Hyperlink&) = default;
 };
+
+// A target that is empty or only "#" (white space around ignored) names no
+// address and no place: files keep no such link, so none is made.
+inline bool hyperlink_leads_nowhere(std::string_view target) {
+  return core::trim_white_space(target).find_first_not_of('#') == std::string_view::npos;
+}
 
 }  // namespace model

@@ -51,10 +51,9 @@ void read_hyperlinks(const XmlElement& element, const std::vector<Relationship>&
       hyperlink.target = rel->target;
       if (!location.empty()) hyperlink.target += "#" + std::string(location);
     } else {
-      // Without a target of its own the link is its location; one made only
-      // of "#" leads nowhere.
-      location.remove_prefix(std::min(location.find_first_not_of('#'), location.size()));
-      if (location.empty()) continue;
+      // Without a target of its own the link is its location.
+      if (model::hyperlink_leads_nowhere(location)) continue;
+      location.remove_prefix(location.find_first_not_of('#'));
       hyperlink.target = std::string(location);
     }
     hyperlink.external = rel != nullptr;

@@ -217,9 +217,8 @@ bool hyperlink_target_is_external(std::string_view t) {
 void write_hyperlinks(std::string& out, const model::Sheet& sheet, RelationshipList& rels) {
   bool any = false;
   for (const auto& [at, link] : sheet.hyperlinks) {
+    if (model::hyperlink_leads_nowhere(link.target)) continue;
     const std::string_view target = core::trim_white_space(link.target);
-    // A link made only of "#" leads nowhere, and a reader drops it.
-    if (target.find_first_not_of('#') == std::string_view::npos) continue;
     if (!any) out += "<hyperlinks>";
     any = true;
     out += "<hyperlink ref=\"";

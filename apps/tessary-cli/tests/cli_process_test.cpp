@@ -273,6 +273,15 @@ TEST(CliProcess, RunRefusesValuesPastTheEdgeAndUnreadableNumberFormats) {
        0,
        R"("num_fmt":"\"$\"#,##0.00")",
        ""},
+      {{"run", "--cmd", R"(cell.set={"cell":"A1","input":"5","format":"CURRENCY"})", "--cmd",
+        R"(cell.get={"cell":"A1"})"},
+       0,
+       R"("num_fmt":"\"$\"#,##0.00")",
+       ""},
+      {{"run", "--cmd", R"(range.fill={"range":"A1:B2","input":"5","format":"0.0 kg"})"},
+       1,
+       "",
+       "invalid parameters for `range.fill`: `format`: number format `0.0 kg` is neither a format name"},
   };
   for (const Case& c : cases) {
     CliRun run = run_cli(c.args);

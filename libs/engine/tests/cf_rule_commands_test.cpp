@@ -183,6 +183,29 @@ TEST(CfRuleFromJson, PresetsAndStyles) {
   EXPECT_EQ(bold.value(), (CfRule{CfRule::Blanks{expected}}));
 }
 
+// A rule's number format reads like Format Cells': a preset name in any
+// letter case or a code the format grammar reads whole; else nothing changes.
+TEST(ConditionalFormat, NumberFormatIsAPresetNameOrAReadableCode) {
+  for (const auto& [given, code] :
+       {std::pair{"percentage", "0.00%"}, {"Short Date", "m/d/yyyy"}, {"0.0\"x\"", "0.0\"x\""}}) {
+    Outcome<CfRule> read = cf_rule_from_json({{"type", "blanks"}, {"style", {{"num_fmt", given}}}});
+    ASSERT_TRUE(read) << given << ": " << engine_error_display(read.error());
+    model::Style expected = model::style_default();
+    expected.num_fmt = core::SharedText(code);
+    EXPECT_EQ(read.value(), (CfRule{CfRule::Blanks{expected}})) << given;
+  }
+  Engine engine = open(sheets_named({"Budget"}));
+  const WorkbookPtr before = engine.documents[0].workbook;
+  CommandResult refused =
+      run(engine, "home.conditionalFormat",
+          {{"range", "A1:A3"}, {"rule", {{"type", "blanks"}, {"style", {{"num_fmt", "0.0 kg"}}}}}});
+  EXPECT_TRUE(
+      error_or_empty(refused).starts_with("invalid parameters for `home.conditionalFormat`: `num_fmt`: "
+                                          "number format `0.0 kg` is neither a format name"))
+      << error_or_empty(refused);
+  EXPECT_EQ(engine.documents[0].workbook, before);
+}
+
 TEST(CfRuleFromJson, Errors) {
   struct Case {
     json rule;

@@ -290,18 +290,23 @@ TEST(NumberFormatCommands, PresetsCodesAndAccounting) {
   }
   EXPECT_EQ(numfmt::currency_presets()[4].label, "\u20AC Euro (\u20AC 123)");
   // A text that is neither a preset's name nor a readable code changes nothing.
-  const std::pair<const char*, json> refused[] = {
-      {"home.numberFormat", {{"format", "curency"}}},
-      {"home.numberFormat", {{"code", "curency"}}},
-      {"home.formatCells", {{"style", {{"num_fmt", "curency"}}}}},
+  struct Refused {
+    const char* id;
+    const char* parameter;
+    json params;
   };
-  for (const auto& [id, params] : refused) {
+  const Refused refused[] = {
+      {"home.numberFormat", "format", {{"format", "curency"}}},
+      {"home.numberFormat", "code", {{"code", "curency"}, {"format", "Currency"}}},
+      {"home.formatCells", "num_fmt", {{"style", {{"num_fmt", "curency"}}}}},
+  };
+  for (const auto& [id, parameter, params] : refused) {
     engine::Engine plain = plain_engine();
     const engine::WorkbookPtr before = plain.documents[0].workbook;
     json given = params;
     given["range"] = "A1";
     EXPECT_EQ(result_or_error(plain, id, given),
-              (json{{"error", std::string("invalid parameters for `") + id +
+              (json{{"error", std::string("invalid parameters for `") + id + "`: `" + parameter +
                                   "`: number format `curency` is neither a format name (General, Number, "
                                   "Currency, Accounting, Comma, Percentage, Short Date, Long Date, Time, "
                                   "Fraction, Scientific, Text) nor a format code: `c` is not a format "
@@ -315,4 +320,59 @@ TEST(NumberFormatCommands, PresetsCodesAndAccounting) {
   // Codes the grammar reads whole are taken.
   for (const char* code : {"0.00 \"kg\"", "0.00\\k\\g", "[Red]0.00;[Blue]-0.00", "yyyy-mm-dd hh:mm AM/PM", "General"})
     EXPECT_EQ(result_or_error(engine, "home.numberFormat", {{"range", "A1"}, {"code", code}}), json()) << code;
+}
+
+// Every command that takes a number format reads it one way: a preset's name
+// in any letter case is that preset, a code is taken when the grammar reads
+// it whole, and anything else is refused, naming the parameter, with nothing
+// changed.
+TEST(NumberFormatCommands, EveryCommandTakingAFormatReadsNamesAndRefusesTheUnreadable) {
+  struct EntryPoint {
+    const char* id;
+    json params;
+    const char* format_at;  // where the format goes in `params`
+  };
+  const EntryPoint entry_points[] = {
+      {"cell.set", {{"cell", "A1"}, {"input", "12.5"}}, "/format"},
+      {"range.fill", {{"range", "A1:B2"}, {"input", "12.5"}}, "/format"},
+      {"home.numberFormat", {{"range", "A1"}}, "/format"},
+      {"home.numberFormat", {{"range", "A1"}}, "/code"},
+      {"home.formatCells", {{"range", "A1"}}, "/style/num_fmt"},
+  };
+  auto with_format = [](const EntryPoint& e, const std::string& format) {
+    json params = e.params;
+    params[json::json_pointer(e.format_at)] = format;
+    return params;
+  };
+  const std::pair<std::string, std::string> taken[] = {
+      {"currency", engine::preset_format_code("Currency")},
+      {"CURRENCY", engine::preset_format_code("Currency")},
+      {"short date", "m/d/yyyy"},
+      {"Scientific", "0.00E+00"},
+      {"accounting", engine::accounting_format_code(std::nullopt)},
+      {"#,##0.0 \"kg\"", "#,##0.0 \"kg\""},
+      {"[Blue]0;[Red]-0", "[Blue]0;[Red]-0"},
+  };
+  for (const EntryPoint& e : entry_points) {
+    for (const auto& [given, code] : taken) {
+      engine::Engine engine = engine_with_a1([](model::Style&) {}, core::Value());
+      EXPECT_FALSE(result_or_error(engine, e.id, with_format(e, given)).contains("error"))
+          << e.id << " " << given;
+      EXPECT_EQ(style_at(engine, "A1").num_fmt.view(), code) << e.id << " " << given;
+    }
+    for (const char* unreadable : {"curency", "Currency Euro", "0.0 kg"}) {
+      engine::Engine engine = engine_with_a1([](model::Style&) {}, core::Value());
+      const engine::WorkbookPtr before = engine.documents[0].workbook;
+      const json answer = result_or_error(engine, e.id, with_format(e, unreadable));
+      const std::string parameter = json::json_pointer(e.format_at).back();
+      const std::string expected_start = std::string("invalid parameters for `") + e.id + "`: `" + parameter +
+                                         "`: number format `" + unreadable + "` is neither a format name (";
+      ASSERT_TRUE(answer.contains("error")) << e.id << " " << unreadable;
+      EXPECT_TRUE(answer["error"].get<std::string>().starts_with(expected_start)) << answer["error"];
+      EXPECT_NE(answer["error"].get<std::string>().find("is not a format character"), std::string::npos)
+          << answer["error"];
+      EXPECT_EQ(engine.documents[0].workbook, before) << e.id << " " << unreadable;
+      EXPECT_TRUE(engine.documents[0].undo.empty()) << e.id << " " << unreadable;
+    }
+  }
 }

@@ -114,6 +114,28 @@ TEST(InsertLink, SetsTheLinkTheLookAndTheShownText) {
   EXPECT_NE(link_at(engine, 1, "E5"), nullptr);
 }
 
+// A link with no address and no place would be reported set, then vanish when
+// the file is saved: it is refused and nothing changes.
+TEST(InsertLink, ATargetThatLeadsNowhereIsRefused) {
+  for (const char* target : {"#", "###", " # ", "", "  "}) {
+    Engine engine = engine_with(two_sheet_book());
+    run_ok(engine, "insert.link", {{"cell", "A1"}, {"target", "https://example.com"}});
+    const WorkbookPtr before = engine.documents[0].workbook;
+    EXPECT_EQ(error_text(engine_execute(engine, "insert.link",
+                                        {{"cell", "A1"}, {"target", target}, {"text", "Go"}})),
+              "invalid parameters for `insert.link`: `target` names no address and no place in this workbook "
+              "(\"#\" alone leads nowhere); give a web or mail address, a file or a reference such as "
+              "Sheet1!A1")
+        << '"' << target << '"';
+    EXPECT_EQ(engine.documents[0].workbook, before) << '"' << target << '"';
+    EXPECT_EQ(link_at(engine, 0, "A1")->target, "https://example.com");
+  }
+  // A place after the "#" is a link.
+  Engine engine = engine_with(two_sheet_book());
+  run_ok(engine, "insert.link", {{"cell", "A1"}, {"target", "#Sheet2!B2"}});
+  EXPECT_EQ(link_at(engine, 0, "A1")->target, "#Sheet2!B2");
+}
+
 TEST(InsertLink, RemovingKeepsValueAndLookAndIsOneUndoStep) {
   Engine engine = engine_with(two_sheet_book());
   run_ok(engine, "insert.link", {{"cell", "A1"}, {"target", "https://example.com"}, {"text", "Site"}});

@@ -49,7 +49,8 @@ struct LinkCase {
   // LibreOffice rewrites a file: target as a path relative to the document.
   bool peer_keeps_target = true;
   // A link made only of "#" leads nowhere: no reader keeps it, so it is not
-  // saved; the cell keeps its text.
+  // saved; the cell keeps its text. insert.link refuses one, so the fixture
+  // puts it in the sheet as a workbook read from elsewhere may hold it.
   bool leads_nowhere = false;
 };
 
@@ -69,6 +70,14 @@ Engine interop_engine() {
   run_ok(engine, "home.insertSheet", {{"name", "Other"}});
   run_ok(engine, "sheet.activate", {{"sheet", "Data"}});
   for (const LinkCase& link : kInteropLinks) {
+    if (link.leads_nowhere) {
+      run_ok(engine, "cell.set", {{"cell", link.cell}, {"input", link.text}});
+      auto wb = std::make_shared<model::Workbook>(*engine.documents[0].workbook);
+      model::make_sheet_mut(wb->sheets[0]).hyperlinks.mut()[*core::parse_cell_ref(link.cell)] =
+          model::Hyperlink{link.target, std::nullopt, false};
+      engine.documents[0].workbook = std::move(wb);
+      continue;
+    }
     json params = {{"cell", link.cell}, {"target", link.target}, {"text", link.text}};
     if (link.tooltip) params["tooltip"] = link.tooltip;
     run_ok(engine, "insert.link", params);

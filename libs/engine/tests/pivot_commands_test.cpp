@@ -263,6 +263,35 @@ TEST(PivotFieldCommands, AddMoveRemoveAndSettings) {
             "invalid parameters for `pivot.removeField`: `Nope` isn't in the PivotTable");
 }
 
+// A value field's number format reads like the formatting commands': a
+// preset name in any letter case, a code the grammar reads whole, or none.
+TEST(PivotFieldCommands, ValueFieldNumberFormatIsANameOrAReadableCode) {
+  const std::pair<json, std::optional<std::string>> taken[] = {
+      {"percentage", "0.00%"}, {"NUMBER", "0.00"}, {"#,##0 \"units\"", "#,##0 \"units\""},
+      {nullptr, std::nullopt}, {"", std::nullopt},
+  };
+  for (const auto& [given, code] : taken) {
+    engine::Engine engine = with_pivot();
+    run_ok(engine, "pivot.valueSettings", {{"index", 0}, {"numberFormat", "0.0"}});
+    run_ok(engine, "pivot.valueSettings", {{"index", 0}, {"numberFormat", given}});
+    EXPECT_EQ(active_book(engine).sheets[0]->pivots[0].values[0].number_format, code) << given;
+  }
+  const std::pair<json, std::string> refused[] = {
+      {"curency",
+       "invalid parameters for `pivot.valueSettings`: `numberFormat`: number format `curency` is neither a "
+       "format name"},
+      {7, "invalid parameters for `pivot.valueSettings`: `numberFormat` is a format code or null"},
+  };
+  for (const auto& [given, error] : refused) {
+    engine::Engine engine = with_pivot();
+    const engine::WorkbookPtr before = engine.documents[0].workbook;
+    const json answer =
+        result_or_error(engine, "pivot.valueSettings", {{"index", 0}, {"numberFormat", given}});
+    EXPECT_TRUE(answer.value("error", "").starts_with(error)) << answer;
+    EXPECT_EQ(engine.documents[0].workbook, before) << given;
+  }
+}
+
 TEST(PivotLayoutCommands, WordsAndForwarding) {
   engine::Engine engine = with_pivot();
   auto pivot = [&]() -> const model::PivotTable& { return active_book(engine).sheets[0]->pivots[0]; };

@@ -115,12 +115,14 @@ TEST(HeadlessBackend, WritesAndFormatsThatCannotBeDoneChangeNothing) {
   EXPECT_EQ(past_edge.text,
             "write_range: invalid parameters for `range.setValues`: 5 values lie past the sheet's last cell "
             "XFD1048576, at XFE1048575:XFE1048576 and XFC1048577:XFE1048577; nothing was written");
-  ToolResult unreadable = call_tool(backend, "format_range", Json{{"range", "A1"}, {"numberFormat", "curr"}});
+  ToolResult unreadable =
+      call_tool(backend, "format_range", Json{{"range", "A1"}, {"bold", true}, {"numberFormat", "curr"}});
   EXPECT_TRUE(unreadable.is_error);
-  EXPECT_TRUE(
-      unreadable.text.starts_with("format_range: home.numberFormat: invalid parameters for "
-                                  "`home.numberFormat`: number format `curr` is neither a format name"))
+  EXPECT_TRUE(unreadable.text.starts_with(
+      "format_range: home.numberFormat: invalid parameters for "
+      "`home.numberFormat`: `format`: number format `curr` is neither a format name"))
       << unreadable.text;
+  EXPECT_NE(unreadable.text.find("(applied before the failure: [])"), std::string::npos) << unreadable.text;
   Json inspected = *backend.request("document.inspect", Json::object());
   EXPECT_EQ(inspected["undo"], Json::array()) << inspected.dump();
 

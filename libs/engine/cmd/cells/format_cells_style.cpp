@@ -50,15 +50,12 @@ CommandResult cmd_format_cells(Engine& engine, const nlohmann::json& params) {
   // A number format here is read like home.numberFormat's: a preset name or a
   // code the format grammar reads whole.
   nlohmann::json resolved_patch;
-  if (patch && patch->is_object())
-    if (auto code = patch->find("num_fmt"); code != patch->end() && code->is_string()) {
-      Outcome<std::string> resolved =
-          resolve_number_format(kFormatCells, code->get_ref<const std::string&>());
-      if (!resolved) return std::move(resolved).error();
-      resolved_patch = *patch;
-      resolved_patch["num_fmt"] = std::move(resolved).value();
-      patch = &resolved_patch;
-    }
+  if (patch) {
+    Outcome<nlohmann::json> resolved = style_patch_with_resolved_number_format(kFormatCells, *patch);
+    if (!resolved) return std::move(resolved).error();
+    resolved_patch = std::move(resolved).value();
+    patch = &resolved_patch;
+  }
   if (!patch) {
     UiEffect effect;
     effect.kind = UiEffect::Kind::OpenDialog;

@@ -13,6 +13,7 @@
 #include "core/value.h"
 #include "engine/cmd/cells/cell_entry.h"
 #include "engine/cmd/cells/cell_input.h"
+#include "engine/cmd/format/format_commands.h"
 #include "engine/edit_checks.h"
 #include "engine/engine.h"
 #include "engine/params.h"
@@ -182,13 +183,16 @@ CommandResult cmd_cell_set(Engine& engine, const nlohmann::json& params) {
   const nlohmann::json* input_value = entry_input(params);
   if (!input_value) return invalid_params_error(commands::kCellSet.id, "missing `input` (or `value`)");
   const std::string input = json_to_input_text(*input_value);
+  Outcome<std::optional<std::string>> format =
+      optional_number_format_param(params, commands::kCellSet.id, "format");
+  if (!format) return std::move(format).error();
   CellEntryRequest entry;
   entry.array = params_bool(params, "array").value_or(false);
   entry.sheet = sheet_index.value();
   entry.active_sheet = doc->workbook->active_sheet;
   entry.cell = cell;
   entry.input = input;
-  entry.format = params_str(params, "format");
+  entry.format = format.value();
 
   if (auto refusal = protection_refusal(*doc, entry.sheet, cell)) return std::move(*refusal);
   auto done = run_edit_cell_set(engine, entry);

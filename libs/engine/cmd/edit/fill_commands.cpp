@@ -10,6 +10,7 @@
 #include "engine/cmd/edit/fill_range.h"
 #include "engine/cmd/edit/fill_series.h"
 #include "engine/cmd/edit/flash_fill_command.h"
+#include "engine/cmd/format/format_commands.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
@@ -155,11 +156,13 @@ CommandResult cmd_range_fill(Engine& engine, const nlohmann::json& params) {
   if (!ranges) return std::move(ranges).error();
   const Document* doc = active_document_or_null(engine);
   if (!doc) return no_workbook_error();
+  Outcome<std::optional<std::string>> format = optional_number_format_param(params, "range.fill", "format");
+  if (!format) return std::move(format).error();
   RangeFillRequest request;
   request.input = params_str(params, "input").value_or("");
   request.sheet = sheet_index.value();
   request.active = doc->selection.active;
-  request.format = params_str(params, "format");
+  request.format = format.value();
   request.ranges = ranges.value();
   return run_edit_range_fill(engine, request);
 }

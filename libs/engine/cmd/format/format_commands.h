@@ -45,10 +45,21 @@ int16_t orientation_param(const nlohmann::json* angle);
 // The code of a named preset ("Number", "Short Date", "Comma", ..., letter
 // case ignored); any other name is taken as the code itself.
 std::string preset_format_code(std::string_view name);
-// A number format a command was given: a preset name in any letter case, or
-// a code the format grammar reads whole; else an invalid-parameters error of
-// `command` that says what it could not read.
-Outcome<std::string> resolve_number_format(std::string_view command, std::string_view text);
+// A number format a command was given in its parameter `parameter`: a preset
+// name in any letter case, or a code the format grammar reads whole; else an
+// invalid-parameters error of `command` that names the parameter and says
+// what the grammar could not read.
+Outcome<std::string> resolve_number_format(std::string_view command, std::string_view parameter,
+                                           std::string_view text);
+// A partial style (as Format Cells and conditional formats take) whose
+// `num_fmt`, when it is a text, is resolved as above.
+Outcome<nlohmann::json> style_patch_with_resolved_number_format(std::string_view command,
+                                                                const nlohmann::json& patch);
+// The optional number format of parameter `key`, resolved as above; none when
+// it is absent, empty or not a text (the command's automatic format stays).
+Outcome<std::optional<std::string>> optional_number_format_param(const nlohmann::json& params,
+                                                                 std::string_view command,
+                                                                 std::string_view key);
 // The accounting code for a currency symbol or preset label; with none, or
 // one that matches no preset, the regional currency's.
 std::string accounting_format_code(std::optional<std::string_view> symbol);

@@ -58,10 +58,11 @@ std::optional<std::string> named_preset_code(std::string_view name) {
 }
 
 CommandResult cmd_number_format(Engine& engine, const nlohmann::json& params) {
-  std::optional<std::string_view> given = params_str(params, "code");
-  if (!given) given = params_str(params, "format");
+  std::string_view parameter = "code";
+  std::optional<std::string_view> given = params_str(params, parameter);
+  if (!given) given = params_str(params, parameter = "format");
   if (!given) return invalid_params_error(kNumberFormat, "missing `format` or `code`");
-  Outcome<std::string> code = resolve_number_format(kNumberFormat, *given);
+  Outcome<std::string> code = resolve_number_format(kNumberFormat, parameter, *given);
   if (!code) return std::move(code).error();
   return cmd_number_format_body(engine, params, code.value());
 }
@@ -76,16 +77,39 @@ std::string preset_format_code(std::string_view name) {
   return named_preset_code(name).value_or(std::string(name));
 }
 
-Outcome<std::string> resolve_number_format(std::string_view command, std::string_view text) {
+Outcome<std::string> resolve_number_format(std::string_view command, std::string_view parameter,
+                                           std::string_view text) {
   if (std::optional<std::string> preset = named_preset_code(text)) return std::move(*preset);
   const numfmt::SharedFormat compiled = numfmt::compile_format_code(text);
   if (!compiled->unread.empty())
     return invalid_params_error_owned(
-        command, fmt::format("number format `{}` is neither a format name (General, Number, Currency, "
+        command, fmt::format("`{}`: number format `{}` is neither a format name (General, Number, Currency, "
                              "Accounting, Comma, Percentage, Short Date, Long Date, Time, Fraction, "
                              "Scientific, Text) nor a format code: {}",
-                             text, compiled->unread));
+                             parameter, text, compiled->unread));
   return std::string(text);
+}
+
+Outcome<nlohmann::json> style_patch_with_resolved_number_format(std::string_view command,
+                                                                const nlohmann::json& patch) {
+  nlohmann::json resolved = patch;
+  if (!patch.is_object()) return resolved;
+  auto code = resolved.find("num_fmt");
+  if (code == resolved.end() || !code->is_string()) return resolved;
+  Outcome<std::string> read = resolve_number_format(command, "num_fmt", code->get_ref<const std::string&>());
+  if (!read) return std::move(read).error();
+  *code = std::move(read).value();
+  return resolved;
+}
+
+Outcome<std::optional<std::string>> optional_number_format_param(const nlohmann::json& params,
+                                                                 std::string_view command,
+                                                                 std::string_view key) {
+  const std::optional<std::string_view> given = params_str(params, key);
+  if (!given || given->empty()) return std::optional<std::string>();
+  Outcome<std::string> code = resolve_number_format(command, key, *given);
+  if (!code) return std::move(code).error();
+  return std::optional<std::string>(std::move(code).value());
 }
 
 std::string accounting_format_code(std::optional<std::string_view> symbol) {

@@ -13,6 +13,7 @@
 #include "docjson/style_json.h"
 #include "engine/cmd/cells/cell_input.h"
 #include "engine/cmd/color_param.h"
+#include "engine/cmd/format/format_commands.h"
 #include "engine/params.h"
 
 namespace engine {
@@ -193,7 +194,9 @@ Outcome<model::CfRule> cf_rule_from_json(const nlohmann::json& rule) {
   model::Style style;
   const nlohmann::json* partial = member(rule, "style");
   if (partial && partial->is_object()) {
-    core::Result<model::Style> read = docjson::style_with_patch(model::style_default(), *partial);
+    Outcome<nlohmann::json> patch = style_patch_with_resolved_number_format(kCommand, *partial);
+    if (!patch) return std::move(patch).error();
+    core::Result<model::Style> read = docjson::style_with_patch(model::style_default(), patch.value());
     if (!read.ok()) return invalid_params_error(kCommand, read.error());
     style = std::move(read).value();
   } else {

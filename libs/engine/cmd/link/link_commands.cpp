@@ -145,6 +145,12 @@ CommandResult cmd_insert_link(Engine& engine, const nlohmann::json& params) {
   Outcome<LinkCell> at = link_cell_param(engine, params);
   if (!at) return std::move(at).error();
   if (remove) return run_edit_remove_link(engine, at.value().sheet, at.value().cell);
+  // Such a link would show as set here and be gone once the file is saved.
+  if (model::hyperlink_leads_nowhere(*target))
+    return invalid_params_error(
+        "insert.link",
+        "`target` names no address and no place in this workbook (\"#\" alone leads "
+        "nowhere); give a web or mail address, a file or a reference such as Sheet1!A1");
   const Document& doc = *active_document_or_null(engine);
   const bool external = link_target_is_external(*doc.workbook, at.value().sheet, *target);
   return run_edit_set_link(engine, at.value().sheet, at.value().cell, link_text_member(params, "text"),

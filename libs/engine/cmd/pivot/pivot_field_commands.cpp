@@ -8,6 +8,7 @@
 #include "core/ascii.h"
 #include "core/ascii_case.h"
 #include "core/text_space.h"
+#include "engine/cmd/format/format_commands.h"
 #include "engine/cmd/pivot/pivot_commands.h"
 #include "engine/engine.h"
 #include "engine/params.h"
@@ -232,7 +233,20 @@ CommandResult cmd_pivot_value_settings(Engine& engine, const nlohmann::json& par
   const std::optional<std::string> field = optional_text_param(params, "field");
   const std::optional<uint64_t> index = position_param(params, "index");
   const std::optional<std::string> caption = optional_text_param(params, "name");
-  const nlohmann::json* number_format = param(params, "numberFormat");
+  // Given, the new format: none (null or "") puts the source's back.
+  std::optional<std::optional<std::string>> number_format;
+  if (const nlohmann::json* given = param(params, "numberFormat")) {
+    if (given->is_null() || (given->is_string() && given->get_ref<const std::string&>().empty())) {
+      number_format.emplace();
+    } else if (given->is_string() && given->get_ref<const std::string&>().size() <= 255) {
+      Outcome<std::string> code =
+          resolve_number_format(kId, "numberFormat", given->get_ref<const std::string&>());
+      if (!code) return std::move(code).error();
+      number_format.emplace(std::move(code).value());
+    } else {
+      return invalid_params_error(kId, "`numberFormat` is a format code or null");
+    }
+  }
   return run_pivot_edit(
       engine, target.value(), replace_param(params),
       [&](model::PivotTable& copy, const pivot::PivotSource& source) -> Outcome<nlohmann::json> {
@@ -274,15 +288,7 @@ CommandResult cmd_pivot_value_settings(Engine& engine, const nlohmann::json& par
           value.name = trimmed;
         }
         if (show) value.show_as = model::ShowAs(*show);
-        if (number_format) {
-          if (number_format->is_null() ||
-              (number_format->is_string() && number_format->get_ref<const std::string&>().empty()))
-            value.number_format.reset();
-          else if (number_format->is_string() && number_format->get_ref<const std::string&>().size() <= 255)
-            value.number_format = number_format->get<std::string>();
-          else
-            return invalid_params_error(kId, "`numberFormat` is a format code or null");
-        }
+        if (number_format) value.number_format = *number_format;
         copy.values[chosen] = value;
         return nlohmann::json{{"name", value.name}};
       });
