@@ -22,6 +22,7 @@
 #include "engine/execution.h"
 #include "headless_interface.h"
 #include "real_input_test.h"
+#include "toolkit/testing/access_nodes.h"
 #include "ui/backstage/backstage.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/dialogs/dialog_view.h"

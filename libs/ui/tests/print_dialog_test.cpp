@@ -1,3 +1,4 @@
+#include "toolkit/testing/access_nodes.h"
 #include "ui/print_dialog/print_dialog.h"
 
 #include <gtest/gtest.h>
