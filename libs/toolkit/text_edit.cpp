@@ -304,11 +304,13 @@ TextEditOutput TextEdit::show(Ui& ui) {
               const bool up = k->key == Key::ArrowUp;
               auto bound = [&](size_t at) {
                 painter::CharCursor c{at, false};
-                return (up ? painter::galley_paragraph_start(*galley, c) : painter::galley_paragraph_end(*galley, c))
+                return (up ? painter::galley_paragraph_start(*galley, c)
+                           : painter::galley_paragraph_end(*galley, c))
                     .index;
               };
               size_t to = bound(pos);
-              if (to == pos && (up ? pos > 0 : pos < utf8_char_count(text))) to = bound(up ? pos - 1 : pos + 1);
+              if (to == pos && (up ? pos > 0 : pos < utf8_char_count(text)))
+                to = bound(up ? pos - 1 : pos + 1);
               ed.move_to(to, shift);
               break;
             }

@@ -143,7 +143,8 @@ TEST_F(DesktopProcessTest, FontWarningsReachTheLogFile) {
     if (line.find("skipping font") != std::string::npos) warning = line;
   ASSERT_FALSE(warning.empty()) << app.stderr_text();
   EXPECT_NE(warning.find("WARN"), std::string::npos) << warning;
-  EXPECT_NE(warning.find("theme: skipping font " + (fonts / "Calibri.ttf").string()), std::string::npos) << warning;
+  EXPECT_NE(warning.find("theme: skipping font " + (fonts / "Calibri.ttf").string()), std::string::npos)
+      << warning;
 }
 
 TEST_F(DesktopProcessTest, DarkModeChangesTheNextScreenshot) {

@@ -198,8 +198,8 @@ TEST_F(InteractionProcessTest, CtrlUpAndDownMoveByLinesInACellBeingEdited) {
   ASSERT_TRUE(x_->type("three"));
   // The editor's text once it reads `want` (or when the wait ends).
   auto editor_text = [&](const std::string& want) {
-    return text_in(inspect_until([&](const Json& r) { return text_in(r["editor"], "text") == want; })["editor"],
-                   "text");
+    return text_in(
+        inspect_until([&](const Json& r) { return text_in(r["editor"], "text") == want; })["editor"], "text");
   };
   ASSERT_EQ(editor_text("one\ntwo\nthree"), "one\ntwo\nthree");
   const std::string cell = text_in(inspect()["editor"], "cell");

@@ -151,8 +151,8 @@ TEST(Layout, ParagraphBoundsOfLaidOutText) {
   struct Case {
     std::string text;
     size_t n, start, end;
-  } cases[] = {{"ab\ncd", 4, 3, 5}, {"ab\ncd", 3, 3, 5}, {"ab\ncd", 2, 0, 2}, {"ab\n", 3, 3, 3},
-               {"abc", 2, 0, 3},     {"abc", 9, 0, 3},     {"\u00e9\ncd", 3, 2, 4}};
+  } cases[] = {{"ab\ncd", 4, 3, 5}, {"ab\ncd", 3, 3, 5}, {"ab\ncd", 2, 0, 2},    {"ab\n", 3, 3, 3},
+               {"abc", 2, 0, 3},    {"abc", 9, 0, 3},    {"\u00e9\ncd", 3, 2, 4}};
   for (const Case& c : cases) {
     Galley g = layout_text(*fonts, 1, simple_job(c.text));
     EXPECT_EQ(galley_paragraph_start(g, {c.n, false}).index, c.start) << c.text << " " << c.n;

@@ -5,7 +5,9 @@
 
 namespace tk {
 
-void PrintTo(const CursorRange& r, std::ostream* os) { *os << "{" << r.primary << ", " << r.secondary << "}"; }
+void PrintTo(const CursorRange& r, std::ostream* os) {
+  *os << "{" << r.primary << ", " << r.secondary << "}";
+}
 
 namespace {
 
@@ -155,10 +157,11 @@ TEST(TextEdit, CtrlUpAndDownMoveByParagraphs) {
     Modifiers modifiers;
     CursorRange want;
   } steps[] = {
-      {Key::ArrowDown, kCtrl, {7, 7}},   {Key::ArrowDown, kCtrl, {13, 13}}, {Key::ArrowDown, kCtrl, {18, 18}},
-      {Key::ArrowDown, kCtrl, {18, 18}}, {Key::ArrowUp, kCtrl, {14, 14}},   {Key::ArrowUp, kCtrl, {8, 8}},
-      {Key::ArrowLeft, {}, {7, 7}},      {Key::ArrowUp, kCtrl, {0, 0}},     {Key::ArrowUp, kCtrl, {0, 0}},
-      {Key::ArrowDown, kCtrlShift, {7, 0}},
+      {Key::ArrowDown, kCtrl, {7, 7}},   {Key::ArrowDown, kCtrl, {13, 13}},
+      {Key::ArrowDown, kCtrl, {18, 18}}, {Key::ArrowDown, kCtrl, {18, 18}},
+      {Key::ArrowUp, kCtrl, {14, 14}},   {Key::ArrowUp, kCtrl, {8, 8}},
+      {Key::ArrowLeft, {}, {7, 7}},      {Key::ArrowUp, kCtrl, {0, 0}},
+      {Key::ArrowUp, kCtrl, {0, 0}},     {Key::ArrowDown, kCtrlShift, {7, 0}},
   };
   for (const Step& s : steps) {
     f.frame({Harness::key(s.key, s.modifiers)});

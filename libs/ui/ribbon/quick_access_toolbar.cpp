@@ -150,8 +150,8 @@ void quick_access_toolbar(const RibbonView& view, tk::Ui& ui, painter::Rect bar)
 
   const std::string title = document_title_text(view.engine);
   if (!title.empty())
-    ui.painter().text(bar.center(), tk::Align2::center_center(), title,
-                      sysfonts::ui_bold_font(13), colours.title);
+    ui.painter().text(bar.center(), tk::Align2::center_center(), title, sysfonts::ui_bold_font(13),
+                      colours.title);
 }
 
 }  // namespace ui

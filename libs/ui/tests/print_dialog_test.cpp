@@ -1,4 +1,3 @@
-#include "toolkit/testing/access_nodes.h"
 #include "ui/print_dialog/print_dialog.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,7 @@
 #include <algorithm>
 
 #include "interface_fonts.h"
+#include "toolkit/testing/access_nodes.h"
 
 namespace ui {
 namespace {
