@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "painter/texture_registry.h"
 #include "platform/log.h"
 #include "ui/clipboard.h"
 #include "ui/cursor_indicator.h"
@@ -141,7 +142,9 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
   if (lay_out_again) {
     // The first pass's shapes are dropped; what it did besides stays.
     carry_out(out, state, ctx, false);
-    if (renderer_) renderer_->apply_changes(out.textures);
+    // Its texture changes reach the renderer with the second pass's: an
+    // image the second replaces whole is uploaded once.
+    painter::TextureChanges undelivered = std::move(out.textures);
     const ui::FrameFigures first = state.perf;
     // What the first pass changed (a dialog closed, a prompt answered) may
     // need a frame after this one; the second pass alone need not ask.
@@ -152,6 +155,8 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
     again.modifiers = input_.held();
     again.system_theme = raw_theme_;
     out = run_pass(state, std::move(again), true);
+    painter::texture_changes_merge(undelivered, std::move(out.textures));
+    out.textures = std::move(undelivered);
     out.repaint_after = std::min(out.repaint_after, first_repaint_after);
     // One frame for the figures: the second pass's clock, both durations.
     state.perf.fps = first.fps;

@@ -22,6 +22,7 @@
 #include "engine/samples/sample_workbooks.h"
 #include "graphics_probe.h"
 #include "numfmt/number_settings.h"
+#include "painter/log.h"
 #include "platform/log.h"
 #include "renderer_retry.h"
 #include "spooler/cups/cups_print_system.h"
@@ -36,7 +37,8 @@ namespace {
 
 constexpr const char* kTarget = "tessary";
 
-void log_sample_warning(std::string_view target, std::string_view message) {
+// The libraries' warnings join the program's own records, filter and log file.
+void log_library_warning(std::string_view target, std::string_view message) {
   platform::log_record(target, platform::LogLevel::warn, message);
 }
 
@@ -109,7 +111,8 @@ int tessary_main(const std::vector<std::string>& args) {
   // keeps whatever the engine declines.
   (void)textengine::install_text_hooks();
   platform::install_panic_report_hook();
-  engine::set_sample_warning_sink(&log_sample_warning);
+  engine::set_sample_warning_sink(&log_library_warning);
+  painter::set_log_sink(&log_library_warning);
 
   std::optional<std::string> environment_port = desktop::usable_environment_value("TESSARY_CONTROL_PORT");
   StartSettings settings = parse_start_args(args, environment_port);

@@ -49,10 +49,6 @@ struct FontKey {
 struct VariationCoord {
   uint32_t tag = 0;
   float value = 0;
-  static constexpr uint32_t make_tag(const char (&t)[5]) {
-    return uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 | uint32_t(uint8_t(t[2])) << 8 |
-           uint32_t(uint8_t(t[3]));
-  }
   friend bool operator==(const VariationCoord&, const VariationCoord&) = default;
 };
 

@@ -63,13 +63,6 @@ RowColumn galley_row_column(const Galley& g, CharCursor c) {
   return {h.row, h.column};
 }
 
-CharCursor galley_clamp_cursor(const Galley& g, CharCursor c) {
-  if (g.rows.empty()) return {};
-  RowHit h = find_row(g, c);
-  size_t count = g.rows[h.row].row->glyphs.size();
-  return {h.start + std::min(h.column, count), h.column < count};
-}
-
 Rect galley_cursor_rect(const Galley& g, CharCursor c) {
   if (g.rows.empty()) return {};
   RowHit h = find_row(g, c);

@@ -115,7 +115,6 @@ struct RowColumn {
 };
 
 RowColumn galley_row_column(const Galley& g, CharCursor c);
-CharCursor galley_clamp_cursor(const Galley& g, CharCursor c);
 Rect galley_cursor_rect(const Galley& g, CharCursor c);
 CharCursor galley_cursor_at(const Galley& g, Vec2 point);
 CharCursor galley_row_start(const Galley& g, CharCursor c);

@@ -28,22 +28,6 @@ bool is_cjk_char(char32_t c) {
          (c >= 0x3040 && c <= 0x309F) || (c >= 0x30A0 && c <= 0x30FF);
 }
 
-size_t paragraph_start_char(std::string_view text, size_t n) {
-  size_t offset = 0, count = 0;
-  while (count < n && offset < text.size()) {
-    core::utf8_next(text, offset);
-    ++count;
-  }
-  size_t nl = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
-  if (nl == std::string_view::npos) return 0;
-  size_t index = 0;
-  for (size_t pos = 0; pos <= nl;) {
-    core::utf8_next(text, pos);
-    ++index;
-  }
-  return index;
-}
-
 namespace {
 
 bool is_char_boundary(std::string_view s, size_t i) {

@@ -13,8 +13,6 @@
 namespace painter {
 
 Galley layout_text(FontSystem& fonts, float pixels_per_point, std::shared_ptr<const TextJob> job);
-// The character index where the paragraph holding character n starts.
-size_t paragraph_start_char(std::string_view text, size_t n);
 bool is_cjk_char(char32_t c);
 
 }  // namespace painter

@@ -12,10 +12,6 @@ Rect scissor_pixels(const Rect& r, float ppp) {
               {round_half_away_inline(r.max.x * ppp), round_half_away_inline(r.max.y * ppp)}};
 }
 
-ClipCrop clip_crop(const Rect& own, const Rect& mesh, float ppp) {
-  return clip_crop_in_pixels(own, scissor_pixels(mesh, ppp), ppp);
-}
-
 ClipCrop clip_crop_in_pixels(const Rect& own, const Rect& m, float ppp) {
   const Rect o = scissor_pixels(own, ppp);
   ClipCrop c;

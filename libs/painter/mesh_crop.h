@@ -46,9 +46,8 @@ struct ClipCrop {
   }
 };
 
-ClipCrop clip_crop(const Rect& own, const Rect& mesh, float pixels_per_point);
-// The same for a mesh clip already in scissor pixels: the texts of a grid
-// all join one mesh, whose clip is then rounded once.
+// The mesh's clip comes already rounded to scissor pixels: the texts of a
+// grid all join one mesh, whose clip is then rounded once.
 ClipCrop clip_crop_in_pixels(const Rect& own, const Rect& mesh_pixels, float pixels_per_point);
 // A clip in points rounded to the whole pixels the renderer scissors.
 Rect scissor_pixels(const Rect& clip, float pixels_per_point);

@@ -89,7 +89,6 @@ class Tessellator {
   static std::vector<ClippedMesh> drop_empty_meshes(std::vector<ClippedMesh> list);
 
   float feathering() const { return feathering_; }
-  void set_clip(const Rect& clip) { clip_ = clip; }
 
  private:
   static PathLineStyle outline_style_inside(float w, PaintColor color);

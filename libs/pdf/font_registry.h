@@ -20,10 +20,12 @@ namespace pdf {
 
 class FontFileIndex;
 
-// face = 4 * family + 2 * italic + bold, family an index of
-// sysfonts::face_families(): 0 sans, 1 serif, 2 mono, then the families of
-// particular fonts.
-constexpr int face_of(int family, bool bold, bool italic) { return 4 * family + 2 * int(italic) + int(bold); }
+// face = 4 * family + the style index of the family's files, family an
+// index of sysfonts::face_families(): 0 sans, 1 serif, 2 mono, then the
+// families of particular fonts.
+constexpr int face_of(int family, bool bold, bool italic) {
+  return 4 * family + int(sysfonts::face_style(bold, italic));
+}
 inline constexpr int kFaceCount = 4 * int(sysfonts::kFaceFamilyCount);
 // The face of the font's family (sysfonts::face_family_of).
 int face_for_font(std::string_view font_name, bool bold, bool italic);

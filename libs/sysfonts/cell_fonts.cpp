@@ -38,8 +38,8 @@ std::string file_name(const std::string& path) {
 
 }  // namespace
 
-FontId ui_font(float size) { return {"ui", size}; }
-FontId ui_bold_font(float size) { return {"ui-bold", size}; }
+painter::FontKey ui_font(float size) { return {size, painter::FontFamily::named("ui")}; }
+painter::FontKey ui_bold_font(float size) { return {size, painter::FontFamily::named("ui-bold")}; }
 
 std::string cell_family_id(const std::string& name, bool bold, bool italic) {
   return "fnt:" + name + ":" + (bold ? "b" : "n") + (italic ? "i" : "n");

@@ -12,13 +12,9 @@
 
 namespace sysfonts {
 
-struct FontId {
-  std::string family;
-  float size = 0;
-};
-
-FontId ui_font(float size);
-FontId ui_bold_font(float size);
+// The interface's own families at a size, for text that sizes itself.
+painter::FontKey ui_font(float size);
+painter::FontKey ui_bold_font(float size);
 // "fnt:" + name + ":" + (b|n) + (i|n).
 std::string cell_family_id(const std::string& name, bool bold, bool italic);
 bool is_family_registered(const std::string& id);

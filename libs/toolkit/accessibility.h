@@ -6,9 +6,7 @@
 // the layer on, so frames without a listener pay nothing for it.
 
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "toolkit/events.h"
 #include "toolkit/id.h"
@@ -28,20 +26,5 @@ struct AccessNode {
   Id labelled_by;  // null: the widget names itself
   friend bool operator==(const AccessNode&, const AccessNode&) = default;
 };
-
-// The newest node of `id` (a later description replaces an earlier one, so
-// there is at most one); null when the frame did not describe it.
-inline const AccessNode* access_node_by_id(std::span<const AccessNode> nodes, Id id) {
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-    if (it->id == id) return &*it;
-  return nullptr;
-}
-
-// The first node called `name`, for callers that know a control by what it says.
-inline const AccessNode* access_node_by_name(std::span<const AccessNode> nodes, std::string_view name) {
-  for (const AccessNode& node : nodes)
-    if (node.name == name) return &node;
-  return nullptr;
-}
 
 }  // namespace tk

@@ -132,7 +132,6 @@ class Context {
   void set_theme_preference(ThemePreference p) { theme_preference_ = p; }
   Theme fallback_theme() const { return fallback_theme_; }
   void set_fallback_theme(Theme t) { fallback_theme_ = t; }
-  void set_system_theme(std::optional<Theme> t) { system_theme_ = t; }
   Theme theme() const;
   std::shared_ptr<const Style> style() const;
   std::shared_ptr<const Style> style_of(Theme t) const;

@@ -148,7 +148,6 @@ struct Modifiers {
   static constexpr Modifiers none() { return {}; }
   static constexpr Modifiers ctrl_only() { return {false, true, false, false, true}; }
   static constexpr Modifiers shift_only() { return {false, false, true, false, false}; }
-  bool is_none() const { return !alt && !ctrl && !shift && !mac_cmd && !command; }
   // Exactly these modifiers, with Ctrl and command counted as one.
   bool matches(Modifiers want) const {
     return alt == want.alt && shift == want.shift && (ctrl || command) == (want.ctrl || want.command);

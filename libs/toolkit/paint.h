@@ -27,7 +27,6 @@ struct Align2 {
   static constexpr Align2 center_top() { return {0.5f, 0}; }
   static constexpr Align2 right_top() { return {1, 0}; }
   static constexpr Align2 left_bottom() { return {0, 1}; }
-  static constexpr Align2 right_bottom() { return {1, 1}; }
   // The rectangle of `size` whose anchor point sits at `pos`.
   Rect anchor_size(Vec2 pos, Vec2 size) const {
     return Rect::from_min_size({pos.x - size.x * x, pos.y - size.y * y}, size);

@@ -77,8 +77,8 @@ CursorRange word_at(std::string_view text, size_t pos) {
 
 class Editor {
  public:
-  Editor(std::string& text, TextEditState& st, bool multiline, size_t limit, double now)
-      : text_(text), st_(st), multiline_(multiline), limit_(limit), now_(now) {}
+  Editor(std::string& text, TextEditState& st, bool multiline, double now)
+      : text_(text), st_(st), multiline_(multiline), now_(now) {}
 
   bool changed = false;
 
@@ -107,15 +107,13 @@ class Editor {
     changed = true;
   }
 
-  // Replaces the selection with `s`; what fits under the length limit.
+  // Replaces the selection with `s`.
   void insert(std::string s, EditKind kind = kInsert) {
     if (!multiline_)
       s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '\n' || c == '\r'; }), s.end());
     if (s.empty() && st_.range.is_empty()) return;
     snapshot(kind);
     erase(st_.range.min(), st_.range.max());
-    size_t room = limit_ - std::min(limit_, utf8_char_count(text_));
-    if (utf8_char_count(s) > room) s = s.substr(0, utf8_byte_offset(s, room));
     size_t at = st_.range.primary;
     text_.insert(utf8_byte_offset(text_, at), s);
     st_.range = CursorRange::one(at + utf8_char_count(s));
@@ -162,7 +160,6 @@ class Editor {
   std::string& text_;
   TextEditState& st_;
   bool multiline_;
-  size_t limit_;
   double now_;
 };
 
@@ -235,7 +232,7 @@ TextEditOutput TextEdit::show(Ui& ui) {
   if (focused && ctx.focus_arrived_by_key(id)) state.range = {end, 0};
 
   if (focused && r.enabled) {
-    Editor ed(text, state, multiline_, char_limit_, in.time());
+    Editor ed(text, state, multiline_, in.time());
     bool escape = false, submit = false;
     std::vector<Event>& events = in.events_mut();
     std::vector<Event> kept;
@@ -299,6 +296,22 @@ TextEditOutput TextEdit::show(Ui& ui) {
           case Key::ArrowDown: {
             if (!multiline_) {
               used = false;
+              break;
+            }
+            if (word) {
+              // By paragraphs: to this one's start or end, or on to the
+              // neighbour's when the caret is there already.
+              const bool up = k->key == Key::ArrowUp;
+              auto bound = [&](size_t at) {
+                painter::CharCursor c{at, false};
+                return (up ? painter::galley_paragraph_start(*galley, c)
+                           : painter::galley_paragraph_end(*galley, c))
+                    .index;
+              };
+              size_t to = bound(pos);
+              if (to == pos && (up ? pos > 0 : pos < utf8_char_count(text)))
+                to = bound(up ? pos - 1 : pos + 1);
+              ed.move_to(to, shift);
               break;
             }
             auto [c, x] = k->key == Key::ArrowUp

@@ -98,10 +98,6 @@ class TextEdit {
     lock_focus_ = b;
     return *this;
   }
-  TextEdit& char_limit(size_t n) {
-    char_limit_ = n;
-    return *this;
-  }
   TextEdit& frame(bool b) {
     frame_ = b;
     return *this;
@@ -145,7 +141,6 @@ class TextEdit {
   TextStyle font_ = TextStyle::Body;
   Layouter layouter_;
   bool lock_focus_ = false;
-  size_t char_limit_ = SIZE_MAX;
   bool frame_ = true;
   bool masked_ = false;
   bool secret_ = false;

@@ -18,8 +18,6 @@ namespace ui {
 using painter::Rect;
 using painter::Vec2;
 
-painter::FontKey ui_font(float size) { return {size, painter::FontFamily::named("ui")}; }
-
 namespace {
 
 Rect centred(Vec2 c, float side) { return Rect::from_min_size(c - Vec2{side / 2, side / 2}, {side, side}); }

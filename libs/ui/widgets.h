@@ -11,13 +11,14 @@
 #include <string_view>
 #include <utility>
 
+#include "sysfonts/cell_fonts.h"
 #include "toolkit/ui.h"
 #include "ui/icon_registry.h"
 
 namespace ui {
 
-// The interface's own font family at a size.
-painter::FontKey ui_font(float size);
+using sysfonts::ui_bold_font;
+using sysfonts::ui_font;
 
 tk::Response small_button(tk::Ui& ui, Icon icon, PaintColor icon_colour, std::string_view tooltip,
                           float width, float height);

@@ -123,6 +123,30 @@ TEST_F(DesktopProcessTest, ControlChannelScreenshotsAndQuit) {
   }
 }
 
+// A warning of the font loading (an unreadable font file where the cell
+// font is looked for) is a record of the program's log, in its log file.
+TEST_F(DesktopProcessTest, FontWarningsReachTheLogFile) {
+  const fs::path fonts = home_.root() / "Library" / "Fonts";
+  fs::create_directories(fonts);
+  std::ofstream(fonts / "Calibri.ttf") << "not a font";
+  DesktopProcess app(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  Json shot = app.call("ui.screenshot");
+  ASSERT_TRUE(shot.value("ok", false)) << shot.dump();
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["result"]["force"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+
+  std::ifstream file(home_.data_folder() / "logs" / "tessary.log");
+  ASSERT_TRUE(file) << "no log file";
+  std::string line, warning;
+  while (std::getline(file, line))
+    if (line.find("skipping font") != std::string::npos) warning = line;
+  ASSERT_FALSE(warning.empty()) << app.stderr_text();
+  EXPECT_NE(warning.find("WARN"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("theme: skipping font " + (fonts / "Calibri.ttf").string()), std::string::npos)
+      << warning;
+}
+
 TEST_F(DesktopProcessTest, DarkModeChangesTheNextScreenshot) {
   DesktopProcess app(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
   ASSERT_TRUE(app.connect()) << app.stderr_text();

@@ -212,6 +212,36 @@ TEST_F(InteractionProcessTest, FormulaBarInsertFunctionAndTheCompletionList) {
   ASSERT_TRUE(x_->key("Escape Escape"));
 }
 
+// A cell edited over several lines (Alt+Enter): Ctrl+Up goes to the start
+// of the caret's line and then of the line above, Ctrl+Down to the end of
+// the caret's line; what is typed lands there.
+TEST_F(InteractionProcessTest, CtrlUpAndDownMoveByLinesInACellBeingEdited) {
+  start();
+  ASSERT_TRUE(x_->click({400, 400}));
+  ASSERT_TRUE(x_->type("one"));
+  ASSERT_TRUE(x_->key("alt+Return"));
+  ASSERT_TRUE(x_->type("two"));
+  ASSERT_TRUE(x_->key("alt+Return"));
+  ASSERT_TRUE(x_->type("three"));
+  // The editor's text once it reads `want` (or when the wait ends).
+  auto editor_text = [&](const std::string& want) {
+    return text_in(
+        inspect_until([&](const Json& r) { return text_in(r["editor"], "text") == want; })["editor"], "text");
+  };
+  ASSERT_EQ(editor_text("one\ntwo\nthree"), "one\ntwo\nthree");
+  const std::string cell = text_in(inspect()["editor"], "cell");
+  ASSERT_TRUE(x_->key("ctrl+Up ctrl+Up"));
+  ASSERT_TRUE(x_->type("X"));
+  EXPECT_EQ(editor_text("one\nXtwo\nthree"), "one\nXtwo\nthree");
+  ASSERT_TRUE(x_->key("ctrl+Down"));
+  ASSERT_TRUE(x_->type("Y"));
+  EXPECT_EQ(editor_text("one\nXtwoY\nthree"), "one\nXtwoY\nthree");
+  shot("lines-moved-by-ctrl-arrows");
+  ASSERT_TRUE(x_->key("Return"));
+  EXPECT_EQ(cell_until(cell, [](const Json& c) { return c["value"] == "one\nXtwoY\nthree"; })["value"],
+            "one\nXtwoY\nthree");
+}
+
 // A click activates a sheet, a double click renames it in place (Enter
 // keeps the name typed, Escape the old one), a secondary click opens the
 // tab's menu.

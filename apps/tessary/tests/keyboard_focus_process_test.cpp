@@ -23,6 +23,7 @@
 #include "engine/testing/execute_text.h"
 #include "headless_interface.h"
 #include "real_input_test.h"
+#include "toolkit/testing/access_nodes.h"
 #include "ui/backstage/backstage.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/dialogs/dialog_view.h"

@@ -16,6 +16,7 @@
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "toolkit/accessibility.h"
+#include "toolkit/testing/access_nodes.h"
 #include "ui/panel_views.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"

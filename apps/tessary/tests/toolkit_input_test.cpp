@@ -80,7 +80,7 @@ TEST(ToolkitInputTest, LoneAltGivesKeyAndModifierEvents) {
   ASSERT_EQ(up.events.size(), 2u);
   EXPECT_EQ(std::get<tk::KeyEvent>(up.events[0]).key, tk::Key::AltRight);
   EXPECT_FALSE(std::get<tk::ModifiersEvent>(up.events[1]).modifiers.alt);
-  EXPECT_TRUE(up.modifiers.is_none());
+  EXPECT_EQ(up.modifiers, tk::Modifiers::none());
 }
 
 TEST(ToolkitInputTest, ThePhysicalKeyTravelsWithTheLogicalOne) {
@@ -218,7 +218,7 @@ TEST(ToolkitInputTest, PointerScrollFocusAndScreenshots) {
   EXPECT_EQ(std::get<tk::ScrollEvent>(out.events[3]).delta.y, 50);
   EXPECT_TRUE(std::holds_alternative<tk::PointerGoneEvent>(out.events[4]));
   // Losing focus lets go of the held modifiers: their release goes elsewhere.
-  EXPECT_TRUE(std::get<tk::ModifiersEvent>(out.events[5]).modifiers.is_none());
+  EXPECT_EQ(std::get<tk::ModifiersEvent>(out.events[5]).modifiers, tk::Modifiers::none());
   EXPECT_FALSE(std::get<tk::FocusEvent>(out.events[6]).focused);
   const auto& shot = std::get<tk::ScreenshotEvent>(out.events[7]);
   EXPECT_EQ(shot.user_data, 7u);

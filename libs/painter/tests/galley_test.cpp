@@ -44,9 +44,8 @@ TEST(Galley, WrappedBoundaryFollowsFavour) {
   EXPECT_EQ(galley_row_column(g, {99, false}), (RowColumn{1, 3}));
 }
 
-TEST(Galley, ClampAndCursorAt) {
+TEST(Galley, CursorAt) {
   Galley g = make_galley({{2, true}, {2, false}});
-  EXPECT_EQ(galley_clamp_cursor(g, {99, false}), (CharCursor{5, false}));
   EXPECT_EQ(galley_cursor_at(g, {0.2f, -20}), (CharCursor{0, false}));
   EXPECT_EQ(galley_cursor_at(g, {0.2f, 40}), (CharCursor{5, true}));
   EXPECT_EQ(galley_cursor_at(g, {1.2f, 12}), (CharCursor{4, true}));

@@ -143,13 +143,28 @@ TEST(Layout, CjkGlyphsGetWholePixelPositions) {
   }
 }
 
-TEST(Layout, ParagraphStartChar) {
+// Paragraphs of laid-out text: a cursor right after a newline starts its
+// own paragraph, one on the newline belongs to the paragraph it ends, and
+// indices count characters, not bytes.
+TEST(Layout, ParagraphBoundsOfLaidOutText) {
+  auto fonts = default_fonts();
   struct Case {
     std::string text;
-    size_t n, want;
-  } cases[] = {{"ab\ncd", 4, 3}, {"ab\ncd", 3, 3}, {"ab\ncd", 2, 0},
-               {"ab\n", 3, 3},   {"abc", 2, 0},    {"abc", 9, 0}};
-  for (const Case& c : cases) EXPECT_EQ(paragraph_start_char(c.text, c.n), c.want) << c.text << " " << c.n;
+    size_t n, start, end;
+  } cases[] = {{"ab\ncd", 4, 3, 5}, {"ab\ncd", 3, 3, 5}, {"ab\ncd", 2, 0, 2},    {"ab\n", 3, 3, 3},
+               {"abc", 2, 0, 3},    {"abc", 9, 0, 3},    {"\u00e9\ncd", 3, 2, 4}};
+  for (const Case& c : cases) {
+    Galley g = layout_text(*fonts, 1, simple_job(c.text));
+    EXPECT_EQ(galley_paragraph_start(g, {c.n, false}).index, c.start) << c.text << " " << c.n;
+    EXPECT_EQ(galley_paragraph_end(g, {c.n, false}).index, c.end) << c.text << " " << c.n;
+  }
+  // A paragraph wrapped over two rows is one paragraph.
+  const float narrower = layout_text(*fonts, 1, simple_job("alpha beta")).size().x - 1;
+  Galley wrapped = layout_text(*fonts, 1, simple_job("alpha beta\ngamma", narrower));
+  ASSERT_EQ(wrapped.rows.size(), 3u);
+  EXPECT_EQ(galley_paragraph_start(wrapped, {8, false}).index, 0u);
+  EXPECT_EQ(galley_paragraph_end(wrapped, {1, false}).index, 10u);
+  EXPECT_EQ(galley_paragraph_start(wrapped, {12, false}).index, 11u);
 }
 
 TEST(LayoutDeathTest, SpanOffCharacterBoundaryStops) {

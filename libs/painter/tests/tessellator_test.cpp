@@ -21,6 +21,16 @@ Tessellator make(float ppp = 1, TessellatorConfig config = {}) {
 
 CircleShape circle(Vec2 c, float r) { return CircleShape{c, r, PaintColor::white(), {}}; }
 
+// The one mesh that shapes tessellated one after another under one clip
+// make, as a frame's shapes are; empty when they draw nothing.
+Mesh tessellated(Tessellator& t, std::vector<Shape> shapes, Rect clip = kClip) {
+  std::vector<ClippedMesh> out;
+  for (Shape& s : shapes) t.tessellate_item({clip, std::move(s)}, out);
+  EXPECT_LE(out.size(), 1u);
+  const Mesh* m = out.empty() ? nullptr : out[0].mesh();
+  return m ? *m : Mesh{};
+}
+
 TEST(Tessellator, BatchesByClipAndTexture) {
   struct Case {
     const char* name;
@@ -92,16 +102,12 @@ TEST(Tessellator, SegmentSnapping) {
   for (const Case& c : cases) {
     TessellatorConfig cfg;
     Tessellator t = make(1, cfg);
-    t.set_clip(kClip);
-    Mesh m;
-    t.segment_to_mesh({10.2f, 0}, {10.2f, 10}, {c.width, PaintColor::black()}, m);
+    Mesh m = tessellated(t, {SegmentShape{{10.2f, 0}, {10.2f, 10}, {c.width, PaintColor::black()}}});
     Rect b = m.bounds();
     EXPECT_NEAR((b.min.x + b.max.x) / 2, c.want_x, 1e-4) << c.width;
   }
   Tessellator t = make();
-  t.set_clip(kClip);
-  Mesh m;
-  t.segment_to_mesh({10.2f, 0}, {10.2f, 10}, {1, PaintColor::black()}, m);
+  Mesh m = tessellated(t, {SegmentShape{{10.2f, 0}, {10.2f, 10}, {1, PaintColor::black()}}});
   // Ends are pulled in by a quarter of the fringe and snapped to pixel centres.
   EXPECT_NEAR(m.vertices[1].pos.y + 0.5f, 0.5f, 1.01f);
 }
@@ -203,10 +209,7 @@ TEST(Tessellator, ShapesOnWholePixelsDropTheirFringe) {
   };
   for (const Case& c : cases) {
     Tessellator t = make(c.ppp, c.config);
-    t.set_clip(kClip);
-    Mesh m;
-    Shape shape = c.shape;
-    t.shape_to_mesh(shape, m);
+    Mesh m = tessellated(t, {c.shape});
     if (c.vertices == 4) {
       ASSERT_EQ(m.vertices.size(), 4u) << c.name;
       EXPECT_EQ(m.bounds(), c.bounds) << c.name;
@@ -222,15 +225,13 @@ TEST(Tessellator, ShapesOnWholePixelsDropTheirFringe) {
 
 TEST(Tessellator, OpenPolylineIsNeverFilled) {
   Tessellator t = make();
-  t.set_clip(kClip);
-  Mesh filled, outline;
   PolylineShape p{{{10, 10}, {50, 10}, {50, 50}},
                   false,
                   PaintColor::white(),
                   {2, StrokeColor(PaintColor::black()), StrokePlacement::Middle}};
-  t.polyline_to_mesh(p, filled);
+  Mesh filled = tessellated(t, {p});
   p.fill = PaintColor::transparent();
-  t.polyline_to_mesh(p, outline);
+  Mesh outline = tessellated(t, {p});
   EXPECT_EQ(filled.vertices.size(), outline.vertices.size());
 }
 
@@ -239,18 +240,16 @@ TEST(Tessellator, RectangleRules) {
   {
     // Outline of width 5 inside a 10 x 10 rectangle covers it: one fill in the outline colour.
     Tessellator t = make(1, cfg);
-    t.set_clip(kClip);
     RectShape r;
     r.rect = {{10, 10}, {20, 20}};
     r.fill = PaintColor::white();
     r.stroke = {5, PaintColor::black()};
-    Mesh m;
-    t.rectangle_to_mesh(r, m);
+    Mesh m = tessellated(t, {r});
+    ASSERT_FALSE(m.is_empty());
     for (const MeshVertex& v : m.vertices)
       EXPECT_TRUE(v.color == PaintColor::black() || v.color.is_transparent());
     r.stroke.width = 4;
-    Mesh kept;
-    t.rectangle_to_mesh(r, kept);
+    Mesh kept = tessellated(t, {r});
     bool has_white = false;
     for (const MeshVertex& v : kept.vertices) has_white |= v.color == PaintColor::white();
     EXPECT_TRUE(has_white);
@@ -258,37 +257,31 @@ TEST(Tessellator, RectangleRules) {
   {
     // A 1 x 20 filled rectangle becomes a vertical segment through its centre.
     Tessellator t = make(1, cfg);
-    t.set_clip(kClip);
     RectShape r;
     r.rect = {{10, 10}, {11, 30}};
     r.fill = PaintColor::white();
-    Mesh m;
-    t.rectangle_to_mesh(r, m);
+    Mesh m = tessellated(t, {r});
     Rect b = m.bounds();
     EXPECT_NEAR((b.min.x + b.max.x) / 2, 10.5f, 1e-4);
   }
   {
     // Blur widens the feathering for that rectangle only.
     Tessellator t = make(1, cfg);
-    t.set_clip(kClip);
     RectShape r;
     r.rect = {{10, 10}, {30, 30}};
     r.fill = PaintColor::white();
     r.blur = 4;
-    Mesh m;
-    t.rectangle_to_mesh(r, m);
+    Mesh m = tessellated(t, {r});
     EXPECT_NEAR(m.bounds().min.x, 8, 1e-3);  // half of a 4-point fringe outside
     EXPECT_FLOAT_EQ(t.feathering(), 1);
   }
   {
     // An infinite rectangle is clamped and still tessellates.
     Tessellator t = make(1, cfg);
-    t.set_clip(kClip);
     RectShape r;
     r.rect = {{-INFINITY, -INFINITY}, {INFINITY, INFINITY}};
     r.fill = PaintColor::white();
-    Mesh m;
-    t.rectangle_to_mesh(r, m);
+    Mesh m = tessellated(t, {r});
     EXPECT_FALSE(m.is_empty());
     EXPECT_LE(m.bounds().max.x, 1.1e7f);
   }
@@ -429,40 +422,34 @@ TextShape text(std::shared_ptr<const Galley> g) {
 
 TEST(Tessellator, TextColoursOpacityAndRotation) {
   Tessellator t = make();
-  t.set_clip(kClip);
   {
-    Mesh m;
     TextShape s = text(one_row_galley(1, PaintColor::placeholder()));
     s.fallback_color = PaintColor{255, 0, 0, 255};
-    t.text_to_mesh(s, m);
+    Mesh m = tessellated(t, {s});
     ASSERT_EQ(m.vertices.size(), 8u);
     EXPECT_EQ(m.vertices[4].color, (PaintColor{255, 0, 0, 255}));
     EXPECT_EQ(m.vertices[0].color, (PaintColor{0, 0, 200, 255}));
     EXPECT_FLOAT_EQ(m.vertices[5].uv.x, 8.f / 1024);
   }
   {
-    Mesh m;
     TextShape s = text(one_row_galley(1, PaintColor::black()));
     s.override_color = PaintColor{0, 255, 0, 255};
-    t.text_to_mesh(s, m);
+    Mesh m = tessellated(t, {s});
     EXPECT_EQ(m.vertices[0].color, (PaintColor{0, 0, 200, 255}));  // background keeps its colour
     EXPECT_EQ(m.vertices[4].color, (PaintColor{0, 255, 0, 255}));
   }
   {
-    Mesh m;
     TextShape s = text(one_row_galley(1, PaintColor::black()));
     s.opacity = 0;
-    t.text_to_mesh(s, m);
-    EXPECT_TRUE(m.is_empty());
+    EXPECT_TRUE(tessellated(t, {s}).is_empty());
     s.opacity = 0.5f;
-    t.text_to_mesh(s, m);
+    Mesh m = tessellated(t, {s});
     EXPECT_EQ(m.vertices[0].color, (PaintColor{0, 0, 100, 128}));
   }
   {
-    Mesh m;
     TextShape s = text(one_row_galley(1, PaintColor::black()));
     s.angle = float(M_PI / 2);
-    t.text_to_mesh(s, m);
+    Mesh m = tessellated(t, {s});
     EXPECT_NEAR(m.vertices[1].pos.x, 20, 1e-4);  // (10, 0) rotated by 90 degrees
     EXPECT_NEAR(m.vertices[1].pos.y, 30, 1e-4);
   }
@@ -508,11 +495,8 @@ TEST(Tessellator, ScaleChangeWarnsEveryTime) {
   std::vector<std::string> lines;
   LogSink previous = set_log_sink([&](std::string_view, std::string_view t) { lines.emplace_back(t); });
   Tessellator t = make(1);
-  t.set_clip(kClip);
-  Mesh m;
   TextShape s = text(one_row_galley(2, PaintColor::black()));
-  t.text_to_mesh(s, m);
-  t.text_to_mesh(s, m);
+  Mesh m = tessellated(t, {s, s});
   set_log_sink(previous);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("pixels_per_point (dpi scale) have changed"), std::string::npos);
@@ -590,9 +574,7 @@ TEST(Tessellator, TextsCroppedToTheirClipsJoinTheMeshBefore) {
     auto out = t.tessellate_all({{{{0, 0}, {400, 300}}, r}, {c.clip, text}});
     ASSERT_EQ(out.size(), 1u) << c.name;
     const Mesh& m = *out[0].mesh();
-    Mesh rect_only;
-    t.set_clip({{0, 0}, {400, 300}});
-    t.rectangle_to_mesh(r, rect_only);
+    const Mesh rect_only = tessellated(t, {r}, {{0, 0}, {400, 300}});
     const size_t v0 = rect_only.vertices.size(), i0 = rect_only.indices.size();
     ASSERT_EQ(m.vertices.size() - v0, 4 * c.expected.size()) << c.name;
     ASSERT_EQ(m.indices.size() - i0, 6 * c.expected.size()) << c.name;
@@ -716,9 +698,7 @@ TEST(Tessellator, ShapesThatCannotBeCroppedKeepTheirOwnClip) {
     if (c.meshes == 2) {
       EXPECT_EQ(out[1].clip, c.clip) << c.name;
       // Taken back whole from the shared mesh.
-      Mesh rect_only;
-      t.set_clip({{0, 0}, {400, 300}});
-      t.rectangle_to_mesh(r, rect_only);
+      const Mesh rect_only = tessellated(t, {r}, {{0, 0}, {400, 300}});
       EXPECT_EQ(out[0].mesh()->vertices.size(), rect_only.vertices.size()) << c.name;
       EXPECT_EQ(out[0].mesh()->indices.size(), rect_only.indices.size()) << c.name;
     }
@@ -729,7 +709,7 @@ TEST(Tessellator, ShapesThatCannotBeCroppedKeepTheirOwnClip) {
 // are dropped; one cut by that edge, or reaching past an edge where the
 // mesh's clip is the tighter, cannot stay.
 TEST(MeshCrop, TrianglesInsideBeyondAndCut) {
-  const ClipCrop crop = clip_crop({{10, 0}, {50, 50}}, {{0, 0}, {40, 100}}, 1);
+  const ClipCrop crop = clip_crop_in_pixels({{10, 0}, {50, 50}}, scissor_pixels({{0, 0}, {40, 100}}, 1), 1);
   EXPECT_EQ(crop.rect, (Rect{{10, 0}, {40, 50}}));
   EXPECT_FALSE(crop.same);
   struct Case {
@@ -758,7 +738,7 @@ TEST(MeshCrop, TrianglesInsideBeyondAndCut) {
   bad.add_colored_vertex({12, 5}, PaintColor::white());
   bad.add_triangle(0, 0, 3);
   EXPECT_FALSE(crop_triangles(bad, 0, crop));
-  EXPECT_TRUE(clip_crop({{0.2f, 0}, {10, 10}}, {{0, 0}, {10.3f, 10}}, 1).same);
+  EXPECT_TRUE(clip_crop_in_pixels({{0.2f, 0}, {10, 10}}, scissor_pixels({{0, 0}, {10.3f, 10}}, 1), 1).same);
 }
 
 }  // namespace

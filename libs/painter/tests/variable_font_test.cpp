@@ -11,7 +11,13 @@
 namespace painter {
 namespace {
 
-constexpr uint32_t kWeight = VariationCoord::make_tag("wght");
+// An OpenType tag: four characters, big-endian.
+constexpr uint32_t ot_tag(const char (&t)[5]) {
+  return uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 | uint32_t(uint8_t(t[2])) << 8 |
+         uint32_t(uint8_t(t[3]));
+}
+
+constexpr uint32_t kWeight = ot_tag("wght");
 
 struct VariableFace : ::testing::Test {
   std::unique_ptr<FontSystem> fonts;
@@ -57,7 +63,7 @@ TEST_F(VariableFace, AxisValuesAreNormalisedThroughTheAxisMap) {
     EXPECT_EQ(m.coords[0], c.coord) << c.weight;
   }
   EXPECT_EQ(f.scaled_metrics(1, 100, {}).coords, std::vector<int16_t>{0});
-  std::vector<VariationCoord> unknown{{VariationCoord::make_tag("wdth"), 50}};
+  std::vector<VariationCoord> unknown{{ot_tag("wdth"), 50}};
   EXPECT_EQ(f.scaled_metrics(1, 100, unknown).coords, std::vector<int16_t>{0});
 
   // The font's own adjustment applies unless the text's variations override it.

@@ -181,8 +181,8 @@ TEST(CellFonts, KeywordFamilies) {
                {"Consolas", false, false, "mono"}};
   for (const Case& c : cases) EXPECT_EQ(font_family_for(c.name, c.bold, c.italic), c.want) << c.name;
   EXPECT_EQ(cell_family_id("Arial", true, false), "fnt:Arial:bn");
-  EXPECT_EQ(ui_font(12.5f).family, "ui");
-  EXPECT_EQ(ui_bold_font(12).size, 12);
+  EXPECT_EQ(ui_font(12.5f), (painter::FontKey{12.5f, painter::FontFamily::named("ui")}));
+  EXPECT_EQ(ui_bold_font(12), (painter::FontKey{12, painter::FontFamily::named("ui-bold")}));
 }
 
 TEST(CellFonts, RegularAndItalicWithoutBold) {

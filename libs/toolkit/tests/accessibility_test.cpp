@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "toolkit/testing/access_nodes.h"
 
 namespace tk {
 namespace {

@@ -4,6 +4,11 @@
 #include "toolkit/text_edit.h"
 
 namespace tk {
+
+void PrintTo(const CursorRange& r, std::ostream* os) {
+  *os << "{" << r.primary << ", " << r.secondary << "}";
+}
+
 namespace {
 
 using testing::Harness;
@@ -139,6 +144,48 @@ TEST(TextEdit, MultilineMovesByRowsAndEnterInsertsNewline) {
   EXPECT_EQ(f.cursor(), (CursorRange{5, 9}));
 }
 
+// Ctrl with Up or Down goes to the paragraph's start or end; at one already,
+// on to the neighbouring paragraph's, and no further than the text's ends.
+TEST(TextEdit, CtrlUpAndDownMoveByParagraphs) {
+  Field f;
+  f.multiline = true;
+  f.text = "one two\nthree\nfour";
+  f.focus();
+  f.frame({Harness::key(Key::Home, kCtrl)});
+  struct Step {
+    Key key;
+    Modifiers modifiers;
+    CursorRange want;
+  } steps[] = {
+      {Key::ArrowDown, kCtrl, {7, 7}},   {Key::ArrowDown, kCtrl, {13, 13}},
+      {Key::ArrowDown, kCtrl, {18, 18}}, {Key::ArrowDown, kCtrl, {18, 18}},
+      {Key::ArrowUp, kCtrl, {14, 14}},   {Key::ArrowUp, kCtrl, {8, 8}},
+      {Key::ArrowLeft, {}, {7, 7}},      {Key::ArrowUp, kCtrl, {0, 0}},
+      {Key::ArrowUp, kCtrl, {0, 0}},     {Key::ArrowDown, kCtrlShift, {7, 0}},
+  };
+  for (const Step& s : steps) {
+    f.frame({Harness::key(s.key, s.modifiers)});
+    EXPECT_EQ(f.cursor(), s.want) << key_name(s.key) << " to " << s.want.primary;
+  }
+  EXPECT_EQ(f.text, "one two\nthree\nfour");
+}
+
+// The application may shorten the text under a caret it left at the end:
+// the caret comes back to the new end before any key acts on it.
+TEST(TextEdit, CaretPastAShortenedTextComesBackToItsEnd) {
+  Field f;
+  f.text = "abcdef";
+  f.focus();
+  f.frame({Harness::key(Key::End)});
+  ASSERT_EQ(f.cursor(), (CursorRange{6, 6}));
+  f.text = "ab";
+  f.frame({Harness::key(Key::ArrowLeft, kShift)});
+  EXPECT_EQ(f.cursor(), (CursorRange{1, 2}));
+  f.frame({Harness::key(Key::End), Harness::text("X")});
+  EXPECT_EQ(f.text, "abX");
+  EXPECT_EQ(f.cursor(), (CursorRange{3, 3}));
+}
+
 TEST(TextEdit, EnterAndEscapeLeaveASingleLineField) {
   for (Key k : {Key::Enter, Key::Escape}) {
     Field f;
@@ -201,18 +248,6 @@ TEST(TextEdit, LayouterColoursTheText) {
   EXPECT_GE(calls, 1u);
   ASSERT_FALSE(out.galley->rows.empty());
   EXPECT_EQ(out.galley->job->spans[0].format.color, PaintColor::from_rgb(200, 0, 0));
-}
-
-TEST(TextEdit, CharLimitCutsInsertions) {
-  Harness h;
-  std::string text;
-  TextEditOutput out;
-  auto build = [&](Ui& ui) { out = TextEdit(text).id(Id::make("f")).char_limit(4).show(ui); };
-  h.frame({}, build);
-  Vec2 p = out.response.rect.center();
-  h.frame({Harness::press(p), Harness::release(p)}, build);
-  h.frame({Harness::text("abcdef")}, build);
-  EXPECT_EQ(text, "abcd");
 }
 
 }  // namespace

@@ -305,7 +305,7 @@ TEST(Areas, PivotPlacesTheAreaByItsCorner) {
     r = Area(Id::make("toast"))
             .order(Order::Foreground)
             .fixed_pos({300, 200})
-            .pivot(Align2::right_bottom())
+            .pivot(Align2{1, 1})  // the right bottom corner
             .show(ui.ctx(), [&](Ui& a) {
               a.allocate_space({80, 30});
             });
@@ -538,7 +538,12 @@ TEST(Theme, PreferenceSystemAndFallback) {
   ctx.set_theme_preference(ThemePreference::System);
   EXPECT_EQ(ctx.theme(), Theme::Light);
   EXPECT_FALSE(ctx.style()->visuals.dark);
-  ctx.set_system_theme(Theme::Dark);
+  // The system's theme arrives with a frame's input and stays until another does.
+  RawInput dark;
+  dark.system_theme = Theme::Dark;
+  ctx.run(std::move(dark), [](Context&) {});
+  EXPECT_TRUE(ctx.style()->visuals.dark);
+  ctx.run(RawInput{}, [](Context&) {});
   EXPECT_TRUE(ctx.style()->visuals.dark);
   ctx.set_theme_preference(ThemePreference::Light);
   EXPECT_FALSE(ctx.style()->visuals.dark);

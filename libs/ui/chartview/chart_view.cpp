@@ -6,6 +6,7 @@
 
 #include "chart/layout.h"
 #include "chart/series_data.h"
+#include "sysfonts/cell_fonts.h"
 #include "ui/grid/viewport.h"
 
 namespace ui::chartview {
@@ -24,7 +25,7 @@ painter::PathLineStyle path_stroke(chart::Rgba color, float width) {
 }
 
 painter::FontKey chart_font(float size, bool bold) {
-  return painter::FontKey{size, painter::FontFamily::named(bold ? "ui-bold" : "ui")};
+  return bold ? sysfonts::ui_bold_font(size) : sysfonts::ui_font(size);
 }
 
 void add_mesh(tk::Painter& p, std::shared_ptr<painter::Mesh> mesh) {

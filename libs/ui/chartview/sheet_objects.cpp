@@ -9,6 +9,7 @@
 #include "chart/layout.h"
 #include "chart/series_data.h"
 #include "painter/shape.h"
+#include "sysfonts/cell_fonts.h"
 #include "tables/slicer_items.h"
 #include "ui/chartview/chart_mesh_cache.h"
 #include "ui/chartview/chart_view.h"
@@ -202,8 +203,7 @@ void paint_slicer(tk::Painter& p, const SheetObjectsInput& in, const model::Slic
   p.rect_filled(layout.header, painter::CornerRadii::same(r4), c.header);
   p.rect_filled({{layout.header.min.x, layout.header.max.y - 4 * z}, layout.header.max}, {}, c.header);
   const std::string caption = slicer.caption.empty() ? slicer.column : slicer.caption;
-  auto title =
-      p.layout(caption, painter::FontKey{12.5f * z, painter::FontFamily::named("ui-bold")}, c.caption);
+  auto title = p.layout(caption, sysfonts::ui_bold_font(12.5f * z), c.caption);
   p.galley({layout.header.min.x + 8 * z, layout.header.center().y - title->size().y / 2}, title, c.caption);
   paint_theme_icon(p, layout.clear_button, Icon::Filter, slicer.selected ? c.accent : c.muted);
   const size_t n = std::min(items.size(), layout.items.size());

@@ -5,6 +5,7 @@
 #include "calc/eval_call.h"
 #include "core/function_names.h"
 #include "functions/registry.h"
+#include "sysfonts/cell_fonts.h"
 #include "ui/icon_slots.h"
 
 namespace ui::grid {
@@ -13,8 +14,8 @@ namespace {
 using painter::Rect;
 using painter::Vec2;
 
-const painter::FontKey kTipFont{12, painter::FontFamily::named("ui")};
-const painter::FontKey kTipBold{12, painter::FontFamily::named("ui-bold")};
+const painter::FontKey kTipFont = sysfonts::ui_font(12);
+const painter::FontKey kTipBold = sysfonts::ui_bold_font(12);
 
 std::optional<std::string> signature_at_cursor(const CellEdit& edit, size_t* argument) {
   const auto call = function_call_at_cursor(edit);
@@ -93,7 +94,7 @@ bool completion_popup_has_content(const CellEdit& edit) {
 
 void completion_popup(tk::Ui& ui, CellEdit& edit) {
   if (!edit.completions.empty()) {
-    const painter::FontKey font{12.5f, painter::FontFamily::named("ui")};
+    const painter::FontKey font = sysfonts::ui_font(12.5f);
     for (size_t i = 0; i < edit.completions.size(); ++i) {
       tk::Response r =
           icon_slot_row(ui, Icon::InsertFunction, edit.completions[i], font, false, i == edit.highlighted);

@@ -8,6 +8,7 @@
 #include "core/ascii.h"
 #include "datatools/validation.h"
 #include "painter/shape.h"
+#include "sysfonts/cell_fonts.h"
 #include "ui/command_port.h"
 
 namespace ui::grid {
@@ -149,7 +150,7 @@ void paint_page_break_preview(tk::Painter& p, GridState& gs, GridHost& host, con
     for (painter::Shape& s : dashes) p.add(std::move(s));
     const float size = std::min(72.0f, std::max(14.0f, std::min(Q.width(), Q.height()) / 6));
     p.text(Q.center(), tk::Align2::center_center(), "Page " + std::to_string(number),
-           painter::FontKey{size, painter::FontFamily::named("ui-bold")}, PaintColor{0, 0, 0, 45});
+           sysfonts::ui_bold_font(size), PaintColor{0, 0, 0, 45});
   }
   painter::RectShape outline;
   outline.rect = P;

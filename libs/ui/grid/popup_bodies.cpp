@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "model/table.h"
 #include "model/workbook.h"
+#include "sysfonts/cell_fonts.h"
 #include "toolkit/scroll_area.h"
 #include "ui/icon_slots.h"
 
@@ -29,7 +30,7 @@ std::u32string lowered_text(std::string_view text) {
 void bold_label(tk::Ui& ui, std::string_view text) {
   const painter::FontKey body = ui.style().font(tk::TextStyle::Body);
   const painter::PaintColor color = ui.style().visuals.text_color();
-  auto galley = ui.painter().layout(std::string(text), {body.size, painter::FontFamily::named("ui-bold")}, color);
+  auto galley = ui.painter().layout(std::string(text), sysfonts::ui_bold_font(body.size), color);
   const tk::Response r = ui.allocate_response(galley->size(), tk::Sense::hover());
   ui.painter().galley(r.rect.min, galley, color);
 }

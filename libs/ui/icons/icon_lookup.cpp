@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "sysfonts/cell_fonts.h"
 #include "ui/icons/icon_paint.h"
 
 extern "C" const char varnell_glyphs_json_start[], varnell_glyphs_json_end[];
@@ -28,7 +29,7 @@ GlyphLibrary load_icon_set(std::string_view text) { return load_glyph_library(te
 const GlyphLibrary& interface_icons() {
   static const GlyphLibrary lib = [] {
     GlyphLibrary l = load_icon_set(embedded_icons_json());
-    l.bold_font = [](float size) { return painter::FontKey{size, painter::FontFamily::named("ui-bold")}; };
+    l.bold_font = &sysfonts::ui_bold_font;
     return l;
   }();
   return lib;

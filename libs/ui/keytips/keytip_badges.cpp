@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sysfonts/cell_fonts.h"
 #include "toolkit/paint.h"
 #include "ui/keytips/keytip_table.h"
 #include "ui/theme/palette.h"
@@ -99,7 +100,7 @@ void paint_keytip(tk::Context& ctx, const std::optional<std::string>& typed, std
   if (!typed || !keytip_extends(keys, *typed)) return;
   const Palette palette = ui_palette(ctx);
   std::string rest(keys.substr(typed->size()));
-  auto galley = ctx.layout_text(rest, {10.5f, painter::FontFamily::named("ui-bold")}, palette.text);
+  auto galley = ctx.layout_text(rest, sysfonts::ui_bold_font(10.5f), palette.text);
   painter::Vec2 size{galley->size().x + 7, galley->size().y + 3};
   painter::Rect badge = tk::Align2::center_center().anchor_size(centre, size);
   // A layer of its own above the panels, so badges lie over neighbouring controls.

@@ -9,6 +9,7 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "sysfonts/cell_fonts.h"
 #include "toolkit/drag_number.h"
 #include "ui/command_routing.h"
 #include "ui/grid/grid_state.h"
@@ -63,7 +64,7 @@ void pane_section(tk::Ui& ui, std::string_view title, const std::function<void(t
   const tk::Id id = tk::Id::make("task_pane.section").with(title);
   bool open = ctx.data().get_temp<bool>(id).value_or(false);
   const Palette pal = ui_palette(ctx);
-  const painter::FontKey font{13, painter::FontFamily::named("ui-bold")};
+  const painter::FontKey font = sysfonts::ui_bold_font(13);
   auto galley = ui.painter().layout(std::string(title), font, pal.text);
   tk::Response header = ui.allocate_response({ui.available_rect().width(), std::max(galley->size().y, 16.0f) + 6},
                                              tk::Sense::click_only());

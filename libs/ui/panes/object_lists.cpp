@@ -10,6 +10,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "formula/printer.h"
+#include "sysfonts/cell_fonts.h"
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/grid/grid_state.h"
@@ -138,8 +139,7 @@ void visible_rows(tk::Ui& ui, float row_height, size_t count, const std::functio
 
 void watch_grid(tk::Ui& ui, const Json& entries, engine::Engine& engine) {
   const Palette pal = ui_palette(ui.ctx());
-  const painter::FontKey plain{12.5f, painter::FontFamily::named("ui")};
-  const painter::FontKey bold{12.5f, painter::FontFamily::named("ui-bold")};
+  const painter::FontKey plain = sysfonts::ui_font(12.5f), bold = sysfonts::ui_bold_font(12.5f);
   const painter::Rect header = ui.allocate_space({ui.available_rect().width(), kWatchRowHeight});
   watch_row_cells(ui, header, {"Cell", "Value", "Formula"}, bold, pal.text);
   const size_t count = entries.is_array() ? entries.size() : 0;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "sysfonts/cell_fonts.h"
 #include "toolkit/area.h"
 #include "toolkit/scroll_area.h"
 #include "ui/command_routing.h"
@@ -107,7 +108,7 @@ void task_pane(const PaneView& view, tk::Context& ctx) {
     resize_grip(ui, ui.clip_rect(), width, available, pal);
     ui.horizontal_centered([&](tk::Ui& header) {
       const std::string_view title = task_pane_title(*kind);
-      auto galley = header.painter().layout(std::string(title), {15, painter::FontFamily::named("ui-bold")},
+      auto galley = header.painter().layout(std::string(title), sysfonts::ui_bold_font(15),
                                             pal.text);
       const painter::Rect at = header.allocate_space({galley->size().x, std::max(galley->size().y, 22.0f)});
       header.painter().galley({at.min.x, at.center().y - galley->size().y / 2}, galley, pal.text);

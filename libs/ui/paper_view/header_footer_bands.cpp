@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "page_layout/header_footer.h"
+#include "sysfonts/cell_fonts.h"
 #include "ui/paper_view/header_footer_edit.h"
 #include "ui/paper_view/page_layout_cache.h"
 #include "ui/theme/language.h"
@@ -26,7 +27,7 @@ void paint_section(tk::Painter& p, const page_layout::PrintedSection& section, s
                    const grid::Rect& rect, bool footer, float band_edge, float zoom) {
   if (section.text.empty() || blank_band_text(section.text)) return;
   const float px = header_footer_font_pixels(section.size, zoom);
-  const painter::FontKey font{px, painter::FontFamily::named(section.bold ? "ui-bold" : "ui")};
+  const painter::FontKey font = section.bold ? sysfonts::ui_bold_font(px) : sysfonts::ui_font(px);
   std::vector<std::string_view> lines;
   std::string_view rest = section.text;
   for (size_t nl; (nl = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(nl + 1))

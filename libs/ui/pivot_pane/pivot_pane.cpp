@@ -8,6 +8,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "model/pivot.h"
+#include "sysfonts/cell_fonts.h"
 #include "toolkit/area.h"
 #include "toolkit/popup.h"
 #include "toolkit/scroll_area.h"
@@ -144,7 +145,7 @@ void pivot_pane_body(const PivotPaneView& pane, tk::Ui& ui, const std::string& p
                      const PivotFieldsView& view) {
   const Language language = pane.language;
   const Palette pal = ui_palette(ui.ctx());
-  pane_text(ui, tr(language, "PivotTable Fields"), {15, painter::FontFamily::named("ui-bold")}, pal.text);
+  pane_text(ui, tr(language, "PivotTable Fields"), sysfonts::ui_bold_font(15), pal.text);
   pane_text(ui, tr(language, "Choose fields to add to report:"), ui_family(12.5f), pal.text_muted);
   ui.add_space(4);
   pivot_field_list(pane, ui, pivot, view);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "sysfonts/cell_fonts.h"
 #include "toolkit/ui.h"
 
 namespace ui {
@@ -26,7 +27,7 @@ void message_badge(tk::Ui& ui, std::string_view title, std::string_view message)
   tk::Response badge = ui.allocate_response({36, 36}, tk::Sense::hover());
   const painter::Vec2 centre = badge.rect.center();
   ui.painter().circle_filled(centre, 16, PaintColor::from_rgb(0xF2, 0xC3, 0x2E));
-  ui.painter().text(centre, tk::Align2::center_center(), "!", {20, painter::FontFamily::named("ui-bold")},
+  ui.painter().text(centre, tk::Align2::center_center(), "!", sysfonts::ui_bold_font(20),
                     PaintColor::from_rgb(0xFF, 0xFF, 0xFF));
   message_texts(ui, title, message);
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "sysfonts/cell_fonts.h"
 #include "toolkit/popup.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
@@ -149,8 +150,8 @@ void quick_access_toolbar(const RibbonView& view, tk::Ui& ui, painter::Rect bar)
 
   const std::string title = document_title_text(view.engine);
   if (!title.empty())
-    ui.painter().text(bar.center(), tk::Align2::center_center(), title,
-                      {13, painter::FontFamily::named("ui-bold")}, colours.title);
+    ui.painter().text(bar.center(), tk::Align2::center_center(), title, sysfonts::ui_bold_font(13),
+                      colours.title);
 }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sysfonts/cell_fonts.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/automate_tab.h"
 #include "ui/ribbon/chart_design_tab.h"
@@ -56,7 +57,7 @@ void ribbon_tab_strip(const RibbonView& view, tk::Ui& ui, bool collapsed_at_star
     const bool active = tab == view.settings.ribbon_tab;
     const bool is_contextual = std::find(contextual.begin(), contextual.end(), tab) != contextual.end();
     std::string text(tr(view.settings.language, tab));
-    painter::FontKey font{13.5f, painter::FontFamily::named(active ? "ui-bold" : "ui")};
+    painter::FontKey font = active ? sysfonts::ui_bold_font(13.5f) : sysfonts::ui_font(13.5f);
     painter::PaintColor colour = is_contextual ? pal.accent : active ? pal.text : pal.text_muted;
     auto galley = ui.painter().layout(text, font, colour);
     tk::Response r = ui.allocate_response({galley->size().x + 22, 30}, tk::Sense::click_only());

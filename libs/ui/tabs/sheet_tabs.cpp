@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "sysfonts/cell_fonts.h"
 #include "toolkit/area.h"
 #include "toolkit/popup.h"
 #include "toolkit/text_edit.h"
@@ -28,7 +29,7 @@ constexpr float kTabHeight = 30;
 constexpr float kTabFontSize = 13;
 
 painter::FontKey tab_font(bool bold) {
-  return {kTabFontSize, painter::FontFamily::named(bold ? "ui-bold" : "ui")};
+  return bold ? sysfonts::ui_bold_font(kTabFontSize) : sysfonts::ui_font(kTabFontSize);
 }
 
 PaintColor opaque(uint32_t rgb) {

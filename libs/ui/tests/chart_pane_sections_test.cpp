@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "interface_fonts.h"
 #include "model/sheet_cells.h"
+#include "toolkit/testing/access_nodes.h"
 #include "ui/panel_views.h"
 #include "ui/panes/chart_pane_sections.h"
 #include "ui/theme/palette.h"

@@ -15,6 +15,7 @@
 #include "model/workbook.h"
 #include "sysfonts/system_fonts.h"
 #include "toolkit/accessibility.h"
+#include "toolkit/testing/access_nodes.h"
 #include "ui/backstage/backstage.h"
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"

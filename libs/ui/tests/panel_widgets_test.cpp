@@ -17,6 +17,7 @@
 #include "interface_fonts.h"
 #include "model/drawing.h"
 #include "toolkit/accessibility.h"
+#include "toolkit/testing/access_nodes.h"
 #include "ui/backstage/backstage_rows_tiles.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"

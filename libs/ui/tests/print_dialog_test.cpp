@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "interface_fonts.h"
+#include "toolkit/testing/access_nodes.h"
 
 namespace ui {
 namespace {

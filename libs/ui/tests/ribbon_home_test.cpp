@@ -12,6 +12,7 @@
 #include "engine/testing/execute_text.h"
 #include "model/sheet_cells.h"
 #include "ribbon_frames.h"
+#include "toolkit/testing/access_nodes.h"
 #include "ui/panel_views.h"
 #include "ui/ribbon/home_tab.h"
 #include "ui/ribbon/insert_tab.h"

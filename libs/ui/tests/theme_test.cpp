@@ -113,7 +113,9 @@ TEST(Palette, FollowsTheStyleTheContextUses) {
   EXPECT_TRUE(ui_palette(ctx).dark) << "switching needs no new install";
   ctx.set_theme_preference(tk::ThemePreference::System);
   EXPECT_FALSE(ui_palette(ctx).dark) << "no system theme: the fallback, light";
-  ctx.set_system_theme(tk::Theme::Dark);
+  tk::RawInput dark;
+  dark.system_theme = tk::Theme::Dark;
+  ctx.run(std::move(dark), [](tk::Context&) {});
   EXPECT_TRUE(ui_palette(ctx).dark);
 }
 
