@@ -82,6 +82,10 @@ TEST(SheetObjectHits, TopmostFirstWithEachKindsTolerance) {
     s.shapes.push_back(shape_of(4, model::ShapeKind::Line, anchor_at({20, 1}, 0, 0, 100, 0)));
     s.shapes.push_back(shape_of(5, model::ShapeKind::Rectangle, anchor_at({25, 3}, 0, 0, 60, 60), 45));
     s.shapes.push_back(shape_of(6, model::ShapeKind::Ellipse, anchor_at({0, 0}, 0, 0, 300, 40)));
+    // Mirrored, so it runs from the top right corner to the bottom left.
+    model::Shape mirrored = shape_of(7, model::ShapeKind::Line, anchor_at({14, 6}, 0, 0, 100, 60));
+    mirrored.format.flip_h = true;
+    s.shapes.push_back(mirrored);
   });
   w.frame();
   const grid::GridViewport& vp = *w.grid.viewport;
@@ -89,7 +93,7 @@ TEST(SheetObjectHits, TopmostFirstWithEachKindsTolerance) {
   auto box = [&](const model::Anchor& a) { return grid::object_screen_box(vp, a); };
   const Rect chart = box(sheet.charts[0].anchor), slicer = box(sheet.slicers[0].anchor),
              image = box(sheet.images[0].anchor), line = box(sheet.shapes[0].anchor),
-             turned = box(sheet.shapes[1].anchor);
+             turned = box(sheet.shapes[1].anchor), mirrored = box(sheet.shapes[3].anchor);
   struct Case {
     const char* name;
     Vec2 at;
@@ -108,6 +112,9 @@ TEST(SheetObjectHits, TopmostFirstWithEachKindsTolerance) {
       {"6 below line", {line.center().x, line.min.y + 6}, nullptr, 0},
       {"turned corner of box", {turned.min.x + 2, turned.min.y + 2}, nullptr, 0},
       {"turned point", {tc.x + 40, tc.y}, "shape", 5},
+      {"mirrored line near its top right end", {mirrored.max.x - 2, mirrored.min.y + 2}, "shape", 7},
+      {"mirrored line at its middle", mirrored.center(), "shape", 7},
+      {"top left corner off the mirrored line", {mirrored.min.x + 2, mirrored.min.y + 2}, nullptr, 0},
       {"over the headers", {vp.origin.x + 20, vp.origin.y - 5}, nullptr, 0},
       {"shape under header edge", {vp.origin.x + 20, vp.origin.y + 5}, "shape", 6},
   };
