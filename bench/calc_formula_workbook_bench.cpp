@@ -254,8 +254,8 @@ void BM_Sumifs100OverMillionRows(benchmark::State& state) {
           put_number(t, r, 0, r % 50);
           put_number(t, r, 1, r % 37);
           if (computed)
-            model::sheet_set_cell(
-                t, r, 2, model::Cell{{}, model::make_formula(model::formula_moved_by(first, r, 0))});
+            model::sheet_set_cell(t, r, 2,
+                                  model::Cell{{}, model::make_formula(model::formula_moved_by(first, r, 0))});
           else
             put_number(t, r, 2, r * 0.25);
         }

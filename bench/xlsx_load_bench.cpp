@@ -97,7 +97,8 @@ BENCHMARK(BM_InflateWorksheetPart)->Unit(benchmark::kMillisecond)->Iterations(3)
 void BM_ParseWorksheetPart(benchmark::State& state) {
   const Fixture& f = fixture();
   auto package = package::open_package(f.package_bytes).value();
-  std::string xml = std::move(*package::read_part_bytes(package, "xl/worksheets/sheet1.xml", package::kMaxPartBytes).value());
+  std::string xml = std::move(
+      *package::read_part_bytes(package, "xl/worksheets/sheet1.xml", package::kMaxPartBytes).value());
   for (auto _ : state) {
     size_t rows = 0;
     auto count = [&](package::XmlElement&&) -> package::XlsxStatus {

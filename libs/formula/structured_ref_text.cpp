@@ -73,7 +73,6 @@ void append_escaped_table_column(std::string& out, std::string_view name) {
   }
 }
 
-
 void append_structured_ref(std::string& out, const StructRef& sref, bool allow_at) {
   out += sref.table;
   const bool this_row_shorthand = allow_at && sref.items.size() == 1 && sref.items[0] == StructItem::ThisRow;
@@ -119,6 +118,5 @@ std::string print_structured_ref(const StructRef& sref, bool allow_at) {
   append_structured_ref(out, sref, allow_at);
   return out;
 }
-
 
 }  // namespace formula

@@ -92,7 +92,8 @@ TEST(PackageReader, PackageBudgetCountsEveryRead) {
   ASSERT_TRUE(opened.ok());
   package::Package p = std::move(opened).value();
   ASSERT_TRUE(package::read_part_bytes(p, "a.xml", package::kMaxPartBytes).ok());
-  auto second = package::read_part_bytes(p, "a.xml", package::kMaxPartBytes);  // reading a part twice counts twice
+  auto second =
+      package::read_part_bytes(p, "a.xml", package::kMaxPartBytes);  // reading a part twice counts twice
   ASSERT_FALSE(second.ok());
   EXPECT_EQ(second.error(), package::XlsxError::too_large("package expands to more than 1000 bytes"));
   EXPECT_TRUE(package::read_part_bytes(p, "empty.xml", package::kMaxPartBytes).ok());

@@ -55,8 +55,9 @@ std::shared_ptr<pdf::FontRegistry> liberation_fonts() {
   return pdf::test_fonts::from_folders({"/usr/share/fonts/truetype/liberation"});
 }
 
-page_layout::RenderedPdf render(const model::Workbook& wb, const page_layout::PrintArgs& args = {},
-                                std::shared_ptr<pdf::FontRegistry> fonts = pdf::test_fonts::standard_faces_only()) {
+page_layout::RenderedPdf render(
+    const model::Workbook& wb, const page_layout::PrintArgs& args = {},
+    std::shared_ptr<pdf::FontRegistry> fonts = pdf::test_fonts::standard_faces_only()) {
   auto sheets = page_layout::paginate_sheets(wb, args);
   page_layout::RenderOptions options;
   options.display_name = "book.xlsx";

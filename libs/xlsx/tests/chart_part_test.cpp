@@ -387,8 +387,7 @@ TEST(ChartSeries, WritingLiteralsNamesColoursAndCaches) {
             "<c:val><c:numLit><c:formatCode>General</c:formatCode><c:ptCount val=\"3\"/><c:pt "
             "idx=\"0\"><c:v>1</c:v>"
             "</c:pt><c:pt idx=\"2\"><c:v>3</c:v></c:pt></c:numLit></c:val>");
-  EXPECT_EQ(num_source_text("val", " ", wb, 0),
-            "<c:val><c:numLit><c:ptCount val=\"0\"/></c:numLit></c:val>");
+  EXPECT_EQ(num_source_text("val", " ", wb, 0), "<c:val><c:numLit><c:ptCount val=\"0\"/></c:numLit></c:val>");
   EXPECT_EQ(xlsx::write_str_source("cat", "{\"a\"\"q\", \"b\" ,c}", wb, 0),
             "<c:cat><c:strLit><c:ptCount val=\"3\"/><c:pt idx=\"0\"><c:v>a\"q</c:v></c:pt><c:pt "
             "idx=\"1\"><c:v>b</c:v>"

@@ -342,9 +342,8 @@ TEST(PivotCacheValues, DateGroupItemsAndTexts) {
   EXPECT_EQ(cache_value_xml(core::Value::number(45306), d1900, true), "<d v=\"2024-01-15T00:00:00\"/>");
   EXPECT_EQ(cache_value_xml(core::Value::number(-3), d1900, true), "<n v=\"-3\"/>");
   EXPECT_EQ(cache_value_xml(core::Value(), d1900, false), "<m/>");
-  EXPECT_EQ(
-      cache_value_xml(core::Value::array(core::array_row({core::Value::text("<a>")})), d1900, false),
-      "<s v=\"&lt;a&gt;\"/>");
+  EXPECT_EQ(cache_value_xml(core::Value::array(core::array_row({core::Value::text("<a>")})), d1900, false),
+            "<s v=\"&lt;a&gt;\"/>");
 }
 
 TEST(PivotCacheValues, SharedItemKeys) {
