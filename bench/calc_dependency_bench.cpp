@@ -33,7 +33,7 @@ void put_formula(model::Sheet& sheet, uint32_t row, uint32_t col, const std::str
   auto parsed = formula::parse_formula_default(text);
   std::shared_ptr<const formula::Expr> tree;
   if (parsed) tree = std::make_shared<const formula::Expr>(std::move(*parsed));
-  model::sheet_set_cell(sheet, row, col, model::new_formula_cell(model::make_formula(text, std::move(tree))));
+  model::sheet_set_cell(sheet, row, col, model::Cell{{}, model::make_formula(text, std::move(tree))});
 }
 
 std::string a1(uint32_t row, uint32_t col) { return core::cell_ref_text({row, col}); }

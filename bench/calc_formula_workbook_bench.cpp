@@ -163,7 +163,7 @@ model::Workbook formula_sheet(int formulas, Text text, Fill fill) {
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
   for (int r = 1; r <= formulas; ++r)
     model::sheet_set_cell(sheet, uint32_t(r - 1), 0,
-                          model::new_formula_cell(model::make_formula(model::formula_from_text(text(r)))));
+                          model::Cell{{}, model::make_formula(model::formula_from_text(text(r)))});
   return wb;
 }
 
@@ -254,8 +254,8 @@ void BM_Sumifs100OverMillionRows(benchmark::State& state) {
           put_number(t, r, 0, r % 50);
           put_number(t, r, 1, r % 37);
           if (computed)
-            model::sheet_set_cell(
-                t, r, 2, model::new_formula_cell(model::make_formula(model::formula_moved_by(first, r, 0))));
+            model::sheet_set_cell(t, r, 2,
+                                  model::Cell{{}, model::make_formula(model::formula_moved_by(first, r, 0))});
           else
             put_number(t, r, 2, r * 0.25);
         }
@@ -359,7 +359,7 @@ void BM_MillionSimpleFormulasMemory(benchmark::State& state) {
       model::Formula f = filled ? model::formula_moved_by(first, r, 0)
                                 : model::formula_from_text("=A" + std::to_string(r + 1) + "*2+1");
       if (!filled) model::share_tree_with_cell_above(sheet.cells, r, 1, f);
-      model::sheet_set_cell(sheet, r, 1, model::new_formula_cell(model::make_formula(std::move(f))));
+      model::sheet_set_cell(sheet, r, 1, model::Cell{{}, model::make_formula(std::move(f))});
     }
     growth = double(allocated_bytes()) - double(before);
     resident_growth = double(resident_bytes()) - double(resident_before);

@@ -28,7 +28,7 @@ namespace {
 model::Cell number_cell(double x) { return model::Cell{core::Value::number(x), nullptr, 0}; }
 
 model::Cell formula_cell(const std::string& text) {
-  return model::new_formula_cell(model::make_formula(model::formula_from_text(text)));
+  return model::Cell{{}, model::make_formula(model::formula_from_text(text))};
 }
 
 void set(model::Workbook& wb, uint32_t row, uint32_t col, model::Cell cell) {

@@ -34,7 +34,7 @@ model::Workbook grid_workbook(uint32_t rows, double offset) {
     }
     model::set_cell_style(sheet, r, 2, style);
     model::set_cell_value(sheet, r, 8, core::text_value("row text"));
-    model::Cell cell = model::new_formula_cell(formula);
+    model::Cell cell = model::Cell{{}, formula};
     cell.value = core::Value::number(r);
     model::sheet_set_cell(sheet, r, 9, cell);
   }

@@ -33,7 +33,7 @@ model::Workbook formula_book() {
     model::sheet_set_cell(s, r, 0, model::Cell{core::Value::number(double(r % 97)), nullptr, 0});
     const std::string n = std::to_string(r + 1);
     const std::string f = "A" + n + "*2+SUM(A" + n + ":A" + std::to_string(r + 3) + ")";
-    model::sheet_set_cell(s, r, 1, model::new_formula_cell(model::make_formula(model::formula_from_text(f))));
+    model::sheet_set_cell(s, r, 1, model::Cell{{}, model::make_formula(model::formula_from_text(f))});
   }
   return wb;
 }

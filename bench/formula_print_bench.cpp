@@ -114,16 +114,18 @@ void BM_ShiftFormulaReferences(benchmark::State& state) {
 }
 BENCHMARK(BM_ShiftFormulaReferences)->DenseRange(0, 3);
 
-// The precedent scan's first step: every reference of a formula.
-void BM_CollectReferences(benchmark::State& state) {
+// The precedent scan's first step: a walk that visits every reference of a
+// formula.
+void BM_WalkFormulaReferences(benchmark::State& state) {
   const Expr tree = formula_for(state.range(0));
   for (auto _ : state) {
-    auto refs = collect_references(tree);
-    benchmark::DoNotOptimize(refs.data());
+    size_t refs = 0;
+    walk_formula(tree, [&](const Expr& e) { refs += e.kind() == ExprKind::Ref; });
+    benchmark::DoNotOptimize(refs);
   }
   state.SetLabel(kLabels[state.range(0)]);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CollectReferences)->DenseRange(0, 3);
+BENCHMARK(BM_WalkFormulaReferences)->DenseRange(0, 3);
 
 }  // namespace

@@ -99,8 +99,9 @@ void BM_NetworkdaysRecalc(benchmark::State& state) {
     model::cell_store_set(cells, r, 1, model::Cell{Value::number(45000 + r % 3000), nullptr, 0});
     const std::string n = std::to_string(r + 1);
     model::cell_store_set(cells, r, 2,
-                          model::new_formula_cell(model::make_formula(
-                              model::formula_from_text("=NETWORKDAYS(A" + n + ",B" + n + ",$H$1:$H$1000)"))));
+                          model::Cell{{},
+                                      model::make_formula(model::formula_from_text(
+                                          "=NETWORKDAYS(A" + n + ",B" + n + ",$H$1:$H$1000)"))});
   }
   calc::CalcState calc_state = calc::new_calc_state();
   calc::rebuild_dependency_index(calc_state, wb);

@@ -107,7 +107,7 @@ void BM_TextjoinRecalc(benchmark::State& state) {
                               : model::formula_from_text("=TEXTJOIN(\",\",TRUE,A" + std::to_string(r + 1) +
                                                          ":E" + std::to_string(r + 1) + ")");
     if (!filled) model::share_tree_with_cell_above(cells, r, 6, f);
-    model::cell_store_set(cells, r, 6, model::new_formula_cell(model::make_formula(std::move(f))));
+    model::cell_store_set(cells, r, 6, model::Cell{{}, model::make_formula(std::move(f))});
   }
   calc::CalcState calc_state = calc::new_calc_state();
   calc::rebuild_dependency_index(calc_state, wb);

@@ -86,7 +86,7 @@ void BM_InflateWorksheetPart(benchmark::State& state) {
   const Fixture& f = fixture();
   for (auto _ : state) {
     auto package = package::open_package(f.package_bytes).value();
-    auto bytes = package::read_part(package, "xl/worksheets/sheet1.xml");
+    auto bytes = package::read_part_bytes(package, "xl/worksheets/sheet1.xml", package::kMaxPartBytes);
     benchmark::DoNotOptimize(bytes);
   }
   set_counters(state, f);
@@ -97,7 +97,8 @@ BENCHMARK(BM_InflateWorksheetPart)->Unit(benchmark::kMillisecond)->Iterations(3)
 void BM_ParseWorksheetPart(benchmark::State& state) {
   const Fixture& f = fixture();
   auto package = package::open_package(f.package_bytes).value();
-  std::string xml = std::move(*package::read_part(package, "xl/worksheets/sheet1.xml").value());
+  std::string xml = std::move(
+      *package::read_part_bytes(package, "xl/worksheets/sheet1.xml", package::kMaxPartBytes).value());
   for (auto _ : state) {
     size_t rows = 0;
     auto count = [&](package::XmlElement&&) -> package::XlsxStatus {

@@ -95,7 +95,7 @@ void BM_InflateSheetEntry(benchmark::State& state) {
   const std::string& zip = sheet_package();
   for (auto _ : state) {
     auto package = package::open_package(zip);
-    auto bytes = package::read_part(*package, "xl/worksheets/sheet1.xml");
+    auto bytes = package::read_part_bytes(*package, "xl/worksheets/sheet1.xml", package::kMaxPartBytes);
     benchmark::DoNotOptimize(bytes.ok());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(sheet_xml().size()));

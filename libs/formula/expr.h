@@ -200,15 +200,11 @@ struct Expr {
   static Expr array(std::vector<std::vector<Expr>> rows) { return {ArrayNode{std::move(rows)}}; }
   static Expr ref(Reference r) { return {RefNode{std::move(r)}}; }
   static Expr name(std::string n) { return {NameNode{std::move(n)}}; }
-  static Expr struct_ref(StructRef s) { return {StructRefNode{std::move(s)}}; }
   static Expr unary(UnaryOp op, Expr operand) { return {UnaryNode{op, ExprBox(std::move(operand))}}; }
   static Expr binary(BinaryOp op, Expr l, Expr r) {
     return {BinaryNode{op, ExprBox(std::move(l)), ExprBox(std::move(r))}};
   }
   static Expr call(std::string n, std::vector<Expr> args) { return {CallNode{std::move(n), std::move(args)}}; }
-  static Expr call_expr(Expr callee, std::vector<Expr> args) {
-    return {CallExprNode{ExprBox(std::move(callee)), std::move(args)}};
-  }
   static Expr missing() { return {MissingNode{}}; }
   static Expr paren(Expr inner) { return {ParenNode{ExprBox(std::move(inner))}}; }
 

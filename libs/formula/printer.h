@@ -34,19 +34,6 @@ void print_formula(std::string& out, const Expr& tree, const PrintContext& ctx =
 // The tree's A1 text.
 std::string print_formula_string(const Expr& tree);
 
-// One reference, sheet prefix included; `separator` goes between the two
-// ends of a range (":" or a trim operator).
-std::string print_reference_a1(const Reference& ref, std::string_view separator = ":");
-std::string print_reference_r1c1(const Reference& ref, uint32_t base_row, uint32_t base_col,
-                                 std::string_view separator = ":");
-// One cell address without sheet prefix.
-std::string print_cell_a1(const CellAddr& cell);
-std::string print_cell_r1c1(const CellAddr& cell, uint32_t base_row, uint32_t base_col);
-// One row part (letter 'R') or column part (letter 'C') of R1C1 text.
-std::string r1c1_component(char letter, uint32_t index, bool absolute, uint32_t base);
-
-// The sheet prefix with its "!", or the empty text when there is no sheet part.
-std::string print_sheet_prefix(const SheetSpec& sheet);
 // The name as it must be written before "!": unchanged when it needs no
 // quoting, else wrapped in "'" with inner "'" doubled.
 std::string quote_sheet_name(std::string_view name);
@@ -54,25 +41,22 @@ bool sheet_name_needs_quoting(std::string_view name);
 
 // A structured reference; `allow_at` permits the "@" shorthand for #This Row.
 std::string print_structured_ref(const StructRef& sref, bool allow_at);
-std::string print_structured_ref_plain(const StructRef& sref);
-// A column name as written inside brackets: "'" doubled, then "[", "]" and
-// "#" each preceded by "'".
-std::string escape_table_column(std::string_view name);
 
-// Appending forms of the above; print_formula builds on these, and callers
-// that assemble longer texts can use them to avoid temporaries.
+// The pieces print_formula builds on, appending to `out` so that callers
+// assembling longer texts make no temporaries. A reference carries its sheet
+// prefix; `separator` goes between the two ends of a range (":" or a trim
+// operator). In R1C1 form offsets are measured from the base cell.
 void append_reference_a1(std::string& out, const Reference& ref, std::string_view separator);
 void append_reference_a1(std::string& out, const SheetSpec& sheet, const Area& area, std::string_view separator);
 void append_reference_r1c1(std::string& out, const Reference& ref, uint32_t base_row, uint32_t base_col,
                            std::string_view separator);
 void append_reference_r1c1(std::string& out, const SheetSpec& sheet, const Area& area, uint32_t base_row,
                            uint32_t base_col, std::string_view separator);
-void append_cell_a1(std::string& out, const CellAddr& cell);
-void append_cell_r1c1(std::string& out, const CellAddr& cell, uint32_t base_row, uint32_t base_col);
-void append_r1c1_component(std::string& out, char letter, uint32_t index, bool absolute, uint32_t base);
 void append_sheet_prefix(std::string& out, const SheetSpec& sheet);
 void append_quoted_sheet_name(std::string& out, std::string_view name);
 void append_structured_ref(std::string& out, const StructRef& sref, bool allow_at);
+// A column name as written inside brackets: "'" doubled, then "[", "]" and
+// "#" each preceded by "'".
 void append_escaped_table_column(std::string& out, std::string_view name);
 
 }  // namespace formula

@@ -119,45 +119,6 @@ void append_sheet_prefix(std::string& out, const SheetSpec& sheet) {
   out += '!';
 }
 
-std::string print_sheet_prefix(const SheetSpec& sheet) {
-  std::string out;
-  append_sheet_prefix(out, sheet);
-  return out;
-}
-
-void append_cell_a1(std::string& out, const CellAddr& cell) {
-  char buf[kCellTextMax];
-  out.append(buf, write_cell_a1(cell, buf));
-}
-
-std::string print_cell_a1(const CellAddr& cell) {
-  std::string out;
-  append_cell_a1(out, cell);
-  return out;
-}
-
-void append_r1c1_component(std::string& out, char letter, uint32_t index, bool absolute, uint32_t base) {
-  char buf[kComponentTextMax];
-  out.append(buf, write_component(letter, index, absolute, base, buf));
-}
-
-std::string r1c1_component(char letter, uint32_t index, bool absolute, uint32_t base) {
-  std::string out;
-  append_r1c1_component(out, letter, index, absolute, base);
-  return out;
-}
-
-void append_cell_r1c1(std::string& out, const CellAddr& cell, uint32_t base_row, uint32_t base_col) {
-  char buf[2 * kComponentTextMax];
-  out.append(buf, write_cell_r1c1(cell, base_row, base_col, buf));
-}
-
-std::string print_cell_r1c1(const CellAddr& cell, uint32_t base_row, uint32_t base_col) {
-  std::string out;
-  append_cell_r1c1(out, cell, base_row, base_col);
-  return out;
-}
-
 void append_reference_a1(std::string& out, const Reference& ref, std::string_view separator) {
   append_reference_a1(out, ref.sheet, ref.area, separator);
 }
@@ -166,12 +127,6 @@ void append_reference_a1(std::string& out, const SheetSpec& sheet, const Area& a
   append_sheet_prefix(out, sheet);
   char buf[kAreaTextMax];
   out.append(buf, write_area_a1(area, separator, buf));
-}
-
-std::string print_reference_a1(const Reference& ref, std::string_view separator) {
-  std::string out;
-  append_reference_a1(out, ref, separator);
-  return out;
 }
 
 void append_reference_r1c1(std::string& out, const Reference& ref, uint32_t base_row, uint32_t base_col,
@@ -201,13 +156,6 @@ void append_reference_r1c1(std::string& out, const SheetSpec& sheet, const Area&
                         base_col, separator);
       return;
   }
-}
-
-std::string print_reference_r1c1(const Reference& ref, uint32_t base_row, uint32_t base_col,
-                                 std::string_view separator) {
-  std::string out;
-  append_reference_r1c1(out, ref, base_row, base_col, separator);
-  return out;
 }
 
 }  // namespace formula

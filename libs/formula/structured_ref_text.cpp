@@ -73,12 +73,6 @@ void append_escaped_table_column(std::string& out, std::string_view name) {
   }
 }
 
-std::string escape_table_column(std::string_view name) {
-  std::string out;
-  append_escaped_table_column(out, name);
-  return out;
-}
-
 void append_structured_ref(std::string& out, const StructRef& sref, bool allow_at) {
   out += sref.table;
   const bool this_row_shorthand = allow_at && sref.items.size() == 1 && sref.items[0] == StructItem::ThisRow;
@@ -124,7 +118,5 @@ std::string print_structured_ref(const StructRef& sref, bool allow_at) {
   append_structured_ref(out, sref, allow_at);
   return out;
 }
-
-std::string print_structured_ref_plain(const StructRef& sref) { return print_structured_ref(sref, false); }
 
 }  // namespace formula

@@ -69,14 +69,6 @@ void walk_formula(const Expr& tree, ExprVisitor visit) {
   }
 }
 
-std::vector<Reference> collect_references(const Expr& tree) {
-  std::vector<Reference> refs;
-  walk_formula(tree, [&](const Expr& e) {
-    if (const auto* r = e.get_if<RefNode>()) refs.push_back(r->ref);
-  });
-  return refs;
-}
-
 std::vector<std::string> collect_function_names(const Expr& tree) {
   std::vector<std::string> names;
   walk_formula(tree, [&](const Expr& e) {

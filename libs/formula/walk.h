@@ -18,9 +18,6 @@ using ExprVisitor = FunctionRef<void(const Expr&)>;
 // stack, so tree depth costs no call stack.
 void walk_formula(const Expr& tree, ExprVisitor visit);
 
-// The reference of every Ref node, in walk order. Structured references and
-// names are not references here.
-std::vector<Reference> collect_references(const Expr& tree);
 // The name of every Call node, in walk order, duplicates kept.
 std::vector<std::string> collect_function_names(const Expr& tree);
 // True when some Ref node has a row or column end without the "$" mark.

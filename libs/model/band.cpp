@@ -82,13 +82,6 @@ FormulaPtr Band::erase_formula(uint32_t row, uint32_t col) {
   return f;
 }
 
-Cell Band::cell_at(size_t row_index, size_t slot) const {
-  const CellSlot& s = cells_[slot];
-  Cell c{s.value, nullptr, s.style};
-  if (s.has_formula()) c.formula = *formula_at(rows_[row_index].row, s.col());
-  return c;
-}
-
 // Grows by half rather than doubling: a band filled in order ends close to
 // its size, which keeps a large sheet small.
 void Band::reserve_one_more() {

@@ -88,8 +88,6 @@ class Band {
     return size_t(formula_iter(row, col) - formulas_.begin());
   }
 
-  Cell cell_at(size_t row_index, size_t slot) const;
-
   // ---- Writers (used by the cell store on a private band) ----
   // Room for this many cells and rows without reallocating.
   void reserve(size_t cells, size_t rows);

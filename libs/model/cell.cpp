@@ -4,12 +4,6 @@
 
 namespace model {
 
-Cell new_formula_cell(FormulaPtr formula) {
-  Cell c;
-  c.formula = std::move(formula);
-  return c;
-}
-
 bool formulas_equal(const Formula& a, const Formula& b) {
   if (&a == &b) return true;
   if (a.array() != b.array()) return false;

@@ -32,9 +32,6 @@ struct CellPicture {
 
 using CellPicturePtr = std::shared_ptr<const CellPicture>;
 
-// A cell with value Empty, the formula and style 0.
-Cell new_formula_cell(FormulaPtr formula);
-
 // Same text, same array area and structurally equal trees; a formula
 // without its tree counts with the parse of its text, and two without trees
 // are equal by their text.

@@ -95,10 +95,6 @@ class CellRange {
 inline CellRange cells_in_range(const CellStore& store, const core::RangeRef& rect) {
   return CellRange(store, rect);
 }
-// The stored cells of one row from `first_col` to `last_col`, in column order.
-inline CellRange row_cells(const CellStore& store, uint32_t row, uint32_t first_col, uint32_t last_col) {
-  return CellRange(store, core::RangeRef{{row, first_col}, {row, last_col}});
-}
 
 // The number of stored cells with a formula.
 size_t formula_count(const CellStore& store);

@@ -17,6 +17,12 @@ void append_arc(std::vector<ShapePoint>& out, double cx, double cy, double r, do
   }
 }
 
+// A turn that is not a number draws, prints and hit-tests as no turn, rather
+// than spreading NaN into every point.
+double turn_radians(const ShapeFormat& format) {
+  return std::isfinite(format.rotation) ? double(format.rotation) * kPi / 180 : 0;
+}
+
 }  // namespace
 
 std::vector<ShapePoint> shape_outline_path(ShapeKind kind, float w, float h) {
@@ -60,14 +66,14 @@ ShapePoint shape_to_box(const ShapeFormat& format, float w, float h, ShapePoint 
   float u = p.x - w / 2, v = p.y - h / 2;
   if (format.flip_h) u = -u;
   if (format.flip_v) v = -v;
-  double theta = double(format.rotation) * kPi / 180;
+  const double theta = turn_radians(format);
   double c = std::cos(theta), s = std::sin(theta);
   return {float(w / 2 + u * c - v * s), float(h / 2 + v * c + u * s)};
 }
 
 ShapePoint box_to_shape(const ShapeFormat& format, float w, float h, ShapePoint p) {
   double du = p.x - w / 2, dv = p.y - h / 2;
-  double theta = double(format.rotation) * kPi / 180;
+  const double theta = turn_radians(format);
   double c = std::cos(theta), s = std::sin(theta);
   double u = du * c + dv * s, v = dv * c - du * s;
   if (format.flip_h) u = -u;

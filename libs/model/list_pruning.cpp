@@ -94,8 +94,4 @@ void remove_cell_style_named(std::vector<NamedCellStyle>& styles, std::string_vi
   drop_if(styles, [&](const NamedCellStyle& s) { return eq_ignore_ascii_case(s.first, name); });
 }
 
-void remove_watch_entry(std::vector<std::string>& watches, std::string_view entry) {
-  drop_if(watches, [&](const std::string& w) { return w == entry; });
-}
-
 }  // namespace model

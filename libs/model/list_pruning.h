@@ -72,7 +72,5 @@ std::optional<DefinedName> keep_watch_entry(const std::vector<DefinedName>& name
 // ---- Other lists ------------------------------------------------------------------
 // Named cell styles equal to `name` (case folded).
 void remove_cell_style_named(std::vector<NamedCellStyle>& styles, std::string_view name);
-// Watch-list entries exactly equal to `entry`.
-void remove_watch_entry(std::vector<std::string>& watches, std::string_view entry);
 
 }  // namespace model

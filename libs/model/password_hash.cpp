@@ -160,11 +160,4 @@ core::Result<std::vector<uint8_t>> new_password_salt() {
   return salt;
 }
 
-std::vector<uint8_t> sha512_digest(std::span<const uint8_t> bytes) {
-  unsigned char h[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), h, &len, EVP_sha512(), nullptr) != 1) return {};
-  return std::vector<uint8_t>(h, h + 16);
-}
-
 }  // namespace model

@@ -103,7 +103,4 @@ PasswordHash new_password_hash(std::string_view password, std::span<const uint8_
 // salts let one precomputed table serve every protected file.
 core::Result<std::vector<uint8_t>> new_password_salt();
 
-// The first 16 bytes of the SHA-512 digest of `bytes`.
-std::vector<uint8_t> sha512_digest(std::span<const uint8_t> bytes);
-
 }  // namespace model

@@ -225,10 +225,6 @@ std::string package_budget_text(uint64_t budget) {
   return fmt::format("package expands to more than {} bytes", budget);
 }
 
-XlsxResult<std::optional<std::string>> read_part(Package& package, std::string_view name) {
-  return read_part_bytes(package, name, kMaxPartBytes);
-}
-
 XlsxResult<std::optional<XmlElement>> read_part_xml(Package& package, std::string_view name) {
   auto bytes = read_part_bytes(package, name, kMaxPartBytes);
   if (!bytes) return std::move(bytes).error();

@@ -78,7 +78,6 @@ bool has_part(const Package& package, std::string_view name);
 // None when the package has no such part (not an error). The cap is lowered
 // to the per-read cap; every byte delivered counts against the package budget.
 XlsxResult<std::optional<std::string>> read_part_bytes(Package& package, std::string_view name, uint64_t cap);
-XlsxResult<std::optional<std::string>> read_part(Package& package, std::string_view name);
 // The part's data as the archive stores it, for copying the part unchanged
 // into a new archive; `bytes` are the part's bytes as read_part_bytes gave
 // them (so the checksum was verified). None when the entry cannot be copied.

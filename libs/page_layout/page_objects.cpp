@@ -7,6 +7,7 @@
 #include "chart/series_data.h"
 #include "chart/sparkline.h"
 #include "image/image_decode.h"
+#include "model/drawing.h"
 #include "model/ink_stroke.h"
 #include "model/sheet_geometry.h"
 #include "model/theme.h"
@@ -123,13 +124,9 @@ void draw_shapes(pdf::PdfPage& page, const PageBlock& b) {
     auto box = object_box(b, shape.anchor);
     if (!box) continue;
     const model::ShapeFormat& f = shape.format;
-    const float angle = f.rotation * 3.14159265f / 180.0f;
-    const float cs = std::cos(angle), sn = std::sin(angle);
     auto transform = [&](float px, float py) {
-      float u = px - box->W / 2, v = py - box->H / 2;
-      if (f.flip_h) u = -u;
-      if (f.flip_v) v = -v;
-      return pdf::PdfPoint{u * cs - v * sn + box->W / 2 + box->X, u * sn + v * cs + box->H / 2 + box->Y};
+      const model::ShapePoint q = model::shape_to_box(f, box->W, box->H, {px, py});
+      return pdf::PdfPoint{q.x + box->X, q.y + box->Y};
     };
     const std::optional<uint32_t> fill = object_color(shape.fill, theme);
     std::optional<pdf::PdfStroke> outline;

@@ -117,13 +117,6 @@ char width_proxy(char32_t c) {
   }
 }
 
-std::shared_ptr<FontRegistry> make_registry(bool system_fonts, std::shared_ptr<const FontFileIndex> index) {
-  auto r = std::make_shared<FontRegistry>();
-  r->system_fonts = system_fonts;
-  r->index = std::move(index);
-  return r;
-}
-
 }  // namespace
 
 int face_for_font(std::string_view font_name, bool bold, bool italic) {
@@ -136,16 +129,8 @@ int standard_face(int face) {
 }
 
 std::shared_ptr<FontRegistry> shared_font_registry() {
-  static std::shared_ptr<FontRegistry> registry = make_registry(true, nullptr);
+  static std::shared_ptr<FontRegistry> registry = std::make_shared<FontRegistry>();
   return registry;
-}
-
-std::shared_ptr<FontRegistry> font_registry_new(bool system_fonts) {
-  return make_registry(system_fonts, nullptr);
-}
-
-std::shared_ptr<FontRegistry> font_registry_from_folders(const std::vector<std::string>& folders) {
-  return make_registry(true, std::make_shared<const FontFileIndex>(FontFileIndex::scan(folders)));
 }
 
 std::shared_ptr<const TrueTypeFont> slot_font(FontRegistry& registry, int slot) {

@@ -47,9 +47,6 @@ struct FontRegistry {
 };
 
 std::shared_ptr<FontRegistry> shared_font_registry();
-std::shared_ptr<FontRegistry> font_registry_new(bool system_fonts);
-// A registry loading from these folders instead of the system's (tests).
-std::shared_ptr<FontRegistry> font_registry_from_folders(const std::vector<std::string>& folders);
 
 std::shared_ptr<const TrueTypeFont> slot_font(FontRegistry& registry, int slot);
 

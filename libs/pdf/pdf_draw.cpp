@@ -252,12 +252,6 @@ void pdf_place_image(PdfPage& page, float x, float y, float width, float height,
   emit(page, s);
 }
 
-void pdf_image_rgba(PdfPage& page, float x, float y, float width, float height, std::span<const uint8_t> rgba,
-                    uint32_t pixel_width, uint32_t pixel_height) {
-  if (!finite(x) || !finite(y) || !finite(width) || !finite(height) || width <= 0 || height <= 0) return;
-  pdf_place_image(page, x, y, width, height, pdf_image_from_rgba(rgba, pixel_width, pixel_height));
-}
-
 void pdf_save_state(PdfPage& page) {
   page.content += "q\n";
   if (page.save_depth < std::numeric_limits<uint32_t>::max()) ++page.save_depth;

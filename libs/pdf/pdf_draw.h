@@ -41,12 +41,13 @@ void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t co
               float angle = 0);
 void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t color, std::string_view utf8,
               float angle = 0);
-// Refused past 40,000,000 pixels or with fewer than 4 bytes per pixel.
-void pdf_image_rgba(PdfPage& page, float x, float y, float width, float height, std::span<const uint8_t> rgba,
-                    uint32_t pixel_width, uint32_t pixel_height);
-// Places an image already on another page (or decoded once for several).
+// Places an image, which may be on other pages too (decoded once for
+// several); nothing for a null image or a box that is empty or not finite.
 void pdf_place_image(PdfPage& page, float x, float y, float width, float height,
                      std::shared_ptr<const PdfImageData> image);
+// The image of RGBA pixels, its alpha kept apart unless every pixel is
+// opaque; null past 40,000,000 pixels, without pixels or with fewer than 4
+// bytes per pixel.
 std::shared_ptr<const PdfImageData> pdf_image_from_rgba(std::span<const uint8_t> rgba, uint32_t pixel_width,
                                                         uint32_t pixel_height);
 void pdf_save_state(PdfPage& page);

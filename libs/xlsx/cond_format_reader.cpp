@@ -21,6 +21,7 @@ using model::CfValueKind;
 
 constexpr std::string_view kExtensionsSkipped = "some Doded 2010 conditional format extensions were skipped";
 
+// A threshold; numbers that do not read become formula thresholds.
 CfValueKind cfvo_from(const XmlElement& cfvo, std::optional<std::string_view> val) {
   auto type = attr(cfvo, "type");
   auto formula = [&] { return CfValueKind{CfValueKind::Formula{formula_from_ooxml(val.value_or(""))}}; };
@@ -183,8 +184,6 @@ bool fill_data_bar(const XmlElement& ext_bar, CfRule::DataBar& bar) {
 }
 
 }  // namespace
-
-model::CfValueKind read_cfvo(const XmlElement& cfvo) { return cfvo_from(cfvo, attr(cfvo, "val")); }
 
 void read_conditional_formatting(const XmlElement& element, ImportContext& ctx, model::Sheet& sheet) {
   auto sqref = attr(element, "sqref");

@@ -28,7 +28,4 @@ void read_conditional_formatting(const XmlElement& element, ImportContext& ctx, 
 // by extension id; one notice per element for whatever it could not attach.
 void apply_data_bar_extensions(const XmlElement& element, ImportContext& ctx, model::Sheet& sheet);
 
-// A threshold; numbers that do not read become formula thresholds.
-model::CfValueKind read_cfvo(const XmlElement& cfvo);
-
 }  // namespace xlsx

@@ -219,11 +219,4 @@ void append_shape_item(std::string& out, const model::Shape& shape, uint32_t id,
   append_ordinary_shape(out, shape, id, number, theme, link_id);
 }
 
-std::string write_shape_item(const model::Shape& shape, uint32_t id, uint32_t number,
-                             const ThemeColors& theme) {
-  std::string out;
-  append_shape_item(out, shape, id, number, theme);
-  return out;
-}
-
 }  // namespace xlsx

@@ -36,7 +36,5 @@ uint32_t ink_pen_width(const model::Shape& shape);
 // drawing + 2 and + 1); `link_id`: its click hyperlink's relationship, if any.
 void append_shape_item(std::string& out, const model::Shape& shape, uint32_t id, uint32_t number,
                        const ThemeColors& theme, std::string_view link_id = {});
-std::string write_shape_item(const model::Shape& shape, uint32_t id, uint32_t number,
-                             const ThemeColors& theme);
 
 }  // namespace xlsx

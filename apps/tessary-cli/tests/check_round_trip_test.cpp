@@ -39,7 +39,7 @@ const RoundTripCategory& category_named(const std::vector<RoundTripCategory>& ca
 model::Sheet& sheet(model::Workbook& wb, size_t index) { return *model::sheet_mut(wb, index); }
 
 void set_formula(model::Sheet& s, uint32_t row, uint32_t col, std::string_view text, Value cached) {
-  model::Cell cell = model::new_formula_cell(model::make_formula(model::formula_from_text(text)));
+  model::Cell cell = model::Cell{{}, model::make_formula(model::formula_from_text(text))};
   cell.value = std::move(cached);
   model::sheet_set_cell(s, row, col, std::move(cell));
 }
@@ -367,7 +367,7 @@ TEST(RoundTripCompare, MissingCellsAndArrayFormulas) {
   set_formula(s, 0, 0, "=A5*2", Value::number(8));
   model::Formula array = model::formula_from_text("=B1:B2*2");
   array.set_array(range(0, 3, 1, 3));
-  model::Cell anchor = model::new_formula_cell(model::make_formula(array));
+  model::Cell anchor = model::Cell{{}, model::make_formula(array)};
   anchor.value = core::array_value(core::array_column({Value::number(2), Value::number(4)}));
   model::sheet_set_cell(s, 0, 3, anchor);
 

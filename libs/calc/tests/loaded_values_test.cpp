@@ -85,7 +85,7 @@ TEST(LoadedValuesStand, OnlyWhenTheFirstCalculationWouldComputeNothing) {
        false},
       {"a formula that does not parse",
        [](Doc& d) {
-         model::Cell cell = model::new_formula_cell(model::make_formula(model::formula_from_text("=1+(")));
+         model::Cell cell = model::Cell{{}, model::make_formula(model::formula_from_text("=1+("))};
          cell.value = num(3);
          model::sheet_set_cell(d.sheet_mut(), 0, 1, std::move(cell));
        },

@@ -55,7 +55,7 @@ inline std::string show_value(const core::Value& v) {
 
 inline model::Cell typed_cell(std::string_view input) {
   if (!input.empty() && input.front() == '=')
-    return model::new_formula_cell(model::make_formula(model::formula_from_text(input)));
+    return model::Cell{{}, model::make_formula(model::formula_from_text(input))};
   double x = 0;
   auto [end, ec] = std::from_chars(input.data(), input.data() + input.size(), x);
   if (ec == std::errc() && end == input.data() + input.size()) return model::Cell{num(x), nullptr, 0};

@@ -35,7 +35,7 @@ void running_total(Doc& d, uint32_t rows) {
         formula::Expr::binary(formula::BinaryOp::Add, cell_ref(r - 1, 2), cell_ref(r, 1)));
     // Row r is printed as r + 1.
     model::Formula f{"C" + std::to_string(r) + "+B" + std::to_string(r + 1), std::nullopt, std::move(tree)};
-    model::cell_store_set(sheet.cells, r, 2, model::new_formula_cell(model::make_formula(std::move(f))));
+    model::cell_store_set(sheet.cells, r, 2, model::Cell{{}, model::make_formula(std::move(f))});
   }
 }
 

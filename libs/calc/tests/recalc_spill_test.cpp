@@ -371,7 +371,7 @@ TEST(RecalcSpill, LegacyArrayFormulaFillsItsRange) {
   d.put("C2", "6");
   model::Formula f = model::formula_from_text("=C1:C2*2");
   f.set_array(range("A1:A3"));
-  model::sheet_set_cell(d.sheet_mut(), 0, 0, model::new_formula_cell(model::make_formula(f)));
+  model::sheet_set_cell(d.sheet_mut(), 0, 0, model::Cell{{}, model::make_formula(f)});
   d.recalc_all();
   EXPECT_EQ(d.shown("A1"), "10");
   EXPECT_EQ(d.shown("A2"), "12");
@@ -404,7 +404,7 @@ TEST(RecalcSpill, LegacyArrayFormulaTakesTheFirstOfSeveralValues) {
     if (c.area != nullptr) {
       model::Formula f = model::formula_from_text(c.formula);
       f.set_array(range(c.area));
-      model::sheet_set_cell(d.sheet_mut(), 0, 0, model::new_formula_cell(model::make_formula(f)));
+      model::sheet_set_cell(d.sheet_mut(), 0, 0, model::Cell{{}, model::make_formula(f)});
     } else {
       d.put("A1", c.formula);
     }

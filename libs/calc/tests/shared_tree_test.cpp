@@ -125,7 +125,7 @@ void build(Pair& p, calc_test::Random& rng) {
       model::Formula moved = model::formula_moved_by(home, int64_t(r) - tpl.home, 0);
       const std::string text = moved.text();
       model::sheet_set_cell(p.shared.sheet_mut(), r, col,
-                            model::new_formula_cell(model::make_formula(std::move(moved))));
+                            model::Cell{{}, model::make_formula(std::move(moved))});
       p.own.put(a1(r, col), "=" + text);
     }
   }
@@ -179,7 +179,7 @@ TEST(SharedTrees, AnEditBelowAFilledCellRecalculatesOnlyThroughItsOwnReference) 
   for (uint32_t r = 0; r < 5; ++r) {
     d.put(a1(r, 0), std::to_string(r + 1));
     model::sheet_set_cell(d.sheet_mut(), r, 1,
-                          model::new_formula_cell(model::make_formula(model::formula_moved_by(home, r, 0))));
+                          model::Cell{{}, model::make_formula(model::formula_moved_by(home, r, 0))});
   }
   d.recalc_all();
   EXPECT_EQ(d.shown("B4"), "8");

@@ -37,7 +37,7 @@ inline void put_formula(model::Workbook& wb, size_t sheet, std::string_view a1, 
   if (parsed) f.shape = std::make_shared<const formula::Expr>(std::move(*parsed));
   const core::CellRef c = cell_at(a1);
   model::sheet_set_cell(model::make_sheet_mut(wb.sheets[sheet]), c.row, c.col,
-                        model::new_formula_cell(model::make_formula(std::move(f))));
+                        model::Cell{{}, model::make_formula(std::move(f))});
 }
 
 inline void put_number(model::Workbook& wb, size_t sheet, std::string_view a1, double v) {

@@ -116,7 +116,7 @@ TEST(RangeSort, MergedAreasAndArrayPartsRefuseAndChangeNothing) {
       model::Formula f = model::formula_from_text("=1");
       f.set_array(rr(c.array));
       model::sheet_set_cell(sheet, rr(c.array).start.row, rr(c.array).start.col,
-                            model::new_formula_cell(model::make_formula(f)));
+                            model::Cell{{}, model::make_formula(f)});
     }
     const model::SheetSlot before = wb.sheets[0];
     auto change = datatools::sort_block(wb, 0, by_column("A1:D4", 0));

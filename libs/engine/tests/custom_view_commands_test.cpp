@@ -147,6 +147,11 @@ TEST(WatchWindow, AddRemoveAndEntries) {
       {{{"add", "Sheet1!nonsense"}, {"remove", "Sheet1!nonsense"}},
        json::parse(R"([{"cell": "sheet1!B5", "formula": "=1/0", "value": "#DIV/0!"},
                       {"cell": "Gone!B5", "formula": null, "value": "#REF!"}])")},
+      // An entry goes only by its exact text, letter case included.
+      {{{"remove", "SHEET1!b5"}},
+       json::parse(R"([{"cell": "sheet1!B5", "formula": "=1/0", "value": "#DIV/0!"},
+                      {"cell": "Gone!B5", "formula": null, "value": "#REF!"}])")},
+      {{{"remove", "sheet1!B5"}}, json::parse(R"([{"cell": "Gone!B5", "formula": null, "value": "#REF!"}])")},
   };
   for (const Case& c : cases)
     EXPECT_EQ(run_ok(engine, "formulas.watchWindow", c.params), c.expected) << c.params;

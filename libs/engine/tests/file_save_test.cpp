@@ -222,7 +222,7 @@ TEST_F(FileSave, KeptExternalLinksStillNameTheirFilesFromTheNewFolder) {
   for (const package::ZipEntry& entry : package->entries()) {
     const std::string& name = entry.name;
     if (!name.starts_with("xl/externalLinks/_rels/")) continue;
-    auto rels = package::read_part(*package, name);
+    auto rels = package::read_part_bytes(*package, name, package::kMaxPartBytes);
     ASSERT_TRUE(rels && *rels);
     targets += **rels;
   }

@@ -15,6 +15,7 @@
 #include "model/chart.h"
 #include "model/sheet_cells.h"
 #include "page_layout/page_render.h"
+#include "pdf/testing/test_font_registries.h"
 
 using engine::testing_support::error_text;
 using engine::testing_support::run_ok;
@@ -189,7 +190,7 @@ TEST(ExportPdf, SamplesPrintTheirChartsAndSparklines) {
       all.all_sheets = true;
       auto sheets = page_layout::paginate_sheets(book, all);
       page_layout::RenderOptions options;
-      options.fonts = pdf::font_registry_new(false);
+      options.fonts = pdf::test_fonts::standard_faces_only();
       return page_layout::render_sheets_pdf(book, sheets.sheets, options).pdf.value().bytes;
     };
     const std::string full = pdf_bytes(wb);

@@ -244,7 +244,7 @@ TEST(StructureRecords, ArrayAreasFollowTheirAnchor) {
   Edit e(model::new_workbook_model());
   model::Formula f = model::formula_from_text("A1:A3*2");
   f.set_array(rr("C5:C7"));
-  put(e.wb(), 0, "C5", model::new_formula_cell(model::make_formula(f)));
+  put(e.wb(), 0, "C5", model::Cell{{}, model::make_formula(f)});
   ASSERT_TRUE(engine::insert_lines_body(e.ctx, 0, false, 0, 2).ok());
   model::CellView c = get(e.wb(), 0, "C7");
   ASSERT_TRUE(c && c.formula());

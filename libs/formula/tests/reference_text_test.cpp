@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "formula/printer.h"
+#include "printed_text.h"
 #include "tree_builders.h"
 
 namespace formula {

@@ -190,7 +190,9 @@ TEST(RoundTrip, LongSumParsesPrintsAndRewrites) {
   for (int i = 2; i <= 1200; ++i) text += "+A" + std::to_string(i);
   Expr tree = parsed(text);
   EXPECT_EQ(print_formula_string(tree), text.substr(1));
-  EXPECT_EQ(collect_references(tree).size(), 1200u);
+  size_t refs = 0;
+  walk_formula(tree, [&](const Expr& e) { refs += e.kind() == ExprKind::Ref; });
+  EXPECT_EQ(refs, 1200u);
   const std::string shifted = print_formula_string(shift_formula_references(std::move(tree), 0, 1));
   EXPECT_EQ(shifted.substr(0, 9), "B1+B2+B3+");
   EXPECT_EQ(shifted.substr(shifted.size() - 6), "+B1200");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tree_builders.h"
 #include "tree_dump.h"
 
 namespace struct_ref_test {
@@ -11,7 +12,7 @@ namespace struct_ref_test {
 std::string parse(std::string_view table, std::string_view text) {
   auto r = formula::parse_structured_reference(table, text);
   if (!r) return "error: " + r.error();
-  return formula_test::dump(formula::Expr::struct_ref(*r));
+  return formula_test::dump(formula::testing::structured(*r));
 }
 
 TEST(StructuredReference, ItemsAndColumns) {

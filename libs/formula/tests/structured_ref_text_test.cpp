@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "formula/printer.h"
+#include "printed_text.h"
 
 namespace formula {
 namespace {
 
+using testing::escape_table_column;
 using Items = std::vector<StructItem>;
 using Col = std::optional<std::string>;
 constexpr auto kNone = std::nullopt;
@@ -53,10 +55,10 @@ TEST(StructuredRefText, ShortestForms) {
 }
 
 TEST(StructuredRefText, PlainNeverUsesTheShorthand) {
-  EXPECT_EQ(print_structured_ref_plain({"T", {StructItem::ThisRow}, kNone, kNone}), "T[#This Row]");
-  EXPECT_EQ(print_structured_ref_plain({"T", {StructItem::ThisRow}, Col("Qty"), kNone}),
+  EXPECT_EQ(print_structured_ref({"T", {StructItem::ThisRow}, kNone, kNone}, false), "T[#This Row]");
+  EXPECT_EQ(print_structured_ref({"T", {StructItem::ThisRow}, Col("Qty"), kNone}, false),
             "T[[#This Row],[Qty]]");
-  EXPECT_EQ(print_structured_ref_plain({"T", {}, Col("Qty"), kNone}), "T[Qty]");
+  EXPECT_EQ(print_structured_ref({"T", {}, Col("Qty"), kNone}, false), "T[Qty]");
 }
 
 TEST(StructuredRefText, ColumnEscapes) {

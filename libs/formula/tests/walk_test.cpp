@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "formula/printer.h"
+#include "printed_text.h"
 #include "tree_builders.h"
 
 namespace formula {
@@ -80,18 +81,6 @@ TEST(WalkFormula, VisitorMayWalkAnotherTree) {
   });
   const std::vector<std::string> want = {"call F", "A1", "binary", "1", "2", "B1", "binary", "1", "2"};
   EXPECT_EQ(seen, want);
-}
-
-TEST(CollectReferences, EveryRefNodeInWalkOrder) {
-  StructRef sref{"T", {}, std::string("x"), std::nullopt};
-  Expr tree = add(call("SUM", ref("A1"), ref_on("Sheet2", "B1:C2")),
-                  add(structured(sref), add(Expr::name("Total"), ref("$3:$4"))));
-  const std::vector<Reference> refs = collect_references(tree);
-  ASSERT_EQ(refs.size(), 3u);
-  EXPECT_EQ(refs[0], reference("A1"));
-  EXPECT_EQ(refs[1], reference("B1:C2", SheetSpec::sheet("Sheet2")));
-  EXPECT_EQ(refs[2], reference("$3:$4"));
-  EXPECT_TRUE(collect_references(num(1)).empty());
 }
 
 TEST(CollectFunctionNames, EveryCallInWalkOrderWithDuplicates) {

@@ -51,7 +51,7 @@ TEST(CellStore, EmptyCellRemovesThePositionAndNeverCreatesABand) {
 
   // A style alone, or a formula with an Empty value, is not empty.
   model::cell_store_set(s, 7, 0, Cell{Value(), nullptr, 3});
-  model::cell_store_set(s, 7, 1, model::new_formula_cell(model::make_formula(model::Formula{"A1", {}, {}})));
+  model::cell_store_set(s, 7, 1, model::Cell{{}, model::make_formula(model::Formula{"A1", {}, {}})});
   EXPECT_EQ(s.len(), 3u);
   EXPECT_TRUE(model::find_cell(s, 7, 0));
   EXPECT_FALSE(model::cell_has_content(s, 7, 0));
@@ -198,14 +198,11 @@ TEST(CellStore, WalksVisitOnlyTheRectangleInRowMajorOrder) {
       {rect(3, 0, 129, 20), {{63, 0}, {64, 2}, {64, 3}}},
       {rect(65, 0, 129, 20), {}},
       {rect(2, 5, 2, 5), {{2, 5}}},
+      {rect(2, 1, 2, 5), {{2, 1}, {2, 5}}},
       {rect(0, 10, 200, 20), {}},
       {rect(64, 3, 130, 3), {{64, 3}}},
   };
   for (const auto& c : cases) EXPECT_EQ(positions(s, c.r), c.want) << core::range_ref_text(c.r);
-
-  std::vector<uint32_t> cols;
-  for (auto e : model::row_cells(s, 2, 1, 5)) cols.push_back(e.col);
-  EXPECT_EQ(cols, (std::vector<uint32_t>{1, 5}));
 
   // Values come with the positions.
   for (auto [row, col, cell] : model::cells_in_range(s, rect(0, 0, 200, 20)))

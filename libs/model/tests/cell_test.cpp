@@ -42,9 +42,9 @@ TEST(Cell, InputTextIsWhatTheEditorStartsFrom) {
 TEST(Cell, EmptinessNeedsNoValueNoFormulaAndTheDefaultStyle) {
   EXPECT_TRUE(model::cell_is_empty(model::Cell{}));
   EXPECT_FALSE(model::cell_is_empty(model::Cell{Value(), nullptr, 1}));
-  EXPECT_FALSE(model::cell_is_empty(model::new_formula_cell(formula("1"))));
+  EXPECT_FALSE(model::cell_is_empty(model::Cell{{}, formula("1")}));
   EXPECT_FALSE(model::cell_is_empty(model::Cell{Value::number(0), nullptr, 0}));
-  auto c = model::new_formula_cell(formula("B1"));
+  auto c = model::Cell{{}, formula("B1")};
   EXPECT_TRUE(c.value.is_empty());
   EXPECT_EQ(c.style, 0u);
 }

@@ -71,8 +71,8 @@ TEST(FormulaPtr, ClearingAndRefillingASheetDoesNotGrowThePool) {
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
   const auto fill = [&] {
     for (uint32_t r = 0; r < kRows; ++r)
-      model::sheet_set_cell(
-          sheet, r, 1, model::new_formula_cell(model::make_formula(model::formula_moved_by(first, r, 0))));
+      model::sheet_set_cell(sheet, r, 1,
+                            model::Cell{{}, model::make_formula(model::formula_moved_by(first, r, 0))});
   };
   const size_t empty = model::formula_record::slab_count();
   fill();

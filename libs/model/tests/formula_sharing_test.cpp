@@ -175,7 +175,7 @@ TEST(ColumnTreeSharing, StoredTextKeepsItsTextAndGetsATree) {
 TEST(ShareTreeWithCellAbove, ATypedFormulaTakesTheTreeAboveWhenItIsThatOneMoved) {
   model::CellStore cells;
   const model::Formula top = model::formula_from_text("=B1*3");
-  model::cell_store_set(cells, 4, 1, model::new_formula_cell(model::make_formula(top)));
+  model::cell_store_set(cells, 4, 1, model::Cell{{}, model::make_formula(top)});
   model::Formula same = model::formula_from_text("=B2*3");
   model::share_tree_with_cell_above(cells, 5, 1, same);
   EXPECT_EQ(same.shape, top.shape);

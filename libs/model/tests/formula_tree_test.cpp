@@ -43,7 +43,7 @@ TEST(FormulaText, TypedTextIsKeptInPrintedNormalForm) {
   EXPECT_EQ(f.text(), "SUM(A1:B2)+1");
   ASSERT_TRUE(f.shape);
   EXPECT_FALSE(f.array());
-  EXPECT_EQ(model::cell_input_text(model::new_formula_cell(model::make_formula(f))), "=SUM(A1:B2)+1");
+  EXPECT_EQ(model::cell_input_text(model::Cell{{}, model::make_formula(f)}), "=SUM(A1:B2)+1");
   // Without a leading "=" the text is parsed all the same.
   EXPECT_EQ(model::formula_from_text("1+2").text(), "1+2");
 }

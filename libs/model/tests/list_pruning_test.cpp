@@ -148,15 +148,11 @@ TEST(NamePrunings, EachMatchesItsNamesAndScopes) {
   }
 }
 
-TEST(OtherPrunings, StylesAndWatches) {
+TEST(OtherPrunings, CellStylesFoldCase) {
   std::vector<model::NamedCellStyle> styles = {{"Heading", {}}, {"Note", {}}, {"HEADING", {}}};
   model::remove_cell_style_named(styles, "heading");
   ASSERT_EQ(styles.size(), 1u);
   EXPECT_EQ(styles[0].first, "Note");
-
-  std::vector<std::string> watches = {"Sheet1!A1", "sheet1!A1", "Sheet1!A1", "Sheet1!B2"};
-  model::remove_watch_entry(watches, "Sheet1!A1");
-  EXPECT_EQ(watches, (std::vector<std::string>{"sheet1!A1", "Sheet1!B2"}));
 }
 
 }  // namespace

@@ -43,12 +43,11 @@ TEST(IteratedHash, DigestSizesAndSpinZero) {
   EXPECT_EQ(model::iterated_password_hash(model::HashDigest::Sha256, "pw", salt, 3).size(), 32u);
   EXPECT_EQ(model::iterated_password_hash(model::HashDigest::Sha384, "pw", salt, 3).size(), 48u);
   EXPECT_EQ(model::iterated_password_hash(model::HashDigest::Sha512, "pw", salt, 3).size(), 64u);
-  // Spin count 0 is H0 = SHA-512(salt || UTF-16LE password); "pw" is 70 00 77 00.
-  std::vector<uint8_t> h0_input = salt;
-  for (uint8_t b : {0x70, 0x00, 0x77, 0x00}) h0_input.push_back(b);
+  // Spin count 0 is H0 = SHA-512(salt || UTF-16LE password); "pw" is 70 00 77 00,
+  // the digest computed independently.
   std::vector<uint8_t> h0 = model::iterated_password_hash(model::HashDigest::Sha512, "pw", salt, 0);
-  std::vector<uint8_t> first16(h0.begin(), h0.begin() + 16);
-  EXPECT_EQ(model::sha512_digest(h0_input), first16);
+  EXPECT_EQ(model::base64_encode_bytes(h0),
+            "mhFmN3SMtIengF4iYH36w9V4on5ghJJXB+uomhRMJ6fgM82ZD4Vcc2OQJbwJ39qwJmWEj8xlovb430N8tyedeA==");
   EXPECT_NE(h0, model::iterated_password_hash(model::HashDigest::Sha512, "pw", salt, 1));
 }
 
@@ -82,13 +81,6 @@ TEST(IteratedHash, KnownAnswers) {
                                                c.base64, model::base64_encode_bytes(c.salt), c.spin}};
     EXPECT_TRUE(*model::verify_protection_password(stored, c.password)) << c.password;
   }
-}
-
-TEST(Sha512Digest, FirstSixteenBytesOfKnownDigest) {
-  // SHA-512("abc") begins ddaf35a193617aba cc417349ae204131.
-  std::vector<uint8_t> want = {0xdd, 0xaf, 0x35, 0xa1, 0x93, 0x61, 0x7a, 0xba,
-                               0xcc, 0x41, 0x73, 0x49, 0xae, 0x20, 0x41, 0x31};
-  EXPECT_EQ(model::sha512_digest(bytes("abc")), want);
 }
 
 PasswordHash iterated(std::string algorithm, std::string password, uint32_t spin,

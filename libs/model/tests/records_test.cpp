@@ -162,6 +162,15 @@ TEST(ShapeTransform, RotationFlipsAndInverse) {
   expect_point(start, 10, 0);
   expect_point(end, 0, 4);
 
+  // A turn that is not a number counts as none, in both directions.
+  for (float bad : {std::nanf(""), INFINITY, -INFINITY}) {
+    model::ShapeFormat f;
+    f.rotation = bad;
+    f.flip_v = true;
+    expect_point(model::shape_to_box(f, 10, 4, {2, 1}), 2, 3);
+    expect_point(model::box_to_shape(f, 10, 4, {2, 3}), 2, 1);
+  }
+
   // Round trips under mixed formats.
   for (float rotation : {0.0f, 33.0f, 90.0f, 180.0f, -45.0f, 271.5f}) {
     for (int flips = 0; flips < 4; ++flips) {

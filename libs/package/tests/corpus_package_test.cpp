@@ -55,13 +55,13 @@ std::string read_every_part(std::string_view bytes, size_t* parts_read) {
   if (!package) return package.error().text;
   for (const package::ZipEntry& entry : package->entries()) {
     if (is_xml_part(entry.name)) {
-      auto raw = package::read_part(*package, entry.name);
+      auto raw = package::read_part_bytes(*package, entry.name, package::kMaxPartBytes);
       if (!raw) return raw.error().text;
       if (!raw->has_value() || (*raw)->empty()) continue;  // an empty part holds no XML to judge
       auto xml = package::parse_xml(**raw);
       if (!xml) return entry.name + ": " + xml.error().text;
     } else {
-      auto raw = package::read_part(*package, entry.name);
+      auto raw = package::read_part_bytes(*package, entry.name, package::kMaxPartBytes);
       if (!raw) return raw.error().text;
     }
     ++*parts_read;

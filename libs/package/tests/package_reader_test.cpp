@@ -43,12 +43,12 @@ TEST(PackageReader, FindsPartsWhateverTheirCaseAndTheFirstOfTwinsWins) {
   package::Package p = open_ok(zip);
   for (const char* name : {"xl/workbook.xml", "XL/Workbook.xml", "/xl\\WORKBOOK.xml"}) {
     EXPECT_TRUE(package::has_part(p, name));
-    auto bytes = package::read_part(p, name);
+    auto bytes = package::read_part_bytes(p, name, package::kMaxPartBytes);
     ASSERT_TRUE(bytes.ok());
     EXPECT_EQ(bytes->value(), "first") << name;
   }
   EXPECT_TRUE(package::has_part(p, "xl/media/a.png"));
-  EXPECT_EQ(package::read_part(p, "xl/media/a.png")->value(), "png");
+  EXPECT_EQ(package::read_part_bytes(p, "xl/media/a.png", package::kMaxPartBytes)->value(), "png");
   // A missing part is no error.
   EXPECT_FALSE(package::has_part(p, "xl/styles.xml"));
   auto missing = package::read_part_bytes(p, "xl/styles.xml", 100);
@@ -91,11 +91,12 @@ TEST(PackageReader, PackageBudgetCountsEveryRead) {
   auto opened = package::open_package_with_limits(zip, {100, 1000, 1000});
   ASSERT_TRUE(opened.ok());
   package::Package p = std::move(opened).value();
-  ASSERT_TRUE(package::read_part(p, "a.xml").ok());
-  auto second = package::read_part(p, "a.xml");  // reading a part twice counts twice
+  ASSERT_TRUE(package::read_part_bytes(p, "a.xml", package::kMaxPartBytes).ok());
+  auto second =
+      package::read_part_bytes(p, "a.xml", package::kMaxPartBytes);  // reading a part twice counts twice
   ASSERT_FALSE(second.ok());
   EXPECT_EQ(second.error(), package::XlsxError::too_large("package expands to more than 1000 bytes"));
-  EXPECT_TRUE(package::read_part(p, "empty.xml").ok());
+  EXPECT_TRUE(package::read_part_bytes(p, "empty.xml", package::kMaxPartBytes).ok());
   EXPECT_EQ(p.expanded_total(), 600u);
 }
 
@@ -113,7 +114,7 @@ TEST(PackageReader, RealPartCapStopsAZipBomb) {
   bomb.declared_size = 10;
   std::string zip = raw_zip({bomb});
   package::Package p = open_ok(zip);
-  auto too_big = package::read_part(p, "bomb.bin");
+  auto too_big = package::read_part_bytes(p, "bomb.bin", package::kMaxPartBytes);
   ASSERT_FALSE(too_big.ok());
   EXPECT_EQ(too_big.error(), package::XlsxError::too_large("bomb.bin expands to more than 536870912 bytes"));
   EXPECT_EQ(p.expanded_total(), 0u);
@@ -178,11 +179,11 @@ TEST(PackageReader, DamagedArchives) {
       {"x/method.xml", "x/method.xml: unsupported Zip archive: Compression method not supported"},
   };
   for (const auto& c : reads) {
-    auto r = package::read_part(p, c.name);
+    auto r = package::read_part_bytes(p, c.name, package::kMaxPartBytes);
     ASSERT_FALSE(r.ok()) << c.name;
     EXPECT_EQ(r.error(), package::XlsxError::zip(c.error));
   }
-  auto stream = package::read_part(p, "x/stream.xml");
+  auto stream = package::read_part_bytes(p, "x/stream.xml", package::kMaxPartBytes);
   ASSERT_FALSE(stream.ok());
   EXPECT_EQ(stream.error().kind, XlsxErrorKind::Zip);
   EXPECT_EQ(stream.error().text.rfind("x/stream.xml: invalid deflate stream: ", 0), 0u)

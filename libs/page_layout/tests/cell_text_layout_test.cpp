@@ -8,13 +8,14 @@
 
 #include "model/theme.h"
 #include "pdf/pdf_draw.h"
+#include "pdf/testing/test_font_registries.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
 TEST(LayoutCellText, WordsParagraphsAndLongWords) {
-  auto fonts = pdf::font_registry_new(false);
+  auto fonts = pdf::test_fonts::standard_faces_only();
   // Face 8 is monospaced: every character is 6 points wide at size 10.
   struct Case {
     const char* text;
@@ -34,7 +35,7 @@ TEST(LayoutCellText, WordsParagraphsAndLongWords) {
 }
 
 TEST(LayoutCellText, StopsPastTwoThousandLinesAndStaysLinear) {
-  auto fonts = pdf::font_registry_new(false);
+  auto fonts = pdf::test_fonts::standard_faces_only();
   const std::string word(32767, 'w');
   const auto start = std::chrono::steady_clock::now();
   Lines lines = page_layout::layout_cell_text(*fonts, word, 0, 11, 20);
@@ -48,7 +49,7 @@ TEST(LayoutCellText, StopsPastTwoThousandLinesAndStaysLinear) {
 }
 
 TEST(BorderLines, WidthsDashesAndDouble) {
-  auto fonts = pdf::font_registry_new(false);
+  auto fonts = pdf::test_fonts::standard_faces_only();
   pdf::PdfDocument doc(fonts);
   auto& page = pdf::pdf_add_page(doc, 100, 100);
   const model::Theme theme = model::theme_default();

@@ -8,11 +8,12 @@
 #include <regex>
 
 #include "pdf/pdf_draw.h"
+#include "pdf/testing/test_font_registries.h"
 
 namespace {
 
 struct Page {
-  pdf::PdfDocument doc{pdf::font_registry_new(false)};
+  pdf::PdfDocument doc{pdf::test_fonts::standard_faces_only()};
   pdf::PdfPage* page = &pdf::pdf_add_page(doc, 200, 200);
 };
 

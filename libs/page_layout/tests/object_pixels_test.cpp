@@ -19,6 +19,7 @@
 #include "page_layout/chart_draw.h"
 #include "page_layout/page_render.h"
 #include "pdf/font_registry.h"
+#include "pdf/testing/test_font_registries.h"
 
 namespace fs = std::filesystem;
 
@@ -130,7 +131,7 @@ TEST(ObjectPixels, PieAndDoughnutSlicesLandOnTheirPixels) {
       {model::ChartKind::Pie, {1, 1, 2}, {{45, 0}, {135, 1}, {270, 2}}},
       {model::ChartKind::Doughnut, {1, 1}, {{10, 0}, {170, 0}, {190, 1}, {350, 1}}},
   };
-  auto fonts = pdf::font_registry_new(false);
+  auto fonts = pdf::test_fonts::standard_faces_only();
   for (const SliceCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "slices of " << c.values.size()
                                     << (c.kind == model::ChartKind::Pie ? " pie" : " doughnut"));
@@ -204,7 +205,7 @@ TEST(ObjectPixels, SparklinesLandInTheirCell) {
   // The sparkline's cell: C2, widened to 240 and heightened to 80 pixels.
   constexpr float kWidth = 240, kHeight = 80;
   constexpr double kLeft = 64 * 2, kTop = 20;
-  auto fonts = pdf::font_registry_new(false);
+  auto fonts = pdf::test_fonts::standard_faces_only();
   for (const SparkCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "sparkline kind " << int(c.kind));
     model::Workbook wb = margined_workbook();

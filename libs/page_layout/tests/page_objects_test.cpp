@@ -9,6 +9,7 @@
 #include "model/drawing.h"
 #include "model/sheet_cells.h"
 #include "page_layout/page_render.h"
+#include "pdf/testing/test_font_registries.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::vector<uint8_t> solid_png_bytes(uint32_t w, uint32_t h) {
 page_layout::RenderedPdf render_with_objects(const model::Workbook& wb) {
   auto sheets = page_layout::paginate_sheets(wb, {});
   page_layout::RenderOptions options;
-  options.fonts = pdf::font_registry_new(false);
+  options.fonts = pdf::test_fonts::standard_faces_only();
   auto result = page_layout::render_sheets_pdf(wb, sheets.sheets, options);
   EXPECT_TRUE(result.pdf) << result.error;
   return result.pdf ? *result.pdf : page_layout::RenderedPdf{};

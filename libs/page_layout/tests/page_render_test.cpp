@@ -15,6 +15,7 @@
 #include "model/tests/cell_builders.h"
 #include "numfmt/cell_display.h"
 #include "pdf/pdf_draw.h"
+#include "pdf/testing/test_font_registries.h"
 #include "xlsx/import_xlsx.h"
 
 namespace fs = std::filesystem;
@@ -50,12 +51,13 @@ struct TempFile {
 
 std::shared_ptr<pdf::FontRegistry> liberation_fonts() {
   if (!fs::exists("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"))
-    return pdf::font_registry_new(false);
-  return pdf::font_registry_from_folders({"/usr/share/fonts/truetype/liberation"});
+    return pdf::test_fonts::standard_faces_only();
+  return pdf::test_fonts::from_folders({"/usr/share/fonts/truetype/liberation"});
 }
 
-page_layout::RenderedPdf render(const model::Workbook& wb, const page_layout::PrintArgs& args = {},
-                                std::shared_ptr<pdf::FontRegistry> fonts = pdf::font_registry_new(false)) {
+page_layout::RenderedPdf render(
+    const model::Workbook& wb, const page_layout::PrintArgs& args = {},
+    std::shared_ptr<pdf::FontRegistry> fonts = pdf::test_fonts::standard_faces_only()) {
   auto sheets = page_layout::paginate_sheets(wb, args);
   page_layout::RenderOptions options;
   options.display_name = "book.xlsx";
@@ -75,7 +77,7 @@ void expect_valid(const std::string& bytes) {
 TEST(RenderSheets, EmptyListGivesOneBlankPageAndCountZero) {
   model::Workbook wb = model::new_workbook_model();
   page_layout::RenderOptions options;
-  options.fonts = pdf::font_registry_new(false);
+  options.fonts = pdf::test_fonts::standard_faces_only();
   auto result = page_layout::render_sheets_pdf(wb, {}, options);
   ASSERT_TRUE(result.pdf);
   EXPECT_EQ(result.pdf->pages, 0u);
@@ -208,7 +210,7 @@ TEST(RenderSheets, TooManyPagesIsAnErrorNotACut) {
   sheets[0].column_ranges = {{0, 0}};
   sheets[0].page_list.assign(2001, {0, 0});
   page_layout::RenderOptions options;
-  options.fonts = pdf::font_registry_new(false);
+  options.fonts = pdf::test_fonts::standard_faces_only();
   auto result = page_layout::render_sheets_pdf(wb, sheets, options);
   EXPECT_FALSE(result.pdf);
   EXPECT_EQ(

@@ -13,6 +13,7 @@
 
 #include "pdf/font_files.h"
 #include "pdf/pdf_draw.h"
+#include "pdf/testing/test_font_registries.h"
 #include "pdf/truetype.h"
 
 namespace fs = std::filesystem;
@@ -157,7 +158,7 @@ TEST(DamagedFonts, DocumentsDrawnWithADamagedFaceStayWhole) {
     for (Damage d : {Damage::CutInside, Damage::Scrambled, Damage::HugeLength}) {
       SCOPED_TRACE(testing::Message() << "table " << table.tag << " damage " << int(d));
       folder.put(damaged_copy(good, table, d, rng));
-      auto fonts = pdf::font_registry_from_folders({folder.root.string()});
+      auto fonts = pdf::test_fonts::from_folders({folder.root.string()});
       const float width = pdf::face_text_width(*fonts, 0, 11, std::string_view("Zażółć gęślą jaźń"));
       EXPECT_TRUE(std::isfinite(width) && width > 0) << width;
       pdf::PdfDocument doc(fonts);

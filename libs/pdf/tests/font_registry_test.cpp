@@ -11,6 +11,7 @@
 
 #include "pdf/font_files.h"
 #include "pdf/pdf_draw.h"
+#include "pdf/testing/test_font_registries.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +54,7 @@ TEST(FontFaces, AFontsOwnFamilyThenItsClass) {
 }
 
 TEST(StandardWidths, MeasuresWithTheStandardMetrics) {
-  auto reg = pdf::font_registry_new(false);
+  auto reg = pdf::test_fonts::standard_faces_only();
   EXPECT_FLOAT_EQ(pdf::face_text_width(*reg, 0, 10, std::string_view("Hello")), 22.78f);
   EXPECT_FLOAT_EQ(pdf::face_text_width(*reg, 8, 10, std::string_view("Hello")), 30.0f);
   EXPECT_FLOAT_EQ(pdf::face_text_width(*reg, 0, 10, std::string_view("")), 0.0f);
@@ -67,7 +68,7 @@ TEST(StandardWidths, MeasuresWithTheStandardMetrics) {
 }
 
 TEST(FontRegistry, NoSystemFontsMeansStandardFaces) {
-  auto reg = pdf::font_registry_new(false);
+  auto reg = pdf::test_fonts::standard_faces_only();
   for (int face = 0; face < 12; ++face) EXPECT_FALSE(pdf::resolve_face(*reg, face).font);
   // Calibri then measures as the standard sans, Cambria as the standard serif.
   EXPECT_FLOAT_EQ(pdf::face_text_width(*reg, pdf::face_for_font("Calibri", false, false), 10, "Hello"),
@@ -88,7 +89,7 @@ TEST(FontRegistry, CalibriInCarlitoElseTheClassFace) {
   dir.link("LiberationSans-Regular.ttf", "LiberationSans-Regular.ttf");
   dir.link("LiberationSerif-Regular.ttf", "LiberationSerif-Regular.ttf");
   fs::create_symlink(std::string(kCrosextra) + "Carlito-Regular.ttf", dir.root / "Carlito-Regular.ttf");
-  auto reg = pdf::font_registry_from_folders({dir.root.string()});
+  auto reg = pdf::test_fonts::from_folders({dir.root.string()});
   const int calibri = pdf::face_for_font("Calibri", false, false);
   const pdf::ResolvedFace carlito = pdf::resolve_face(*reg, calibri);
   ASSERT_TRUE(carlito.font);
@@ -120,7 +121,7 @@ TEST(FontRegistry, FallsBackThroughTheSlotsWithSyntheticStyles) {
   {
     FontFolder dir;
     dir.link("LiberationSerif-Bold.ttf", "LiberationSerif-Bold.ttf");
-    auto reg = pdf::font_registry_from_folders({dir.root.string()});
+    auto reg = pdf::test_fonts::from_folders({dir.root.string()});
     auto face7 = pdf::resolve_face(*reg, 7);
     EXPECT_EQ(face7.slot, 5);
     EXPECT_TRUE(face7.synthetic_italic);
@@ -129,7 +130,7 @@ TEST(FontRegistry, FallsBackThroughTheSlotsWithSyntheticStyles) {
   {
     FontFolder dir;
     dir.link("LiberationSans-Regular.ttf", "fonts/LiberationSans-Regular.ttf");
-    auto reg = pdf::font_registry_from_folders({dir.root.string()});
+    auto reg = pdf::test_fonts::from_folders({dir.root.string()});
     auto face9 = pdf::resolve_face(*reg, 9);
     EXPECT_EQ(face9.slot, 0);
     EXPECT_TRUE(face9.synthetic_bold);
@@ -170,7 +171,7 @@ TEST(FontFiles, UnreadableCandidatesFallThrough) {
   auto sans = pdf::load_font_file(index, 0);
   ASSERT_TRUE(sans);
   EXPECT_EQ(sans->postscript_name, "LiberationSans");
-  auto reg = pdf::font_registry_from_folders({dir.root.string()});
+  auto reg = pdf::test_fonts::from_folders({dir.root.string()});
   EXPECT_EQ(pdf::resolve_face(*reg, 4).slot, 0);
 }
 
@@ -202,7 +203,7 @@ TEST(EmbeddedFonts, SubsetsWidthsAndTextExtraction) {
   FontFolder dir;
   dir.link("LiberationSans-Regular.ttf", "LiberationSans-Regular.ttf");
   dir.link("LiberationSans-Bold.ttf", "LiberationSans-Bold.ttf");
-  pdf::PdfDocument doc(pdf::font_registry_from_folders({dir.root.string()}));
+  pdf::PdfDocument doc(pdf::test_fonts::from_folders({dir.root.string()}));
   auto& page = pdf::pdf_add_page(doc, 300, 200);
   pdf::pdf_text(
       page, 10, 50, 12, 0, 0,
@@ -239,7 +240,7 @@ TEST(EmbeddedFonts, SubsetsWidthsAndTextExtraction) {
 }
 
 TEST(EmbeddedFonts, StandardFontsWhenSystemFontsAreOff) {
-  pdf::PdfDocument doc(pdf::font_registry_new(false));
+  pdf::PdfDocument doc(pdf::test_fonts::standard_faces_only());
   auto& page = pdf::pdf_add_page(doc, 300, 200);
   pdf::pdf_text(page, 10, 50, 12, 4, 0, std::string_view("Serif \xc3\xa9t\xc3\xa9"));
   pdf::pdf_fill_rect(page, 10, 60, 100, 20, 0x3366CC);

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "pdf/pdf_draw.h"
+#include "pdf/testing/test_font_registries.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void expect_consistent_xref(const std::string& bytes) {
 }
 
 TEST(PdfDocument, EmptyDocumentGetsOneLetterPage) {
-  pdf::PdfDocument doc(pdf::font_registry_new(false));
+  pdf::PdfDocument doc(pdf::test_fonts::standard_faces_only());
   std::string bytes = finish(doc);
   EXPECT_EQ(bytes.substr(0, 15), "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
   EXPECT_NE(bytes.find("4 0 obj\n<< /Length 0 >>\nstream\nendstream\nendobj\n"), std::string::npos);
@@ -38,7 +39,7 @@ TEST(PdfDocument, EmptyDocumentGetsOneLetterPage) {
 }
 
 TEST(PdfDocument, PageSizesAreClamped) {
-  pdf::PdfDocument doc(pdf::font_registry_new(false));
+  pdf::PdfDocument doc(pdf::test_fonts::standard_faces_only());
   const std::tuple<float, float, float, float> cases[] = {
       {NAN, NAN, 612, 792}, {1, 1, 3, 3}, {20000, 20000, 14400, 14400}, {595.3f, 841.9f, 595.3f, 841.9f}};
   for (auto [w, h, ew, eh] : cases) {
@@ -49,7 +50,7 @@ TEST(PdfDocument, PageSizesAreClamped) {
 }
 
 TEST(PdfDocument, StandardFontsSharedByEveryPage) {
-  pdf::PdfDocument doc(pdf::font_registry_new(false));
+  pdf::PdfDocument doc(pdf::test_fonts::standard_faces_only());
   for (int i = 0; i < 2; ++i)
     pdf::pdf_text(pdf::pdf_add_page(doc, 612, 792), 1, 1, 10, 1, 0, std::string_view("x"));
   std::string bytes = finish(doc);
@@ -65,7 +66,7 @@ TEST(PdfDocument, StandardFontsSharedByEveryPage) {
 }
 
 TEST(PdfDocument, UnrestoredSavesAreClosed) {
-  pdf::PdfDocument doc(pdf::font_registry_new(false));
+  pdf::PdfDocument doc(pdf::test_fonts::standard_faces_only());
   auto& page = pdf::pdf_add_page(doc, 612, 792);
   for (int i = 0; i < 3; ++i) pdf::pdf_save_state(page);
   std::string bytes = finish(doc);
@@ -73,10 +74,10 @@ TEST(PdfDocument, UnrestoredSavesAreClosed) {
 }
 
 TEST(PdfDocument, ImagesWithAndWithoutMaskAndSharedOnce) {
-  pdf::PdfDocument doc(pdf::font_registry_new(false));
+  pdf::PdfDocument doc(pdf::test_fonts::standard_faces_only());
   std::vector<uint8_t> rgba = {1, 2, 3, 255, 4, 5, 6, 128};
   auto& p1 = pdf::pdf_add_page(doc, 612, 792);
-  pdf::pdf_image_rgba(p1, 0, 0, 10, 10, rgba, 2, 1);
+  pdf::pdf_place_image(p1, 0, 0, 10, 10, pdf::pdf_image_from_rgba(rgba, 2, 1));
   auto shared = pdf::pdf_image_from_rgba(rgba, 1, 1);  // the opaque first pixel
   pdf::pdf_place_image(p1, 0, 0, 10, 10, shared);
   auto& p2 = pdf::pdf_add_page(doc, 612, 792);
@@ -98,7 +99,7 @@ TEST(PdfDocument, ImagesWithAndWithoutMaskAndSharedOnce) {
 }
 
 TEST(PdfDocument, InformationDictionary) {
-  pdf::PdfDocument doc(pdf::font_registry_new(false));
+  pdf::PdfDocument doc(pdf::test_fonts::standard_faces_only());
   doc.title = "R\xc3\xa9sum\xc3\xa9";
   doc.creator = "Tool";
   std::string bytes = finish(doc);

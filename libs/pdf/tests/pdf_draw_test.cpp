@@ -7,11 +7,12 @@
 #include <numbers>
 
 #include "pdf/pdf_draw.h"
+#include "pdf/testing/test_font_registries.h"
 
 namespace {
 
 struct Page {
-  pdf::PdfDocument doc{pdf::font_registry_new(false)};
+  pdf::PdfDocument doc{pdf::test_fonts::standard_faces_only()};
   pdf::PdfPage* page;
   explicit Page(float height = 792) { page = &pdf::pdf_add_page(doc, 612, height); }
 };
@@ -87,18 +88,18 @@ TEST(PdfDraw, StandardText) {
 TEST(PdfDraw, ImagesSplitAlphaAndRefuseHugeSizes) {
   Page p;
   std::vector<uint8_t> opaque = {1, 2, 3, 255, 4, 5, 6, 255};
-  pdf::pdf_image_rgba(*p.page, 0, 0, 20, 10, opaque, 2, 1);
+  pdf::pdf_place_image(*p.page, 0, 0, 20, 10, pdf::pdf_image_from_rgba(opaque, 2, 1));
   ASSERT_EQ(p.page->images.size(), 1u);
   EXPECT_EQ(p.page->images[0]->rgb, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
   EXPECT_FALSE(p.page->images[0]->alpha);
   EXPECT_EQ(p.page->content, "q 20 0 0 10 0 782 cm /Im1 Do Q\n");
   opaque[7] = 10;
-  pdf::pdf_image_rgba(*p.page, 0, 0, 20, 10, opaque, 2, 1);
+  pdf::pdf_place_image(*p.page, 0, 0, 20, 10, pdf::pdf_image_from_rgba(opaque, 2, 1));
   ASSERT_EQ(p.page->images.size(), 2u);
   EXPECT_EQ(*p.page->images[1]->alpha, (std::vector<uint8_t>{255, 10}));
   // Too few bytes, no pixels, too many pixels.
-  pdf::pdf_image_rgba(*p.page, 0, 0, 20, 10, opaque, 3, 1);
-  pdf::pdf_image_rgba(*p.page, 0, 0, 20, 10, opaque, 0, 1);
+  pdf::pdf_place_image(*p.page, 0, 0, 20, 10, pdf::pdf_image_from_rgba(opaque, 3, 1));
+  pdf::pdf_place_image(*p.page, 0, 0, 20, 10, pdf::pdf_image_from_rgba(opaque, 0, 1));
   EXPECT_EQ(pdf::pdf_image_from_rgba(opaque, 8000, 5001), nullptr);
   EXPECT_EQ(p.page->images.size(), 2u);
 }

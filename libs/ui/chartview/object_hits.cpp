@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "model/chart.h"
+#include "model/drawing.h"
 #include "tables/slicer_items.h"
 #include "ui/chartview/shape_handles.h"
 #include "ui/chartview/sheet_objects.h"
@@ -16,24 +16,21 @@ namespace {
 using painter::Rect;
 using painter::Vec2;
 
+// Lines are hit within 5 pixels of the stroke; other shapes within 3
+// pixels of their unturned box, measured in the shape's own frame.
 bool shape_hit(const model::Shape& shape, const Rect& box, Vec2 p) {
-  const Vec2 c = box.center();
-  const Vec2 h{box.width() / 2, box.height() / 2};
-  const double theta = std::isfinite(shape.format.rotation) ? shape.format.rotation : 0;
-  const float sx = shape.format.flip_h ? -1 : 1, sy = shape.format.flip_v ? -1 : 1;
+  const float w = box.width(), h = box.height();
+  const model::ShapePoint at{p.x - box.min.x, p.y - box.min.y};
   if (shape_is_line(shape.kind)) {
-    const Vec2 a = rotate_clockwise({-h.x * sx, -h.y * sy}, theta),
-               b = rotate_clockwise({h.x * sx, h.y * sy}, theta);
-    const Vec2 s{c.x + a.x, c.y + a.y}, d{b.x - a.x, b.y - a.y};
-    const double len2 = double(d.x) * d.x + double(d.y) * d.y;
-    double t = len2 > 0 ? ((double(p.x) - s.x) * d.x + (double(p.y) - s.y) * d.y) / len2 : 0;
+    const auto [s, e] = model::line_end_points(shape.format, w, h);
+    const double dx = double(e.x) - s.x, dy = double(e.y) - s.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((double(at.x) - s.x) * dx + (double(at.y) - s.y) * dy) / len2 : 0;
     t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (s.x + t * d.x), p.y - (s.y + t * d.y)) <= 5;
+    return std::hypot(at.x - (s.x + t * dx), at.y - (s.y + t * dy)) <= 5;
   }
-  const double a = theta * std::numbers::pi / 180, cs = std::cos(a), sn = std::sin(a);
-  const double vx = p.x - c.x, vy = p.y - c.y;
-  const double u = h.x + sx * (vx * cs + vy * sn), w = h.y + sy * (vy * cs - vx * sn);
-  return u >= -3 && u <= 2 * h.x + 3 && w >= -3 && w <= 2 * h.y + 3;
+  const model::ShapePoint local = model::box_to_shape(shape.format, w, h, at);
+  return local.x >= -3 && local.x <= w + 3 && local.y >= -3 && local.y <= h + 3;
 }
 
 }  // namespace

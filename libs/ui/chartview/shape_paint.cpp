@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/drawing.h"
 #include "painter/shape.h"
 #include "sysfonts/cell_fonts.h"
 #include "toolkit/context.h"
@@ -22,23 +23,27 @@ using painter::Vec2;
 
 // The frame of a shape on the screen: centre, half size, turn and mirrors.
 struct ShapeFrame {
-  Vec2 c, h;
+  const model::ShapeFormat& format;
+  Vec2 min, c, h;
   double theta = 0;  // degrees, clockwise
   bool flip_h = false, flip_v = false;
 
   explicit ShapeFrame(const model::Shape& s, const Rect& box)
-      : c(box.center()),
+      : format(s.format),
+        min(box.min),
+        c(box.center()),
         h{box.width() / 2, box.height() / 2},
         theta(std::isfinite(s.format.rotation) ? s.format.rotation : 0),
         flip_h(s.format.flip_h),
         flip_v(s.format.flip_v) {}
-  // A shape-local offset from the centre, on the screen.
-  Vec2 map(Vec2 v) const {
-    if (flip_h) v.x = -v.x;
-    if (flip_v) v.y = -v.y;
-    const Vec2 r = rotate_clockwise(v, theta);
-    return {c.x + r.x, c.y + r.y};
+  // A point of the unturned shape's own box, corners (0, 0) and (w, h), on
+  // the screen: the model's placing, which hit-testing and printing use too.
+  Vec2 place(model::ShapePoint q) const {
+    const model::ShapePoint at = model::shape_to_box(format, 2 * h.x, 2 * h.y, q);
+    return {min.x + at.x, min.y + at.y};
   }
+  // A shape-local offset from the centre, on the screen.
+  Vec2 map(Vec2 v) const { return place({v.x + h.x, v.y + h.y}); }
   bool turned() const { return theta != 0 || flip_h || flip_v; }
 };
 
@@ -182,7 +187,7 @@ void paint_shape(tk::Painter& p, const ObjectPaintState& state, float zoom, cons
     case K::Triangle: {
       std::vector<Vec2> pts;
       for (model::ShapePoint q : model::shape_outline_path(shape.kind, box.width(), box.height()))
-        pts.push_back(f.map({q.x - f.h.x, q.y - f.h.y}));
+        pts.push_back(f.place(q));
       if (pts.size() >= 3) {
         painter::PathLineStyle stroke;
         if (line) {
@@ -196,7 +201,8 @@ void paint_shape(tk::Painter& p, const ObjectPaintState& state, float zoom, cons
     case K::Line:
     case K::Arrow: {
       if (!line) break;
-      const Vec2 a = f.map({-f.h.x, -f.h.y}), e = f.map(f.h);
+      const auto [start, end] = model::line_end_points(shape.format, box.width(), box.height());
+      const Vec2 a{box.min.x + start.x, box.min.y + start.y}, e{box.min.x + end.x, box.min.y + end.y};
       p.line_segment(a, e, {2, *line});
       if (shape.kind == K::Arrow) {
         Vec2 d{e.x - a.x, e.y - a.y};

@@ -119,7 +119,7 @@ void grid_secondary_press(GridState& gs, GridHost& host, tk::Context& ctx, const
   if (!press || gs.text_box_edit) return;
   Vec2 pos = *press;
   if (vp.right_to_left) pos.x = vp.grid.min.x + vp.grid.max.x - pos.x;
-  const bool in_cells = pos.x >= vp.origin.x && pos.y >= vp.origin.y;
+  const bool in_cells = pos.x >= vp.origin.x && pos.y >= vp.origin.y && grid_point_on_page_cells(vp, pos);
   const bool in_col_header =
       pos.y < vp.origin.y && pos.y >= vp.origin.y - vp.column_header_height && pos.x >= vp.origin.x;
   const bool in_row_header =
@@ -229,7 +229,7 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
     if (const engine::Document* doc = engine::active_document_or_null(host.engine))
       grid_hover_cursor(gs, ctx, vp, sheet, doc->selection, pos);
   const tk::Modifiers mods = ctx.input().modifiers();
-  const bool in_cells = pos.x >= vp.origin.x && pos.y >= vp.origin.y;
+  const bool in_cells = pos.x >= vp.origin.x && pos.y >= vp.origin.y && grid_point_on_page_cells(vp, pos);
   const bool in_col_header =
       pos.y < vp.origin.y && pos.y >= vp.origin.y - vp.column_header_height && pos.x >= vp.origin.x;
   const bool in_row_header =

@@ -159,6 +159,13 @@ core::CellRef grid_cell_at(const GridViewport& vp, Vec2 pos) {
   return core::CellRef{grid_row_at(vp, pos.y), grid_column_at(vp, pos.x)};
 }
 
+bool grid_point_on_page_cells(const GridViewport& vp, Vec2 pos) {
+  if (!vp.paper) return true;
+  const double x = (double(pos.x) - vp.origin.x) / vp.zoom + vp.scroll.x;
+  const double y = (double(pos.y) - vp.origin.y) / vp.zoom + vp.scroll.y;
+  return std::isfinite(x) && std::isfinite(y) && page_layout::cell_at_point(*vp.paper, x, y);
+}
+
 Rect grid_cell_rect(const GridViewport& vp, const model::Sheet& sheet, uint32_t row, uint32_t column) {
   Vec2 min{grid_column_x(vp, column), grid_row_y(vp, row)};
   float w = line_size(*sheet.cols, column, sheet.default_col_width) * vp.zoom;

@@ -100,6 +100,10 @@ float grid_row_y(const GridViewport& vp, uint32_t row);
 uint32_t grid_column_at(const GridViewport& vp, float x);
 uint32_t grid_row_at(const GridViewport& vp, float y);
 core::CellRef grid_cell_at(const GridViewport& vp, Vec2 pos);
+// Whether a cell lies under the point: always in the normal view; in the Page
+// Layout view not in the gaps between pages, their margins or the paper past
+// the last cells, which grid_cell_at would answer with the nearest cell.
+bool grid_point_on_page_cells(const GridViewport& vp, Vec2 pos);
 // One cell's rectangle; a merged area is the union of its first and last cell's.
 Rect grid_cell_rect(const GridViewport& vp, const model::Sheet& sheet, uint32_t row, uint32_t column);
 Rect grid_range_rect(const GridViewport& vp, const model::Sheet& sheet, const core::RangeRef& range);

@@ -524,6 +524,42 @@ TEST(PageLayoutFrames, ClickOnABandOpensTheEditorAndACellClickCommits) {
             "&CTitle&RRight");
 }
 
+TEST(PageLayoutFrames, AClickOffThePageCellsKeepsTheSelection) {
+  PageShell shell(numbers_workbook(60, 8));
+  ASSERT_TRUE(shell.state.grid.viewport && shell.vp().paper);
+  const page_layout::PaperLayout& l = *shell.vp().paper;
+  auto click = [&](grid::Vec2 at) {
+    shell.frame({pl_move(at)});
+    shell.frame({pl_button(at, true), pl_button(at, false)});
+    shell.frame();
+  };
+  auto active = [&] { return engine::active_document_or_null(shell.state.engine)->selection.active; };
+  const model::Sheet& sheet = *engine::active_document_or_null(shell.state.engine)->workbook->sheets[0];
+  click(grid::grid_cell_rect(shell.vp(), sheet, 3, 1).center());
+  ASSERT_EQ(active(), (core::CellRef{3, 1}));
+
+  // Beside the cells of row 6 of the first page, where the nearest cell
+  // would be one of that row.
+  const double y = l.gap + l.margin_top + model::offset_in_table(l.row_offsets, 6) + 2;
+  const struct {
+    const char* name;
+    double x;
+  } off_cells[] = {
+      {"the gap left of the page", l.gap / 2},
+      {"the left margin", l.gap + l.margin_left / 2},
+      {"the right margin", l.gap + l.page_width - l.margin_right / 2},
+  };
+  for (const auto& c : off_cells) {
+    const grid::Vec2 at{page_screen_x(shell.vp(), c.x), page_screen_y(shell.vp(), y)};
+    ASSERT_TRUE(shell.vp().cell_area().contains(at)) << c.name;
+    click(at);
+    EXPECT_EQ(active(), (core::CellRef{3, 1})) << c.name;
+  }
+  // A cell of that row is still reached.
+  click(grid::grid_cell_rect(shell.vp(), sheet, 6, 2).center());
+  EXPECT_EQ(active(), (core::CellRef{6, 2}));
+}
+
 TEST(PageLayoutFrames, ARightToLeftSheetEditsTheBandWhereItShows) {
   model::Workbook wb = workbook_with_header("&LLeft");
   model::sheet_mut(wb, 0)->right_to_left = true;

@@ -82,6 +82,10 @@ TEST(SheetObjectHits, TopmostFirstWithEachKindsTolerance) {
     s.shapes.push_back(shape_of(4, model::ShapeKind::Line, anchor_at({20, 1}, 0, 0, 100, 0)));
     s.shapes.push_back(shape_of(5, model::ShapeKind::Rectangle, anchor_at({25, 3}, 0, 0, 60, 60), 45));
     s.shapes.push_back(shape_of(6, model::ShapeKind::Ellipse, anchor_at({0, 0}, 0, 0, 300, 40)));
+    // Mirrored, so it runs from the top right corner to the bottom left.
+    model::Shape mirrored = shape_of(7, model::ShapeKind::Line, anchor_at({14, 6}, 0, 0, 100, 60));
+    mirrored.format.flip_h = true;
+    s.shapes.push_back(mirrored);
   });
   w.frame();
   const grid::GridViewport& vp = *w.grid.viewport;
@@ -89,7 +93,7 @@ TEST(SheetObjectHits, TopmostFirstWithEachKindsTolerance) {
   auto box = [&](const model::Anchor& a) { return grid::object_screen_box(vp, a); };
   const Rect chart = box(sheet.charts[0].anchor), slicer = box(sheet.slicers[0].anchor),
              image = box(sheet.images[0].anchor), line = box(sheet.shapes[0].anchor),
-             turned = box(sheet.shapes[1].anchor);
+             turned = box(sheet.shapes[1].anchor), mirrored = box(sheet.shapes[3].anchor);
   struct Case {
     const char* name;
     Vec2 at;
@@ -108,6 +112,9 @@ TEST(SheetObjectHits, TopmostFirstWithEachKindsTolerance) {
       {"6 below line", {line.center().x, line.min.y + 6}, nullptr, 0},
       {"turned corner of box", {turned.min.x + 2, turned.min.y + 2}, nullptr, 0},
       {"turned point", {tc.x + 40, tc.y}, "shape", 5},
+      {"mirrored line near its top right end", {mirrored.max.x - 2, mirrored.min.y + 2}, "shape", 7},
+      {"mirrored line at its middle", mirrored.center(), "shape", 7},
+      {"top left corner off the mirrored line", {mirrored.min.x + 2, mirrored.min.y + 2}, nullptr, 0},
       {"over the headers", {vp.origin.x + 20, vp.origin.y - 5}, nullptr, 0},
       {"shape under header edge", {vp.origin.x + 20, vp.origin.y + 5}, "shape", 6},
   };
@@ -450,6 +457,61 @@ TEST(ShapePainting, IconNamesInkWidthsAndTextPlacement) {
       EXPECT_NEAR(t->pos.y + t->galley->rect.min.y, text_box.box.min.y + 4, 0.6f);
     }
   EXPECT_TRUE(text_found);
+}
+
+// A turned or mirrored shape is drawn where a press finds it: the painted
+// line and outline lie where the model places them, and hit-testing agrees.
+TEST(ShapePainting, TurnedShapesDrawWhereTheyAreHit) {
+  GridWindow w;
+  edit_sheet(w, [](model::Sheet& s) {
+    model::Shape mirrored = shape_of(1, model::ShapeKind::Line, anchor_at({2, 1}, 0, 0, 120, 60));
+    mirrored.format.flip_h = true;
+    model::Shape turned = shape_of(2, model::ShapeKind::Triangle, anchor_at({12, 2}, 0, 0, 80, 40), 90);
+    turned.format.flip_v = true;
+    s.shapes = {mirrored, turned};
+  });
+  w.frame();
+  ObjectFrame f = paint_objects(w);
+  ASSERT_EQ(f.painted.size(), 2u);
+  const grid::GridViewport& vp = *w.grid.viewport;
+  const model::Sheet& sheet = w.sheet();
+
+  const Rect line_box = f.painted[0].box;
+  const painter::SegmentShape* segment = nullptr;
+  for (size_t i = f.painted[0].first; i < f.painted[0].end && !segment; ++i)
+    segment = std::get_if<painter::SegmentShape>(&f.shapes[i].shape.v);
+  ASSERT_TRUE(segment);
+  // Mirrored: from the top right corner to the bottom left one.
+  EXPECT_NEAR(segment->a.x, line_box.max.x, 0.01f);
+  EXPECT_NEAR(segment->a.y, line_box.min.y, 0.01f);
+  EXPECT_NEAR(segment->b.x, line_box.min.x, 0.01f);
+  EXPECT_NEAR(segment->b.y, line_box.max.y, 0.01f);
+  const Vec2 on_line{(segment->a.x + segment->b.x) / 2, (segment->a.y + segment->b.y) / 2};
+  auto hit = sheet_object_at_point(vp, sheet, on_line);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->id, 1u);
+
+  const Rect tri_box = f.painted[1].box;
+  const painter::PolylineShape* outline = nullptr;
+  for (size_t i = f.painted[1].first; i < f.painted[1].end && !outline; ++i)
+    outline = std::get_if<painter::PolylineShape>(&f.shapes[i].shape.v);
+  ASSERT_TRUE(outline);
+  const std::vector<model::ShapePoint> own =
+      model::shape_outline_path(model::ShapeKind::Triangle, tri_box.width(), tri_box.height());
+  ASSERT_EQ(outline->points.size(), own.size());
+  for (size_t i = 0; i < own.size(); ++i) {
+    const model::ShapePoint at =
+        model::shape_to_box(sheet.shapes[1].format, tri_box.width(), tri_box.height(), own[i]);
+    EXPECT_NEAR(outline->points[i].x, tri_box.min.x + at.x, 0.01f) << i;
+    EXPECT_NEAR(outline->points[i].y, tri_box.min.y + at.y, 0.01f) << i;
+  }
+  // Turned a quarter and mirrored, the bottom right corner ends up below the
+  // unturned box, and a press just inside it still finds the shape.
+  const Vec2 corner = outline->points[1];
+  EXPECT_GT(corner.y, tri_box.max.y + 10);
+  hit = sheet_object_at_point(vp, sheet, {corner.x - 1, corner.y - 1});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->id, 2u);
 }
 
 // Anchors past the last row or column and sizes that are 0, NaN, infinite or

@@ -384,13 +384,6 @@ std::optional<std::vector<core::Value>> series_cache_values(const model::Workboo
   return values;
 }
 
-std::string write_num_source(std::string_view element, std::string_view text, const model::Workbook& workbook,
-                             size_t sheet_index) {
-  std::string out;
-  append_num_source(out, element, text, workbook, sheet_index);
-  return out;
-}
-
 void append_num_source(std::string& out, std::string_view element, std::string_view text,
                        const model::Workbook& workbook, size_t sheet_index) {
   text = trim_unicode_space(text);
@@ -457,13 +450,6 @@ std::string write_str_source(std::string_view element, std::string_view text, co
     out += "</c:strCache>";
   }
   fmt::format_to(std::back_inserter(out), "</c:strRef></c:{}>", element);
-  return out;
-}
-
-std::string write_series(size_t position, const model::Series& series, const PlotSpec& spec,
-                         const model::Workbook& workbook, size_t sheet_index) {
-  std::string out;
-  append_series(out, position, series, spec, workbook, sheet_index);
   return out;
 }
 

@@ -40,15 +40,12 @@ std::string series_cache_text(const core::Value& value);
 std::optional<std::string> read_data_source(const XmlElement* source);
 std::optional<model::Trendline> read_trendline(const XmlElement& trendline);
 
-std::string write_series(size_t position, const model::Series& series, const PlotSpec& spec,
-                         const model::Workbook& workbook, size_t sheet_index);
-// The same appended to a growing part text, so big caches are copied once.
+// A series and a number source, appended to a growing part text, so big
+// caches are copied once.
 void append_series(std::string& out, size_t position, const model::Series& series, const PlotSpec& spec,
                    const model::Workbook& workbook, size_t sheet_index);
 void append_num_source(std::string& out, std::string_view element, std::string_view text,
                        const model::Workbook& workbook, size_t sheet_index);
-std::string write_num_source(std::string_view element, std::string_view text, const model::Workbook& workbook,
-                             size_t sheet_index);
 std::string write_str_source(std::string_view element, std::string_view text, const model::Workbook& workbook,
                              size_t sheet_index);
 

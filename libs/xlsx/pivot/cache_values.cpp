@@ -83,12 +83,6 @@ void append_cache_value_xml(std::string& out, const core::Value& value, core::Da
   out += "<m/>";
 }
 
-std::string cache_value_xml(const core::Value& value, core::DateSystem system, bool as_date) {
-  std::string out;
-  append_cache_value_xml(out, value, system, as_date);
-  return out;
-}
-
 std::vector<std::string> date_group_items(core::DateSystem system, model::DateGroup group, double start,
                                           double end) {
   std::vector<std::string> items;

@@ -25,7 +25,6 @@ std::optional<std::string> date_text(double serial, core::DateSystem system);
 // <d v="2024-01-15T00:00:00"/>. An array stands for its first element.
 void append_cache_value_xml(std::string& out, const core::Value& value, core::DateSystem system,
                             bool as_date);
-std::string cache_value_xml(const core::Value& value, core::DateSystem system, bool as_date);
 
 // The group items of a date grouping from `start` to `end` (serials): the
 // range labels "<1/15/2024" and ">3/3/2024" around the group's own labels.

@@ -34,6 +34,20 @@ constexpr const char* kChartNs =
     " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
     " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
 
+std::string series_text(size_t position, const model::Series& series, const xlsx::PlotSpec& spec,
+                        const model::Workbook& workbook, size_t sheet_index) {
+  std::string out;
+  xlsx::append_series(out, position, series, spec, workbook, sheet_index);
+  return out;
+}
+
+std::string num_source_text(std::string_view element, std::string_view text, const model::Workbook& workbook,
+                            size_t sheet_index) {
+  std::string out;
+  xlsx::append_num_source(out, element, text, workbook, sheet_index);
+  return out;
+}
+
 package::XmlElement parsed(const std::string& text) {
   auto root = package::parse_xml(text);
   EXPECT_TRUE(root.ok()) << text;
@@ -369,12 +383,11 @@ TEST(ChartSeries, ReadingNamesSourcesAndTrendlines) {
 
 TEST(ChartSeries, WritingLiteralsNamesColoursAndCaches) {
   const model::Workbook wb = sales_workbook();
-  EXPECT_EQ(xlsx::write_num_source("val", "{1,x,3}", wb, 0),
+  EXPECT_EQ(num_source_text("val", "{1,x,3}", wb, 0),
             "<c:val><c:numLit><c:formatCode>General</c:formatCode><c:ptCount val=\"3\"/><c:pt "
             "idx=\"0\"><c:v>1</c:v>"
             "</c:pt><c:pt idx=\"2\"><c:v>3</c:v></c:pt></c:numLit></c:val>");
-  EXPECT_EQ(xlsx::write_num_source("val", " ", wb, 0),
-            "<c:val><c:numLit><c:ptCount val=\"0\"/></c:numLit></c:val>");
+  EXPECT_EQ(num_source_text("val", " ", wb, 0), "<c:val><c:numLit><c:ptCount val=\"0\"/></c:numLit></c:val>");
   EXPECT_EQ(xlsx::write_str_source("cat", "{\"a\"\"q\", \"b\" ,c}", wb, 0),
             "<c:cat><c:strLit><c:ptCount val=\"3\"/><c:pt idx=\"0\"><c:v>a\"q</c:v></c:pt><c:pt "
             "idx=\"1\"><c:v>b</c:v>"
@@ -391,20 +404,20 @@ TEST(ChartSeries, WritingLiteralsNamesColoursAndCaches) {
   s.name = "\"Quoted\"";
   s.values = "{1}";
   s.color = model::Color::from_theme(12, 0);
-  const std::string text = xlsx::write_series(0, s, {xlsx::PlotFamily::Bar}, wb, 0);
+  const std::string text = series_text(0, s, {xlsx::PlotFamily::Bar}, wb, 0);
   EXPECT_THAT(text, HasSubstr("<c:tx><c:v>Quoted</c:v></c:tx>"));
   EXPECT_THAT(text, HasSubstr("<a:srgbClr val=\"000000\"/>"));
   s.color = model::Color::automatic();
-  EXPECT_THAT(xlsx::write_series(0, s, {xlsx::PlotFamily::Bar}, wb, 0), Not(HasSubstr("c:spPr")));
+  EXPECT_THAT(series_text(0, s, {xlsx::PlotFamily::Bar}, wb, 0), Not(HasSubstr("c:spPr")));
 
   model::Trendline t;
   t.kind.form = model::TrendKind::MovingAverage{1};
   t.forward = 0;
   s.trendlines = {t};
-  const std::string line = xlsx::write_series(0, s, {xlsx::PlotFamily::Line}, wb, 0);
+  const std::string line = series_text(0, s, {xlsx::PlotFamily::Line}, wb, 0);
   EXPECT_THAT(line, HasSubstr("<c:period val=\"2\"/>"));
   EXPECT_THAT(line, Not(HasSubstr("c:forward")));
-  EXPECT_THAT(xlsx::write_series(0, s, {xlsx::PlotFamily::Pie}, wb, 0), Not(HasSubstr("c:trendline")));
+  EXPECT_THAT(series_text(0, s, {xlsx::PlotFamily::Pie}, wb, 0), Not(HasSubstr("c:trendline")));
 }
 
 TEST(ChartSeries, CachesCountFromTheFirstCellOfTheReference) {
@@ -414,7 +427,7 @@ TEST(ChartSeries, CachesCountFromTheFirstCellOfTheReference) {
   model::set_cell_value(sheet, 4, 1, core::Value::number(5));  // B5
   model::set_cell_value(sheet, 5, 1, core::Value::number(6));  // B6
   // The reference starts above the used range: B5 is its fourth point.
-  EXPECT_EQ(xlsx::write_num_source("val", "Data!$B$2:$B$100", wb, 0),
+  EXPECT_EQ(num_source_text("val", "Data!$B$2:$B$100", wb, 0),
             "<c:val><c:numRef><c:f>Data!$B$2:$B$100</c:f><c:numCache><c:formatCode>General</c:formatCode>"
             "<c:ptCount val=\"5\"/><c:pt idx=\"3\"><c:v>5</c:v></c:pt><c:pt idx=\"4\"><c:v>6</c:v></c:pt>"
             "</c:numCache></c:numRef></c:val>");

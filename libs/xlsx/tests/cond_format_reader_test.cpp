@@ -18,36 +18,12 @@ package::XmlElement parse(const std::string& xml) {
   return root ? std::move(root).value() : package::XmlElement{};
 }
 
-CfValueKind cfvo(const std::string& attrs) { return xlsx::read_cfvo(parse("<cfvo " + attrs + "/>")); }
 CfValueKind formula(std::string text) { return CfValueKind{CfValueKind::Formula{std::move(text)}}; }
 CfValueKind number(double v) { return CfValueKind{CfValueKind::Number{v}}; }
 CfValueKind percent(double v) { return CfValueKind{CfValueKind::Percent{v}}; }
 CfValueKind percentile(double v) { return CfValueKind{CfValueKind::Percentile{v}}; }
 const CfValueKind kMin{CfValueKind::Min{}};
 const CfValueKind kMax{CfValueKind::Max{}};
-
-TEST(ReadCfvo, Types) {
-  struct {
-    const char* attrs;
-    CfValueKind want;
-  } cases[] = {
-      {R"(type="min")", kMin},
-      {R"(type="autoMin" val="3")", kMin},
-      {R"(type="max")", kMax},
-      {R"(type="autoMax")", kMax},
-      {R"(type="num" val="5")", number(5)},
-      {R"(val=" 5 ")", number(5)},
-      {R"(type="Num" val="-2.5")", number(-2.5)},
-      {R"(type="percent" val="50")", percent(50)},
-      {R"(type="percentile" val="90")", percentile(90)},
-      {R"(type="percent" val="$A$1")", formula("$A$1")},
-      {R"(type="num" val="1e999")", formula("1e999")},
-      {R"(type="percentile")", formula("")},
-      {R"x(type="formula" val="_xlfn.STDEV.S($A$1:$A$9)")x", formula("STDEV.S($A$1:$A$9)")},
-      {R"(type="formula" val="10")", formula("10")},
-  };
-  for (const auto& c : cases) EXPECT_EQ(cfvo(c.attrs), c.want) << c.attrs;
-}
 
 class CondFormatTest : public ::testing::Test {
  protected:
@@ -68,6 +44,40 @@ class CondFormatTest : public ::testing::Test {
   xlsx_test::FeatureContext fixture_;
   model::Sheet sheet_ = model::sheet_new("Sheet1");
 };
+
+// Each threshold as one colour scale reads it.
+TEST_F(CondFormatTest, ThresholdTypes) {
+  struct {
+    const char* attrs;
+    CfValueKind want;
+  } cases[] = {
+      {R"(type="min")", kMin},
+      {R"(type="autoMin" val="3")", kMin},
+      {R"(type="max")", kMax},
+      {R"(type="autoMax")", kMax},
+      {R"(type="num" val="5")", number(5)},
+      {R"(val=" 5 ")", number(5)},
+      {R"(type="Num" val="-2.5")", number(-2.5)},
+      {R"(type="percent" val="50")", percent(50)},
+      {R"(type="percentile" val="90")", percentile(90)},
+      {R"(type="percent" val="$A$1")", formula("$A$1")},
+      {R"(type="num" val="1e999")", formula("1e999")},
+      {R"(type="percentile")", formula("")},
+      {R"x(type="formula" val="_xlfn.STDEV.S($A$1:$A$9)")x", formula("STDEV.S($A$1:$A$9)")},
+      {R"(type="formula" val="10")", formula("10")},
+  };
+  std::string xml = R"(<conditionalFormatting sqref="A1:A10">)";
+  for (const auto& c : cases)
+    xml += std::string(R"(<cfRule type="colorScale"><colorScale><cfvo )") + c.attrs +
+           R"(/><color rgb="FF000000"/></colorScale></cfRule>)";
+  read(xml + "</conditionalFormatting>");
+  ASSERT_EQ(sheet_.cond_formats.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto* scale = std::get_if<CfRule::ColorScale>(&rule(i).form);
+    ASSERT_TRUE(scale && scale->stops.size() == 1) << cases[i].attrs;
+    EXPECT_EQ(scale->stops[0].first, cases[i].want) << cases[i].attrs;
+  }
+}
 
 TEST_F(CondFormatTest, StyledRuleKinds) {
   read(R"(<conditionalFormatting sqref="A1:A10 C1">

@@ -42,7 +42,7 @@ std::string saved_core(const std::string& zip) {
   if (!saved.ok()) return {};
   auto package = package::open_package(saved->bytes);
   EXPECT_TRUE(package.ok());
-  auto bytes = package::read_part(*package, "docProps/core.xml");
+  auto bytes = package::read_part_bytes(*package, "docProps/core.xml", package::kMaxPartBytes);
   EXPECT_TRUE(bytes.ok() && bytes->has_value());
   return bytes.ok() && bytes->has_value() ? **bytes : std::string();
 }
@@ -85,7 +85,7 @@ TEST(CorePropertiesRoundTrip, ANewWorkbookWritesNoDates) {
   ASSERT_TRUE(saved.ok());
   auto package = package::open_package(saved->bytes);
   ASSERT_TRUE(package.ok());
-  auto bytes = package::read_part(*package, "docProps/core.xml");
+  auto bytes = package::read_part_bytes(*package, "docProps/core.xml", package::kMaxPartBytes);
   ASSERT_TRUE(bytes.ok() && bytes->has_value());
   EXPECT_EQ((**bytes).find("dcterms:created"), std::string::npos);
   EXPECT_EQ((**bytes).find("cp:revision"), std::string::npos);

@@ -13,6 +13,7 @@
 #include "package/xml/xml_reader.h"
 #include "passthrough_fixture.h"
 #include "saved_package.h"
+#include "shape_item_text.h"
 #include "xlsx/drawing/drawing_reader.h"
 #include "xlsx/drawing/drawingml_reader.h"
 #include "xlsx/drawing/modelled_anchors.h"
@@ -243,7 +244,7 @@ TEST(DrawingReader, WrittenShapesReadBack) {
   shape.format.font = "Say \"hi\"";
   shape.format.italic = true;
   shape.format.rotation = -90;
-  const std::string text = xlsx::write_shape_item(shape, 2, 1, theme);
+  const std::string text = xlsx_test::shape_item_text(shape, 2, 1, theme);
   auto back = xlsx::read_shape(
       parsed(sp(text.substr(text.find('>') + 1, text.rfind("</xdr:sp>") - text.find('>') - 1),
                 " macro=\"\" textlink=\"\"")),
@@ -274,7 +275,7 @@ model::Shape ink(uint32_t pen, size_t points) {
 
 // The xdr:sp of a written shape, parsed with the namespaces it needs.
 package::XmlElement written_sp(const model::Shape& shape) {
-  std::string text = xlsx::write_shape_item(shape, 7, 1, model::theme_default().colors);
+  std::string text = xlsx_test::shape_item_text(shape, 7, 1, model::theme_default().colors);
   text.insert(std::string("<xdr:sp").size(), kNs);
   return parsed(text);
 }
@@ -300,11 +301,11 @@ TEST(DrawingReader, InkStrokesAtTheirLimitsBothWays) {
     EXPECT_EQ(back->text, c.shape.text) << c.name;
   }
   // A path of 20,001 points is no stroke; nor is a stroke whose alpha does not fit its width.
-  std::string text = xlsx::write_shape_item(ink(2, 20'000), 7, 1, model::theme_default().colors);
+  std::string text = xlsx_test::shape_item_text(ink(2, 20'000), 7, 1, model::theme_default().colors);
   text.insert(text.find("</a:path>"), "<a:lnTo><a:pt x=\"1\" y=\"1\"/></a:lnTo>");
   text.insert(std::string("<xdr:sp").size(), kNs);
   EXPECT_EQ(xlsx::read_shape(parsed(text), ink(2, 1).anchor)->kind, model::ShapeKind::Rectangle);
-  text = xlsx::write_shape_item(ink(9, 5), 7, 1, model::theme_default().colors);
+  text = xlsx_test::shape_item_text(ink(9, 5), 7, 1, model::theme_default().colors);
   text.replace(text.find("45000"), 5, "50000");
   text.insert(std::string("<xdr:sp").size(), kNs);
   EXPECT_EQ(xlsx::read_shape(parsed(text), ink(9, 5).anchor)->kind, model::ShapeKind::Rectangle);

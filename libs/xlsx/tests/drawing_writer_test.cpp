@@ -13,6 +13,7 @@
 #include "model/workbook.h"
 #include "package/xml/xml_element.h"
 #include "package/xml/xml_reader.h"
+#include "shape_item_text.h"
 #include "xlsx/drawing_parts.h"
 #include "xlsx/save_package.h"
 #include "xlsx/shape_writer.h"
@@ -65,7 +66,7 @@ const xlsx::ThemeColors& theme() {
   return t.colors;
 }
 
-std::string shape_xml(const model::Shape& s) { return xlsx::write_shape_item(s, 5, 4, theme()); }
+std::string shape_xml(const model::Shape& s) { return xlsx_test::shape_item_text(s, 5, 4, theme()); }
 
 bool contains(const std::string& text, std::string_view piece) {
   return text.find(piece) != std::string::npos;

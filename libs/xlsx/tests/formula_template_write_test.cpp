@@ -190,17 +190,17 @@ model::Workbook random_filled_workbook(uint32_t seed) {
     const model::Formula master = model::formula_from_text(gen.formula());
     for (uint32_t dr = 0; dr < 12; ++dr) {
       for (uint32_t dc = 0; dc < 3; ++dc) {
-        model::sheet_set_cell(
-            data, row + dr, col + dc,
-            model::new_formula_cell(model::make_formula(model::formula_moved_by(master, dr, dc))));
+        model::sheet_set_cell(data, row + dr, col + dc,
+                              model::Cell{{}, model::make_formula(model::formula_moved_by(master, dr, dc))});
       }
     }
     // A copy moved up and left of the master, off the sheet for some references.
     const uint32_t up = uint32_t(rng() % 40);
     if (row + 15 >= up)
       model::sheet_set_cell(data, row + 15, col + 2,
-                            model::new_formula_cell(model::make_formula(model::formula_moved_by(
-                                master, int64_t(15) - int64_t(up), 2 - int64_t(rng() % 6)))));
+                            model::Cell{{},
+                                        model::make_formula(model::formula_moved_by(
+                                            master, int64_t(15) - int64_t(up), 2 - int64_t(rng() % 6)))});
   }
   return wb;
 }

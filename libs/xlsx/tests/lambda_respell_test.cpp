@@ -13,7 +13,7 @@ void put_formula(model::Workbook& wb, size_t sheet, uint32_t row, uint32_t col, 
                  std::optional<core::RangeRef> array = std::nullopt) {
   model::Formula f = model::formula_from_text(text);
   f.set_array(array);
-  model::Cell c = model::new_formula_cell(model::make_formula(std::move(f)));
+  model::Cell c = model::Cell{{}, model::make_formula(std::move(f))};
   c.value = core::Value::number(7);
   model::sheet_set_cell(model::make_sheet_mut(wb.sheets[sheet]), row, col, std::move(c));
 }
@@ -77,7 +77,7 @@ TEST(LambdaRespell, WithoutLambdaNamesNothingIsTouched) {
   add_name(wb, "Rate", "0.5");
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
   model::Formula raw{"sum( A1 )", std::nullopt, nullptr};  // would print differently after a parse
-  model::sheet_set_cell(sheet, 0, 0, model::new_formula_cell(model::make_formula(raw)));
+  model::sheet_set_cell(sheet, 0, 0, model::Cell{{}, model::make_formula(raw)});
   model::Workbook before = wb;
   xlsx::respell_lambda_calls(wb);
   EXPECT_EQ(formula_at(wb, 0, 0, 0), "sum( A1 )");

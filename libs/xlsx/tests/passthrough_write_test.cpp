@@ -148,7 +148,7 @@ WrittenPackage write_back(const model::Workbook& wb) {
 std::string part_of(const std::string& zip, const std::string& name) {
   auto opened = package::open_package(zip);
   EXPECT_TRUE(opened.ok());
-  auto bytes = package::read_part(*opened, name);
+  auto bytes = package::read_part_bytes(*opened, name, package::kMaxPartBytes);
   return bytes.ok() && bytes->has_value() ? **bytes : std::string("<absent>");
 }
 

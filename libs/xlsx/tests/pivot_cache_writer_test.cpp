@@ -30,6 +30,12 @@ constexpr const char* kNamespaces =
     "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
 
+std::string cache_value_xml(const core::Value& value, core::DateSystem system, bool as_date) {
+  std::string out;
+  xlsx::append_cache_value_xml(out, value, system, as_date);
+  return out;
+}
+
 model::PivotField axis(std::string col, model::DateGroup group = model::DateGroup::None) {
   model::PivotField f;
   f.source_col = std::move(col);
@@ -333,12 +339,11 @@ TEST(PivotCacheValues, DateGroupItemsAndTexts) {
   EXPECT_EQ(xlsx::date_text(45306.75, d1900), "2024-01-15T18:00:00");
   EXPECT_EQ(xlsx::date_text(0, core::DateSystem::D1904), "1904-01-01T00:00:00");
   EXPECT_EQ(xlsx::date_text(-1, d1900), std::nullopt);
-  EXPECT_EQ(xlsx::cache_value_xml(core::Value::number(45306), d1900, true), "<d v=\"2024-01-15T00:00:00\"/>");
-  EXPECT_EQ(xlsx::cache_value_xml(core::Value::number(-3), d1900, true), "<n v=\"-3\"/>");
-  EXPECT_EQ(xlsx::cache_value_xml(core::Value(), d1900, false), "<m/>");
-  EXPECT_EQ(
-      xlsx::cache_value_xml(core::Value::array(core::array_row({core::Value::text("<a>")})), d1900, false),
-      "<s v=\"&lt;a&gt;\"/>");
+  EXPECT_EQ(cache_value_xml(core::Value::number(45306), d1900, true), "<d v=\"2024-01-15T00:00:00\"/>");
+  EXPECT_EQ(cache_value_xml(core::Value::number(-3), d1900, true), "<n v=\"-3\"/>");
+  EXPECT_EQ(cache_value_xml(core::Value(), d1900, false), "<m/>");
+  EXPECT_EQ(cache_value_xml(core::Value::array(core::array_row({core::Value::text("<a>")})), d1900, false),
+            "<s v=\"&lt;a&gt;\"/>");
 }
 
 TEST(PivotCacheValues, SharedItemKeys) {

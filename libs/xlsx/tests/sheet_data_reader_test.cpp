@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cell_ref.h"
 #include "core/date_serial.h"
 #include "formula/parser.h"
 #include "formula/printer.h"
@@ -338,7 +339,7 @@ TEST(SheetDataReader, FormulasMovedDownReadAsTheirTextAlone) {
   for (uint32_t r = 0; r < kRows; ++r) {
     rows += "<row r=\"" + std::to_string(r + 1) + "\">";
     for (size_t t = 0; t < templates.size(); ++t)
-      rows += "<c r=\"" + formula::print_cell_a1(formula::CellAddr{r, uint32_t(t + 1)}) + "\"><f>" +
+      rows += "<c r=\"" + core::cell_ref_text(core::CellRef{r, uint32_t(t + 1)}) + "\"><f>" +
               escaped(text_at(t, r)) + "</f></c>";
     rows += "</row>";
   }

@@ -455,7 +455,7 @@ TEST(StylesRoundTrip, CorpusStylesParts) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto package = package::open_package(bytes);
     ASSERT_TRUE(package) << package.error().text;
-    auto part = package::read_part(*package, "xl/styles.xml");
+    auto part = package::read_part_bytes(*package, "xl/styles.xml", package::kMaxPartBytes);
     ASSERT_TRUE(part && part->has_value());
     expect_round_trip(**part);
     ++count;

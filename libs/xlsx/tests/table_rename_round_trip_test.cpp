@@ -148,7 +148,7 @@ TEST(TableRenameRoundTrip, ABareTableNameInAColumnFormulaIsWrittenWhole) {
   ASSERT_TRUE(saved.ok());
   auto package = package::open_package(saved->bytes);
   ASSERT_TRUE(package.ok());
-  auto part = package::read_part(*package, "xl/tables/table1.xml");
+  auto part = package::read_part_bytes(*package, "xl/tables/table1.xml", package::kMaxPartBytes);
   ASSERT_TRUE(part.ok() && part->has_value());
   EXPECT_NE((**part).find("<calculatedColumnFormula>ROWS(Sales[])</calculatedColumnFormula>"),
             std::string::npos)

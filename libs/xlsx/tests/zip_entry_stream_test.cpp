@@ -83,7 +83,7 @@ std::string part_read(const std::string& archive, uint64_t limit, bool streamed)
   limits.max_part_bytes = limit;
   auto package = package::open_package_with_limits(archive, limits);
   if (!streamed) {
-    auto bytes = package::read_part(*package, "part.xml");
+    auto bytes = package::read_part_bytes(*package, "part.xml", package::kMaxPartBytes);
     return bytes ? **bytes : "fault: " + bytes.error().text;
   }
   auto part = package::open_part_stream(*package, "part.xml", limit);

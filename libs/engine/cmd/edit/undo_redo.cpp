@@ -11,11 +11,10 @@
 #include "core/ascii.h"
 #include "engine/cmd/sheet/store_sheet_names.h"
 #include "engine/engine.h"
+#include "model/list_pruning.h"
 
 namespace engine {
 namespace {
-
-constexpr std::string_view kWatchStore = "_qv_watch";
 
 // A non-negative JSON integer, cut to 2^32 - 1; anything else, and 0, is one.
 uint64_t read_steps(const nlohmann::json& params) {
@@ -30,13 +29,6 @@ uint64_t read_steps(const nlohmann::json& params) {
     steps = std::min(uint64_t(it->get<int64_t>()), kMax);
   }
   return std::max<uint64_t>(steps, 1);
-}
-
-std::optional<model::DefinedName> watch_store(const model::Workbook& wb) {
-  for (const model::DefinedName& name : *wb.names) {
-    if (name.name == kWatchStore) return name;
-  }
-  return std::nullopt;
 }
 
 // The kept store names sheets as the replaced workbook called them; when the
@@ -62,14 +54,12 @@ void follow_restored_sheet_names(const model::Workbook& before, const model::Wor
 // The watch list belongs to the user's view of the workbook, not to its
 // history: the restored workbook takes the store of the one it replaces.
 void carry_watch_store(const model::Workbook& before, Document& doc) {
-  std::optional<model::DefinedName> kept = watch_store(before);
+  std::optional<model::DefinedName> kept = model::keep_watch_entry(*before.names);
   if (kept) follow_restored_sheet_names(before, *doc.workbook, *kept);
-  if (kept == watch_store(*doc.workbook)) return;
+  if (kept == model::keep_watch_entry(*doc.workbook->names)) return;
   auto changed = std::make_shared<model::Workbook>(*doc.workbook);
   auto& names = changed->names.mut();
-  names.erase(std::remove_if(names.begin(), names.end(),
-                             [](const model::DefinedName& n) { return n.name == kWatchStore; }),
-              names.end());
+  model::remove_watch_store(names);
   if (kept) names.push_back(std::move(*kept));
   doc.workbook = std::move(changed);
 }
