@@ -28,17 +28,12 @@ enum class PreconditionKind : uint8_t {
 inline constexpr uint64_t kAnyWholeNumber = UINT64_MAX;
 
 // What a parameter holds. A strict command's check refuses a value of
-// another JSON type for a Reference, Count, Sheet, Array, Object, Scalar,
-// TextOrNumber, TextOnly, Flag or Finite (null stands for an absent member), so that a wrong type is
-// named as such instead of reading as if the key were missing. Text, Bool
-// and Number document what the handler reads: many of those take a value of
-// another type as absent. Any is left to the handler, which tells its forms
-// apart itself.
+// another JSON type (null stands for an absent member), so that a wrong type
+// is named as such instead of reading as if the key were missing. Any is
+// left to the handler, which tells its forms apart itself and names the key
+// when it refuses one.
 enum class ParamType : uint8_t {
   Any,
-  Text,
-  Bool,
-  Number,
   Reference,  // an A1 reference as text
   Count,      // a whole number from 0 to `max`
   Sheet,      // a sheet name or a zero-based sheet index
@@ -48,7 +43,7 @@ enum class ParamType : uint8_t {
   TextOrNumber,
   TextOnly,  // a text, refused when of another type (a path, a name to give)
   Flag,      // true or false, refused when of another type
-  Finite,    // a number, refused when of another type
+  Finite,    // a finite number, refused when of another type
 };
 
 struct ParamDef {

@@ -27,10 +27,6 @@ bool listed(std::span<const std::string_view> keys, std::string_view key) {
 bool holds(const nlohmann::json& value, const TypedParam& param) {
   switch (param.type) {
     case ParamType::Any:
-    case ParamType::Text:
-    case ParamType::Bool:
-    case ParamType::Number:
-      // What the handler reads; many take another type as absent.
       return true;
     case ParamType::Reference:
     case ParamType::TextOnly:
@@ -59,9 +55,6 @@ std::string type_refusal(const TypedParam& param) {
   const std::string_view key = param.key;
   switch (param.type) {
     case ParamType::Any:
-    case ParamType::Text:
-    case ParamType::Bool:
-    case ParamType::Number:
       break;
     case ParamType::Reference:
       return fmt::format("`{}` must be a text (A1 reference)", key);

@@ -186,9 +186,9 @@ const CommandDef kInsertShape = {
 };
 
 constexpr ParamDef kInsertIconsParams[] = {
-    {.name = "name", .required = true},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
     {.name = "at", .type = ParamType::TextOnly},
-    {.name = "size", .default_value = "48"},
+    {.name = "size", .type = ParamType::Finite, .default_value = "48"},
     {.name = "color"},
     {.name = "anchorMode", .type = ParamType::TextOnly},
     {.name = "mode", .type = ParamType::TextOnly},
@@ -211,7 +211,7 @@ constexpr ParamDef kInsertTextBoxParams[] = {
     {.name = "height", .type = ParamType::Finite},
     {.name = "text", .type = ParamType::TextOnly},
     // Taken and overridden: a text box is always of the text-box kind.
-    {.name = "kind"},
+    {.name = "kind", .type = ParamType::TextOnly},
     // Handed on to insert.shape, which checks them.
     {.name = "fill"},
     {.name = "line"},
@@ -231,7 +231,7 @@ const CommandDef kInsertTextBox = {
 
 constexpr ParamDef kShapeSetTextParams[] = {
     {.name = "id", .type = ParamType::TextOrNumber, .required = true},
-    {.name = "text", .required = true},
+    {.name = "text", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kShapeSetText = {
     .id = "shape.setText",

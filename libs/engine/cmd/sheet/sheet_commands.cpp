@@ -292,7 +292,7 @@ const CommandDef kSheetRename = {
 constexpr ParamDef kSheetMoveParams[] = {
     {.name = "sheet", .type = ParamType::Sheet},
     {.name = "to", .type = ParamType::Count, .required = true, .max = kAnyWholeNumber},
-    {.name = "copy", .type = ParamType::Bool},
+    {.name = "copy", .type = ParamType::Flag},
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
 };
