@@ -86,7 +86,9 @@ TEST(ExportPdf, Base64OrPathAndNothingWithoutWorkbook) {
             "command `file.exportPdf` is not available right now: no workbook open");
 
   engine::Engine engine = engine::testing_support::engine_with(rows_workbook(100));
-  for (const json& params : {json::object(), json{{"path", ""}}, json{{"path", 7}}}) {
+  EXPECT_EQ(error_text(engine::engine_execute(engine, "file.exportPdf", {{"path", 7}})),
+            "invalid parameters for `file.exportPdf`: `path` must be a text");
+  for (const json& params : {json::object(), json{{"path", ""}}}) {
     json r = run_ok(engine, "file.exportPdf", params);
     EXPECT_EQ(r["pages"], 3) << params;
     auto decoded = engine::base64_decode_text(r["base64"].get<std::string>());

@@ -152,7 +152,8 @@ const CommandDef kHomeConditionalFormat = {
 constexpr ParamDef kHomeClearRulesParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet", .type = ParamType::Flag},
+    // true: the whole sheet; otherwise the sheet by name or index.
+    {.name = "sheet", .type = ParamType::Scalar},
 };
 const CommandDef kHomeClearRules = {
     .id = "home.clearRules",

@@ -231,7 +231,8 @@ const CommandDef kInsertTextBox = {
 
 constexpr ParamDef kShapeSetTextParams[] = {
     {.name = "id", .type = ParamType::TextOrNumber, .required = true},
-    {.name = "text", .type = ParamType::TextOnly, .required = true},
+    // The handler names a value that is no text.
+    {.name = "text", .required = true},
 };
 const CommandDef kShapeSetText = {
     .id = "shape.setText",

@@ -279,11 +279,11 @@ const CommandDef kPivotCollapse = {
 constexpr ParamDef kPivotLayoutParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
     {.name = "layout", .type = ParamType::TextOnly},
-    {.name = "grandTotalsRows", .type = ParamType::Flag, .type = ParamType::Flag},
-    {.name = "grandTotalsCols", .type = ParamType::Flag, .type = ParamType::Flag},
+    {.name = "grandTotalsRows", .type = ParamType::Flag},
+    {.name = "grandTotalsCols", .type = ParamType::Flag},
     {.name = "subtotals"},  // true, false or a word; the handler names any other value
     {.name = "style", .type = ParamType::TextOnly},
-    {.name = "showHeaders", .type = ParamType::Flag, .type = ParamType::Flag},
+    {.name = "showHeaders", .type = ParamType::Flag},
     {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kPivotLayout = {

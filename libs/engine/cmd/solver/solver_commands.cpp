@@ -300,7 +300,8 @@ constexpr auto kDataSolverParams = joined(
                                    ParamDef{.name = "keep", .type = ParamType::Flag},
                                    ParamDef{.name = "saveModel", .type = ParamType::Flag},
                                    ParamDef{.name = "saved", .type = ParamType::Flag},
-                                   ParamDef{.name = "reports", .type = ParamType::Array},
+                                   // Named by the handler when it is no list of reports.
+                                   ParamDef{.name = "reports"},
                                }));
 const CommandDef kDataSolver = {
     .id = "data.solver",
@@ -318,7 +319,7 @@ const CommandDef kDataSolver = {
 // changed flag and the objective's value, which the reports do not read.
 constexpr auto kDataSolverReportParams = joined(
     std::array{
-        ParamDef{.name = "reports", .type = ParamType::Array, .required = true},
+        ParamDef{.name = "reports", .required = true},  // named by the handler when it is no list
         ParamDef{.name = "values"},
         ParamDef{.name = "original"},
         ParamDef{.name = "message", .type = ParamType::TextOnly},

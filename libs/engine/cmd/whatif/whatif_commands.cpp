@@ -7,7 +7,8 @@ namespace commands {
 
 constexpr ParamDef kDataGoalSeekParams[] = {
     {.name = "set", .type = ParamType::TextOnly, .required = true},
-    {.name = "to", .type = ParamType::TextOrNumber, .required = true},
+    // A number, or a text that reads as one; the handler names any other value.
+    {.name = "to", .required = true},
     {.name = "changing", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kDataGoalSeek = {
