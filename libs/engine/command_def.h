@@ -57,8 +57,9 @@ struct ParamDef {
 
 // Strict: a key the definition does not name, or a value its parameter's
 // type refuses (see ParamType), is refused. Lenient: the handler reads the
-// keys it knows and ignores the rest; only commands whose callers send keys
-// they do not read are lenient.
+// keys it knows and ignores the rest; only commands meant to ignore what they
+// are given (the fixed-category function lists, theme effects, document
+// properties) are lenient.
 enum class ParamCheck : uint8_t { Lenient, Strict };
 
 struct CommandDef {

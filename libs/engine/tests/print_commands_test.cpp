@@ -233,8 +233,11 @@ TEST(PrintPreview, PageEntries) {
   engine::Engine engine = engine::testing_support::engine_with(rows_workbook(50));
   EXPECT_EQ(run_ok(engine, "file.printPreview", {{"page", 0}})["page"]["page"], 1);
   EXPECT_EQ(run_ok(engine, "file.printPreview", {{"page", 2}})["page"]["rows"], "46:50");
-  EXPECT_TRUE(run_ok(engine, "file.printPreview", {{"page", 1.5}}).contains("pageList"));
-  EXPECT_TRUE(run_ok(engine, "file.printPreview", {{"page", -1}}).contains("pageList"));
+  // A page that is no whole number is refused, not read as the whole list.
+  for (const json& page : {json(1.5), json(-1), json("2")})
+    EXPECT_EQ(error_text(engine::engine_execute(engine, "file.printPreview", {{"page", page}})),
+              "invalid parameters for `file.printPreview`: `page` must be a whole number (0 or more)")
+        << page;
   EXPECT_EQ(error_text(engine::engine_execute(engine, "file.printPreview", {{"page", 3}})),
             "invalid parameters for `file.printPreview`: there are only 2 pages");
 }

@@ -200,7 +200,7 @@ const CommandDef kFilePrint = {
 };
 
 constexpr ParamDef kFilePrintPreviewParams[] = {
-    {.name = "page"},
+    {.name = "page", .type = ParamType::Count},
     {.name = "sheets", .type = ParamType::TextOnly},
     {.name = "range", .type = ParamType::Reference},
     {.name = "fit", .type = ParamType::TextOnly},
