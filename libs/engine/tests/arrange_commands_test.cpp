@@ -254,7 +254,7 @@ TEST(ArrangeRotate, TurnsFlipsAndNormalises) {
       {30, false, {{"flip", "horizontal"}, {"by", 90}}, 60, true, false},
       {30, false, {{"flip", "vertical"}}, 330, false, true},
       {10, false, {{"angle", 1e39}}, 0, false, false},
-      {10, false, {{"id", -1}}, 100, false, false},    // not an id: topmost
+      {10, false, {{"id", -1}}, 100, false, false},  // not an id: topmost
       {10, false, {{"id", "2"}}, 100, false, false},
   };
   for (const Case& c : cases) {

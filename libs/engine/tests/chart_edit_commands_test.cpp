@@ -96,7 +96,9 @@ TEST(ChartTarget, IdOrLastChartOfTheActiveSheet) {
     json chart;
     uint32_t expect;
   } cases[] = {
-      {5, 5}, {2, 2}, {json(), 9},
+      {5, 5},
+      {2, 2},
+      {json(), 9},
   };
   for (const Case& c : cases) {
     Engine engine = open(charted_book());
@@ -414,7 +416,8 @@ TEST(ChartChangeColors, ListsAndPalettes) {
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(s[i].color, c.expect[i]) << c.params.dump() << " series " << i;
   }
   Engine engine = open(charted_book());
-  expect_type_refused(engine, "chart.changeColors", {{"colors", "#FF0000"}, {"palette", "accent2"}}, "colors");
+  expect_type_refused(engine, "chart.changeColors", {{"colors", "#FF0000"}, {"palette", "accent2"}},
+                      "colors");
   expect_type_refused(engine, "chart.changeColors", {{"palette", 3}}, "palette");
 }
 

@@ -65,8 +65,8 @@ inline void expect_type_refused(Engine& engine, std::string_view id, const nlohm
   const Document* doc = active_document_or_null(engine);
   const WorkbookPtr before = doc ? doc->workbook : nullptr;
   const std::string error = error_text(engine_execute(engine, id, params));
-  EXPECT_NE(error.find("`" + std::string(key) + "` must be"), std::string::npos) << id << " " << params << ": "
-                                                                                 << error;
+  EXPECT_NE(error.find("`" + std::string(key) + "` must be"), std::string::npos)
+      << id << " " << params << ": " << error;
   doc = active_document_or_null(engine);
   EXPECT_EQ(doc ? doc->workbook : nullptr, before) << id << " " << params;
 }

@@ -174,7 +174,8 @@ TEST(SheetRead, FormulaAndFormattedFlags) {
     EXPECT_EQ(run_ok(engine, "sheet.read", params)["values"], c.values) << c.flags.dump();
   }
   // Only true and false are flags.
-  testing_support::expect_type_refused(engine, "sheet.read", {{"range", "A1:B1"}, {"formulas", 1}}, "formulas");
+  testing_support::expect_type_refused(engine, "sheet.read", {{"range", "A1:B1"}, {"formulas", 1}},
+                                       "formulas");
   testing_support::expect_type_refused(engine, "sheet.read", {{"range", "A1:B1"}, {"formatted", "yes"}},
                                        "formatted");
 }

@@ -139,7 +139,8 @@ TEST(InsertLink, WithoutATargetAsksForTheDialog) {
     EXPECT_EQ(engine.ui_effects[0].params, json::object());
   }
   // A target or a removal of another type is refused; no dialog opens.
-  for (const auto& [params, key] : {std::pair{json{{"target", 5}}, "target"}, std::pair{json{{"remove", 1}}, "remove"}}) {
+  for (const auto& [params, key] :
+       {std::pair{json{{"target", 5}}, "target"}, std::pair{json{{"remove", 1}}, "remove"}}) {
     Engine engine = engine_with(two_sheet_book());
     testing_support::expect_type_refused(engine, "insert.link", params, key);
     EXPECT_TRUE(engine.ui_effects.empty()) << params;

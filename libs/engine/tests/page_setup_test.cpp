@@ -36,8 +36,10 @@ TEST(PageSetup, FitAndScaleCombinations) {
       {std::nullopt, {{"fitWidth", 99999}, {"fitHeight", 0}}, {{32767, 0}}, 100},
   };
   engine::Engine refused = engine::testing_support::engine_with_blank();
-  engine::testing_support::expect_type_refused(refused, "pageLayout.pageSetup", {{"fitHeight", "x"}}, "fitHeight");
-  engine::testing_support::expect_type_refused(refused, "pageLayout.pageSetup", {{"fitWidth", -1}}, "fitWidth");
+  engine::testing_support::expect_type_refused(refused, "pageLayout.pageSetup", {{"fitHeight", "x"}},
+                                               "fitHeight");
+  engine::testing_support::expect_type_refused(refused, "pageLayout.pageSetup", {{"fitWidth", -1}},
+                                               "fitWidth");
   for (const auto& c : cases) {
     engine::Engine engine = engine::testing_support::engine_with_blank();
     if (c.before)
@@ -64,7 +66,8 @@ TEST(PageSetup, SettingsAndAnswer) {
                    {"titleCols", "$B:$B"},
                    {"rowBreaks", {46, "91", "+5", 1, 2000000, "x", 46}},
                    {"colBreaks", {"K", "$c", 1, "AAAA", 3}}});
-  engine::testing_support::expect_type_refused(engine, "pageLayout.pageSetup", {{"headings", "yes"}}, "headings");
+  engine::testing_support::expect_type_refused(engine, "pageLayout.pageSetup", {{"headings", "yes"}},
+                                               "headings");
   const model::PrintSettings& s = active_print_settings(engine);
   EXPECT_EQ(s.orientation, model::Orientation::Landscape);
   EXPECT_EQ(s.paper, "a4");

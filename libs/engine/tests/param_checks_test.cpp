@@ -378,7 +378,8 @@ Engine engine_where_every_command_can_run() {
 // nothing.
 TEST(ParamChecks, EveryCommandRefusesAnUnknownKeyAndAWrongType) {
   std::set<std::string> lenient, untyped;
-  auto refused_unchanged = [](std::string_view id, const nlohmann::json& params, const std::string& expected) {
+  auto refused_unchanged = [](std::string_view id, const nlohmann::json& params,
+                              const std::string& expected) {
     Engine engine = engine_where_every_command_can_run();
     const auto before = engine.documents[0].workbook;
     const size_t documents = engine.documents.size();
@@ -399,7 +400,8 @@ TEST(ParamChecks, EveryCommandRefusesAnUnknownKeyAndAWrongType) {
       const nlohmann::json wrong = wrong_value(param.type);
       if (wrong.is_null()) continue;
       typed = true;
-      refused_unchanged(spec.id, {{std::string(param.name), wrong}}, "`" + std::string(param.name) + "` must be");
+      refused_unchanged(spec.id, {{std::string(param.name), wrong}},
+                        "`" + std::string(param.name) + "` must be");
       for (std::string_view alias : param.aliases)
         refused_unchanged(spec.id, {{std::string(alias), wrong}}, "`" + std::string(alias) + "` must be");
     }
@@ -409,9 +411,10 @@ TEST(ParamChecks, EveryCommandRefusesAnUnknownKeyAndAWrongType) {
   // know: the fixed-category function lists and the theme effects ignore
   // their parameters, and the document properties take the members they
   // know.
-  EXPECT_EQ(lenient, (std::set<std::string>{"file.properties", "formulas.dateTime", "formulas.financial",
-                                            "formulas.logical", "formulas.lookupReference",
-                                            "formulas.mathTrig", "formulas.text", "pageLayout.themeEffects"}));
+  EXPECT_EQ(lenient,
+            (std::set<std::string>{"file.properties", "formulas.dateTime", "formulas.financial",
+                                   "formulas.logical", "formulas.lookupReference", "formulas.mathTrig",
+                                   "formulas.text", "pageLayout.themeEffects"}));
   // Every command with parameters types at least one of them.
   EXPECT_EQ(untyped, std::set<std::string>{});
 }

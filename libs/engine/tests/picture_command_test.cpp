@@ -102,8 +102,7 @@ TEST(InsertPicture, WithoutSourceOpensTheDialog) {
     json params;
     const char* placement;
   };
-  const Case cases[] = {
-      {json::object(), "overCells"}, {{{"placement", "cell"}}, "cell"}};
+  const Case cases[] = {{json::object(), "overCells"}, {{{"placement", "cell"}}, "cell"}};
   for (const Case& c : cases) {
     Engine engine = engine_with_blank();
     EXPECT_EQ(run_ok(engine, "insert.picture", c.params), json());

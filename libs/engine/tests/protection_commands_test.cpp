@@ -24,7 +24,8 @@ json error(const std::string& text) { return json{{"error", text}}; }
 TEST(ProtectSheet, OptionsAndPasswords) {
   Engine engine = testing_support::engine_with_blank();
   EXPECT_EQ(
-      result_or_error(engine, "review.protectSheet", {{"formatCells", "true"}, {"sort", 1}, {"deleteRows", true}}),
+      result_or_error(engine, "review.protectSheet",
+                      {{"formatCells", "true"}, {"sort", 1}, {"deleteRows", true}}),
       (json{{"error", "invalid parameters for `review.protectSheet`: `formatCells` must be true or false"}}));
   EXPECT_FALSE(book(engine).sheets[0]->protection);
   EXPECT_EQ(run_ok(engine, "review.protectSheet", {{"deleteRows", true}}), json());

@@ -126,8 +126,8 @@ TEST(Replace, ScopeAndUndo) {
   };
   {
     Engine engine = testing_support::engine_with(cat_book_with_hidden_sheet());
-    testing_support::expect_type_refused(engine, "edit.replace", {{"what", "cat"}, {"with", "dog"}, {"all", "no"}},
-                                         "all");
+    testing_support::expect_type_refused(engine, "edit.replace",
+                                         {{"what", "cat"}, {"with", "dog"}, {"all", "no"}}, "all");
   }
   for (const Case& c : cases) {
     Engine engine = testing_support::engine_with(cat_book_with_hidden_sheet());

@@ -82,7 +82,7 @@ TEST(InsertShape, PlacementIdsTextBoxAndIcons) {
     float size;
   };
   const Icon icons[] = {
-      {json::object(), "check", 48}, {{{"size", 2}}, "check", 8}, {{{"size", 5000}}, "check", 1000},
+      {json::object(), "check", 48}, {{{"size", 2}}, "check", 8},      {{{"size", 5000}}, "check", 1000},
       {{{"name", ""}}, "", 48},      {{{"name", "calc"}}, "calc", 48},
   };
   for (const Icon& c : icons) {
@@ -157,8 +157,9 @@ TEST(ObjectMove, SizesOffsetsRotationAndFlips) {
     EXPECT_EQ(shape_at(engine, 0).anchor.height, c.height) << c.params;
     EXPECT_FLOAT_EQ(shape_at(engine, 0).format.rotation, c.rotation) << c.params;
   }
-  EXPECT_EQ(error_text(engine_execute(engine, "object.move",
-                                      {{"kind", "shape"}, {"id", 1}, {"flipH", true}, {"flipV", "yes"}, {"at", "B2"}})),
+  EXPECT_EQ(error_text(engine_execute(
+                engine, "object.move",
+                {{"kind", "shape"}, {"id", 1}, {"flipH", true}, {"flipV", "yes"}, {"at", "B2"}})),
             "invalid parameters for `object.move`: `flipV` must be true or false");
   run_ok(engine, "object.move", {{"kind", "shape"}, {"id", 1}, {"flipH", true}, {"at", "B2"}});
   EXPECT_TRUE(shape_at(engine, 0).format.flip_h);

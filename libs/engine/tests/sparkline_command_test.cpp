@@ -51,8 +51,8 @@ TEST(InsertSparkline, KindsMarkersAndColour) {
     EXPECT_EQ(s.color, model::Color::from_theme(4, 0));
   }
   Engine refused = open(sheets_named({"Sales"}));
-  testing_support::expect_type_refused(refused, "insert.sparkline",
-                                       {{"range", "C5:F5"}, {"location", "I5"}, {"markers", "yes"}}, "markers");
+  testing_support::expect_type_refused(
+      refused, "insert.sparkline", {{"range", "C5:F5"}, {"location", "I5"}, {"markers", "yes"}}, "markers");
 }
 
 TEST(InsertSparkline, ReplacesTheOneInTheSameCell) {

@@ -64,10 +64,8 @@ const CommandDef kChartChangeColors = {
 };
 
 constexpr ParamDef kChartSelectDataParams[] = {
-    {.name = "chart", .type = ParamType::Count},
-    {.name = "range", .type = ParamType::Reference},
-    {.name = "byRows", .type = ParamType::Flag},
-    {.name = "categories", .type = ParamType::TextOnly},
+    {.name = "chart", .type = ParamType::Count},        {.name = "range", .type = ParamType::Reference},
+    {.name = "byRows", .type = ParamType::Flag},        {.name = "categories", .type = ParamType::TextOnly},
     {.name = "removeSeries", .type = ParamType::Array},
 };
 const CommandDef kChartSelectData = {

@@ -62,20 +62,13 @@ const CommandDef kInsertChartRecommendations = {
 };
 
 constexpr ParamDef kChartSetParams[] = {
-    {.name = "chart", .type = ParamType::Count},
-    {.name = "type", .type = ParamType::TextOnly},
-    {.name = "subtype", .type = ParamType::TextOnly},
-    {.name = "title", .type = ParamType::TextOnly},
-    {.name = "legend", .type = ParamType::TextOnly},
-    {.name = "dataLabels", .type = ParamType::Flag},
-    {.name = "gridlines", .type = ParamType::Flag},
-    {.name = "style", .type = ParamType::Count},
-    {.name = "xTitle", .type = ParamType::TextOnly},
-    {.name = "yTitle", .type = ParamType::TextOnly},
-    {.name = "at", .type = ParamType::TextOnly},
-    {.name = "width", .type = ParamType::Finite},
-    {.name = "height", .type = ParamType::Finite},
-    {.name = "dx", .type = ParamType::Finite},
+    {.name = "chart", .type = ParamType::Count},      {.name = "type", .type = ParamType::TextOnly},
+    {.name = "subtype", .type = ParamType::TextOnly}, {.name = "title", .type = ParamType::TextOnly},
+    {.name = "legend", .type = ParamType::TextOnly},  {.name = "dataLabels", .type = ParamType::Flag},
+    {.name = "gridlines", .type = ParamType::Flag},   {.name = "style", .type = ParamType::Count},
+    {.name = "xTitle", .type = ParamType::TextOnly},  {.name = "yTitle", .type = ParamType::TextOnly},
+    {.name = "at", .type = ParamType::TextOnly},      {.name = "width", .type = ParamType::Finite},
+    {.name = "height", .type = ParamType::Finite},    {.name = "dx", .type = ParamType::Finite},
     {.name = "dy", .type = ParamType::Finite},
 };
 const CommandDef kChartSet = {
@@ -167,12 +160,9 @@ const CommandDef kHomeClearRules = {
 };
 
 constexpr ParamDef kHomeManageRulesParams[] = {
-    {.name = "delete", .type = ParamType::Count},
-    {.name = "moveUp", .type = ParamType::Count},
-    {.name = "moveDown", .type = ParamType::Count},
-    {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference},
+    {.name = "delete", .type = ParamType::Count},    {.name = "moveUp", .type = ParamType::Count},
+    {.name = "moveDown", .type = ParamType::Count},  {.name = "sheet", .type = ParamType::Sheet},
+    {.name = "range", .type = ParamType::Reference}, {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kHomeManageRules = {
     .id = "home.manageRules",

@@ -182,7 +182,10 @@ constexpr std::string_view kObjectSetAnchorModeModeAliases[] = {"anchorMode"};
 constexpr ParamDef kObjectSetAnchorModeParams[] = {
     {.name = "kind", .type = ParamType::TextOnly, .required = true},
     {.name = "id", .type = ParamType::Count, .required = true},
-    {.name = "mode", .type = ParamType::TextOnly, .required = true, .aliases = kObjectSetAnchorModeModeAliases},
+    {.name = "mode",
+     .type = ParamType::TextOnly,
+     .required = true,
+     .aliases = kObjectSetAnchorModeModeAliases},
 };
 const CommandDef kObjectSetAnchorMode = {
     .id = "object.setAnchorMode",

@@ -172,7 +172,7 @@ CommandResult cmd_print_preview(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kFileExportPdfParams[] = {
-    {.name = "path", .type = ParamType::TextOnly},       {.name = "sheets", .type = ParamType::TextOnly},
+    {.name = "path", .type = ParamType::TextOnly},   {.name = "sheets", .type = ParamType::TextOnly},
     {.name = "range", .type = ParamType::Reference}, {.name = "fit", .type = ParamType::TextOnly},
     {.name = "fitToPage", .type = ParamType::Flag},
 };
@@ -200,10 +200,8 @@ const CommandDef kFilePrint = {
 };
 
 constexpr ParamDef kFilePrintPreviewParams[] = {
-    {.name = "page", .type = ParamType::Count},
-    {.name = "sheets", .type = ParamType::TextOnly},
-    {.name = "range", .type = ParamType::Reference},
-    {.name = "fit", .type = ParamType::TextOnly},
+    {.name = "page", .type = ParamType::Count},      {.name = "sheets", .type = ParamType::TextOnly},
+    {.name = "range", .type = ParamType::Reference}, {.name = "fit", .type = ParamType::TextOnly},
     {.name = "fitToPage", .type = ParamType::Flag},
 };
 const CommandDef kFilePrintPreview = {

@@ -340,7 +340,7 @@ const CommandDef kHomeInsertCells = {
 };
 
 constexpr ParamDef kHomeInsertCopiedCellsParams[] = {
-    {.name = "at", .type = ParamType::TextOnly},        {.name = "shift", .type = ParamType::TextOnly},
+    {.name = "at", .type = ParamType::TextOnly},    {.name = "shift", .type = ParamType::TextOnly},
     {.name = "sheet", .type = ParamType::Sheet},    {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
 };

@@ -266,7 +266,9 @@ constexpr std::string_view kSolverVariablesAliases[] = {"changing", "byChanging"
 constexpr std::array kSolverModelParams = {
     ParamDef{.name = "goal", .type = ParamType::TextOnly, .aliases = kSolverGoalAliases},
     ParamDef{.name = "value", .type = ParamType::TextOrNumber, .required = true},
-    ParamDef{.name = "variables", .type = ParamType::TextOnly, .required = true,
+    ParamDef{.name = "variables",
+             .type = ParamType::TextOnly,
+             .required = true,
              .aliases = kSolverVariablesAliases},
     ParamDef{.name = "constraints", .type = ParamType::Array},
     ParamDef{.name = "nonNegative", .type = ParamType::Flag},
@@ -293,7 +295,9 @@ constexpr std::array<ParamDef, N + M> joined(const std::array<ParamDef, N>& head
 
 constexpr auto kDataSolverParams = joined(
     std::array{
-        ParamDef{.name = "objective", .type = ParamType::TextOnly, .required = true,
+        ParamDef{.name = "objective",
+                 .type = ParamType::TextOnly,
+                 .required = true,
                  .aliases = kSolverObjectiveAliases},
     },
     joined(kSolverModelParams, std::array{

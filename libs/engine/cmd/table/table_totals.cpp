@@ -227,9 +227,12 @@ CommandResult cmd_table_total_function(Engine& engine, const nlohmann::json& par
 namespace commands {
 
 constexpr ParamDef kInsertTableParams[] = {
-    {.name = "range", .type = ParamType::Reference}, {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet", .type = ParamType::Sheet},     {.name = "header", .type = ParamType::Flag, .default_value = "true"},
-    {.name = "style", .type = ParamType::TextOnly},      {.name = "name", .type = ParamType::TextOnly},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet", .type = ParamType::Sheet},
+    {.name = "header", .type = ParamType::Flag, .default_value = "true"},
+    {.name = "style", .type = ParamType::TextOnly},
+    {.name = "name", .type = ParamType::TextOnly},
 };
 const CommandDef kInsertTable = {
     .id = "insert.table",
