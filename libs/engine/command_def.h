@@ -44,6 +44,8 @@ enum class ParamType : uint8_t {
   TextOnly,  // a text, refused when of another type (a path, a name to give)
   Flag,      // true or false, refused when of another type
   Finite,    // a finite number, refused when of another type
+  Color,        // a color as text ("FF0000", "auto") or a theme color object
+  TextOrArray,  // one entry as text, or a list of them
 };
 
 struct ParamDef {

@@ -47,6 +47,10 @@ bool holds(const nlohmann::json& value, const TypedParam& param) {
       return value.is_object();
     case ParamType::Scalar:
       return value.is_string() || value.is_number() || value.is_boolean();
+    case ParamType::Color:
+      return value.is_string() || value.is_object();
+    case ParamType::TextOrArray:
+      return value.is_string() || value.is_array();
   }
   return true;
 }
@@ -77,6 +81,10 @@ std::string type_refusal(const TypedParam& param) {
       return fmt::format("`{}` must be an object", key);
     case ParamType::Scalar:
       return fmt::format("`{}` must be a text, a number or true/false", key);
+    case ParamType::Color:
+      return fmt::format("`{}` must be a color: a text such as \"FF0000\" or a theme color object", key);
+    case ParamType::TextOrArray:
+      return fmt::format("`{}` must be a text or an array", key);
   }
   return fmt::format("`{}` has the wrong type", key);
 }

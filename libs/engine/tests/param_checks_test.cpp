@@ -355,6 +355,10 @@ nlohmann::json wrong_value(ParamType type) {
       return true;
     case ParamType::Scalar:
       return nlohmann::json{{"x", 1}};
+    case ParamType::Color:
+      return 5;
+    case ParamType::TextOrArray:
+      return false;
     case ParamType::Any:
       break;
   }
@@ -467,6 +471,10 @@ TEST(ParamChecks, ValuesOfTheWrongKindAreRefusedByName) {
       {"view.arrangeAll", {{"all", true}}, "unknown parameter `all`; it takes none"},
       {"home.addIns", {{"list", true}}, "unknown parameter `list`; it takes none"},
       {"pivot.layout", {{"subtotals", 1}}, "`subtotals` must be true, false or top|bottom|none"},
+      {"home.borders",
+       {{"range", "A1"}, {"preset", "all"}, {"color", 5}},
+       "`color` must be a color: a text such as \"FF0000\" or a theme color object"},
+      {"insert.pivotTable", {{"source", "A1:B3"}, {"rows", 2}}, "`rows` must be a text or an array"},
       {"review.protectSheet",
        {{"pasword", "secret"}},
        "unknown parameter `pasword`; expected one of: password, formatCells, formatColumns, formatRows, "

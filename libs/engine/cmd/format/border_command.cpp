@@ -147,7 +147,7 @@ constexpr ParamDef kHomeBordersParams[] = {
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
     {.name = "preset", .type = ParamType::TextOnly, .required = true},
-    {.name = "color"},
+    {.name = "color", .type = ParamType::Color},
     {.name = "style", .type = ParamType::TextOnly},
 };
 const CommandDef kHomeBorders = {

@@ -33,7 +33,7 @@ constexpr ParamDef kHomeDrawBorderParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "edge", .type = ParamType::TextOnly, .required = true},
     {.name = "style", .type = ParamType::TextOnly},
-    {.name = "color"},
+    {.name = "color", .type = ParamType::Color},
     // Taken and overridden: the edge decides the preset.
     {.name = "preset", .type = ParamType::TextOnly},
 };

@@ -376,7 +376,7 @@ constexpr ParamDef kColorParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "color", .required = true},
+    {.name = "color", .type = ParamType::Color, .required = true},
 };
 const CommandDef kHomeFontColor = {
     .id = "home.fontColor",

@@ -168,8 +168,8 @@ constexpr ParamDef kInsertShapeParams[] = {
     {.name = "width", .type = ParamType::Finite},
     {.name = "height", .type = ParamType::Finite},
     {.name = "text", .type = ParamType::TextOnly, .required = true},
-    {.name = "fill"},
-    {.name = "line", .required = true},
+    {.name = "fill", .type = ParamType::Color},
+    {.name = "line", .type = ParamType::Color, .required = true},
     {.name = "anchorMode", .type = ParamType::TextOnly},
     {.name = "mode", .type = ParamType::TextOnly},
 };
@@ -189,7 +189,7 @@ constexpr ParamDef kInsertIconsParams[] = {
     {.name = "name", .type = ParamType::TextOnly, .required = true},
     {.name = "at", .type = ParamType::TextOnly},
     {.name = "size", .type = ParamType::Finite, .default_value = "48"},
-    {.name = "color"},
+    {.name = "color", .type = ParamType::Color},
     {.name = "anchorMode", .type = ParamType::TextOnly},
     {.name = "mode", .type = ParamType::TextOnly},
 };
@@ -213,8 +213,8 @@ constexpr ParamDef kInsertTextBoxParams[] = {
     // Taken and overridden: a text box is always of the text-box kind.
     {.name = "kind", .type = ParamType::TextOnly},
     // Handed on to insert.shape, which checks them.
-    {.name = "fill"},
-    {.name = "line"},
+    {.name = "fill", .type = ParamType::Color},
+    {.name = "line", .type = ParamType::Color},
     {.name = "anchorMode", .type = ParamType::TextOnly},
     {.name = "mode", .type = ParamType::TextOnly},
 };

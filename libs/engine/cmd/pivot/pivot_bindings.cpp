@@ -11,10 +11,10 @@ constexpr ParamDef kInsertPivotTableParams[] = {
     {.name = "source", .type = ParamType::TextOnly},
     {.name = "destination", .type = ParamType::TextOnly},
     {.name = "name", .type = ParamType::TextOnly, .required = true},
-    {.name = "rows"},
-    {.name = "columns"},
-    {.name = "values"},
-    {.name = "filters"},
+    {.name = "rows", .type = ParamType::TextOrArray},
+    {.name = "columns", .type = ParamType::TextOrArray},
+    {.name = "values", .type = ParamType::TextOrArray},
+    {.name = "filters", .type = ParamType::TextOrArray},
     {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kInsertPivotTable = {

@@ -309,7 +309,7 @@ const CommandDef kSheetMove = {
 
 constexpr ParamDef kSheetTabColorParams[] = {
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "color", .required = true},
+    {.name = "color", .type = ParamType::Color, .required = true},
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
 };

@@ -41,7 +41,7 @@ const CommandDef kDataDataTable = {
 };
 
 constexpr ParamDef kDataConsolidateParams[] = {
-    {.name = "sources", .required = true},
+    {.name = "sources", .type = ParamType::TextOrArray, .required = true},
     {.name = "destination", .type = ParamType::Reference},
     {.name = "function", .type = ParamType::TextOnly},
     {.name = "topRow", .type = ParamType::Flag},
