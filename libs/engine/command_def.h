@@ -41,9 +41,9 @@ enum class ParamType : uint8_t {
   Object,
   Scalar,  // a cell's input: text, a number or true/false
   TextOrNumber,
-  TextOnly,  // a text, refused when of another type (a path, a name to give)
-  Flag,      // true or false, refused when of another type
-  Finite,    // a finite number, refused when of another type
+  TextOnly,     // a text, refused when of another type (a path, a name to give)
+  Flag,         // true or false, refused when of another type
+  Finite,       // a finite number, refused when of another type
   Color,        // a color as text ("FF0000", "auto") or a theme color object
   TextOrArray,  // one entry as text, or a list of them
 };
