@@ -95,7 +95,7 @@ constexpr ParamDef kPivotAddFieldParams[] = {
     {.name = "area", .type = ParamType::TextOnly, .required = true},
     {.name = "func", .type = ParamType::TextOnly},
     {.name = "name", .type = ParamType::TextOnly},
-    {.name = "position"},
+    {.name = "position", .type = ParamType::Finite},
     {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kPivotAddField = {
@@ -130,7 +130,7 @@ constexpr ParamDef kPivotMoveFieldParams[] = {
     {.name = "field", .type = ParamType::TextOnly, .required = true},
     {.name = "from", .type = ParamType::TextOnly, .required = true},
     {.name = "to", .type = ParamType::TextOnly, .required = true},
-    {.name = "position"},
+    {.name = "position", .type = ParamType::Finite},
     {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kPivotMoveField = {
@@ -152,7 +152,7 @@ constexpr ParamDef kPivotValueSettingsParams[] = {
     {.name = "showAs", .type = ParamType::TextOnly},
     {.name = "numberFormat"},
     {.name = "replace", .type = ParamType::Flag},
-    {.name = "index"},
+    {.name = "index", .type = ParamType::Finite},
 };
 const CommandDef kPivotValueSettings = {
     .id = "pivot.valueSettings",
