@@ -67,7 +67,7 @@ CommandResult cmd_home_add_ins(Engine&, const nlohmann::json&) {
 namespace commands {
 
 constexpr ParamDef kChartChangeTypeParams[] = {
-    {.name = "chart"},
+    {.name = "chart", .type = ParamType::Count},
     {.name = "type", .type = ParamType::TextOnly, .required = true},
     {.name = "subtype", .type = ParamType::TextOnly},
 };
@@ -85,7 +85,7 @@ const CommandDef kChartChangeType = {
 
 constexpr ParamDef kTableRemoveDuplicatesParams[] = {
     {.name = "table", .type = ParamType::TextOnly},
-    {.name = "columns"},
+    {.name = "columns", .type = ParamType::Array},
 };
 const CommandDef kTableRemoveDuplicates = {
     .id = "table.removeDuplicates",
@@ -166,7 +166,7 @@ const CommandDef kFormulasMathTrig = {
 };
 
 constexpr ParamDef kFormulasMoreFunctionsParams[] = {
-    {.name = "category"},
+    {.name = "category", .type = ParamType::TextOnly},
 };
 const CommandDef kFormulasMoreFunctions = {
     .id = "formulas.moreFunctions",
@@ -184,13 +184,12 @@ const CommandDef kViewArrangeAll = {
     .label = "Arrange All",
     .ribbon = {"View", "Window"},
     .doc = R"~({})~",
-    .check = ParamCheck::Lenient,
     .journal = true,
     .handler = cmd_no_op,
 };
 
 constexpr ParamDef kPageLayoutThemeEffectsParams[] = {
-    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kPageLayoutThemeEffects = {
     .id = "pageLayout.themeEffects",
@@ -209,7 +208,6 @@ const CommandDef kHomeAddIns = {
     .label = "Add-ins",
     .ribbon = {"Home", "Add-ins"},
     .doc = R"~({} → Varnell extends through MCP and scripts instead of add-ins)~",
-    .check = ParamCheck::Lenient,
     .precondition = PreconditionKind::Always,
     .handler = cmd_home_add_ins,
 };

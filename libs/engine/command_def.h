@@ -28,17 +28,12 @@ enum class PreconditionKind : uint8_t {
 inline constexpr uint64_t kAnyWholeNumber = UINT64_MAX;
 
 // What a parameter holds. A strict command's check refuses a value of
-// another JSON type for a Reference, Count, Sheet, Array, Object, Scalar,
-// TextOrNumber, TextOnly, Flag or Finite (null stands for an absent member), so that a wrong type is
-// named as such instead of reading as if the key were missing. Text, Bool
-// and Number document what the handler reads: many of those take a value of
-// another type as absent. Any is left to the handler, which tells its forms
-// apart itself.
+// another JSON type (null stands for an absent member), so that a wrong type
+// is named as such instead of reading as if the key were missing. Any is
+// left to the handler, which tells its forms apart itself and names the key
+// when it refuses one.
 enum class ParamType : uint8_t {
   Any,
-  Text,
-  Bool,
-  Number,
   Reference,  // an A1 reference as text
   Count,      // a whole number from 0 to `max`
   Sheet,      // a sheet name or a zero-based sheet index
@@ -46,9 +41,11 @@ enum class ParamType : uint8_t {
   Object,
   Scalar,  // a cell's input: text, a number or true/false
   TextOrNumber,
-  TextOnly,  // a text, refused when of another type (a path, a name to give)
-  Flag,      // true or false, refused when of another type
-  Finite,    // a number, refused when of another type
+  TextOnly,     // a text, refused when of another type (a path, a name to give)
+  Flag,         // true or false, refused when of another type
+  Finite,       // a finite number, refused when of another type
+  Color,        // a color as text ("FF0000", "auto") or a theme color object
+  TextOrArray,  // one entry as text, or a list of them
 };
 
 struct ParamDef {
@@ -62,8 +59,9 @@ struct ParamDef {
 
 // Strict: a key the definition does not name, or a value its parameter's
 // type refuses (see ParamType), is refused. Lenient: the handler reads the
-// keys it knows and ignores the rest; only commands whose callers send keys
-// they do not read are lenient.
+// keys it knows and ignores the rest; only commands meant to ignore what they
+// are given (the fixed-category function lists, theme effects, document
+// properties) are lenient.
 enum class ParamCheck : uint8_t { Lenient, Strict };
 
 struct CommandDef {

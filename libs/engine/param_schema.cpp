@@ -27,10 +27,6 @@ bool listed(std::span<const std::string_view> keys, std::string_view key) {
 bool holds(const nlohmann::json& value, const TypedParam& param) {
   switch (param.type) {
     case ParamType::Any:
-    case ParamType::Text:
-    case ParamType::Bool:
-    case ParamType::Number:
-      // What the handler reads; many take another type as absent.
       return true;
     case ParamType::Reference:
     case ParamType::TextOnly:
@@ -51,6 +47,10 @@ bool holds(const nlohmann::json& value, const TypedParam& param) {
       return value.is_object();
     case ParamType::Scalar:
       return value.is_string() || value.is_number() || value.is_boolean();
+    case ParamType::Color:
+      return value.is_string() || value.is_object();
+    case ParamType::TextOrArray:
+      return value.is_string() || value.is_array();
   }
   return true;
 }
@@ -59,9 +59,6 @@ std::string type_refusal(const TypedParam& param) {
   const std::string_view key = param.key;
   switch (param.type) {
     case ParamType::Any:
-    case ParamType::Text:
-    case ParamType::Bool:
-    case ParamType::Number:
       break;
     case ParamType::Reference:
       return fmt::format("`{}` must be a text (A1 reference)", key);
@@ -84,6 +81,10 @@ std::string type_refusal(const TypedParam& param) {
       return fmt::format("`{}` must be an object", key);
     case ParamType::Scalar:
       return fmt::format("`{}` must be a text, a number or true/false", key);
+    case ParamType::Color:
+      return fmt::format("`{}` must be a color: a text such as \"FF0000\" or a theme color object", key);
+    case ParamType::TextOrArray:
+      return fmt::format("`{}` must be a text or an array", key);
   }
   return fmt::format("`{}` has the wrong type", key);
 }

@@ -101,7 +101,7 @@ TEST(AdvancedFilterCommand, ExtractWritesValuesAndFormatsAndClearsTheWholeArea) 
   put(beside, 0, "G6", text("old"));
   engine::Engine none = engine_with(std::move(beside));
   EXPECT_EQ(run_ok(none, "data.advancedFilter",
-                   {{"range", "A1:B6"}, {"criteria", "D1:D2"}, {"copyTo", "F1"}, {"unique", "yes"}}),
+                   {{"range", "A1:B6"}, {"criteria", "D1:D2"}, {"copyTo", "F1"}, {"unique", false}}),
             (json{{"matched", 0}, {"range", "F1:G1"}}));
   EXPECT_EQ(value_at(none, 0, "G1"), core::Value::text("Sales"));
   EXPECT_EQ(value_at(none, 0, "G6"), core::Value());
@@ -114,7 +114,7 @@ TEST(AdvancedFilterCommand, RefusalsChangeNothing) {
   } cases[] = {
       {{{"range", "A1:B6"}}, "invalid parameters for `data.advancedFilter`: missing `criteria`"},
       {{{"range", "A1:B6"}, {"criteria", 4}},
-       "invalid parameters for `data.advancedFilter`: missing `criteria`"},
+       "invalid parameters for `data.advancedFilter`: `criteria` must be a text (A1 reference)"},
       {{{"range", "Nope!A1:B6"}, {"criteria", "D1:D2"}},
        "invalid parameters for `data.advancedFilter`: no sheet named `Nope`"},
       {{{"range", "A1:B6"}, {"criteria", "D1:D10001"}},

@@ -29,7 +29,9 @@ TEST(Aliases, FixedAnswersChangeNothing) {
     Engine engine = engine_with_blank();
     Document& doc = engine.documents[0];
     WorkbookPtr before = doc.workbook;
-    auto r = engine_execute(engine, c.id, json{{"name", "Office"}});
+    // Effects ignores what it is given; the others take nothing.
+    const bool ignores = std::string_view(c.id) == "pageLayout.themeEffects";
+    auto r = engine_execute(engine, c.id, ignores ? json{{"name", "Office"}} : json::object());
     ASSERT_TRUE(r) << c.id;
     EXPECT_EQ(r.value(), c.answer) << c.id;
     EXPECT_EQ(engine.journal.size(), c.journal) << c.id;

@@ -22,6 +22,7 @@ namespace {
 
 using nlohmann::json;
 using testing_support::error_text;
+using testing_support::expect_type_refused;
 using testing_support::run_ok;
 
 model::Anchor anchor_at(uint32_t row, uint32_t col, float dx, float dy, float width, float height) {
@@ -93,13 +94,14 @@ TEST(ArrangeStacking, MovesByOneStepOrAllTheWay) {
       {"arrange.bringForward", {{"id", 1}, {"kind", "Chart"}}, {2, 1, 3}},  // shapes
       {"arrange.bringForward", {{"id", 1}, {"kind", ""}}, {2, 1, 3}},
       {"arrange.bringForward", {{"id", 1}, {"kind", "chart"}}, {1, 2, 3}},
-      {"arrange.bringForward", {{"id", 1}, {"toFront", "yes"}}, {2, 1, 3}},  // not a flag
   };
   for (const Case& c : cases) {
     Engine engine = arranged_engine();
     run_ok(engine, c.command, c.params);
     EXPECT_EQ(ids_of(arranged_sheet(engine).shapes), c.shapes) << c.command << " " << c.params;
   }
+  Engine engine = arranged_engine();
+  expect_type_refused(engine, "arrange.bringForward", {{"id", 1}, {"toFront", "yes"}}, "toFront");
 }
 
 TEST(ArrangeStacking, ChartsAndPicturesHaveTheirOwnOrder) {
@@ -251,10 +253,8 @@ TEST(ArrangeRotate, TurnsFlipsAndNormalises) {
       {330, true, {{"flip", "horizontal"}}, 30, false, false},
       {30, false, {{"flip", "horizontal"}, {"by", 90}}, 60, true, false},
       {30, false, {{"flip", "vertical"}}, 330, false, true},
-      {0, false, {{"flip", true}}, 90, false, false},  // not a text: absent
       {10, false, {{"angle", 1e39}}, 0, false, false},
-      {10, false, {{"by", "90"}}, 100, false, false},  // not a number: default turn
-      {10, false, {{"id", -1}}, 100, false, false},    // not an id: topmost
+      {10, false, {{"id", -1}}, 100, false, false},  // not an id: topmost
       {10, false, {{"id", "2"}}, 100, false, false},
   };
   for (const Case& c : cases) {
@@ -270,6 +270,9 @@ TEST(ArrangeRotate, TurnsFlipsAndNormalises) {
     EXPECT_FLOAT_EQ(arranged_sheet(engine).shapes[1].format.rotation, float(c.rotation)) << c.params;
     EXPECT_EQ(arranged_sheet(engine).shapes[0].format.rotation, 0) << c.params;
   }
+  Engine engine = arranged_engine({1, 2});
+  expect_type_refused(engine, "arrange.rotate", {{"flip", true}}, "flip");
+  expect_type_refused(engine, "arrange.rotate", {{"by", "90"}}, "by");
 }
 
 TEST(ArrangeRotate, TargetsByIdAndIsOneUndoStep) {

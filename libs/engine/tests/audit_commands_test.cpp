@@ -166,13 +166,13 @@ TEST(CalculationOptions, ClampsAndReports) {
        {{"mode", "Automatic"}, {"iterative", false}, {"maxIterations", 32767}, {"maxChange", 0.001}}},
       {{{"maxIterations", 1000000000000LL}},
        {{"mode", "Automatic"}, {"iterative", false}, {"maxIterations", 32767}, {"maxChange", 0.001}}},
-      {{{"maxIterations", -1}, {"maxChange", -0.01}},
+      {{{"maxChange", -0.01}},
        {{"mode", "Automatic"}, {"iterative", false}, {"maxIterations", 32767}, {"maxChange", 0.01}}},
-      {{{"maxIterations", 2.5}, {"mode", "Manual"}},
+      {{{"mode", "Manual"}},
        {{"mode", "Automatic"}, {"iterative", false}, {"maxIterations", 32767}, {"maxChange", 0.01}}},
       {{{"mode", "manual"}, {"iterative", true}},
        {{"mode", "Manual"}, {"iterative", true}, {"maxIterations", 32767}, {"maxChange", 0.01}}},
-      {{{"mode", "automaticExceptTables"}, {"iterative", "yes"}},
+      {{{"mode", "automaticExceptTables"}},
        {{"mode", "AutomaticExceptTables"},
         {"iterative", true},
         {"maxIterations", 32767},
@@ -181,6 +181,13 @@ TEST(CalculationOptions, ClampsAndReports) {
   for (const Case& c : cases)
     EXPECT_EQ(run_ok(engine, "formulas.calculationOptions", c.params), c.settings) << c.params;
   EXPECT_EQ(book(engine).calc.mode, model::CalcMode::AutomaticExceptTables);
+  // A count that is no whole number, or a flag given as text, is refused.
+  testing_support::expect_type_refused(engine, "formulas.calculationOptions", {{"maxIterations", -1}},
+                                       "maxIterations");
+  testing_support::expect_type_refused(engine, "formulas.calculationOptions", {{"maxIterations", 2.5}},
+                                       "maxIterations");
+  testing_support::expect_type_refused(engine, "formulas.calculationOptions", {{"iterative", "yes"}},
+                                       "iterative");
 }
 
 TEST(CalculationOptions, RecalculatesOnlyWhenAsked) {

@@ -281,7 +281,11 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
   // The backslashes are part of the documentation text.
   EXPECT_NE(spec("data.textToColumns").params.find(R"([",", "\t", " ", ";"])"), std::string_view::npos);
   EXPECT_NE(spec("data.textToColumns").params.find(R"(textQualifier?: "\"")"), std::string_view::npos);
-  EXPECT_EQ(spec("data.analysisToolPak").params.size(), 1040u);
+  // The tools' own keys, which the documentation names in prose, are listed
+  // with the keys read in their place.
+  const std::string_view toolpak = spec("data.analysisToolPak").params;
+  EXPECT_TRUE(toolpak.starts_with("{tool: anovaSingle|correlation|")) << toolpak;
+  EXPECT_NE(toolpak.find("plus {outputRange?, range?, input?, summary?"), std::string_view::npos) << toolpak;
 }
 
 TEST(Catalogue, EveryCommandHasAHandler) {

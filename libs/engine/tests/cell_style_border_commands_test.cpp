@@ -104,7 +104,8 @@ TEST(CellStyleCommand, AppliesWholeStylesOrOnlyTheirNumberFormat) {
 
   EXPECT_EQ(result_or_error(engine, "home.cellStyle", {{"range", "A1"}, {"name", "good"}}),
             (json{{"error", "invalid parameters for `home.cellStyle`: unknown cell style `good`"}}));
-  EXPECT_EQ(result_or_error(engine, "home.cellStyle", {{"range", "A1"}, {"name", 5}}), json());  // not a text: Normal
+  EXPECT_EQ(result_or_error(engine, "home.cellStyle", {{"range", "A1"}, {"name", 5}}),
+            (json{{"error", "invalid parameters for `home.cellStyle`: `name` must be a text"}}));
 }
 
 TEST(CellStyleCommand, WorkbookStylesComeFirstInAnyCase) {

@@ -366,7 +366,7 @@ TEST(ManageRules, DeleteMoveAndRenumber) {
       {{{"moveDown", 2}}, {"A1:A5,C1:C5", "E1:E5", "G1"}},
       {{{"moveDown", 0}}, {"E1:E5", "A1:A5,C1:C5", "G1"}},
       {{{"delete", 0}, {"moveUp", 1}}, {"G1", "E1:E5"}},
-      {{{"delete", 9}, {"moveUp", -1}, {"moveDown", "0"}}, {"A1:A5,C1:C5", "E1:E5", "G1"}},
+      {{{"delete", 9}}, {"A1:A5,C1:C5", "E1:E5", "G1"}},
   };
   for (const Case& c : cases) {
     Engine engine = engine_with_rules();
@@ -382,6 +382,10 @@ TEST(ManageRules, DeleteMoveAndRenumber) {
     for (uint32_t i = 1; i <= c.order.size(); ++i) expected.push_back(i);
     EXPECT_EQ(priorities(engine), expected) << c.params.dump();
   }
+  // A position that is no whole number is refused, not read as none.
+  Engine engine = engine_with_rules();
+  testing_support::expect_type_refused(engine, "home.manageRules", {{"moveUp", -1}}, "moveUp");
+  testing_support::expect_type_refused(engine, "home.manageRules", {{"moveDown", "0"}}, "moveDown");
 }
 
 TEST(ManageRules, ListsWithoutAChange) {

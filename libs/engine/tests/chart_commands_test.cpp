@@ -360,7 +360,7 @@ TEST(ChartSet, EachParameter) {
          EXPECT_EQ(c.anchor.dy, 2.5f);
        }},
       {"title null removes it", {{"title", nullptr}}, [](const model::Chart& c) { EXPECT_FALSE(c.title); }},
-      {"title 5 removes it", {{"title", 5}}, [](const model::Chart& c) { EXPECT_FALSE(c.title); }},
+      {"title null removes it", {{"title", nullptr}}, [](const model::Chart& c) { EXPECT_FALSE(c.title); }},
       {"titles",
        {{"title", "T"}, {"xTitle", "X"}, {"yTitle", "Y"}},
        [](const model::Chart& c) {
@@ -383,12 +383,6 @@ TEST(ChartSet, EachParameter) {
          EXPECT_TRUE(c.data_labels);
          EXPECT_FALSE(c.gridlines);
        }},
-      {"flags of another type change nothing",
-       {{"dataLabels", 1}, {"gridlines", "no"}},
-       [](const model::Chart& c) {
-         EXPECT_FALSE(c.data_labels);
-         EXPECT_TRUE(c.gridlines);
-       }},
       {"type keeps the series",
        {{"type", "scatter"}},
        [](const model::Chart& c) {
@@ -409,6 +403,11 @@ TEST(ChartSet, EachParameter) {
     SCOPED_TRACE(c.what);
     c.check(charts(engine)[0]);
   }
+  // Flags of another type are refused and change nothing.
+  Engine engine = open(sales_book());
+  ASSERT_TRUE(run(engine, "insert.chart", {{"range", "B4:F10"}}));
+  engine::testing_support::expect_type_refused(engine, "chart.set", {{"dataLabels", 1}}, "dataLabels");
+  engine::testing_support::expect_type_refused(engine, "chart.set", {{"gridlines", "no"}}, "gridlines");
 }
 
 TEST(ChartSet, FindsTheChartById) {
@@ -418,9 +417,10 @@ TEST(ChartSet, FindsTheChartById) {
   ASSERT_TRUE(run(engine, "chart.set", {{"chart", 1}, {"style", 3}}));
   EXPECT_EQ(charts(engine)[0].style, 3u);
   EXPECT_EQ(charts(engine)[1].style, 1u);
-  // Another JSON type picks the last chart.
-  ASSERT_TRUE(run(engine, "chart.set", {{"chart", "1"}, {"style", 5}}));
-  EXPECT_EQ(charts(engine)[1].style, 5u);
+  // Another JSON type is refused rather than taken for the last chart.
+  EXPECT_EQ(error_or_empty(run(engine, "chart.set", {{"chart", "1"}, {"style", 5}})),
+            "invalid parameters for `chart.set`: `chart` must be a whole number (0 or more)");
+  EXPECT_EQ(charts(engine)[1].style, 1u);
   EXPECT_EQ(error_or_empty(run(engine, "chart.set", {{"chart", 99}})),
             "invalid parameters for `chart`: no such chart");
   EXPECT_EQ(error_or_empty(run(engine, "chart.set", {{"chart", 1}, {"at", "bad"}})),

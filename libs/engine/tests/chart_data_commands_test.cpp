@@ -88,11 +88,6 @@ TEST(ChartSelectData, RebindsToARange) {
        false,
        5,
        "Sheet2!$A$1:$A$2"},
-      {{{"chart", 3}, {"range", "Sheet2!A1:E2"}, {"byRows", "no"}},
-       "Sheet2!A1:E2",
-       true,
-       2,
-       "Sheet2!$A$1:$E$1"},
       // Without a prefix, the active sheet; exactly a million cells pass.
       {{{"chart", 3}, {"range", "A1:ALL1000"}}, "Sales!A1:ALL1000", false, 0, ""},
   };
@@ -190,11 +185,12 @@ TEST(ChartSelectData, Failures) {
       {{{"categories", "Nowhere!A1"}}, bad("no such sheet")},
       {{{"categories", "A1:?"}}, bad("`categories` is not a range")},
       {json::object(), bad("missing `range`, `categories` or `removeSeries`")},
-      {{{"categories", 3}, {"removeSeries", {-1, "2"}}},
-       bad("missing `range`, `categories` or `removeSeries`")},
-      // A range of another type is named as such, not taken as missing.
-      {{{"range", 5}, {"categories", 3}},
-       invalid_params_error("chart.selectData", "`range` must be a text (A1 reference)")},
+      {{{"removeSeries", {-1, "2"}}}, bad("missing `range`, `categories` or `removeSeries`")},
+      // A member of another type is named as such, not taken as missing.
+      {{{"range", 5}}, invalid_params_error("chart.selectData", "`range` must be a text (A1 reference)")},
+      {{{"categories", 3}}, invalid_params_error("chart.selectData", "`categories` must be a text")},
+      {{{"byRows", "no"}, {"range", "Sheet2!A1:E2"}},
+       invalid_params_error("chart.selectData", "`byRows` must be true or false")},
       {{{"removeSeries", {0}}, {"chart", 8}}, invalid_params_error("chart", "no chart on this sheet")},
   };
   for (const Case& c : cases) {

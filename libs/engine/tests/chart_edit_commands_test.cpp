@@ -19,6 +19,7 @@ using model::LegendPos;
 using namespace sheetfix;
 
 using testing_support::error_or_empty;
+using testing_support::expect_type_refused;
 
 model::Series series_named(std::string name) {
   model::Series s;
@@ -95,7 +96,9 @@ TEST(ChartTarget, IdOrLastChartOfTheActiveSheet) {
     json chart;
     uint32_t expect;
   } cases[] = {
-      {5, 5}, {2, 2}, {json(), 9}, {3.0, 9}, {"5", 9}, {-5, 9}, {true, 9}, {5.5, 9},
+      {5, 5},
+      {2, 2},
+      {json(), 9},
   };
   for (const Case& c : cases) {
     Engine engine = open(charted_book());
@@ -106,6 +109,11 @@ TEST(ChartTarget, IdOrLastChartOfTheActiveSheet) {
     EXPECT_EQ(r.value(), (json{{"chart", c.expect}})) << c.chart.dump();
     for (const model::Chart& ch : book(engine).sheets[0]->charts)
       EXPECT_EQ(ch.gridlines, ch.id == c.expect) << c.chart.dump() << " chart " << ch.id;
+  }
+  // An id of another kind is refused rather than taken for the last chart.
+  for (const json& wrong : {json(3.0), json("5"), json(-5), json(true), json(5.5)}) {
+    Engine engine = open(charted_book());
+    expect_type_refused(engine, "chart.addElement", {{"element", "gridlines"}, {"chart", wrong}}, "chart");
   }
 }
 
@@ -156,13 +164,14 @@ TEST(ChartAddElement, SwitchesEachElement) {
     LegendPos expect;
   } legends[] = {{"bottom", LegendPos::Bottom}, {"BOTTOM", LegendPos::Bottom}, {"Right", LegendPos::Bottom},
                  {json(), LegendPos::Bottom},   {"right", LegendPos::Right},   {"left", LegendPos::Left},
-                 {"top", LegendPos::Top},       {5, LegendPos::Bottom}};
+                 {"top", LegendPos::Top}};
   for (const Legend& l : legends) {
     json params = {{"element", "legend"}};
     if (!l.position.is_null()) params["position"] = l.position;
     ASSERT_TRUE(run(engine, "chart.addElement", params));
     EXPECT_EQ(chart_id(engine, 9).legend, l.expect) << l.position.dump();
   }
+  expect_type_refused(engine, "chart.addElement", {{"element", "legend"}, {"position", 5}}, "position");
   ASSERT_TRUE(run(engine, "chart.addElement", {{"element", "legend"}, {"on", false}, {"position", "top"}}));
   EXPECT_EQ(chart_id(engine, 9).legend, LegendPos::None);
 
@@ -338,7 +347,6 @@ TEST(ChartQuickLayout, AppliesTheRowAndKeepsTitleAndSeries) {
       {json(), LegendPos::Right, false, false, true, false},
       {0, LegendPos::Right, false, false, true, false},
       {7, LegendPos::Right, false, false, true, false},
-      {"3", LegendPos::Right, false, false, true, false},
       {1, LegendPos::Right, false, false, true, false},
       {2, LegendPos::Top, true, true, false, false},
       {3, LegendPos::Bottom, false, false, true, false},
@@ -375,6 +383,8 @@ TEST(ChartQuickLayout, AppliesTheRowAndKeepsTitleAndSeries) {
       EXPECT_FALSE(got.x_title || got.y_title || got.y2_title) << what;
     }
   }
+  Engine engine = open(charted_book());
+  expect_type_refused(engine, "chart.quickLayout", {{"chart", 5}, {"layout", "3"}}, "layout");
 }
 
 TEST(ChartChangeColors, ListsAndPalettes) {
@@ -389,12 +399,9 @@ TEST(ChartChangeColors, ListsAndPalettes) {
        {Color::from_theme(4, -400), Color::from_theme(4, -200), Color::from_theme(4, 0)}},
       {{{"colors", {"zz"}}, {"palette", "monochrome"}},
        {Color::from_theme(4, -400), Color::from_theme(4, -200), Color::from_theme(4, 0)}},
-      {{{"colors", "#FF0000"}, {"palette", "accent2"}},
-       {Color::from_theme(5, -500), Color::from_theme(5, -250), Color::from_theme(5, 0)}},
       {{{"palette", "colorful"}}, {none, none, none}},
       {json::object(), {none, none, none}},
       {{{"palette", "Accent2"}}, {none, none, none}},
-      {{{"palette", 3}}, {none, none, none}},
   };
   for (const Case& c : cases) {
     Engine engine = open(charted_book());
@@ -408,6 +415,10 @@ TEST(ChartChangeColors, ListsAndPalettes) {
     ASSERT_EQ(s.size(), 3u);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(s[i].color, c.expect[i]) << c.params.dump() << " series " << i;
   }
+  Engine engine = open(charted_book());
+  expect_type_refused(engine, "chart.changeColors", {{"colors", "#FF0000"}, {"palette", "accent2"}},
+                      "colors");
+  expect_type_refused(engine, "chart.changeColors", {{"palette", 3}}, "palette");
 }
 
 TEST(ChartChangeColors, ManySeriesReachTheLightestTint) {

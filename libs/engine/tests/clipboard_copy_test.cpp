@@ -216,7 +216,8 @@ TEST(ClipboardCopy, HtmlOnlyWhenAskedWithTrueAndSmallEnough) {
                       R"(font-weight:bold;color:#FF0000;text-align:left;">x</td>)" + cell +
                       R"(font-weight:bold;color:#FF0000;text-align:right;">5</td></tr></table>)");
 
-  EXPECT_FALSE(b.ok("edit.copy", {{"range", "A1:B2"}, {"html", "true"}}).contains("html"));
+  EXPECT_EQ(b.fail("edit.copy", {{"range", "A1:B2"}, {"html", "true"}}),
+            "invalid parameters for `edit.copy`: `html` must be true or false");
   // 10,000 cells carry HTML, 10,001 do not.
   EXPECT_TRUE(b.ok("edit.copy", {{"range", "A1:J1000"}, {"html", true}}).contains("html"));
   EXPECT_FALSE(b.ok("edit.copy", {{"range", "A1:A10001"}, {"html", true}}).contains("html"));

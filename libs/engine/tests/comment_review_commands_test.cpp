@@ -102,7 +102,9 @@ TEST(CommentDisplay, SwitchesToggleOrTakeTheirValue) {
   Engine engine = testing_support::engine_with_blank();
   EXPECT_EQ(run_ok(engine, "review.showAllNotes", {{"on", true}}), (json{{"on", true}}));
   EXPECT_EQ(run_ok(engine, "review.showAllNotes", {{"on", true}}), (json{{"on", true}}));
-  EXPECT_EQ(run_ok(engine, "review.showAllNotes", {{"on", "yes"}}), (json{{"on", false}}));
+  EXPECT_EQ(result_or_error(engine, "review.showAllNotes", {{"on", "yes"}}),
+            (json{{"error", "invalid parameters for `review.showAllNotes`: `on` must be true or false"}}));
+  EXPECT_EQ(run_ok(engine, "review.showAllNotes", json::object()), (json{{"on", false}}));
   EXPECT_EQ(run_ok(engine, "review.showAllNotes", json::object()), (json{{"on", true}}));
   EXPECT_EQ(run_ok(engine, "review.showComments", json::object()), (json{{"on", true}}));
   EXPECT_TRUE(engine.comments_pane_visible);

@@ -65,7 +65,9 @@ TEST(DataOutlineCommands, SelectionDecidesRowsOrColumns) {
   EXPECT_EQ(engine.documents[0].workbook->sheets[0]->cols->find(2)->outline, 1);
   EXPECT_TRUE(engine.documents[0].workbook->sheets[0]->rows->empty());
   engine.documents[0].selection.ranges = {core::range_full_sheet()};
-  EXPECT_EQ(result_or_error(engine, "data.group", {{"by", "rows"}, {"rows", 7}}), json());
+  EXPECT_EQ(result_or_error(engine, "data.group", {{"by", "rows"}, {"rows", 7}}),
+            (json{{"error", "invalid parameters for `data.group`: `rows` must be a text (A1 reference)"}}));
+  EXPECT_EQ(result_or_error(engine, "data.group", {{"by", "rows"}}), json());
   EXPECT_EQ(engine.documents[0].workbook->sheets[0]->rows->size(), size_t(core::kLastRow) + 1);
 }
 

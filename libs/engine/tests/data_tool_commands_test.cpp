@@ -48,8 +48,9 @@ TEST(DataValidationCommands, SetCheckCutAndCircle) {
             {"message", "This value doesn't match the data validation restrictions defined for this cell."},
             {"title", ""},
             {"style", "Stop"}}));
-  // A number given as JSON checks the empty text, which blanks allow.
-  EXPECT_EQ(result_or_error(engine, "data.validate", {{"cell", "A2"}, {"input", 500}}), (json{{"ok", true}}));
+  // A number given as JSON is refused, not checked as the empty text.
+  EXPECT_EQ(result_or_error(engine, "data.validate", {{"cell", "A2"}, {"input", 500}}),
+            (json{{"error", "invalid parameters for `data.validate`: `input` must be a text"}}));
 
   EXPECT_EQ(result_or_error(engine, "data.validation",
                             {{"range", "A3:A4"},

@@ -33,7 +33,9 @@ TEST(DrawTools, PenEraserAndLasso) {
   EXPECT_EQ(run_ok(engine, "draw.pen", {})["tool"], "");
   EXPECT_EQ(run_ok(engine, "draw.eraser", {}), json({{"tool", "eraser"}}));
   EXPECT_EQ(run_ok(engine, "draw.pen", {{"on", true}})["tool"], "pen");
-  EXPECT_EQ(run_ok(engine, "draw.eraser", {{"on", "yes"}}), json({{"tool", "eraser"}}));
+  EXPECT_EQ(error_text(engine_execute(engine, "draw.eraser", {{"on", "yes"}})),
+            "invalid parameters for `draw.eraser`: `on` must be true or false");
+  EXPECT_EQ(run_ok(engine, "draw.eraser", {}), json({{"tool", "eraser"}}));
   EXPECT_EQ(run_ok(engine, "draw.lasso", {}), json());
   EXPECT_EQ(engine.ink_tool, "");
 
@@ -93,7 +95,9 @@ TEST(DrawStroke, AnchorTextColoursAndWidth) {
     EXPECT_EQ(last_shape(engine).line, model::Color::from_rgb(c.line)) << c.params;
     EXPECT_GE(last_shape(engine).anchor.width, 1);
   }
-  for (const json& bad : {json::object(), json{{"points", {{0, 0}}}}, json{{"points", "0,0;1,1"}},
+  EXPECT_EQ(error_text(engine_execute(engine, "draw.stroke", {{"points", "0,0;1,1"}})),
+            "invalid parameters for `draw.stroke`: `points` must be an array");
+  for (const json& bad : {json::object(), json{{"points", {{0, 0}}}},
                           json{{"points", {{0, 0}, {std::numeric_limits<double>::infinity(), 0}}}}}) {
     EXPECT_EQ(error_text(engine_execute(engine, "draw.stroke", bad)),
               "invalid parameters for `draw.stroke`: a stroke needs at least two points")

@@ -58,6 +58,19 @@ inline nlohmann::json run_ok(Engine& engine, std::string_view id, nlohmann::json
   return r.ok() ? r.value() : nlohmann::json();
 }
 
+// Runs a command given a value of the wrong JSON type under `key`: it must be
+// refused naming that key, and leave the active workbook as it was.
+inline void expect_type_refused(Engine& engine, std::string_view id, const nlohmann::json& params,
+                                std::string_view key) {
+  const Document* doc = active_document_or_null(engine);
+  const WorkbookPtr before = doc ? doc->workbook : nullptr;
+  const std::string error = error_text(engine_execute(engine, id, params));
+  EXPECT_NE(error.find("`" + std::string(key) + "` must be"), std::string::npos)
+      << id << " " << params << ": " << error;
+  doc = active_document_or_null(engine);
+  EXPECT_EQ(doc ? doc->workbook : nullptr, before) << id << " " << params;
+}
+
 // A command's result, or {"error": its error as the user reads it}.
 inline nlohmann::json result_or_error(Engine& engine, std::string_view id, nlohmann::json params) {
   CommandResult r = engine_execute(engine, id, std::move(params));

@@ -109,8 +109,9 @@ TEST(CellSetCommand, InputWinsOverValueAndFormatNeedsAText) {
   ASSERT_TRUE(
       engine::engine_execute(engine, "cell.set", json{{"cell", "A1"}, {"input", "7"}, {"value", 42}}).ok());
   EXPECT_EQ(shown(engine, "A1"), "7");
-  ASSERT_TRUE(
-      engine::engine_execute(engine, "cell.set", json{{"cell", "A2"}, {"input", "5"}, {"format", 5}}).ok());
+  EXPECT_EQ(engine::testing_support::error_text(engine::engine_execute(
+                engine, "cell.set", json{{"cell", "A2"}, {"input", "5"}, {"format", 5}})),
+            "invalid parameters for `cell.set`: `format` must be a text");
   EXPECT_EQ(num_fmt_at(engine, "A2"), "General");
   ASSERT_TRUE(
       engine::engine_execute(engine, "cell.set", json{{"cell", "A3"}, {"input", "5"}, {"format", "0.000"}})

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine/samples/sample_workbooks.h"
+#include "engine_test_support.h"
 
 using nlohmann::json;
 
@@ -14,7 +15,7 @@ namespace {
 
 TEST(FileNew, BlankWorkbookWhenSampleIsNoText) {
   engine::Engine engine = engine::engine_new();
-  for (const json& params : {json::object(), json{{"sample", 3}}, json{{"sample", nullptr}}, json::array()}) {
+  for (const json& params : {json::object(), json{{"sample", nullptr}}, json::array()}) {
     const size_t before = engine.documents.size();
     engine::CommandResult r = engine::engine_execute(engine, "file.new", params);
     ASSERT_TRUE(r) << params.dump();
@@ -24,6 +25,9 @@ TEST(FileNew, BlankWorkbookWhenSampleIsNoText) {
     EXPECT_EQ(r.value()["title"], engine.documents[before].title);
     EXPECT_FALSE(engine.documents[before].path);
   }
+  // A sample that is no text is refused rather than read as none.
+  EXPECT_EQ(engine::testing_support::error_text(engine::engine_execute(engine, "file.new", {{"sample", 3}})),
+            "invalid parameters for `file.new`: `sample` must be a text");
 }
 
 TEST(FileNew, UnknownSamplesAreRefusedWithoutADocument) {

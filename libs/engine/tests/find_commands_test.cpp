@@ -81,7 +81,6 @@ TEST(Find, LookInFormulasOrValues) {
       {json{{"what", "*"}},
        {"Sheet1!A1=5", "Sheet1!A2==A1+1", "Sheet1!A3=A1 total", "Sheet1!A4=50%", "Sheet1!A5="}},
       // Unknown texts and values of the wrong type take the defaults.
-      {json{{"what", "6"}, {"lookIn", "Values"}, {"matchCase", "yes"}}, {}},
   };
   for (const Case& c : cases) {
     Engine engine = testing_support::engine_with(values_and_formulas());
@@ -177,12 +176,14 @@ TEST(Find, NextHitMovesTheSelectionAndWraps) {
 TEST(FindReplace, RefusalsOfWhat) {
   for (const char* id : {"edit.find", "edit.replace"}) {
     const std::string missing = std::string("invalid parameters for `") + id + "`: missing `what`";
-    for (const json& params : {json::object(), json{{"what", ""}}, json{{"what", 5}},
-                               json{{"matchCase", true}}, json::array({"what"}), json("what")}) {
+    for (const json& params : {json::object(), json{{"what", ""}}, json{{"matchCase", true}},
+                               json::array({"what"}), json("what")}) {
       Engine engine = testing_support::engine_with(fox_book_with_hidden_sheet());
       EXPECT_EQ(error_text(engine_execute(engine, id, params)), missing) << params;
       EXPECT_EQ(input_text_at(engine, 0, "B1"), "fox");
     }
+    Engine engine = testing_support::engine_with(fox_book_with_hidden_sheet());
+    testing_support::expect_type_refused(engine, id, {{"what", 5}}, "what");
   }
   // The dispatcher refuses both without a document; the handlers do too.
   Engine engine = engine_new();

@@ -85,7 +85,10 @@ TEST(ToggleCommands, TakeOnOrFlipTheActiveCell) {
   EXPECT_EQ(result_or_error(engine, "home.bold", {{"range", "A1:B2"}}), (json{{"on", false}}));
   EXPECT_FALSE(style_at(engine, "A1").font.bold);
   EXPECT_FALSE(style_at(engine, "B2").font.bold);
-  EXPECT_EQ(result_or_error(engine, "home.bold", {{"range", "A1:B2"}, {"on", "true"}}), (json{{"on", true}}));
+  EXPECT_EQ(result_or_error(engine, "home.bold", {{"range", "A1:B2"}, {"on", "true"}}),
+            (json{{"error", "invalid parameters for `home.bold`: `on` must be true or false"}}));
+  EXPECT_FALSE(style_at(engine, "B2").font.bold);
+  EXPECT_EQ(result_or_error(engine, "home.bold", {{"range", "A1:B2"}}), (json{{"on", true}}));
   EXPECT_TRUE(style_at(engine, "B2").font.bold);
   EXPECT_EQ(result_or_error(engine, "home.bold", {{"range", "B2"}, {"on", true}}), (json{{"on", true}}));
 
@@ -129,7 +132,7 @@ TEST(FontSizeCommands, SetSizeRoundsToHalves) {
       {1, nullptr, 1},
       {0.5, {{"error", "The number must be between 1 and 409."}}, 11},
       {409.5, {{"error", "The number must be between 1 and 409."}}, 11},
-      {"12", {{"error", "invalid parameters for `home.fontSize`: missing `size`"}}, 11},
+      {"12", {{"error", "invalid parameters for `home.fontSize`: `size` must be a number"}}, 11},
   };
   for (const Case& c : cases) {
     engine::Engine engine = plain_engine();
@@ -177,10 +180,13 @@ TEST(AlignmentCommands, PressingTheSameAlignmentAgainPutsGeneralBack) {
     int16_t rotation;
   };
   for (const Angle& a : {Angle{"UP", 0}, Angle{"up", 90}, Angle{120, 90}, Angle{-45.9, -45},
-                         Angle{"vertical", 255}, Angle{true, 0}}) {
+                         Angle{"vertical", 255}}) {
     result_or_error(engine, "home.orientation", {{"range", "A1"}, {"angle", a.angle}});
     EXPECT_EQ(style_at(engine, "A1").align.rotation, a.rotation) << a.angle;
   }
+  EXPECT_EQ(result_or_error(engine, "home.orientation", {{"range", "A1"}, {"angle", true}}),
+            (json{{"error", "invalid parameters for `home.orientation`: `angle` must be a text or a number"}}));
+  EXPECT_EQ(style_at(engine, "A1").align.rotation, 255);
 }
 
 TEST(UnderlineCommands, KindsAndToggling) {
@@ -316,7 +322,7 @@ TEST(NumberFormatCommands, PresetsCodesAndAccounting) {
   }
   engine::Engine engine = plain_engine();
   EXPECT_EQ(result_or_error(engine, "home.numberFormat", {{"format", 5}}),
-            (json{{"error", "invalid parameters for `home.numberFormat`: missing `format` or `code`"}}));
+            (json{{"error", "invalid parameters for `home.numberFormat`: `format` must be a text"}}));
   // Codes the grammar reads whole are taken.
   for (const char* code : {"0.00 \"kg\"", "0.00\\k\\g", "[Red]0.00;[Blue]-0.00", "yyyy-mm-dd hh:mm AM/PM", "General"})
     EXPECT_EQ(result_or_error(engine, "home.numberFormat", {{"range", "A1"}, {"code", code}}), json()) << code;

@@ -85,8 +85,10 @@ TEST(FormatPainter, StickyPicksStayAndOneCellGrowsToTheBlock) {
   run_ok(engine, "edit.clearClipboard", json::object());
   EXPECT_FALSE(engine.format_painter.has_value());
 
-  // "sticky" must be the JSON value true.
-  run_ok(engine, "edit.formatPainter", {{"sticky", "yes"}});
+  // "sticky" must be true or false.
+  EXPECT_EQ(testing_support::error_text(engine_execute(engine, "edit.formatPainter", {{"sticky", "yes"}})),
+            "invalid parameters for `edit.formatPainter`: `sticky` must be true or false");
+  run_ok(engine, "edit.formatPainter", {{"sticky", false}});
   EXPECT_FALSE(engine.format_painter->sticky);
   // An `apply` that is not a range picks again instead.
   run_ok(engine, "edit.formatPainter", {{"apply", "not a range"}, {"sticky", true}});

@@ -60,7 +60,8 @@ TEST(GoalSeekCommand, RefusalsChangeNothing) {
   };
   const Case cases[] = {
       {{{"to", 1}, {"changing", "B4"}}, "invalid parameters for `data.goalSeek`: missing `set`"},
-      {{{"set", 5}, {"to", 1}, {"changing", "B4"}}, "invalid parameters for `data.goalSeek`: missing `set`"},
+      {{{"set", 5}, {"to", 1}, {"changing", "B4"}},
+       "invalid parameters for `data.goalSeek`: `set` must be a text"},
       {{{"set", "B3"}, {"to", 1}}, "invalid parameters for `data.goalSeek`: missing `changing`"},
       {{{"set", "Nope!B3"}, {"to", 1}, {"changing", "B4"}},
        "invalid parameters for `data.goalSeek`: no sheet named `Nope`"},

@@ -166,7 +166,6 @@ TEST(SheetRead, FormulaAndFormattedFlags) {
       {{{"formulas", true}}, json::parse(R"([[0.5, "=A1*2"]])")},
       {{{"formatted", true}}, json::parse(R"([["50%", "1"]])")},
       {{{"formulas", true}, {"formatted", true}}, json::parse(R"([["50%", "=A1*2"]])")},
-      {{{"formulas", 1}, {"formatted", "yes"}}, json::parse("[[0.5, 1.0]]")},  // only true counts
   };
   Engine engine = engine_with(std::move(wb));
   for (const Case& c : cases) {
@@ -174,6 +173,11 @@ TEST(SheetRead, FormulaAndFormattedFlags) {
     params["range"] = "A1:B1";
     EXPECT_EQ(run_ok(engine, "sheet.read", params)["values"], c.values) << c.flags.dump();
   }
+  // Only true and false are flags.
+  testing_support::expect_type_refused(engine, "sheet.read", {{"range", "A1:B1"}, {"formulas", 1}},
+                                       "formulas");
+  testing_support::expect_type_refused(engine, "sheet.read", {{"range", "A1:B1"}, {"formatted", "yes"}},
+                                       "formatted");
 }
 
 // A formula whose cell is marked hidden stays hidden on a protected sheet.
@@ -279,7 +283,8 @@ TEST(AppCommands, SearchesIdsAndLabels) {
   const size_t all = command_catalogue().size();
   EXPECT_EQ(run_ok(engine, "app.commands", json::object()).size(), all);
   EXPECT_EQ(run_ok(engine, "app.commands", {{"search", ""}}).size(), all);
-  EXPECT_EQ(run_ok(engine, "app.commands", {{"search", 3}}).size(), all);
+  EXPECT_EQ(testing_support::error_text(engine_execute(engine, "app.commands", {{"search", 3}})),
+            "invalid parameters for `app.commands`: `search` must be a text");
   EXPECT_TRUE(run_ok(engine, "app.commands", {{"search", "sheet options"}}).empty());  // a ribbon group only
 
   json bold = run_ok(engine, "app.commands", {{"search", "BOLD"}});

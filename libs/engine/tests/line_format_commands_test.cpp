@@ -88,7 +88,7 @@ TEST(RowHeightCommand, LimitsHidingAndUndo) {
   EXPECT_EQ(result_or_error(engine, "home.rowHeight", {{"rows", "2:3"}, {"height", -1}}),
             (json{{"error", "Row height must be between 0 and 409 points."}}));
   EXPECT_EQ(result_or_error(engine, "home.rowHeight", {{"rows", "2:3"}, {"height", "20"}}),
-            (json{{"error", "invalid parameters for `home.rowHeight`: missing `height`"}}));
+            (json{{"error", "invalid parameters for `home.rowHeight`: `height` must be a number"}}));
   EXPECT_EQ(result_or_error(engine, "home.rowHeight", {{"rows", "x"}, {"height", 20}}),
             (json{{"error", "invalid parameters for `rows`: not a range: x"}}));
 
@@ -135,9 +135,10 @@ TEST(ColumnWidthCommand, WidthsCharsAndErrors) {
       {{{"cols", "B:B"}, {"chars", 300}}, too_wide, 0},
       {{{"cols", "B:B"}, {"width", 1800.5}}, too_wide, 0},
       {{{"cols", "B:B"}, {"width", 100}, {"chars", 3}}, ok, 100},
-      {{{"cols", "B:B"}, {"width", "100"}, {"chars", 3}}, ok, 26},
-      {{{"cols", "B:B"}, {"width", "100"}},
-       {{"error", "invalid parameters for `home.columnWidth`: missing `width`"}},
+      {{{"cols", "B:B"}, {"chars", 3}}, ok, 26},
+      // A width given as text is refused, not passed over for `chars`.
+      {{{"cols", "B:B"}, {"width", "100"}, {"chars", 3}},
+       {{"error", "invalid parameters for `home.columnWidth`: `width` must be a number"}},
        0},
   };
   for (const Case& c : cases) {

@@ -150,8 +150,7 @@ TEST(InsertLink, RemovingKeepsValueAndLookAndIsOneUndoStep) {
 }
 
 TEST(InsertLink, WithoutATargetAsksForTheDialog) {
-  for (const json& params : {json::object(), json{{"remove", false}}, json{{"target", 5}},
-                             json{{"remove", 1}}, json::array({1, 2}), json("text")}) {
+  for (const json& params : {json::object(), json{{"remove", false}}, json::array({1, 2}), json("text")}) {
     Engine engine = engine_with(two_sheet_book());
     const auto before = engine.documents[0].workbook;
     EXPECT_EQ(run_ok(engine, "insert.link", params), json()) << params;
@@ -160,6 +159,13 @@ TEST(InsertLink, WithoutATargetAsksForTheDialog) {
     EXPECT_EQ(engine.ui_effects[0].kind, UiEffect::Kind::OpenDialog);
     EXPECT_EQ(engine.ui_effects[0].dialog, "insertLink");
     EXPECT_EQ(engine.ui_effects[0].params, json::object());
+  }
+  // A target or a removal of another type is refused; no dialog opens.
+  for (const auto& [params, key] :
+       {std::pair{json{{"target", 5}}, "target"}, std::pair{json{{"remove", 1}}, "remove"}}) {
+    Engine engine = engine_with(two_sheet_book());
+    testing_support::expect_type_refused(engine, "insert.link", params, key);
+    EXPECT_TRUE(engine.ui_effects.empty()) << params;
   }
 }
 

@@ -80,10 +80,12 @@ TEST(NewCellStyle, Errors) {
   Engine engine = engine_with_blank();
   run_ok(engine, "home.insertSheet", json::object());
   run_ok(engine, "sheet.activate", {{"sheet", 0}});
-  for (json params : {json::object(), json{{"name", 5}}, json::array()})
+  for (json params : {json::object(), json::array()})
     EXPECT_EQ(error_text(engine_execute(engine, "home.newCellStyle", params)),
               "invalid parameters for `home.newCellStyle`: missing `name`")
         << params;
+  EXPECT_EQ(error_text(engine_execute(engine, "home.newCellStyle", {{"name", 5}})),
+            "invalid parameters for `home.newCellStyle`: `name` must be a text");
   for (json params :
        {json{{"name", "X"}, {"fromCell", "Sheet2!A1"}}, json{{"name", "X"}, {"fromCell", "nope"}}})
     EXPECT_FALSE(engine_execute(engine, "home.newCellStyle", params).ok()) << params;
@@ -109,7 +111,7 @@ TEST(DrawBorder, EachEdgeDrawsTheBorderPresetItNames) {
     const char* preset;
   } cases[] = {
       {"top", "top"},  {"bottom", "bottom"}, {"left", "left"},  {"right", "right"}, {"outline", "outside"},
-      {"grid", "all"}, {"Top", "all"},       {"inside", "all"}, {nullptr, "all"},   {7, "all"},
+      {"grid", "all"}, {"Top", "all"},       {"inside", "all"}, {nullptr, "all"},
   };
   for (const Case& c : cases) {
     Engine drawn = engine_with_blank();
@@ -121,6 +123,8 @@ TEST(DrawBorder, EachEdgeDrawsTheBorderPresetItNames) {
     EXPECT_EQ(borders_of(drawn, "A1:E5"), borders_of(direct, "A1:E5")) << c.edge;
     EXPECT_NE(borders_of(drawn, "B2:D4"), borders_of(engine_with_blank(), "B2:D4")) << c.edge;
   }
+  Engine drawn = engine_with_blank();
+  testing_support::expect_type_refused(drawn, "home.drawBorder", {{"range", "B2:D4"}, {"edge", 7}}, "edge");
 }
 
 TEST(DrawBorder, ErrorsAreThoseOfBorders) {

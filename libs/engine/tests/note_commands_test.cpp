@@ -51,7 +51,11 @@ TEST(NoteCommands, NewNotesAndCommentsReplaceWhatWasThere) {
 
   engine.prefs.user_name = "Ada";
   engine.documents[0].selection = engine::selection_at(at("B1"));
-  EXPECT_EQ(result_or_error(engine, "review.newNote", {{"author", 12}, {"text", true}}), (json{{"cell", "B1"}}));
+  EXPECT_EQ(result_or_error(engine, "review.newNote", {{"author", 12}}),
+            (json{{"error", "invalid parameters for `review.newNote`: `author` must be a text"}}));
+  EXPECT_EQ(result_or_error(engine, "review.newNote", {{"text", true}}),
+            (json{{"error", "invalid parameters for `review.newNote`: `text` must be a text"}}));
+  EXPECT_EQ(result_or_error(engine, "review.newNote", json::object()), (json{{"cell", "B1"}}));
   EXPECT_EQ(comment_at(engine, "B1")->author, "Ada");
   EXPECT_EQ(comment_at(engine, "B1")->text, "");
   EXPECT_EQ(result_or_error(engine, "review.newNote", {{"cell", "B1"}, {"author", ""}}), (json{{"cell", "B1"}}));

@@ -91,13 +91,14 @@ TEST(PageLayoutCommands, OrientationSizeMarginsAndScale) {
     uint16_t scale;
     std::optional<std::pair<uint16_t, uint16_t>> fit;
   } cases[] = {{{{"scale", 5}}, 10, std::nullopt},       {{{"scale", 150.9}}, 150, std::nullopt},
-               {{{"height", 2}}, 150, {{0, 2}}},         {{{"width", -3}}, 150, {{0, 0}}},
+               {{{"height", 2}}, 150, {{0, 2}}},         {{{"width", 0}}, 150, {{0, 0}}},
                {{{"width", 100000}}, 150, {{32767, 0}}}, {{{"scale", 80}, {"width", 1}}, 80, {{1, 0}}}};
   for (const auto& c : cases) {
     run_ok(engine, "pageLayout.scaleToFit", c.params);
     EXPECT_EQ(layout_print_settings(engine).scale, c.scale) << c.params;
     EXPECT_EQ(layout_print_settings(engine).fit_to, c.fit) << c.params;
   }
+  engine::testing_support::expect_type_refused(engine, "pageLayout.scaleToFit", {{"width", -3}}, "width");
 }
 
 TEST(PageLayoutCommands, BreaksAtTheCell) {
@@ -136,7 +137,9 @@ TEST(PageLayoutCommands, TogglesAndUndoLabels) {
   };
   for (const auto& c : cases) {
     const bool before = c.read(layout_sheet(engine));
-    EXPECT_EQ(run_ok(engine, c.id, {{"on", 1}}), (json{{"on", !before}})) << c.id;  // not a boolean: flips
+    engine::testing_support::expect_type_refused(engine, c.id, {{"on", 1}}, "on");
+    EXPECT_EQ(c.read(layout_sheet(engine)), before) << c.id;
+    EXPECT_EQ(run_ok(engine, c.id, json::object()), (json{{"on", !before}})) << c.id;
     EXPECT_EQ(run_ok(engine, c.id, {{"on", true}}), (json{{"on", true}})) << c.id;
     EXPECT_TRUE(c.read(layout_sheet(engine))) << c.id;
   }
@@ -153,7 +156,7 @@ TEST(ViewZoom, ClampsAndKeepsACleanDocumentClean) {
   EXPECT_EQ(run_ok(engine, "view.zoom", {{"percent", 75.9}}), (json{{"zoom", 75}}));
   EXPECT_FALSE(engine::active_document_or_null(engine)->dirty());
   EXPECT_EQ(error_text(engine::engine_execute(engine, "view.zoom", {{"percent", "80"}})),
-            "invalid parameters for `view.zoom`: missing `percent`");
+            "invalid parameters for `view.zoom`: `percent` must be a number");
   EXPECT_EQ(run_ok(engine, "view.zoom100", json::object()), (json{{"zoom", 100}}));
   // A1 is 64 by 20 pixels: 1200/64 = 18.75, 700/20 = 35 -> 400 % at most.
   EXPECT_EQ(run_ok(engine, "view.zoomToSelection", json::object()), (json{{"zoom", 400}}));

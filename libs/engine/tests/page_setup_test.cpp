@@ -33,8 +33,13 @@ TEST(PageSetup, FitAndScaleCombinations) {
       {std::nullopt, {{"scale", 5000}}, std::nullopt, 400},
       {std::nullopt, {{"scale", 0}}, std::nullopt, 10},
       {std::nullopt, {{"scale", 80.5}}, std::nullopt, 81},
-      {std::nullopt, {{"fitWidth", 99999}, {"fitHeight", "x"}}, {{32767, 0}}, 100},
+      {std::nullopt, {{"fitWidth", 99999}, {"fitHeight", 0}}, {{32767, 0}}, 100},
   };
+  engine::Engine refused = engine::testing_support::engine_with_blank();
+  engine::testing_support::expect_type_refused(refused, "pageLayout.pageSetup", {{"fitHeight", "x"}},
+                                               "fitHeight");
+  engine::testing_support::expect_type_refused(refused, "pageLayout.pageSetup", {{"fitWidth", -1}},
+                                               "fitWidth");
   for (const auto& c : cases) {
     engine::Engine engine = engine::testing_support::engine_with_blank();
     if (c.before)
@@ -56,12 +61,13 @@ TEST(PageSetup, SettingsAndAnswer) {
                    {"header", 0.5},
                    {"footer", "&CPage &P"},
                    {"gridlines", true},
-                   {"headings", "yes"},
                    {"printArea", "Sheet1!A1:F50"},
                    {"titleRows", "A1:C2"},
                    {"titleCols", "$B:$B"},
                    {"rowBreaks", {46, "91", "+5", 1, 2000000, "x", 46}},
                    {"colBreaks", {"K", "$c", 1, "AAAA", 3}}});
+  engine::testing_support::expect_type_refused(engine, "pageLayout.pageSetup", {{"headings", "yes"}},
+                                               "headings");
   const model::PrintSettings& s = active_print_settings(engine);
   EXPECT_EQ(s.orientation, model::Orientation::Landscape);
   EXPECT_EQ(s.paper, "a4");

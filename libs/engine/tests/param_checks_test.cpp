@@ -355,10 +355,11 @@ nlohmann::json wrong_value(ParamType type) {
       return true;
     case ParamType::Scalar:
       return nlohmann::json{{"x", 1}};
+    case ParamType::Color:
+      return 5;
+    case ParamType::TextOrArray:
+      return false;
     case ParamType::Any:
-    case ParamType::Text:
-    case ParamType::Bool:
-    case ParamType::Number:
       break;
   }
   return nullptr;
@@ -376,51 +377,50 @@ Engine engine_where_every_command_can_run() {
   return engine;
 }
 
-// Every command refuses a key it does not take and a value of the wrong type
-// for a key it does, naming the key, and changes nothing.
+// Every command refuses a key it does not take and, for each key it types and
+// each alias of one, a value of the wrong type, naming the key, and changes
+// nothing.
 TEST(ParamChecks, EveryCommandRefusesAnUnknownKeyAndAWrongType) {
   std::set<std::string> lenient, untyped;
+  auto refused_unchanged = [](std::string_view id, const nlohmann::json& params,
+                              const std::string& expected) {
+    Engine engine = engine_where_every_command_can_run();
+    const auto before = engine.documents[0].workbook;
+    const size_t documents = engine.documents.size();
+    const std::string error = error_text(engine_execute(engine, id, params));
+    EXPECT_NE(error.find(expected), std::string::npos) << id << " " << params << ": " << error;
+    EXPECT_EQ(engine.documents.size(), documents) << id;
+    EXPECT_EQ(engine.documents[0].workbook, before) << id << " " << params;
+  };
   for (const CommandSpec& spec : command_catalogue()) {
     if (!spec.handler) continue;
     if (!spec.schema) {
       lenient.insert(std::string(spec.id));
       continue;
     }
-    {
-      Engine engine = engine_where_every_command_can_run();
-      const auto before = engine.documents[0].workbook;
-      const std::string error = error_text(engine_execute(engine, spec.id, {{"pasword", "secret"}}));
-      EXPECT_NE(error.find("unknown parameter `pasword`"), std::string::npos) << spec.id << ": " << error;
-      EXPECT_EQ(engine.documents[0].workbook, before) << spec.id;
+    refused_unchanged(spec.id, {{"pasword", "secret"}}, "unknown parameter `pasword`");
+    bool typed = false;
+    for (const ParamDef& param : spec.definition->params) {
+      const nlohmann::json wrong = wrong_value(param.type);
+      if (wrong.is_null()) continue;
+      typed = true;
+      refused_unchanged(spec.id, {{std::string(param.name), wrong}},
+                        "`" + std::string(param.name) + "` must be");
+      for (std::string_view alias : param.aliases)
+        refused_unchanged(spec.id, {{std::string(alias), wrong}}, "`" + std::string(alias) + "` must be");
     }
-    const auto typed = std::find_if(spec.definition->params.begin(), spec.definition->params.end(),
-                                    [](const ParamDef& p) { return !wrong_value(p.type).is_null(); });
-    if (typed == spec.definition->params.end()) {
-      if (!spec.definition->params.empty()) untyped.insert(std::string(spec.id));
-      continue;
-    }
-    Engine engine = engine_where_every_command_can_run();
-    const auto before = engine.documents[0].workbook;
-    const nlohmann::json params{{std::string(typed->name), wrong_value(typed->type)}};
-    const std::string error = error_text(engine_execute(engine, spec.id, params));
-    EXPECT_NE(error.find("`" + std::string(typed->name) + "` must be"), std::string::npos)
-        << spec.id << " " << params << ": " << error;
-    EXPECT_EQ(engine.documents[0].workbook, before) << spec.id;
+    if (!typed && !spec.definition->params.empty()) untyped.insert(std::string(spec.id));
   }
-  // Callers send these commands keys they do not read: each analysis tool its
-  // own, the Solver dialog its
-  // whole model, the function-library entries and fixed answers whatever
-  // the ribbon hands them, and the document properties any member.
-  EXPECT_EQ(lenient, (std::set<std::string>{"data.analysisToolPak", "data.solver", "data.solverReport",
-                                            "file.properties", "formulas.dateTime", "formulas.financial",
-                                            "formulas.logical", "formulas.lookupReference",
-                                            "formulas.mathTrig", "formulas.text", "home.addIns",
-                                            "pageLayout.themeEffects", "view.arrangeAll"}));
-  // The rest take only texts, flags and numbers, which their handlers read
-  // and, where a value of another type stands for none, ignore.
-  std::string listed;
-  for (const std::string& id : untyped) listed += (listed.empty() ? "" : " ") + id;
-  ::testing::Test::RecordProperty("untyped", listed);
+  // Only these read none of the keys they are given, or only the ones they
+  // know: the fixed-category function lists and the theme effects ignore
+  // their parameters, and the document properties take the members they
+  // know.
+  EXPECT_EQ(lenient,
+            (std::set<std::string>{"file.properties", "formulas.dateTime", "formulas.financial",
+                                   "formulas.logical", "formulas.lookupReference", "formulas.mathTrig",
+                                   "formulas.text", "pageLayout.themeEffects"}));
+  // Every command with parameters types at least one of them.
+  EXPECT_EQ(untyped, std::set<std::string>{});
 }
 
 }  // namespace
@@ -458,6 +458,23 @@ TEST(ParamChecks, ValuesOfTheWrongKindAreRefusedByName) {
       {"sheet.rename", {{"sheet", 1}, {"name", 5}}, "`name` must be a text"},
       {"file.save", {{"path", 5}}, "`path` must be a text"},
       {"file.open", {{"path", 5}}, "`path` must be a text"},
+      {"file.save", {{"overwrite", 1}}, "`overwrite` must be true or false"},
+      {"view.zoom", {{"percent", "150"}}, "`percent` must be a number"},
+      {"home.fontSize", {{"range", "A1"}, {"size", "12"}}, "`size` must be a number"},
+      {"chart.quickLayout", {{"layout", "2"}}, "`layout` must be a whole number (0 or more)"},
+      {"sheet.moveColumns", {{"cols", "A:A"}, {"before", -1}}, "`before` must be a whole number (0 or more)"},
+      {"data.solver", {{"objective", 5}}, "`objective` must be a text"},
+      {"data.solver", {{"setObjective", true}}, "`setObjective` must be a text"},
+      {"data.analysisToolPak",
+       {{"tool", "descriptive"}, {"labels", {{"a", 1}}}},
+       "`labels` must be a text, a number or true/false"},
+      {"view.arrangeAll", {{"all", true}}, "unknown parameter `all`; it takes none"},
+      {"home.addIns", {{"list", true}}, "unknown parameter `list`; it takes none"},
+      {"pivot.layout", {{"subtotals", 1}}, "`subtotals` must be true, false or top|bottom|none"},
+      {"home.borders",
+       {{"range", "A1"}, {"preset", "all"}, {"color", 5}},
+       "`color` must be a color: a text such as \"FF0000\" or a theme color object"},
+      {"insert.pivotTable", {{"source", "A1:B3"}, {"rows", 2}}, "`rows` must be a text or an array"},
       {"review.protectSheet",
        {{"pasword", "secret"}},
        "unknown parameter `pasword`; expected one of: password, formatCells, formatColumns, formatRows, "

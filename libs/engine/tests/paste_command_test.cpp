@@ -336,8 +336,8 @@ TEST(PasteSpecial, RefusesBadParameters) {
   multi.ok("edit.copy", {{"range", "A1,B1"}});
   EXPECT_EQ(multi.fail("edit.pasteSpecial", {{"link", true}}),
             "This action won't work on multiple selections.");
-  EXPECT_TRUE(multi.run("edit.pasteSpecial", {{"link", "yes"}, {"at", "D1"}}).ok())
-      << "a non-boolean is no link";
+  EXPECT_EQ(multi.fail("edit.pasteSpecial", {{"link", "yes"}, {"at", "D1"}}),
+            "invalid parameters for `edit.pasteSpecial`: `link` must be true or false");
 
   Book gone;
   gone.add_sheet("Two");
@@ -462,8 +462,10 @@ TEST(PasteSpecial, SkipBlanksLeavesTheDestinationWhereTheSourceIsEmpty) {
   EXPECT_EQ(b.grid("C1:C4"), "1/9//9");
   EXPECT_EQ(b.wb().sheets[0]->comments.count(at("C2")), 0u);
 
-  b.ok("edit.pasteSpecial", {{"skipBlanks", "true"}, {"at", "C1"}});
-  EXPECT_EQ(b.grid("C1:C4"), "1///");
+  // A flag given as text is refused and pastes nothing.
+  EXPECT_EQ(b.fail("edit.pasteSpecial", {{"skipBlanks", "true"}, {"at", "C1"}}),
+            "invalid parameters for `edit.pasteSpecial`: `skipBlanks` must be true or false");
+  EXPECT_EQ(b.grid("C1:C4"), "1/9//9");
 }
 
 TEST(PasteSpecial, ValuesTakeTheShownValueAndDropTheFormula) {

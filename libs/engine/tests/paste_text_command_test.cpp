@@ -152,7 +152,8 @@ TEST(PasteText, TheEnginesOwnCopyIsPastedWhole) {
 TEST(PasteText, Errors) {
   Engine engine = engine_with_blank();
   EXPECT_EQ(result_or_error(engine, "edit.paste", {{"at", "A1"}}), (json{{"error", "Nothing to paste."}}));
-  EXPECT_EQ(result_or_error(engine, "edit.paste", {{"text", 5}}), (json{{"error", "Nothing to paste."}}));
+  EXPECT_EQ(result_or_error(engine, "edit.paste", {{"text", 5}}),
+            (json{{"error", "invalid parameters for `edit.paste`: `text` must be a text"}}));
   EXPECT_TRUE(result_or_error(engine, "edit.paste", {{"text", "a"}, {"at", "nowhere"}}).contains("error"));
   EXPECT_TRUE(result_or_error(engine, "edit.paste", {{"text", "a"}, {"sheet", "Missing"}}).contains("error"));
   EXPECT_TRUE(engine.documents[0].undo.empty());

@@ -102,8 +102,7 @@ TEST(InsertPicture, WithoutSourceOpensTheDialog) {
     json params;
     const char* placement;
   };
-  const Case cases[] = {
-      {json::object(), "overCells"}, {{{"placement", "cell"}}, "cell"}, {{{"placement", 5}}, "overCells"}};
+  const Case cases[] = {{json::object(), "overCells"}, {{{"placement", "cell"}}, "cell"}};
   for (const Case& c : cases) {
     Engine engine = engine_with_blank();
     EXPECT_EQ(run_ok(engine, "insert.picture", c.params), json());
@@ -112,6 +111,9 @@ TEST(InsertPicture, WithoutSourceOpensTheDialog) {
     EXPECT_EQ(engine.ui_effects[0].dialog, "insertPicture");
     EXPECT_EQ(engine.ui_effects[0].params, json({{"placement", c.placement}}));
   }
+  Engine engine = engine_with_blank();
+  testing_support::expect_type_refused(engine, "insert.picture", {{"placement", 5}}, "placement");
+  EXPECT_TRUE(engine.ui_effects.empty());
 }
 
 TEST(InsertPicture, FloatingSizesMimeAndErrors) {

@@ -535,8 +535,8 @@ TEST(RecommendedPivotTables, ListAndApply) {
                                               "Count of Region by Region", "Average of Sales by Product"}));
   EXPECT_EQ(active_book(engine).sheets.size(), 1u);
   for (const json& apply : {json("0"), json(-1), json(1.5)})
-    EXPECT_TRUE(run_ok(engine, "insert.recommendedPivotTables", {{"source", "A1:C5"}, {"apply", apply}})
-                    .contains("suggestions"));
+    engine::testing_support::expect_type_refused(engine, "insert.recommendedPivotTables",
+                                         {{"source", "A1:C5"}, {"apply", apply}}, "apply");
   EXPECT_EQ(
       result_or_error(engine, "insert.recommendedPivotTables", {{"source", "A1:C5"}, {"apply", 9}})["error"],
       "invalid parameters for `insert.recommendedPivotTables`: no suggestion with that index");

@@ -54,7 +54,6 @@ TEST(StandardFontCommand, SetsNameAndSizeOrRefusesAndChangesNothing) {
       {{{"size", 1}}, true, "Times New Roman", 1},
       {{{"size", 410}}, false, "Times New Roman", 12},
       {{{"name", "Arial"}, {"size", 0.5}}, false, "Times New Roman", 12},
-      {{{"name", 7}, {"size", "12"}}, true, "Times New Roman", 12},
   };
   for (const Case& c : cases) {
     Engine engine = engine_new();  // no workbook needed
@@ -70,6 +69,14 @@ TEST(StandardFontCommand, SetsNameAndSizeOrRefusesAndChangesNothing) {
       EXPECT_EQ(r.value(), (json{{"name", c.font_after}, {"size", c.size_after}}));
     }
     EXPECT_TRUE(engine.journal.empty());
+  }
+  // A name or size of another type is refused before anything is stored.
+  Engine engine = engine_new();
+  for (const json& params : {json{{"name", 7}}, json{{"size", "12"}}}) {
+    EXPECT_EQ(engine_error_display(engine_execute(engine, "options.standardFont", params).error()),
+              "invalid parameters for `options.standardFont`: `" + std::string(params.begin().key()) +
+                  "` must be a " + (params.contains("name") ? "text" : "number"));
+    EXPECT_EQ(engine.prefs.standard_font, "Times New Roman");
   }
 }
 
@@ -89,7 +96,7 @@ TEST(AddToDictionary, AddsEachWordOnceIgnoringAsciiCase) {
   auto missing = run(json{{"word", 3}});
   ASSERT_FALSE(missing);
   EXPECT_EQ(engine_error_display(missing.error()),
-            "invalid parameters for `review.addToDictionary`: missing `word`");
+            "invalid parameters for `review.addToDictionary`: `word` must be a text");
   EXPECT_EQ(engine.prefs.user_dictionary,
             (std::vector<std::string>{"Varnell", "  colour", "\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9"}));
   EXPECT_EQ(engine.journal.size(), 4u);

@@ -87,7 +87,9 @@ TEST(ExportPdf, Base64OrPathAndNothingWithoutWorkbook) {
             "command `file.exportPdf` is not available right now: no workbook open");
 
   engine::Engine engine = engine::testing_support::engine_with(rows_workbook(100));
-  for (const json& params : {json::object(), json{{"path", ""}}, json{{"path", 7}}}) {
+  EXPECT_EQ(error_text(engine::engine_execute(engine, "file.exportPdf", {{"path", 7}})),
+            "invalid parameters for `file.exportPdf`: `path` must be a text");
+  for (const json& params : {json::object(), json{{"path", ""}}}) {
     json r = run_ok(engine, "file.exportPdf", params);
     EXPECT_EQ(r["pages"], 3) << params;
     auto decoded = engine::base64_decode_text(r["base64"].get<std::string>());
@@ -232,8 +234,11 @@ TEST(PrintPreview, PageEntries) {
   engine::Engine engine = engine::testing_support::engine_with(rows_workbook(50));
   EXPECT_EQ(run_ok(engine, "file.printPreview", {{"page", 0}})["page"]["page"], 1);
   EXPECT_EQ(run_ok(engine, "file.printPreview", {{"page", 2}})["page"]["rows"], "46:50");
-  EXPECT_TRUE(run_ok(engine, "file.printPreview", {{"page", 1.5}}).contains("pageList"));
-  EXPECT_TRUE(run_ok(engine, "file.printPreview", {{"page", -1}}).contains("pageList"));
+  // A page that is no whole number is refused, not read as the whole list.
+  for (const json& page : {json(1.5), json(-1), json("2")})
+    EXPECT_EQ(error_text(engine::engine_execute(engine, "file.printPreview", {{"page", page}})),
+              "invalid parameters for `file.printPreview`: `page` must be a whole number (0 or more)")
+        << page;
   EXPECT_EQ(error_text(engine::engine_execute(engine, "file.printPreview", {{"page", 3}})),
             "invalid parameters for `file.printPreview`: there are only 2 pages");
 }

@@ -24,8 +24,11 @@ json error(const std::string& text) { return json{{"error", text}}; }
 TEST(ProtectSheet, OptionsAndPasswords) {
   Engine engine = testing_support::engine_with_blank();
   EXPECT_EQ(
-      run_ok(engine, "review.protectSheet", {{"formatCells", "true"}, {"sort", 1}, {"deleteRows", true}}),
-      json());
+      result_or_error(engine, "review.protectSheet",
+                      {{"formatCells", "true"}, {"sort", 1}, {"deleteRows", true}}),
+      (json{{"error", "invalid parameters for `review.protectSheet`: `formatCells` must be true or false"}}));
+  EXPECT_FALSE(book(engine).sheets[0]->protection);
+  EXPECT_EQ(run_ok(engine, "review.protectSheet", {{"deleteRows", true}}), json());
   const model::SheetProtection& p = *book(engine).sheets[0]->protection;
   EXPECT_TRUE(p.select_locked && p.select_unlocked && p.delete_rows);
   EXPECT_FALSE(p.format_cells || p.sort || p.password);
@@ -47,7 +50,8 @@ TEST(ProtectSheet, OptionsAndPasswords) {
   EXPECT_EQ(result_or_error(engine, "review.protectSheet", {{"password", "  "}}), error(kHasPassword));
   EXPECT_EQ(result_or_error(engine, "review.unprotectSheet", json::object()), error(kWrong));
   EXPECT_EQ(result_or_error(engine, "review.unprotectSheet", {{"password", " "}}), error(kWrong));
-  EXPECT_EQ(result_or_error(engine, "review.unprotectSheet", {{"password", 7}}), error(kWrong));
+  EXPECT_EQ(result_or_error(engine, "review.unprotectSheet", {{"password", 7}}),
+            (json{{"error", "invalid parameters for `review.unprotectSheet`: `password` must be a text"}}));
   run_ok(engine, "review.unprotectSheet", {{"password", "  "}});
   EXPECT_FALSE(book(engine).sheets[0]->protection);
   run_ok(engine, "cell.set", {{"cell", "A1"}, {"input", "1"}});

@@ -52,7 +52,7 @@ TEST(Replace, NewTextOfOneCell) {
       {"İX x", json{{"what", "x"}, {"with", "y"}}, "İX y", 1},
       {"=SUM(1,2)", json{{"what", "=sum*"}, {"with", "=1+1"}, {"wholeCell", true}}, "=1+1", 1},
       {"12", json{{"what", "1"}, {"with", "3"}}, "32", 1},
-      {"abc", json{{"what", "b"}, {"with", 7}}, "ac", 1},  // a non-text `with` is empty
+      {"abc", json{{"what", "b"}}, "ac", 1},  // no `with`: removed
   };
   for (const Case& c : cases) {
     Engine engine = testing_support::engine_with_blank();
@@ -60,6 +60,10 @@ TEST(Replace, NewTextOfOneCell) {
     EXPECT_EQ(run_ok(engine, "edit.replace", c.params), (json{{"replaced", c.replaced}})) << c.params;
     EXPECT_EQ(input_text_at(engine, 0, "B2"), c.result) << c.params;
   }
+  Engine engine = testing_support::engine_with_blank();
+  run_ok(engine, "cell.set", json{{"cell", "B2"}, {"input", "abc"}});
+  testing_support::expect_type_refused(engine, "edit.replace", {{"what", "b"}, {"with", 7}}, "with");
+  EXPECT_EQ(input_text_at(engine, 0, "B2"), "abc");
 }
 
 TEST(Replace, EnteredAsTypedInput) {
@@ -119,8 +123,12 @@ TEST(Replace, ScopeAndUndo) {
       // Only the active cell, B2, of the active sheet.
       {json{{"what", "cat"}, {"with", "dog"}, {"within", "workbook"}, {"all", false}}, 1, "cat", "dog food",
        "cats"},
-      {json{{"what", "cat"}, {"with", "dog"}, {"all", "no"}}, 2, "dog", "dog food", "cats"},
   };
+  {
+    Engine engine = testing_support::engine_with(cat_book_with_hidden_sheet());
+    testing_support::expect_type_refused(engine, "edit.replace",
+                                         {{"what", "cat"}, {"with", "dog"}, {"all", "no"}}, "all");
+  }
   for (const Case& c : cases) {
     Engine engine = testing_support::engine_with(cat_book_with_hidden_sheet());
     run_ok(engine, "selection.set", json{{"cell", "B2"}});

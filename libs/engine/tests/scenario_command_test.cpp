@@ -107,7 +107,7 @@ TEST(ScenarioCommands, RefusalsChangeNothing) {
        "invalid parameters for `data.scenarioAdd`: the name is too long (255 characters max)"},
       {"data.scenarioAdd",
        {{"name", "A"}, {"changing", 5}},
-       "invalid parameters for `data.scenarioAdd`: missing `changing`"},
+       "invalid parameters for `data.scenarioAdd`: `changing` must be a text"},
       {"data.scenarioAdd",
        {{"name", "A"}, {"changing", " , "}},
        "invalid parameters for `data.scenarioAdd`: no changing cells"},

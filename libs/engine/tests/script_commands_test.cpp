@@ -185,9 +185,16 @@ TEST(Scripts, RecordingNamesAndStopWithoutRecording) {
   EXPECT_EQ(run_ok(engine, "automate.recordActions", {{"stop", true}}), json({{"recording", false}}));
   for (int i = 0; i < 11; ++i) run_ok(engine, "cell.set", {{"cell", "B1"}, {"input", std::to_string(i)}});
   const uint64_t start = engine.journal.end_position();
-  run_ok(engine, "automate.recordActions", {{"stop", "yes"}});  // only `true` stops
+  // A stop or a name of another type is refused, not taken as none.
+  EXPECT_EQ(error_text(engine_execute(engine, "automate.recordActions", {{"stop", "yes"}})),
+            "invalid parameters for `automate.recordActions`: `stop` must be true or false");
+  EXPECT_FALSE(engine.recording.has_value());
+  run_ok(engine, "automate.recordActions", {});
   run_ok(engine, "cell.set", {{"cell", "C1"}, {"input", "x"}});
-  const json saved = run_ok(engine, "automate.recordActions", {{"name", 3}});
+  EXPECT_EQ(error_text(engine_execute(engine, "automate.recordActions", {{"name", 3}})),
+            "invalid parameters for `automate.recordActions`: `name` must be a text");
+  ASSERT_TRUE(engine.recording.has_value());
+  const json saved = run_ok(engine, "automate.recordActions", json::object());
   EXPECT_EQ(saved, json({{"recording", false}, {"saved", "Script " + std::to_string(start)}, {"steps", 1}}));
 }
 

@@ -114,12 +114,17 @@ TEST(SelectionNext, EnterAndTabWrapInsideTheRange) {
       {"B2", json::object(), "A1"},       {"B2", {{"byRow", true}}, "A1"},
       {"A1", {{"forward", false}}, "B2"}, {"A1", {{"forward", false}, {"byRow", true}}, "B2"},
       {"A1", json::object(), "A2"},       {"A1", {{"byRow", true}}, "B1"},
-      {"A2", {{"forward", "no"}}, "B1"},
   };
   for (const Case& c : cases) {
     engine::Engine engine = engine_with(sample());
     select(engine, "A1:B2", c.active);
     EXPECT_EQ(result_or_error(engine, "selection.next", c.params), (json{{"active", c.result}})) << c.active << c.params;
+  }
+  {
+    engine::Engine engine = engine_with(sample());
+    select(engine, "A1:B2", "A2");
+    EXPECT_EQ(result_or_error(engine, "selection.next", {{"forward", "no"}}),
+              (json{{"error", "invalid parameters for `selection.next`: `forward` must be true or false"}}));
   }
   engine::Engine engine = engine_with(sample());
   select(engine, "C3", "C3");

@@ -82,8 +82,8 @@ TEST(InsertShape, PlacementIdsTextBoxAndIcons) {
     float size;
   };
   const Icon icons[] = {
-      {json::object(), "check", 48}, {{{"size", 2}}, "check", 8}, {{{"size", 5000}}, "check", 1000},
-      {{{"name", 7}}, "check", 48},  {{{"name", ""}}, "", 48},    {{{"name", "calc"}}, "calc", 48},
+      {json::object(), "check", 48}, {{{"size", 2}}, "check", 8},      {{{"size", 5000}}, "check", 1000},
+      {{{"name", ""}}, "", 48},      {{{"name", "calc"}}, "calc", 48},
   };
   for (const Icon& c : icons) {
     const uint32_t id = run_ok(engine, "insert.icons", c.params)["shape"].get<uint32_t>();
@@ -97,6 +97,7 @@ TEST(InsertShape, PlacementIdsTextBoxAndIcons) {
     EXPECT_EQ(s.fill, model::Color::from_theme(1, 0));
     EXPECT_EQ(s.line, model::Color::automatic());
   }
+  testing_support::expect_type_refused(engine, "insert.icons", {{"name", 7}}, "name");
 }
 
 TEST(ShapeSetText, ChecksAndNoOpEdits) {
@@ -156,8 +157,11 @@ TEST(ObjectMove, SizesOffsetsRotationAndFlips) {
     EXPECT_EQ(shape_at(engine, 0).anchor.height, c.height) << c.params;
     EXPECT_FLOAT_EQ(shape_at(engine, 0).format.rotation, c.rotation) << c.params;
   }
-  run_ok(engine, "object.move",
-         {{"kind", "shape"}, {"id", 1}, {"flipH", true}, {"flipV", "yes"}, {"at", "B2"}});
+  EXPECT_EQ(error_text(engine_execute(
+                engine, "object.move",
+                {{"kind", "shape"}, {"id", 1}, {"flipH", true}, {"flipV", "yes"}, {"at", "B2"}})),
+            "invalid parameters for `object.move`: `flipV` must be true or false");
+  run_ok(engine, "object.move", {{"kind", "shape"}, {"id", 1}, {"flipH", true}, {"at", "B2"}});
   EXPECT_TRUE(shape_at(engine, 0).format.flip_h);
   EXPECT_FALSE(shape_at(engine, 0).format.flip_v);
   EXPECT_EQ(shape_at(engine, 0).anchor.cell, (core::CellRef{1, 1}));

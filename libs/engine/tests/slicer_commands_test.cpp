@@ -89,7 +89,7 @@ TEST(SlicerCommands, InsertClampsSizesAndColumns) {
   const Case cases[] = {
       {{{"width", 20}, {"height", 50000}, {"columns", 0}}, 60, 10000, 1},
       {{{"width", 300.5}, {"columns", 25}}, 300.5f, 200, 10},
-      {{{"width", "wide"}, {"columns", -3}}, 168, 200, 1},
+      {json::object(), 168, 200, 1},
       {{{"columns", 4}, {"at", "K3"}, {"column", "rep"}}, 168, 200, 4},
   };
   for (const Case& c : cases) {
@@ -99,6 +99,11 @@ TEST(SlicerCommands, InsertClampsSizesAndColumns) {
     EXPECT_EQ(s.anchor.width, c.width) << c.params;
     EXPECT_EQ(s.anchor.height, c.height) << c.params;
     EXPECT_EQ(s.columns, c.columns) << c.params;
+  }
+  for (const auto& [params, key] :
+       {std::pair{json{{"width", "wide"}}, "width"}, std::pair{json{{"columns", -3}}, "columns"}}) {
+    Engine refused = engine_with_sales_table();
+    testing_support::expect_type_refused(refused, "table.insertSlicer", params, key);
   }
   Engine engine = engine_with_sales_table();
   run_ok(engine, "insert.slicer", {{"at", "K3"}, {"column", "rep"}});
@@ -122,7 +127,7 @@ TEST(SlicerCommands, Refusals) {
   EXPECT_EQ(result_or_error(engine, "slicer.toggle", {{"slicer", id + 7}, {"value", "East"}}),
             (json{{"error", "invalid parameters for `slicer`: no slicer on this sheet"}}));
   EXPECT_EQ(result_or_error(engine, "slicer.toggle", {{"value", 3}}),
-            (json{{"error", "invalid parameters for `slicer.toggle`: missing `value`"}}));
+            (json{{"error", "invalid parameters for `slicer.toggle`: `value` must be a text"}}));
   // The header and empty cells give no item.
   for (const char* value : {"Region", "", "South"})
     EXPECT_EQ(result_or_error(engine, "slicer.toggle", {{"value", value}}),

@@ -31,7 +31,7 @@ TEST(InsertSparkline, KindsMarkersAndColour) {
        true},
       {{{"range", "C5:F5"}, {"location", "I5"}}, SparklineKind::Line, false},
       {{{"range", "C5:F5"}, {"location", "I5"}, {"type", "column"}}, SparklineKind::Column, false},
-      {{{"range", "C5:F5"}, {"location", "I5"}, {"type", "winLoss"}, {"markers", "yes"}},
+      {{{"range", "C5:F5"}, {"location", "I5"}, {"type", "winLoss"}, {"markers", false}},
        SparklineKind::WinLoss,
        false},
       {{{"range", "C5:F5"}, {"location", "I5"}, {"type", "WinLoss"}}, SparklineKind::Line, false},
@@ -50,6 +50,9 @@ TEST(InsertSparkline, KindsMarkersAndColour) {
     EXPECT_EQ(s.markers, c.markers) << c.params.dump();
     EXPECT_EQ(s.color, model::Color::from_theme(4, 0));
   }
+  Engine refused = open(sheets_named({"Sales"}));
+  testing_support::expect_type_refused(
+      refused, "insert.sparkline", {{"range", "C5:F5"}, {"location", "I5"}, {"markers", "yes"}}, "markers");
 }
 
 TEST(InsertSparkline, ReplacesTheOneInTheSameCell) {

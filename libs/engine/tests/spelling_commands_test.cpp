@@ -215,10 +215,10 @@ TEST(Spelling, UserDictionary) {
   EXPECT_EQ(run_ok(engine, "review.spelling", json::object()).at("done"), true);
   EXPECT_EQ(engine.journal[engine.journal.size() - 1].id, "review.addToDictionary");
 
-  for (const json& params : {json::object(), json{{"word", 5}}}) {
-    EXPECT_EQ(error_of(engine_execute(engine, "review.addToDictionary", params)),
-              "invalid parameters for `review.addToDictionary`: missing `word`");
-  }
+  EXPECT_EQ(error_of(engine_execute(engine, "review.addToDictionary", json::object())),
+            "invalid parameters for `review.addToDictionary`: missing `word`");
+  EXPECT_EQ(error_of(engine_execute(engine, "review.addToDictionary", json{{"word", 5}})),
+            "invalid parameters for `review.addToDictionary`: `word` must be a text");
 }
 
 TEST(Spelling, ChangeOneCell) {
@@ -259,7 +259,7 @@ TEST(Spelling, ChangeParameterErrors) {
   const std::vector<Case> cases = {
       {json::object(), "invalid parameters for `review.changeSpelling`: missing `word`"},
       {json{{"to", "x"}}, "invalid parameters for `review.changeSpelling`: missing `word`"},
-      {json{{"word", "x"}, {"to", 1}}, "invalid parameters for `review.changeSpelling`: missing `to`"},
+      {json{{"word", "x"}, {"to", 1}}, "invalid parameters for `review.changeSpelling`: `to` must be a text"},
       {json{{"word", "x"}, {"to", "y"}}, "invalid parameters for `review.changeSpelling`: missing `cell`"},
       {json{{"word", "x"}, {"to", "y"}, {"all", false}},
        "invalid parameters for `review.changeSpelling`: missing `cell`"},
@@ -329,7 +329,8 @@ TEST(Spelling, Thesaurus) {
   EXPECT_EQ(related.dump().find("runningmates"), std::string::npos);
 
   EXPECT_EQ(run_ok(engine, "review.thesaurus", json{{"word", "ab"}}), json::array());
-  EXPECT_EQ(run_ok(engine, "review.thesaurus", json{{"word", 7}}), json::array());
+  EXPECT_EQ(error_of(engine_execute(engine, "review.thesaurus", json{{"word", 7}})),
+            "invalid parameters for `review.thesaurus`: `word` must be a text");
   EXPECT_EQ(run_ok(engine, "review.thesaurus", json::object()), json::array());
   // Three letters keep all three as the stem; at most four bytes are added.
   Engine small = engine_with_words("run\nruns\nrunning\nrunningmates\nruin\n");

@@ -84,7 +84,7 @@ TEST(InsertSymbol, AppendsToTheInputThroughCellEntry) {
   // Without a text the cell's own input is entered again.
   make_active(engine, "B2");
   run_ok(engine, "insert.symbol", json::object());
-  run_ok(engine, "insert.symbol", {{"char", 5}});
+  testing_support::expect_type_refused(engine, "insert.symbol", {{"char", 5}}, "char");
   EXPECT_EQ(input_text_at(engine, 0, "B2"), "Price\xE2\x82\xAC");
 
   // One entry, one undo step.

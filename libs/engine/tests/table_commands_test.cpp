@@ -341,7 +341,10 @@ TEST(TableOptions, SwitchesToggleOrSetAndHeaderDropsFilters) {
   auto table = [&]() -> const model::Table& { return first_sheet(engine).tables.at(0); };
   ASSERT_TRUE(engine::engine_execute(engine, "table.bandedRows", json{{"table", "Sales"}}));
   EXPECT_FALSE(table().banded_rows);
-  ASSERT_TRUE(engine::engine_execute(engine, "table.bandedRows", json{{"table", "Sales"}, {"on", "yes"}}));
+  engine::testing_support::expect_type_refused(engine, "table.bandedRows", json{{"table", "Sales"}, {"on", "yes"}},
+                                               "on");
+  EXPECT_FALSE(table().banded_rows);
+  ASSERT_TRUE(engine::engine_execute(engine, "table.bandedRows", json{{"table", "Sales"}}));
   EXPECT_TRUE(table().banded_rows);
   ASSERT_TRUE(engine::engine_execute(engine, "table.bandedColumns", json{{"table", "Sales"}, {"on", true}}));
   ASSERT_TRUE(engine::engine_execute(engine, "table.bandedColumns", json{{"table", "Sales"}, {"on", true}}));
@@ -353,8 +356,9 @@ TEST(TableOptions, SwitchesToggleOrSetAndHeaderDropsFilters) {
   ASSERT_TRUE(
       engine::engine_execute(engine, "table.style", json{{"table", "Sales"}, {"style", "TableStyleDark3"}}));
   EXPECT_EQ(table().style, "TableStyleDark3");
-  ASSERT_TRUE(engine::engine_execute(engine, "table.style", json{{"table", "Sales"}, {"style", 12}}));
-  EXPECT_EQ(table().style, "TableStyleMedium2");
+  engine::testing_support::expect_type_refused(engine, "table.style", json{{"table", "Sales"}, {"style", 12}},
+                                               "style");
+  EXPECT_EQ(table().style, "TableStyleDark3");
 
   auto filtered = std::make_shared<model::Workbook>(active_book(engine));
   model::make_sheet_mut(filtered->sheets[0])

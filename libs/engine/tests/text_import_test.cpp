@@ -51,7 +51,12 @@ std::vector<std::vector<std::string>> values_of(const Engine& engine, size_t she
 using Grid = std::vector<std::vector<std::string>>;
 
 TEST(TextImport, WithoutTextOrPathTheOpenDialogIsAskedFor) {
-  for (json params : {json::object(), json::array(), json{{"text", 5}}, json{{"path", nullptr}}}) {
+  {
+    Engine engine = engine_with_blank();
+    testing_support::expect_type_refused(engine, "data.fromTextCsv", {{"text", 5}}, "text");
+    EXPECT_TRUE(engine.ui_effects.empty());
+  }
+  for (json params : {json::object(), json::array(), json{{"path", nullptr}}}) {
     Engine engine = engine_with_blank();
     EXPECT_EQ(run_ok(engine, "data.fromTextCsv", params), json()) << params;
     ASSERT_EQ(engine.ui_effects.size(), 1u) << params;

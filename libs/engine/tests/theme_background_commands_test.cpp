@@ -90,7 +90,6 @@ TEST(ThemeFonts, ReplacesOnlyTheFontsGivenAsText) {
       {{{"major", "Georgia"}}, "Georgia", "Calibri"},
       {{{"minor", "Verdana"}}, "Calibri", "Verdana"},
       {{{"major", "Georgia"}, {"minor", "Verdana"}}, "Georgia", "Verdana"},
-      {{{"major", 12}}, "Calibri", "Calibri"},
       {json::object(), "Calibri", "Calibri"},
       {json::array(), "Calibri", "Calibri"},
   };
@@ -105,6 +104,8 @@ TEST(ThemeFonts, ReplacesOnlyTheFontsGivenAsText) {
     EXPECT_EQ(theme_of(engine).name, before.name) << c.params;
     EXPECT_EQ(theme_of(engine).colors, before.colors) << c.params;
   }
+  Engine engine = engine_with_blank();
+  testing_support::expect_type_refused(engine, "pageLayout.themeFonts", {{"major", 12}}, "major");
 }
 
 TEST(ThemeEffects, ChangesNothing) {
@@ -147,10 +148,10 @@ TEST(SheetBackground, SetsAddAMarkedPictureAndAClearRemovesOnlyThose) {
 
 TEST(SheetBackground, ErrorsAreThoseOfInsertPicture) {
   Engine engine = engine_with_blank();
-  for (json params : {json{{"base64", "!!"}}, json{{"clear", "yes"}, {"base64", "!!"}}})
-    EXPECT_EQ(error_text(engine_execute(engine, "pageLayout.background", params)),
-              "invalid parameters for `insert.picture`: invalid base64")
-        << params;
+  EXPECT_EQ(error_text(engine_execute(engine, "pageLayout.background", {{"base64", "!!"}})),
+            "invalid parameters for `insert.picture`: invalid base64");
+  EXPECT_EQ(error_text(engine_execute(engine, "pageLayout.background", {{"clear", "yes"}, {"base64", "!!"}})),
+            "invalid parameters for `pageLayout.background`: `clear` must be true or false");
   EXPECT_EQ(picture_count(engine), 0u);
   Engine none = engine_new();
   EXPECT_FALSE(engine_execute(none, "pageLayout.background", {{"clear", true}}).ok());

@@ -70,7 +70,9 @@ TEST(Windows, HideAndUnhide) {
   EXPECT_EQ(engine.active, 2u);
   run_ok(engine, "view.unhideWindow", {{"index", 99}});
   EXPECT_EQ(engine.active, 2u);
-  run_ok(engine, "view.unhideWindow", {{"index", 1e30}});  // not an integer: the last hidden
+  testing_support::expect_type_refused(engine, "view.unhideWindow", {{"index", 1e30}}, "index");
+  EXPECT_EQ(hidden_flags(engine), (std::vector<bool>{true, true, false}));
+  run_ok(engine, "view.unhideWindow", {});  // none given: the last hidden
   EXPECT_EQ(hidden_flags(engine), (std::vector<bool>{true, false, false}));
 
   engine.documents.clear();
@@ -86,11 +88,13 @@ TEST(Windows, RulerAnswersTheNewState) {
     bool on;
   };
   const Case cases[] = {
-      {json::object(), false}, {json::object(), true}, {{{"on", "yes"}}, false},
+      {json::object(), false}, {json::object(), true}, {json::object(), false},
       {{{"on", true}}, true},  {{{"on", true}}, true}, {{{"on", false}}, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(run_ok(engine, "view.ruler", c.params), json({{"on", c.on}})) << c.params;
+  EXPECT_EQ(error_text(engine_execute(engine, "view.ruler", {{"on", "yes"}})),
+            "invalid parameters for `view.ruler`: `on` must be true or false");
 }
 
 TEST(Windows, SplitTogglesFrozenPanesAtTheActiveCell) {

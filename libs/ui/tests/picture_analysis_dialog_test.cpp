@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +14,7 @@
 #include "dialog_test_support.h"
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "engine/param_schema.h"
 #include "engine/testing/execute_text.h"
 #include "model/drawing.h"
 #include "model/workbook.h"
@@ -208,6 +210,26 @@ TEST(DataAnalysisDialog, EveryToolHasItsTitleAndFields) {
   EXPECT_TRUE(analysis_tool_fields("nope").empty());
   EXPECT_EQ(analysis_tool_fields("regression")[4].label, "Confidence Level (%):");
   EXPECT_EQ(analysis_tool_fields("descriptive")[4].label, "Confidence Level for Mean (%), blank for none:");
+}
+
+// OK hands the command only the keys it takes: every value a tool's form
+// holds must be one of them, or the tool would run without it.
+TEST(DataAnalysisDialog, TheCommandTakesEveryValueOfEachToolsForm) {
+  const engine::ParamSchema* schema = engine::param_schema_for("data.analysisToolPak");
+  ASSERT_TRUE(schema);
+  auto takes = [&](std::string_view key) {
+    return std::find(schema->keys.begin(), schema->keys.end(), key) != schema->keys.end();
+  };
+  for (std::string_view tool :
+       {"anovaSingle", "correlation", "covariance", "descriptive", "exponentialSmoothing", "fTest",
+        "histogram", "movingAverage", "rankPercentile", "regression", "tTestPaired", "tTestEqual",
+        "tTestUnequal"}) {
+    for (const DialogField& field : analysis_tool_fields(tool))
+      EXPECT_TRUE(takes(field.id)) << tool << " " << field.id;
+    const Json defaults = analysis_tool_defaults(tool, "A1:B5");
+    for (const auto& [key, value] : defaults.items()) EXPECT_TRUE(takes(key)) << tool << " " << key;
+  }
+  EXPECT_FALSE(takes("pick"));  // the list's own choice stays with the form
 }
 
 TEST(DataAnalysisDialog, OutputGoesToANewSheetUnlessARangeIsChosen) {

@@ -62,14 +62,43 @@ namespace {}  // namespace
 
 namespace commands {
 
+constexpr std::string_view kToolOutputAliases[] = {"outputRange"};
+constexpr std::string_view kToolRangeAliases[] = {"input"};
+constexpr std::string_view kToolBinsAliases[] = {"binRange"};
+constexpr std::string_view kToolInputYAliases[] = {"y"};
+constexpr std::string_view kToolInputXAliases[] = {"x"};
+constexpr std::string_view kToolDifferenceAliases[] = {"difference"};
+// The tools read their check boxes as true, a non-zero number, "1" or "true",
+// and their numbers also as typed text.
 constexpr ParamDef kDataAnalysisToolPakParams[] = {
-    {.name = "tool", .required = true},
-    {.name = "output"},
-    {.name = "newSheet"},
-    {.name = "outputTo"},
-    {.name = "overwrite", .type = ParamType::Bool},
-    {.name = "labels", .type = ParamType::Bool},
-    {.name = "groupedBy"},
+    {.name = "tool", .type = ParamType::TextOnly, .required = true},
+    {.name = "output", .type = ParamType::Reference, .aliases = kToolOutputAliases},
+    {.name = "newSheet", .type = ParamType::TextOnly},
+    {.name = "outputTo", .type = ParamType::TextOnly},
+    {.name = "overwrite", .type = ParamType::Scalar},
+    {.name = "labels", .type = ParamType::Scalar},
+    {.name = "groupedBy", .type = ParamType::TextOnly},
+    {.name = "range", .type = ParamType::Reference, .aliases = kToolRangeAliases},
+    {.name = "summary", .type = ParamType::Scalar},
+    {.name = "confidence", .type = ParamType::TextOrNumber},
+    {.name = "kthLargest", .type = ParamType::TextOrNumber},
+    {.name = "kthSmallest", .type = ParamType::TextOrNumber},
+    {.name = "bins", .type = ParamType::Reference, .aliases = kToolBinsAliases},
+    {.name = "pareto", .type = ParamType::Scalar},
+    {.name = "cumulative", .type = ParamType::Scalar},
+    {.name = "inputY", .type = ParamType::Reference, .aliases = kToolInputYAliases},
+    {.name = "inputX", .type = ParamType::Reference, .aliases = kToolInputXAliases},
+    {.name = "constantZero", .type = ParamType::Scalar},
+    {.name = "residuals", .type = ParamType::Scalar},
+    {.name = "standardizedResiduals", .type = ParamType::Scalar},
+    {.name = "normalProbability", .type = ParamType::Scalar},
+    {.name = "interval", .type = ParamType::TextOrNumber},
+    {.name = "standardErrors", .type = ParamType::Scalar},
+    {.name = "damping", .type = ParamType::TextOrNumber},
+    {.name = "range1", .type = ParamType::Reference},
+    {.name = "range2", .type = ParamType::Reference},
+    {.name = "alpha", .type = ParamType::TextOrNumber},
+    {.name = "hypothesizedDifference", .type = ParamType::TextOrNumber, .aliases = kToolDifferenceAliases},
 };
 const CommandDef kDataAnalysisToolPak = {
     .id = "data.analysisToolPak",
@@ -78,27 +107,25 @@ const CommandDef kDataAnalysisToolPak = {
     .doc =
         R"~({tool: anovaSingle|correlation|covariance|descriptive|exponentialSmoothing|fTest|histogram|movingAverage|rankPercentile|regression|tTestPaired|tTestEqual|tTestUnequal (or the tool's label), output?: "E1" (top-left of the report; default a new sheet), newSheet?: name, outputTo?: range|newSheet (picks between the two), overwrite?: bool (else non-empty output cells are refused), labels?: bool (first row/column holds names), groupedBy?: columns|rows, …tool params} — range tools take `range`; descriptive: summary? (default true), confidence?: 95, kthLargest?, kthSmallest?; histogram: bins?: range (default evenly spaced), pareto?, cumulative?; regression: inputY, inputX, constantZero?, confidence?: 95, residuals?, standardizedResiduals?, normalProbability?; movingAverage: interval? (3), standardErrors?; exponentialSmoothing: damping? (0.3), standardErrors?; t-tests and fTest: range1, range2, alpha? (0.05), hypothesizedDifference? (0); anovaSingle: alpha?. Writes static values. No `tool` → {tools} (the menu opens the dialog).)~",
     .params = kDataAnalysisToolPakParams,
-    // Each tool reads keys of its own beside these.
-    .check = ParamCheck::Lenient,
     .journal = true,
     .undo = true,
     .handler = cmd_analysis_toolpak,
 };
 
 constexpr ParamDef kDataForecastSheetParams[] = {
-    {.name = "timeline"},
-    {.name = "values"},
+    {.name = "timeline", .type = ParamType::Reference},
+    {.name = "values", .type = ParamType::Reference},
     {.name = "end"},
     {.name = "forecastStart"},
     {.name = "before", .required = true},
     {.name = "confidenceInterval", .type = ParamType::Flag},
     {.name = "confidence", .required = true},
     {.name = "seasonality"},
-    {.name = "fillMissing"},
-    {.name = "aggregate"},
+    {.name = "fillMissing", .type = ParamType::TextOnly},
+    {.name = "aggregate", .type = ParamType::TextOnly},
     {.name = "statistics", .type = ParamType::Flag},
-    {.name = "chart"},
-    {.name = "range"},
+    {.name = "chart", .type = ParamType::TextOnly},
+    {.name = "range", .type = ParamType::Reference},
     {.name = "periods"},
 };
 const CommandDef kDataForecastSheet = {

@@ -186,9 +186,9 @@ CommandResult cmd_arrange_rotate(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kArrangeAlignParams[] = {
-    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "kind", .type = ParamType::TextOnly, .required = true},
     {.name = "ids", .type = ParamType::Array, .required = true},
-    {.name = "align", .type = ParamType::Text, .required = true},
+    {.name = "align", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kArrangeAlign = {
     .id = "arrange.align",
@@ -202,10 +202,10 @@ const CommandDef kArrangeAlign = {
 };
 
 constexpr ParamDef kArrangeBringForwardParams[] = {
-    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "kind", .type = ParamType::TextOnly, .required = true},
     {.name = "id", .type = ParamType::TextOrNumber, .required = true},
-    {.name = "toFront", .type = ParamType::Bool},
-    {.name = "toBack", .type = ParamType::Bool},
+    {.name = "toFront", .type = ParamType::Flag},
+    {.name = "toBack", .type = ParamType::Flag},
 };
 const CommandDef kArrangeBringForward = {
     .id = "arrange.bringForward",
@@ -219,10 +219,10 @@ const CommandDef kArrangeBringForward = {
 };
 
 constexpr ParamDef kArrangeGroupParams[] = {
-    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "kind", .type = ParamType::TextOnly, .required = true},
     {.name = "ids", .type = ParamType::Array, .required = true},
     // Taken and overridden: grouping always aligns to the first object's left.
-    {.name = "align", .type = ParamType::Text},
+    {.name = "align", .type = ParamType::TextOnly},
 };
 const CommandDef kArrangeGroup = {
     .id = "arrange.group",
@@ -237,11 +237,11 @@ const CommandDef kArrangeGroup = {
 };
 
 constexpr ParamDef kArrangeRotateParams[] = {
-    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "kind", .type = ParamType::TextOnly, .required = true},
     {.name = "id", .type = ParamType::TextOrNumber},
-    {.name = "by"},
-    {.name = "angle"},
-    {.name = "flip", .type = ParamType::Text},
+    {.name = "by", .type = ParamType::Finite},
+    {.name = "angle", .type = ParamType::Finite},
+    {.name = "flip", .type = ParamType::TextOnly},
 };
 const CommandDef kArrangeRotate = {
     .id = "arrange.rotate",
@@ -264,10 +264,10 @@ const CommandDef kArrangeSelectionPane = {
 };
 
 constexpr ParamDef kArrangeSendBackwardParams[] = {
-    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "kind", .type = ParamType::TextOnly, .required = true},
     {.name = "id", .type = ParamType::TextOrNumber, .required = true},
-    {.name = "toBack", .type = ParamType::Bool},
-    {.name = "toFront", .type = ParamType::Bool},
+    {.name = "toBack", .type = ParamType::Flag},
+    {.name = "toFront", .type = ParamType::Flag},
 };
 const CommandDef kArrangeSendBackward = {
     .id = "arrange.sendBackward",

@@ -154,8 +154,8 @@ const CommandDef kViewMacros = {
 };
 
 constexpr ParamDef kAutomateRecordActionsParams[] = {
-    {.name = "stop"},
-    {.name = "name"},
+    {.name = "stop", .type = ParamType::Flag},
+    {.name = "name", .type = ParamType::TextOnly},
 };
 const CommandDef kAutomateRecordActions = {
     .id = "automate.recordActions",
@@ -169,7 +169,7 @@ const CommandDef kAutomateRecordActions = {
 
 constexpr ParamDef kAutomateNewScriptParams[] = {
     {.name = "name", .type = ParamType::TextOnly, .required = true},
-    {.name = "commands", .required = true},
+    {.name = "commands", .type = ParamType::Array, .required = true},
 };
 const CommandDef kAutomateNewScript = {
     .id = "automate.newScript",

@@ -92,8 +92,8 @@ constexpr ParamDef kHomeFormatCellsParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "style", .required = true},
-    {.name = "tab", .type = ParamType::Text},
+    {.name = "style", .type = ParamType::Object, .required = true},
+    {.name = "tab", .type = ParamType::TextOnly},
 };
 const CommandDef kHomeFormatCells = {
     .id = kFormatCells,

@@ -7,17 +7,17 @@ namespace {}  // namespace
 namespace commands {
 
 constexpr ParamDef kChartAddElementParams[] = {
-    {.name = "chart"},
-    {.name = "element", .required = true},
-    {.name = "on", .type = ParamType::Bool},
-    {.name = "position"},
-    {.name = "type", .type = ParamType::Text},
-    {.name = "order"},
-    {.name = "period"},
-    {.name = "forward"},
-    {.name = "backward"},
-    {.name = "displayEquation"},
-    {.name = "displayRSquared"},
+    {.name = "chart", .type = ParamType::Count},
+    {.name = "element", .type = ParamType::TextOnly, .required = true},
+    {.name = "on", .type = ParamType::Flag},
+    {.name = "position", .type = ParamType::TextOnly},
+    {.name = "type", .type = ParamType::TextOnly},
+    {.name = "order", .type = ParamType::Count},
+    {.name = "period", .type = ParamType::Count},
+    {.name = "forward", .type = ParamType::Finite},
+    {.name = "backward", .type = ParamType::Finite},
+    {.name = "displayEquation", .type = ParamType::Flag},
+    {.name = "displayRSquared", .type = ParamType::Flag},
     {.name = "series", .type = ParamType::TextOrNumber},
 };
 const CommandDef kChartAddElement = {
@@ -33,8 +33,8 @@ const CommandDef kChartAddElement = {
 };
 
 constexpr ParamDef kChartQuickLayoutParams[] = {
-    {.name = "chart"},
-    {.name = "layout", .required = true},
+    {.name = "chart", .type = ParamType::Count},
+    {.name = "layout", .type = ParamType::Count, .required = true},
 };
 const CommandDef kChartQuickLayout = {
     .id = "chart.quickLayout",
@@ -48,9 +48,9 @@ const CommandDef kChartQuickLayout = {
 };
 
 constexpr ParamDef kChartChangeColorsParams[] = {
-    {.name = "chart"},
-    {.name = "palette", .required = true},
-    {.name = "colors"},
+    {.name = "chart", .type = ParamType::Count},
+    {.name = "palette", .type = ParamType::TextOnly, .required = true},
+    {.name = "colors", .type = ParamType::Array},
 };
 const CommandDef kChartChangeColors = {
     .id = "chart.changeColors",
@@ -64,11 +64,9 @@ const CommandDef kChartChangeColors = {
 };
 
 constexpr ParamDef kChartSelectDataParams[] = {
-    {.name = "chart"},
-    {.name = "range", .type = ParamType::Reference},
-    {.name = "byRows", .type = ParamType::Bool},
-    {.name = "categories"},
-    {.name = "removeSeries"},
+    {.name = "chart", .type = ParamType::Count},        {.name = "range", .type = ParamType::Reference},
+    {.name = "byRows", .type = ParamType::Flag},        {.name = "categories", .type = ParamType::TextOnly},
+    {.name = "removeSeries", .type = ParamType::Array},
 };
 const CommandDef kChartSelectData = {
     .id = "chart.selectData",
@@ -83,9 +81,9 @@ const CommandDef kChartSelectData = {
 };
 
 constexpr ParamDef kChartMoveParams[] = {
-    {.name = "chart"},
+    {.name = "chart", .type = ParamType::Count},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "at", .type = ParamType::Text},
+    {.name = "at", .type = ParamType::TextOnly},
 };
 const CommandDef kChartMove = {
     .id = "chart.move",
@@ -99,9 +97,9 @@ const CommandDef kChartMove = {
 };
 
 constexpr ParamDef kChartFormatSelectionParams[] = {
-    {.name = "chart"},
+    {.name = "chart", .type = ParamType::Count},
     {.name = "series", .type = ParamType::TextOrNumber},
-    {.name = "color"},
+    {.name = "color", .type = ParamType::TextOnly},
 };
 const CommandDef kChartFormatSelection = {
     .id = "chart.formatSelection",
@@ -115,11 +113,11 @@ const CommandDef kChartFormatSelection = {
 };
 
 constexpr ParamDef kChartShapeFillParams[] = {
-    {.name = "chart"},
+    {.name = "chart", .type = ParamType::Count},
     {.name = "id", .type = ParamType::TextOrNumber},
     {.name = "series", .type = ParamType::TextOrNumber},
-    {.name = "color", .required = true},
-    {.name = "kind", .type = ParamType::Text},
+    {.name = "color", .type = ParamType::TextOnly, .required = true},
+    {.name = "kind", .type = ParamType::TextOnly},
 };
 const CommandDef kChartShapeFill = {
     .id = "chart.shapeFill",
@@ -133,9 +131,9 @@ const CommandDef kChartShapeFill = {
 };
 
 constexpr ParamDef kChartShapeOutlineParams[] = {
-    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "kind", .type = ParamType::TextOnly, .required = true},
     {.name = "id", .type = ParamType::TextOrNumber},
-    {.name = "color", .required = true},
+    {.name = "color", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kChartShapeOutline = {
     .id = "chart.shapeOutline",

@@ -114,7 +114,7 @@ constexpr ParamDef kCopyParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "html", .type = ParamType::Bool},
+    {.name = "html", .type = ParamType::Flag},
 };
 const CommandDef kEditCopy = {
     .id = "edit.copy",
@@ -150,12 +150,12 @@ const CommandDef kEditClearClipboard = {
 };
 
 constexpr ParamDef kEditPasteSpecialParams[] = {
-    {.name = "what", .type = ParamType::Text, .required = true},
-    {.name = "operation", .type = ParamType::Text},
-    {.name = "skipBlanks", .type = ParamType::Bool},
-    {.name = "transpose", .type = ParamType::Bool},
-    {.name = "link", .type = ParamType::Bool},
-    {.name = "at", .type = ParamType::Text},
+    {.name = "what", .type = ParamType::TextOnly, .required = true},
+    {.name = "operation", .type = ParamType::TextOnly},
+    {.name = "skipBlanks", .type = ParamType::Flag},
+    {.name = "transpose", .type = ParamType::Flag},
+    {.name = "link", .type = ParamType::Flag},
+    {.name = "at", .type = ParamType::TextOnly},
     {.name = "sheet", .type = ParamType::Sheet},
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},

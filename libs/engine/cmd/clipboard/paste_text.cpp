@@ -134,10 +134,10 @@ Outcome<nlohmann::json> run_edit_paste(Engine& engine, const TextPasteRequest& r
 namespace commands {
 
 constexpr ParamDef kEditPasteParams[] = {
-    {.name = "at", .type = ParamType::Text},
+    {.name = "at", .type = ParamType::TextOnly},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "text", .type = ParamType::Text},
-    {.name = "html"},
+    {.name = "text", .type = ParamType::TextOnly},
+    {.name = "html", .type = ParamType::TextOnly},
 };
 const CommandDef kEditPaste = {
     .id = "edit.paste",

@@ -21,7 +21,7 @@ namespace commands {
 
 constexpr ParamDef kDataSortAscendingParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "column"},
+    {.name = "column", .type = ParamType::TextOrNumber},
     {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kDataSortAscending = {
@@ -48,10 +48,10 @@ const CommandDef kDataSortDescending = {
 
 constexpr ParamDef kDataSortParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "header", .type = ParamType::Bool},
-    {.name = "keys", .required = true},
-    {.name = "orientation"},
-    {.name = "matchCase"},
+    {.name = "header", .type = ParamType::Flag},
+    {.name = "keys", .type = ParamType::Array, .required = true},
+    {.name = "orientation", .type = ParamType::TextOnly},
+    {.name = "matchCase", .type = ParamType::Flag},
     {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kDataSort = {
@@ -83,10 +83,10 @@ const CommandDef kDataFilter = {
 };
 
 constexpr ParamDef kDataFilterByParams[] = {
-    {.name = "column", .required = true},
-    {.name = "values"},
+    {.name = "column", .type = ParamType::TextOrNumber, .required = true},
+    {.name = "values", .type = ParamType::Array},
     {.name = "blanks", .type = ParamType::Flag},
-    {.name = "custom"},
+    {.name = "custom", .type = ParamType::Object},
     {.name = "top"},
     {.name = "aboveAverage", .type = ParamType::Flag},
     {.name = "clear", .type = ParamType::Flag},
@@ -124,11 +124,11 @@ const CommandDef kDataReapply = {
 
 constexpr ParamDef kDataRemoveDuplicatesParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "columns"},
-    {.name = "header", .type = ParamType::Bool},
+    {.name = "columns", .type = ParamType::Array},
+    {.name = "header", .type = ParamType::Flag},
     {.name = "cell", .type = ParamType::Reference},
     // What table.removeDuplicates hands on.
-    {.name = "table", .type = ParamType::Text},
+    {.name = "table", .type = ParamType::TextOnly},
 };
 const CommandDef kDataRemoveDuplicates = {
     .id = "data.removeDuplicates",
@@ -143,11 +143,11 @@ const CommandDef kDataRemoveDuplicates = {
 
 constexpr ParamDef kDataTextToColumnsParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "delimiters"},
-    {.name = "other"},
-    {.name = "fixedWidths"},
-    {.name = "treatConsecutive", .type = ParamType::Bool},
-    {.name = "textQualifier"},
+    {.name = "delimiters", .type = ParamType::Array},
+    {.name = "other", .type = ParamType::TextOnly},
+    {.name = "fixedWidths", .type = ParamType::Array},
+    {.name = "treatConsecutive", .type = ParamType::Flag},
+    {.name = "textQualifier", .type = ParamType::TextOnly},
     {.name = "destination", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
@@ -166,18 +166,18 @@ const CommandDef kDataTextToColumns = {
 
 constexpr ParamDef kDataValidationParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "type", .type = ParamType::Text, .required = true},
-    {.name = "operator"},
-    {.name = "formula1", .required = true},
-    {.name = "formula2"},
-    {.name = "ignoreBlank"},
-    {.name = "dropdown"},
-    {.name = "inputTitle"},
-    {.name = "inputMessage"},
-    {.name = "errorStyle"},
-    {.name = "errorTitle"},
-    {.name = "errorMessage"},
-    {.name = "clear", .type = ParamType::Bool},
+    {.name = "type", .type = ParamType::TextOnly, .required = true},
+    {.name = "operator", .type = ParamType::TextOnly},
+    {.name = "formula1", .type = ParamType::TextOnly, .required = true},
+    {.name = "formula2", .type = ParamType::TextOnly},
+    {.name = "ignoreBlank", .type = ParamType::Flag},
+    {.name = "dropdown", .type = ParamType::Flag},
+    {.name = "inputTitle", .type = ParamType::TextOnly},
+    {.name = "inputMessage", .type = ParamType::TextOnly},
+    {.name = "errorStyle", .type = ParamType::TextOnly},
+    {.name = "errorTitle", .type = ParamType::TextOnly},
+    {.name = "errorMessage", .type = ParamType::TextOnly},
+    {.name = "clear", .type = ParamType::Flag},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
 };
@@ -195,7 +195,7 @@ const CommandDef kDataValidation = {
 
 constexpr ParamDef kDataValidateParams[] = {
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "input", .required = true},
+    {.name = "input", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kDataValidate = {
     .id = "data.validate",
@@ -215,9 +215,9 @@ const CommandDef kDataCircleInvalid = {
 };
 
 constexpr ParamDef kDataGroupParams[] = {
-    {.name = "rows"},
+    {.name = "rows", .type = ParamType::Reference},
     {.name = "by", .type = ParamType::TextOnly},
-    {.name = "cols"},
+    {.name = "cols", .type = ParamType::Reference},
 };
 const CommandDef kDataGroup = {
     .id = "data.group",
@@ -245,10 +245,10 @@ const CommandDef kDataUngroup = {
 };
 
 constexpr ParamDef kDataHideDetailParams[] = {
-    {.name = "rows"},
+    {.name = "rows", .type = ParamType::Reference},
     {.name = "level", .type = ParamType::Count},
-    {.name = "by", .type = ParamType::Text},
-    {.name = "cols"},
+    {.name = "by", .type = ParamType::TextOnly},
+    {.name = "cols", .type = ParamType::Reference},
 };
 const CommandDef kDataHideDetail = {
     .id = "data.hideDetail",
@@ -290,10 +290,10 @@ const CommandDef kDataShowLevels = {
 
 constexpr ParamDef kDataSubtotalParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "groupBy", .required = true},
-    {.name = "function"},
-    {.name = "columns", .required = true},
-    {.name = "header", .default_value = "true"},
+    {.name = "groupBy", .type = ParamType::TextOrNumber, .required = true},
+    {.name = "function", .type = ParamType::TextOnly},
+    {.name = "columns", .type = ParamType::Array, .required = true},
+    {.name = "header", .type = ParamType::Flag, .default_value = "true"},
     {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kDataSubtotal = {

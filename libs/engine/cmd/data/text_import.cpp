@@ -455,7 +455,7 @@ constexpr ParamDef kDataFromTextCsvParams[] = {
     {.name = "path", .type = ParamType::TextOnly, .required = true},
     {.name = "delimiter", .type = ParamType::TextOnly},
     {.name = "sheet", .type = ParamType::TextOnly},
-    {.name = "text"},
+    {.name = "text", .type = ParamType::TextOnly},
 };
 const CommandDef kDataFromTextCsv = {
     .id = "data.fromTextCsv",

@@ -149,7 +149,7 @@ CommandResult cmd_draw_ink_to_shape(Engine& engine, const nlohmann::json& params
 namespace commands {
 
 constexpr ParamDef kDrawPenParams[] = {
-    {.name = "on", .type = ParamType::Bool},
+    {.name = "on", .type = ParamType::Flag},
     {.name = "color", .type = ParamType::TextOnly},
     {.name = "width", .type = ParamType::Finite, .default_value = "2"},
 };
@@ -164,7 +164,7 @@ const CommandDef kDrawPen = {
 };
 
 constexpr ParamDef kDrawEraserParams[] = {
-    {.name = "on", .type = ParamType::Bool},
+    {.name = "on", .type = ParamType::Flag},
 };
 const CommandDef kDrawEraser = {
     .id = "draw.eraser",
@@ -186,7 +186,7 @@ const CommandDef kDrawLasso = {
 };
 
 constexpr ParamDef kDrawStrokeParams[] = {
-    {.name = "points", .required = true},
+    {.name = "points", .type = ParamType::Array, .required = true},
     {.name = "color", .type = ParamType::TextOnly},
     {.name = "width", .type = ParamType::Finite, .default_value = "2"},
 };

@@ -237,9 +237,9 @@ constexpr ParamDef kCellSetParams[] = {
     {.name = "cell", .type = ParamType::Reference},
     {.name = "input", .type = ParamType::Scalar, .required = true, .aliases = kCellSetInputAliases},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "array", .type = ParamType::Bool},
+    {.name = "array", .type = ParamType::Flag},
     // Used only when it is a text; another type leaves the automatic format.
-    {.name = "format"},
+    {.name = "format", .type = ParamType::TextOnly},
 };
 const CommandDef kCellSet = {
     .id = "cell.set",

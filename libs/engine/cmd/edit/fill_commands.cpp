@@ -221,9 +221,9 @@ const CommandDef kEditFillLeft = {
 };
 
 constexpr ParamDef kEditAutoFillParams[] = {
-    {.name = "source", .type = ParamType::Text, .required = true},
-    {.name = "target", .type = ParamType::Text, .required = true},
-    {.name = "mode", .type = ParamType::Text},
+    {.name = "source", .type = ParamType::TextOnly, .required = true},
+    {.name = "target", .type = ParamType::TextOnly, .required = true},
+    {.name = "mode", .type = ParamType::TextOnly},
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
@@ -243,11 +243,11 @@ constexpr ParamDef kEditFillSeriesParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "direction", .type = ParamType::Text},
-    {.name = "type", .type = ParamType::Text},
-    {.name = "step", .type = ParamType::Number, .default_value = "1"},
-    {.name = "stop", .type = ParamType::Number},
-    {.name = "dateUnit", .type = ParamType::Text},
+    {.name = "direction", .type = ParamType::TextOnly},
+    {.name = "type", .type = ParamType::TextOnly},
+    {.name = "step", .type = ParamType::Finite, .default_value = "1"},
+    {.name = "stop", .type = ParamType::Finite},
+    {.name = "dateUnit", .type = ParamType::TextOnly},
 };
 const CommandDef kEditFillSeries = {
     .id = "edit.fillSeries",
@@ -264,8 +264,8 @@ const CommandDef kEditFillSeries = {
 constexpr ParamDef kRangeFillParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "input", .type = ParamType::Text, .required = true},
-    {.name = "format", .type = ParamType::Text},
+    {.name = "input", .type = ParamType::TextOnly, .required = true},
+    {.name = "format", .type = ParamType::TextOnly},
     {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kRangeFill = {

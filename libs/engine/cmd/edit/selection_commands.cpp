@@ -247,8 +247,8 @@ const CommandDef kSelectionSet = {
 };
 
 constexpr ParamDef kSelectionMoveParams[] = {
-    {.name = "dr", .required = true},
-    {.name = "dc", .required = true},
+    {.name = "dr", .type = ParamType::Finite, .required = true},
+    {.name = "dc", .type = ParamType::Finite, .required = true},
     {.name = "extend", .type = ParamType::Flag},
     {.name = "jump", .type = ParamType::Flag},
     {.name = "page", .type = ParamType::Flag},
@@ -263,8 +263,8 @@ const CommandDef kSelectionMove = {
 };
 
 constexpr ParamDef kSelectionNextParams[] = {
-    {.name = "forward", .default_value = "true"},
-    {.name = "byRow", .default_value = "false"},
+    {.name = "forward", .type = ParamType::Flag, .default_value = "true"},
+    {.name = "byRow", .type = ParamType::Flag, .default_value = "false"},
 };
 const CommandDef kSelectionNext = {
     .id = "selection.next",
@@ -313,7 +313,7 @@ const CommandDef kSelectionColumn = {
 };
 
 constexpr ParamDef kEditGoToParams[] = {
-    {.name = "reference", .required = true},
+    {.name = "reference", .type = ParamType::TextOnly, .required = true},
     {.name = "range", .type = ParamType::Reference},
 };
 const CommandDef kEditGoTo = {

@@ -50,7 +50,7 @@ CommandResult cmd_file_properties(Engine& engine, const nlohmann::json& params) 
 namespace commands {
 
 constexpr ParamDef kFileNewParams[] = {
-    {.name = "sample", .type = ParamType::Text},
+    {.name = "sample", .type = ParamType::TextOnly},
 };
 const CommandDef kFileNew = {
     .id = "file.new",
@@ -65,7 +65,7 @@ const CommandDef kFileNew = {
 };
 
 constexpr ParamDef kFilePropertiesParams[] = {
-    {.name = "title", .type = ParamType::Text},
+    {.name = "title", .type = ParamType::TextOnly},
     {.name = "subject"},
     {.name = "author"},
     {.name = "company"},

@@ -164,7 +164,7 @@ const CommandDef kFileOpen = {
 
 constexpr ParamDef kFileSaveParams[] = {
     {.name = "path", .type = ParamType::TextOnly},
-    {.name = "overwrite", .type = ParamType::Bool},
+    {.name = "overwrite", .type = ParamType::Flag},
 };
 const CommandDef kFileSave = {
     .id = "file.save",
@@ -180,7 +180,7 @@ const CommandDef kFileSave = {
 
 constexpr ParamDef kFileSaveAsParams[] = {
     {.name = "path", .type = ParamType::TextOnly, .required = true},
-    {.name = "overwrite", .type = ParamType::Bool},
+    {.name = "overwrite", .type = ParamType::Flag},
 };
 const CommandDef kFileSaveAs = {
     .id = "file.saveAs",

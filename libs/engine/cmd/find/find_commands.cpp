@@ -231,13 +231,13 @@ CommandResult cmd_replace(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kEditFindParams[] = {
-    {.name = "what", .type = ParamType::Text, .required = true},
-    {.name = "matchCase"},
-    {.name = "wholeCell"},
-    {.name = "lookIn", .type = ParamType::Text},
-    {.name = "byColumns"},
-    {.name = "all", .type = ParamType::Bool},
-    {.name = "within", .type = ParamType::Text},
+    {.name = "what", .type = ParamType::TextOnly, .required = true},
+    {.name = "matchCase", .type = ParamType::Flag},
+    {.name = "wholeCell", .type = ParamType::Flag},
+    {.name = "lookIn", .type = ParamType::TextOnly},
+    {.name = "byColumns", .type = ParamType::Flag},
+    {.name = "all", .type = ParamType::Flag},
+    {.name = "within", .type = ParamType::TextOnly},
 };
 const CommandDef kEditFind = {
     .id = kFind,
@@ -252,12 +252,12 @@ const CommandDef kEditFind = {
 };
 
 constexpr ParamDef kEditReplaceParams[] = {
-    {.name = "what", .type = ParamType::Text, .required = true},
-    {.name = "with", .required = true},
-    {.name = "matchCase"},
-    {.name = "wholeCell"},
-    {.name = "all", .default_value = "true"},
-    {.name = "within", .type = ParamType::Text},
+    {.name = "what", .type = ParamType::TextOnly, .required = true},
+    {.name = "with", .type = ParamType::TextOnly, .required = true},
+    {.name = "matchCase", .type = ParamType::Flag},
+    {.name = "wholeCell", .type = ParamType::Flag},
+    {.name = "all", .type = ParamType::Flag, .default_value = "true"},
+    {.name = "within", .type = ParamType::TextOnly},
 };
 const CommandDef kEditReplace = {
     .id = kReplace,

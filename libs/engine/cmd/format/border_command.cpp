@@ -146,9 +146,9 @@ constexpr ParamDef kHomeBordersParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "preset", .type = ParamType::Text, .required = true},
-    {.name = "color"},
-    {.name = "style"},
+    {.name = "preset", .type = ParamType::TextOnly, .required = true},
+    {.name = "color", .type = ParamType::Color},
+    {.name = "style", .type = ParamType::TextOnly},
 };
 const CommandDef kHomeBorders = {
     .id = kBorders,

@@ -31,11 +31,11 @@ namespace commands {
 
 constexpr ParamDef kHomeDrawBorderParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "edge", .required = true},
-    {.name = "style"},
-    {.name = "color"},
+    {.name = "edge", .type = ParamType::TextOnly, .required = true},
+    {.name = "style", .type = ParamType::TextOnly},
+    {.name = "color", .type = ParamType::Color},
     // Taken and overridden: the edge decides the preset.
-    {.name = "preset"},
+    {.name = "preset", .type = ParamType::TextOnly},
 };
 const CommandDef kHomeDrawBorder = {
     .id = "home.drawBorder",

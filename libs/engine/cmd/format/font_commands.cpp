@@ -189,7 +189,7 @@ constexpr ParamDef kStyleToggleParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "on", .type = ParamType::Bool},
+    {.name = "on", .type = ParamType::Flag},
 };
 const CommandDef kHomeBold = {
     .id = "home.bold",
@@ -283,8 +283,8 @@ const CommandDef kHomeLockCell = {
 
 constexpr ParamDef kUnderlineParams[] = {
     {.name = "range", .type = ParamType::Reference}, {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet", .type = ParamType::Sheet},     {.name = "on", .type = ParamType::Bool},
-    {.name = "style", .type = ParamType::Text},
+    {.name = "sheet", .type = ParamType::Sheet},     {.name = "on", .type = ParamType::Flag},
+    {.name = "style", .type = ParamType::TextOnly},
 };
 const CommandDef kHomeUnderline = {
     .id = "home.underline",
@@ -313,7 +313,7 @@ constexpr ParamDef kHomeFontNameParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kHomeFontName = {
     .id = "home.fontName",
@@ -330,7 +330,7 @@ constexpr ParamDef kHomeFontSizeParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "size", .type = ParamType::Number, .required = true},
+    {.name = "size", .type = ParamType::Finite, .required = true},
 };
 const CommandDef kHomeFontSize = {
     .id = "home.fontSize",
@@ -376,7 +376,7 @@ constexpr ParamDef kColorParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "color", .required = true},
+    {.name = "color", .type = ParamType::Color, .required = true},
 };
 const CommandDef kHomeFontColor = {
     .id = "home.fontColor",
@@ -508,7 +508,7 @@ constexpr ParamDef kHomeOrientationParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "angle", .required = true},
+    {.name = "angle", .type = ParamType::TextOrNumber, .required = true},
 };
 const CommandDef kHomeOrientation = {
     .id = "home.orientation",

@@ -134,7 +134,7 @@ CommandResult cmd_edit_format_painter(Engine& engine, const nlohmann::json& para
 namespace commands {
 
 constexpr ParamDef kEditFormatPainterParams[] = {
-    {.name = "sticky", .type = ParamType::Bool},
+    {.name = "sticky", .type = ParamType::Flag},
     {.name = "apply", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kEditFormatPainter = {

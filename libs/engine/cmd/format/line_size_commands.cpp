@@ -151,8 +151,8 @@ Outcome<nlohmann::json> run_edit_default_width(Engine& engine, double width) {
 namespace commands {
 
 constexpr ParamDef kHomeRowHeightParams[] = {
-    {.name = "rows", .type = ParamType::Text},
-    {.name = "height", .required = true},
+    {.name = "rows", .type = ParamType::TextOnly},
+    {.name = "height", .type = ParamType::Finite, .required = true},
 };
 const CommandDef kHomeRowHeight = {
     .id = kRowHeight,
@@ -166,9 +166,9 @@ const CommandDef kHomeRowHeight = {
 };
 
 constexpr ParamDef kHomeColumnWidthParams[] = {
-    {.name = "cols", .type = ParamType::Text},
-    {.name = "width", .required = true},
-    {.name = "chars", .default_value = "8.43"},
+    {.name = "cols", .type = ParamType::TextOnly},
+    {.name = "width", .type = ParamType::Finite, .required = true},
+    {.name = "chars", .type = ParamType::Finite, .default_value = "8.43"},
 };
 const CommandDef kHomeColumnWidth = {
     .id = kColumnWidth,
@@ -182,7 +182,7 @@ const CommandDef kHomeColumnWidth = {
 };
 
 constexpr ParamDef kHomeDefaultWidthParams[] = {
-    {.name = "width", .type = ParamType::Number, .required = true},
+    {.name = "width", .type = ParamType::Finite, .required = true},
 };
 const CommandDef kHomeDefaultWidth = {
     .id = kDefaultWidth,

@@ -43,8 +43,8 @@ CommandResult cmd_new_cell_style(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kHomeNewCellStyleParams[] = {
-    {.name = "name", .required = true},
-    {.name = "fromCell"},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
+    {.name = "fromCell", .type = ParamType::Reference},
 };
 const CommandDef kHomeNewCellStyle = {
     .id = "home.newCellStyle",

@@ -175,8 +175,8 @@ constexpr ParamDef kHomeNumberFormatParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "format", .type = ParamType::Text, .required = true},
-    {.name = "code", .type = ParamType::Text},
+    {.name = "format", .type = ParamType::TextOnly, .required = true},
+    {.name = "code", .type = ParamType::TextOnly},
 };
 const CommandDef kHomeNumberFormat = {
     .id = kNumberFormat,
@@ -194,7 +194,7 @@ constexpr ParamDef kHomeAccountingParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "symbol", .type = ParamType::Text},
+    {.name = "symbol", .type = ParamType::TextOnly},
 };
 const CommandDef kHomeAccounting = {
     .id = "home.accounting",

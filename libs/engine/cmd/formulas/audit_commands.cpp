@@ -269,7 +269,7 @@ const CommandDef kFormulasErrorChecking = {
 
 constexpr ParamDef kFormulasEvaluateFormulaParams[] = {
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "formula", .type = ParamType::Text},
+    {.name = "formula", .type = ParamType::TextOnly},
 };
 const CommandDef kFormulasEvaluateFormula = {
     .id = "formulas.evaluateFormula",
@@ -302,9 +302,9 @@ const CommandDef kFormulasCalculateSheet = {
 
 constexpr ParamDef kFormulasCalculationOptionsParams[] = {
     {.name = "mode", .type = ParamType::TextOnly},
-    {.name = "iterative", .type = ParamType::Bool},
-    {.name = "maxIterations"},
-    {.name = "maxChange"},
+    {.name = "iterative", .type = ParamType::Flag},
+    {.name = "maxIterations", .type = ParamType::Count},
+    {.name = "maxChange", .type = ParamType::Finite},
 };
 const CommandDef kFormulasCalculationOptions = {
     .id = "formulas.calculationOptions",

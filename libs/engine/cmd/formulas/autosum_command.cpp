@@ -103,10 +103,10 @@ Outcome<nlohmann::json> run_edit_auto_sum(Engine& engine, std::span<const AutoSu
 namespace commands {
 
 constexpr ParamDef kFormulasAutoSumParams[] = {
-    {.name = "function", .type = ParamType::Text},
+    {.name = "function", .type = ParamType::TextOnly},
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "enter", .type = ParamType::Bool},
+    {.name = "enter", .type = ParamType::Flag},
 };
 const CommandDef kFormulasAutoSum = {
     .id = "formulas.autoSum",

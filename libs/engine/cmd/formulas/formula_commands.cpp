@@ -102,7 +102,7 @@ const CommandDef kFormulasFunctions = {
 };
 
 constexpr ParamDef kFormulasEvaluateParams[] = {
-    {.name = "formula", .type = ParamType::Text, .required = true},
+    {.name = "formula", .type = ParamType::TextOnly, .required = true},
     {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kFormulasEvaluate = {

@@ -239,7 +239,7 @@ constexpr ParamDef kFormulasDefineNameParams[] = {
     {.name = "scope", .type = ParamType::TextOnly},
     {.name = "comment", .type = ParamType::TextOnly},
     {.name = "oldName", .type = ParamType::TextOnly},
-    {.name = "oldScope"},
+    {.name = "oldScope", .type = ParamType::TextOnly},
 };
 const CommandDef kFormulasDefineName = {
     .id = "formulas.defineName",
@@ -278,11 +278,11 @@ const CommandDef kFormulasNameManager = {
 
 constexpr ParamDef kFormulasCreateFromSelectionParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "top", .type = ParamType::Bool, .default_value = "true"},
-    {.name = "left", .type = ParamType::Bool, .default_value = "false"},
-    {.name = "bottom", .type = ParamType::Bool, .default_value = "false"},
-    {.name = "right", .type = ParamType::Bool, .default_value = "false"},
-    {.name = "replace", .type = ParamType::Bool},
+    {.name = "top", .type = ParamType::Flag, .default_value = "true"},
+    {.name = "left", .type = ParamType::Flag, .default_value = "false"},
+    {.name = "bottom", .type = ParamType::Flag, .default_value = "false"},
+    {.name = "right", .type = ParamType::Flag, .default_value = "false"},
+    {.name = "replace", .type = ParamType::Flag},
     {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kFormulasCreateFromSelection = {

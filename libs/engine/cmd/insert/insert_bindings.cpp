@@ -15,13 +15,13 @@ constexpr ParamDef kInsertChartParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "type", .type = ParamType::Text},
-    {.name = "subtype", .type = ParamType::Text},
-    {.name = "title", .type = ParamType::Text},
-    {.name = "at", .type = ParamType::Text},
-    {.name = "width", .type = ParamType::Number},
-    {.name = "height", .type = ParamType::Number},
-    {.name = "mode", .type = ParamType::Text, .aliases = kInsertChartModeAliases},
+    {.name = "type", .type = ParamType::TextOnly},
+    {.name = "subtype", .type = ParamType::TextOnly},
+    {.name = "title", .type = ParamType::TextOnly},
+    {.name = "at", .type = ParamType::TextOnly},
+    {.name = "width", .type = ParamType::Finite},
+    {.name = "height", .type = ParamType::Finite},
+    {.name = "mode", .type = ParamType::TextOnly, .aliases = kInsertChartModeAliases},
 };
 const CommandDef kInsertChart = {
     .id = "insert.chart",
@@ -62,21 +62,14 @@ const CommandDef kInsertChartRecommendations = {
 };
 
 constexpr ParamDef kChartSetParams[] = {
-    {.name = "chart"},
-    {.name = "type", .type = ParamType::TextOnly},
-    {.name = "subtype", .type = ParamType::TextOnly},
-    {.name = "title", .type = ParamType::Text},
-    {.name = "legend"},
-    {.name = "dataLabels"},
-    {.name = "gridlines"},
-    {.name = "style"},
-    {.name = "xTitle"},
-    {.name = "yTitle"},
-    {.name = "at", .type = ParamType::TextOnly},
-    {.name = "width", .type = ParamType::Finite},
-    {.name = "height", .type = ParamType::Finite},
-    {.name = "dx"},
-    {.name = "dy"},
+    {.name = "chart", .type = ParamType::Count},      {.name = "type", .type = ParamType::TextOnly},
+    {.name = "subtype", .type = ParamType::TextOnly}, {.name = "title", .type = ParamType::TextOnly},
+    {.name = "legend", .type = ParamType::TextOnly},  {.name = "dataLabels", .type = ParamType::Flag},
+    {.name = "gridlines", .type = ParamType::Flag},   {.name = "style", .type = ParamType::Count},
+    {.name = "xTitle", .type = ParamType::TextOnly},  {.name = "yTitle", .type = ParamType::TextOnly},
+    {.name = "at", .type = ParamType::TextOnly},      {.name = "width", .type = ParamType::Finite},
+    {.name = "height", .type = ParamType::Finite},    {.name = "dx", .type = ParamType::Finite},
+    {.name = "dy", .type = ParamType::Finite},
 };
 const CommandDef kChartSet = {
     .id = "chart.set",
@@ -91,7 +84,7 @@ const CommandDef kChartSet = {
 };
 
 constexpr ParamDef kChartOnlyParams[] = {
-    {.name = "chart"},
+    {.name = "chart", .type = ParamType::Count},
 };
 const CommandDef kChartSwitchRowColumn = {
     .id = "chart.switchRowColumn",
@@ -116,9 +109,9 @@ const CommandDef kChartDelete = {
 
 constexpr ParamDef kInsertSparklineParams[] = {
     {.name = "range", .type = ParamType::Reference, .required = true},
-    {.name = "location", .required = true},
-    {.name = "type", .type = ParamType::Text},
-    {.name = "markers"},
+    {.name = "location", .type = ParamType::Reference, .required = true},
+    {.name = "type", .type = ParamType::TextOnly},
+    {.name = "markers", .type = ParamType::Flag},
 };
 const CommandDef kInsertSparkline = {
     .id = "insert.sparkline",
@@ -135,7 +128,7 @@ constexpr ParamDef kHomeConditionalFormatParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "rule", .required = true},
+    {.name = "rule", .type = ParamType::Object, .required = true},
 };
 const CommandDef kHomeConditionalFormat = {
     .id = "home.conditionalFormat",
@@ -152,7 +145,8 @@ const CommandDef kHomeConditionalFormat = {
 constexpr ParamDef kHomeClearRulesParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet"},
+    // true: the whole sheet; otherwise the sheet by name or index.
+    {.name = "sheet", .type = ParamType::Scalar},
 };
 const CommandDef kHomeClearRules = {
     .id = "home.clearRules",
@@ -166,12 +160,9 @@ const CommandDef kHomeClearRules = {
 };
 
 constexpr ParamDef kHomeManageRulesParams[] = {
-    {.name = "delete"},
-    {.name = "moveUp"},
-    {.name = "moveDown"},
-    {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference},
+    {.name = "delete", .type = ParamType::Count},    {.name = "moveUp", .type = ParamType::Count},
+    {.name = "moveDown", .type = ParamType::Count},  {.name = "sheet", .type = ParamType::Sheet},
+    {.name = "range", .type = ParamType::Reference}, {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kHomeManageRules = {
     .id = "home.manageRules",

@@ -187,16 +187,16 @@ CommandResult cmd_insert_picture(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kInsertPictureParams[] = {
-    {.name = "path"},
-    {.name = "mime"},
+    {.name = "path", .type = ParamType::TextOnly},
+    {.name = "mime", .type = ParamType::TextOnly},
     {.name = "at", .type = ParamType::TextOnly},
     {.name = "width", .type = ParamType::Finite},
     {.name = "height", .type = ParamType::Finite},
-    {.name = "alt"},
+    {.name = "alt", .type = ParamType::TextOnly},
     {.name = "mode", .type = ParamType::TextOnly},
-    {.name = "placement"},
+    {.name = "placement", .type = ParamType::TextOnly},
     {.name = "anchorMode", .type = ParamType::TextOnly},
-    {.name = "base64"},
+    {.name = "base64", .type = ParamType::TextOnly},
 };
 const CommandDef kInsertPicture = {
     .id = "insert.picture",

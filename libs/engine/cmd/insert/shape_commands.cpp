@@ -168,8 +168,8 @@ constexpr ParamDef kInsertShapeParams[] = {
     {.name = "width", .type = ParamType::Finite},
     {.name = "height", .type = ParamType::Finite},
     {.name = "text", .type = ParamType::TextOnly, .required = true},
-    {.name = "fill"},
-    {.name = "line", .required = true},
+    {.name = "fill", .type = ParamType::Color},
+    {.name = "line", .type = ParamType::Color, .required = true},
     {.name = "anchorMode", .type = ParamType::TextOnly},
     {.name = "mode", .type = ParamType::TextOnly},
 };
@@ -186,10 +186,10 @@ const CommandDef kInsertShape = {
 };
 
 constexpr ParamDef kInsertIconsParams[] = {
-    {.name = "name", .required = true},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
     {.name = "at", .type = ParamType::TextOnly},
-    {.name = "size", .default_value = "48"},
-    {.name = "color"},
+    {.name = "size", .type = ParamType::Finite, .default_value = "48"},
+    {.name = "color", .type = ParamType::Color},
     {.name = "anchorMode", .type = ParamType::TextOnly},
     {.name = "mode", .type = ParamType::TextOnly},
 };
@@ -211,10 +211,10 @@ constexpr ParamDef kInsertTextBoxParams[] = {
     {.name = "height", .type = ParamType::Finite},
     {.name = "text", .type = ParamType::TextOnly},
     // Taken and overridden: a text box is always of the text-box kind.
-    {.name = "kind"},
+    {.name = "kind", .type = ParamType::TextOnly},
     // Handed on to insert.shape, which checks them.
-    {.name = "fill"},
-    {.name = "line"},
+    {.name = "fill", .type = ParamType::Color},
+    {.name = "line", .type = ParamType::Color},
     {.name = "anchorMode", .type = ParamType::TextOnly},
     {.name = "mode", .type = ParamType::TextOnly},
 };
@@ -231,6 +231,7 @@ const CommandDef kInsertTextBox = {
 
 constexpr ParamDef kShapeSetTextParams[] = {
     {.name = "id", .type = ParamType::TextOrNumber, .required = true},
+    // The handler names a value that is no text.
     {.name = "text", .required = true},
 };
 const CommandDef kShapeSetText = {

@@ -69,7 +69,7 @@ CommandResult cmd_insert_symbol(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kInsertSymbolParams[] = {
-    {.name = "char", .required = true},
+    {.name = "char", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kInsertSymbol = {
     .id = "insert.symbol",

@@ -119,8 +119,8 @@ const CommandDef kDocumentInspect = {
 
 constexpr ParamDef kSheetReadParams[] = {
     {.name = "range", .type = ParamType::Reference}, {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet", .type = ParamType::Sheet},     {.name = "formulas", .type = ParamType::Bool},
-    {.name = "formatted", .type = ParamType::Bool},
+    {.name = "sheet", .type = ParamType::Sheet},     {.name = "formulas", .type = ParamType::Flag},
+    {.name = "formatted", .type = ParamType::Flag},
 };
 const CommandDef kSheetRead = {
     .id = "sheet.read",
@@ -159,7 +159,7 @@ const CommandDef kHistoryList = {
 };
 
 constexpr ParamDef kAppCommandsParams[] = {
-    {.name = "search", .type = ParamType::Text},
+    {.name = "search", .type = ParamType::TextOnly},
 };
 const CommandDef kAppCommands = {
     .id = "app.commands",

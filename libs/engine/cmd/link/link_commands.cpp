@@ -195,10 +195,10 @@ namespace commands {
 
 constexpr ParamDef kInsertLinkParams[] = {
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "target", .required = true},
-    {.name = "text", .type = ParamType::Text},
-    {.name = "tooltip"},
-    {.name = "remove"},
+    {.name = "target", .type = ParamType::TextOnly, .required = true},
+    {.name = "text", .type = ParamType::TextOnly},
+    {.name = "tooltip", .type = ParamType::TextOnly},
+    {.name = "remove", .type = ParamType::Flag},
 };
 const CommandDef kInsertLink = {
     .id = "insert.link",
@@ -214,9 +214,9 @@ const CommandDef kInsertLink = {
 };
 
 constexpr ParamDef kLinkOpenParams[] = {
-    {.name = "url"},
+    {.name = "url", .type = ParamType::TextOnly},
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "target"},
+    {.name = "target", .type = ParamType::TextOnly},
     {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kLinkOpen = {

@@ -142,7 +142,7 @@ CommandResult cmd_object_set_anchor_mode(Engine& engine, const nlohmann::json& p
 namespace commands {
 
 constexpr ParamDef kObjectDeleteParams[] = {
-    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "kind", .type = ParamType::TextOnly, .required = true},
     {.name = "id", .type = ParamType::Count, .required = true},
 };
 const CommandDef kObjectDelete = {
@@ -156,16 +156,16 @@ const CommandDef kObjectDelete = {
 };
 
 constexpr ParamDef kObjectMoveParams[] = {
-    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "kind", .type = ParamType::TextOnly, .required = true},
     {.name = "id", .type = ParamType::Count, .required = true},
-    {.name = "at", .type = ParamType::Text},
-    {.name = "dx"},
-    {.name = "dy"},
-    {.name = "width", .type = ParamType::Number},
-    {.name = "height", .type = ParamType::Number},
-    {.name = "flipH"},
-    {.name = "flipV"},
-    {.name = "rotation"},
+    {.name = "at", .type = ParamType::TextOnly},
+    {.name = "dx", .type = ParamType::Finite},
+    {.name = "dy", .type = ParamType::Finite},
+    {.name = "width", .type = ParamType::Finite},
+    {.name = "height", .type = ParamType::Finite},
+    {.name = "flipH", .type = ParamType::Flag},
+    {.name = "flipV", .type = ParamType::Flag},
+    {.name = "rotation", .type = ParamType::Finite},
 };
 const CommandDef kObjectMove = {
     .id = "object.move",
@@ -180,9 +180,12 @@ const CommandDef kObjectMove = {
 
 constexpr std::string_view kObjectSetAnchorModeModeAliases[] = {"anchorMode"};
 constexpr ParamDef kObjectSetAnchorModeParams[] = {
-    {.name = "kind", .type = ParamType::Text, .required = true},
+    {.name = "kind", .type = ParamType::TextOnly, .required = true},
     {.name = "id", .type = ParamType::Count, .required = true},
-    {.name = "mode", .type = ParamType::Text, .required = true, .aliases = kObjectSetAnchorModeModeAliases},
+    {.name = "mode",
+     .type = ParamType::TextOnly,
+     .required = true,
+     .aliases = kObjectSetAnchorModeModeAliases},
 };
 const CommandDef kObjectSetAnchorMode = {
     .id = "object.setAnchorMode",

@@ -39,8 +39,8 @@ CommandResult cmd_options_standard_font(Engine& engine, const nlohmann::json& pa
 namespace commands {
 
 constexpr ParamDef kOptionsStandardFontParams[] = {
-    {.name = "name", .type = ParamType::Text},
-    {.name = "size"},
+    {.name = "name", .type = ParamType::TextOnly},
+    {.name = "size", .type = ParamType::Finite},
 };
 const CommandDef kOptionsStandardFont = {
     .id = "options.standardFont",

@@ -40,9 +40,12 @@ namespace commands {
 
 // The picture's own keys are handed on to insert.picture, which checks them.
 constexpr ParamDef kPageLayoutBackgroundParams[] = {
-    {.name = "path"}, {.name = "clear"},     {.name = "base64"},     {.name = "mime"},
-    {.name = "at"},   {.name = "width"},     {.name = "height"},     {.name = "alt"},
-    {.name = "mode"}, {.name = "placement"}, {.name = "anchorMode"},
+    {.name = "path"},       {.name = "clear", .type = ParamType::Flag},
+    {.name = "base64"},     {.name = "mime"},
+    {.name = "at"},         {.name = "width"},
+    {.name = "height"},     {.name = "alt"},
+    {.name = "mode"},       {.name = "placement"},
+    {.name = "anchorMode"},
 };
 const CommandDef kPageLayoutBackground = {
     .id = "pageLayout.background",

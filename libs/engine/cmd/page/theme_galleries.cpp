@@ -45,7 +45,7 @@ CommandResult cmd_theme_fonts(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kPageLayoutThemeColorsParams[] = {
-    {.name = "name", .type = ParamType::Text, .required = true},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
     {.name = "colors", .type = ParamType::Array},
 };
 const CommandDef kPageLayoutThemeColors = {
@@ -60,8 +60,8 @@ const CommandDef kPageLayoutThemeColors = {
 };
 
 constexpr ParamDef kPageLayoutThemeFontsParams[] = {
-    {.name = "major", .required = true},
-    {.name = "minor", .required = true},
+    {.name = "major", .type = ParamType::TextOnly, .required = true},
+    {.name = "minor", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kPageLayoutThemeFonts = {
     .id = "pageLayout.themeFonts",

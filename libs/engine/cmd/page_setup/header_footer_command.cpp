@@ -120,15 +120,15 @@ CommandResult cmd_page_layout_header_footer(Engine& engine, const nlohmann::json
 namespace commands {
 
 constexpr ParamDef kPageLayoutHeaderFooterParams[] = {
-    {.name = "sheet"},
-    {.name = "header"},
-    {.name = "footer"},
+    {.name = "sheet", .type = ParamType::Sheet},
+    {.name = "header", .type = ParamType::TextOnly},
+    {.name = "footer", .type = ParamType::TextOnly},
     {.name = "differentFirst", .type = ParamType::Flag},
     {.name = "differentOddEven", .type = ParamType::Flag},
-    {.name = "firstHeader"},
-    {.name = "firstFooter"},
-    {.name = "evenHeader"},
-    {.name = "evenFooter"},
+    {.name = "firstHeader", .type = ParamType::TextOnly},
+    {.name = "firstFooter", .type = ParamType::TextOnly},
+    {.name = "evenHeader", .type = ParamType::TextOnly},
+    {.name = "evenFooter", .type = ParamType::TextOnly},
     {.name = "page", .type = ParamType::TextOnly},
     {.name = "part", .type = ParamType::TextOnly, .required = true},
     {.name = "section", .type = ParamType::TextOnly, .required = true},

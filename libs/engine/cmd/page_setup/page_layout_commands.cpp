@@ -173,7 +173,7 @@ namespace commands {
 
 constexpr ParamDef kPageLayoutPrintAreaParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "clear", .type = ParamType::Bool},
+    {.name = "clear", .type = ParamType::Flag},
     {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kPageLayoutPrintArea = {
@@ -232,12 +232,12 @@ const CommandDef kPageLayoutSize = {
 
 constexpr ParamDef kPageLayoutMarginsParams[] = {
     {.name = "preset", .type = ParamType::TextOnly},
-    {.name = "left"},
-    {.name = "right"},
-    {.name = "top"},
-    {.name = "bottom"},
-    {.name = "header"},
-    {.name = "footer"},
+    {.name = "left", .type = ParamType::Finite},
+    {.name = "right", .type = ParamType::Finite},
+    {.name = "top", .type = ParamType::Finite},
+    {.name = "bottom", .type = ParamType::Finite},
+    {.name = "header", .type = ParamType::Finite},
+    {.name = "footer", .type = ParamType::Finite},
 };
 const CommandDef kPageLayoutMargins = {
     .id = "pageLayout.margins",
@@ -252,8 +252,8 @@ const CommandDef kPageLayoutMargins = {
 
 constexpr ParamDef kPageLayoutScaleToFitParams[] = {
     {.name = "scale", .type = ParamType::Finite, .default_value = "100"},
-    {.name = "width"},
-    {.name = "height"},
+    {.name = "width", .type = ParamType::Count},
+    {.name = "height", .type = ParamType::Count},
 };
 const CommandDef kPageLayoutScaleToFit = {
     .id = "pageLayout.scaleToFit",
@@ -267,7 +267,7 @@ const CommandDef kPageLayoutScaleToFit = {
 };
 
 constexpr ParamDef kPageLayoutPrintGridlinesParams[] = {
-    {.name = "on", .type = ParamType::Bool},
+    {.name = "on", .type = ParamType::Flag},
 };
 const CommandDef kPageLayoutPrintGridlines = {
     .id = "pageLayout.printGridlines",
@@ -292,9 +292,9 @@ const CommandDef kPageLayoutPrintHeadings = {
 };
 
 constexpr ParamDef kPageLayoutBreaksParams[] = {
-    {.name = "insert", .type = ParamType::Bool},
-    {.name = "remove", .type = ParamType::Bool},
-    {.name = "reset", .type = ParamType::Bool},
+    {.name = "insert", .type = ParamType::Flag},
+    {.name = "remove", .type = ParamType::Flag},
+    {.name = "reset", .type = ParamType::Flag},
     {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kPageLayoutBreaks = {

@@ -93,9 +93,9 @@ namespace commands {
 
 constexpr ParamDef kPageLayoutThemeParams[] = {
     {.name = "name", .type = ParamType::TextOnly, .required = true},
-    {.name = "colors"},
-    {.name = "majorFont"},
-    {.name = "minorFont"},
+    {.name = "colors", .type = ParamType::Array},
+    {.name = "majorFont", .type = ParamType::TextOnly},
+    {.name = "minorFont", .type = ParamType::TextOnly},
 };
 const CommandDef kPageLayoutTheme = {
     .id = "pageLayout.theme",

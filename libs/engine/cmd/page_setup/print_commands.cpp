@@ -172,9 +172,9 @@ CommandResult cmd_print_preview(Engine& engine, const nlohmann::json& params) {
 namespace commands {
 
 constexpr ParamDef kFileExportPdfParams[] = {
-    {.name = "path", .type = ParamType::Text},       {.name = "sheets", .type = ParamType::Text},
-    {.name = "range", .type = ParamType::Reference}, {.name = "fit", .type = ParamType::Text},
-    {.name = "fitToPage", .type = ParamType::Bool},
+    {.name = "path", .type = ParamType::TextOnly},   {.name = "sheets", .type = ParamType::TextOnly},
+    {.name = "range", .type = ParamType::Reference}, {.name = "fit", .type = ParamType::TextOnly},
+    {.name = "fitToPage", .type = ParamType::Flag},
 };
 const CommandDef kFileExportPdf = {
     .id = "file.exportPdf",
@@ -200,11 +200,9 @@ const CommandDef kFilePrint = {
 };
 
 constexpr ParamDef kFilePrintPreviewParams[] = {
-    {.name = "page"},
-    {.name = "sheets", .type = ParamType::Text},
-    {.name = "range", .type = ParamType::Reference},
-    {.name = "fit", .type = ParamType::Text},
-    {.name = "fitToPage", .type = ParamType::Bool},
+    {.name = "page", .type = ParamType::Count},      {.name = "sheets", .type = ParamType::TextOnly},
+    {.name = "range", .type = ParamType::Reference}, {.name = "fit", .type = ParamType::TextOnly},
+    {.name = "fitToPage", .type = ParamType::Flag},
 };
 const CommandDef kFilePrintPreview = {
     .id = "file.printPreview",

@@ -8,13 +8,13 @@ namespace {}  // namespace
 namespace commands {
 
 constexpr ParamDef kInsertPivotTableParams[] = {
-    {.name = "source"},
-    {.name = "destination"},
+    {.name = "source", .type = ParamType::TextOnly},
+    {.name = "destination", .type = ParamType::TextOnly},
     {.name = "name", .type = ParamType::TextOnly, .required = true},
-    {.name = "rows"},
-    {.name = "columns"},
-    {.name = "values"},
-    {.name = "filters"},
+    {.name = "rows", .type = ParamType::TextOrArray},
+    {.name = "columns", .type = ParamType::TextOrArray},
+    {.name = "values", .type = ParamType::TextOrArray},
+    {.name = "filters", .type = ParamType::TextOrArray},
     {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kInsertPivotTable = {
@@ -30,9 +30,9 @@ const CommandDef kInsertPivotTable = {
 };
 
 constexpr ParamDef kInsertRecommendedPivotTablesParams[] = {
-    {.name = "source"},
-    {.name = "apply"},
-    {.name = "destination"},
+    {.name = "source", .type = ParamType::TextOnly},
+    {.name = "apply", .type = ParamType::Count},
+    {.name = "destination", .type = ParamType::TextOnly},
 };
 const CommandDef kInsertRecommendedPivotTables = {
     .id = "insert.recommendedPivotTables",
@@ -48,8 +48,8 @@ const CommandDef kInsertRecommendedPivotTables = {
 
 constexpr ParamDef kTableSummarizePivotParams[] = {
     {.name = "table", .type = ParamType::TextOnly},
-    {.name = "destination"},
-    {.name = "source"},
+    {.name = "destination", .type = ParamType::TextOnly},
+    {.name = "source", .type = ParamType::TextOnly},
 };
 const CommandDef kTableSummarizePivot = {
     .id = "table.summarizePivot",
@@ -91,12 +91,12 @@ const CommandDef kPivotList = {
 
 constexpr ParamDef kPivotAddFieldParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
-    {.name = "field", .type = ParamType::Text, .required = true},
-    {.name = "area", .type = ParamType::Text, .required = true},
-    {.name = "func"},
-    {.name = "name", .type = ParamType::Text},
-    {.name = "position"},
-    {.name = "replace", .type = ParamType::Bool},
+    {.name = "field", .type = ParamType::TextOnly, .required = true},
+    {.name = "area", .type = ParamType::TextOnly, .required = true},
+    {.name = "func", .type = ParamType::TextOnly},
+    {.name = "name", .type = ParamType::TextOnly},
+    {.name = "position", .type = ParamType::Finite},
+    {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kPivotAddField = {
     .id = "pivot.addField",
@@ -111,9 +111,9 @@ const CommandDef kPivotAddField = {
 
 constexpr ParamDef kPivotRemoveFieldParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
-    {.name = "field", .type = ParamType::Text, .required = true},
-    {.name = "area", .type = ParamType::Text},
-    {.name = "replace", .type = ParamType::Bool},
+    {.name = "field", .type = ParamType::TextOnly, .required = true},
+    {.name = "area", .type = ParamType::TextOnly},
+    {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kPivotRemoveField = {
     .id = "pivot.removeField",
@@ -127,11 +127,11 @@ const CommandDef kPivotRemoveField = {
 
 constexpr ParamDef kPivotMoveFieldParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
-    {.name = "field", .type = ParamType::Text, .required = true},
-    {.name = "from", .required = true},
-    {.name = "to", .required = true},
-    {.name = "position"},
-    {.name = "replace", .type = ParamType::Bool},
+    {.name = "field", .type = ParamType::TextOnly, .required = true},
+    {.name = "from", .type = ParamType::TextOnly, .required = true},
+    {.name = "to", .type = ParamType::TextOnly, .required = true},
+    {.name = "position", .type = ParamType::Finite},
+    {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kPivotMoveField = {
     .id = "pivot.moveField",
@@ -146,13 +146,13 @@ const CommandDef kPivotMoveField = {
 
 constexpr ParamDef kPivotValueSettingsParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
-    {.name = "field", .type = ParamType::Text, .required = true},
-    {.name = "func"},
-    {.name = "name", .type = ParamType::Text},
-    {.name = "showAs"},
+    {.name = "field", .type = ParamType::TextOnly, .required = true},
+    {.name = "func", .type = ParamType::TextOnly},
+    {.name = "name", .type = ParamType::TextOnly},
+    {.name = "showAs", .type = ParamType::TextOnly},
     {.name = "numberFormat"},
-    {.name = "replace", .type = ParamType::Bool},
-    {.name = "index"},
+    {.name = "replace", .type = ParamType::Flag},
+    {.name = "index", .type = ParamType::Finite},
 };
 const CommandDef kPivotValueSettings = {
     .id = "pivot.valueSettings",
@@ -168,11 +168,11 @@ const CommandDef kPivotValueSettings = {
 
 constexpr ParamDef kPivotCalculatedFieldParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
-    {.name = "name", .type = ParamType::Text, .required = true},
-    {.name = "formula"},
-    {.name = "delete", .type = ParamType::Bool},
-    {.name = "values", .type = ParamType::Bool},
-    {.name = "replace", .type = ParamType::Bool},
+    {.name = "name", .type = ParamType::TextOnly, .required = true},
+    {.name = "formula", .type = ParamType::TextOnly},
+    {.name = "delete", .type = ParamType::Flag},
+    {.name = "values", .type = ParamType::Flag},
+    {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kPivotCalculatedField = {
     .id = "pivot.calculatedField",
@@ -188,14 +188,14 @@ const CommandDef kPivotCalculatedField = {
 
 constexpr ParamDef kInsertPivotChartParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
-    {.name = "type", .type = ParamType::Text},
-    {.name = "subtype", .type = ParamType::Text},
-    {.name = "title", .type = ParamType::Text},
-    {.name = "at", .type = ParamType::Text, .required = true},
-    {.name = "width", .type = ParamType::Number},
-    {.name = "height", .type = ParamType::Number},
-    {.name = "anchorMode", .type = ParamType::Text},
-    {.name = "mode", .type = ParamType::Text},
+    {.name = "type", .type = ParamType::TextOnly},
+    {.name = "subtype", .type = ParamType::TextOnly},
+    {.name = "title", .type = ParamType::TextOnly},
+    {.name = "at", .type = ParamType::TextOnly, .required = true},
+    {.name = "width", .type = ParamType::Finite},
+    {.name = "height", .type = ParamType::Finite},
+    {.name = "anchorMode", .type = ParamType::TextOnly},
+    {.name = "mode", .type = ParamType::TextOnly},
 };
 const CommandDef kInsertPivotChart = {
     .id = "insert.pivotChart",
@@ -211,9 +211,9 @@ const CommandDef kInsertPivotChart = {
 
 constexpr ParamDef kPivotFilterParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
-    {.name = "field", .type = ParamType::Text, .required = true},
+    {.name = "field", .type = ParamType::TextOnly, .required = true},
     {.name = "selected", .required = true},
-    {.name = "replace", .type = ParamType::Bool},
+    {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kPivotFilter = {
     .id = "pivot.filter",
@@ -227,9 +227,9 @@ const CommandDef kPivotFilter = {
 
 constexpr ParamDef kPivotSortParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
-    {.name = "field", .type = ParamType::Text, .required = true},
-    {.name = "order", .required = true},
-    {.name = "replace", .type = ParamType::Bool},
+    {.name = "field", .type = ParamType::TextOnly, .required = true},
+    {.name = "order", .type = ParamType::TextOnly, .required = true},
+    {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kPivotSort = {
     .id = "pivot.sort",
@@ -243,9 +243,9 @@ const CommandDef kPivotSort = {
 
 constexpr ParamDef kPivotGroupParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
-    {.name = "field", .type = ParamType::Text, .required = true},
-    {.name = "by", .required = true},
-    {.name = "replace", .type = ParamType::Bool},
+    {.name = "field", .type = ParamType::TextOnly, .required = true},
+    {.name = "by", .type = ParamType::TextOnly, .required = true},
+    {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kPivotGroup = {
     .id = "pivot.group",
@@ -260,10 +260,10 @@ const CommandDef kPivotGroup = {
 
 constexpr ParamDef kPivotCollapseParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
-    {.name = "field", .type = ParamType::Text, .required = true},
+    {.name = "field", .type = ParamType::TextOnly, .required = true},
     {.name = "items"},
     {.name = "collapse", .default_value = "true"},
-    {.name = "replace", .type = ParamType::Bool},
+    {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kPivotCollapse = {
     .id = "pivot.collapse",
@@ -278,13 +278,13 @@ const CommandDef kPivotCollapse = {
 
 constexpr ParamDef kPivotLayoutParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
-    {.name = "layout"},
-    {.name = "grandTotalsRows", .type = ParamType::Bool},
-    {.name = "grandTotalsCols", .type = ParamType::Bool},
-    {.name = "subtotals", .type = ParamType::Bool},
-    {.name = "style"},
-    {.name = "showHeaders", .type = ParamType::Bool},
-    {.name = "replace", .type = ParamType::Bool},
+    {.name = "layout", .type = ParamType::TextOnly},
+    {.name = "grandTotalsRows", .type = ParamType::Flag},
+    {.name = "grandTotalsCols", .type = ParamType::Flag},
+    {.name = "subtotals"},  // true, false or a word; the handler names any other value
+    {.name = "style", .type = ParamType::TextOnly},
+    {.name = "showHeaders", .type = ParamType::Flag},
+    {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kPivotLayout = {
     .id = "pivot.layout",
@@ -300,9 +300,9 @@ const CommandDef kPivotLayout = {
 
 constexpr ParamDef kPivotGrandTotalsParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
-    {.name = "mode", .type = ParamType::Text},
+    {.name = "mode", .type = ParamType::TextOnly},
     {.name = "rows", .required = true},
-    {.name = "cols", .type = ParamType::Bool},
+    {.name = "cols", .type = ParamType::Flag},
 };
 const CommandDef kPivotGrandTotals = {
     .id = "pivot.grandTotals",
@@ -317,7 +317,7 @@ const CommandDef kPivotGrandTotals = {
 
 constexpr ParamDef kPivotSubtotalsParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
-    {.name = "mode", .type = ParamType::Text, .required = true},
+    {.name = "mode", .type = ParamType::TextOnly, .required = true},
     {.name = "subtotals"},
 };
 const CommandDef kPivotSubtotals = {
@@ -333,12 +333,12 @@ const CommandDef kPivotSubtotals = {
 
 constexpr ParamDef kPivotReportLayoutParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
-    {.name = "layout", .required = true},
-    {.name = "replace", .type = ParamType::Bool},
-    {.name = "grandTotalsCols"},
-    {.name = "grandTotalsRows"},
-    {.name = "showHeaders"},
-    {.name = "style"},
+    {.name = "layout", .type = ParamType::TextOnly, .required = true},
+    {.name = "replace", .type = ParamType::Flag},
+    {.name = "grandTotalsCols", .type = ParamType::Flag},
+    {.name = "grandTotalsRows", .type = ParamType::Flag},
+    {.name = "showHeaders", .type = ParamType::Flag},
+    {.name = "style", .type = ParamType::TextOnly},
     {.name = "subtotals"},
 };
 const CommandDef kPivotReportLayout = {
@@ -354,12 +354,12 @@ const CommandDef kPivotReportLayout = {
 
 constexpr ParamDef kPivotStyleParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
-    {.name = "style", .required = true},
-    {.name = "replace", .type = ParamType::Bool},
-    {.name = "grandTotalsCols"},
-    {.name = "grandTotalsRows"},
-    {.name = "layout"},
-    {.name = "showHeaders"},
+    {.name = "style", .type = ParamType::TextOnly, .required = true},
+    {.name = "replace", .type = ParamType::Flag},
+    {.name = "grandTotalsCols", .type = ParamType::Flag},
+    {.name = "grandTotalsRows", .type = ParamType::Flag},
+    {.name = "layout", .type = ParamType::TextOnly},
+    {.name = "showHeaders", .type = ParamType::Flag},
     {.name = "subtotals"},
 };
 const CommandDef kPivotStyle = {
@@ -375,7 +375,7 @@ const CommandDef kPivotStyle = {
 
 constexpr ParamDef kPivotRefreshParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
-    {.name = "replace", .type = ParamType::Bool},
+    {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kPivotRefresh = {
     .id = "pivot.refresh",
@@ -406,8 +406,8 @@ const CommandDef kDataRefreshAll = {
 
 constexpr ParamDef kPivotChangeSourceParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
-    {.name = "source", .required = true},
-    {.name = "replace", .type = ParamType::Bool},
+    {.name = "source", .type = ParamType::TextOnly, .required = true},
+    {.name = "replace", .type = ParamType::Flag},
     {.name = "range", .type = ParamType::Reference},
 };
 const CommandDef kPivotChangeSource = {

@@ -77,6 +77,8 @@ CommandResult cmd_pivot_layout(Engine& engine, const nlohmann::json& params) {
         return invalid_params_error_owned(kLayoutId,
                                           fmt::format("unknown subtotals `{}` (top|bottom|none)", word));
       }
+    } else if (!v->is_null()) {
+      return invalid_params_error(kLayoutId, "`subtotals` must be true, false or top|bottom|none");
     }
   }
   if (const nlohmann::json* v = find_param(params, "style"); v && v->is_string()) {

@@ -117,7 +117,7 @@ const CommandDef kReviewNextComment = {
 };
 
 constexpr ParamDef kReviewShowCommentsParams[] = {
-    {.name = "on", .type = ParamType::Bool},
+    {.name = "on", .type = ParamType::Flag},
 };
 const CommandDef kReviewShowComments = {
     .id = "review.showComments",

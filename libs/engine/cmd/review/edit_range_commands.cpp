@@ -170,12 +170,9 @@ Outcome<nlohmann::json> run_edit_edit_range_delete(Engine& engine, size_t sheet_
 namespace commands {
 
 constexpr ParamDef kReviewAllowEditRangesParams[] = {
-    {.name = "action", .type = ParamType::Text},
-    {.name = "title", .type = ParamType::Text},
-    {.name = "range", .type = ParamType::Reference},
-    {.name = "password", .type = ParamType::Text},
-    {.name = "newTitle"},
-    {.name = "sheet", .type = ParamType::Sheet},
+    {.name = "action", .type = ParamType::TextOnly},   {.name = "title", .type = ParamType::TextOnly},
+    {.name = "range", .type = ParamType::Reference},   {.name = "password", .type = ParamType::TextOnly},
+    {.name = "newTitle", .type = ParamType::TextOnly}, {.name = "sheet", .type = ParamType::Sheet},
     {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kReviewAllowEditRanges = {

@@ -156,8 +156,8 @@ namespace commands {
 
 constexpr ParamDef kNewNoteParams[] = {
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "text", .required = true},
-    {.name = "author"},
+    {.name = "text", .type = ParamType::TextOnly, .required = true},
+    {.name = "author", .type = ParamType::TextOnly},
     {.name = "sheet", .type = ParamType::Sheet},
     {.name = "range", .type = ParamType::Reference},
 };
@@ -197,7 +197,7 @@ const CommandDef kReviewReplyComment = {
 
 constexpr ParamDef kReviewResolveCommentParams[] = {
     {.name = "cell", .type = ParamType::Reference},
-    {.name = "resolved", .type = ParamType::Bool, .default_value = "true"},
+    {.name = "resolved", .type = ParamType::Flag, .default_value = "true"},
     {.name = "sheet", .type = ParamType::Sheet},
     {.name = "range", .type = ParamType::Reference},
 };

@@ -126,16 +126,11 @@ Outcome<nlohmann::json> run_edit_protect_workbook(Engine& engine, bool on,
 namespace commands {
 
 constexpr ParamDef kReviewProtectSheetParams[] = {
-    {.name = "password", .type = ParamType::Text},
-    {.name = "formatCells"},
-    {.name = "formatColumns"},
-    {.name = "formatRows"},
-    {.name = "insertRows"},
-    {.name = "insertColumns"},
-    {.name = "deleteRows"},
-    {.name = "deleteColumns"},
-    {.name = "sort"},
-    {.name = "autofilter"},
+    {.name = "password", .type = ParamType::TextOnly},  {.name = "formatCells", .type = ParamType::Flag},
+    {.name = "formatColumns", .type = ParamType::Flag}, {.name = "formatRows", .type = ParamType::Flag},
+    {.name = "insertRows", .type = ParamType::Flag},    {.name = "insertColumns", .type = ParamType::Flag},
+    {.name = "deleteRows", .type = ParamType::Flag},    {.name = "deleteColumns", .type = ParamType::Flag},
+    {.name = "sort", .type = ParamType::Flag},          {.name = "autofilter", .type = ParamType::Flag},
     {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kReviewProtectSheet = {
@@ -151,7 +146,7 @@ const CommandDef kReviewProtectSheet = {
 };
 
 constexpr ParamDef kReviewUnprotectSheetParams[] = {
-    {.name = "password", .type = ParamType::Text},
+    {.name = "password", .type = ParamType::TextOnly},
     {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kReviewUnprotectSheet = {

@@ -246,7 +246,7 @@ CommandResult cmd_home_insert_copied_cells(Engine& engine, const nlohmann::json&
 namespace commands {
 
 constexpr ParamDef kRowLinesParams[] = {
-    {.name = "rows"},
+    {.name = "rows", .type = ParamType::Reference},
     {.name = "range", .type = ParamType::Reference},
     {.name = "count", .type = ParamType::Count, .max = core::kMaxRows},
     {.name = "sheet", .type = ParamType::Sheet},
@@ -264,7 +264,7 @@ const CommandDef kHomeInsertRows = {
 };
 
 constexpr ParamDef kColumnLinesParams[] = {
-    {.name = "cols"},
+    {.name = "cols", .type = ParamType::Reference},
     {.name = "range", .type = ParamType::Reference},
     {.name = "count", .type = ParamType::Count, .max = core::kMaxCols},
     {.name = "sheet", .type = ParamType::Sheet},
@@ -304,10 +304,10 @@ const CommandDef kHomeDeleteColumns = {
 };
 
 constexpr ParamDef kSheetMoveColumnsParams[] = {
-    {.name = "cols"},
+    {.name = "cols", .type = ParamType::Reference},
     {.name = "range", .type = ParamType::Reference},
     {.name = "count", .type = ParamType::Count, .max = core::kMaxCols},
-    {.name = "before", .type = ParamType::Number, .required = true},
+    {.name = "before", .type = ParamType::Count, .required = true},
     {.name = "sheet", .type = ParamType::Sheet},
     {.name = "cell", .type = ParamType::Reference},
 };
@@ -325,7 +325,7 @@ constexpr ParamDef kShiftCellsParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "shift", .required = true},
+    {.name = "shift", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kHomeInsertCells = {
     .id = "home.insertCells",
@@ -339,7 +339,7 @@ const CommandDef kHomeInsertCells = {
 };
 
 constexpr ParamDef kHomeInsertCopiedCellsParams[] = {
-    {.name = "at", .type = ParamType::Text},        {.name = "shift"},
+    {.name = "at", .type = ParamType::TextOnly},    {.name = "shift", .type = ParamType::TextOnly},
     {.name = "sheet", .type = ParamType::Sheet},    {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
 };

@@ -292,7 +292,7 @@ const CommandDef kSheetRename = {
 constexpr ParamDef kSheetMoveParams[] = {
     {.name = "sheet", .type = ParamType::Sheet},
     {.name = "to", .type = ParamType::Count, .required = true, .max = kAnyWholeNumber},
-    {.name = "copy", .type = ParamType::Bool},
+    {.name = "copy", .type = ParamType::Flag},
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
 };
@@ -309,7 +309,7 @@ const CommandDef kSheetMove = {
 
 constexpr ParamDef kSheetTabColorParams[] = {
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "color", .required = true},
+    {.name = "color", .type = ParamType::Color, .required = true},
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
 };

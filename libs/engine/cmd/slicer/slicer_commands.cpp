@@ -225,12 +225,12 @@ void delete_slicer(model::Workbook& wb, size_t sheet_index, uint32_t id) {
 namespace commands {
 
 constexpr ParamDef kInsertSlicerParams[] = {
-    {.name = "table", .type = ParamType::Text},
-    {.name = "column", .type = ParamType::Text},
-    {.name = "columns", .type = ParamType::Number, .default_value = "1"},
-    {.name = "at", .type = ParamType::Text},
-    {.name = "width"},
-    {.name = "height"},
+    {.name = "table", .type = ParamType::TextOnly},
+    {.name = "column", .type = ParamType::TextOnly},
+    {.name = "columns", .type = ParamType::Count, .default_value = "1"},
+    {.name = "at", .type = ParamType::TextOnly},
+    {.name = "width", .type = ParamType::Finite},
+    {.name = "height", .type = ParamType::Finite},
     {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kInsertSlicer = {
@@ -256,8 +256,8 @@ const CommandDef kTableInsertSlicer = {
 };
 
 constexpr ParamDef kSlicerToggleParams[] = {
-    {.name = "slicer", .type = ParamType::Finite},
-    {.name = "value", .required = true},
+    {.name = "slicer", .type = ParamType::Count},
+    {.name = "value", .type = ParamType::TextOnly, .required = true},
     {.name = "multi", .type = ParamType::Flag, .default_value = "false"},
 };
 const CommandDef kSlicerToggle = {
@@ -271,7 +271,7 @@ const CommandDef kSlicerToggle = {
 };
 
 constexpr ParamDef kSlicerSelectAllParams[] = {
-    {.name = "slicer", .type = ParamType::Finite},
+    {.name = "slicer", .type = ParamType::Count},
 };
 const CommandDef kSlicerSelectAll = {
     .id = "slicer.selectAll",

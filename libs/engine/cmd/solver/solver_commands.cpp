@@ -1,5 +1,6 @@
 #include "engine/cmd/solver/solver_commands.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -256,27 +257,56 @@ namespace {}  // namespace
 
 namespace commands {
 
-constexpr ParamDef kDataSolverParams[] = {
-    {.name = "objective", .required = true},
-    {.name = "goal"},
-    {.name = "value", .required = true},
-    {.name = "variables", .required = true},
-    {.name = "constraints"},
-    {.name = "nonNegative", .type = ParamType::Bool},
-    {.name = "method"},
-    {.name = "populationSize", .default_value = "100"},
-    {.name = "mutationRate", .default_value = "0.075"},
-    {.name = "randomSeed"},
-    {.name = "convergence", .default_value = "0.0001"},
-    {.name = "generationsWithoutImprovement", .default_value = "50"},
-    {.name = "requireBounds", .type = ParamType::Bool},
-    {.name = "keep", .type = ParamType::Bool},
-    {.name = "saveModel", .type = ParamType::Bool},
-    {.name = "maxEvaluations", .default_value = "20000"},
-    {.name = "integerOptimality"},
-    {.name = "saved", .type = ParamType::Bool},
-    {.name = "reports"},
+constexpr std::string_view kSolverObjectiveAliases[] = {"setObjective", "set"};
+constexpr std::string_view kSolverGoalAliases[] = {"to"};
+constexpr std::string_view kSolverVariablesAliases[] = {"changing", "byChanging"};
+
+// The model's members after its objective. Solver Reports reads them as well,
+// over the sheet's saved model.
+constexpr std::array kSolverModelParams = {
+    ParamDef{.name = "goal", .type = ParamType::TextOnly, .aliases = kSolverGoalAliases},
+    ParamDef{.name = "value", .type = ParamType::TextOrNumber, .required = true},
+    ParamDef{.name = "variables",
+             .type = ParamType::TextOnly,
+             .required = true,
+             .aliases = kSolverVariablesAliases},
+    ParamDef{.name = "constraints", .type = ParamType::Array},
+    ParamDef{.name = "nonNegative", .type = ParamType::Flag},
+    ParamDef{.name = "method", .type = ParamType::TextOnly},
+    // The dialog's option boxes send their numbers as typed text.
+    ParamDef{.name = "populationSize", .type = ParamType::TextOrNumber, .default_value = "100"},
+    ParamDef{.name = "mutationRate", .type = ParamType::TextOrNumber, .default_value = "0.075"},
+    ParamDef{.name = "randomSeed", .type = ParamType::TextOrNumber},
+    ParamDef{.name = "convergence", .type = ParamType::TextOrNumber, .default_value = "0.0001"},
+    ParamDef{.name = "generationsWithoutImprovement", .type = ParamType::TextOrNumber, .default_value = "50"},
+    ParamDef{.name = "requireBounds", .type = ParamType::Flag},
+    ParamDef{.name = "maxEvaluations", .type = ParamType::Finite, .default_value = "20000"},
+    ParamDef{.name = "integerOptimality", .type = ParamType::Finite},
 };
+
+template <size_t N, size_t M>
+constexpr std::array<ParamDef, N + M> joined(const std::array<ParamDef, N>& head,
+                                             const std::array<ParamDef, M>& tail) {
+  std::array<ParamDef, N + M> out{};
+  for (size_t i = 0; i < N; ++i) out[i] = head[i];
+  for (size_t i = 0; i < M; ++i) out[N + i] = tail[i];
+  return out;
+}
+
+constexpr auto kDataSolverParams = joined(
+    std::array{
+        ParamDef{.name = "objective",
+                 .type = ParamType::TextOnly,
+                 .required = true,
+                 .aliases = kSolverObjectiveAliases},
+    },
+    joined(kSolverModelParams, std::array{
+                                   ParamDef{.name = "keep", .type = ParamType::Flag},
+                                   ParamDef{.name = "saveModel", .type = ParamType::Flag},
+                                   ParamDef{.name = "saved", .type = ParamType::Flag},
+                                   // Named by the handler when it is no list of reports.
+                                   ParamDef{.name = "reports"},
+                               }));
 const CommandDef kDataSolver = {
     .id = "data.solver",
     .label = "Solver…",
@@ -284,26 +314,32 @@ const CommandDef kDataSolver = {
     .doc =
         R"~({objective: "B10" (formula cell), goal?: max|min|value (default max), value?: number (for goal value), variables: "B2:B4,D1" (≤200 constant cells, same sheet), constraints?: ["B5 <= 10", "B2:B4 >= C2:C4", "B2 int", "B3 bin", {lhs: "B6", op: "=", rhs: 3 | "C6"}], nonNegative?: bool (default true: variables without a lower bound get 0), method?: grg|simplex|evolutionary (default grg), populationSize?: 100, mutationRate?: 0.075, randomSeed?: 0 (a fixed seed, so runs repeat), convergence?: 0.0001, generationsWithoutImprovement?: 50, requireBounds?: bool (default true: every variable needs both bounds; false searches within ±100 of the start) (Evolutionary options), keep?: bool (default true; false restores the original values), saveModel?: bool (default true: hidden solver_* names), maxEvaluations?: 20000, integerOptimality?: percent (default 0), saved?: bool (solve the sheet's saved model; other params override), reports?: [answer|limits] (written on new sheets when a solution is found)} → {status: optimal|converged|cannotImprove|iterationLimit|infeasible|unbounded|notLinear, message, objective, values: {cell: value}, original: {cell: value}, model: the model as params, evaluations, changed, reports?: [sheet names]}. No `objective` → {model: the saved model} (the menu opens the dialog).)~",
     .params = kDataSolverParams,
-    .check = ParamCheck::Lenient,
     .journal = true,
     .undo = true,
     .handler = cmd_solver,
 };
 
-constexpr ParamDef kDataSolverReportParams[] = {
-    {.name = "reports", .required = true},
-    {.name = "values"},
-    {.name = "original"},
-    {.name = "message"},
-    {.name = "model"},
-};
+// A Solver result passed as is also holds its status, its evaluations, the
+// changed flag and the objective's value, which the reports do not read.
+constexpr auto kDataSolverReportParams = joined(
+    std::array{
+        ParamDef{.name = "reports", .required = true},  // named by the handler when it is no list
+        ParamDef{.name = "values"},
+        ParamDef{.name = "original"},
+        ParamDef{.name = "message", .type = ParamType::TextOnly},
+        ParamDef{.name = "model"},
+        ParamDef{.name = "objective", .type = ParamType::TextOrNumber, .aliases = kSolverObjectiveAliases},
+        ParamDef{.name = "status", .type = ParamType::TextOnly},
+        ParamDef{.name = "evaluations", .type = ParamType::Finite},
+        ParamDef{.name = "changed", .type = ParamType::Flag},
+    },
+    kSolverModelParams);
 const CommandDef kDataSolverReport = {
     .id = "data.solverReport",
     .label = "Solver Reports",
     .doc =
         R"~({reports: [answer|limits], values?: {cell: number} (the solution; default the variable cells' current values), original?: {cell: number} (the values before solving; default `values`), message?: text (the result line), model?: data.solver params (default the sheet's saved model, with any data.solver params given here over it)} → {sheets: [names]}. Writes Answer and Limits reports on new sheets before the model's sheet; Limits needs Simplex LP or GRG Nonlinear and no integer constraints. data.solver's result can be passed as is.)~",
     .params = kDataSolverReportParams,
-    .check = ParamCheck::Lenient,
     .journal = true,
     .undo = true,
     .handler = cmd_solver_report,

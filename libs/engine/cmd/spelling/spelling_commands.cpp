@@ -175,9 +175,9 @@ const CommandDef kReviewSpelling = {
 
 constexpr ParamDef kReviewChangeSpellingParams[] = {
     {.name = "cell", .type = ParamType::Reference, .required = true},
-    {.name = "word", .type = ParamType::Text, .required = true},
-    {.name = "to", .required = true},
-    {.name = "all", .type = ParamType::Bool},
+    {.name = "word", .type = ParamType::TextOnly, .required = true},
+    {.name = "to", .type = ParamType::TextOnly, .required = true},
+    {.name = "all", .type = ParamType::Flag},
 };
 const CommandDef kReviewChangeSpelling = {
     .id = "review.changeSpelling",
@@ -190,7 +190,7 @@ const CommandDef kReviewChangeSpelling = {
 };
 
 constexpr ParamDef kReviewThesaurusParams[] = {
-    {.name = "word", .required = true},
+    {.name = "word", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kReviewThesaurus = {
     .id = "review.thesaurus",

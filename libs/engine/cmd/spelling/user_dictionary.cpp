@@ -22,7 +22,7 @@ CommandResult cmd_add_to_dictionary(Engine& engine, const nlohmann::json& params
 namespace commands {
 
 constexpr ParamDef kReviewAddToDictionaryParams[] = {
-    {.name = "word", .required = true},
+    {.name = "word", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kReviewAddToDictionary = {
     .id = "review.addToDictionary",

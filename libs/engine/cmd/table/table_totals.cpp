@@ -227,9 +227,12 @@ CommandResult cmd_table_total_function(Engine& engine, const nlohmann::json& par
 namespace commands {
 
 constexpr ParamDef kInsertTableParams[] = {
-    {.name = "range", .type = ParamType::Reference}, {.name = "cell", .type = ParamType::Reference},
-    {.name = "sheet", .type = ParamType::Sheet},     {.name = "header", .default_value = "true"},
-    {.name = "style", .type = ParamType::Text},      {.name = "name", .type = ParamType::Text},
+    {.name = "range", .type = ParamType::Reference},
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet", .type = ParamType::Sheet},
+    {.name = "header", .type = ParamType::Flag, .default_value = "true"},
+    {.name = "style", .type = ParamType::TextOnly},
+    {.name = "name", .type = ParamType::TextOnly},
 };
 const CommandDef kInsertTable = {
     .id = "insert.table",
@@ -247,9 +250,9 @@ constexpr ParamDef kHomeFormatAsTableParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "header"},
-    {.name = "style", .type = ParamType::Text, .required = true},
-    {.name = "name", .type = ParamType::Text},
+    {.name = "header", .type = ParamType::Flag},
+    {.name = "style", .type = ParamType::TextOnly, .required = true},
+    {.name = "name", .type = ParamType::TextOnly},
 };
 const CommandDef kHomeFormatAsTable = {
     .id = "home.formatAsTable",
@@ -264,7 +267,7 @@ const CommandDef kHomeFormatAsTable = {
 
 constexpr ParamDef kTableToggleParams[] = {
     {.name = "table", .type = ParamType::TextOnly},
-    {.name = "on"},
+    {.name = "on", .type = ParamType::Flag},
 };
 const CommandDef kTableTotalRow = {
     .id = "table.totalRow",
@@ -334,7 +337,7 @@ const CommandDef kTableLastColumn = {
 
 constexpr ParamDef kTableStyleParams[] = {
     {.name = "table", .type = ParamType::TextOnly},
-    {.name = "style", .required = true},
+    {.name = "style", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kTableStyle = {
     .id = "table.style",
@@ -363,7 +366,7 @@ const CommandDef kTableTotalFunction = {
 };
 
 constexpr ParamDef kTableRenameParams[] = {
-    {.name = "table", .type = ParamType::Text},
+    {.name = "table", .type = ParamType::TextOnly},
     {.name = "name", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kTableRename = {
@@ -378,7 +381,7 @@ const CommandDef kTableRename = {
 };
 
 constexpr ParamDef kTableResizeParams[] = {
-    {.name = "table", .type = ParamType::Text},
+    {.name = "table", .type = ParamType::TextOnly},
     {.name = "range", .type = ParamType::Reference, .required = true},
 };
 const CommandDef kTableResize = {

@@ -91,7 +91,7 @@ CommandResult cmd_view_formula_bar(Engine& engine, const nlohmann::json& params)
 namespace commands {
 
 constexpr ParamDef kViewGridlinesParams[] = {
-    {.name = "on", .type = ParamType::Bool},
+    {.name = "on", .type = ParamType::Flag},
 };
 const CommandDef kViewGridlines = {
     .id = "view.gridlines",
@@ -137,7 +137,7 @@ const CommandDef kViewRightToLeft = {
 };
 
 constexpr ParamDef kViewZoomParams[] = {
-    {.name = "percent", .type = ParamType::Number, .required = true},
+    {.name = "percent", .type = ParamType::Finite, .required = true},
 };
 const CommandDef kViewZoom = {
     .id = "view.zoom",

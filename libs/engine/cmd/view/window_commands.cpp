@@ -211,7 +211,7 @@ const CommandDef kViewHideWindow = {
 };
 
 constexpr ParamDef kViewUnhideWindowParams[] = {
-    {.name = "index"},
+    {.name = "index", .type = ParamType::Count},
 };
 const CommandDef kViewUnhideWindow = {
     .id = "view.unhideWindow",
@@ -233,7 +233,7 @@ const CommandDef kViewSwitchWindows = {
 };
 
 constexpr ParamDef kViewRulerParams[] = {
-    {.name = "on"},
+    {.name = "on", .type = ParamType::Flag},
 };
 const CommandDef kViewRuler = {
     .id = "view.ruler",

@@ -6,9 +6,10 @@ namespace {}  // namespace
 namespace commands {
 
 constexpr ParamDef kDataGoalSeekParams[] = {
-    {.name = "set", .type = ParamType::Text, .required = true},
+    {.name = "set", .type = ParamType::TextOnly, .required = true},
+    // A number, or a text that reads as one; the handler names any other value.
     {.name = "to", .required = true},
-    {.name = "changing", .type = ParamType::Text, .required = true},
+    {.name = "changing", .type = ParamType::TextOnly, .required = true},
 };
 const CommandDef kDataGoalSeek = {
     .id = "data.goalSeek",
@@ -24,8 +25,8 @@ const CommandDef kDataGoalSeek = {
 
 constexpr ParamDef kDataDataTableParams[] = {
     {.name = "range", .type = ParamType::Reference, .required = true},
-    {.name = "rowInput"},
-    {.name = "columnInput"},
+    {.name = "rowInput", .type = ParamType::Reference},
+    {.name = "columnInput", .type = ParamType::Reference},
 };
 const CommandDef kDataDataTable = {
     .id = "data.dataTable",
@@ -40,9 +41,9 @@ const CommandDef kDataDataTable = {
 };
 
 constexpr ParamDef kDataConsolidateParams[] = {
-    {.name = "sources", .required = true},
-    {.name = "destination"},
-    {.name = "function"},
+    {.name = "sources", .type = ParamType::TextOrArray, .required = true},
+    {.name = "destination", .type = ParamType::Reference},
+    {.name = "function", .type = ParamType::TextOnly},
     {.name = "topRow", .type = ParamType::Flag},
     {.name = "leftColumn", .type = ParamType::Flag},
 };
@@ -60,9 +61,9 @@ const CommandDef kDataConsolidate = {
 
 constexpr ParamDef kDataScenarioAddParams[] = {
     {.name = "name", .type = ParamType::TextOnly, .required = true},
-    {.name = "changing", .type = ParamType::Text, .required = true},
-    {.name = "values"},
-    {.name = "comment"},
+    {.name = "changing", .type = ParamType::TextOnly, .required = true},
+    {.name = "values", .type = ParamType::Array},
+    {.name = "comment", .type = ParamType::TextOnly},
     {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kDataScenarioAdd = {
@@ -128,9 +129,9 @@ const CommandDef kDataScenarioSummary = {
 
 constexpr ParamDef kDataAdvancedFilterParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "criteria", .required = true},
-    {.name = "copyTo"},
-    {.name = "unique", .type = ParamType::Bool},
+    {.name = "criteria", .type = ParamType::Reference, .required = true},
+    {.name = "copyTo", .type = ParamType::Reference},
+    {.name = "unique", .type = ParamType::Flag},
 };
 const CommandDef kDataAdvancedFilter = {
     .id = "data.advancedFilter",
