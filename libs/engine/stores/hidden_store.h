@@ -11,13 +11,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "model/list_pruning.h"
 #include "model/workbook.h"
 
 namespace engine {
 
 inline constexpr std::string_view kScriptStoreKey = "_qv_scripts";
 inline constexpr std::string_view kCustomViewStoreKey = "_qv_custom_views";
-inline constexpr std::string_view kWatchStoreKey = "_qv_watch";
+inline constexpr std::string_view kWatchStoreKey = model::kWatchStoreName;
 
 // Deeper nesting than any store writes; a text past it is damaged (or built
 // to exhaust the reader) and reads as empty.

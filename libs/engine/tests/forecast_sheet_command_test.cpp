@@ -211,6 +211,11 @@ TEST(ForecastSheetCommand, RefusalsInOrder) {
       {{{"confidence", 100}}, invalid + "`confidence` is between 0 and 1 (or 0 and 100%)"},
       {{{"confidence", "x"}}, invalid + "`confidence` is not a number"},
       {{{"chart", "pie"}}, invalid + "`chart` is line or column, not `pie`"},
+      // The sheet always goes before the active one; a place for it is no parameter.
+      {{{"before", "Sheet1"}},
+       invalid + "unknown parameter `before`; expected one of: timeline, values, end, forecastStart, "
+                 "confidenceInterval, confidence, seasonality, fillMissing, aggregate, statistics, chart, range, "
+                 "periods"},
       {{{"timeline", "A1:A13"}}, invalid + "give both `timeline` and `values`, or neither"},
       {{{"timeline", "A1:B5"}, {"values", "B1:B5"}},
        invalid + "the timeline and the values are each one row or one column"},
