@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/unicode_text.h"
 #include "engine/execution.h"
 #include "engine/testing/execute_text.h"
 #include "grid_test_support.h"
@@ -12,6 +13,8 @@
 
 namespace ui::grid {
 namespace {
+
+using testing::GridWindow;
 
 struct Doc {
   engine::Engine engine = engine::engine_new();
@@ -61,6 +64,50 @@ TEST(GridFormulaBar, ShowsTheEntryOfTheActiveCell) {
   EXPECT_EQ(active_cell_bar_text(d.doc(), U'.', false), "=1+2");
   d.run("selection.set", {{"cell", "A2"}});
   EXPECT_EQ(active_cell_bar_text(d.doc(), U'.', false), "hello");
+}
+
+// The characters of every text the formula bar painted in one frame.
+std::vector<std::string> formula_bar_painted_texts(GridWindow& w) {
+  std::vector<std::string> texts;
+  tk::RawInput in;
+  in.screen_rect = painter::Rect{{0, 0}, w.size};
+  in.time = w.time;
+  w.time += 1.0 / 60;
+  (void)w.ctx.run(in, [&](tk::Context& c) {
+    GridHost host{w.engine};
+    formula_bar(w.grid, host, c);
+    for (tk::LayerId layer : c.layers().layer_ids())
+      for (const painter::ShapeWithClip& s : c.layers().list(layer))
+        if (auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley) {
+          std::string chars;
+          for (const painter::RowPlacement& row : t->galley->rows)
+            for (const painter::PlacedGlyph& g : row.row->glyphs) core::append_utf8(chars, g.ch);
+          texts.push_back(std::move(chars));
+        }
+  });
+  return texts;
+}
+
+TEST(GridFormulaBar, PaintsTheActiveCellsEntryWhateverItsLength) {
+  // Short texts live inside the string object, longer ones on the heap: both
+  // must reach the screen intact, frame after frame.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"short", "short"},
+      {"Sales Dashboard 2026", "Sales Dashboard 2026"},
+      {"=G10/SUM(G5:G10)", "=G10/SUM(G5:G10)"},
+      {"1234567890.125", "1234567890.125"},
+  };
+  for (const auto& [input, shown] : cases) {
+    GridWindow w;
+    w.set("B2", input);
+    w.run("selection.set", {{"cell", "B2"}});
+    for (int frame = 0; frame < 2; ++frame) {
+      const std::vector<std::string> texts = formula_bar_painted_texts(w);
+      EXPECT_NE(std::find(texts.begin(), texts.end(), "B2"), texts.end()) << input;
+      EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end())
+          << input << " painted as: " << ::testing::PrintToString(texts);
+    }
+  }
 }
 
 TEST(GridSelectionCommands, CtrlClickAddsAndRemovesRanges) {
