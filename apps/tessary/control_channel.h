@@ -44,6 +44,11 @@ struct ControlChannelState {
   uint64_t screenshot_counter = 0;
   std::vector<ScreenshotIssue> issue;
   std::vector<PendingScreenshot> pending;
+  // Requests for the texts painted, answered by the next drawn frame; the
+  // first `drawn_texts_recorded_for` of them were waiting when the current
+  // frame began, so its texts are theirs.
+  std::vector<control::ControlReply> drawn_text_replies;
+  size_t drawn_texts_recorded_for = 0;
 };
 
 // Wall-clock milliseconds since the Unix epoch (0 before it).

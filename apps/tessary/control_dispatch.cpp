@@ -227,6 +227,8 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
     }
   } else if (method == "ui.screenshot") {
     return DeferredScreenshot{param_str(params, "path")};
+  } else if (method == "ui.drawnTexts") {
+    return DeferredDrawnTexts{};
   } else {
     Json answer;
     if (method == "command" || method == "engine.execute" || method == "ui.menu.invoke") {
@@ -299,9 +301,12 @@ void drain_control_requests(DesktopState& state, window::Context& ctx) {
   state.control.receiver.reset();
   while (auto request = receiver->try_receive()) {
     ControlAnswer answer = handle_control_request(state, ctx, request->method, *request->params);
-    if (auto* json = std::get_if<Json>(&answer))
+    if (auto* json = std::get_if<Json>(&answer)) {
       request->reply.send(std::move(*json));
-    else {
+    } else if (std::holds_alternative<DeferredDrawnTexts>(answer)) {
+      state.control.drawn_text_replies.push_back(std::move(request->reply));
+      ctx.request_repaint();
+    } else {
       register_screenshot(state.control, std::move(request->reply), std::get<DeferredScreenshot>(answer).path,
                           wall_clock_ms());
       ctx.request_repaint();

@@ -20,7 +20,10 @@ struct DeferredScreenshot {
   std::optional<std::string> path;
 };
 
-using ControlAnswer = std::variant<nlohmann::json, DeferredScreenshot>;
+// The texts the next drawn frame paints.
+struct DeferredDrawnTexts {};
+
+using ControlAnswer = std::variant<nlohmann::json, DeferredScreenshot, DeferredDrawnTexts>;
 
 nlohmann::json reply_ok(nlohmann::json value);
 nlohmann::json reply_error(std::string text);

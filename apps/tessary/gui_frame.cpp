@@ -173,6 +173,9 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
 }
 
 tk::FullOutput GuiFrame::run_pass(DesktopState& state, tk::RawInput raw, bool draw) {
+  // Texts are kept only for the frame a control request waits on.
+  state.control.drawn_texts_recorded_for = state.control.drawn_text_replies.size();
+  tk_.set_recording_drawn_texts(state.control.drawn_texts_recorded_for > 0);
   tk_.begin_frame(std::move(raw));
   state.scripted_input = !state.control.injected.empty() || !state.control.pending.empty();
   (void)ui::update_frame(state, tk_);

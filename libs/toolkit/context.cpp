@@ -449,6 +449,8 @@ FullOutput Context::end_frame(bool draw) {
   paint_focus_ring();
   auto shapes = layers_.drain(area_order_);
   out.shape_count = shapes.size();
+  if (draw)
+    drawn_texts_ = recording_drawn_texts_ ? painter::drawn_texts(shapes) : std::vector<painter::DrawnText>();
   if (draw) {
     painter::Tessellator tess(out.pixels_per_point, tess_config_, fonts_->system.atlas().size(),
                               fonts_->system.atlas().prepared_discs());

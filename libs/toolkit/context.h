@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "painter/drawn_text.h"
 #include "painter/layout_cache.h"
 #include "painter/tessellator.h"
 #include "painter/texture_registry.h"
@@ -107,6 +108,10 @@ class Context {
   // Without `draw` the frame's shapes are dropped untessellated: a host that
   // lays the frame out again draws only the second pass.
   FullOutput end_frame(bool draw = true);
+  // While on, every drawn frame keeps the texts it painted for a test to read
+  // (a copy of each); off, frames keep nothing.
+  void set_recording_drawn_texts(bool on) { recording_drawn_texts_ = on; }
+  const std::vector<painter::DrawnText>& drawn_texts() const { return drawn_texts_; }
   FullOutput run(RawInput input, const std::function<void(Context&)>& build) {
     begin_frame(std::move(input));
     build(*this);
@@ -299,6 +304,8 @@ class Context {
   // How large each mesh of the last frame grew, to reserve the next frame's at once.
   std::vector<painter::MeshSize> mesh_sizes_;
   GraphicLayers layers_;
+  bool recording_drawn_texts_ = false;
+  std::vector<painter::DrawnText> drawn_texts_;
 
   std::unordered_map<Id, AreaState> areas_;
   std::vector<LayerId> area_order_;

@@ -161,6 +161,12 @@ class InteractionProcessTest : public ProgramTest {
     std::vector<std::string> ids = journal_ids();
     return std::find(ids.begin(), ids.end(), id) != ids.end();
   }
+  // The text runs the window paints in its next frame.
+  Json painted() {
+    Json answer = call("ui.drawnTexts");
+    EXPECT_EQ(answer["ok"], true) << answer.dump();
+    return answer["result"]["texts"];
+  }
 
   std::optional<XInput> x_;
   std::optional<HeadlessInterface> layout_;
@@ -210,6 +216,75 @@ TEST_F(InteractionProcessTest, FormulaBarInsertFunctionAndTheCompletionList) {
   Json clicked = inspect_until([](const Json& r) { return text_in(r["editor"], "text") != "=SUMI"; });
   EXPECT_EQ(clicked["editor"]["text"], "=SUMIFS(") << clicked.dump();
   ASSERT_TRUE(x_->key("Escape Escape"));
+}
+
+// The runs of `texts` whose rectangles' middles satisfy `where`, as their
+// shown characters.
+std::vector<std::string> shown_where(const Json& texts, const std::function<bool(float x, float y)>& where) {
+  std::vector<std::string> shown;
+  for (const Json& t : texts) {
+    const Json& r = t["rect"];
+    const float x = (r[0].get<float>() + r[2].get<float>()) / 2,
+                y = (r[1].get<float>() + r[3].get<float>()) / 2;
+    if (where(x, y)) shown.push_back(t["visible"].get<std::string>());
+  }
+  return shown;
+}
+
+bool holds(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// What the window paints is what the cells hold: the name box and the
+// formula bar follow the active cell as the arrow keys move it, the status
+// bar shows the mode and the cells their values. A text read from freed
+// memory, one left from the previous cell or one cut short fails here.
+TEST_F(InteractionProcessTest, PaintedTextsAreWhatTheCellsHold) {
+  start();
+  const painter::Vec2 fx = place_of("Insert Function");
+  const float window_height = inspect()["window"][1].get<float>();
+  const auto on_bar_row = [&](float y) { return std::abs(y - fx.y) < 12; };
+  const auto formula_bar = [&](float x, float y) { return on_bar_row(y) && x > fx.x + 12; };
+  const auto name_box = [&](float x, float y) { return on_bar_row(y) && x < fx.x - 60; };
+  const auto grid = [&](float, float y) { return y > fx.y + 24 && y < window_height - 30; };
+  const auto status_bar = [&](float, float y) { return y > window_height - 30; };
+
+  ASSERT_TRUE(x_->click({400, 400}));
+  ASSERT_TRUE(x_->key("ctrl+Home"));
+  // Texts past 15 bytes live on the heap, where a view into a dropped copy
+  // reads garbage.
+  const std::vector<std::pair<std::string, std::string>> typed = {
+      {"A1", "Quarterly sales by region 2026"}, {"A2", "=LEN(A1)*1000/16"}, {"A3", "1234.5"}};
+  for (const auto& [ref, input] : typed) {
+    ASSERT_TRUE(x_->type(input));
+    ASSERT_TRUE(x_->key("Return"));
+  }
+  ASSERT_EQ(cell_until("A3", [](const Json& c) { return text_in(c, "input") == "1234.5"; })["input"],
+            "1234.5");
+  ASSERT_TRUE(x_->key("ctrl+Home"));
+  for (const auto& [ref, input] : typed) {
+    const std::string at = ref;
+    ASSERT_EQ(document_until([&](const Json& d) { return d["selection"] == at; })["selection"], at);
+    const Json cell = call("cell.get", {{"cell", ref}})["result"];
+    const Json texts = painted();
+    EXPECT_TRUE(holds(shown_where(texts, name_box), ref)) << ref << ": " << texts.dump();
+    EXPECT_TRUE(holds(shown_where(texts, formula_bar), text_in(cell, "input")))
+        << ref << ": " << texts.dump();
+    EXPECT_TRUE(holds(shown_where(texts, grid), text_in(cell, "text"))) << ref << ": " << texts.dump();
+    EXPECT_TRUE(holds(shown_where(texts, status_bar), "Ready")) << ref << ": " << texts.dump();
+    ASSERT_TRUE(x_->key("Down"));
+  }
+
+  // Typing into a cell: the formula bar shows the entry as it grows and the
+  // status bar the mode.
+  ASSERT_TRUE(x_->type("draft"));
+  ASSERT_EQ(
+      inspect_until([](const Json& r) { return text_in(r["editor"], "text") == "draft"; })["editor"]["text"],
+      "draft");
+  const Json texts = painted();
+  EXPECT_TRUE(holds(shown_where(texts, formula_bar), "draft")) << texts.dump();
+  EXPECT_TRUE(holds(shown_where(texts, status_bar), "Enter")) << texts.dump();
+  ASSERT_TRUE(x_->key("Escape"));
 }
 
 // A cell edited over several lines (Alt+Enter): Ctrl+Up goes to the start

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/unicode_text.h"
 #include "engine/execution.h"
 #include "engine/testing/execute_text.h"
 #include "grid_test_support.h"
@@ -68,23 +67,17 @@ TEST(GridFormulaBar, ShowsTheEntryOfTheActiveCell) {
 
 // The characters of every text the formula bar painted in one frame.
 std::vector<std::string> formula_bar_painted_texts(GridWindow& w) {
-  std::vector<std::string> texts;
   tk::RawInput in;
   in.screen_rect = painter::Rect{{0, 0}, w.size};
   in.time = w.time;
   w.time += 1.0 / 60;
+  w.ctx.set_recording_drawn_texts(true);
   (void)w.ctx.run(in, [&](tk::Context& c) {
     GridHost host{w.engine};
     formula_bar(w.grid, host, c);
-    for (tk::LayerId layer : c.layers().layer_ids())
-      for (const painter::ShapeWithClip& s : c.layers().list(layer))
-        if (auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley) {
-          std::string chars;
-          for (const painter::RowPlacement& row : t->galley->rows)
-            for (const painter::PlacedGlyph& g : row.row->glyphs) core::append_utf8(chars, g.ch);
-          texts.push_back(std::move(chars));
-        }
   });
+  std::vector<std::string> texts;
+  for (const painter::DrawnText& t : w.ctx.drawn_texts()) texts.push_back(t.visible);
   return texts;
 }
 
