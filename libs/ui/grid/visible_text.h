@@ -6,6 +6,7 @@
 // keeps a frame with such a cell as cheap as one without it.
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace ui::grid {
@@ -21,5 +22,9 @@ enum class TextEnd : uint8_t { Start, Middle, End };
 // by doubling, so measuring costs about twice the piece.
 std::string_view visible_piece(std::string_view text, TextEnd end, float room,
                                const std::function<float(std::string_view)>& extent_of);
+// The piece is a view into `text`, kept past the call: a string that dies
+// with the call would leave it pointing at freed memory.
+std::string_view visible_piece(std::string&& text, TextEnd end, float room,
+                               const std::function<float(std::string_view)>& extent_of) = delete;
 
 }  // namespace ui::grid
