@@ -2,6 +2,7 @@
 #   make run [ARGS="..."]   set up, build, show the sales sample or run tessary-cli
 #   make test               set up, build (Release with assertions), run every test
 #   make test-asan          the same tests under AddressSanitizer and UBSan
+#   make test-desktop-asan  the desktop program's process suites under both sanitizers
 #   make bench              build the benchmarks (run them from build/release/bench);
 #                           `make build` and `make test` leave them out
 #   make fuzz [FUZZ_SECONDS=60]  build the fuzz targets with clang and run each (not part of test)
@@ -9,6 +10,7 @@
 
 BUILD       ?= build/release
 ASAN_BUILD  ?= build/asan
+DESKTOP_ASAN_BUILD ?= build/asan-desktop
 JOBS        ?= $(shell nproc)
 CLI         := $(BUILD)/apps/tessary-cli/tessary-cli
 # Assertions stay on (no -DNDEBUG). Debug information is left out: it costs
@@ -20,7 +22,7 @@ CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="$(
 FUZZ_BUILD   ?= build/fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup build run test test-asan bench fuzz format clean
+.PHONY: all setup build run test test-asan test-desktop-asan bench fuzz format clean
 
 all: build
 
@@ -57,6 +59,22 @@ $(ASAN_BUILD)/build.ninja: | setup
 test-asan: setup $(ASAN_BUILD)/build.ninja
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The window under AddressSanitizer and UBSan, driven by real X input: only
+# the programs and their process tests are built (no library's tests), at
+# -O1: the checks need no more, and it compiles in less time than -O2. The
+# suites a person's session goes through: typing, keys, the pointer and
+# wheel, dialogs and windows.
+DESKTOP_ASAN_SUITES := ^tessary/(Interaction|Keyboard|KeyboardFocus|GridKeys|GridMouse|Wheel|Dialog|WorkbookWindows)ProcessTest$$
+
+$(DESKTOP_ASAN_BUILD)/build.ninja: | setup
+	cmake -S . -B $(DESKTOP_ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1" \
+	  -DVARNELL_SANITIZE=ON -DVARNELL_BENCH=OFF
+
+test-desktop-asan: setup $(DESKTOP_ASAN_BUILD)/build.ninja
+	@cmake --build $(DESKTOP_ASAN_BUILD) -j $(JOBS) --target tessary_tests
+	cd $(DESKTOP_ASAN_BUILD) && UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -R '$(DESKTOP_ASAN_SUITES)'
 
 bench: setup $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS) --target bench
