@@ -16,6 +16,7 @@
 #include "sysfonts/system_fonts.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/testing/access_nodes.h"
+#include "ui/about/about_box.h"
 #include "ui/backstage/backstage.h"
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
@@ -188,6 +189,22 @@ TEST(FramePasses, HandedOverFilesOpenOrShowTheirError) {
   EXPECT_FALSE(shell.state.backstage);
 }
 
+// The More info window opens above the File screen: Escape closes the
+// window, not the screen beneath it, which took the key before.
+TEST(FramePasses, EscapeClosesMoreInfoAboveTheFileScreen) {
+  Shell shell;
+  shell.state.backstage = new_backstage(BackstagePage::Home);
+  shell.frame();
+  request_more_info(shell.ctx);
+  shell.frame();
+  ASSERT_EQ(more_info_flag(shell.ctx), std::optional<bool>(true));
+  shell.frame({tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}}});
+  EXPECT_EQ(more_info_flag(shell.ctx), std::optional<bool>(false));
+  EXPECT_TRUE(shell.state.backstage) << "one Escape closed both";
+  shell.frame({tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}}});
+  EXPECT_FALSE(shell.state.backstage);
+}
+
 std::vector<tk::Event> click_at(painter::Vec2 at, int count = 1) {
   std::vector<tk::Event> events{tk::PointerMovedEvent{at}};
   for (int i = 0; i < count; ++i) {
@@ -261,6 +278,36 @@ TEST(FramePasses, TypingAFunctionNameListsTheMatchingFunctions) {
   }
 }
 
+// A function name typed up to its "(" takes its interface name as the
+// editor opened by a command shows it, whether the keys come one a frame or
+// all in one.
+TEST(FramePasses, TypedFunctionCallsTakeTheInterfaceName) {
+  struct Case {
+    bool spanish;
+    bool one_at_a_time;
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {{true, true, "=sum(", "=SUMA("},      {true, false, "=sum(", "=SUMA("},
+                        {true, true, "=suma(", "=suma("},     {true, true, "=vlookup(", "=BUSCARV("},
+                        {true, true, "=A1+sum(", "=A1+sum("}, {false, true, "=sum(", "=sum("}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.spanish ? " (es)" : "") + (c.one_at_a_time ? "" : " at once"));
+    Shell shell;
+    if (c.spanish) shell.state.ui.language = desktop::Language::es;
+    for (int i = 0; i < 4; ++i) shell.frame();
+    ASSERT_TRUE(shell.drawn);
+    if (c.one_at_a_time) {
+      for (const char* at = c.typed; *at; ++at) shell.frame({tk::TextEvent{std::string(1, *at)}});
+    } else {
+      shell.frame({tk::TextEvent{c.typed}});
+    }
+    shell.frame();
+    ASSERT_TRUE(shell.state.grid.edit);
+    EXPECT_EQ(shell.state.grid.edit->text, c.shown);
+  }
+}
+
 // A command that opens the editor on a function call (Insert Function with a
 // name) shows it as the editor shows formulas: the function's name in the
 // interface's language, unless a defined name of the workbook bears it.
@@ -304,6 +351,13 @@ TEST(FramePasses, SaveChangesPromptAnswersFromTheKeyboard) {
   EXPECT_TRUE(shell.state.engine.documents[0].dirty());
   EXPECT_EQ(save_changes_question(Language::en, std::nullopt), "Do you want to save the changes to this workbook?");
   EXPECT_EQ(save_changes_question(Language::en, "Q1.xlsx"), "Do you want to save the changes to Q1.xlsx?");
+  // The prompt speaks the interface's language, its buttons too.
+  EXPECT_EQ(save_changes_question(Language::es, "Q1.xlsx"), "\u00bfDesea guardar los cambios en Q1.xlsx?");
+  EXPECT_EQ(save_changes_question(Language::de, std::nullopt),
+            "M\u00f6chten Sie die \u00c4nderungen speichern in dieser Arbeitsmappe?");
+  for (Language l : {Language::es, Language::de})
+    for (const char* key : {"Save Changes?", "Don't Save", "Cancel", "Save"})
+      EXPECT_NE(tr(l, key), key) << key;
 }
 
 // The pop-ups the keyboard map opens: Alt+Down on a list-validated cell opens
