@@ -189,6 +189,48 @@ TEST(FramePasses, HandedOverFilesOpenOrShowTheirError) {
   EXPECT_FALSE(shell.state.backstage);
 }
 
+// A notice longer than the window ends before its Dismiss button, and the
+// text the row keeps is cut, not the button.
+TEST(FramePasses, ALongNoticeStopsBeforeItsButtons) {
+  for (bool with_action : {false, true}) {
+    SCOPED_TRACE(with_action ? "with an action" : "Dismiss only");
+    Shell shell;
+    std::string text = "12 items in this file were handled differently. First: ";
+    while (text.size() < 600) text += "a chart of a kind this program draws as a clustered column chart; ";
+    shell.state.notice = Notice{text, NoticeKind::Info, std::nullopt};
+    if (with_action) shell.state.notice->link = std::pair{"What this means", "macros"};
+    for (int i = 0; i < 4; ++i) shell.frame();
+    const auto& nodes = shell.out.platform.access_nodes;
+    const tk::AccessNode* label = tk::access_node_by_name(nodes, text);
+    const tk::AccessNode* dismiss = tk::access_node_by_name(nodes, "Dismiss");
+    ASSERT_TRUE(label);
+    ASSERT_TRUE(dismiss);
+    EXPECT_LE(label->rect.max.x, dismiss->rect.min.x);
+    EXPECT_GT(label->rect.width(), 300.0f) << "the text keeps the room it has";
+    if (with_action) {
+      const tk::AccessNode* action = tk::access_node_by_name(nodes, "What this means");
+      ASSERT_TRUE(action);
+      EXPECT_LE(label->rect.max.x, action->rect.min.x);
+    }
+  }
+}
+
+// The question whether to replace a changed file is answered by a button
+// that says so, in the interface's language where it has the word.
+TEST(FramePasses, ReplaceFileAsksWithAReplaceButton) {
+  Shell shell;
+  for (int i = 0; i < 2; ++i) shell.frame();
+  open_dialog(shell.state, "replaceChangedFile", {{"path", "/tmp/book.xlsx"}});
+  for (int i = 0; i < 3; ++i) shell.frame();
+  ASSERT_TRUE(shell.state.dialog);
+  const auto& nodes = shell.out.platform.access_nodes;
+  const tk::AccessNode* replace = tk::access_node_by_name(nodes, "Replace");
+  ASSERT_TRUE(replace);
+  EXPECT_EQ(replace->role, tk::AccessRole::Button);
+  EXPECT_FALSE(tk::access_node_by_name(nodes, "OK")) << "the destructive button reads OK";
+  EXPECT_TRUE(tk::access_node_by_name(nodes, "Cancel"));
+}
+
 // The More info window opens above the File screen: Escape closes the
 // window, not the screen beneath it, which took the key before.
 TEST(FramePasses, EscapeClosesMoreInfoAboveTheFileScreen) {
