@@ -59,13 +59,16 @@ TEST_F(ScriptGlyphsProcessTest, TwoChineseWordsPaintDifferentGlyphs) {
   const WindowPoint a1 = cell_point("A1"), a2 = cell_point("A2");
   const int half_row = (a2.y - a1.y) / 2;
   const std::array<int, 4> grid = grid_rect();
+  // Neither cell carries the selection's frame in the shot.
+  ASSERT_TRUE(x().click(cell_point("C5")));
+  wait_document([](const Json& d) { return d["activeCell"] == "C5"; });
   std::optional<painter::PixelImage> shot = screenshot("cjk-cells.png");
   ASSERT_TRUE(shot);
   // Column A is 64 pixels wide and its text left-aligned: the patch starts
   // inside the cell, clear of the row headings (whose digits differ anyway).
   const int left = a1.x - 28, right = a1.x + 30;
-  const Patch tokyo = patch(*shot, left, a1.y - half_row + 2, right, a1.y + half_row - 1);
-  const Patch osaka = patch(*shot, left, a2.y - half_row + 2, right, a2.y + half_row - 1);
+  const Patch tokyo = patch(*shot, left, a1.y - half_row + 3, right, a1.y + half_row - 2);
+  const Patch osaka = patch(*shot, left, a2.y - half_row + 3, right, a2.y + half_row - 2);
   EXPECT_GT(tokyo.dark, 10u) << "nothing drawn in A1";
   EXPECT_GT(osaka.dark, 10u) << "nothing drawn in A2";
   EXPECT_NE(tokyo.pixels, osaka.pixels) << "both words painted the same (missing-glyph) shapes";

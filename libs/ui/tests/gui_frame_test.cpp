@@ -195,6 +195,7 @@ TEST(FramePasses, ALongNoticeStopsBeforeItsButtons) {
   for (bool with_action : {false, true}) {
     SCOPED_TRACE(with_action ? "with an action" : "Dismiss only");
     Shell shell;
+    shell.ctx.set_accessibility_enabled(true);
     std::string text = "12 items in this file were handled differently. First: ";
     while (text.size() < 600) text += "a chart of a kind this program draws as a clustered column chart; ";
     shell.state.notice = Notice{text, NoticeKind::Info, std::nullopt};
@@ -219,7 +220,8 @@ TEST(FramePasses, ALongNoticeStopsBeforeItsButtons) {
 // that says so, in the interface's language where it has the word.
 TEST(FramePasses, ReplaceFileAsksWithAReplaceButton) {
   Shell shell;
-  for (int i = 0; i < 2; ++i) shell.frame();
+  shell.ctx.set_accessibility_enabled(true);
+  for (int i = 0; i < 4; ++i) shell.frame();
   open_dialog(shell.state, "replaceChangedFile", {{"path", "/tmp/book.xlsx"}});
   for (int i = 0; i < 3; ++i) shell.frame();
   ASSERT_TRUE(shell.state.dialog);
@@ -236,7 +238,8 @@ TEST(FramePasses, ReplaceFileAsksWithAReplaceButton) {
 TEST(FramePasses, EscapeClosesMoreInfoAboveTheFileScreen) {
   Shell shell;
   shell.state.backstage = new_backstage(BackstagePage::Home);
-  shell.frame();
+  for (int i = 0; i < 4; ++i) shell.frame();
+  ASSERT_TRUE(shell.drawn);
   request_more_info(shell.ctx);
   shell.frame();
   ASSERT_EQ(more_info_flag(shell.ctx), std::optional<bool>(true));

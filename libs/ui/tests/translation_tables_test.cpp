@@ -181,7 +181,7 @@ TEST(TranslationTables, FixedRows) {
         "před {n} h", "il y a {n} h", "pre {n} h"}},
       {"Save", {"Guardar", "保存", "上書き保存", "저장", "Сохранить", "Salvar", "Speichern", "Uložit", "Enregistrer",
                 "Sačuvaj"}},
-      {"Cancel", {nullptr, nullptr, nullptr, nullptr, nullptr, "Cancelar", nullptr, "Zrušit", nullptr, nullptr}},
+      {"Cancel", {"Cancelar", nullptr, nullptr, nullptr, nullptr, "Cancelar", "Abbrechen", "Zrušit", nullptr, nullptr}},
       {"Page Layout|Orientation",
        {"Orientación", "纸张方向", "印刷の向き", "용지 방향", "Ориентация", "Orientação", "Seitenausrichtung",
         "Orientace", "Orientation", "Orijentacija"}},
