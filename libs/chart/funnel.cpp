@@ -31,7 +31,9 @@ void layout_funnel_plot(const PlotInput& in) {
   float widest = 0;
   for (size_t i = 0; i < std::min(n, kMaxMeasuredFunnelLabels); ++i)
     widest = std::max(widest, measure_text(in.measure, label(i), 9));
-  const float lw = std::min(widest + 8, 0.35f * r.w);
+  // As measured, not (widest + 8) - 8, which rounds below the widest label.
+  const float label_room = std::min(widest, 0.35f * r.w - 8);
+  const float lw = label_room + 8;
   const float left = r.x + lw, w = r.w - lw;
   if (!std::isfinite(w) || w <= 4) return;
   const float band = r.h / float(n), bar_h = 0.85f * band;
@@ -48,7 +50,7 @@ void layout_funnel_plot(const PlotInput& in) {
       Rgba color = bw >= m ? contrast_text_color(s.color) : kLabelGray;
       push_chart_text(in.out, left + w / 2, cy, text, 9, color, HAlign::Center, VAlign::Middle);
     }
-    push_chart_text(in.out, left - 6, cy, fit_chart_text(in.measure, label(i), 9, lw - 8), 9, kLabelGray,
+    push_chart_text(in.out, left - 6, cy, fit_chart_text(in.measure, label(i), 9, label_room), 9, kLabelGray,
                     HAlign::Right, VAlign::Middle);
   }
 }

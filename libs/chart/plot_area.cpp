@@ -117,7 +117,11 @@ Box vertical(PrimitiveList& out, TextMeasure measure, Box r, const CategoryAxis&
 Box horizontal(PrimitiveList& out, TextMeasure measure, Box r, const CategoryAxis& categories,
                const ValueAxis& primary, bool gridlines) {
   const auto* labels = std::get_if<std::vector<std::string>>(&categories);
-  float column = std::min((labels ? widest_labels(measure, *labels) : 0) + 6, 0.35f * r.w);
+  // The labels' room is kept as measured and the column derived from it:
+  // (widest + 6) - 6 rounds in float and drops the widest labels from a column
+  // made for them.
+  const float label_room = std::min(labels ? widest_labels(measure, *labels) : 0.0f, 0.35f * r.w - 6);
+  const float column = label_room + 6;
   std::vector<Tick> ticks = ticks_of(primary);
   float overhang =
       ticks.empty() ? 0 : std::min(measure_text(measure, ticks.back().label, kTickText) / 2, 0.2f * r.w);
@@ -140,7 +144,7 @@ Box horizontal(PrimitiveList& out, TextMeasure measure, Box r, const CategoryAxi
   float band = plot.h / float(std::max<size_t>(n, 1));
   size_t interval = label_interval(12.6f, band, n);
   for (size_t i = 0; i < n; i += interval) {
-    std::string text = fit_chart_text(measure, (*labels)[i], kTickText, column - 6);
+    std::string text = fit_chart_text(measure, (*labels)[i], kTickText, label_room);
     push_chart_text(out, plot.x - 4, bottom - (float(i) + 0.5f) * band, text, kTickText, kLabelGray,
                     HAlign::Right, VAlign::Middle);
   }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <mutex>
+#include <span>
+#include <string_view>
 
 #include "pdf/font_registry.h"
 #include "sysfonts/face_families.h"
@@ -92,10 +94,30 @@ std::shared_ptr<const FontFileIndex> process_font_index() {
   return index;
 }
 
+namespace {
+
+// The file names a fallback slot loads from, best first.
+std::span<const std::string_view> fallback_font_files(int fallback) {
+  // TrueType files only: the writer embeds glyph outlines, not CFF.
+  static constexpr std::string_view kHan[] = {"wqy-microhei.ttc", "wqy-zenhei.ttc", "DroidSansFallbackFull.ttf",
+                                              "DroidSansFallback.ttf"};
+  static constexpr std::string_view kThai[] = {"NotoSansThai-Regular.ttf", "Garuda.ttf"};
+  static constexpr std::string_view kHebrew[] = {"NotoSansHebrew-Regular.ttf"};
+  static constexpr std::string_view kSymbols[] = {"DejaVuSans.ttf", "FreeSans.ttf"};
+  static constexpr std::string_view kSymbols2[] = {"NotoSansSymbols2-Regular.ttf", "Symbola.ttf"};
+  static constexpr std::span<const std::string_view> kLists[kFallbackSlotCount] = {kHan, kThai, kHebrew,
+                                                                                   kSymbols, kSymbols2};
+  return fallback >= 0 && fallback < kFallbackSlotCount ? kLists[fallback] : std::span<const std::string_view>{};
+}
+
+}  // namespace
+
 std::shared_ptr<const TrueTypeFont> load_font_file(const FontFileIndex& index, int slot) {
-  if (slot < 0 || slot >= kFaceCount) return nullptr;
-  const sysfonts::FaceFamily& family = sysfonts::face_families()[size_t(slot / 4)];
-  for (std::string_view candidate : family.files[size_t(slot % 4)]) {
+  if (slot < 0 || slot >= kSlotCount) return nullptr;
+  const std::span<const std::string_view> candidates =
+      slot >= kFaceCount ? fallback_font_files(slot - kFaceCount)
+                         : sysfonts::face_families()[size_t(slot / 4)].files[size_t(slot % 4)];
+  for (std::string_view candidate : candidates) {
     const std::string* path = index.find(std::string(candidate));
     if (!path) continue;
     auto bytes = sysfonts::read_font_file(*path);

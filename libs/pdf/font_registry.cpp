@@ -134,7 +134,7 @@ std::shared_ptr<FontRegistry> shared_font_registry() {
 }
 
 std::shared_ptr<const TrueTypeFont> slot_font(FontRegistry& registry, int slot) {
-  if (slot < 0 || slot >= kFaceCount) return nullptr;
+  if (slot < 0 || slot >= kSlotCount) return nullptr;
   FontSlot& s = registry.slots[size_t(slot)];
   if (!s.loaded.load(std::memory_order_acquire)) {
     std::call_once(s.once, [&] {
@@ -169,6 +169,23 @@ ResolvedFace resolve_face(FontRegistry& registry, int face) {
   return {};
 }
 
+CharFont font_for_char(FontRegistry& registry, const ResolvedFace& face, char32_t c) {
+  const CharFont own{face.font.get(), face.font ? face.slot : -1};
+  // Control characters are drawn as spaces, which every face has.
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return own;
+  if (face.font ? glyph_for_char(*face.font, c) != 0 : c == '?' || winansi_code(c) != '?') return own;
+  for (int slot = kFaceCount; slot < kSlotCount; ++slot) {
+    const auto& font = slot_font(registry, slot);
+    if (font && glyph_for_char(*font, c) != 0) return {font.get(), slot};
+  }
+  return own;
+}
+
+uint32_t char_advance(FontRegistry& registry, const ResolvedFace& face, int standard, char32_t c) {
+  const CharFont f = font_for_char(registry, face, c);
+  return f.font ? glyph_advance_for_char(*f.font, c) : uint32_t(standard_char_width(standard, c));
+}
+
 int standard_char_width(int face, char32_t c) {
   face = standard_face(face);
   if (face >= 8) return 600;
@@ -184,11 +201,7 @@ float face_text_width(FontRegistry& registry, int face, float size, std::u32stri
   face = std::clamp(face, 0, kFaceCount - 1);
   ResolvedFace r = resolve_face(registry, face);
   uint64_t sum = 0;
-  if (!r.font) {
-    for (char32_t c : text) sum += uint64_t(standard_char_width(face, c));
-  } else {
-    for (char32_t c : text) sum += glyph_advance_for_char(*r.font, c);
-  }
+  for (char32_t c : text) sum += char_advance(registry, r, face, c);
   return float(double(size) * double(sum) / 1000.0);
 }
 
@@ -198,11 +211,7 @@ void face_char_advances(FontRegistry& registry, int face, std::u32string_view te
   out.reserve(text.size());
   face = std::clamp(face, 0, kFaceCount - 1);
   ResolvedFace r = resolve_face(registry, face);
-  if (!r.font) {
-    for (char32_t c : text) out.push_back(uint32_t(standard_char_width(face, c)));
-  } else {
-    for (char32_t c : text) out.push_back(glyph_advance_for_char(*r.font, c));
-  }
+  for (char32_t c : text) out.push_back(char_advance(registry, r, face, c));
 }
 
 float face_text_width(FontRegistry& registry, int face, float size, std::string_view utf8) {
@@ -215,7 +224,7 @@ float face_text_width(FontRegistry& registry, int face, float size, std::string_
     if (!r.font) {
       for (char c : utf8) sum += uint64_t(standard_char_width(face, char32_t(c)));
     } else {
-      for (char c : utf8) sum += glyph_advance_for_char(*r.font, char32_t(c));
+      for (char c : utf8) sum += char_advance(registry, r, face, char32_t(c));
     }
     return float(double(size) * double(sum) / 1000.0);
   }

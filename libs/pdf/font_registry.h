@@ -27,6 +27,10 @@ constexpr int face_of(int family, bool bold, bool italic) {
   return 4 * family + int(sysfonts::face_style(bold, italic));
 }
 inline constexpr int kFaceCount = 4 * int(sysfonts::kFaceFamilyCount);
+// Slots after the faces hold the fonts of other scripts and symbols, tried in
+// order for characters a face's font does not draw.
+inline constexpr int kFallbackSlotCount = 5;
+inline constexpr int kSlotCount = kFaceCount + kFallbackSlotCount;
 // The face of the font's family (sysfonts::face_family_of).
 int face_for_font(std::string_view font_name, bool bold, bool italic);
 // The face of the fourteen standard PDF fonts (sans, serif, mono) that
@@ -40,7 +44,7 @@ struct FontSlot {
 };
 
 struct FontRegistry {
-  std::array<FontSlot, kFaceCount> slots;
+  std::array<FontSlot, kSlotCount> slots;
   bool system_fonts = true;
   // The files slots load from; the process-wide index when not set.
   std::shared_ptr<const FontFileIndex> index;
@@ -57,6 +61,18 @@ struct ResolvedFace {
   bool synthetic_italic = false;
 };
 ResolvedFace resolve_face(FontRegistry& registry, int face);
+
+// Where one character of a face's text is drawn: in the face's own font when
+// it maps the character, else in the first fallback slot whose font does,
+// else in the face's own font (its missing glyph marks the gap). A null font
+// is the standard Type 1 face.
+struct CharFont {
+  const TrueTypeFont* font = nullptr;
+  int slot = -1;  // -1: the standard face
+};
+CharFont font_for_char(FontRegistry& registry, const ResolvedFace& face, char32_t c);
+// The character's advance in thousandths of an em in the font chosen for it.
+uint32_t char_advance(FontRegistry& registry, const ResolvedFace& face, int standard, char32_t c);
 
 // Thousandths of an em of one character in the standard face's metrics.
 int standard_char_width(int face, char32_t c);

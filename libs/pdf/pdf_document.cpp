@@ -103,7 +103,7 @@ std::string pdf_finish(PdfDocument&& doc) {
                     " /Encoding /WinAnsiEncoding >>");
   }
 
-  std::array<std::map<uint16_t, char32_t>, kFaceCount> merged;
+  std::array<std::map<uint16_t, char32_t>, kSlotCount> merged;
   for (const PdfPage& p : doc.pages)
     for (size_t s = 0; s < merged.size(); ++s)
       for (auto& [g, c] : p.glyphs_used[s]) merged[s].emplace(g, c);
@@ -130,7 +130,8 @@ std::string pdf_finish(PdfDocument&& doc) {
     ids.reserve(glyphs.size());
     for (auto& [g, c] : glyphs) ids.push_back(g);
     auto subset = subset_truetype(*font, ids);
-    const bool serif = sysfonts::face_families()[slot / 4].font_class == sysfonts::FontClass::Serif;
+    const bool serif = slot < size_t(kFaceCount) &&
+                       sysfonts::face_families()[slot / 4].font_class == sysfonts::FontClass::Serif;
     int flags = 32 + (font->fixed_pitch ? 1 : 0) + (serif ? 2 : 0) + (font->italic_angle != 0 ? 64 : 0);
     std::string descriptor = "<< /Type /FontDescriptor /FontName /" + base + " /Flags " +
                              std::to_string(flags) + " /FontBBox [" + std::to_string(font->bbox[0]) + " " +

@@ -30,7 +30,7 @@ struct PdfPage {
   // Shared so that a picture placed on several pages is written once.
   std::vector<std::shared_ptr<const PdfImageData>> images;
   std::shared_ptr<FontRegistry> fonts;
-  std::array<std::map<uint16_t, char32_t>, kFaceCount> glyphs_used;
+  std::array<std::map<uint16_t, char32_t>, kSlotCount> glyphs_used;
   // By standard_face: the standard fonts have faces of three families only.
   std::array<bool, 12> standard_faces_used{};
   float width = 612;

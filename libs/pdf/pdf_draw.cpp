@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "pdf/pdf_values.h"
 
@@ -149,42 +150,29 @@ void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t co
   face = std::clamp(face, 0, kFaceCount - 1);
   const float s = std::fmin(size, 10000.0f), c = std::cos(angle), n = std::sin(angle);
   ResolvedFace resolved = page.fonts ? resolve_face(*page.fonts, face) : ResolvedFace{};
+  const int standard = standard_face(face);
   // The records come first; the text is then written straight into the
-  // content, the one place it ends up.
-  if (!resolved.font) {
-    face = standard_face(face);
-    page.standard_faces_used[size_t(face)] = true;
-  } else {
-    auto& used = page.glyphs_used[size_t(resolved.slot)];
-    for (char32_t ch : text) {
-      if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) ch = 0x20;
-      used.try_emplace(glyph_for_char(*resolved.font, ch), ch);
-    }
+  // content, the one place it ends up. Characters the face lacks are drawn
+  // in a fallback font, so the text is shown in runs of one font each.
+  thread_local std::vector<CharFont> char_fonts;
+  char_fonts.clear();
+  for (char32_t ch : text) {
+    if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) ch = 0x20;
+    const CharFont f = page.fonts ? font_for_char(*page.fonts, resolved, ch) : CharFont{};
+    if (f.font)
+      page.glyphs_used[size_t(f.slot)].try_emplace(glyph_for_char(*f.font, ch), ch);
+    else
+      page.standard_faces_used[size_t(standard)] = true;
+    char_fonts.push_back(f);
   }
   if (page.content.size() > kMaxPageContentBytes) {
     page.content_overflowed = true;
     return;
   }
   std::string& out = page.content;
-  auto matrix = [&](float a, float b, float cc, float d) {
-    for (float v : {a, b, cc, d, x, page.height - y}) add_num(out, v), out += ' ';
-    out += "Tm\n"sv;
-  };
-  if (!resolved.font) {
-    out += "BT\n"sv;
-    append_pdf_color(out, color, false);
-    out += "\n/F"sv;
-    out += std::to_string(face + 1);
-    out += ' ';
-    add_num(out, s);
-    out += " Tf\n"sv;
-    matrix(c, -n, n, c);
-    out += pdf_literal_string(text);
-    out += " Tj\nET\n"sv;
-    return;
-  }
-  const float skew = resolved.synthetic_italic ? 0.21f : 0.0f;
-  out += "q\nBT\n"sv;
+  const bool embedded = resolved.font != nullptr;
+  if (embedded) out += "q\n"sv;
+  out += "BT\n"sv;
   append_pdf_color(out, color, false);
   out += '\n';
   if (resolved.synthetic_bold) {
@@ -194,20 +182,43 @@ void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t co
     append_pdf_color(out, color, true);
     out += '\n';
   }
-  out += "/E"sv;
-  out += std::to_string(resolved.slot + 1);
-  out += ' ';
-  add_num(out, s);
-  out += " Tf\n"sv;
-  matrix(c, -n, skew * c + n, c - skew * n);
+  auto select_font = [&](const CharFont& f) {
+    out += f.font ? "/E"sv : "/F"sv;
+    out += std::to_string((f.font ? f.slot : standard) + 1);
+    out += ' ';
+    add_num(out, s);
+    out += " Tf\n"sv;
+  };
   static constexpr char kHex[] = "0123456789ABCDEF";
-  out += '<';
-  for (char32_t ch : text) {
-    if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) ch = 0x20;
-    const uint16_t g = glyph_for_char(*resolved.font, ch);
-    for (int shift : {12, 8, 4, 0}) out += kHex[(g >> shift) & 0xF];
+  auto show = [&](const CharFont& f, size_t from, size_t to) {
+    if (!f.font) {
+      out += pdf_literal_string(text.substr(from, to - from));
+      out += " Tj\n"sv;
+      return;
+    }
+    out += '<';
+    for (size_t i = from; i < to; ++i) {
+      char32_t ch = text[i];
+      if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) ch = 0x20;
+      const uint16_t g = glyph_for_char(*f.font, ch);
+      for (int shift : {12, 8, 4, 0}) out += kHex[(g >> shift) & 0xF];
+    }
+    out += "> Tj\n"sv;
+  };
+  const float skew = resolved.synthetic_italic ? 0.21f : 0.0f;
+  for (size_t from = 0; from < text.size();) {
+    size_t to = from + 1;
+    while (to < text.size() && char_fonts[to].slot == char_fonts[from].slot) ++to;
+    select_font(char_fonts[from]);
+    if (from == 0) {
+      for (float v : {c, -n, skew * c + n, c - skew * n, x, page.height - y}) add_num(out, v), out += ' ';
+      out += "Tm\n"sv;
+    }
+    show(char_fonts[from], from, to);
+    from = to;
   }
-  out += "> Tj\nET\nQ\n"sv;
+  out += "ET\n"sv;
+  if (embedded) out += "Q\n"sv;
 }
 
 void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t color, std::string_view utf8,

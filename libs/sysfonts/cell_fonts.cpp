@@ -69,11 +69,17 @@ std::string font_family_for(const std::string& name, bool bold, bool italic) {
 
 std::vector<std::string> register_system_family(painter::FontSetup& setup, const std::string& name,
                                                 const std::vector<SystemFontFace>& faces) {
-  std::vector<std::string> ids;
-  if (faces.empty()) return ids;
   std::vector<std::string> proportional;
   if (auto it = setup.families.find(painter::FontFamily::proportional()); it != setup.families.end())
     proportional = it->second;
+  return register_system_family(setup, name, faces, proportional);
+}
+
+std::vector<std::string> register_system_family(painter::FontSetup& setup, const std::string& name,
+                                                const std::vector<SystemFontFace>& faces,
+                                                const std::vector<std::string>& tail) {
+  std::vector<std::string> ids;
+  if (faces.empty()) return ids;
 
   auto regular = [&]() -> const SystemFontFace* {
     return first(faces, [](const SystemFontFace& f) { return !f.italic && is_regular_weight(f); });
@@ -122,7 +128,7 @@ std::vector<std::string> register_system_family(painter::FontSetup& setup, const
       chain.push_back(key);
     }
     if (chain.empty()) continue;
-    chain.insert(chain.end(), proportional.begin(), proportional.end());
+    chain.insert(chain.end(), tail.begin(), tail.end());
     std::string id = cell_family_id(name, bold, italic);
     setup.families[painter::FontFamily::named(id)] = std::move(chain);
     ids.push_back(std::move(id));

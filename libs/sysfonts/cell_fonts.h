@@ -26,6 +26,11 @@ std::string font_family_for(const std::string& name, bool bold, bool italic);
 // family ids it registered.
 std::vector<std::string> register_system_family(painter::FontSetup& setup, const std::string& name,
                                                 const std::vector<SystemFontFace>& faces);
+// The same with the faces that draw what the font lacks given: the font's
+// own faces come first, then `tail` (the setup's proportional chain above).
+std::vector<std::string> register_system_family(painter::FontSetup& setup, const std::string& name,
+                                                const std::vector<SystemFontFace>& faces,
+                                                const std::vector<std::string>& tail);
 std::vector<std::string> register_system_family(painter::FontSetup& setup, const std::string& name);
 
 }  // namespace sysfonts

@@ -83,6 +83,10 @@ painter::FontSetup install_fonts(bool japanese, const std::vector<std::string>& 
     registered.push_back(name);
   }
 
+  // A workbook font draws what it lacks (another script, symbols) in the
+  // faces the fixed families fall back to.
+  std::vector<std::string> workbook_tail = builtin_proportional;
+  workbook_tail.insert(workbook_tail.end(), fallback_keys.begin(), fallback_keys.end());
   auto faces_of = [&](const std::string& family) {
     return env.system_list ? faces_of_family(*env.system_list, family) : faces_of_family(family);
   };
@@ -90,7 +94,7 @@ painter::FontSetup install_fonts(bool japanese, const std::vector<std::string>& 
                                            ? installed_font_names(*env.system_list, workbook_fonts)
                                            : installed_font_names(workbook_fonts);
   for (const std::string& name : installed) {
-    std::vector<std::string> ids = register_system_family(setup, name, faces_of(name));
+    std::vector<std::string> ids = register_system_family(setup, name, faces_of(name), workbook_tail);
     registered.insert(registered.end(), ids.begin(), ids.end());
   }
   // A workbook font that is not installed is drawn in the faces print
@@ -100,7 +104,7 @@ painter::FontSetup install_fonts(bool japanese, const std::vector<std::string>& 
     const FaceFamily& own = face_families()[face_family_of(name)];
     std::vector<SystemFontFace> faces = faces_of(std::string(own.substitute));
     if (faces.empty()) faces = faces_of(std::string(face_families()[size_t(own.font_class)].substitute));
-    std::vector<std::string> ids = register_system_family(setup, name, faces);
+    std::vector<std::string> ids = register_system_family(setup, name, faces, workbook_tail);
     registered.insert(registered.end(), ids.begin(), ids.end());
   }
 

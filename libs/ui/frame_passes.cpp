@@ -453,6 +453,9 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
   }
   double start = now_ms();
   set_current_language(ctx, state.ui.language);
+  // The More info window sits above the File screen and the About dialog,
+  // which would otherwise take its Escape and close themselves instead.
+  close_more_info_on_escape(ctx);
   if (!state.backstage) perform_shortcuts(state, ctx);
   title_bar(ribbon_view(state), ctx);
   if (!state.backstage) ribbon(ribbon_view(state), ctx);

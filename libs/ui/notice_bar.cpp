@@ -1,5 +1,8 @@
 #include "ui/notice_bar.h"
 
+#include <algorithm>
+
+#include "painter/text_job.h"
 #include "toolkit/area.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
@@ -33,11 +36,18 @@ NoticeBarClicks notice_bar(tk::Context& ctx, const Notice& notice) {
     const painter::Rect icon_at = row.allocate_space({16, 16});
     paint_theme_icon(row.painter(), icon_at, warning ? Icon::Warning : Icon::Info, edge);
     row.add_space(6);
-    auto galley = row.painter().layout(notice.text, ui_font(12.5f), pal.text);
+    // The buttons are placed first so that the text knows its room: a long
+    // notice ends in an ellipsis before them instead of running under them.
+    tk::Ui actions = row.child(row.available_rect(), tk::Direction::RightToLeft, "actions");
+    notice_actions(actions, notice, pal.text_muted, clicks);
+    const float room = std::max(0.0f, actions.min_rect().min.x - 12 - row.cursor().x);
+    painter::TextJob job = painter::text_job_simple(notice.text, ui_font(12.5f), pal.text, room);
+    job.wrap.row_limit = 1;
+    job.wrap.break_in_words = true;
+    auto galley = ctx.layout(std::move(job));
     const tk::Response text = row.allocate_response(galley->size(), tk::Sense::hover());
     row.painter().galley(text.rect.min, galley, pal.text);
     ctx.describe(text, tk::AccessRole::Label, notice.text);
-    row.right_to_left([&](tk::Ui& actions) { notice_actions(actions, notice, pal.text_muted, clicks); });
   });
   return clicks;
 }

@@ -17,7 +17,8 @@ inline constexpr uint8_t kAnswerCancel = 2;
 
 // "Do you want to save the changes to {title}?", "this workbook" without one.
 inline std::string save_changes_question(Language language, const std::optional<std::string>& title) {
-  return std::string(tr(language, "Do you want to save the changes to")) + " " + title.value_or("this workbook") + "?";
+  const std::string name = title ? *title : std::string(tr(language, "this workbook"));
+  return std::string(tr(language, "Do you want to save the changes to")) + " " + name + "?";
 }
 
 }  // namespace ui

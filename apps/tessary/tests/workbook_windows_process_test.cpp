@@ -15,6 +15,7 @@
 #include "engine/execution.h"
 #include "headless_interface.h"
 #include "real_input_test.h"
+#include "ui/ui_effects.h"
 
 namespace tessary::testing {
 namespace {
@@ -157,11 +158,20 @@ TEST_F(WorkbookWindowsProcessTest, TwoWindowsOfOneWorkbookNeverOverwriteEachOthe
       << refused.dump();
   EXPECT_EQ(file_bytes(file), second_saved);
 
-  // Asked again and confirmed, this window's work replaces the file.
+  // Asked again and confirmed with the button that says what it does, this
+  // window's work replaces the file.
   ASSERT_TRUE(x().key("ctrl+s"));
   asked = wait_ui([](const Json& a) { return a["result"]["dialog"].is_object(); })["result"];
   ASSERT_EQ(asked["dialog"]["name"], "replaceChangedFile");
-  ASSERT_TRUE(x().key("Return"));
+  const Json size = inspect_ui()["window"];
+  HeadlessInterface layout(painter::Vec2{size[0].get<float>(), size[1].get<float>()});
+  ui::open_dialog(layout.state(), "replaceChangedFile", asked["dialog"]["values"]);
+  layout.frame();
+  layout.frame();
+  EXPECT_FALSE(layout.find("OK", tk::AccessRole::Button)) << "the destructive button reads OK";
+  const std::optional<painter::Vec2> replace = layout.find("Replace", tk::AccessRole::Button, false);
+  ASSERT_TRUE(replace);
+  ASSERT_TRUE(x().click(*replace));
   Json saved = wait_ui([](const Json& a) { return a["result"]["documents"][0]["dirty"] == false; })["result"];
   EXPECT_EQ(saved["documents"][0]["dirty"], false) << saved.dump();
   EXPECT_NE(file_bytes(file), second_saved);

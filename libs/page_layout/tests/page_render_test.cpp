@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "model/sheet_cells.h"
 #include "model/tests/cell_builders.h"
@@ -235,3 +236,44 @@ TEST(OverflowExtent, StopsAtValuesAndMerges) {
 }
 
 }  // namespace
+
+// Labels that a float sum and difference round below their own width were
+// cut from the column laid out for them; the data sits on another sheet so
+// the page's only letters are the chart's.
+TEST(RenderSheets, ChartsKeepTheirWidestCategoryLabels) {
+  if (!have_tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  for (model::ChartKind kind : {model::ChartKind::BarClustered, model::ChartKind::Funnel}) {
+    SCOPED_TRACE(int(kind));
+    model::Workbook wb = model::new_workbook_model();
+    wb.sheets.push_back(model::SheetSlot(model::sheet_new("Data")));
+    model::Sheet& data = *model::sheet_mut(wb, 1);
+    const char* labels[] = {"a", "b", "c"};
+    for (uint32_t r = 0; r < 3; ++r) {
+      model::set_cell_value(data, r, 0, core::Value::text(labels[r]));
+      model::set_cell_value(data, r, 1, core::Value::number(10.0 * (3 - r)));
+    }
+    model::Sheet& sheet = *model::sheet_mut(wb, 0);
+    model::set_cell_value(sheet, 0, 0, core::Value::number(1));
+    model::Chart chart;
+    chart.kind = kind;
+    chart.anchor.cell = {1, 1};
+    chart.anchor.width = 400;
+    chart.anchor.height = 300;
+    model::Series series;
+    series.categories = "Data!$A$1:$A$3";
+    series.values = "Data!$B$1:$B$3";
+    chart.series.push_back(series);
+    sheet.charts.push_back(chart);
+    for (auto fonts : {pdf::test_fonts::standard_faces_only(), liberation_fonts()}) {
+      auto pdf = render(wb, {}, fonts);
+      TempFile file(pdf.bytes);
+      const std::string text = run_tool("pdftotext -raw " + file.path.string() + " -");
+      std::vector<std::string> words;
+      std::istringstream in(text);
+      for (std::string w; in >> w;)
+        if (w == "a" || w == "b" || w == "c") words.push_back(w);
+      std::sort(words.begin(), words.end());
+      EXPECT_EQ(words, (std::vector<std::string>{"a", "b", "c"})) << text;
+    }
+  }
+}

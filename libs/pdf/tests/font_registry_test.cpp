@@ -239,6 +239,54 @@ TEST(EmbeddedFonts, SubsetsWidthsAndTextExtraction) {
   }
 }
 
+// Characters the face's font lacks are drawn and measured in the installed
+// faces of other scripts: Chinese in the CJK face, superscript digits in the
+// symbols face, each embedded with its glyphs and extracted as written.
+TEST(EmbeddedFonts, MissingCharactersComeFromTheFallbackFaces) {
+  const fs::path cjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+  const fs::path symbols = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!have_liberation() || !fs::exists(cjk) || !fs::exists(symbols))
+    GTEST_SKIP() << "Liberation, WenQuanYi Micro Hei or DejaVu Sans is not installed";
+  FontFolder dir;
+  dir.link("LiberationSans-Regular.ttf", "LiberationSans-Regular.ttf");
+  dir.link("LiberationSans-Bold.ttf", "LiberationSans-Bold.ttf");
+  fs::create_symlink(cjk, dir.root / cjk.filename());
+  fs::create_symlink(symbols, dir.root / symbols.filename());
+  auto reg = pdf::test_fonts::from_folders({dir.root.string()});
+
+  const std::string_view tokyo = "\xe6\x9d\xb1\xe4\xba\xac", osaka = "\xe5\xa4\xa7\xe9\x98\xaa";
+  const std::string_view power = "x\xe2\x81\xb4 + x\xe2\x81\xb5";  // x⁴ + x⁵
+  // Ideographs are an em wide in the CJK face, not the width of a missing glyph.
+  EXPECT_NEAR(pdf::face_text_width(*reg, 0, 10, tokyo), 20.0f, 0.5f);
+  const float x_width = pdf::face_text_width(*reg, 0, 10, std::string_view("x"));
+  EXPECT_GT(pdf::face_text_width(*reg, 0, 10, std::string_view("x\xe2\x81\xb4")), x_width + 2);
+
+  pdf::PdfDocument doc(reg);
+  auto& page = pdf::pdf_add_page(doc, 300, 200);
+  pdf::pdf_text(page, 10, 50, 12, 0, 0, "City " + std::string(tokyo));
+  pdf::pdf_text(page, 10, 80, 12, 1, 0, osaka);
+  pdf::pdf_text(page, 10, 110, 12, 0, 0, power);
+  std::string bytes = pdf::pdf_finish(std::move(doc));
+  EXPECT_EQ(bytes.find("<0000> <FFFD>"), std::string::npos) << "a character was drawn as a missing glyph";
+
+  TempPdf file(bytes);
+  if (have_tool("qpdf")) {
+    EXPECT_EQ(run_tool("qpdf --check " + file.path.string()).find("[exit"), std::string::npos);
+  }
+  if (have_tool("pdffonts")) {
+    std::string fonts = run_tool("pdffonts " + file.path.string());
+    EXPECT_NE(fonts.find("WenQuanYi"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find(" no  "), std::string::npos) << fonts;
+  }
+  if (have_tool("pdftotext")) {
+    std::string text = run_tool("pdftotext -layout " + file.path.string() + " -");
+    EXPECT_NE(text.find("City " + std::string(tokyo)), std::string::npos) << text;
+    EXPECT_NE(text.find(osaka), std::string::npos) << text;
+    EXPECT_NE(text.find(power), std::string::npos) << text;
+  }
+}
+
 TEST(EmbeddedFonts, StandardFontsWhenSystemFontsAreOff) {
   pdf::PdfDocument doc(pdf::test_fonts::standard_faces_only());
   auto& page = pdf::pdf_add_page(doc, 300, 200);

@@ -129,7 +129,8 @@ TEST(InstallFonts, WorkbookFamilyWithOnlyABoldFace) {
   }
   EXPECT_EQ(font_family_for("Testa", true, false), "fnt:Testa:bn");
   EXPECT_EQ(font_family_for("testa", true, false), "cell-bold");  // ids compare exactly
-  // The workbook family's tail is the built-in proportional chain only.
+  // With no script fallback installed, the workbook family's tail is the
+  // built-in proportional chain.
   auto builtin = painter::font_setup_default().families.at(FontFamily::proportional());
   const auto& c = chain(s, "fnt:Testa:nn");
   EXPECT_EQ(std::vector<std::string>(c.begin() + 1, c.end()), builtin);
@@ -165,6 +166,27 @@ TEST(InstallFonts, MissingWorkbookFontsTakeTheirSubstitutes) {
   }
   EXPECT_EQ(font_family_for("Calibri", true, false), "fnt:Calibri:bn");
   EXPECT_EQ(font_family_for("Verdana", false, false), "fnt:Verdana:nn");
+}
+
+// A workbook font, installed or drawn in its substitute, reaches the script
+// fallbacks after its own faces: a CJK text in a Calibri cell is drawn in the
+// CJK face instead of as missing glyphs.
+TEST(InstallFonts, WorkbookFamiliesFallBackToTheScriptFaces) {
+  Root root;
+  root.add("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+           TinyFontWriter::collection({{"WenQuanYi Micro Hei", "Regular"}}));
+  root.add("/c/Carlito-Regular.ttf", TinyFontWriter::font({"Carlito", "Regular"}));
+  std::vector<SystemFontFace> list{{"Carlito", root.path.string() + "/c/Carlito-Regular.ttf", 0, 400, false, false}};
+  root.env.system_list = &list;
+  painter::FontSetup s = install_fonts(false, {"Calibri", "Carlito"}, root.env);
+  ASSERT_TRUE(s.fonts.count("sys-cjk-han-zh"));
+  for (const char* id : {"fnt:Calibri:nn", "fnt:Calibri:bi", "fnt:Carlito:nn"}) {
+    ASSERT_TRUE(s.families.count(FontFamily::named(id))) << id;
+    const auto& c = chain(s, id);
+    auto cjk = std::find(c.begin(), c.end(), "sys-cjk-han-zh");
+    ASSERT_NE(cjk, c.end()) << id;
+    EXPECT_GT(cjk - c.begin(), 0) << id;  // after the font's own face
+  }
 }
 
 TEST(CellFonts, KeywordFamilies) {

@@ -128,6 +128,12 @@ void more_info_window_body(tk::Ui& ui, const AboutInfo& info, float default_heig
   more_info_close_row(ui, translate, close_requested);
 }
 
+void close_more_info_on_escape(tk::Context& ctx) {
+  const std::optional<bool> flag = more_info_flag(ctx);
+  if (!flag || !*flag) return;
+  if (ctx.input().consume_key(tk::Key::Escape, tk::Modifiers::none()) > 0) store_more_info_open(ctx, false);
+}
+
 void open_about_more_info(tk::Context& ctx) {
   const Language language = current_language(ctx).value_or(Language::en);
   std::optional<bool> flag = more_info_flag(ctx);

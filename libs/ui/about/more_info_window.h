@@ -26,6 +26,9 @@ painter::Vec2 more_info_default_size(painter::Rect screen);
 // Once per frame on the interface thread.
 void open_about_more_info(tk::Context& ctx);
 void store_more_info_open(tk::Context& ctx, bool open);
+// Before anything else of the frame reads the keys: Escape, while the window
+// is open, closes it and is used up.
+void close_more_info_on_escape(tk::Context& ctx);
 
 void more_info_window_body(tk::Ui& ui, const AboutInfo& info, float default_height, const Translate& translate,
                            bool& close_requested);

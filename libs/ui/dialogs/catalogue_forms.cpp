@@ -448,6 +448,7 @@ bool build_form_row(DialogSource& src, std::string_view id, const Json& params, 
                       " has been changed by another program since you opened it.\n\nReplace it with this "
                       "version? What the other program saved will be lost.")},
         Json{{"path", path}, {"overwrite", true}});
+    out->ok_label = "Replace";
   } else {
     return false;
   }

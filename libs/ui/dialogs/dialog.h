@@ -68,6 +68,9 @@ struct Dialog {
   // stay in byte order.
   nlohmann::json values = nlohmann::json::object();
   std::optional<std::string> ok_command;
+  // The confirming button's text, untranslated: "OK" unless the dialog
+  // asks a question that button answers (a destructive "Replace").
+  std::string ok_label = "OK";
   std::string tab;
   std::string search;
   std::optional<nlohmann::json> result;

@@ -158,7 +158,7 @@ void show_dialogs(tk::Ui& ui, float width, Dialog& dialog, const DialogView& vie
     command_search_body(ui, dialog, view, confirmed, keep_open);
   } else {
     dialog_form(ui, dialog);
-    ok_cancel_buttons(ui, confirmed, keep_open);
+    ok_cancel_buttons(ui, confirmed, keep_open, dialog.ok_label);
   }
 }
 

@@ -46,6 +46,19 @@ void refresh_after_change(CellEdit& edit, GridState& gs, GridHost& host, const m
   gs.edit_mode = editor_in_point_mode(edit) ? EditMode::Point : edit.typed ? EditMode::Enter : EditMode::Edit;
 }
 
+// A function name typed up to its "(" takes its interface name (=sum( is
+// =SUMA( in Spanish), whether the editor was opened by typing or by a
+// command; true when the text changed.
+bool show_typed_call(std::string& text, const CellEdit& edit, GridHost& host) {
+  if (!host.spanish || text.size() < 3 || text.front() != '=' || text.back() != '(') return false;
+  const engine::Document* doc = engine::active_document_or_null(host.engine);
+  if (!doc) return false;
+  std::string shown = numfmt::formula_input_for_display(text, edit.decimal, true, *doc->workbook, edit.sheet);
+  if (shown == text) return false;
+  text = std::move(shown);
+  return true;
+}
+
 const model::Sheet* edit_sheet(GridHost& host, const CellEdit& edit) {
   const engine::Document* doc = engine::active_document_or_null(host.engine);
   if (!doc || edit.sheet >= doc->workbook->sheets.size()) return nullptr;
@@ -101,6 +114,7 @@ void begin_cell_edit(GridState& gs, GridHost& host, std::optional<std::string> i
   }
   edit.typed = initial.has_value();
   edit.text = initial ? std::move(*initial) : std::move(base);
+  if (edit.typed) show_typed_call(edit.text, edit, host);
   edit.cursor = byte_to_char(edit.text, edit.text.size());
   edit.in_formula_bar = in_formula_bar;
   edit.focus_request = edit.cursor_push = true;
@@ -362,6 +376,10 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
   }
   if (field.response.has_focus) e.cursor = field.cursor.primary;
   if (text != e.text) {
+    if (e.cursor == byte_to_char(text, text.size()) && show_typed_call(text, e, host)) {
+      e.cursor = byte_to_char(text, text.size());
+      e.cursor_push = true;
+    }
     e.text = std::move(text);
     refresh_after_change(e, gs, host, edit_sheet(host, e));
   }

@@ -253,6 +253,7 @@ constexpr TranslationPair kPortuguesePairs[] = {
     {"Display:", "Exibir:"},
     {"Distributed", "Distribuído"},
     {"Divide", "Dividir"},
+    {"Do you want to save the changes to", "Deseja salvar as alterações em"},
     {"Do you want to save the changes you made to {title}?", "Deseja salvar as alterações feitas em {title}?"},
     {"Doded Workbook (*.xlsx)", "Pasta de Trabalho do Doded (*.xlsx)"},
     {"Don't Save", "Não Salvar"},

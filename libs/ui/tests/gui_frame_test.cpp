@@ -16,6 +16,7 @@
 #include "sysfonts/system_fonts.h"
 #include "toolkit/accessibility.h"
 #include "toolkit/testing/access_nodes.h"
+#include "ui/about/about_box.h"
 #include "ui/backstage/backstage.h"
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
@@ -188,6 +189,67 @@ TEST(FramePasses, HandedOverFilesOpenOrShowTheirError) {
   EXPECT_FALSE(shell.state.backstage);
 }
 
+// A notice longer than the window ends before its Dismiss button, and the
+// text the row keeps is cut, not the button.
+TEST(FramePasses, ALongNoticeStopsBeforeItsButtons) {
+  for (bool with_action : {false, true}) {
+    SCOPED_TRACE(with_action ? "with an action" : "Dismiss only");
+    Shell shell;
+    shell.ctx.set_accessibility_enabled(true);
+    std::string text = "12 items in this file were handled differently. First: ";
+    while (text.size() < 600) text += "a chart of a kind this program draws as a clustered column chart; ";
+    shell.state.notice = Notice{text, NoticeKind::Info, std::nullopt};
+    if (with_action) shell.state.notice->link = std::pair{"What this means", "macros"};
+    for (int i = 0; i < 4; ++i) shell.frame();
+    const auto& nodes = shell.out.platform.access_nodes;
+    const tk::AccessNode* label = tk::access_node_by_name(nodes, text);
+    const tk::AccessNode* dismiss = tk::access_node_by_name(nodes, "Dismiss");
+    ASSERT_TRUE(label);
+    ASSERT_TRUE(dismiss);
+    EXPECT_LE(label->rect.max.x, dismiss->rect.min.x);
+    EXPECT_GT(label->rect.width(), 300.0f) << "the text keeps the room it has";
+    if (with_action) {
+      const tk::AccessNode* action = tk::access_node_by_name(nodes, "What this means");
+      ASSERT_TRUE(action);
+      EXPECT_LE(label->rect.max.x, action->rect.min.x);
+    }
+  }
+}
+
+// The question whether to replace a changed file is answered by a button
+// that says so, in the interface's language where it has the word.
+TEST(FramePasses, ReplaceFileAsksWithAReplaceButton) {
+  Shell shell;
+  shell.ctx.set_accessibility_enabled(true);
+  for (int i = 0; i < 4; ++i) shell.frame();
+  open_dialog(shell.state, "replaceChangedFile", {{"path", "/tmp/book.xlsx"}});
+  for (int i = 0; i < 3; ++i) shell.frame();
+  ASSERT_TRUE(shell.state.dialog);
+  const auto& nodes = shell.out.platform.access_nodes;
+  const tk::AccessNode* replace = tk::access_node_by_name(nodes, "Replace");
+  ASSERT_TRUE(replace);
+  EXPECT_EQ(replace->role, tk::AccessRole::Button);
+  EXPECT_FALSE(tk::access_node_by_name(nodes, "OK")) << "the destructive button reads OK";
+  EXPECT_TRUE(tk::access_node_by_name(nodes, "Cancel"));
+}
+
+// The More info window opens above the File screen: Escape closes the
+// window, not the screen beneath it, which took the key before.
+TEST(FramePasses, EscapeClosesMoreInfoAboveTheFileScreen) {
+  Shell shell;
+  shell.state.backstage = new_backstage(BackstagePage::Home);
+  for (int i = 0; i < 4; ++i) shell.frame();
+  ASSERT_TRUE(shell.drawn);
+  request_more_info(shell.ctx);
+  shell.frame();
+  ASSERT_EQ(more_info_flag(shell.ctx), std::optional<bool>(true));
+  shell.frame({tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}}});
+  EXPECT_EQ(more_info_flag(shell.ctx), std::optional<bool>(false));
+  EXPECT_TRUE(shell.state.backstage) << "one Escape closed both";
+  shell.frame({tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}}});
+  EXPECT_FALSE(shell.state.backstage);
+}
+
 std::vector<tk::Event> click_at(painter::Vec2 at, int count = 1) {
   std::vector<tk::Event> events{tk::PointerMovedEvent{at}};
   for (int i = 0; i < count; ++i) {
@@ -261,6 +323,36 @@ TEST(FramePasses, TypingAFunctionNameListsTheMatchingFunctions) {
   }
 }
 
+// A function name typed up to its "(" takes its interface name as the
+// editor opened by a command shows it, whether the keys come one a frame or
+// all in one.
+TEST(FramePasses, TypedFunctionCallsTakeTheInterfaceName) {
+  struct Case {
+    bool spanish;
+    bool one_at_a_time;
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {{true, true, "=sum(", "=SUMA("},      {true, false, "=sum(", "=SUMA("},
+                        {true, true, "=suma(", "=suma("},     {true, true, "=vlookup(", "=BUSCARV("},
+                        {true, true, "=A1+sum(", "=A1+sum("}, {false, true, "=sum(", "=sum("}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.spanish ? " (es)" : "") + (c.one_at_a_time ? "" : " at once"));
+    Shell shell;
+    if (c.spanish) shell.state.ui.language = desktop::Language::es;
+    for (int i = 0; i < 4; ++i) shell.frame();
+    ASSERT_TRUE(shell.drawn);
+    if (c.one_at_a_time) {
+      for (const char* at = c.typed; *at; ++at) shell.frame({tk::TextEvent{std::string(1, *at)}});
+    } else {
+      shell.frame({tk::TextEvent{c.typed}});
+    }
+    shell.frame();
+    ASSERT_TRUE(shell.state.grid.edit);
+    EXPECT_EQ(shell.state.grid.edit->text, c.shown);
+  }
+}
+
 // A command that opens the editor on a function call (Insert Function with a
 // name) shows it as the editor shows formulas: the function's name in the
 // interface's language, unless a defined name of the workbook bears it.
@@ -304,6 +396,13 @@ TEST(FramePasses, SaveChangesPromptAnswersFromTheKeyboard) {
   EXPECT_TRUE(shell.state.engine.documents[0].dirty());
   EXPECT_EQ(save_changes_question(Language::en, std::nullopt), "Do you want to save the changes to this workbook?");
   EXPECT_EQ(save_changes_question(Language::en, "Q1.xlsx"), "Do you want to save the changes to Q1.xlsx?");
+  // The prompt speaks the interface's language, its buttons too.
+  EXPECT_EQ(save_changes_question(Language::es, "Q1.xlsx"), "\u00bfDesea guardar los cambios en Q1.xlsx?");
+  EXPECT_EQ(save_changes_question(Language::de, std::nullopt),
+            "M\u00f6chten Sie die \u00c4nderungen speichern in dieser Arbeitsmappe?");
+  for (Language l : {Language::es, Language::de})
+    for (const char* key : {"Save Changes?", "Don't Save", "Cancel", "Save"})
+      EXPECT_NE(tr(l, key), key) << key;
 }
 
 // The pop-ups the keyboard map opens: Alt+Down on a list-validated cell opens

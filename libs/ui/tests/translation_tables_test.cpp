@@ -69,6 +69,9 @@ std::vector<std::string> groups_of(Language l) {
   if (l == Language::es || l == Language::pt) g.push_back("es_pt");
   if (l == Language::es) g.push_back("es");
   if (l == Language::pt) g.push_back("pt");
+  if (l == Language::pt || l == Language::es || l == Language::de) g.push_back("pt_es_de");
+  if (l == Language::pt || l == Language::cs || l == Language::es || l == Language::de)
+    g.push_back("pt_cs_es_de");
   return g;
 }
 
@@ -96,22 +99,23 @@ bool valid_utf8(std::string_view s) {
 
 TEST(TranslationTables, KeyGroupsAsListed) {
   const auto groups = testing::translation_key_groups();
-  const std::map<std::string, size_t> sizes = {{"all", 407}, {"no_ja", 2},   {"no_ja_de_fr", 1}, {"pt_cs", 120},
-                                               {"es_pt", 3},   {"es", 27},     {"pt", 421}};
+  const std::map<std::string, size_t> sizes = {{"all", 407}, {"no_ja", 2},   {"no_ja_de_fr", 1}, {"pt_cs", 119},
+                                               {"es_pt", 3},   {"es", 27},     {"pt", 418},
+                                               {"pt_es_de", 4}, {"pt_cs_es_de", 1}};
   ASSERT_EQ(groups.size(), sizes.size()) << "the key list is missing or has other groups";
   std::set<std::string> all;
   for (const auto& [name, keys] : groups) {
     EXPECT_EQ(keys.size(), sizes.at(name)) << name;
     all.insert(keys.begin(), keys.end());
   }
-  EXPECT_EQ(all.size(), 981u) << "no key is in two groups";
+  EXPECT_EQ(all.size(), 982u) << "no key is in two groups";
 }
 
 TEST(TranslationTables, EachLanguageHoldsExactlyItsGroups) {
   const auto groups = testing::translation_key_groups();
-  const std::map<Language, size_t> sizes = {{Language::es, 440}, {Language::zh, 410}, {Language::ja, 407},
-                                            {Language::ko, 410}, {Language::ru, 410}, {Language::pt, 954},
-                                            {Language::de, 409}, {Language::cs, 530}, {Language::fr, 409},
+  const std::map<Language, size_t> sizes = {{Language::es, 445}, {Language::zh, 410}, {Language::ja, 407},
+                                            {Language::ko, 410}, {Language::ru, 410}, {Language::pt, 955},
+                                            {Language::de, 414}, {Language::cs, 530}, {Language::fr, 409},
                                             {Language::sr, 410}};
   for (Language l : kTranslated) {
     SCOPED_TRACE(std::string(desktop::language_code(l)));
@@ -177,7 +181,7 @@ TEST(TranslationTables, FixedRows) {
         "před {n} h", "il y a {n} h", "pre {n} h"}},
       {"Save", {"Guardar", "保存", "上書き保存", "저장", "Сохранить", "Salvar", "Speichern", "Uložit", "Enregistrer",
                 "Sačuvaj"}},
-      {"Cancel", {nullptr, nullptr, nullptr, nullptr, nullptr, "Cancelar", nullptr, "Zrušit", nullptr, nullptr}},
+      {"Cancel", {"Cancelar", nullptr, nullptr, nullptr, nullptr, "Cancelar", "Abbrechen", "Zrušit", nullptr, nullptr}},
       {"Page Layout|Orientation",
        {"Orientación", "纸张方向", "印刷の向き", "용지 방향", "Ориентация", "Orientação", "Seitenausrichtung",
         "Orientace", "Orientation", "Orijentacija"}},

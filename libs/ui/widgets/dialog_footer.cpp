@@ -34,12 +34,12 @@ bool dialog_enter_pressed(tk::Ui& ui) {
          ui.ctx().data().get_temp<bool>(tk::Id::make("dialog_enter")).value_or(false);
 }
 
-void ok_cancel_buttons(tk::Ui& ui, bool& confirmed, bool& keep_open) {
+void ok_cancel_buttons(tk::Ui& ui, bool& confirmed, bool& keep_open, std::string_view ok_label) {
   Language language = current_language(ui.ctx()).value_or(Language::en);
   ui.add_space(8);
   if (dialog_enter_pressed(ui)) confirmed = true;
   ui.right_to_left([&](tk::Ui& row) {
-    std::string ok = "   " + std::string(tr(language, "OK")) + "   ";
+    std::string ok = "   " + std::string(tr(language, ok_label)) + "   ";
     if (accent_button(row, ok).clicked) confirmed = true;
     std::string cancel = " " + std::string(tr(language, "Cancel")) + " ";
     tk::Response cancelled = row.button(cancel);

@@ -24,8 +24,9 @@ bool dialog_enter_pressed(tk::Ui& ui);
 
 // 8 px of space, then OK at the right edge and Cancel to its left: OK or
 // Enter sets `confirmed`, Cancel clears `keep_open`. The labels are in the
-// frame's interface language.
-void ok_cancel_buttons(tk::Ui& ui, bool& confirmed, bool& keep_open);
+// frame's interface language; `ok_label` names what confirming does where
+// "OK" would not say it.
+void ok_cancel_buttons(tk::Ui& ui, bool& confirmed, bool& keep_open, std::string_view ok_label = "OK");
 
 // The Solver dialog's objective is given: its "objective" field (a JSON
 // text's characters, any other value's JSON text) is not blank once

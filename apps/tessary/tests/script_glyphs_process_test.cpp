@@ -1,0 +1,91 @@
+// Text of another script pasted with real keys is drawn in the installed face
+// that has its glyphs: in the cell and in the formula bar, two different
+// words paint different pixels instead of the same row of missing-glyph boxes.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "real_input_test.h"
+
+namespace tessary::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+class ScriptGlyphsProcessTest : public RealInputTest {
+ protected:
+  void paste_into(const std::string& ref, const std::string& text) {
+    const std::string scratch = (std::filesystem::temp_directory_path() /
+                                 ("varnell-glyphs-" + std::to_string(::getpid()) + ".txt"))
+                                    .string();
+    ASSERT_TRUE(offer_clipboard_text(display(), text, scratch));
+    for (int i = 0; i < 100 && clipboard_text(display()) != text; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(x().click(cell_point(ref)));
+    ASSERT_TRUE(x().key("ctrl+v"));
+    Json pasted = wait_cell(ref, [&](const Json& c) { return c["value"] == text; });
+    ASSERT_EQ(pasted["value"], text) << pasted.dump();
+  }
+};
+
+// The pixels of a rectangle, and how many of them are dark (text).
+struct Patch {
+  std::vector<painter::PaintColor> pixels;
+  size_t dark = 0;
+};
+
+Patch patch(const painter::PixelImage& shot, int x0, int y0, int x1, int y1) {
+  Patch p;
+  for (int y = std::max(y0, 0); y < std::min(y1, int(shot.height())); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, int(shot.width())); ++x) {
+      const painter::PaintColor c = shot.at(size_t(x), size_t(y));
+      p.pixels.push_back(c);
+      p.dark += c.r < 140 && c.g < 140 && c.b < 140;
+    }
+  return p;
+}
+
+TEST_F(ScriptGlyphsProcessTest, TwoChineseWordsPaintDifferentGlyphs) {
+  if (!std::filesystem::exists("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"))
+    GTEST_SKIP() << "no CJK face is installed";
+  if (!tool_present("xclip")) GTEST_SKIP() << "xclip is not installed";
+  ASSERT_TRUE(start());
+  paste_into("A1", "\xE6\x9D\xB1\xE4\xBA\xAC");  // Tokyo
+  paste_into("A2", "\xE5\xA4\xA7\xE9\x98\xAA");  // Osaka
+
+  const WindowPoint a1 = cell_point("A1"), a2 = cell_point("A2");
+  const int half_row = (a2.y - a1.y) / 2;
+  const std::array<int, 4> grid = grid_rect();
+  // Neither cell carries the selection's frame in the shot.
+  ASSERT_TRUE(x().click(cell_point("C5")));
+  wait_document([](const Json& d) { return d["activeCell"] == "C5"; });
+  std::optional<painter::PixelImage> shot = screenshot("cjk-cells.png");
+  ASSERT_TRUE(shot);
+  // Column A is 64 pixels wide and its text left-aligned: the patch starts
+  // inside the cell, clear of the row headings (whose digits differ anyway).
+  const int left = a1.x - 28, right = a1.x + 30;
+  const Patch tokyo = patch(*shot, left, a1.y - half_row + 3, right, a1.y + half_row - 2);
+  const Patch osaka = patch(*shot, left, a2.y - half_row + 3, right, a2.y + half_row - 2);
+  EXPECT_GT(tokyo.dark, 10u) << "nothing drawn in A1";
+  EXPECT_GT(osaka.dark, 10u) << "nothing drawn in A2";
+  EXPECT_NE(tokyo.pixels, osaka.pixels) << "both words painted the same (missing-glyph) shapes";
+
+  // The formula bar shows the active cell's text: the strip above the grid,
+  // right of the name box and its buttons.
+  auto formula_bar_patch = [&](const std::string& ref, const std::string& name) {
+    (void)cell_point(ref);
+    std::optional<painter::PixelImage> bar = screenshot(name);
+    EXPECT_TRUE(bar);
+    return bar ? patch(*bar, 230, grid[1] - 26, 330, grid[1] - 4) : Patch{};
+  };
+  const Patch bar_tokyo = formula_bar_patch("A1", "cjk-bar-a1.png");
+  const Patch bar_osaka = formula_bar_patch("A2", "cjk-bar-a2.png");
+  EXPECT_GT(bar_tokyo.dark, 10u) << "nothing drawn in the formula bar";
+  EXPECT_NE(bar_tokyo.pixels, bar_osaka.pixels) << "the formula bar painted both words alike";
+}
+
+}  // namespace
+}  // namespace tessary::testing
