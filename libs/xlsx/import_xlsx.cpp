@@ -173,6 +173,7 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
   std::vector<XmlElement> entries;
   if (const XmlElement* sheets = child(workbook, "sheets"))
     entries = collect_children_named(*sheets, "sheet");
+  SheetNameIndex taken(wb);
   for (size_t p = 0; p < entries.size(); ++p) {
     const XmlElement& entry = entries[p];
     std::string written(attr(entry, "name").value_or(""));
@@ -198,7 +199,8 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
       context.sheet_index_map.emplace_back();
       continue;
     }
-    std::string name = import_sheet_name(wb, written, p);
+    std::string name = import_sheet_name(taken, written, p);
+    taken.add(name);
     context.pending_cells.clear();
     context.sheet_dynamic_cells.clear();
     context.sheet_value_metadata.clear();
