@@ -25,7 +25,7 @@ constexpr std::string_view kUsage =
     "                     cached-value calc oracle + XLSX round-trip fidelity of .xlsx/.xlsm/.xls\n"
     "                     (exit 1 on any difference)\n"
     "  Varnell-cli run [--in FILE | --sample NAME] [--cmd 'id={json}']... [--script FILE.jsonl]\n"
-    "                     [--out FILE] [--print RANGE] [--quiet]\n"
+    "                     [--out FILE [--overwrite]] [--print RANGE] [--quiet]\n"
     "  Varnell-cli commands [--json] [--search X]\n"
     "  Varnell-cli functions [--json] [--search X] [--category C]\n"
     "  Varnell-cli mcp [--connect auto|PORT] [--in FILE | --sample NAME]\n"

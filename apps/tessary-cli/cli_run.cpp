@@ -164,7 +164,7 @@ core::Result<std::optional<TextCommand>> cli_parse_command_line(std::string_view
 
 core::Result<void> cli_run(Args args) {
   static constexpr std::string_view kValued[] = {"in", "sample", "cmd", "script", "out", "print", "sheet"};
-  static constexpr std::string_view kFlags[] = {"quiet", "csv", "formulas"};
+  static constexpr std::string_view kFlags[] = {"quiet", "csv", "formulas", "overwrite"};
   auto parsed = cli_parse_options(args, kValued, kFlags);
   if (!parsed) return parsed.failure();
   if (!parsed->positionals.empty())
@@ -197,7 +197,10 @@ core::Result<void> cli_run(Args args) {
   }
 
   if (const std::optional<std::string> out = last_option_value(*parsed, "out")) {
-    auto saved = cli_run_command(*engine, "file.save", nlohmann::json{{"path", *out}});
+    // The input file changed by another program meanwhile is replaced only when asked.
+    nlohmann::json save{{"path", *out}};
+    if (has_flag(*parsed, "overwrite")) save["overwrite"] = true;
+    auto saved = cli_run_command(*engine, "file.save", std::move(save));
     if (!saved) return saved.failure();
     const nlohmann::json bytes =
         saved->is_object() && saved->contains("bytes") ? (*saved)["bytes"] : nlohmann::json();

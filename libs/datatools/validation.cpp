@@ -12,8 +12,8 @@
 #include "core/unicode_text.h"
 #include "datatools/formula_move.h"
 #include "datatools/list_items.h"
-#include "formula/parser.h"
 #include "model/cell_walk.h"
+#include "model/list_source.h"
 #include "model/rules.h"
 #include "model/sheet_cells.h"
 
@@ -89,14 +89,6 @@ bool compare_with_bounds(model::CompareOp op, double x, std::optional<double> b1
 
 // A source evaluated for its items: one that names another sheet, or whose
 // whole is a single reference or name.
-bool evaluated_source(std::string_view source) {
-  if (source.find('!') != std::string_view::npos) return true;
-  auto parsed = formula::parse_formula(source, U'.', false);
-  if (!parsed) return false;
-  const formula::Expr& tree = parsed.value();
-  return tree.get_if<formula::RefNode>() || tree.get_if<formula::NameNode>();
-}
-
 void append_item_texts(const core::Value& v, std::vector<std::string>& out) {
   if (v.is_empty()) return;
   if (v.is_error()) {
@@ -169,7 +161,7 @@ std::vector<std::string> validation_list_items(const model::Workbook& wb, size_t
                                                const model::Validation& rule) {
   std::string_view source = core::trim_white_space(rule.f1);
   if (source.empty()) return {};
-  if (source.front() != '"' && evaluated_source(source)) {
+  if (model::list_source_is_formula(source)) {
     const core::CellRef anchor = rule_anchor(rule);
     const core::Value v = calc::eval_formula_text(wb, sheet_index, anchor.row, anchor.col, source);
     std::vector<std::string> items;
@@ -180,11 +172,7 @@ std::vector<std::string> validation_list_items(const model::Workbook& wb, size_t
     }
     return items;
   }
-  if (source.front() == '"') {
-    while (!source.empty() && source.front() == '"') source.remove_prefix(1);
-    while (!source.empty() && source.back() == '"') source.remove_suffix(1);
-  }
-  return split_list_source(source);
+  return split_list_source(model::list_source_items_text(source));
 }
 
 std::optional<ValidationFailure> ValidationChecker::check(size_t sheet_index, uint32_t row, uint32_t col,

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/shortest_float.h"
 #include "docjson/names.h"
 #include "docjson/ref_json.h"
 
@@ -11,7 +12,7 @@ namespace docjson {
 namespace {
 
 nlohmann::json widened(float x) {
-  return std::isfinite(x) ? nlohmann::json(double(x)) : nlohmann::json(nullptr);
+  return std::isfinite(x) ? nlohmann::json(core::shortest_double(x)) : nlohmann::json(nullptr);
 }
 
 template <typename T>

@@ -34,9 +34,9 @@ void receive_autosave(GuiState& state) {
     return;
   // A file changed on disk since is left alone: the user's own save asks.
   if (engine::changed_since(job.path, doc->disk_identity)) return;
-  if (engine::write_file_atomic(job.path, *bytes).ok()) {
+  if (engine::write_file_atomic(job.path, *bytes, doc->disk_identity).ok()) {
     doc->saved = job.workbook;
-    doc->disk_identity = engine::file_identity(job.path);
+    doc->disk_identity = engine::content_identity(*bytes);
   }
 }
 

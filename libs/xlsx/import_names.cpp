@@ -26,14 +26,6 @@ bool is_forbidden_in_sheet_name(char c) {
 
 bool is_utf8_lead(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
-// The first `count` characters of UTF-8 text.
-bool sheet_name_taken(const model::Workbook& wb, std::string_view name) {
-  for (const model::SheetSlot& s : wb.sheets) {
-    if (core::ascii_iequals(s->name, name)) return true;
-  }
-  return false;
-}
-
 // The part after the last "!", without any "$".
 std::string strip_sheet_and_dollars(std::string_view part) {
   part = core::trim_white_space(part);
@@ -81,7 +73,16 @@ std::string_view leading_chars(std::string_view text, size_t count) {
   return text;
 }
 
-std::string import_sheet_name(const model::Workbook& wb, std::string_view written, size_t position) {
+SheetNameIndex::SheetNameIndex(const model::Workbook& wb) {
+  lowered_.reserve(wb.sheets.size());
+  for (const model::SheetSlot& s : wb.sheets) add(s->name);
+}
+
+bool SheetNameIndex::contains(std::string_view name) const { return lowered_.contains(core::ascii_to_lower(name)); }
+
+void SheetNameIndex::add(std::string_view name) { lowered_.insert(core::ascii_to_lower(name)); }
+
+std::string import_sheet_name(SheetNameIndex& taken, std::string_view written, size_t position) {
   std::string cleaned;
   cleaned.reserve(written.size());
   size_t chars = 0;
@@ -95,11 +96,12 @@ std::string import_sheet_name(const model::Workbook& wb, std::string_view writte
     cleaned.push_back(c);
   }
   if (core::trim_white_space(cleaned).empty()) cleaned = "Sheet" + std::to_string(position + 1);
-  if (!sheet_name_taken(wb, cleaned)) return cleaned;
-  std::string_view stem = leading_chars(cleaned, 25);
-  for (size_t k = 2;; ++k) {
+  if (!taken.contains(cleaned)) return cleaned;
+  const std::string_view stem = leading_chars(cleaned, 25);
+  size_t& k = taken.first_unknown_suffix_.try_emplace(core::ascii_to_lower(stem), 2).first->second;
+  for (;; ++k) {
     std::string candidate = std::string(stem) + " (" + std::to_string(k) + ")";
-    if (!sheet_name_taken(wb, candidate)) return candidate;
+    if (!taken.contains(candidate)) return candidate;
   }
 }
 

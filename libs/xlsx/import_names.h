@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/cell_ref.h"
@@ -22,10 +24,30 @@ inline constexpr size_t kMaxSheetNameChars = 31;
 // name limits count them.
 std::string_view leading_chars(std::string_view text, size_t count);
 
+// The sheet names a reader has given so far, ASCII case ignored, so that
+// making one more unique costs the same however many sheets came before,
+// and however many of them share a name.
+class SheetNameIndex {
+ public:
+  SheetNameIndex() = default;
+  // The names of the workbook's sheets.
+  explicit SheetNameIndex(const model::Workbook& wb);
+
+  bool contains(std::string_view name) const;
+  void add(std::string_view name);
+
+ private:
+  friend std::string import_sheet_name(SheetNameIndex&, std::string_view, size_t);
+  std::unordered_set<std::string> lowered_;
+  // Per lowered stem, the k below which every "{stem} (k)" is taken: names
+  // are only ever added, so the search for a free k resumes there.
+  std::unordered_map<std::string, size_t> first_unknown_suffix_;
+};
+
 // The written name without * / : ? [ \ ], at most 31 characters; "Sheet{p+1}"
 // when that is blank; "{first 25 characters} (k)" with the first free k from
-// 2 while it equals a sheet of the workbook ignoring ASCII case.
-std::string import_sheet_name(const model::Workbook& wb, std::string_view written, size_t position);
+// 2 while it equals a name of the index. The caller adds the name it keeps.
+std::string import_sheet_name(SheetNameIndex& taken, std::string_view written, size_t position);
 
 // The first comma-separated part of the text, cut after its last "!" and
 // stripped of "$", as an A1 range; none when that is empty or no range.

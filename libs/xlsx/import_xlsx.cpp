@@ -10,6 +10,7 @@
 #include "model/cell_key.h"
 #include "model/table.h"
 #include "package/package.h"
+#include "package/relationship_index.h"
 #include "package/xml/xml_element.h"
 #include "package/xml/xml_reader.h"
 #include "xlsx/cell_pictures_reader.h"
@@ -173,11 +174,13 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
   std::vector<XmlElement> entries;
   if (const XmlElement* sheets = child(workbook, "sheets"))
     entries = collect_children_named(*sheets, "sheet");
+  SheetNameIndex taken(wb);
+  const package::RelationshipIndex rels_by_id(rels);
   for (size_t p = 0; p < entries.size(); ++p) {
     const XmlElement& entry = entries[p];
     std::string written(attr(entry, "name").value_or(""));
     auto id = attr(entry, "id");
-    const Relationship* rel = id ? relationship_by_id(rels, *id) : nullptr;
+    const Relationship* rel = id ? rels_by_id.find(*id) : nullptr;
     if (!rel) {
       push_notice(context, fmt::format("sheet \"{}\" has no part; skipped", written));
       context.sheet_index_map.emplace_back();
@@ -198,7 +201,8 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
       context.sheet_index_map.emplace_back();
       continue;
     }
-    std::string name = import_sheet_name(wb, written, p);
+    std::string name = import_sheet_name(taken, written, p);
+    taken.add(name);
     context.pending_cells.clear();
     context.sheet_dynamic_cells.clear();
     context.sheet_value_metadata.clear();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/ascii.h"
+#include "core/shortest_float.h"
 #include "core/text_space.h"
 #include "package/xml/xml_write.h"
 #include "xlsx/package_names.h"
@@ -18,7 +19,7 @@ void append_float_attr(std::string& out, std::string_view name, float value) {
   out += ' ';
   out += name;
   out += "=\"";
-  append_xml_number(out, double(value));
+  append_xml_number(out, core::shortest_double(value));
   out += '"';
 }
 

@@ -6,6 +6,7 @@
 #include "core/ascii.h"
 #include "core/text_space.h"
 #include "model/comments.h"
+#include "model/list_source.h"
 #include "package/xml/xml_write.h"
 #include "xlsx/auto_filter_writer.h"
 #include "xlsx/cond_format_writer.h"
@@ -162,6 +163,21 @@ std::string validation_formula_text(std::string_view text) {
   return xml_escape_text(formula_to_ooxml(trimmed));
 }
 
+namespace {
+
+// A list of items is written in its quoted form: unquoted, every reader
+// would take the items for a formula of names.
+std::string validation_source_text(const model::Validation& v) {
+  if (v.kind == model::ValidationKind::List && !model::list_source_is_formula(v.f1)) {
+    std::string_view trimmed = core::trim_white_space(v.f1);
+    if (trimmed.starts_with('"')) return xml_escape_text(trimmed);
+    return xml_escape_text(model::quoted_list_items(trimmed));
+  }
+  return validation_formula_text(v.f1);
+}
+
+}  // namespace
+
 void write_data_validations(std::string& out, const model::Sheet& sheet) {
   const auto count = size_t(std::count_if(sheet.validations.begin(), sheet.validations.end(),
                                           [](const model::Validation& v) { return !v.ranges.empty(); }));
@@ -196,7 +212,7 @@ void write_data_validations(std::string& out, const model::Sheet& sheet) {
     out += "\">";
     if (!v.f1.empty()) {
       out += "<formula1>";
-      out += validation_formula_text(v.f1);
+      out += validation_source_text(v);
       out += "</formula1>";
     }
     if (v.f2 && !v.f2->empty()) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/shortest_float.h"
 #include "model/color.h"
 #include "model/style_table.h"
 #include "model/workbook.h"
@@ -89,15 +90,7 @@ void append_attr(std::string& out, std::string_view name, uint32_t value) {
   append_attr(out, name, std::string_view(buf, size_t(end - buf)));
 }
 
-// A font size as the shortest decimal that reads back as the same float, so
-// that 8.3 is written "8.3" and not as the nearest double of the float.
-std::string size_text(float size) {
-  char buf[32];
-  const auto end = std::to_chars(buf, buf + sizeof buf, size).ptr;
-  double value = 0;
-  std::from_chars(buf, end, value);
-  return xml_number_text(value);
-}
+std::string size_text(float size) { return xml_number_text(core::shortest_double(size)); }
 
 std::string_view pattern_name(PatternType p) {
   switch (p) {

@@ -249,6 +249,32 @@ TEST(CliProcess, RunStepsScriptsOutAndPrint) {
   std::filesystem::remove_all(dir);
 }
 
+// The refusal to replace a file changed since it was opened (here by the
+// workbook's other window, saved during the run) can be overridden from the
+// console as the message advises.
+TEST(CliProcess, RunOutOverwritesAChangedInputOnlyWhenAsked) {
+  const std::string dir = ::testing::TempDir() + "cli_overwrite_" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  const std::string book = dir + "/book.xlsx";
+  ASSERT_EQ(run_cli({"run", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":\"1\"}", "--out", book}).status, 0);
+  const std::vector<std::string> steps = {
+      "run", "--in", book, "--cmd", "view.newWindow", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":\"2\"}",
+      "--cmd", "file.save", "--cmd", "window.activate={\"index\":0}", "--cmd",
+      "cell.set={\"cell\":\"A1\",\"input\":\"3\"}", "--out", book, "--quiet"};
+  CliRun refused = run_cli(steps);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("book.xlsx has been changed by another program since you opened it"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(run_cli({"eval", "=A1", "--in", book}).out, run_cli({"eval", "=2"}).out);
+  std::vector<std::string> overwriting = steps;
+  overwriting.push_back("--overwrite");
+  CliRun replaced = run_cli(overwriting);
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(run_cli({"eval", "=A1", "--in", book}).out, run_cli({"eval", "=3"}).out);
+  std::filesystem::remove_all(dir);
+}
+
 // Steps that cannot be done as asked stop the run with what was wrong; a
 // preset's name is read in any letter case.
 TEST(CliProcess, RunRefusesValuesPastTheEdgeAndUnreadableNumberFormats) {

@@ -119,7 +119,10 @@ TEST(Validation, ListItemsFromSources) {
   } cases[] = {
       {"A1:A4", {"red", "#N/A", "2.5"}},
       {" Yes, No,,Maybe ", {"Yes", "No", "Maybe"}},
-      {"\"\"a,b\"\"", {"a", "b"}},
+      {"\"Red,Green,Blue\"", {"Red", "Green", "Blue"}},
+      {"\"say \"\"hi\"\", bye\"", {"say \"hi\"", "bye"}},
+      {"Yes!,No!", {"Yes!", "No!"}},
+      {"=OFFSET(A1,0,0,2,1)", {"red", "#N/A"}},
       {"Other!C1", {"TRUE"}},
       {"#REF!", {}},      // a reference that failed
       {"Sheet9!A1", {}},  // an error gives nothing

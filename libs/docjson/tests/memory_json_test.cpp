@@ -50,7 +50,7 @@ TEST(MemoryJson, PrintSettingsWidenMarginsAndSortKeys) {
                                             "title_cols",
                                             "title_rows"}));
   EXPECT_EQ(value["margins"].dump(),
-            "[0.699999988079071,0.699999988079071,0.75,0.75,0.30000001192092896,null]");
+            "[0.7,0.7,0.75,0.75,0.3,null]");
   EXPECT_EQ(value["orientation"], "Landscape");
   EXPECT_EQ(value["fit_to"], nlohmann::json::parse("[1, 0]"));
   EXPECT_EQ(value["print_area"]["end"]["row"], 9);

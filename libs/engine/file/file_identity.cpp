@@ -1,22 +1,86 @@
 #include "engine/file/file_identity.h"
 
+#include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/file/file_format.h"
 
 namespace engine {
 
+namespace {
+
+constexpr size_t kReadChunk = size_t(1) << 20;
+
+using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+FileIdentity content_identity(std::string_view bytes) {
+  FileIdentity identity;
+  identity.size = bytes.size();
+  unsigned int length = 0;
+  EVP_Digest(bytes.data(), bytes.size(), identity.digest.data(), &length, EVP_sha256(), nullptr);
+  return identity;
+}
+
 std::optional<FileIdentity> file_identity(std::string_view path) {
-  struct stat st{};
-  if (::stat(std::string(path).c_str(), &st) != 0) return std::nullopt;
-  return FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
-                      int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + int64_t(st.st_mtim.tv_nsec)};
+  const Descriptor file(::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return std::nullopt;
+  DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
+  FileIdentity identity;
+  std::vector<char> chunk(kReadChunk);
+  while (true) {
+    const ssize_t n = ::read(file.get(), chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    EVP_DigestUpdate(context.get(), chunk.data(), size_t(n));
+    identity.size += uint64_t(n);
+  }
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(context.get(), identity.digest.data(), &length) != 1) return std::nullopt;
+  return identity;
 }
 
 bool changed_since(std::string_view path, const std::optional<FileIdentity>& known) {
   if (!known) return false;
+  struct stat info{};
+  if (::stat(std::string(path).c_str(), &info) != 0) return errno != ENOENT;
+  // Another size is another content, known without reading it.
+  if (uint64_t(info.st_size) != known->size) return true;
   const std::optional<FileIdentity> now = file_identity(path);
-  return now && *now != *known;
+  return !now || *now != *known;
+}
+
+EngineError changed_on_disk_error(std::string_view path) {
+  return output_occupied_error(
+      fmt::format("{} has been changed by another program since you opened it; it was not replaced (save "
+                  "with overwrite to replace it)",
+                  std::string(last_path_component(path))));
 }
 
 }  // namespace engine

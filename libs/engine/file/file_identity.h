@@ -1,31 +1,46 @@
 #pragma once
 
-// What a file on disk was when a document last read or wrote it, to notice
+// What a file on disk held when a document last read or wrote it, to notice
 // that something else (another program, another window of the same
-// workbook) has replaced or changed it since: a save over such a file asks
-// first instead of silently losing that other work.
+// workbook) has changed it since: a save over such a file asks first
+// instead of silently losing that other work.
+//
+// The identity is the content itself, by its size and digest. Times and
+// inode numbers say too much and too little: a bare `touch` or a copy of
+// the same bytes changes nothing anyone could lose, while a tool that
+// rewrites a file in place and puts its old modification time back leaves
+// every time but the change time as it was.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "engine/engine_error.h"
+
 namespace engine {
 
 struct FileIdentity {
-  uint64_t device = 0;
-  uint64_t inode = 0;
   uint64_t size = 0;
-  int64_t modified_ns = 0;
+  std::array<unsigned char, 32> digest{};  // SHA-256 of the content
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// The identity of the file at `path` (links followed); none when nothing is
-// there or it cannot be examined.
+// The identity of a file holding exactly these bytes.
+FileIdentity content_identity(std::string_view bytes);
+
+// The identity of the file at `path` (links followed), read from disk; none
+// when nothing is there or it cannot be read.
 std::optional<FileIdentity> file_identity(std::string_view path);
 
-// Whether writing `path` would replace a file that differs from `known`,
-// the identity recorded when the document last read or wrote it. A file
-// that is gone, or one never recorded, replaces nothing known.
+// Whether writing `path` would replace content other than `known`, the
+// identity recorded when the document last read or wrote it. A file that is
+// gone, or one never recorded, replaces nothing known; one that can no
+// longer be read counts as changed.
 bool changed_since(std::string_view path, const std::optional<FileIdentity>& known);
+
+// "{name} has been changed by another program since you opened it; it was
+// not replaced (save with overwrite to replace it)", an OutputOccupied error.
+EngineError changed_on_disk_error(std::string_view path);
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/file/save_stages.h"
 #include "engine/file/temp_files.h"
 #include "formula/char_class.h"
 
@@ -131,7 +132,8 @@ Outcome<TempFile> create_temp_beside(std::string_view shown, const std::string& 
 
 }  // namespace
 
-Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view bytes) {
+Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view bytes,
+                                       const std::optional<FileIdentity>& unchanged_from) {
   Outcome<std::string> followed = follow_links(path);
   if (!followed) return std::move(followed).error();
   const std::string& target = followed.value();
@@ -167,7 +169,13 @@ Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view b
     return os_error(path, error);
   }
 
+  notify_save_stage(SaveStage::Written, path);
   FolderLock lock(folder);
+  if (changed_since(target, unchanged_from)) {
+    ::unlink(temp.path.c_str());
+    release_lock(temp);
+    return changed_on_disk_error(path);
+  }
   struct stat now {};
   const bool exists_now = ::stat(target.c_str(), &now) == 0;
   if (exists_now != replacing || (replacing && !same_file_version(before, now))) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/engine_error.h"
+#include "engine/file/file_identity.h"
 
 namespace engine {
 
@@ -26,9 +27,14 @@ struct FileWritten {
 //   keep the old content.
 // - If another save replaced the target while this one was written, this one
 //   is not put in place: it succeeds only when its own bytes are there.
+// - With `unchanged_from`, the content a document last read or wrote there,
+//   a target that holds anything else when the bytes would replace it (the
+//   check runs under the lock, immediately before the rename) is refused
+//   with changed_on_disk_error.
 // On any failure the temporary file is removed, the target is untouched, and
 // the error reads "{path}: {why}".
-Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view bytes);
+Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view bytes,
+                                       const std::optional<FileIdentity>& unchanged_from = std::nullopt);
 
 // Writes every byte to the descriptor, retrying after interruptions; 0, or
 // the errno of the failed write.

@@ -6,10 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "datatools/validation.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
 #include "model/rules.h"
 #include "model/tests/cell_builders.h"
+#include "testsupport/testing/peer_programs.h"
 
 using namespace testcells;
 using engine::testing_support::engine_with;
@@ -79,6 +81,48 @@ TEST(DataValidationCommands, SetCheckCutAndCircle) {
       result_or_error(engine, "data.validation", {{"range", "A1:A10"}, {"clear", true}, {"type", "whole"}}),
       json());
   EXPECT_TRUE(data_first_sheet(engine).validations.empty());
+}
+
+// A list set by the command means the same list after a save and a reopen:
+// typed items stay items (a quote in one included), a range stays a range.
+TEST(DataValidationCommands, ListsMeanTheSameAfterSaveAndReopen) {
+  testsupport::TempDir dir("validation-lists");
+  const std::string path = (dir.path() / "lists.xlsx").string();
+  engine::Engine engine = engine_with(model::new_workbook_model());
+  run_ok(engine, "cell.set", {{"cell", "A1"}, {"input", "North"}});
+  run_ok(engine, "cell.set", {{"cell", "A2"}, {"input", "South"}});
+  run_ok(engine, "data.validation", {{"range", "C1"}, {"type", "list"}, {"formula1", "Red,Green,Blue"}});
+  run_ok(engine, "data.validation", {{"range", "C2"}, {"type", "list"}, {"formula1", "Yes!,No!"}});
+  run_ok(engine, "data.validation",
+         {{"range", "C3"}, {"type", "list"}, {"formula1", "6\" wide,\"quoted\""}});
+  run_ok(engine, "data.validation", {{"range", "C4"}, {"type", "list"}, {"formula1", "=$A$1:$A$2"}});
+  run_ok(engine, "file.save", {{"path", path}});
+
+  engine::Engine reopened = engine::engine_new();
+  run_ok(reopened, "file.open", {{"path", path}});
+  const model::Workbook& wb = *reopened.documents[0].workbook;
+  struct Case {
+    const char* cell;
+    std::vector<std::string> items;
+    const char* accepted;
+    const char* refused;
+  } cases[] = {
+      {"C1", {"Red", "Green", "Blue"}, "Red", "=Red"},
+      {"C2", {"Yes!", "No!"}, "no!", "No"},
+      {"C3", {"6\" wide", "\"quoted\""}, "6\" wide", "6 wide"},
+      {"C4", {"North", "South"}, "South", "West"},
+  };
+  for (const Case& c : cases) {
+    const core::CellRef at = *core::parse_cell_ref(c.cell);
+    const model::Validation* rule = datatools::governing_rule(*wb.sheets[0], at.row, at.col);
+    ASSERT_NE(rule, nullptr) << c.cell;
+    EXPECT_EQ(datatools::validation_list_items(wb, 0, *rule), c.items) << c.cell << " read " << rule->f1;
+    EXPECT_EQ(result_or_error(reopened, "data.validate", {{"cell", c.cell}, {"input", c.accepted}}),
+              (json{{"ok", true}}))
+        << c.cell;
+    EXPECT_EQ(result_or_error(reopened, "data.validate", {{"cell", c.cell}, {"input", c.refused}})["ok"], false)
+        << c.cell;
+  }
 }
 
 TEST(DataValidationCommands, CircleInvalidReadsTheListOnceForManyCells) {

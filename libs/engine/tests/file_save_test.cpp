@@ -1,4 +1,11 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -8,6 +15,7 @@
 #include "engine/engine_error.h"
 #include "engine/execution.h"
 #include "engine/file/file_read.h"
+#include "engine/file/save_stages.h"
 #include "engine/file/workbook_encode.h"
 #include "engine/programmatic.h"
 #include "engine_test_support.h"
@@ -25,6 +33,37 @@ model::Workbook workbook_with(double value) {
   model::sheet_set_cell(model::make_sheet_mut(wb.sheets[0]), 0, 0,
                         model::Cell{core::Value::number(value), nullptr, 0});
   return wb;
+}
+
+void set_modified_time(const std::string& path, const struct timespec& when) {
+  const struct timespec times[2] = {when, when};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << std::strerror(errno);
+}
+
+void set_modified_time(const std::string& path, time_t seconds) { set_modified_time(path, {seconds, 0}); }
+
+// As another program saves: new bytes in a file of their own, renamed over.
+void replace_with(const std::string& path, const std::string& bytes) {
+  const std::string beside = path + ".other";
+  {
+    std::ofstream out(beside, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  fs::rename(beside, path);
+}
+
+// The same size, the same file, the old modification time: only the bytes
+// (and the change time nobody can set) say it changed.
+void rewrite_in_place_keeping_time(Engine&, const std::string& path) {
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  std::string bytes = read_file_limited(path).value();
+  bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5a);
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+  ::close(fd);
+  set_modified_time(path, before.st_mtim);
 }
 
 TEST(EncodeWorkbook, FormatsAndRefusals) {
@@ -122,6 +161,10 @@ TEST_F(FileSave, AFileChangedOnDiskSinceIsNotReplacedUnasked) {
        },
        true},
       {"it was deleted", [](Engine&, const std::string& path) { fs::remove(path); }, false},
+      {"a copy tool rewrote it in place and put its time back", rewrite_in_place_keeping_time, true},
+      {"it was touched", [](Engine&, const std::string& path) { set_modified_time(path, 1'000'000'000); }, false},
+      {"the same bytes were copied over it",
+       [](Engine&, const std::string& path) { replace_with(path, read_file_limited(path).value()); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,6 +195,51 @@ TEST_F(FileSave, AFileChangedOnDiskSinceIsNotReplacedUnasked) {
     EXPECT_FALSE(engine.documents[0].dirty());
     testing_support::publish_number(engine.documents[0], 0, 0, 3);
     EXPECT_TRUE(engine_execute(engine, "file.save", nlohmann::json::object()));
+  }
+}
+
+// Another program saving while this save encodes or writes: at each moment,
+// by a new file renamed over or a rewrite in place that keeps the time, the
+// other work stays, the save is refused as before encoding, and nothing of
+// this save is left beside it.
+TEST_F(FileSave, AReplacementDuringTheSaveIsNeverLost) {
+  struct Replacement {
+    const char* what;
+    std::function<void(Engine&, const std::string&)> make;
+  } replacements[] = {
+      {"renamed over", [](Engine&, const std::string& path) { replace_with(path, "other program's work"); }},
+      {"rewritten in place", rewrite_in_place_keeping_time},
+  };
+  const SaveStage stages[] = {SaveStage::Checked, SaveStage::Encoded, SaveStage::Written};
+  for (const Replacement& replacement : replacements) {
+    for (const SaveStage stage : stages) {
+      SCOPED_TRACE(std::string(replacement.what) + " at stage " + std::to_string(int(stage)));
+      const std::string path = (dir_ / "raced.xlsx").string();
+      fs::remove(path);
+      Engine engine = testing_support::engine_with_blank();
+      testing_support::publish_number(engine.documents[0], 0, 0, 1);
+      ASSERT_TRUE(engine_execute(engine, "file.save", {{"path", path}}));
+      testing_support::publish_number(engine.documents[0], 0, 0, 2);
+      std::string replaced;
+      bool done = false;
+      const SaveStageObserver previous =
+          set_save_stage_observer([&](SaveStage at, std::string_view) {
+            if (at != stage || done) return;
+            done = true;
+            replacement.make(engine, path);
+            replaced = read_file_limited(path).value();
+          });
+      auto saved = engine_execute(engine, "file.save", nlohmann::json::object());
+      set_save_stage_observer(previous);
+      ASSERT_TRUE(done);
+      ASSERT_FALSE(saved) << "reported as saved";
+      EXPECT_EQ(engine_error_display(saved.error()),
+                "raced.xlsx has been changed by another program since you opened it; it was not replaced "
+                "(save with overwrite to replace it)");
+      EXPECT_EQ(read_file_limited(path).value(), replaced) << "the other work was overwritten";
+      EXPECT_TRUE(engine_test::leftover_temporaries(dir_).empty());
+      EXPECT_TRUE(engine.documents[0].dirty());
+    }
   }
 }
 

@@ -395,9 +395,10 @@ class OdsReader {
           std::string_view stripped = written;
           while (!stripped.empty() && stripped.front() == '\'') stripped.remove_prefix(1);
           while (!stripped.empty() && stripped.back() == '\'') stripped.remove_suffix(1);
-          std::string repaired = xlsx::import_sheet_name(workbook_, stripped, workbook_.sheets.size());
+          std::string repaired = xlsx::import_sheet_name(sheet_names_, stripped, workbook_.sheets.size());
           if (model::validate_sheet_name(workbook_, repaired, std::nullopt))
             repaired = model::unique_sheet_name(workbook_);
+          sheet_names_.add(repaired);
           if (repaired != written)
             notices_.push(
                 "Some ODS sheet names were shortened or renamed to valid, unique XLSX sheet names.");
@@ -648,6 +649,7 @@ class OdsReader {
   }
 
   model::Workbook workbook_;
+  xlsx::SheetNameIndex sheet_names_;
   package::NoticeList notices_;
   std::vector<Kind> stack_;
   bool root_seen_ = false;

@@ -179,11 +179,13 @@ XfStyleMap build_styles(const XlsGlobals& g, model::StyleTable& styles) {
 void repair_sheet_names(XlsGlobals& g, package::NoticeList& notices) {
   model::Workbook names = model::new_workbook_model();
   names.sheets.clear();
+  xlsx::SheetNameIndex taken;
   for (size_t i = 0; i < g.sheets.size(); ++i) {
     XlsSheetEntry& entry = g.sheets[i];
     if (entry.sheet_type != 0) continue;
-    std::string name = xlsx::import_sheet_name(names, entry.name, names.sheets.size());
+    std::string name = xlsx::import_sheet_name(taken, entry.name, names.sheets.size());
     if (model::validate_sheet_name(names, name, std::nullopt)) name = model::unique_sheet_name(names);
+    taken.add(name);
     if (name != entry.name) {
       notices.push("Some .xls sheet names were shortened or renamed to valid, unique sheet names.");
       entry.name = name;

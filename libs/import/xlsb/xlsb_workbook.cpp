@@ -76,11 +76,12 @@ bool is_other_sheet_kind(std::string_view type) {
 }
 
 // A name the model refuses becomes a valid, unique one, as other imports do.
-std::string repaired_sheet_name(const model::Workbook& workbook, const std::string& name,
-                                package::NoticeList& notices) {
-  std::string repaired = xlsx::import_sheet_name(workbook, name, workbook.sheets.size());
+std::string repaired_sheet_name(const model::Workbook& workbook, xlsx::SheetNameIndex& taken,
+                                const std::string& name, package::NoticeList& notices) {
+  std::string repaired = xlsx::import_sheet_name(taken, name, workbook.sheets.size());
   if (model::validate_sheet_name(workbook, repaired, std::nullopt))
     repaired = model::unique_sheet_name(workbook);
+  taken.add(repaired);
   if (repaired != name)
     notices.push("Some XLSB sheet names were shortened or renamed to valid, unique sheet names.");
   return repaired;
@@ -191,6 +192,7 @@ package::XlsxResult<package::ImportResult> import_xlsb(std::string_view bytes) {
     shared = std::move(*table);
   }
 
+  xlsx::SheetNameIndex taken(wb);
   for (const XlsbSheetEntry& entry : *entries) {
     if (!entry.relationship_id) {
       if (entry.visibility != model::Visibility::VeryHidden)
@@ -208,7 +210,7 @@ package::XlsxResult<package::ImportResult> import_xlsb(std::string_view bytes) {
     if (rel->type != "worksheet") return xlsb_error("unknown sheet relationship type");
     if (package::XlsxStatus st = check_xlsb_content_type(*types, rel->target, kXlsbWorksheetContentType); !st)
       return st.error();
-    std::string name = repaired_sheet_name(wb, entry.name, notices);
+    std::string name = repaired_sheet_name(wb, taken, entry.name, notices);
     package::XlsxResult<std::string> part = read_xlsb_part(package, rel->target);
     if (!part) return part.error();
     package::XlsxResult<model::Sheet> sheet =

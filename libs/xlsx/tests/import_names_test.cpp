@@ -33,18 +33,31 @@ TEST(ImportSheetName, CleansShortensAndMakesUnique) {
       {{"Sheet2"}, "", 1, "Sheet2 (2)"},
   };
   for (const Case& c : cases) {
-    model::Workbook wb = workbook_with(c.existing);
-    EXPECT_EQ(xlsx::import_sheet_name(wb, c.written, c.position), c.want) << c.written;
+    xlsx::SheetNameIndex taken(workbook_with(c.existing));
+    EXPECT_EQ(xlsx::import_sheet_name(taken, c.written, c.position), c.want) << c.written;
   }
 }
 
 TEST(ImportSheetName, CountsCharactersNotBytes) {
-  model::Workbook wb = workbook_with({});
+  xlsx::SheetNameIndex taken;
   std::string written;
   for (int i = 0; i < 40; ++i) written += "\xC3\xA9";  // é
   std::string want;
   for (int i = 0; i < 31; ++i) want += "\xC3\xA9";
-  EXPECT_EQ(xlsx::import_sheet_name(wb, written, 0), want);
+  EXPECT_EQ(xlsx::import_sheet_name(taken, written, 0), want);
+}
+
+// Sheets read one after another, as a reader adds them: the suffix search
+// resumes where it stopped, yet a name taken meanwhile is still skipped.
+TEST(ImportSheetName, ManySheetsOfOneNameOneAfterAnother) {
+  xlsx::SheetNameIndex taken;
+  const char* written[] = {"X", "x", "X (3)", "X", "X", "x (2)", "Y", "X"};
+  const char* want[] = {"X", "x (2)", "X (3)", "X (4)", "X (5)", "x (2) (2)", "Y", "X (6)"};
+  for (size_t i = 0; i < std::size(written); ++i) {
+    const std::string name = xlsx::import_sheet_name(taken, written[i], i);
+    EXPECT_EQ(name, want[i]) << i;
+    taken.add(name);
+  }
 }
 
 TEST(PrintArea, TakesTheFirstRangeWithoutSheetOrDollars) {

@@ -139,6 +139,37 @@ TEST(SheetRulesWriter, DataValidations) {
             "<formula1>LEN(A1)</formula1></dataValidation></dataValidations>");
 }
 
+// What another program reads from formula1 is a formula unless it is
+// quoted: typed items must reach the file quoted, formulas must not.
+TEST(SheetRulesWriter, ListSourcesKeepTheirMeaning) {
+  struct Case {
+    const char* source;
+    const char* written;
+  } cases[] = {
+      {"Red,Green,Blue", "\"Red,Green,Blue\""},
+      {"say \"hi\",bye", "\"say \"\"hi\"\",bye\""},
+      {"Yes!,No!", "\"Yes!,No!\""},
+      {"R&D, Q&A", "\"R&amp;D, Q&amp;A\""},
+      {"\"Red,Green\"", "\"Red,Green\""},  // read from a file: kept
+      {"$A$1:$A$3", "$A$1:$A$3"},
+      {"=$A$1:$A$3", "$A$1:$A$3"},
+      {"Lists!A1:A3", "Lists!A1:A3"},
+      {"=Colors", "Colors"},
+      {"=OFFSET($A$1,0,0,3,1)", "OFFSET($A$1,0,0,3,1)"},
+  };
+  for (const Case& c : cases) {
+    model::Workbook wb = xlsx_test::workbook_with_styles();
+    model::Validation list;
+    list.ranges = {range("C1")};
+    list.kind = model::ValidationKind::List;
+    list.f1 = c.source;
+    first_sheet(wb).validations = {list};
+    const std::string xml = element_text(write_first_sheet(wb).output.xml, "dataValidations");
+    EXPECT_NE(xml.find(std::string("<formula1>") + c.written + "</formula1>"), std::string::npos)
+        << c.source << " gave " << xml;
+  }
+}
+
 TEST(SheetRulesWriter, Hyperlinks) {
   model::Workbook wb = xlsx_test::workbook_with_styles();
   model::Sheet& sheet = first_sheet(wb);
@@ -186,8 +217,8 @@ TEST(PrintSettingsWriter, PrintElements) {
   };
   const Case cases[] = {
       {"defaults", [](model::PrintSettings&) {},
-       "<pageMargins left=\"0.699999988079071\" right=\"0.699999988079071\" top=\"0.75\" bottom=\"0.75\" "
-       "header=\"0.30000001192092896\" footer=\"0.30000001192092896\"/><pageSetup orientation=\"portrait\"/>"},
+       "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+       "header=\"0.3\" footer=\"0.3\"/><pageSetup orientation=\"portrait\"/>"},
       {"options, setup and breaks",
        [](model::PrintSettings& p) {
          p.gridlines = p.headings = p.center_h = p.center_v = true;
@@ -211,12 +242,12 @@ TEST(PrintSettingsWriter, PrintElements) {
          p.scale = 9;
          p.row_breaks = {0};
        },
-       "<pageMargins left=\"0.699999988079071\" right=\"0.699999988079071\" top=\"0.75\" bottom=\"0.75\" "
-       "header=\"0.30000001192092896\" footer=\"0.30000001192092896\"/><pageSetup orientation=\"portrait\"/>"},
+       "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+       "header=\"0.3\" footer=\"0.3\"/><pageSetup orientation=\"portrait\"/>"},
       {"only a different first page",
        [](model::PrintSettings& p) { p.different_first = true; },
-       "<pageMargins left=\"0.699999988079071\" right=\"0.699999988079071\" top=\"0.75\" bottom=\"0.75\" "
-       "header=\"0.30000001192092896\" footer=\"0.30000001192092896\"/><pageSetup orientation=\"portrait\"/>"
+       "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+       "header=\"0.3\" footer=\"0.3\"/><pageSetup orientation=\"portrait\"/>"
        "<headerFooter differentFirst=\"1\"></headerFooter>"},
       {"every header and footer",
        [](model::PrintSettings& p) {
@@ -230,8 +261,8 @@ TEST(PrintSettingsWriter, PrintElements) {
          p.hf_scale_with_doc = false;
          p.hf_align_with_margins = false;
        },
-       "<pageMargins left=\"0.699999988079071\" right=\"0.699999988079071\" top=\"0.75\" bottom=\"0.75\" "
-       "header=\"0.30000001192092896\" footer=\"0.30000001192092896\"/><pageSetup orientation=\"portrait\"/>"
+       "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+       "header=\"0.3\" footer=\"0.3\"/><pageSetup orientation=\"portrait\"/>"
        "<headerFooter differentOddEven=\"1\" scaleWithDoc=\"0\" alignWithMargins=\"0\">"
        "<oddHeader>&amp;CTitle &amp; &lt;b&gt;</oddHeader><oddFooter>&amp;P</oddFooter>"
        "<evenHeader>eh</evenHeader><evenFooter>ef</evenFooter><firstHeader>fh</firstHeader>"

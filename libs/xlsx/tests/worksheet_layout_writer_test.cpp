@@ -33,8 +33,8 @@ TEST(WorksheetLayoutWriter, EmptySheetSkeleton) {
             "<dimension ref=\"A1\"/><sheetViews><sheetView workbookViewId=\"0\">"
             "<selection activeCell=\"A1\" sqref=\"A1\"/></sheetView></sheetViews>"
             "<sheetFormatPr defaultRowHeight=\"15\"/><sheetData></sheetData>"
-            "<pageMargins left=\"0.699999988079071\" right=\"0.699999988079071\" top=\"0.75\" bottom=\"0.75\" "
-            "header=\"0.30000001192092896\" footer=\"0.30000001192092896\"/>"
+            "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+            "header=\"0.3\" footer=\"0.3\"/>"
             "<pageSetup orientation=\"portrait\"/></worksheet>");
   EXPECT_TRUE(written.output.rels.entries.empty());
 }

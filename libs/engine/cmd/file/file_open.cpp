@@ -82,11 +82,11 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
         return nlohmann::json{{"index", i}, {"alreadyOpen", true}};
       }
     }
-    // Taken before the read: a change made while reading shows as one.
-    read_identity = file_identity(*path);
     Outcome<std::string> read = read_file_to_open(*path);
     if (!read) return std::move(read).error();
     bytes = std::move(read).value();
+    // Of the bytes read: a change made while reading shows as one.
+    read_identity = content_identity(bytes);
     name = std::string(*path);
   } else {
     UiEffect effect;

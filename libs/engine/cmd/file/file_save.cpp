@@ -12,6 +12,7 @@
 #include "engine/file/file_format.h"
 #include "engine/file/file_identity.h"
 #include "engine/file/file_write.h"
+#include "engine/file/save_stages.h"
 #include "engine/file/workbook_encode.h"
 #include "engine/params.h"
 
@@ -64,11 +65,11 @@ CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
   // (another program, another window of the workbook), is not replaced
   // unless the caller says so.
   const bool own_file = doc.path && same_file_name(*doc.path, target);
-  if (own_file && !params_bool(params, "overwrite").value_or(false) && changed_since(target, doc.disk_identity))
-    return output_occupied_error(fmt::format(
-        "{} has been changed by another program since you opened it; it was not replaced (save with "
-        "overwrite to replace it)",
-        std::string(last_path_component(target))));
+  const bool overwrite = params_bool(params, "overwrite").value_or(false);
+  const std::optional<FileIdentity> unchanged_from =
+      own_file && !overwrite ? doc.disk_identity : std::optional<FileIdentity>();
+  if (changed_since(target, unchanged_from)) return changed_on_disk_error(target);
+  notify_save_stage(SaveStage::Checked, target);
 
   std::optional<FileFormat> format = file_format_from_name(target);
   if (!format && doc.save_format != kNoSaveFormat && doc.path && doc.path->string() == target)
@@ -78,7 +79,10 @@ CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
   const model::Workbook& source = rebased ? *rebased : *doc.workbook;
   Outcome<EncodedWorkbook> encoded = save_workbook_bytes(source, target, *format);
   if (!encoded) return std::move(encoded).error();
-  Outcome<FileWritten> written = write_file_atomic(target, encoded.value().bytes);
+  notify_save_stage(SaveStage::Encoded, target);
+  // Checked again under the write's lock: the encoding takes long enough
+  // for another program to save meanwhile.
+  Outcome<FileWritten> written = write_file_atomic(target, encoded.value().bytes, unchanged_from);
   if (!written) return std::move(written).error();
   std::vector<std::string>& notices = encoded.value().notices;
   const auto content_notices = static_cast<std::ptrdiff_t>(notices.size());
@@ -88,7 +92,7 @@ CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
     doc.saved = doc.workbook;
     doc.path = std::filesystem::path(target);
   }
-  if (doc.path && same_file_name(*doc.path, target)) doc.disk_identity = file_identity(target);
+  if (doc.path && same_file_name(*doc.path, target)) doc.disk_identity = content_identity(encoded.value().bytes);
   if (!notices.empty()) {
     UiEffect effect;
     effect.kind = UiEffect::Kind::Message;

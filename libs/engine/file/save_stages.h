@@ -1,0 +1,27 @@
+#pragma once
+
+// The moments of a save at which another program may replace the file,
+// made visible to tests: an observer set by a test runs at each one, so
+// that a replacement can be put exactly there instead of raced with a
+// sleep. The program sets no observer.
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace engine {
+
+enum class SaveStage : uint8_t {
+  Checked,  // the target was found unchanged; encoding starts
+  Encoded,  // the bytes are ready; nothing written yet
+  Written,  // the bytes are on disk beside the target, not yet in place
+};
+
+using SaveStageObserver = std::function<void(SaveStage, std::string_view path)>;
+
+// Replaces the observer (an empty one removes it); returns the previous one.
+SaveStageObserver set_save_stage_observer(SaveStageObserver observer);
+
+void notify_save_stage(SaveStage stage, std::string_view path);
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+// What other programs read from a workbook this program saved: objects made
+// with commands, saved as XLSX, read by openpyxl, and converted by
+// LibreOffice (one start for everything) and read again. The meaning each
+// reads is the one we meant: the list's items, the rule's formula, the name,
+// the margin, the formula's value. A peer that lacks a feature is named in
+// the output rather than skipped quietly.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "datatools/list_items.h"
+#include "engine/engine.h"
+#include "engine/execution.h"
+#include "engine_test_support.h"
+#include "model/list_source.h"
+#include "testsupport/testing/peer_programs.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing_support::engine_with_blank;
+using testing_support::run_ok;
+
+const char* const kScript = VARNELL_SOURCE_DIR "/libs/engine/tests/outside_readers.py";
+
+Engine objects_engine() {
+  Engine engine = engine_with_blank();
+  run_ok(engine, "cell.set", {{"cell", "A1"}, {"input", "North"}});
+  run_ok(engine, "cell.set", {{"cell", "A2"}, {"input", "South"}});
+  run_ok(engine, "cell.set", {{"cell", "B1"}, {"input", "4"}});
+  run_ok(engine, "cell.set", {{"cell", "B2"}, {"input", "=B1*2.5"}});
+  run_ok(engine, "data.validation", {{"range", "C1"}, {"type", "list"}, {"formula1", "Red,Green,Blue"}});
+  run_ok(engine, "data.validation",
+         {{"range", "C2"}, {"type", "list"}, {"formula1", "6\" wide,\"quoted\""}});
+  run_ok(engine, "data.validation", {{"range", "C3"}, {"type", "list"}, {"formula1", "=$A$1:$A$2"}});
+  run_ok(engine, "home.conditionalFormat",
+         {{"range", "B1:B5"}, {"rule", {{"type", "expression"}, {"formula", "=$B1>5"}}}});
+  run_ok(engine, "formulas.defineName", {{"name", "Regions"}, {"refersTo", "=Sheet1!$A$1:$A$2"}});
+  run_ok(engine, "pageLayout.margins", {{"left", 0.7}, {"right", 0.3}, {"top", 1.1}, {"bottom", 0.75}});
+  return engine;
+}
+
+// What a reader of the file should find, in the script's terms.
+json meant() {
+  return json{
+      {"validations",
+       {{"C1", {"Red", "Green", "Blue"}}, {"C2", {"6\" wide", "\"quoted\""}}, {"C3", "$A$1:$A$2"}}},
+      {"rules", {{"B1:B5", {"$B1>5"}}}},
+      {"names", {{"Regions", "Sheet1!$A$1:$A$2"}}},
+      {"margins", {{"left", 0.7}, {"right", 0.3}, {"top", 1.1}, {"bottom", 0.75}}},
+      {"values", {{"A1", "North"}, {"A2", "South"}, {"B1", 4}, {"B2", 10}}},
+  };
+}
+
+std::optional<fs::path> python_with_openpyxl() {
+  const auto python = testsupport::find_program("python3", {"/usr/bin/python3"});
+  if (!python ||
+      !testsupport::run(testsupport::shell_quote(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
+    return std::nullopt;
+  return python;
+}
+
+// One line of the script's output per file, parsed.
+std::vector<json> read_meanings(const fs::path& python, const std::vector<fs::path>& files) {
+  std::string command = testsupport::shell_quote(python.string()) + " " + testsupport::shell_quote(kScript);
+  for (const fs::path& file : files) command += " " + testsupport::shell_quote(file.string());
+  const std::optional<std::string> out = testsupport::run(command + " 2>&1");
+  std::vector<json> read;
+  if (!out) return read;
+  std::istringstream lines(*out);
+  for (std::string line; std::getline(lines, line);) read.push_back(json::parse(line, nullptr, false));
+  return read;
+}
+
+// A list source a reader found as items, as the items: the quotes inside
+// may be written either way and mean the same.
+json with_list_items(json read) {
+  for (auto& [cell, source] : read["validations"].items()) {
+    if (!source.is_string() || !source.get_ref<const std::string&>().starts_with('"')) continue;
+    source = datatools::split_list_source(model::list_source_items_text(source.get<std::string>()));
+  }
+  return read;
+}
+
+// Compares kind by kind, so that each difference names what was misread.
+void expect_meaning(const json& file_read, const char* reader, std::initializer_list<const char*> lacks = {}) {
+  const json want = meant();
+  const json read = with_list_items(file_read);
+  for (const auto& [kind, value] : want.items()) {
+    bool lacking = false;
+    for (const char* k : lacks) lacking = lacking || kind == k;
+    if (lacking) {
+      std::cout << reader << " does not keep " << kind << ": it reads " << read.value(kind, json()).dump()
+                << "\n";
+      continue;
+    }
+    EXPECT_EQ(read.value(kind, json()), value) << reader << " reads " << kind << " differently";
+  }
+}
+
+TEST(OutsideReaders, ReadWhatWeMeant) {
+  const std::optional<fs::path> python = python_with_openpyxl();
+  if (!python) GTEST_SKIP() << "openpyxl is not installed: nothing can read our files from outside";
+  testsupport::TempDir dir("varnell-outside-readers");
+  ASSERT_FALSE(dir.path().empty());
+  Engine engine = objects_engine();
+  const fs::path ours = dir.path() / "objects.xlsx";
+  run_ok(engine, "file.save", {{"path", ours.string()}});
+
+  std::vector<fs::path> files = {ours};
+  const auto soffice = testsupport::find_program("soffice");
+  const fs::path converted = dir.path() / "out" / "objects.xlsx";
+  if (soffice) {
+    const std::string command = "timeout 180 " + testsupport::shell_quote(soffice->string()) +
+                                " --headless --norestore -env:UserInstallation=file://" +
+                                (dir.path() / "profile").string() + " --convert-to xlsx --outdir " +
+                                testsupport::shell_quote((dir.path() / "out").string()) + " " +
+                                testsupport::shell_quote(ours.string()) + " >/dev/null 2>&1";
+    ASSERT_TRUE(testsupport::run(command)) << command;
+    files.push_back(converted);
+  } else {
+    std::cout << "LibreOffice is not installed: only openpyxl reads the file\n";
+  }
+  const std::vector<json> read = read_meanings(*python, files);
+  ASSERT_EQ(read.size(), files.size());
+  expect_meaning(read[0], "openpyxl");
+  if (soffice) expect_meaning(read[1], "LibreOffice");
+}
+
+}  // namespace
+}  // namespace engine
