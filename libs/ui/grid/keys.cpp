@@ -83,6 +83,9 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
   // Space on a checkbox ticks it; the text event the same key sends must not
   // then open the editor over the box.
   bool space_ticked_box = false;
+  // An Alt chord the keyboard map ran (Alt+=, Ctrl+Alt+=) also sent the
+  // key's character: it is no typing.
+  bool chord_typed = false;
   for (size_t i = 0; i < events.size(); ++i) {
     const engine::Document* doc = engine::active_document_or_null(host.engine);
     if (!doc) return;
@@ -95,6 +98,10 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
       if (host.paste) host.paste(paste->text);
     } else if (auto* text = std::get_if<tk::TextEvent>(&ev)) {
       if (ignore_text || text->text.empty() || has_control_character(text->text)) continue;
+      if (chord_typed) {
+        chord_typed = false;
+        continue;
+      }
       if (space_ticked_box && text->text == " ") {
         space_ticked_box = false;  // the space the ticking key typed
         continue;
@@ -110,6 +117,7 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
       return;
     } else if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && k->pressed) {
       if (host.chord_key && host.chord_key(*k, vp, sheet)) {
+        chord_typed = k->modifiers.alt;
         events.erase(events.begin() + ptrdiff_t(i));
         // A chord may open the editor or another workbook: the rest of the
         // frame is theirs.
