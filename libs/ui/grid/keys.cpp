@@ -10,6 +10,7 @@
 #include "ui/command_port.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/object_handles.h"
+#include "ui/grid/text_box_editor.h"
 
 namespace ui::grid {
 namespace {
@@ -106,12 +107,24 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
         space_ticked_box = false;  // the space the ticking key typed
         continue;
       }
+      if (gs.selected_object) {
+        // Typing goes where the person looks: into a selected text box, and
+        // never into the cell hidden behind a selected object.
+        if (!type_into_shape(gs, host, *gs.selected_object, text->text)) continue;
+        events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
+        return;
+      }
       begin_cell_edit(gs, host, text->text, false);
       // The editor opens with this text; the rest of the frame is its input.
       events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
       return;
     } else if (auto* ime = std::get_if<tk::ImeEvent>(&ev); ime && ime->kind == tk::ImeEvent::Kind::Commit) {
       if (ime->text.empty() || has_control_character(ime->text)) continue;
+      if (gs.selected_object) {
+        if (!type_into_shape(gs, host, *gs.selected_object, ime->text)) continue;
+        events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
+        return;
+      }
       begin_cell_edit(gs, host, ime->text, false);
       events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
       return;
