@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
@@ -162,6 +164,20 @@ TEST(DataSortCommands, TableSortKeepsHeaderAndTotalsRows) {
   EXPECT_EQ(number_in(engine, "A5"), 0);
 }
 
+// A table called Sales over `range` with a header row of `heads`.
+model::Table sales_table(std::string_view range, std::span<const char* const> heads, bool totals) {
+  model::Table table;
+  table.name = "Sales";
+  table.range = rr(range);
+  table.header_row = true;
+  table.totals_row = totals;
+  for (const char* head : heads) {
+    table.columns.push_back(model::TableColumn{});
+    table.columns.back().name = head;
+  }
+  return table;
+}
+
 // B2:D5 a list of (Region, Q1, Q2), all text headers over text and numbers,
 // as a table or under the sheet's AutoFilter; B13:C15 a block of its own.
 model::Workbook list_and_block(bool as_table) {
@@ -183,16 +199,8 @@ model::Workbook list_and_block(bool as_table) {
   }
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
   if (as_table) {
-    model::Table table;
-    table.name = "Sales";
-    table.range = rr("B2:D5");
-    table.header_row = true;
-    table.filter_button = true;
-    for (const char* head : heads) {
-      table.columns.push_back(model::TableColumn{});
-      table.columns.back().name = head;
-    }
-    sheet.tables.push_back(table);
+    sheet.tables.push_back(sales_table("B2:D5", heads, false));
+    sheet.tables.back().filter_button = true;
   } else {
     sheet.autofilter = model::AutoFilter{rr("B2:D5"), {}};
   }
@@ -254,16 +262,8 @@ model::Workbook titled_list_with_totals(bool as_table) {
     sheet.autofilter = model::AutoFilter{rr("A2:B5"), {}};
     return wb;
   }
-  model::Table table;  // its totals row is its last row
-  table.name = "Sales";
-  table.range = rr("A2:B6");
-  table.header_row = true;
-  table.totals_row = true;
-  for (const char* head : {"Region", "Amount"}) {
-    table.columns.push_back(model::TableColumn{});
-    table.columns.back().name = head;
-  }
-  sheet.tables.push_back(table);
+  const char* heads[] = {"Region", "Amount"};
+  sheet.tables.push_back(sales_table("A2:B6", heads, true));  // its totals row is its last row
   return wb;
 }
 

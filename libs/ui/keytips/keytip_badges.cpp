@@ -52,10 +52,11 @@ std::optional<std::string> keytip_label(std::string_view typed, std::string_view
   });
   if (first.empty() || common <= typed.size()) return std::nullopt;
   const std::string_view shared = first.substr(0, common);
-  if (keys_lead_only_to(shared, target)) return std::string(shared);
-  // The shared keys would lead elsewhere too (Insert's "C" to charts and the
-  // check box): the badge shows one whole sequence, letters before one that
-  // needs a digit to tell it apart.
+  // A menu's shared keys open it (Borders, AutoSum). A dialog's button opens
+  // no menu: keys it shares with other controls (Insert's "C" with the
+  // charts and the check box) would not open it, so its badge shows one
+  // whole sequence, letters before one that needs a digit to tell it apart.
+  if (!target.starts_with("dialog:") || keys_lead_only_to(shared, target)) return std::string(shared);
   std::string_view whole = first;
   visit_keytips_for_target(target, [&](std::string_view keys) {
     if (keytip_extends(keys, typed) && has_digit(whole) && !has_digit(keys)) whole = keys;

@@ -503,8 +503,6 @@ TEST(HandleKeys, ScreenMovesZoomAndTheAltGrGuard) {
   // AltGr typing a character: Ctrl+Alt+Q giving "@" on a German layout, or
   // the right Alt key itself, as X11 reports AltGr. Text, not a chord.
   EXPECT_FALSE(shell.key(Key::V, mods(Cm, Am, No), {tk::TextEvent{"@"}}));
-  const tk::Event altgr = tk::KeyEvent{Key::AltRight, std::nullopt, true, false, mods(No, Am, No)};
-  EXPECT_FALSE(shell.key(Key::PageDown, mods(No, Am, No), {altgr, tk::TextEvent{"x"}}));
   // The left Alt with the key's own character is the shortcut.
   struct Chord {
     Key key;
@@ -515,6 +513,8 @@ TEST(HandleKeys, ScreenMovesZoomAndTheAltGrGuard) {
                 {Key::Minus, mods(Cm, Am, No), "-"},
                 {Key::PageDown, mods(No, Am, No), "x"}};
   for (const Chord& c : chords) EXPECT_TRUE(shell.key(c.key, c.mods, {tk::TextEvent{c.text}})) << c.text;
+  const tk::Event altgr = tk::KeyEvent{Key::AltRight, std::nullopt, true, false, mods(No, Am, No)};
+  EXPECT_FALSE(shell.key(Key::PageDown, mods(No, Am, No), {altgr, tk::TextEvent{"x"}}));
   EXPECT_FALSE(shell.key(Key::Q, mods(Cm, Am, No)));  // no such chord: the grid and the shortcuts see it
 }
 

@@ -217,14 +217,14 @@ TEST(KeyTipLookups, ExactMatchesAndPrefixes) {
   EXPECT_EQ(keytips_for_target(""), Keys{});      // nor are group prefixes
 }
 
-// Every badge a control shows, after any keys typed on the way to it, is a
-// sequence that runs that control or waits for keys that lead to it alone:
-// a badge never names keys that end on another control.
+// Every badge a dialog's button shows, after any keys typed on the way to
+// it, is a sequence that runs that dialog or waits for keys that lead to it
+// alone: a badge never names keys that end on another control.
 TEST(KeyTipBadges, EveryBadgeLeadsToItsOwnControl) {
   size_t badges = 0;
   for (const KeyTipRow& row : keytip_table()) {
-    if (row.kind < 1 || row.kind > 4 || row.target.empty()) continue;
-    const std::string target = row.kind == 2 ? "dialog:" + std::string(row.target) : std::string(row.target);
+    if (row.kind != 2 || row.target.empty()) continue;
+    const std::string target = "dialog:" + std::string(row.target);
     for (size_t typed = 1; typed < row.keys.size(); ++typed) {
       const std::optional<std::string> label = keytip_label(row.keys.substr(0, typed), target);
       if (!label) continue;
