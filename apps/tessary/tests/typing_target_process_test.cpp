@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "real_input_test.h"
@@ -148,8 +150,10 @@ TEST_F(TypingTargetProcessTest, AFormulaIsBuiltAcrossSheetsByKeysAndClicks) {
   ASSERT_TRUE(x().click(a1));
   ASSERT_TRUE(x().type(",B!A2)"));
   ASSERT_TRUE(x().key("Return"));
+  // Back on the formula's own sheet, the cell below it active.
   const Json made = wait_document([](const Json& d) { return d["activeSheet"] == 0; });
   EXPECT_EQ(made["activeSheet"], 0);
+  EXPECT_EQ(made["activeCell"], "B3");
   const Json formula = wait_cell("B2", [](const Json& c) { return c["value"] == 12; });
   EXPECT_EQ(formula["formula"], "=SUM(B!A1,B!A2)") << formula.dump();
 }
@@ -167,7 +171,8 @@ TEST_F(TypingTargetProcessTest, TypingWithAChartSelectedLeavesTheCellsAlone) {
   const Json selected = wait_ui([](const Json& a) { return !a["result"]["selectedObject"].is_null(); });
   ASSERT_FALSE(selected["result"]["selectedObject"].is_null()) << selected.dump();
   ASSERT_TRUE(x().type("Sales"));
-  ASSERT_TRUE(x().key("Return"));
+  // What the keys did shows a few frames after the X server took them.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const Json ui = inspect_ui();
   EXPECT_TRUE(ui["editor"].is_null()) << ui.dump();
   const Json h5 = cell("H5");
