@@ -95,32 +95,50 @@ TEST_F(TypingTargetProcessTest, EnterOnAFocusedCheckBoxConfirmsWithoutTickingIt)
   }
 }
 
-// Alt+= runs AutoSum and Ctrl+Alt+= and Ctrl+Alt+- zoom: the keys' "=" and
-// "-" reach no cell.
+// Alt+= runs AutoSum and Ctrl+Alt+= and Ctrl+Alt+- zoom, on the US layout
+// and (Alt+=, Ctrl+Alt+=) on the French one, where "=" lies elsewhere: the
+// keys' "=" and "-" reach no cell.
 TEST_F(TypingTargetProcessTest, AltChordsRunTheirCommandsAndTypeNothing) {
+  if (!tool_present("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
   ASSERT_TRUE(start());
-  run_command(app(), "range.setValues", {{"range", "A1"}, {"values", Json::array({{1}, {2}, {3}})}});
-  ASSERT_TRUE(x().click(cell_point("A4")));
-  wait_active("A4");
-  ASSERT_TRUE(x().key("alt+equal"));
-  ASSERT_TRUE(x().key("Return"));
-  const Json sum = wait_cell("A4", [](const Json& c) { return c["formula"] == "=SUM(A1:A3)"; });
-  EXPECT_EQ(sum["formula"], "=SUM(A1:A3)") << sum.dump();
-
-  ASSERT_TRUE(x().click(cell_point("C2")));
-  wait_active("C2");
+  struct LayoutBack {
+    std::string display;
+    ~LayoutBack() { run_tool(display, {"setxkbmap", "us"}); }
+  } restore{display()};
+  run_command(app(), "range.setValues", {{"range", "A1"}, {"values", Json::array({{1, 4}, {2, 5}, {3, 6}})}});
   struct Step {
     const char* chord;
     int zoom;
-  } steps[] = {{"ctrl+alt+equal", 110}, {"ctrl+alt+minus", 100}};
-  for (const Step& s : steps) {
-    SCOPED_TRACE(s.chord);
-    ASSERT_TRUE(x().key(s.chord));
-    const Json doc = wait_document([&](const Json& d) { return d["sheets"][0]["zoom"] == s.zoom; });
-    EXPECT_EQ(doc["sheets"][0]["zoom"], s.zoom);
-    EXPECT_TRUE(inspect_ui()["editor"].is_null()) << "the chord's character opened the editor";
+  };
+  struct Layout {
+    const char* name;
+    const char* total;
+    const char* formula;
+    const char* blank;
+    std::vector<Step> steps;
+  } layouts[] = {{"us", "A4", "=SUM(A1:A3)", "D2", {{"ctrl+alt+equal", 110}, {"ctrl+alt+minus", 100}}},
+                 {"fr", "B4", "=SUM(B1:B3)", "E2", {{"ctrl+alt+equal", 110}}}};
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    ASSERT_EQ(run_tool(display(), {"setxkbmap", layout.name}), 0);
+    ASSERT_TRUE(x().click(cell_point(layout.total)));
+    wait_active(layout.total);
+    ASSERT_TRUE(x().key("alt+equal"));
+    ASSERT_TRUE(x().key("Return"));
+    const Json sum = wait_cell(layout.total, [&](const Json& c) { return c["formula"] == layout.formula; });
+    EXPECT_EQ(sum["formula"], layout.formula) << sum.dump();
+
+    ASSERT_TRUE(x().click(cell_point(layout.blank)));
+    wait_active(layout.blank);
+    for (const Step& st : layout.steps) {
+      SCOPED_TRACE(st.chord);
+      ASSERT_TRUE(x().key(st.chord));
+      const Json doc = wait_document([&](const Json& d) { return d["sheets"][0]["zoom"] == st.zoom; });
+      EXPECT_EQ(doc["sheets"][0]["zoom"], st.zoom);
+      EXPECT_TRUE(inspect_ui()["editor"].is_null()) << "the chord's character opened the editor";
+    }
+    EXPECT_TRUE(cell(layout.blank)["value"].is_null());
   }
-  EXPECT_TRUE(cell("C2")["value"].is_null());
 }
 
 // A formula built across sheets by keys and clicks: after a click on the
