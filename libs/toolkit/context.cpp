@@ -102,7 +102,8 @@ void Context::begin_frame(RawInput raw) {
   modal_ids_.clear();
   closed_modal_ids_.clear();
   text_fields_.clear();
-  first_field_candidates_.clear();
+  prev_multiline_fields_.swap(multiline_fields_);
+  multiline_fields_.clear();
   modal_groups_open_ = 0;
   layers_.clear();
   output_ = {};
@@ -249,7 +250,7 @@ Response Context::interact(Rect clip, Rect rect, Id id, LayerId layer, Sense sen
   if (sense.focusable) {
     interested_in_focus(id);
     if (has_focus(id) && sense.click) {
-      size_t n = input_.consume_key(Key::Enter, Modifiers::none()) +
+      size_t n = (sense.enter ? input_.consume_key(Key::Enter, Modifiers::none()) : 0) +
                  input_.consume_key(Key::Space, Modifiers::none());
       if (n > 0) r.clicked = true;
     }
@@ -311,8 +312,7 @@ void Context::end_modal_focus(bool opened_now) {
   if (!opened_now) return;
   if (std::find(group.begin(), group.end(), focus_id_) != group.end()) return;
   for (Id id : group)
-    if (std::find(first_field_candidates_.begin(), first_field_candidates_.end(), id) !=
-        first_field_candidates_.end()) {
+    if (std::find(text_fields_.begin(), text_fields_.end(), id) != text_fields_.end()) {
       request_focus(id);
       // Its text is selected as when Tab arrives, so typing replaces it.
       field_focused_on_opening_ = id;

@@ -202,8 +202,9 @@ class Context {
   // control that is no longer drawn.
   void begin_modal_focus();
   // `opened_now`: the group shows for the first time in this frame; with
-  // the focus outside it, its first text field takes the focus, so typing
-  // goes there at once (a dialog's Find what, Reference, Name).
+  // the focus outside it, its first text field or number box takes the
+  // focus, so typing goes there at once (a dialog's Find what, Reference,
+  // Name, a row height).
   void end_modal_focus(bool opened_now = false);
   // The group just ended closes in this frame: its host knows only after
   // drawing it. The focus goes back at this frame's end, so a key pressed
@@ -219,12 +220,17 @@ class Context {
   void request_focus(Id id);
   void surrender_focus(Id id);
   void interested_in_focus(Id id);
-  // The focusable widget `id` takes typed text (a text field);
-  // `first_field_candidate` false for a number box, which an opening dialog
-  // leaves to the pointer and to Tab.
-  void note_text_field(Id id, bool first_field_candidate = true) {
+  // The focusable widget `id` takes typed text (a text field or a number
+  // box); `multiline`: Enter there is a new line.
+  void note_text_field(Id id, bool multiline = false) {
     text_fields_.push_back(id);
-    if (first_field_candidate) first_field_candidates_.push_back(id);
+    if (multiline) multiline_fields_.push_back(id);
+  }
+  // The focus is on a multi-line text field of the last frame, which takes
+  // Enter as a new line before a dialog could take it as OK.
+  bool focus_on_multiline_field() const {
+    return !focus_id_.is_null() && std::find(prev_multiline_fields_.begin(), prev_multiline_fields_.end(),
+                                             focus_id_) != prev_multiline_fields_.end();
   }
   // The focus is on a text field laid out so far in this frame: Escape and
   // the arrows are its keys.
@@ -328,7 +334,7 @@ class Context {
   // Modal groups drawn this frame and not closing; whether the last frame
   // left one open; the focusables of this frame's and the last frame's
   // groups and of those closed this frame; the focus to give back.
-  std::vector<Id> text_fields_, first_field_candidates_;
+  std::vector<Id> text_fields_, multiline_fields_, prev_multiline_fields_;
   size_t modal_groups_open_ = 0;
   bool modal_open_before_ = false;
   std::vector<Id> modal_ids_, prev_modal_ids_, closed_modal_ids_;

@@ -43,23 +43,29 @@ std::optional<std::string> drag_number_draft(Context& ctx, Id id) {
 std::optional<double> drag_number(Ui& ui, Id id, std::string_view shown, double value, float width,
                                   double per_point) {
   Context& ctx = ui.ctx();
-  // While the field has the focus its text is the user's draft, so a
-  // half-typed number ("", "-", "1e") is not replaced by the value.
+  // Once the user edits the text it is their draft, so a half-typed number
+  // ("", "-", "1e") is not replaced by the value.
   Id draft_id = draft_key(id);
+  Id clicked_id = id.with("clicked");
   std::optional<std::string> draft = ctx.data().get_temp<std::string>(draft_id);
-  bool typing = ctx.has_focus(id);
-  std::string text = typing && draft ? *draft : std::string(shown);
+  const bool typing = ctx.has_focus(id) && draft;
+  std::string text = typing ? *draft : std::string(shown);
   std::string before = text;
-  TextEditOutput edit = TextEdit(text).id(id).desired_width(width).number_box(true).show(ui);
+  TextEditOutput edit = TextEdit(text).id(id).desired_width(width).show(ui);
   ctx.describe(edit.response, AccessRole::TextField, text);
   std::optional<double> changed;
-  if (ctx.has_focus(id)) {
+  const bool focused = ctx.has_focus(id);
+  if (focused && (typing || text != before)) {
     ctx.data().insert_temp(draft_id, text);
     if (text != before) changed = read_typed_number(text);
     return changed;
   }
   if (draft) ctx.data().remove<std::string>(draft_id);
   if (typing) return changed;
+  // A box the focus reached by a click takes the next clicks as carets; one
+  // it reached by Tab or as a dialog's first field, untouched, still drags.
+  if (!focused) ctx.data().remove<bool>(clicked_id);
+  if (focused && ctx.data().get_temp<bool>(clicked_id)) return changed;
 
   // Laid over the box while it is not being typed into, so that a press
   // reaches the drag before the text box would take it.
@@ -73,6 +79,7 @@ std::optional<double> drag_number(Ui& ui, Id id, std::string_view shown, double 
     state.range = {utf8_char_count(text), 0};
     TextEdit::store_state(ctx, id, std::move(state));
     ctx.request_focus(id);
+    ctx.data().insert_temp(clicked_id, true);
     return changed;
   }
   Id start_id = handle.with("start");

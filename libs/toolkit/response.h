@@ -12,8 +12,13 @@ struct Sense {
   bool click = false;
   bool drag = false;
   bool focusable = false;
+  // Enter clicks the widget while it has the focus, as Space does. A check
+  // box or a radio button answers Space alone: Enter is the window's own
+  // key (a dialog's default button).
+  bool enter = true;
   static constexpr Sense hover() { return {}; }
   static constexpr Sense click_only() { return {true, false, true}; }
+  static constexpr Sense toggle() { return {true, false, true, false}; }
   static constexpr Sense drag_only() { return {false, true, false}; }
   static constexpr Sense click_and_drag() { return {true, true, true}; }
 };

@@ -197,7 +197,7 @@ TextEditOutput TextEdit::show(Ui& ui) {
   Response r = ctx.interact(ui.clip_rect(), rect, id, ui.layer(), Sense{true, true, false}, ui.enabled());
   if (ui.enabled()) {
     ctx.interested_in_focus(id);
-    ctx.note_text_field(id, !number_box_);
+    ctx.note_text_field(id, multiline_);
   }
   Vec2 galley_pos = rect.min + margin;
   size_t end = utf8_char_count(text);

@@ -108,11 +108,6 @@ class TextEdit {
     select_all_on_focus_ = b;
     return *this;
   }
-  // A number box: a dialog that opens does not put the keyboard here first.
-  TextEdit& number_box(bool b) {
-    number_box_ = b;
-    return *this;
-  }
   // Shows one bullet per character.
   TextEdit& masked(bool b) {
     masked_ = b;
@@ -145,7 +140,6 @@ class TextEdit {
   bool masked_ = false;
   bool secret_ = false;
   bool select_all_on_focus_ = false;
-  bool number_box_ = false;
 };
 
 // UTF-8 helpers over character (code point) positions.

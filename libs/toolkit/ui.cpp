@@ -218,7 +218,7 @@ Response Ui::checkbox(bool& checked, std::string_view text) {
   auto g = painter_.layout(std::string(text), st.font(TextStyle::Button), st.visuals.text_color());
   Vec2 size{icon + (text.empty() ? 0 : st.spacing.icon_spacing + g->size().x),
             std::max(g->size().y, st.spacing.interact_size.y)};
-  Response r = allocate_response(size, Sense::click_only());
+  Response r = allocate_response(size, Sense::toggle());
   if (r.clicked) {
     checked = !checked;
     r.changed = true;
@@ -248,7 +248,7 @@ Response Ui::radio(bool selected, std::string_view text) {
   float icon = st.spacing.icon_width;
   auto g = painter_.layout(std::string(text), st.font(TextStyle::Button), st.visuals.text_color());
   Vec2 size{icon + st.spacing.icon_spacing + g->size().x, std::max(g->size().y, st.spacing.interact_size.y)};
-  Response r = allocate_response(size, Sense::click_only());
+  Response r = allocate_response(size, Sense::toggle());
   const WidgetVisuals& v =
       st.widget_visuals(r.enabled, r.hovered || r.has_focus, r.is_pointer_button_down_on);
   Vec2 c{r.rect.min.x + icon / 2, r.rect.center().y};

@@ -544,9 +544,10 @@ TEST_F(InteractionProcessTest, DialogFieldsByTabTypedAndClosedByKeysAndPointer) 
   click_control("Format");
   click_control("Row Height\xE2\x80\xA6");
   inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "rowHeight"; });
-  // Tab walks the dialog only: past its close button to the field, whose
-  // number it selects, so typing replaces it.
-  ASSERT_TRUE(x_->key("Tab Tab"));
+  // The field has the keyboard as the dialog opens. Tab walks the dialog
+  // only: back to its close button and on to the field again, whose number
+  // it selects, so typing replaces it.
+  ASSERT_TRUE(x_->key("shift+Tab Tab"));
   ASSERT_TRUE(x_->type("40"));
   shot("row-height-typed");
   click_control("OK");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
@@ -162,6 +164,20 @@ TEST(DataSortCommands, TableSortKeepsHeaderAndTotalsRows) {
   EXPECT_EQ(number_in(engine, "A5"), 0);
 }
 
+// A table called Sales over `range` with a header row of `heads`.
+model::Table sales_table(std::string_view range, std::span<const char* const> heads, bool totals) {
+  model::Table table;
+  table.name = "Sales";
+  table.range = rr(range);
+  table.header_row = true;
+  table.totals_row = totals;
+  for (const char* head : heads) {
+    table.columns.push_back(model::TableColumn{});
+    table.columns.back().name = head;
+  }
+  return table;
+}
+
 // B2:D5 a list of (Region, Q1, Q2), all text headers over text and numbers,
 // as a table or under the sheet's AutoFilter; B13:C15 a block of its own.
 model::Workbook list_and_block(bool as_table) {
@@ -183,16 +199,8 @@ model::Workbook list_and_block(bool as_table) {
   }
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
   if (as_table) {
-    model::Table table;
-    table.name = "Sales";
-    table.range = rr("B2:D5");
-    table.header_row = true;
-    table.filter_button = true;
-    for (const char* head : heads) {
-      table.columns.push_back(model::TableColumn{});
-      table.columns.back().name = head;
-    }
-    sheet.tables.push_back(table);
+    sheet.tables.push_back(sales_table("B2:D5", heads, false));
+    sheet.tables.back().filter_button = true;
   } else {
     sheet.autofilter = model::AutoFilter{rr("B2:D5"), {}};
   }
@@ -231,6 +239,76 @@ TEST(DataSortCommands, AColumnOfAFilterArrowSortsItsListWhereverTheActiveCellIs)
       EXPECT_EQ(number_in(engine, "C" + std::to_string(r + 13)), c.block_c[r]) << "block row " << r;
     }
   }
+}
+
+// A1 a title; A2:B5 a list (Region, Amount) with plain text headers, under
+// the sheet's AutoFilter or as a table; A6:B6 a totals row whose SUM reads
+// the list. The block around any cell of the list runs from A1 to B6.
+model::Workbook titled_list_with_totals(bool as_table) {
+  model::Workbook wb = model::new_workbook_model();
+  put(wb, 0, "A1", text("Sales by region"));
+  put(wb, 0, "A2", text("Region"));
+  put(wb, 0, "B2", text("Amount"));
+  const char* regions[] = {"North", "South", "East"};
+  const double amounts[] = {10, 30, 20};
+  for (int r = 0; r < 3; ++r) {
+    put(wb, 0, "A" + std::to_string(r + 3), text(regions[r]));
+    put(wb, 0, "B" + std::to_string(r + 3), number(amounts[r]));
+  }
+  put(wb, 0, "A6", text("Total"));
+  put(wb, 0, "B6", formula_cell("SUM(B3:B5)"));
+  model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
+  if (!as_table) {
+    sheet.autofilter = model::AutoFilter{rr("A2:B5"), {}};
+    return wb;
+  }
+  const char* heads[] = {"Region", "Amount"};
+  sheet.tables.push_back(sales_table("A2:B6", heads, true));  // its totals row is its last row
+  return wb;
+}
+
+// A sort from one cell of a list sorts that list alone, its header kept:
+// the title above and the totals row below stay put and the SUM keeps its
+// references. The Sort dialog opens on the same list.
+TEST(DataSortCommands, OneCellInsideAListSortsThatListNotTheBlockAroundIt) {
+  struct Case {
+    bool as_table;
+    const char* command;
+    json params;
+    std::vector<std::string> regions;  // A3:A5 after
+  } cases[] = {
+      {false, "data.sortAscending", json::object(), {"East", "North", "South"}},
+      {false, "data.sortDescending", json::object(), {"South", "North", "East"}},
+      {false, "data.sortDescending", {{"column", "B"}}, {"South", "East", "North"}},
+      {false, "data.sort", {{"keys", json::array({{{"column", "B"}}})}}, {"North", "East", "South"}},
+      {true, "data.sortAscending", json::object(), {"East", "North", "South"}},
+      {true, "data.sort", {{"keys", json::array({{{"column", "B"}, {"order", "desc"}}})}}, {"South", "East", "North"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.params.dump() + (c.as_table ? " in a table" : " under AutoFilter"));
+    engine::Engine engine = engine_with(titled_list_with_totals(c.as_table));
+    engine.documents[0].selection = engine::selection_at(at("A4"));
+    EXPECT_EQ(result_or_error(engine, c.command, c.params), (json{{"sorted", "A3:B5"}}));
+    EXPECT_EQ(text_in(engine, "A1"), "Sales by region");
+    EXPECT_EQ(text_in(engine, "A2"), "Region");
+    EXPECT_EQ(text_in(engine, "B2"), "Amount");
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(text_in(engine, "A" + std::to_string(r + 3)), c.regions[r]);
+    EXPECT_EQ(text_in(engine, "A6"), "Total");
+    EXPECT_EQ(formula_text(*engine.documents[0].workbook, 0, "B6"), "SUM(B3:B5)");
+  }
+
+  engine::Engine engine = engine_with(titled_list_with_totals(false));
+  engine.documents[0].selection = engine::selection_at(at("B3"));
+  EXPECT_EQ(result_or_error(engine, "data.sort", json::object()), json());
+  ASSERT_EQ(engine.ui_effects.size(), 1u);
+  EXPECT_EQ(engine.ui_effects[0].params, (json{{"range", "A2:B5"}, {"header", true}}));
+
+  // A selection of several cells inside the list still names its own block.
+  engine.documents[0].selection.ranges = {rr("A3:B4")};
+  EXPECT_EQ(result_or_error(engine, "data.sortDescending", {{"column", "A"}}), (json{{"sorted", "A3:B4"}}));
+  EXPECT_EQ(text_in(engine, "A3"), "South");
+  EXPECT_EQ(text_in(engine, "A4"), "North");
+  EXPECT_EQ(text_in(engine, "A5"), "East");
 }
 
 }  // namespace

@@ -94,6 +94,38 @@ TEST(Widgets, CheckboxTogglesAndReportsChange) {
   EXPECT_FALSE(r.changed);
 }
 
+// A focused check box or radio button answers Space; Enter is left in the
+// input for the window's default button, so it neither flips the box nor
+// goes unseen by the dialog.
+TEST(Focus, SpaceTogglesAFocusedCheckBoxAndEnterPassesThrough) {
+  struct Case {
+    bool radio;
+    Key key;
+    bool clicked;
+  } cases[] = {{false, Key::Space, true}, {false, Key::Enter, false}, {true, Key::Space, true},
+               {true, Key::Enter, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.radio ? "radio " : "check box ") + (c.key == Key::Enter ? "Enter" : "Space"));
+    Harness h;
+    bool on = false;
+    Response r;
+    bool enter_left = false;
+    auto build = [&](Ui& ui) {
+      r = c.radio ? ui.radio(on, "Space") : ui.checkbox(on, "Space");
+      if (c.radio && r.clicked) on = true;
+      enter_left = ui.input().key_pressed(Key::Enter);
+    };
+    h.frame({}, build);
+    h.frame({Harness::key(Key::Tab)}, build);
+    h.frame({}, build);
+    ASSERT_TRUE(r.has_focus);
+    h.frame({Harness::key(c.key)}, build);
+    EXPECT_EQ(r.clicked, c.clicked);
+    EXPECT_EQ(on, c.clicked);
+    EXPECT_EQ(enter_left, c.key == Key::Enter);
+  }
+}
+
 TEST(Focus, TabAndShiftTabWalkFocusableWidgetsAndWrap) {
   Harness h;
   Response a, b, c;

@@ -201,6 +201,10 @@ bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step,
   }
   auto result = port_run(host.engine, command, std::move(params));
   if (!result) return keep("Varnell", engine::engine_error_display(result.error()));
+  // A formula finished on another sheet it pointed into: the entry goes back
+  // to its own sheet, where the next cell is.
+  if (doc && !fill && doc->workbook->active_sheet != edit.sheet)
+    (void)port_run(host.engine, "sheet.activate", {{"sheet", edit.sheet}});
   if (row_step != 0 || col_step != 0) move_after_enter(gs, host, row_step, col_step);
   return true;
 }

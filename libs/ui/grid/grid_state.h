@@ -133,6 +133,7 @@ struct GridState {
     std::optional<Rect> editor_rect;  // where the editor was drawn last frame
     uint32_t object = 0;
     bool focus_request = false;
+    bool caret_at_end = false;  // begun by typing: what follows goes after it
   };
   std::optional<TextBoxEdit> text_box_edit;
   // The arrows of the last trace command (an array), until they are removed.

@@ -10,6 +10,7 @@
 #include "ui/command_port.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/object_handles.h"
+#include "ui/grid/text_box_editor.h"
 
 namespace ui::grid {
 namespace {
@@ -83,6 +84,9 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
   // Space on a checkbox ticks it; the text event the same key sends must not
   // then open the editor over the box.
   bool space_ticked_box = false;
+  // An Alt chord the keyboard map ran (Alt+=, Ctrl+Alt+=) also sent the
+  // key's character: it is no typing.
+  bool chord_typed = false;
   for (size_t i = 0; i < events.size(); ++i) {
     const engine::Document* doc = engine::active_document_or_null(host.engine);
     if (!doc) return;
@@ -95,9 +99,20 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
       if (host.paste) host.paste(paste->text);
     } else if (auto* text = std::get_if<tk::TextEvent>(&ev)) {
       if (ignore_text || text->text.empty() || has_control_character(text->text)) continue;
+      if (chord_typed) {
+        chord_typed = false;
+        continue;
+      }
       if (space_ticked_box && text->text == " ") {
         space_ticked_box = false;  // the space the ticking key typed
         continue;
+      }
+      if (gs.selected_object) {
+        // Typing goes where the person looks: into a selected text box, and
+        // never into the cell hidden behind a selected object.
+        if (!type_into_shape(gs, host, *gs.selected_object, text->text)) continue;
+        events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
+        return;
       }
       begin_cell_edit(gs, host, text->text, false);
       // The editor opens with this text; the rest of the frame is its input.
@@ -105,11 +120,17 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
       return;
     } else if (auto* ime = std::get_if<tk::ImeEvent>(&ev); ime && ime->kind == tk::ImeEvent::Kind::Commit) {
       if (ime->text.empty() || has_control_character(ime->text)) continue;
+      if (gs.selected_object) {
+        if (!type_into_shape(gs, host, *gs.selected_object, ime->text)) continue;
+        events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
+        return;
+      }
       begin_cell_edit(gs, host, ime->text, false);
       events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
       return;
     } else if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && k->pressed) {
       if (host.chord_key && host.chord_key(*k, vp, sheet)) {
+        chord_typed = k->modifiers.alt;
         events.erase(events.begin() + ptrdiff_t(i));
         // A chord may open the editor or another workbook: the rest of the
         // frame is theirs.

@@ -60,6 +60,13 @@ bool begin_shape_text_edit(GridState& gs, GridHost& host, uint32_t id) {
   return true;
 }
 
+bool type_into_shape(GridState& gs, GridHost& host, uint32_t id, std::string_view typed) {
+  if (!begin_shape_text_edit(gs, host, id)) return false;
+  gs.text_box_edit->text = std::string(typed);
+  gs.text_box_edit->caret_at_end = true;
+  return true;
+}
+
 std::optional<engine::EngineError> commit_shape_text(GridState& gs, GridHost& host) {
   if (!gs.text_box_edit) return std::nullopt;
   GridState::TextBoxEdit edit = std::move(*gs.text_box_edit);
@@ -133,6 +140,12 @@ void text_box_editor(GridState& gs, GridHost& host, tk::Context& ctx, const Grid
     edit.editor_rect = r;
     // A new edit starts with a fresh cursor and no undo history of an earlier one.
     if (edit.focus_request) ctx.data().remove<tk::TextEditState>(kFieldId);
+    if (edit.caret_at_end) {
+      tk::TextEditState caret;
+      caret.range = tk::CursorRange::one(tk::utf8_char_count(edit.text));
+      tk::TextEdit::store_state(ctx, kFieldId, caret);
+      edit.caret_at_end = false;
+    }
     const float zoom = vp.zoom;
     tk::Area(kEditorId)
         .order(tk::Order::Foreground)

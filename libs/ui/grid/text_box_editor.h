@@ -18,6 +18,10 @@ namespace ui::grid {
 // where the user must know why) when it cannot begin.
 bool begin_shape_text_edit(GridState& gs, GridHost& host, uint32_t id);
 
+// Typing with the text box `id` selected: its text becomes `typed`, the
+// caret after it. False when the edit cannot begin.
+bool type_into_shape(GridState& gs, GridHost& host, uint32_t id, std::string_view typed);
+
 // Commits a pending edit: none when it succeeded, else the error, with the
 // edit kept so the user can correct it or press Escape.
 std::optional<engine::EngineError> commit_shape_text(GridState& gs, GridHost& host);

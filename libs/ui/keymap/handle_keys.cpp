@@ -34,9 +34,22 @@ Json key_action_params(std::string_view text) {
   return Json::parse(text);  // table constants, checked by the tests
 }
 
-bool frame_has_text(const tk::Context& ctx) {
-  return std::ranges::any_of(ctx.input().events(),
-                             [](const tk::Event& e) { return std::holds_alternative<tk::TextEvent>(e); });
+// Whether an Alt chord of this frame is AltGr typing a character. X11
+// reports the AltGr key as the right Alt; Ctrl and Alt held together stand
+// for it on layouts that need it, where the character typed is not the
+// key's own. The left Alt with a key's own character ("=" on Alt+=,
+// Ctrl+Alt+=) is a shortcut.
+bool typed_with_altgr(const tk::Context& ctx, tk::Key logical, tk::Modifiers mods) {
+  const tk::InputState& input = ctx.input();
+  const tk::TextEvent* typed = nullptr;
+  bool altgr = input.key_down(tk::Key::AltRight);
+  for (const tk::Event& e : input.events()) {
+    if (auto* t = std::get_if<tk::TextEvent>(&e); t && !typed) typed = t;
+    if (auto* k = std::get_if<tk::KeyEvent>(&e); k && k->pressed && k->key == tk::Key::AltRight) altgr = true;
+  }
+  if (!typed) return false;
+  if (altgr) return true;
+  return mods.ctrl && tk::key_from_name(typed->text) != logical;
 }
 
 // The editor opens on the active cell with `text`; nothing is written until
@@ -103,8 +116,7 @@ int32_t zoom_after_step(int32_t zoom, int32_t step) { return std::clamp(zoom + s
 
 bool handle_keys(GuiState& state, tk::Context& ctx, tk::Key logical, std::optional<tk::Key> physical,
                  tk::Modifiers mods, const GridViewGeometry& view, const model::Sheet* sheet) {
-  // X11 reports AltGr as right Alt: any Alt chord that typed text is text.
-  if (mods.alt && frame_has_text(ctx)) return false;
+  if (mods.alt && typed_with_altgr(ctx, logical, mods)) return false;
   std::optional<KeyAction> action = key_to_command(logical, physical, mods);
   if (!action) return false;
 

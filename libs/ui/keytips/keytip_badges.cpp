@@ -20,6 +20,18 @@ void collect_keytips_extending(std::string_view typed, std::string_view target,
     if (keytip_extends(keys, typed)) out.push_back(keys);
 }
 
+// Typing `keys` runs `target`, or waits for keys that lead to it alone.
+bool keys_lead_only_to(std::string_view keys, std::string_view target) {
+  if (std::optional<KeyTipRow> row = keytip_lookup(keys)) return keytip_aims_at(*row, target);
+  return std::ranges::all_of(keytip_table(), [&](const KeyTipRow& row) {
+    return !keytip_extends(row.keys, keys) || keytip_aims_at(row, target);
+  });
+}
+
+bool has_digit(std::string_view keys) {
+  return std::ranges::any_of(keys, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 std::optional<std::string> keytip_label(std::string_view typed, std::string_view target) {
@@ -39,7 +51,17 @@ std::optional<std::string> keytip_label(std::string_view typed, std::string_view
     common = n;
   });
   if (first.empty() || common <= typed.size()) return std::nullopt;
-  return std::string(first.substr(0, common));
+  const std::string_view shared = first.substr(0, common);
+  // A menu's shared keys open it (Borders, AutoSum). A dialog's button opens
+  // no menu: keys it shares with other controls (Insert's "C" with the
+  // charts and the check box) would not open it, so its badge shows one
+  // whole sequence, letters before one that needs a digit to tell it apart.
+  if (!target.starts_with("dialog:") || keys_lead_only_to(shared, target)) return std::string(shared);
+  std::string_view whole = first;
+  visit_keytips_for_target(target, [&](std::string_view keys) {
+    if (keytip_extends(keys, typed) && has_digit(whole) && !has_digit(keys)) whole = keys;
+  });
+  return std::string(whole);
 }
 
 std::optional<std::string> keytip_label_for_targets(std::string_view typed,

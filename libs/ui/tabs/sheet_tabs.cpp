@@ -229,6 +229,11 @@ void activate_sheet_from_tabs(const SheetTabsView& view, size_t sheet) {
   Json params{{"sheet", sheet}};
   if (view.grid.edit && grid::editor_in_point_mode(*view.grid.edit)) {
     (void)port_run(view.engine, "sheet.activate", params);
+    // The in-cell editor stays on its own sheet; the formula bar shows the
+    // formula on every sheet and takes the keys while it is built there.
+    grid::CellEdit& edit = *view.grid.edit;
+    edit.in_formula_bar = true;
+    edit.focus_request = edit.cursor_push = true;
     return;
   }
   if (view.grid.edit) {

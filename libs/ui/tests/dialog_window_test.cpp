@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -437,6 +438,44 @@ TEST(DialogWindowFrames, EveryDialogDrawsAFrame) {
       shell.state.message_box.reset();
     }
   }
+}
+
+// Every form dialog opens with the keyboard in its first text field or
+// number box, its text picked: what is typed replaces it.
+TEST(DialogWindowFrames, TheFirstFieldOfEveryDialogTakesWhatIsTyped) {
+  DialogShell shell;
+  size_t checked = 0;
+  for (std::string_view id : kDrawnDialogIds) {
+    open_dialog(shell.state, id, Json::object());
+    if (!shell.state.dialog) {
+      shell.state.message_box.reset();
+      continue;
+    }
+    const std::vector<DialogField>& fields = shell.state.dialog->fields;
+    auto first = std::find_if(fields.begin(), fields.end(), [](const DialogField& f) {
+      return f.kind == FieldKind::Text || f.kind == FieldKind::Number || f.kind == FieldKind::Password;
+    });
+    if (first == fields.end()) {
+      shell.state.dialog.reset();
+      continue;
+    }
+    const std::string key(first->id);
+    const bool number = first->kind == FieldKind::Number;
+    shell.frame();
+    shell.frame();
+    shell.frame({tk::TextEvent{"7"}});
+    ASSERT_TRUE(shell.state.dialog) << id;
+    const Json& value = shell.state.dialog->values[key];
+    if (number)
+      EXPECT_EQ(value, 7) << id << ": " << key << " " << value.dump();
+    else
+      EXPECT_EQ(value, "7") << id << ": " << key << " " << value.dump();
+    ++checked;
+    shell.frame({press(tk::Key::Escape)});
+    shell.state.dialog.reset();
+    shell.state.message_box.reset();
+  }
+  EXPECT_GT(checked, 20u);
 }
 
 // No label squeezes its text box: every one-line text field of every

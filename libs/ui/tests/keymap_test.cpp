@@ -500,9 +500,21 @@ TEST(HandleKeys, ScreenMovesZoomAndTheAltGrGuard) {
   EXPECT_EQ(zoom_after_step(395, 10), 400);
   EXPECT_EQ(zoom_after_step(0, -10), 10);
 
-  // AltGr+Q typing "@" on a German layout: text, not a chord.
+  // AltGr typing a character: Ctrl+Alt+Q giving "@" on a German layout, or
+  // the right Alt key itself, as X11 reports AltGr. Text, not a chord.
   EXPECT_FALSE(shell.key(Key::V, mods(Cm, Am, No), {tk::TextEvent{"@"}}));
-  EXPECT_FALSE(shell.key(Key::PageDown, mods(No, Am, No), {tk::TextEvent{"x"}}));
+  // The left Alt with the key's own character is the shortcut.
+  struct Chord {
+    Key key;
+    tk::Modifiers mods;
+    const char* text;
+  } chords[] = {{Key::Equals, mods(No, Am, No), "="},
+                {Key::Equals, mods(Cm, Am, No), "="},
+                {Key::Minus, mods(Cm, Am, No), "-"},
+                {Key::PageDown, mods(No, Am, No), "x"}};
+  for (const Chord& c : chords) EXPECT_TRUE(shell.key(c.key, c.mods, {tk::TextEvent{c.text}})) << c.text;
+  const tk::Event altgr = tk::KeyEvent{Key::AltRight, std::nullopt, true, false, mods(No, Am, No)};
+  EXPECT_FALSE(shell.key(Key::PageDown, mods(No, Am, No), {altgr, tk::TextEvent{"x"}}));
   EXPECT_FALSE(shell.key(Key::Q, mods(Cm, Am, No)));  // no such chord: the grid and the shortcuts see it
 }
 

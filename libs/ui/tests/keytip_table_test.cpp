@@ -217,6 +217,30 @@ TEST(KeyTipLookups, ExactMatchesAndPrefixes) {
   EXPECT_EQ(keytips_for_target(""), Keys{});      // nor are group prefixes
 }
 
+// Every badge a dialog's button shows, after any keys typed on the way to
+// it, is a sequence that runs that dialog or waits for keys that lead to it
+// alone: a badge never names keys that end on another control.
+TEST(KeyTipBadges, EveryBadgeLeadsToItsOwnControl) {
+  size_t badges = 0;
+  for (const KeyTipRow& row : keytip_table()) {
+    if (row.kind != 2 || row.target.empty()) continue;
+    const std::string target = "dialog:" + std::string(row.target);
+    for (size_t typed = 1; typed < row.keys.size(); ++typed) {
+      const std::optional<std::string> label = keytip_label(row.keys.substr(0, typed), target);
+      if (!label) continue;
+      ++badges;
+      if (std::optional<KeyTipRow> runs = keytip_lookup(*label)) {
+        EXPECT_TRUE(keytip_aims_at(*runs, target)) << *label << " shown on " << target << " runs " << runs->target;
+        continue;
+      }
+      for (const KeyTipRow& other : keytip_table())
+        if (other.keys.size() > label->size() && other.keys.starts_with(*label))
+          EXPECT_TRUE(keytip_aims_at(other, target)) << *label << " shown on " << target << " leads to " << other.keys;
+    }
+  }
+  EXPECT_GT(badges, 50u);
+}
+
 TEST(KeyTipBadges, WhichKeysAControlShows) {
   using Opt = std::optional<std::string>;
   struct Case {
@@ -238,6 +262,8 @@ TEST(KeyTipBadges, WhichKeysAControlShows) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(keytip_label(c.typed, c.target), c.label) << c.typed << " " << c.target;
+  // Insert's "C" begins the chart and check box keys too: Comment shows C M.
+  EXPECT_EQ(keytip_label("N", "dialog:comment"), Opt("NCM"));
 
   using Targets = std::vector<std::string_view>;
   EXPECT_EQ(keytip_label_for_targets("H", Targets{"home.fontColor"}), "HF");

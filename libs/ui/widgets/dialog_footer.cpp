@@ -28,8 +28,9 @@ tk::Response accent_button(tk::Ui& ui, std::string_view text) {
 
 bool dialog_enter_pressed(tk::Ui& ui) {
   // The dialog window notes Enter before its content runs. An open pop-up
-  // (a colour menu, a list) has the keys.
-  if (ui.ctx().any_popup_open()) return false;
+  // (a colour menu, a list) has the keys; a multi-line box takes Enter as a
+  // new line.
+  if (ui.ctx().any_popup_open() || ui.ctx().focus_on_multiline_field()) return false;
   return ui.input().key_pressed(tk::Key::Enter) ||
          ui.ctx().data().get_temp<bool>(tk::Id::make("dialog_enter")).value_or(false);
 }

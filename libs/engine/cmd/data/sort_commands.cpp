@@ -124,11 +124,44 @@ std::optional<FilterList> filter_list_of_column(const Engine& engine, uint32_t c
   return found;
 }
 
-CommandResult sort_by_column_command(Engine& engine, const nlohmann::json& params, bool ascending) {
+// The sheet's AutoFilter list when one cell inside it is all that is
+// selected. The block around that cell may run on into a title above or a
+// totals row below, and its first row may not look like a header; sorting
+// it would move those rows into the data.
+std::optional<FilterList> filter_list_at_active_cell(const Engine& engine, const nlohmann::json& params) {
+  if (params.is_object() && params.contains("range")) return std::nullopt;
+  const Document* doc = active_document_or_null(engine);
+  const model::Sheet* sheet = doc ? model::sheet_at(*doc->workbook, doc->workbook->active_sheet) : nullptr;
+  if (!sheet || !sheet->autofilter) return std::nullopt;
+  const core::CellRef active = doc->selection.active;
+  if (model::table_at(*sheet, active.row, active.col)) return std::nullopt;
+  if (!doc->selection.ranges.empty()) {
+    const core::RangeRef& last = doc->selection.ranges.back();
+    if (last.start != last.end) return std::nullopt;
+  }
+  const core::RangeRef& range = sheet->autofilter->range;
+  if (!range.contains(active) || range.rows() < 2) return std::nullopt;
+  return FilterList{range, true};
+}
+
+struct SortTarget {
+  core::RangeRef range;
+  std::optional<bool> header;  // none: detect_header decides
+};
+
+Outcome<SortTarget> sort_target(const Engine& engine, const nlohmann::json& params) {
+  if (std::optional<FilterList> list = filter_list_at_active_cell(engine, params))
+    return SortTarget{list->range, list->header};
   auto target = range_or_current_region(engine, params);
   if (!target) return std::move(target).error();
-  core::RangeRef range = target.value();
-  std::optional<bool> header;
+  return SortTarget{target.value(), std::nullopt};
+}
+
+CommandResult sort_by_column_command(Engine& engine, const nlohmann::json& params, bool ascending) {
+  auto target = sort_target(engine, params);
+  if (!target) return std::move(target).error();
+  core::RangeRef range = target.value().range;
+  std::optional<bool> header = target.value().header;
   std::optional<uint32_t> column;
   if (params.is_object() && params.contains("column")) {
     column = key_line(params["column"], range.start.col);
@@ -177,13 +210,15 @@ CommandResult sort_range_command(Engine& engine, core::RangeRef range, bool head
 }
 
 CommandResult cmd_data_sort(Engine& engine, const nlohmann::json& params) {
-  auto target = range_or_current_region(engine, params);
+  auto target = sort_target(engine, params);
   if (!target) return std::move(target).error();
-  const core::RangeRef range = target.value();
-  if (!params.is_object() || params.empty()) return open_sort_dialog(engine, range, header_of(engine, range));
+  const core::RangeRef range = target.value().range;
+  const std::optional<bool> list_header = target.value().header;
+  if (!params.is_object() || params.empty())
+    return open_sort_dialog(engine, range, list_header.value_or(header_of(engine, range)));
 
   const std::optional<bool> header_param = params_bool(params, "header");
-  const bool header = header_param ? *header_param : header_of(engine, range);
+  const bool header = header_param ? *header_param : list_header.value_or(header_of(engine, range));
   const bool columns = params_str(params, "orientation") == std::optional<std::string_view>("columns");
   const bool match_case = params_bool(params, "matchCase").value_or(false);
 

@@ -1,0 +1,225 @@
+// Where what a person types and sorts lands, through the X server's own keys
+// and pointer: a dialog's number box, a check box under Enter, the Alt
+// chords, a formula built across sheets, a selected chart, and a sort from
+// one cell of a filtered list.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "real_input_test.h"
+
+namespace tessary::testing {
+namespace typing_target_test {
+
+using Json = nlohmann::json;
+
+class TypingTargetProcessTest : public RealInputTest {
+ protected:
+  void select(const std::string& range) { run_command(app(), "selection.set", {{"range", range}}); }
+  Json wait_dialog(bool shown) {
+    return wait_ui([&](const Json& a) { return a["result"]["dialog"].is_object() == shown; })["result"];
+  }
+  Json wait_active(const std::string& cell) {
+    return wait_document([&](const Json& d) { return d["activeCell"] == cell; });
+  }
+  // Alt, then the key tips' letters one press each ("h o h").
+  bool key_tips(const std::string& letters) { return x().key("alt") && x().key(letters); }
+};
+
+// Every number box a dialog opens with has the keyboard, its number picked:
+// typing replaces it, and Enter confirms what was typed.
+TEST_F(TypingTargetProcessTest, ADialogsFirstNumberBoxTakesWhatIsTyped) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(x().move(cell_point("C3")));
+  struct Case {
+    const char* tips;
+    const char* dialog;
+    const char* field;
+  } cases[] = {{"h o h", "rowHeight", "height"},  {"h o w", "columnWidth", "chars"},
+               {"h o d", "defaultWidth", "width"}, {"p s p", "pageSetup", "left"},
+               {"w q", "zoom", "percent"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    ASSERT_TRUE(key_tips(c.tips));
+    const Json shown = wait_dialog(true);
+    ASSERT_EQ(shown["dialog"].value("name", ""), c.dialog) << shown.dump();
+    ASSERT_TRUE(x().type("40"));
+    const Json typed = wait_ui([&](const Json& a) { return a["result"]["dialog"]["values"][c.field] == 40; });
+    EXPECT_EQ(typed["result"]["dialog"]["values"][c.field], 40) << typed["result"]["dialog"].dump();
+    if (std::string(c.dialog) == "zoom") {
+      ASSERT_TRUE(x().key("Return"));
+      wait_dialog(false);
+      const Json doc = wait_document([](const Json& d) { return d["sheets"][0]["zoom"] == 40; });
+      EXPECT_EQ(doc["sheets"][0]["zoom"], 40);
+    } else {
+      ASSERT_TRUE(x().key("Escape"));
+      wait_dialog(false);
+    }
+  }
+}
+
+// Enter with the focus on a check box confirms the dialog as it stands;
+// Space ticks the box. Text to Columns splits on the delimiters shown.
+TEST_F(TypingTargetProcessTest, EnterOnAFocusedCheckBoxConfirmsWithoutTickingIt) {
+  ASSERT_TRUE(start());
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "a b,c"}});
+  run_command(app(), "cell.set", {{"cell", "A3"}, {"input", "a b,c"}});
+  ASSERT_TRUE(x().move(cell_point("E8")));
+  struct Case {
+    const char* cell;
+    std::vector<std::string> keys;  // after the dialog opens in its first text box, "Other"
+    std::vector<const char*> split;
+  } cases[] = {{"A1", {"shift+Tab", "Return"}, {"a b", "c", ""}},
+               {"A3", {"shift+Tab", "space", "Return"}, {"a", "b", "c"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cell));
+    select(c.cell);
+    wait_active(c.cell);
+    ASSERT_TRUE(key_tips("a e"));
+    ASSERT_EQ(wait_dialog(true)["dialog"].value("name", ""), "textToColumns");
+    for (const std::string& k : c.keys) ASSERT_TRUE(x().key(k));
+    wait_dialog(false);
+    const std::string row = std::string(c.cell).substr(1);
+    const Json second = wait_cell("B" + row, [&](const Json& v) { return v["value"] == c.split[1]; });
+    EXPECT_EQ(second["value"], c.split[1]) << second.dump();
+    EXPECT_EQ(cell("A" + row)["value"], c.split[0]);
+    const Json third = cell("C" + row)["value"];
+    if (*c.split[2])
+      EXPECT_EQ(third, c.split[2]);
+    else
+      EXPECT_TRUE(third.is_null()) << third.dump();
+  }
+}
+
+// Alt+= runs AutoSum and Ctrl+Alt+= and Ctrl+Alt+- zoom, on the US layout
+// and (Alt+=, Ctrl+Alt+=) on the French one, where "=" lies elsewhere: the
+// keys' "=" and "-" reach no cell.
+TEST_F(TypingTargetProcessTest, AltChordsRunTheirCommandsAndTypeNothing) {
+  if (!tool_present("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
+  ASSERT_TRUE(start());
+  struct LayoutBack {
+    std::string display;
+    ~LayoutBack() { run_tool(display, {"setxkbmap", "us"}); }
+  } restore{display()};
+  run_command(app(), "range.setValues", {{"range", "A1"}, {"values", Json::array({{1, 4}, {2, 5}, {3, 6}})}});
+  struct Step {
+    const char* chord;
+    int zoom;
+  };
+  struct Layout {
+    const char* name;
+    const char* total;
+    const char* formula;
+    const char* blank;
+    std::vector<Step> steps;
+  } layouts[] = {{"us", "A4", "=SUM(A1:A3)", "D2", {{"ctrl+alt+equal", 110}, {"ctrl+alt+minus", 100}}},
+                 {"fr", "B4", "=SUM(B1:B3)", "E2", {{"ctrl+alt+equal", 110}}}};
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    ASSERT_EQ(run_tool(display(), {"setxkbmap", layout.name}), 0);
+    ASSERT_TRUE(x().click(cell_point(layout.total)));
+    wait_active(layout.total);
+    ASSERT_TRUE(x().key("alt+equal"));
+    ASSERT_TRUE(x().key("Return"));
+    const Json sum = wait_cell(layout.total, [&](const Json& c) { return c["formula"] == layout.formula; });
+    EXPECT_EQ(sum["formula"], layout.formula) << sum.dump();
+
+    ASSERT_TRUE(x().click(cell_point(layout.blank)));
+    wait_active(layout.blank);
+    for (const Step& st : layout.steps) {
+      SCOPED_TRACE(st.chord);
+      ASSERT_TRUE(x().key(st.chord));
+      const Json doc = wait_document([&](const Json& d) { return d["sheets"][0]["zoom"] == st.zoom; });
+      EXPECT_EQ(doc["sheets"][0]["zoom"], st.zoom);
+      EXPECT_TRUE(inspect_ui()["editor"].is_null()) << "the chord's character opened the editor";
+    }
+    EXPECT_TRUE(cell(layout.blank)["value"].is_null());
+  }
+}
+
+// A formula built across sheets by keys and clicks: after a click on the
+// other sheet's tab, clicks add references and the keys still type, and
+// Enter puts the formula in the cell it was begun in.
+TEST_F(TypingTargetProcessTest, AFormulaIsBuiltAcrossSheetsByKeysAndClicks) {
+  ASSERT_TRUE(start());
+  run_command(app(), "home.insertSheet", Json::object());
+  run_command(app(), "sheet.rename", {{"sheet", 0}, {"name", "A"}});
+  run_command(app(), "sheet.rename", {{"sheet", 1}, {"name", "B"}});
+  run_command(app(), "sheet.activate", {{"sheet", 1}});
+  run_command(app(), "range.setValues", {{"range", "A1"}, {"values", Json::array({{5}, {7}})}});
+  run_command(app(), "sheet.activate", {{"sheet", 0}});
+  // Learned before the edit: a point is found by a click, which in a
+  // formula would add a reference.
+  const WindowPoint a1 = cell_point("A1");
+  const WindowPoint b2 = cell_point("B2");
+  const Json size = inspect_ui()["window"];
+  // The strip's second tab, as the tabs of one-letter names are laid out.
+  const WindowPoint second_tab(88 + 72 + 36, size[1].get<int>() - 26 - 16);
+
+  ASSERT_TRUE(x().click(b2));
+  wait_active("B2");
+  ASSERT_TRUE(x().type("=SUM("));
+  ASSERT_TRUE(x().click(second_tab));
+  wait_document([](const Json& d) { return d["activeSheet"] == 1; });
+  ASSERT_TRUE(x().click(a1));
+  ASSERT_TRUE(x().type(",B!A2)"));
+  ASSERT_TRUE(x().key("Return"));
+  // Back on the formula's own sheet, the cell below it active.
+  const Json made = wait_document([](const Json& d) { return d["activeSheet"] == 0; });
+  EXPECT_EQ(made["activeSheet"], 0);
+  EXPECT_EQ(made["activeCell"], "B3");
+  const Json formula = wait_cell("B2", [](const Json& c) { return c["value"] == 12; });
+  EXPECT_EQ(formula["formula"], "=SUM(B!A1,B!A2)") << formula.dump();
+}
+
+// With a chart selected, typing reaches no cell: the active cell behind the
+// chart keeps its formula and no editor opens over it.
+TEST_F(TypingTargetProcessTest, TypingWithAChartSelectedLeavesTheCellsAlone) {
+  ASSERT_TRUE(start({"--sample", "sales"}, {{"TESSARY_NO_PREFS", "1"}}));
+  const WindowPoint column = cell_point("M1"), row = cell_point("A8");
+  const WindowPoint in_chart(column.x, row.y);
+  ASSERT_TRUE(x().click(cell_point("H5")));
+  wait_active("H5");
+  run_command(app(), "cell.set", {{"cell", "H5"}, {"input", "=1+1"}});
+  ASSERT_TRUE(x().click(in_chart));
+  const Json selected = wait_ui([](const Json& a) { return !a["result"]["selectedObject"].is_null(); });
+  ASSERT_FALSE(selected["result"]["selectedObject"].is_null()) << selected.dump();
+  ASSERT_TRUE(x().type("Sales"));
+  // What the keys did shows a few frames after the X server took them.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Json ui = inspect_ui();
+  EXPECT_TRUE(ui["editor"].is_null()) << ui.dump();
+  const Json h5 = cell("H5");
+  EXPECT_EQ(h5["formula"], "=1+1") << h5.dump();
+  EXPECT_EQ(inspect_document()["activeCell"], "H5");
+}
+
+// Sort Z to A from one cell of a filtered list sorts that list: the title
+// above, the header row and the totals row below stay where they are.
+TEST_F(TypingTargetProcessTest, ASortFromOneCellOfAFilteredListSortsThatList) {
+  ASSERT_TRUE(start());
+  run_command(app(), "range.setValues",
+              {{"range", "A1"},
+               {"values", Json::array({Json::array({"Sales by region", nullptr}), Json::array({"Region", "Amount"}),
+                                       Json::array({"North", 10}), Json::array({"South", 30}),
+                                       Json::array({"East", 20}), Json::array({"Total", nullptr})})}});
+  run_command(app(), "cell.set", {{"cell", "B6"}, {"input", "=SUM(B3:B5)"}});
+  run_command(app(), "data.filter", {{"range", "A2:B5"}});
+  ASSERT_TRUE(x().click(cell_point("A4")));
+  wait_active("A4");
+  ASSERT_TRUE(key_tips("a s d"));
+  const Json first = wait_cell("A3", [](const Json& c) { return c["value"] == "South"; });
+  EXPECT_EQ(first["value"], "South") << first.dump();
+  const char* expected[] = {"Sales by region", "Region", "South", "North", "East", "Total"};
+  for (int r = 0; r < 6; ++r) EXPECT_EQ(cell("A" + std::to_string(r + 1))["value"], expected[r]) << r + 1;
+  const Json total = cell("B6");
+  EXPECT_EQ(total["formula"], "=SUM(B3:B5)") << total.dump();
+  EXPECT_EQ(total["value"], 60);
+}
+
+}  // namespace typing_target_test
+}  // namespace tessary::testing
