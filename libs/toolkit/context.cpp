@@ -76,6 +76,8 @@ std::shared_ptr<const painter::Galley> Context::layout_text(std::string text, pa
 
 void Context::begin_frame(RawInput raw) {
   ++frame_nr_;
+  // Last frame's text fields: a menu's search box keeps its editing keys.
+  const bool typing = focus_on_text_field();
   if (raw.native_pixels_per_point && *raw.native_pixels_per_point > 0 &&
       std::isfinite(*raw.native_pixels_per_point))
     native_ppp_ = *raw.native_pixels_per_point;
@@ -130,7 +132,10 @@ void Context::begin_frame(RawInput raw) {
         !k->modifiers.command)
       tab_backwards_ = k->modifiers.shift;
   }
-  if (any_popup_open() && input_.consume_key(Key::Escape, Modifiers::none()) > 0) close_popup();
+  menu_keys_.begin_frame(frame_nr_, input_.events_mut(), typing);
+  if (any_popup_open() &&
+      (menu_keys_.escaped(open_popup_) || input_.consume_key(Key::Escape, Modifiers::none()) > 0))
+    close_popup();
 }
 
 void Context::process_pointer_targets(const RawInput& raw) {
@@ -239,6 +244,10 @@ Response Context::interact(Rect clip, Rect rect, Id id, LayerId layer, Sense sen
     }
   }
   r.long_touched = long_touch_id_ == id;
+  // Text fields and sliders sense drags too: they are not a menu's entries.
+  if (sense.click && !sense.drag && menu_keys_.building()) {
+    menu_keys_.entry(id, r.hovered, r.clicked);
+  }
   if (sense.drag) {
     r.dragged = drag_id_ == id;
     r.drag_started = r.dragged && drag_started_now_;
@@ -378,6 +387,7 @@ void Context::open_popup(Id id) {
 }
 void Context::close_popup() {
   if (!open_popup_.is_null()) request_repaint();
+  menu_keys_.forget(open_popup_);
   open_popup_ = {};
 }
 void Context::toggle_popup(Id id) {
@@ -386,6 +396,13 @@ void Context::toggle_popup(Id id) {
   } else {
     open_popup(id);
   }
+}
+
+bool Context::submenu_entry(Response& r) {
+  const bool highlighted = menu_keys_.highlighted(r.id);
+  if (highlighted && !r.contains_pointer) r.hovered = false;
+  if (menu_keys_.submenu_entry(r.id)) r.clicked = true;
+  return highlighted;
 }
 
 void Context::describe(const Response& r, AccessRole role, std::string_view name,
@@ -416,7 +433,7 @@ FullOutput Context::end_frame(bool draw) {
     move_focus(*tab_backwards_);
   // One more frame after input lets state that changed late in this frame
   // (an opened pop-up, a moved focus) show; without input nothing repeats.
-  if (had_events_) request_repaint();
+  if (had_events_ || menu_keys_.waiting()) request_repaint();
   // A dragged widget that chose no pointer of its own shows the grabbing one.
   if (!drag_id_.is_null() && output_.cursor == CursorIcon::Default) output_.cursor = CursorIcon::Grabbing;
 

@@ -24,6 +24,7 @@
 #include "toolkit/input_state.h"
 #include "toolkit/layers.h"
 #include "toolkit/memory.h"
+#include "toolkit/menu_keys.h"
 #include "toolkit/response.h"
 #include "toolkit/style.h"
 
@@ -250,6 +251,33 @@ class Context {
   // The input that opened a pop-up must not also close it.
   bool popup_opened_this_frame() const { return popup_opened_frame_ == frame_nr_; }
 
+  // -- menus driven by keys (toolkit/menu_keys.h): the clickable widgets
+  // laid out between begin_menu and end_menu are the entries of menu `id`;
+  // those between begin_submenu and end_submenu are its nested menu's.
+  void begin_menu(Id id, MenuKeyMode mode = MenuKeyMode::Entries) { menu_keys_.begin_menu(id, mode); }
+  void end_menu() { menu_keys_.end_menu(frame_nr_); }
+  void begin_submenu() { menu_keys_.begin_submenu(); }
+  void end_submenu() { menu_keys_.end_submenu(); }
+  // The menu `id` has closed: its keys go back to the window.
+  void menu_closed(Id id) { menu_keys_.forget(id); }
+  // A menu is open, so no other widget takes keys.
+  bool menu_open() const { return menu_keys_.open(frame_nr_); }
+  // Escape closes menu `id` in this frame (its nested menu was not open).
+  bool menu_escaped(Id id) const { return menu_keys_.escaped(id); }
+  // `r` is an entry that opens a nested menu: the keys' highlight shows as
+  // `highlighted` rather than as hovering (which opens it), and Right or
+  // Enter on it reports a click. True while the keys highlight it.
+  bool submenu_entry(Response& r);
+  // Left or Escape closed the nested menu in this frame.
+  bool submenu_closed_by_keys() const { return menu_keys_.submenu_closed(); }
+  bool menu_highlighted(Id id) const { return menu_keys_.highlighted(id); }
+  // Enter picked an entry laid out in this frame.
+  bool menu_picked() const { return menu_keys_.picked(); }
+  // The open menu's body reads its keys itself from the next frame on.
+  void menu_body_takes_keys() { menu_keys_.body_takes_keys(); }
+  // The keys of a list menu, for the list to move its own highlight.
+  std::vector<MenuKey> take_menu_list_keys() { return menu_keys_.take_list_keys(); }
+
   // -- output
   void request_repaint() { repaint_after_ = 0; }
   void request_repaint_after(double seconds);
@@ -346,6 +374,7 @@ class Context {
 
   Id open_popup_;
   uint64_t popup_opened_frame_ = 0;
+  MenuKeys menu_keys_;
 
   PlatformOutput output_;
   bool accessibility_enabled_ = false;

@@ -3,7 +3,7 @@
 namespace tk {
 
 std::optional<Response> show_popup(Context& ctx, Id id, Vec2 pos, Rect keep_rect, PopupClose close,
-                                   const std::function<void(Ui&)>& add) {
+                                   const std::function<void(Ui&)>& add, PopupKeys keys) {
   if (!ctx.is_popup_open(id)) return std::nullopt;
   Area area(id);
   area.order(Order::Foreground).fixed_pos(pos);
@@ -16,10 +16,22 @@ std::optional<Response> show_popup(Context& ctx, Id id, Vec2 pos, Rect keep_rect
       return std::nullopt;
     }
   }
-  Response r = area.show(ctx, [&](Ui& ui) { Frame::popup(ui.style()).show(ui, add); });
-  if (close == PopupClose::OnClickAnywhere && !fresh) {
-    for (const Click& c : p.clicks)
-      if (c.button == PointerButton::Primary && r.rect.contains(c.pos)) ctx.close_popup();
+  bool picked_by_key = false;
+  Response r = area.show(ctx, [&](Ui& ui) {
+    if (keys == PopupKeys::Own) {
+      Frame::popup(ui.style()).show(ui, add);
+      return;
+    }
+    ctx.begin_menu(id);
+    Frame::popup(ui.style()).show(ui, add);
+    picked_by_key = ctx.menu_picked();
+    ctx.end_menu();
+  });
+  if (close == PopupClose::OnClickAnywhere && ctx.is_popup_open(id)) {
+    if (picked_by_key) ctx.close_popup();
+    if (!fresh)
+      for (const Click& c : p.clicks)
+        if (c.button == PointerButton::Primary && r.rect.contains(c.pos)) ctx.close_popup();
   }
   return r;
 }

@@ -459,6 +459,9 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
   if (!state.backstage) perform_shortcuts(state, ctx);
   title_bar(ribbon_view(state), ctx);
   if (!state.backstage) ribbon(ribbon_view(state), ctx);
+  // A menu that key tips opened and Enter picked from is done with them: the
+  // typed keys would open it again.
+  if (ctx.menu_picked()) state.keytips.typed.reset();
   // A drop-down asked for after the ribbon was drawn (from a dialog) opens
   // in the next frame; one the ribbon did not take is dropped.
   state.dropdown_request.reset();

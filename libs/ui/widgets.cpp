@@ -196,6 +196,9 @@ std::optional<std::string> color_palette(tk::Ui& ui, const std::array<uint32_t, 
     return cur.row == 6 ? std::string(kStandardColours[cur.column]) : theme_hex(cur.row, cur.column);
   };
 
+  // The arrows walk the grid of swatches in two directions, not a menu's
+  // column.
+  ctx.menu_body_takes_keys();
   tk::InputState& in = ctx.input();
   for (tk::Key k : {tk::Key::ArrowUp, tk::Key::ArrowDown, tk::Key::ArrowLeft, tk::Key::ArrowRight}) {
     size_t n = in.consume_key(k, tk::Modifiers::none());

@@ -71,6 +71,9 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
   else if (!focus.is_null() && focus != grid_id)
     return;
   if ((host.message_box && *host.message_box) || host.modal) return;
+  // An open menu's keys are its own: the cells under it neither move nor
+  // take typing.
+  if (ctx.menu_open()) return;
   if (ctx.focused().is_null()) ctx.request_focus(grid_id);
 
   std::vector<tk::Event>& events = ctx.input().events_mut();

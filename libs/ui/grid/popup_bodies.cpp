@@ -155,33 +155,71 @@ void filter_dropdown(tk::Ui& ui, GridHost& host, uint32_t column, bool& close,
   ctx.data().insert_temp(filter_buttons_id(column), std::move(buttons));
 }
 
+void move_list_highlight(ValidationListKeys& keys, std::span<const tk::MenuKey> pressed, size_t rows,
+                         float row_height) {
+  if (rows == 0) return;
+  std::optional<size_t>& at = keys.highlight;
+  bool moved = false;
+  for (tk::MenuKey k : pressed) {
+    switch (k) {
+      case tk::MenuKey::Down:
+        at = at ? std::min(*at + 1, rows - 1) : 0;
+        moved = true;
+        break;
+      case tk::MenuKey::Up:
+        at = at ? (*at > 0 ? *at - 1 : 0) : rows - 1;
+        moved = true;
+        break;
+      case tk::MenuKey::Home:
+        at = 0;
+        moved = true;
+        break;
+      case tk::MenuKey::End:
+        at = rows - 1;
+        moved = true;
+        break;
+      case tk::MenuKey::Enter:
+        if (at && *at < rows) keys.picked = *at;
+        break;
+    }
+  }
+  if (!moved || !at) return;
+  const float top = float(*at) * row_height, bottom = top + row_height;
+  if (top < keys.offset)
+    keys.scroll_to = top;
+  else if (keys.view_height > 0 && bottom > keys.offset + keys.view_height)
+    keys.scroll_to = bottom - keys.view_height;
+}
+
 void validation_list_dropdown(tk::Ui& ui, GridHost& host, const Rect& cell_rect,
-                              const std::vector<std::string>& items, core::CellRef cell, bool& close) {
+                              const std::vector<std::string>& items, core::CellRef cell, bool& close,
+                              ValidationListKeys& keys) {
   const float width = std::max(cell_rect.width(), 100.0f);
   ui.expand_to_include(Rect::from_min_size(ui.cursor(), {width, 0}));
+  auto pick = [&](size_t i) {
+    auto done = grid_dispatch(host, "cell.set", {{"cell", core::cell_ref_text(cell)}, {"input", items[i]}});
+    if (!done && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), done.error());
+    close = true;
+  };
+  if (keys.picked && *keys.picked < items.size()) return pick(*keys.picked);
   // A short list is as tall as its rows, a long one scrolls within 200.
-  constexpr float kRow = 18;
-  tk::ScrollArea::vertical()
-      .id_salt("dv_items")
-      .max_height(200)
-      .shrink_to_rows()
-      .show_rows(ui, kRow, items.size(), [&](tk::Ui& rows, size_t first, size_t end) {
+  constexpr float kRow = kValidationListRow;
+  tk::ScrollArea area = tk::ScrollArea::vertical().id_salt("dv_items").max_height(200).shrink_to_rows();
+  if (keys.scroll_to) area.scroll_offset(*keys.scroll_to);
+  tk::ScrollOutput shown =
+      area.show_rows(ui, kRow, items.size(), [&](tk::Ui& rows, size_t first, size_t end) {
         for (size_t i = first; i < end; ++i) {
           tk::Response r = rows.allocate_response({width, kRow}, tk::Sense::click_only());
-          const bool hot = r.hovered;
+          const bool hot = r.hovered || keys.highlight == i;
           if (hot) rows.painter().rect_filled(r.rect, {}, rows.style().visuals.selection.bg_fill);
           rows.painter().text({r.rect.min.x + 4, r.rect.center().y}, tk::Align2::left_center(), items[i],
                               painter::FontKey{12, painter::FontFamily::named("ui")},
                               rows.style().visuals.text_color());
-          if (r.clicked) {
-            auto done =
-                grid_dispatch(host, "cell.set", {{"cell", core::cell_ref_text(cell)}, {"input", items[i]}});
-            if (!done && host.message_box)
-              *host.message_box = std::make_pair(std::string("Varnell"), done.error());
-            close = true;
-          }
+          if (r.clicked) pick(i);
         }
       });
+  keys.offset = shown.offset;
+  keys.view_height = shown.viewport.height();
 }
 
 void validation_input_tip(tk::Ui& ui, const model::Validation& v) {

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "datatools/autofilter.h"
 #include "model/comments.h"
 #include "model/rules.h"
+#include "toolkit/menu_keys.h"
 #include "toolkit/ui.h"
 #include "ui/grid/grid_state.h"
 
@@ -39,8 +41,14 @@ nlohmann::json filter_apply_params(const std::string& column_letters, const Filt
 void filter_dropdown(tk::Ui& ui, GridHost& host, uint32_t column, bool& close,
                      const std::vector<datatools::FilterItem>& fresh, bool already_open, bool enter);
 
+inline constexpr float kValidationListRow = 18;
+// Moves the highlight by the list's keys and scrolls it into view.
+void move_list_highlight(ValidationListKeys& keys, std::span<const tk::MenuKey> pressed, size_t rows,
+                         float row_height);
+
 void validation_list_dropdown(tk::Ui& ui, GridHost& host, const Rect& cell_rect,
-                              const std::vector<std::string>& items, core::CellRef cell, bool& close);
+                              const std::vector<std::string>& items, core::CellRef cell, bool& close,
+                              ValidationListKeys& keys);
 
 void validation_input_tip(tk::Ui& ui, const model::Validation& validation);
 void note_tip(tk::Ui& ui, const model::Comment& note);

@@ -51,8 +51,8 @@ bool pressed_outside(tk::Context& ctx, const Rect& area) {
   return false;
 }
 
-bool escape_pressed(const GridState& gs, tk::Context& ctx) {
-  return gs.popups.escape || ctx.input().key_pressed(tk::Key::Escape);
+bool escape_pressed(const GridState& gs, tk::Context& ctx, tk::Id menu) {
+  return gs.popups.escape || ctx.menu_escaped(menu) || ctx.input().key_pressed(tk::Key::Escape);
 }
 
 tk::Response show_area(tk::Context& ctx, tk::Id id, tk::Order order, Vec2 at, tk::Align2 pivot,
@@ -75,6 +75,17 @@ tk::Response show_dropdown(tk::Context& ctx, tk::Id id, Vec2 at, tk::Align2 pivo
   tk::Response area = show_area(ctx, id, tk::Order::Foreground, at, pivot, true, width, body);
   ctx.end_modal_focus();
   return area;
+}
+
+// A menu or list over the grid takes the keys while it shows (Up, Down,
+// Enter, Escape), so none of them moves the active cell under it.
+tk::Response show_keyed_dropdown(tk::Context& ctx, tk::Id id, tk::MenuKeyMode mode, Vec2 at, tk::Align2 pivot,
+                                 float width, const std::function<void(tk::Ui&)>& body) {
+  return show_dropdown(ctx, id, at, pivot, width, [&](tk::Ui& ui) {
+    ctx.begin_menu(id, mode);
+    body(ui);
+    ctx.end_menu();
+  });
 }
 
 // A table's filter button on a sheet without AutoFilter: the sheet gets one
@@ -134,7 +145,7 @@ void filter_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
   tk::Response area = show_dropdown(
       ctx, tk::Id::make("filter_menu"), open.anchor + Vec2{-180, 10}, tk::Align2::left_top(), 230,
       [&](tk::Ui& ui) { filter_dropdown(ui, host, open.column, close, memo->items, already_open, enter); });
-  if (close || escape_pressed(gs, ctx) || !ctx.input().focused() ||
+  if (close || escape_pressed(gs, ctx, tk::Id::make("filter_menu")) || !ctx.input().focused() ||
       (already_open && pressed_outside(ctx, area.rect))) {
     close_filter(gs, ctx);
     ctx.close_modal_focus();
@@ -163,13 +174,21 @@ void validation_popup(GridState& gs, GridHost& host, tk::Context& ctx, const Gri
   auto [at, pivot] = cell_anchor(vp, {rect.min.x, rect.max.y});
   if (vp.right_to_left) at.x = vp.grid.min.x + vp.grid.max.x - rect.max.x, pivot = tk::Align2::left_top();
   const bool already_open = gs.popups.validation_list_before == cell;
+  ValidationListKeys& keys = gs.popups.list_keys;
+  if (!already_open) keys = {};
+  keys.picked.reset();
+  keys.scroll_to.reset();
+  const std::vector<tk::MenuKey> pressed = ctx.take_menu_list_keys();
+  move_list_highlight(keys, pressed, memo->items.size(), kValidationListRow);
   bool close = false;
-  tk::Response area =
-      show_dropdown(ctx, tk::Id::make("dv_list"), at, pivot, std::max(rect.width(), 100.0f),
-                    [&](tk::Ui& ui) { validation_list_dropdown(ui, host, rect, memo->items, cell, close); });
-  if (close || escape_pressed(gs, ctx) || !ctx.input().focused() ||
+  const tk::Id id = tk::Id::make("dv_list");
+  tk::Response area = show_keyed_dropdown(
+      ctx, id, tk::MenuKeyMode::List, at, pivot, std::max(rect.width(), 100.0f),
+      [&](tk::Ui& ui) { validation_list_dropdown(ui, host, rect, memo->items, cell, close, keys); });
+  if (close || escape_pressed(gs, ctx, id) || !ctx.input().focused() ||
       (already_open && pressed_outside(ctx, area.rect))) {
     gs.popups.validation_list.reset();
+    ctx.menu_closed(id);
     ctx.close_modal_focus();
   }
 }
@@ -179,20 +198,22 @@ void context_menu_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
   const bool already_open = gs.popups.menu_before == open;
   const bool cells = open.kind == ContextMenuState::Kind::Cells;
   bool close = false;
-  tk::Response area =
-      show_dropdown(ctx, tk::Id::make(cells ? "cell_context" : "header_menu"), open.anchor,
-                    tk::Align2::left_top(), cells ? 200 : 190, [&](tk::Ui& ui) {
-                      if (cells)
-                        cell_context_menu(ui, host, close);
-                      else
-                        header_context_menu(ui, host, open.kind == ContextMenuState::Kind::RowHeader, close);
-                    });
+  const tk::Id id = tk::Id::make(cells ? "cell_context" : "header_menu");
+  tk::Response area = show_keyed_dropdown(
+      ctx, id, tk::MenuKeyMode::Entries, open.anchor, tk::Align2::left_top(), cells ? 200 : 190,
+      [&](tk::Ui& ui) {
+        if (cells)
+          cell_context_menu(ui, host, close);
+        else
+          header_context_menu(ui, host, open.kind == ContextMenuState::Kind::RowHeader, close);
+      });
   // Switching to another window closes the header menu but leaves the cell
   // menu open until Escape, a press outside it or one of its items.
   const bool focus_lost = !cells && !ctx.input().focused();
-  if (close || escape_pressed(gs, ctx) || focus_lost || (already_open && pressed_outside(ctx, area.rect)))
+  if (close || escape_pressed(gs, ctx, id) || focus_lost || (already_open && pressed_outside(ctx, area.rect)))
     if (gs.popups.menu == open) {
       gs.popups.menu.reset();
+      ctx.menu_closed(id);
       ctx.close_modal_focus();
     }
 }

@@ -30,11 +30,20 @@ struct ContextMenuState {
   friend bool operator==(const ContextMenuState&, const ContextMenuState&) = default;
 };
 
+// The validation list's keyboard: the row under the highlight (none until
+// a key moves it), a row Enter picked, and where its rows scrolled.
+struct ValidationListKeys {
+  std::optional<size_t> highlight;
+  std::optional<size_t> picked;
+  std::optional<float> scroll_to;
+  float offset = 0, view_height = 0;
+};
 struct PopupState {
   std::optional<ContextMenuState> menu;
   std::optional<ContextMenuState> menu_before;
   std::optional<FilterDropdownState> filter;
   std::optional<core::CellRef> validation_list;
+  ValidationListKeys list_keys;
   // The same two as the previous frame left them: a pop-up open there with
   // the same place was already open.
   std::optional<FilterDropdownState> filter_before;

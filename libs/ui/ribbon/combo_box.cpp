@@ -84,7 +84,8 @@ std::optional<std::string> combo_box(tk::Ui& ui, const tk::Response& owner, std:
         ComboState& s = body.ctx().data().get_temp_mut_or_default<ComboState>(state_id);
         if (auto result = filter_list_popup(body, filter_id, s.filter, s.highlight, open, items, s.list))
           chosen = std::move(result->text);
-      });
+      },
+      tk::PopupKeys::Own);
   return chosen;
 }
 

@@ -154,7 +154,9 @@ tk::Response submenu_button(tk::Ui& ui, std::string_view label, bool open) {
   tk::Response r =
       ui.allocate_response({std::max(220.f, galley->size().x + 40), 22}, tk::Sense::click_only());
   ui.ctx().describe(r, tk::AccessRole::Button, shown);
-  if (open || r.hovered) ui.painter().rect_filled(r.rect, painter::CornerRadii::same(4), pal.hover_bg);
+  const bool keyed = ui.ctx().submenu_entry(r);
+  if (open || r.hovered || keyed)
+    ui.painter().rect_filled(r.rect, painter::CornerRadii::same(4), pal.hover_bg);
   ui.painter().galley({r.rect.min.x + 8, r.rect.center().y - galley->size().y / 2}, galley, pal.text);
   ui.painter().text({r.rect.max.x - 8, r.rect.center().y}, tk::Align2::right_center(), "\xE2\x8F\xB5",
                     ui_font(12.5f), pal.text_muted);
@@ -167,6 +169,7 @@ void menu_with_submenus(tk::Ui& ui,
   tk::Context& ctx = ui.ctx();
   const tk::Id open_id = ui.make_id("open_submenu");
   std::optional<size_t> open = ctx.data().get_temp<std::optional<size_t>>(open_id).value_or(std::nullopt);
+  if (ctx.submenu_closed_by_keys()) open.reset();
   // Each column is as wide as its widest entry, so the sub-menu stands
   // right beside the main one.
   const painter::Vec2 origin = ui.cursor();
@@ -178,7 +181,9 @@ void menu_with_submenus(tk::Ui& ui,
     ui.painter().line_segment({x, used.min.y}, {x, used.max.y}, {1, ui_palette(ctx).separator});
     tk::Ui nested =
         ui.child({{x + 6, origin.y}, {x + 6 + 1e6f, origin.y + 1e6f}}, tk::Direction::TopDown, "sub_column");
+    ctx.begin_submenu();
     sub(nested, *open);
+    ctx.end_submenu();
     used = used.union_with(nested.min_rect());
   }
   ui.allocate_space(used.max - origin);

@@ -74,6 +74,7 @@ TEST(ValidationChoiceList, ButtonsAreAsWideAsTheCellButAtLeast100) {
   for (const auto& [cell_width, button_width] : {std::pair{60.0f, 100.0f}, std::pair{150.0f, 150.0f}}) {
     BodyFrames f;
     bool close = false;
+    grid::ValidationListKeys keys;
     tk::Rect shown;
     f.frame([&](tk::Context& c) {
       shown = tk::Area(tk::Id::make("dv_test"))
@@ -84,7 +85,7 @@ TEST(ValidationChoiceList, ButtonsAreAsWideAsTheCellButAtLeast100) {
                                               false,  {},    {},   {},    {},   {},           {},     {}};
                           grid::validation_list_dropdown(
                               ui, host, painter::Rect::from_min_size({0, 0}, {cell_width, 20}),
-                              {"red", "green", "blue"}, core::CellRef{1, 1}, close);
+                              {"red", "green", "blue"}, core::CellRef{1, 1}, close, keys);
                         })
                   .rect;
     });
@@ -97,6 +98,40 @@ TEST(ValidationChoiceList, ButtonsAreAsWideAsTheCellButAtLeast100) {
     EXPECT_EQ(buttons, 3u) << cell_width;
     EXPECT_FALSE(close);
     EXPECT_LT(shown.height(), 100) << "three rows need no 200-point list";
+  }
+}
+
+// The list's keys stop at its ends rather than wrap (the list may scroll
+// far), Enter picks only a highlighted row, and a row moved to outside the
+// rows in view scrolls just far enough to show it.
+TEST(ValidationChoiceList, KeysMoveTheHighlightAndScrollItIntoView) {
+  using tk::MenuKey;
+  struct Case {
+    std::vector<MenuKey> keys;
+    std::optional<size_t> start;
+    std::optional<size_t> highlight, picked;
+    std::optional<float> scroll_to;  // rows of 18 in a view of 54 at offset 18
+  } cases[] = {
+      {{MenuKey::Down}, std::nullopt, 0, std::nullopt, 0.f},
+      {{MenuKey::Up}, std::nullopt, 19, std::nullopt, 19 * 18 + 18 - 54.f},
+      {{MenuKey::Down}, 19, 19, std::nullopt, 19 * 18 + 18 - 54.f},
+      {{MenuKey::Up}, 0, 0, std::nullopt, 0.f},
+      {{MenuKey::Down, MenuKey::Down}, 1, 3, std::nullopt, std::nullopt},
+      {{MenuKey::Down, MenuKey::Down, MenuKey::Down}, 1, 4, std::nullopt, 5 * 18 - 54.f},
+      {{MenuKey::End, MenuKey::Home}, 7, 0, std::nullopt, 0.f},
+      {{MenuKey::Enter}, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {{MenuKey::Down, MenuKey::Enter}, 2, 3, 3, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    grid::ValidationListKeys keys;
+    keys.highlight = c.start;
+    keys.offset = 18;
+    keys.view_height = 54;
+    grid::move_list_highlight(keys, c.keys, 20, 18);
+    SCOPED_TRACE(c.keys.size());
+    EXPECT_EQ(keys.highlight, c.highlight);
+    EXPECT_EQ(keys.picked, c.picked);
+    EXPECT_EQ(keys.scroll_to, c.scroll_to);
   }
 }
 

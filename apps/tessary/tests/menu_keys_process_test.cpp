@@ -1,0 +1,182 @@
+// Drop-down menus and the validation list driven by real keys: the arrows
+// move a highlight a person sees, Enter picks what is under it, Escape
+// closes one level, and the active cell under the menu never moves.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "real_input_test.h"
+
+namespace tessary::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+// The rectangle where two screenshots differ; empty (bottom < top) when
+// they are the same.
+struct Band {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  bool empty() const { return bottom < top; }
+  int height() const { return bottom - top + 1; }
+  int width() const { return right - left + 1; }
+};
+
+Band differing(const painter::PixelImage& a, const painter::PixelImage& b) {
+  Band band;
+  if (a.width() != b.width() || a.height() != b.height()) return band;
+  for (size_t y = 0; y < a.height(); ++y)
+    for (size_t x = 0; x < a.width(); ++x) {
+      const painter::PaintColor p = a.at(x, y), q = b.at(x, y);
+      if (p.r == q.r && p.g == q.g && p.b == q.b) continue;
+      band.left = std::min(band.left, int(x));
+      band.right = std::max(band.right, int(x));
+      band.top = std::min(band.top, int(y));
+      band.bottom = std::max(band.bottom, int(y));
+    }
+  return band;
+}
+
+void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+
+class MenuKeysProcessTest : public RealInputTest {
+ protected:
+  // C3 active with a value and a formula below it, the pointer away from
+  // the ribbon and the grid's cells.
+  void prepare() {
+    run_command(app(), "cell.set", {{"cell", "C3"}, {"input", "7"}});
+    run_command(app(), "cell.set", {{"cell", "C5"}, {"input", "=1+1"}});
+    ASSERT_TRUE(x().click(cell_point("C3")));
+    wait_document([](const Json& d) { return d["activeCell"] == "C3"; });
+  }
+  // Real keys, a pause for their frames, and what the window then shows.
+  std::optional<painter::PixelImage> after_keys(const std::string& keys, const std::string& shot) {
+    if (!x().key(keys)) return std::nullopt;
+    settle();
+    return screenshot(shot);
+  }
+  std::string active_cell() { return inspect_document().value("activeCell", ""); }
+  bool journal_has(const std::string& text) {
+    return has_text(
+        poll_until(app(), "engine.journal", Json::object(), [&](const Json& a) { return has_text(a, text); }),
+        text);
+  }
+};
+
+// Each menu the ribbon opens by its key tips, and the grid's own menu by a
+// real right click: the keys walk to an entry, Enter runs it, and C3 stays
+// the active cell.
+TEST_F(MenuKeysProcessTest, EveryMenuPicksTheHighlightedEntryWithEnter) {
+  ASSERT_TRUE(start());
+  struct Case {
+    const char* name;
+    const char* open_keys;  // after Alt; empty: a right click on C3
+    const char* walk;       // xdotool keys ending on the entry
+    const char* journal;    // what the picked entry ran
+    bool cleared;           // the entry cleared C3
+  } cases[] = {
+      {"conditional formatting, into Color Scales", "h l d", "Down Down Down Down Right", "colorScale",
+       false},
+      {"calculation options", "m x p", "Down Down Down", "manual", false},
+      {"the Format menu, key tips still on", "h o", "Down Down Down Down", "home.autofitColumnWidth", false},
+      {"the cell menu", "", "Down Down Down Down Down Down Down", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prepare();
+    if (*c.open_keys) {
+      ASSERT_TRUE(x().key("alt"));
+      ASSERT_TRUE(x().key(c.open_keys));
+    } else {
+      ASSERT_TRUE(x().click(cell_point("C3"), 3));
+    }
+    settle();
+    ASSERT_TRUE(x().key(c.walk));
+    settle();
+    EXPECT_EQ(active_cell(), "C3") << "the arrows moved the grid under the menu";
+    ASSERT_TRUE(x().key("Return"));
+    if (*c.journal) EXPECT_TRUE(journal_has(c.journal)) << "Enter did not run the highlighted entry";
+    if (c.cleared) {
+      const Json value = wait_cell("C3", [](const Json& v) { return v["value"].is_null(); })["value"];
+      EXPECT_TRUE(value.is_null()) << value.dump();
+    }
+    EXPECT_EQ(active_cell(), "C3");
+    EXPECT_EQ(cell("C5")["formula"], "=1+1");
+  }
+}
+
+// The highlight is drawn: each Down paints one entry's row, one row lower
+// than the last; Escape leaves the nested menu, a second closes the menu,
+// and only then does Down move the active cell.
+TEST_F(MenuKeysProcessTest, TheHighlightShowsAndEscapeClosesOneLevel) {
+  ASSERT_TRUE(start());
+  prepare();
+  ASSERT_TRUE(x().key("alt"));
+  const auto open = after_keys("h l d", "menu-open.png");
+  const auto first = after_keys("Down", "menu-first.png");
+  const auto second = after_keys("Down", "menu-second.png");
+  ASSERT_TRUE(open && first && second);
+  const Band a = differing(*open, *first), b = differing(*open, *second);
+  ASSERT_FALSE(a.empty()) << "Down drew no highlight";
+  EXPECT_GE(a.width(), 150);
+  EXPECT_LE(a.height(), 30) << "more than one entry's row changed";
+  ASSERT_FALSE(b.empty());
+  EXPECT_LE(b.height(), 30) << "the first entry kept its highlight";
+  const Band c = differing(*first, *second);
+  EXPECT_GT(c.bottom, a.bottom + 10) << "the second Down did not move the highlight down";
+
+  const auto nested = after_keys("Right", "menu-nested.png");
+  const auto back = after_keys("Escape", "menu-back.png");
+  ASSERT_TRUE(nested && back);
+  EXPECT_FALSE(differing(*second, *nested).empty()) << "Right opened nothing";
+  EXPECT_FALSE(differing(*nested, *back).empty()) << "Escape left the nested menu open";
+  EXPECT_EQ(active_cell(), "C3");
+  const auto closed = after_keys("Escape", "menu-closed.png");
+  ASSERT_TRUE(closed);
+  EXPECT_FALSE(differing(*back, *closed).empty()) << "the second Escape left the menu open";
+  EXPECT_EQ(active_cell(), "C3");
+  EXPECT_FALSE(has_text(app().call("engine.journal"), "home.conditionalFormat"));
+  ASSERT_TRUE(x().key("Down"));
+  wait_document([](const Json& d) { return d["activeCell"] == "C4"; });
+  EXPECT_EQ(active_cell(), "C4") << "a closed menu keeps the keys";
+}
+
+// Alt+Down opens the list; Down moves its highlight (drawn), Enter puts the
+// item into the cell and keeps it active, Escape closes a list untouched,
+// and nothing typed afterwards lands in another cell.
+TEST_F(MenuKeysProcessTest, TheValidationListTakesItsKeys) {
+  ASSERT_TRUE(start());
+  prepare();
+  run_command(app(), "data.validation", {{"cell", "C3"}, {"type", "list"}, {"formula1", "Red,Green,Blue"}});
+  const auto open = after_keys("alt+Down", "list-open.png");
+  const auto highlighted = after_keys("Down Down", "list-green.png");
+  ASSERT_TRUE(open && highlighted);
+  const Band band = differing(*open, *highlighted);
+  ASSERT_FALSE(band.empty()) << "no highlight drawn in the list";
+  EXPECT_LE(band.height(), 24);
+  EXPECT_EQ(active_cell(), "C3") << "Down moved the active cell under the list";
+  ASSERT_TRUE(x().key("Return"));
+  const Json picked = wait_cell("C3", [](const Json& v) { return v["value"] == "Green"; });
+  EXPECT_EQ(picked["value"], "Green");
+  EXPECT_EQ(active_cell(), "C3");
+
+  ASSERT_TRUE(x().key("alt+Down"));
+  settle();
+  ASSERT_TRUE(x().key("Down Escape"));
+  settle();
+  EXPECT_EQ(cell("C3")["value"], "Green") << "Escape changed the cell";
+  EXPECT_EQ(active_cell(), "C3");
+  ASSERT_TRUE(x().type("Blue"));
+  ASSERT_TRUE(x().key("Return"));
+  wait_cell("C3", [](const Json& v) { return v["value"] == "Blue"; });
+  EXPECT_EQ(cell("C3")["value"], "Blue");
+  EXPECT_EQ(cell("C5")["formula"], "=1+1") << "typing overwrote another cell";
+}
+
+}  // namespace
+}  // namespace tessary::testing
