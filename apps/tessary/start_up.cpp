@@ -141,6 +141,21 @@ int tessary_main(const std::vector<std::string>& args) {
 
   desktop::set_print_system(std::make_shared<spooler::CupsPrintSystem>());
   DesktopState state(ui::new_ui_state(engine::engine_new(), make_host_callbacks()));
+  // The preferences come first: the workbook made at start-up is a new
+  // workbook like any other, with the sheets and font they ask for.
+  if (!no_prefs) {
+    load_preference_files(state);
+    auto store = desktop::open_default_recovery_store(core::kVersion);
+    if (store) {
+      state.recovered = store->scan_recovered_documents();
+      if (!state.recovered.empty())
+        platform::log_record(kTarget, platform::LogLevel::info,
+                             "auto-recovery: {} document(s) can be recovered", state.recovered.size());
+      state.recovery.emplace(std::move(*store));
+    } else {
+      platform::log_record(kTarget, platform::LogLevel::warn, "AutoRecover is off: {}", store.error());
+    }
+  }
   if (settings.sample) {
     auto made = engine::engine_execute_programmatic(state.engine, "file.new", {{"sample", *settings.sample}});
     if (!made)
@@ -168,19 +183,6 @@ int tessary_main(const std::vector<std::string>& args) {
     }
   }
 
-  if (!no_prefs) {
-    load_preference_files(state);
-    auto store = desktop::open_default_recovery_store(core::kVersion);
-    if (store) {
-      state.recovered = store->scan_recovered_documents();
-      if (!state.recovered.empty())
-        platform::log_record(kTarget, platform::LogLevel::info,
-                             "auto-recovery: {} document(s) can be recovered", state.recovered.size());
-      state.recovery.emplace(std::move(*store));
-    } else {
-      platform::log_record(kTarget, platform::LogLevel::warn, "AutoRecover is off: {}", store.error());
-    }
-  }
   numfmt::install_number_settings(state.ui.number_format);
   ui::install_desktop_theme_receiver(state);
   ui::apply_ui_effects(state);

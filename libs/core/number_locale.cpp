@@ -157,8 +157,10 @@ bool usable_separator(std::optional<char32_t> c) {
   const char32_t v = *c;
   if (v < 32 || (v >= 127 && v <= 159)) return false;
   if (v >= '0' && v <= '9') return false;
-  // A sign would read as part of the number: "+" and "-" lead it and follow an exponent's "E".
-  return v != '"' && v != '+' && v != '-';
+  // "-" would read as the number's sign and "*" as a multiplication; "+" may
+  // serve, since typed input takes a leading "+" and the one after an
+  // exponent's "E" as signs before it looks for separators.
+  return v != '"' && v != '*' && v != '-';
 }
 
 }  // namespace

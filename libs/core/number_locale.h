@@ -106,7 +106,7 @@ std::optional<NumberLocale> locale_from_tag(std::string_view text);
 const LocalePreset* locale_preset_by_lcid(uint16_t lcid);
 
 // The locale with separators chosen by the user. Unusable choices (absent,
-// control characters, digits, '"', '+', '-') fall back to the locale's own;
+// control characters, digits, '"', '*', '-') fall back to the locale's own;
 // equal choices are made distinct: the group separator becomes the locale's
 // own when that differs, else "." beside a decimal "," and "," otherwise.
 NumberLocale locale_with_separators(const NumberLocale& locale, std::optional<char32_t> decimal,

@@ -133,7 +133,11 @@ std::optional<ParsedNumber> recognize_plain_number(std::string_view text, const 
   while (pos < r.size()) {
     const size_t at = pos;
     const char32_t c = utf8_next(r, pos);
-    if (c == decimal) {
+    // The sign of an exponent stays a sign even where it is also a separator.
+    const bool exponent_sign = (c == '+' || c == '-') && at > 0 && (r[at - 1] == 'e' || r[at - 1] == 'E');
+    if (exponent_sign) {
+      if (!verbatim) normalized.push_back(char(c));
+    } else if (c == decimal) {
       if (has_decimal) return std::nullopt;
       if (has_group && group_length != 3) return std::nullopt;
       has_decimal = true;

@@ -173,17 +173,68 @@ std::string token_debug_text(const Token& t) {
   return out;
 }
 
+// A message shows the token as the person typed it, never its kind's name.
 std::string describe_token(const Token& t) {
+  std::string shown;
   switch (t.kind) {
-    case TokenKind::RParen:
-      return "`)`";
-    case TokenKind::Comma:
-      return "`,`";
     case TokenKind::Eof:
       return "end of formula";
-    default:
-      return token_debug_text(t);
+    case TokenKind::Space:
+      return "a space";
+    case TokenKind::Number: {
+      char buf[32];
+      const auto r = std::to_chars(buf, buf + sizeof buf, t.number);
+      shown.assign(buf, r.ptr);
+      break;
+    }
+    case TokenKind::Text:
+      shown = '"' + std::string(t.text) + '"';
+      break;
+    case TokenKind::Bool:
+      shown = t.boolean() ? "TRUE" : "FALSE";
+      break;
+    case TokenKind::Error:
+      shown = core::error_display_text(t.error());
+      break;
+    case TokenKind::Sheet:
+      shown = std::string(t.text) + (t.has_last ? ":" + std::string(t.last) : std::string()) + "!";
+      break;
+    case TokenKind::Func:
+      shown = std::string(t.text) + "(";
+      break;
+    case TokenKind::Struct:
+      shown = "[" + std::string(t.text) + "]";
+      break;
+    case TokenKind::Word:
+    case TokenKind::Op:
+      shown = t.text;
+      break;
+    case TokenKind::LParen:
+      shown = "(";
+      break;
+    case TokenKind::RParen:
+      shown = ")";
+      break;
+    case TokenKind::LBrace:
+      shown = "{";
+      break;
+    case TokenKind::RBrace:
+      shown = "}";
+      break;
+    case TokenKind::Comma:
+      shown = ",";
+      break;
+    case TokenKind::Semicolon:
+      shown = ";";
+      break;
+    case TokenKind::Colon:
+      shown = ":";
+      break;
+    case TokenKind::Trim:
+      shown = t.code == 0 ? ".:" : t.code == 1 ? ":." : ".:.";
+      break;
   }
+  return "`" + shown + "`";
 }
 
 }  // namespace formula

@@ -67,8 +67,8 @@ struct Token {
 // Kinds and payloads compared; spans are not.
 bool operator==(const Token& a, const Token& b);
 
-// How a token reads in messages: "`)`", "`,`", "end of formula", else its
-// debug text.
+// How a token reads in messages: as written between backticks ("`*`",
+// "`SUM(`", "`2`"), or "end of formula".
 std::string describe_token(const Token& token);
 // Kind name, and the payload in parentheses: Word("A1"), Number(5.0),
 // Sheet("Jan", Some("Mar")), Error(NA), Trim(1), LParen.

@@ -65,4 +65,10 @@ std::optional<std::vector<uint8_t>> base64_decode_bytes(std::string_view text) {
   return out;
 }
 
+std::optional<std::vector<uint8_t>> base64_decode_given(std::string_view text) {
+  const size_t comma = text.find(',');
+  if (comma != std::string_view::npos && text.starts_with("data:")) text.remove_prefix(comma + 1);
+  return base64_decode_bytes(text);
+}
+
 }  // namespace model

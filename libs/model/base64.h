@@ -19,4 +19,8 @@ std::string base64_encode_bytes(std::span<const uint8_t> bytes);
 // that do not make a byte are dropped. No data-URL prefix is stripped.
 std::optional<std::vector<uint8_t>> base64_decode_bytes(std::string_view text);
 
+// The same for a text a caller hands over, which may be a data URL: a leading
+// "data:" prefix up to its first comma is skipped.
+std::optional<std::vector<uint8_t>> base64_decode_given(std::string_view text);
+
 }  // namespace model

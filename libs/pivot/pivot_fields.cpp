@@ -178,8 +178,11 @@ std::vector<std::optional<std::string>> pivot_value_formats(std::span<const mode
 core::Value calculated_field_value(size_t index, const CalculatedFieldContext& context,
                                    CalculatedFieldEvaluation& evaluation, uint32_t depth) {
   if (index < evaluation.cache.size() && evaluation.cache[index]) return *evaluation.cache[index];
-  if (depth > kMaxCalculatedFieldDepth || index >= evaluation.visiting.size() || evaluation.visiting[index] ||
-      index >= context.fields.size() || !context.fields[index].formula)
+  // A field met again further up, or a chain too deep, refers back into
+  // itself: that is a reference fault, unlike a name that has no formula.
+  if (depth > kMaxCalculatedFieldDepth || index >= evaluation.visiting.size() || evaluation.visiting[index])
+    return core::Value::error(core::CellError::Ref);
+  if (index >= context.fields.size() || !context.fields[index].formula)
     return core::Value::error(core::CellError::Name);
   const PreparedCalcField& field = context.fields[index];
   evaluation.visiting[index] = 1;

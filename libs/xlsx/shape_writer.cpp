@@ -162,6 +162,20 @@ void append_text_body(std::string& out, const model::Shape& shape, const ThemeCo
   out += "</xdr:txBody>";
 }
 
+// An icon has no drawing of its own in the format: it is kept as a square of
+// its colour whose name marks it and whose description is the glyph's name,
+// which is also what other programs offer as its alternative text.
+void append_icon(std::string& out, const model::Shape& shape, uint32_t id, uint32_t number,
+                 const ThemeColors& theme, std::string_view link_id) {
+  fmt::format_to(std::back_inserter(out),
+                 "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"{}\" name=\"{}{}\" descr=\"{}\"{}"
+                 "<xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr>{}<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>",
+                 id, kIconNamePrefix, number, xml_escape_attr(shape.text), close_object_properties(link_id, shape.link),
+                 xfrm_element("a:xfrm", xfrm_attrs_text(shape.format), shape.anchor));
+  if (!shape.fill.is_auto()) out += "<a:solidFill>" + srgb_color_element(shape.fill, theme) + "</a:solidFill>";
+  out += "<a:ln><a:noFill/></a:ln></xdr:spPr></xdr:sp>";
+}
+
 void append_ordinary_shape(std::string& out, const model::Shape& shape, uint32_t id, uint32_t number,
                            const ThemeColors& theme, std::string_view link_id) {
   fmt::format_to(
@@ -216,6 +230,7 @@ uint32_t ink_pen_width(const model::Shape& shape) {
 void append_shape_item(std::string& out, const model::Shape& shape, uint32_t id, uint32_t number,
                        const ThemeColors& theme, std::string_view link_id) {
   if (shape.kind == ShapeKind::Ink && append_ink_stroke(out, shape, id, theme)) return;
+  if (shape.kind == ShapeKind::Icon) return append_icon(out, shape, id, number, theme, link_id);
   append_ordinary_shape(out, shape, id, number, theme, link_id);
 }
 

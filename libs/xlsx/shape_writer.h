@@ -16,6 +16,8 @@ namespace xlsx {
 
 inline constexpr size_t kMaxInkPoints = 20'000;
 inline constexpr uint32_t kMaxInkPenWidth = 40;
+// An icon's object name begins so; its description names its glyph.
+inline constexpr std::string_view kIconNamePrefix = "Icon ";
 
 struct InkPoint {
   float x = 0;

@@ -123,6 +123,23 @@ TEST_F(DesktopProcessTest, ControlChannelScreenshotsAndQuit) {
   }
 }
 
+// The workbook the window opens with is made after the preferences are read,
+// so it has the sheets and the font they ask for, as File > New would.
+TEST_F(DesktopProcessTest, TheStartUpWorkbookFollowsThePreferences) {
+  fs::create_directories(home_.data_folder());
+  std::ofstream(home_.data_folder() / "prefs.json")
+      << R"({"sheetsInNewWorkbook":3,"standardFont":"Arial","standardFontSize":10})";
+  DesktopProcess app(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  Json inspect = app.call("document.inspect");
+  EXPECT_EQ(inspect["result"]["sheets"].size(), 3u) << inspect.dump();
+  const std::string style = app.call("cell.get", {{"cell", "A1"}})["result"]["style"].dump();
+  EXPECT_NE(style.find("Arial"), std::string::npos) << style;
+  EXPECT_EQ(style.find("Times New Roman"), std::string::npos) << style;
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["result"]["force"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
 // A warning of the font loading (an unreadable font file where the cell
 // font is looked for) is a record of the program's log, in its log file.
 TEST_F(DesktopProcessTest, FontWarningsReachTheLogFile) {

@@ -234,8 +234,8 @@ TEST(LocaleWithSeparators, Table) {
       {"en-US", U';', U';', U';', U','},
       {"en-US", U'5', none, U'.', U','},
       {"en-US", U'-', none, U'.', U','},
-      {"en-US", U'+', U'"', U'.', U','},
-      {"de-DE", U'*', U'+', U'*', U'.'},  // "*" reads as no part of a number
+      {"en-US", U'*', U'"', U'.', U','},
+      {"de-DE", U'+', U'*', U'+', U'.'},  // "+" is read as a sign only where a sign stands
       {"de-DE", char32_t(0x85), char32_t(0x85), U',', U'.'},
       {"en-US", char32_t(10), char32_t(127), U'.', U','},
       {"en-US", char32_t(0x9F), none, U'.', U','},

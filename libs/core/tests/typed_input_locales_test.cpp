@@ -178,6 +178,25 @@ TEST(TypedInputCustomSeparators, EnglishPresetWithSwappedSeparators) {
                });
 }
 
+// "*" reads as a multiplication and is refused, so "2*3" stays text; "+" may
+// separate, yet a leading "+" and the one after an exponent's "E" stay signs.
+TEST(TypedInputCustomSeparators, PlusMaySeparateAndStarMayNot) {
+  const NumberLocale star = locale_with_separators(locale_of("de-DE"), U'*', U'\'');
+  expect_cases("de-DE *'", star, {{"2*3", no, ""}, {"2,3", 2.3, ""}});
+  const NumberLocale plus_decimal = locale_with_separators(default_locale(), U'+', U',');
+  expect_cases("en-US +,", plus_decimal,
+               {
+                   {"2+3", 2.3, ""},
+                   {"+5", 5, ""},
+                   {"-1+5", -1.5, ""},
+                   {"1E+5", 100000, "0.00E+00"},
+                   {"1,234+5", 1234.5, "#,##0.00"},
+                   {"2.3", no, ""},
+               });
+  const NumberLocale plus_group = locale_with_separators(default_locale(), U'.', U'+');
+  expect_cases("en-US .+", plus_group, {{"1+234.5", 1234.5, "#,##0.00"}, {"2E+3", 2000, "0.00E+00"}});
+}
+
 TEST(MonthFromNameRegional, Table) {
   const struct {
     std::string_view tag, text;

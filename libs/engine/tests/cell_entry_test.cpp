@@ -59,6 +59,14 @@ TEST(CellEntry, Failures) {
   auto bad = engine::enter_cell(e.ctx, single("A1", "=1+"));
   ASSERT_FALSE(bad.ok());
   EXPECT_TRUE(engine::engine_error_display(bad.error()).starts_with("There's a problem with this formula: "));
+  // The message quotes what was typed, not the parser's names for it.
+  for (auto [typed, shown] : {std::pair{"=1+*", "unexpected `*`"}, std::pair{"=1e", "unexpected `e`"}}) {
+    auto refused = engine::enter_cell(e.ctx, single("A1", typed));
+    ASSERT_FALSE(refused.ok()) << typed;
+    EXPECT_EQ(engine::engine_error_display(refused.error()),
+              std::string("There's a problem with this formula: ") + shown)
+        << typed;
+  }
   engine::CellEntryRequest other = single("A1", "1");
   other.sheet = 4;
   auto missing = engine::enter_cell(e.ctx, other);

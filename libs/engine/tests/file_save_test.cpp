@@ -20,6 +20,7 @@
 #include "engine/programmatic.h"
 #include "engine_test_support.h"
 #include "leftover_temps.h"
+#include "model/drawing.h"
 #include "model/sheet_cells.h"
 #include "package/package.h"
 
@@ -258,6 +259,28 @@ TEST_F(FileSave, HardLinkedFileIsSavedWithANotice) {
   EXPECT_EQ(engine_.ui_effects[0].text, notice);
   EXPECT_EQ(read_file_limited((dir_ / "other-name.xlsx").string()).value(), before);
   EXPECT_NE(read_file_limited(path).value(), before);
+}
+
+// An icon comes back as the same icon, not as a square showing its name.
+TEST_F(FileSave, AnIconSurvivesAnXlsxRoundTrip) {
+  for (const char* name : {"chart", "a&b \"c\""}) {
+    Engine engine = testing_support::engine_with_blank();
+    ASSERT_TRUE(engine_execute(engine, "insert.icons", {{"name", name}, {"at", "C3"}, {"color", "#E87D2B"}}));
+    const std::string path = (dir_ / "icon.xlsx").string();
+    ASSERT_TRUE(engine_execute(engine, "file.saveAs", {{"path", path}}));
+    Engine reopened = engine_new();
+    ASSERT_TRUE(engine_execute(reopened, "file.open", {{"path", path}}));
+    const auto& shapes = reopened.documents[reopened.active].workbook->sheets[0]->shapes;
+    ASSERT_EQ(shapes.size(), 1u) << name;
+    const model::Shape& was = engine.documents[0].workbook->sheets[0]->shapes[0];
+    EXPECT_EQ(shapes[0].kind, model::ShapeKind::Icon) << name;
+    EXPECT_EQ(shapes[0].text, name);
+    EXPECT_EQ(shapes[0].fill, was.fill) << name;
+    EXPECT_TRUE(shapes[0].line.is_auto()) << name;
+    EXPECT_FALSE(shapes[0].format.no_line) << name;
+    EXPECT_EQ(shapes[0].anchor.cell, was.anchor.cell) << name;
+    EXPECT_EQ(shapes[0].anchor.width, was.anchor.width) << name;
+  }
 }
 
 TEST_F(FileSave, TextFormatsLeaveTheDocumentDirty) {

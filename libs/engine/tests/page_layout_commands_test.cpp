@@ -70,6 +70,21 @@ TEST(PageLayoutCommands, PrintTitlesChangeOnlyWhatIsNamed) {
   }
 }
 
+// A refusal names the command and the keys the caller sent, not the Page
+// Setup command the titles are handed to.
+TEST(PageLayoutCommands, PrintTitlesRefusalsNameItsOwnKeys) {
+  engine::Engine engine = engine::testing_support::engine_with_blank();
+  const std::string prefix = "invalid parameters for `pageLayout.printTitles`: ";
+  const std::pair<json, std::string> cases[] = {
+      {{{"rows", "zz"}}, prefix + "`rows` is not a row range: `zz`"},
+      {{{"cols", "A1:"}}, prefix + "`cols` is not a column range: `A1:`"},
+      {{{"rows", "1:1"}, {"cols", "nope"}}, prefix + "`cols` is not a column range: `nope`"},
+  };
+  for (const auto& [params, error] : cases)
+    EXPECT_EQ(error_text(engine::engine_execute(engine, "pageLayout.printTitles", params)), error) << params;
+  EXPECT_FALSE(layout_print_settings(engine).title_rows);
+}
+
 TEST(PageLayoutCommands, OrientationSizeMarginsAndScale) {
   engine::Engine engine = engine::testing_support::engine_with_blank();
   run_ok(engine, "pageLayout.orientation", {{"orientation", "Landscape"}});

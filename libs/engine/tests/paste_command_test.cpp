@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "clipboard_fixture.h"
+#include "engine/engine_error.h"
 #include "datatools/formula_move.h"
 #include "model/comments.h"
 #include "model/rules.h"
@@ -55,6 +56,27 @@ TEST(PasteSpecial, TilesTheBlockOverASelectionItFillsExactly) {
     const engine::Selection& sel = b.doc().selection;
     EXPECT_EQ(sel.ranges, std::vector<core::RangeRef>{rr(c.pasted)});
     EXPECT_EQ(sel.active, rr(c.pasted).start);
+  }
+}
+
+// The target is `at` or the selection; a `range` or `cell` would be taken in
+// and ignored, so that the cells land elsewhere than asked, and is refused.
+TEST(PasteSpecial, TargetKeysOtherThanAtAreRefusedAndNothingIsPasted) {
+  for (const char* command : {"edit.pasteSpecial", "home.insertCopiedCells"}) {
+    for (const char* key : {"range", "cell"}) {
+      Book b;
+      fill_two_by_two(b);
+      b.ok("edit.copy", {{"range", "A1:B2"}});
+      b.select("A1");
+      json params = {{key, "D5"}};
+      if (std::string_view(command) == "edit.pasteSpecial") params["what"] = "all";
+      const engine::CommandResult r = b.run(command, params);
+      ASSERT_FALSE(r.ok()) << command << " " << key;
+      EXPECT_NE(engine::engine_error_display(r.error()).find(std::string("unknown parameter `") + key + "`"),
+                std::string::npos)
+          << engine::engine_error_display(r.error());
+      EXPECT_EQ(b.grid("A1:E6"), "1|2|||/3|4|||/||||/||||/||||/||||") << command << " " << key;
+    }
   }
 }
 

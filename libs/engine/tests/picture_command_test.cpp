@@ -181,6 +181,19 @@ TEST(InsertPicture, Base64WinsOverPathAndAltIsKept) {
   EXPECT_EQ(image_at(engine, 0).anchor.cell, (core::CellRef{1, 2}));
 }
 
+// A picture copied out of a web page or a data URL arrives with its prefix.
+TEST(InsertPicture, ADataUrlPrefixIsSkippedInBothPlacements) {
+  Engine engine = engine_with_blank();
+  const std::string url = "data:image/png;base64," + b64(solid_png(4, 3));
+  run_ok(engine, "insert.picture", {{"base64", url}});
+  EXPECT_EQ(image_at(engine, 0).data, solid_png(4, 3));
+  EXPECT_EQ(image_at(engine, 0).mime, "image/png");
+  EXPECT_EQ(run_ok(engine, "insert.picture", {{"placement", "cell"}, {"base64", url}, {"at", "B2"}}),
+            json({{"cell", "B2"}, {"placement", "cell"}}));
+  EXPECT_EQ(error_text(engine_execute(engine, "insert.picture", {{"base64", "data:image/png;base64"}})),
+            "invalid parameters for `insert.picture`: invalid base64");
+}
+
 TEST(InsertPicture, CellPlacementChecks) {
   const std::string prefix = "invalid parameters for `insert.picture`: ";
   const std::string limit =

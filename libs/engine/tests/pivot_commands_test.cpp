@@ -3,6 +3,9 @@
 // resolution, undo and journal replay.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -405,6 +408,31 @@ TEST(PivotItemCommands, SortGroupCollapseAndFilter) {
         c.error);
   run_ok(engine, "pivot.filter", {{"field", "Product"}, {"selected", nullptr}});
   EXPECT_FALSE(pivot().filters[0].selected);
+}
+
+// The command refuses fields defined through each other, but a file may hold
+// them: saved and opened again, each such field shows #REF! in the report.
+TEST(PivotCalculatedFieldCommand, FieldsDefinedThroughEachOtherInAFileShowRefErrors) {
+  engine::Engine engine = with_pivot();
+  run_ok(engine, "pivot.calculatedField", {{"name", "A"}, {"formula", "Sales*2"}});
+  run_ok(engine, "pivot.calculatedField", {{"name", "B"}, {"formula", "Sales+1"}});
+  run_ok(engine, "pivot.calculatedField", {{"name", "Self"}, {"formula", "Sales"}});
+  auto wb = std::make_shared<model::Workbook>(active_book(engine));
+  model::make_sheet_mut(wb->sheets[0]).pivots.mut()[0].calculated_fields = {
+      {"A", "=B*2"}, {"B", "=A+1"}, {"Self", "=self+1"}};
+  engine.documents[engine.active].workbook = std::move(wb);
+  const std::filesystem::path path =
+      std::filesystem::path(::testing::TempDir()) / ("calc_cycle_" + std::to_string(::getpid()) + ".xlsx");
+  run_ok(engine, "file.saveAs", {{"path", path.string()}});
+  engine::Engine reopened = engine::engine_new();
+  run_ok(reopened, "file.open", {{"path", path.string()}});
+  std::filesystem::remove(path);
+  ASSERT_EQ(active_book(reopened).sheets[0]->pivots.size(), 1u);
+  ASSERT_EQ(active_book(reopened).sheets[0]->pivots[0].calculated_fields.size(), 3u);
+  run_ok(reopened, "pivot.refresh", json::object());
+  EXPECT_EQ(active_value_at(reopened, 0, "B4"), core::Value::number(30));  // Sum of Sales, East
+  for (const char* cell : {"C4", "D4", "E4", "C6"})
+    EXPECT_EQ(active_value_at(reopened, 0, cell), core::Value::error(core::CellError::Ref)) << cell;
 }
 
 TEST(PivotCalculatedFieldCommand, AddChangeDeleteAndRefusals) {

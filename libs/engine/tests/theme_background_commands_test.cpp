@@ -129,11 +129,10 @@ TEST(SheetBackground, SetsAddAMarkedPictureAndAClearRemovesOnlyThose) {
   const model::Image& background = first_book(engine).sheets[0]->images.at(0);
   EXPECT_EQ(background.alt, "Sheet background");
   EXPECT_EQ(background.anchor.cell, (core::CellRef{0, 0}));
-  run_ok(engine, "pageLayout.background", {{"base64", kPngBase64}});
   for (const char* alt : {"Sheet Background", "Sheet background "})
     run_ok(engine, "insert.picture", {{"base64", kPngBase64}, {"alt", alt}});
   run_ok(engine, "insert.picture", {{"base64", kPngBase64}, {"alt", "Sheet background"}});
-  EXPECT_EQ(picture_count(engine), 5u);
+  EXPECT_EQ(picture_count(engine), 4u);
 
   EXPECT_EQ(run_ok(engine, "pageLayout.background", {{"clear", true}}), json(nullptr));
   ASSERT_EQ(picture_count(engine), 2u);
@@ -143,13 +142,30 @@ TEST(SheetBackground, SetsAddAMarkedPictureAndAClearRemovesOnlyThose) {
   EXPECT_EQ(picture_count(engine), 2u);
   run_ok(engine, "edit.undo", json::object());
   run_ok(engine, "edit.undo", json::object());
-  EXPECT_EQ(picture_count(engine), 5u);
+  EXPECT_EQ(picture_count(engine), 4u);
 }
 
-TEST(SheetBackground, ErrorsAreThoseOfInsertPicture) {
+// A sheet has one background: a new one takes the old one's place in one
+// change, and undoing that change brings the old one back.
+TEST(SheetBackground, ANewBackgroundReplacesTheOld) {
+  Engine engine = engine_with_blank();
+  const json first = run_ok(engine, "pageLayout.background", {{"base64", kPngBase64}});
+  run_ok(engine, "insert.picture", {{"base64", kPngBase64}, {"alt", "logo"}});
+  const json second = run_ok(engine, "pageLayout.background", {{"base64", kPngBase64}, {"width", 50}});
+  ASSERT_EQ(picture_count(engine), 2u);
+  const auto& images = first_book(engine).sheets[0]->images;
+  EXPECT_EQ(images[0].alt, "logo");
+  EXPECT_EQ(images[1].id, second["image"].get<uint32_t>());
+  EXPECT_EQ(images[1].anchor.width, 50);
+  run_ok(engine, "edit.undo", json::object());
+  ASSERT_EQ(picture_count(engine), 2u);
+  EXPECT_EQ(first_book(engine).sheets[0]->images[0].id, first["image"].get<uint32_t>());
+}
+
+TEST(SheetBackground, ErrorsAreThoseOfInsertPictureUnderItsOwnName) {
   Engine engine = engine_with_blank();
   EXPECT_EQ(error_text(engine_execute(engine, "pageLayout.background", {{"base64", "!!"}})),
-            "invalid parameters for `insert.picture`: invalid base64");
+            "invalid parameters for `pageLayout.background`: invalid base64");
   EXPECT_EQ(error_text(engine_execute(engine, "pageLayout.background", {{"clear", "yes"}, {"base64", "!!"}})),
             "invalid parameters for `pageLayout.background`: `clear` must be true or false");
   EXPECT_EQ(picture_count(engine), 0u);

@@ -233,8 +233,8 @@ TEST(PrintParseAgreement, WordsThatReadAsNumbersNameNothing) {
     std::string_view error;
   } cases[] = {
       {"=Sheet1!4:$4S!A1", U'.', "unexpected `4`"},  {"=.5", U',', "unexpected `.5`"},
-      {"=1+.5x", U',', "unexpected `.5x`"},          {"=.5(1)", U',', "unexpected Func(\".5\")"},
-      {"=.5[Col]", U',', "unexpected Word(\".5\")"}, {"=Sheet1!.5", U',', "unexpected `.5`"},
+      {"=1+.5x", U',', "unexpected `.5x`"},          {"=.5(1)", U',', "unexpected `.5(`"},
+      {"=.5[Col]", U',', "unexpected `.5`"}, {"=Sheet1!.5", U',', "unexpected `.5`"},
   };
   for (const Case& c : cases) {
     auto tree = parse_formula(c.text, c.decimal_separator, false);

@@ -228,9 +228,25 @@ TEST(Tokenizer, DescribeTokenForMessages) {
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(formula::describe_token((*r)[0]), "`)`");
   EXPECT_EQ(formula::describe_token((*r)[1]), "`,`");
-  EXPECT_EQ(formula::describe_token((*r)[2]), "Word(\"x\")");
-  EXPECT_EQ(formula::describe_token((*r)[3]), "Text(\"a\\tb\")");
+  EXPECT_EQ(formula::describe_token((*r)[2]), "`x`");
+  EXPECT_EQ(formula::describe_token((*r)[3]), "`\"a\tb\"`");
   EXPECT_EQ(formula::describe_token((*r)[4]), "end of formula");
+  // Every kind reads as written, never by its kind's name.
+  const struct {
+    const char* formula;
+    size_t index;
+    const char* shown;
+  } cases[] = {
+      {"*", 0, "`*`"},       {"1e", 1, "`e`"},         {"2.5", 0, "`2.5`"},  {"SUM(", 0, "`SUM(`"},
+      {"#N/A", 0, "`#N/A`"}, {"TRUE", 0, "`TRUE`"},    {"{", 0, "`{`"},      {"}", 0, "`}`"},
+      {"Jan!A1", 0, "`Jan!`"}, {"T[Col]", 1, "`[Col]`"}, {";", 0, "`;`"},
+  };
+  for (const auto& c : cases) {
+    auto t = formula::tokenize_formula_default(c.formula);
+    ASSERT_TRUE(t.ok()) << c.formula;
+    ASSERT_GT(t->size(), c.index) << c.formula;
+    EXPECT_EQ(formula::describe_token((*t)[c.index]), c.shown) << c.formula;
+  }
 }
 
 }  // namespace

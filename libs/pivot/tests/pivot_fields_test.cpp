@@ -216,15 +216,15 @@ TEST(CalculatedFieldValue, ResolverCyclesAndCaseFoldedNames) {
     core::Value value;
   };
   const Case cases[] = {
-      {0, core::Value::error(core::CellError::Name)},
-      {1, core::Value::error(core::CellError::Name)},
+      {0, core::Value::error(core::CellError::Ref)},  // through each other
+      {1, core::Value::error(core::CellError::Ref)},
       {2, core::Value::number(20)},
       {3, core::Value::number(14)},
       {4, core::Value::number(34)},
-      {5, core::Value::error(core::CellError::Name)},
-      {6, core::Value::error(core::CellError::Name)},
+      {5, core::Value::error(core::CellError::Ref)},   // through itself
+      {6, core::Value::error(core::CellError::Name)},  // no formula
       {7, core::Value::error(core::CellError::Name)},
-      {99, core::Value::error(core::CellError::Name)},  // no such field
+      {99, core::Value::error(core::CellError::Ref)},  // no such field, so no visiting flag
   };
   for (const Case& c : cases) EXPECT_EQ(run(fields, math, c.index), c.value) << c.index;
 
@@ -259,7 +259,7 @@ TEST(CalculatedFieldValue, ChainsNestAtMost65Deep) {
     return fields;
   };
   EXPECT_EQ(run(chain(65), math, 0), core::Value::number(1));
-  EXPECT_EQ(run(chain(66), math, 0), core::Value::error(core::CellError::Name));
+  EXPECT_EQ(run(chain(66), math, 0), core::Value::error(core::CellError::Ref));
 
   // Depth is checked before anything else is evaluated.
   const auto fields = chain(3);
@@ -270,7 +270,7 @@ TEST(CalculatedFieldValue, ChainsNestAtMost65Deep) {
   const pivot::CalculatedFieldContext context{fields, resolve, evaluate};
   pivot::CalculatedFieldEvaluation evaluation(fields.size());
   EXPECT_EQ(pivot::calculated_field_value(2, context, evaluation, 65),
-            core::Value::error(core::CellError::Name));
+            core::Value::error(core::CellError::Ref));
   EXPECT_EQ(pivot::calculated_field_value(2, context, evaluation, 64), core::Value::number(1));
   // Now cached: even beyond the depth the slot answers.
   EXPECT_EQ(pivot::calculated_field_value(2, context, evaluation, 200), core::Value::number(1));

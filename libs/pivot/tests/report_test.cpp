@@ -379,7 +379,7 @@ TEST(PivotValues, CalculatedFields) {
   const Case cases[] = {
       {{{"Margin", "=Profit/Sales"}}, {num(0.25), err(E::Div0), num(13.0 / 40.0)}},
       {{{"Margin", "=Bonus*2"}}, {err(E::Name), err(E::Name), err(E::Name)}},
-      {{{"Margin", "=Other+1"}, {"Other", "=Margin*2"}}, {err(E::Name), err(E::Name), err(E::Name)}},
+      {{{"Margin", "=Other+1"}, {"Other", "=Margin*2"}}, {err(E::Ref), err(E::Ref), err(E::Ref)}},
       {{{"Margin", "='Double'+Sales"}, {"Double", "=Sales*2"}}, {num(120), num(0), num(120)}},
   };
   for (const Case& c : cases) {

@@ -257,6 +257,18 @@ void read_text_body(const XmlElement& body, model::Shape& shape) {
   }
 }
 
+// The glyph of a shape written as an icon: a plain rectangle without text
+// whose name carries the icon mark and whose description names the glyph.
+std::optional<std::string_view> icon_glyph(const XmlElement& element, const model::Shape& shape) {
+  if (shape.kind != ShapeKind::Rectangle || child(element, "txBody")) return std::nullopt;
+  const XmlElement* nv = child(element, "nvSpPr");
+  const XmlElement* props = nv ? child(*nv, "cNvPr") : nullptr;
+  if (!props || !attr(*props, "name").value_or("").starts_with(kIconNamePrefix)) return std::nullopt;
+  const std::optional<std::string_view> glyph = attr(*props, "descr");
+  if (!glyph || glyph->empty()) return std::nullopt;
+  return glyph;
+}
+
 }  // namespace
 
 std::string ink_points_text(const std::vector<model::ShapePoint>& points) {
@@ -290,6 +302,12 @@ std::optional<model::Shape> read_shape(const XmlElement& element, const model::A
   }
   if (const XmlElement* body = child(element, "txBody")) read_text_body(*body, shape);
   if (const XmlElement* xfrm = child(*pr, "xfrm")) read_xfrm_attrs(*xfrm, shape.format);
+  if (std::optional<std::string_view> glyph = icon_glyph(element, shape)) {
+    shape.kind = ShapeKind::Icon;
+    shape.text = std::string(*glyph);
+    shape.line = model::Color::automatic();
+    shape.format.no_line = false;
+  }
   return shape;
 }
 

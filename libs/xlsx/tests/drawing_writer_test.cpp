@@ -298,9 +298,10 @@ TEST(DrawingShapes, KindRotationAndLineRules) {
         "<a:bodyPr wrap=\"square\" rtlCol=\"0\" anchor=\"t\"/>",
         "<a:p><a:r><a:rPr lang=\"en-US\"/><a:t>t</a:t></a:r></a:p>"},
        {}},
+      // An icon is marked by its name and names its glyph; it shows no text.
       {shape(ShapeKind::Icon, "t"),
-       {"prst=\"rect\"", "<a:bodyPr wrap=\"square\" rtlCol=\"0\"/>"},
-       {"anchor="}},
+       {"name=\"Icon 4\" descr=\"t\"", "prst=\"rect\"", "<a:ln><a:noFill/></a:ln></xdr:spPr></xdr:sp>"},
+       {"txBody"}},
       {tinted, {"<a:solidFill><a:srgbClr val=\"808080\"/></a:solidFill>"}, {}},
       {shape(ShapeKind::Rectangle), {"</a:prstGeom></xdr:spPr></xdr:sp>"}, {"txBody", "<a:ln"}},
   };

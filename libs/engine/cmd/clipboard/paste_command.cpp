@@ -157,8 +157,6 @@ constexpr ParamDef kEditPasteSpecialParams[] = {
     {.name = "link", .type = ParamType::Flag},
     {.name = "at", .type = ParamType::TextOnly},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kEditPasteSpecial = {
     .id = "edit.pasteSpecial",

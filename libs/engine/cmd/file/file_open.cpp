@@ -40,11 +40,7 @@ bool untouched_blank(const Engine& engine) {
 }  // namespace
 
 std::optional<std::string> base64_decode_text(std::string_view text) {
-  const size_t comma = text.find(',');
-  if (comma != std::string_view::npos && comma >= 5 && text.starts_with("data:"))
-    text.remove_prefix(comma + 1);
-  // The model's decoder skips the same white space, but not vertical tab.
-  std::optional<std::vector<uint8_t>> bytes = model::base64_decode_bytes(text);
+  std::optional<std::vector<uint8_t>> bytes = model::base64_decode_given(text);
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
 }

@@ -16,6 +16,7 @@
 #include "engine/transaction.h"
 #include "image/image_decode.h"
 #include "model/base64.h"
+#include "model/list_pruning.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 
@@ -42,10 +43,10 @@ std::optional<double> picture_number(const nlohmann::json& params, std::string_v
   return it->get<double>();
 }
 
-Outcome<std::optional<std::vector<uint8_t>>> picture_source(const nlohmann::json& params) {
+Outcome<std::optional<std::vector<uint8_t>>> picture_source(const nlohmann::json& params, std::string_view id) {
   if (std::optional<std::string> text = given_text_member(params, "base64")) {
-    std::optional<std::vector<uint8_t>> bytes = model::base64_decode_bytes(*text);
-    if (!bytes) return invalid_params_error(kId, "invalid base64");
+    std::optional<std::vector<uint8_t>> bytes = model::base64_decode_given(*text);
+    if (!bytes) return invalid_params_error(id, "invalid base64");
     return std::optional<std::vector<uint8_t>>(std::move(*bytes));
   }
   if (std::optional<std::string> path = given_text_member(params, "path")) {
@@ -67,22 +68,23 @@ std::string floating_picture_mime(std::span<const uint8_t> bytes, const nlohmann
   return "application/octet-stream";
 }
 
-CommandResult insert_cell_picture(Engine& engine, std::vector<uint8_t> bytes, const nlohmann::json& params) {
+CommandResult insert_cell_picture(Engine& engine, std::vector<uint8_t> bytes, const nlohmann::json& params,
+                                  std::string_view id) {
   if (bytes.size() > kMaxCellPictureBytes)
-    return invalid_params_error(kId, "cell pictures must be at most 16 MiB");
+    return invalid_params_error(id, "cell pictures must be at most 16 MiB");
   const std::optional<std::string_view> mime = sniff_picture_mime(bytes);
-  if (!mime) return invalid_params_error(kId, "choose a valid PNG or JPEG picture");
+  if (!mime) return invalid_params_error(id, "choose a valid PNG or JPEG picture");
   if (*mime != "image/png" && *mime != "image/jpeg")
-    return invalid_params_error(kId, "cell pictures support PNG and JPEG");
+    return invalid_params_error(id, "cell pictures support PNG and JPEG");
   const std::optional<image::ImageSize> size = image::image_dimensions(bytes);
-  if (!size) return invalid_params_error(kId, "invalid image dimensions");
+  if (!size) return invalid_params_error(id, "invalid image dimensions");
   if (size->width == 0 || size->height == 0 || size->width > kMaxCellPictureSide ||
       size->height > kMaxCellPictureSide || uint64_t(size->width) * size->height > kMaxCellPicturePixels)
-    return invalid_params_error(kId,
+    return invalid_params_error(id,
                                 "cell pictures are limited to 8192 pixels per side and 16 million pixels");
   // Only proves that the picture can be shown; the pixels are not kept.
   if (!image::decode_image(bytes, image::DecodeLimits{kMaxCellPictureSide, uint64_t(64) << 20}))
-    return invalid_params_error(kId, "picture cannot be decoded within the 64 MiB limit");
+    return invalid_params_error(id, "picture cannot be decoded within the 64 MiB limit");
 
   Outcome<Document*> active = active_document(engine);
   if (!active) return std::move(active).error();
@@ -92,7 +94,7 @@ CommandResult insert_cell_picture(Engine& engine, std::vector<uint8_t> bytes, co
   core::CellRef cell = doc.selection.active;
   if (std::optional<std::string> at = given_text_member(params, "at")) {
     std::optional<core::CellRef> parsed = core::parse_cell_ref(*at);
-    if (!parsed) return invalid_params_error(kId, "invalid cell address");
+    if (!parsed) return invalid_params_error(id, "invalid cell address");
     cell = *parsed;
   }
   if (sheet) {
@@ -117,8 +119,9 @@ CommandResult insert_cell_picture(Engine& engine, std::vector<uint8_t> bytes, co
 }
 
 CommandResult insert_floating_picture(Engine& engine, std::vector<uint8_t> bytes,
-                                      const nlohmann::json& params) {
-  if (bytes.size() > kMaxFloatingPictureBytes) return invalid_params_error(kId, "image larger than 64 MB");
+                                      const nlohmann::json& params, std::string_view id,
+                                      bool replaces_background) {
+  if (bytes.size() > kMaxFloatingPictureBytes) return invalid_params_error(id, "image larger than 64 MB");
   std::string mime = floating_picture_mime(bytes, params);
   const image::ImageSize pixels = image::image_dimensions(bytes).value_or(image::ImageSize{320, 240});
 
@@ -151,24 +154,30 @@ CommandResult insert_floating_picture(Engine& engine, std::vector<uint8_t> bytes
   return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     if (!model::sheet_at(ctx.workbook, sheet_index)) return failed_error("no such sheet");
     model::Sheet& target = model::make_sheet_mut(ctx.workbook.sheets[sheet_index]);
-    const uint32_t id = picture.id;
+    const uint32_t image_id = picture.id;
+    if (replaces_background) model::remove_sheet_background(target.images.mut());
     target.images.push_back(std::move(picture));
-    return nlohmann::json{{"image", id}};
+    return nlohmann::json{{"image", image_id}};
   });
 }
 
 }  // namespace
 
 CommandResult cmd_insert_picture(Engine& engine, const nlohmann::json& params) {
+  return insert_picture(engine, params, kId, false);
+}
+
+CommandResult insert_picture(Engine& engine, const nlohmann::json& params, std::string_view id,
+                             bool replaces_background) {
   std::string placement = "overCells";
   std::optional<std::vector<uint8_t>> bytes;
   if (params.is_object() && !params.empty()) {
     if (auto it = params.find("placement"); it != params.end() && it->is_string()) {
       placement = it->get<std::string>();
       if (placement != "overCells" && placement != "cell")
-        return invalid_params_error(kId, "placement must be cell or overCells");
+        return invalid_params_error(id, "placement must be cell or overCells");
     }
-    Outcome<std::optional<std::vector<uint8_t>>> source = picture_source(params);
+    Outcome<std::optional<std::vector<uint8_t>>> source = picture_source(params, id);
     if (!source) return std::move(source).error();
     bytes = std::move(source.value());
   }
@@ -180,8 +189,8 @@ CommandResult cmd_insert_picture(Engine& engine, const nlohmann::json& params) {
     engine.ui_effects.push_back(std::move(effect));
     return nlohmann::json();
   }
-  if (placement == "cell") return insert_cell_picture(engine, std::move(*bytes), params);
-  return insert_floating_picture(engine, std::move(*bytes), params);
+  if (placement == "cell") return insert_cell_picture(engine, std::move(*bytes), params, id);
+  return insert_floating_picture(engine, std::move(*bytes), params, id, replaces_background);
 }
 
 namespace commands {

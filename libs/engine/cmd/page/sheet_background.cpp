@@ -33,7 +33,7 @@ CommandResult cmd_page_background(Engine& engine, const nlohmann::json& params) 
   picture.erase("clear");
   picture["alt"] = model::kSheetBackgroundAlt;
   picture["at"] = "A1";
-  return engine_execute(engine, commands::kInsertPicture.id, std::move(picture));
+  return insert_picture(engine, picture, "pageLayout.background", true);
 }
 
 namespace commands {

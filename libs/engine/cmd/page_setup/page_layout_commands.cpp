@@ -47,6 +47,17 @@ CommandResult cmd_page_layout_print_area(Engine& engine, const nlohmann::json& p
   });
 }
 
+// Page Setup checks the titles under its own keys; the caller named them
+// `rows` and `cols` of this command, so its refusal says so.
+static EngineError named_as_print_titles(EngineError error) {
+  if (error.kind != EngineErrorKind::InvalidParams || error.subject != "pageLayout.pageSetup") return error;
+  error.subject = "pageLayout.printTitles";
+  for (auto [from, to] : {std::pair{"`titleRows`", "`rows`"}, std::pair{"`titleCols`", "`cols`"}})
+    for (size_t at = error.message.find(from); at != std::string::npos; at = error.message.find(from, at))
+      error.message.replace(at, std::string_view(from).size(), to);
+  return error;
+}
+
 CommandResult cmd_page_layout_print_titles(Engine& engine, const nlohmann::json& params) {
   const bool rows = params.is_object() && params.contains("rows");
   const bool cols = params.is_object() && params.contains("cols");
@@ -67,7 +78,7 @@ CommandResult cmd_page_layout_print_titles(Engine& engine, const nlohmann::json&
   if (rows) change["titleRows"] = params["rows"];
   if (cols) change["titleCols"] = params["cols"];
   CommandResult result = cmd_page_setup(engine, change);
-  if (!result) return result;
+  if (!result) return named_as_print_titles(std::move(result).error());
   return nlohmann::json();
 }
 

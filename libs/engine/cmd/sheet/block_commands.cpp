@@ -339,9 +339,9 @@ const CommandDef kHomeInsertCells = {
 };
 
 constexpr ParamDef kHomeInsertCopiedCellsParams[] = {
-    {.name = "at", .type = ParamType::TextOnly},    {.name = "shift", .type = ParamType::TextOnly},
-    {.name = "sheet", .type = ParamType::Sheet},    {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference},
+    {.name = "at", .type = ParamType::TextOnly},
+    {.name = "shift", .type = ParamType::TextOnly},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kHomeInsertCopiedCells = {
     .id = "home.insertCopiedCells",
