@@ -26,6 +26,8 @@ TEST(Annuities, PaymentsValuesAndPeriods) {
       {"PMT", numbers({-3, 5, 100, 300, 1}), kNum},
       {"PMT", numbers({-3, 5, 100}), kNum},
       {"PMT", numbers({-0.5, 1, 100}), num(-50)},
+      // A rate so small that (1 + r)^n is exactly 1 leaves no payment to divide out.
+      {"PMT", numbers({1e-300, 2, 2}), kNum},
       {"PMT", numbers({0.08 / 12, 10, 10000}), num(-1037.032089359164), kTol},
       {"PMT", numbers({0.08 / 12, 10, 10000, 0, 1}), num(-1030.1643271779773), kTol},
       // Any type other than 0 means payments at the beginning.

@@ -200,6 +200,11 @@ TEST(Matching, SortedMatchWithWildcards) {
   FunctionArg names =
       column({txt("Albert"), txt("Charles"), txt("Ed"), txt("Greg"), txt("Ian"), txt("Cedric")});
   FunctionArg words = column({txt("abc"), txt("bcd"), txt("bce"), txt("aaa"), num(5), txt("bxx")});
+  // Out of order, several texts matching each pattern: the first match wins
+  // in both directions, where comparing "A*e" as it stands would give 8
+  // descending and #N/A ascending.
+  FunctionArg creatures = column({txt("Aardvark"), txt("Apple"), txt("Armadillo"), txt("Acre"), txt("Absolve"),
+                                  txt("Amplitude"), txt("Adverse"), txt("Apartment")});
   struct Probe {
     const char* pattern;
     FunctionArg* list;
@@ -209,7 +214,8 @@ TEST(Matching, SortedMatchWithWildcards) {
       {"ed*", &names, 3, 3},   {"??eg", &names, 4, 4}, {"G?eg", &names, 4, 4}, {"G*?eg", &names, 4, 4},
       {"*Ian*", &names, 5, 5}, {"Ian*", &names, 5, 5}, {"Ce*", &names, 6, 6},  {"C*", &names, 2, 2},
       {"*", &names, 6, 6},     {"b*", &words, 3, 3},   {"*c*", &words, 3, 3},  {"a*", &words, 1, 1},
-      {"z*", &names, 6, 0},    {"b*", &names, 1, 6},
+      {"z*", &names, 6, 0},    {"b*", &names, 1, 6},   {"A*e", &creatures, 2, 2}, {"A?s*e", &creatures, 5, 5},
+      {"Ap*", &creatures, 2, 2}, {"Am*", &creatures, 6, 6},
   };
   std::vector<Case> cases;
   for (const Probe& p : probes) {
@@ -222,6 +228,22 @@ TEST(Matching, SortedMatchWithWildcards) {
     }
   }
   expect_cases(cases);
+}
+
+// Cases where both peer programs answer otherwise and the rules here are
+// kept: a single value given as the table is a table of one cell, and an
+// index is read as a number, so TRUE is 1.
+TEST(Matching, ScalarTablesAreOneCellTables) {
+  expect_cases({
+      {"MATCH", {d(num(2.5)), d(num(2))}, num(1), "sorted: 2 lies below 2.5"},
+      {"MATCH", {d(num(2)), d(num(2)), d(num(-1))}, num(1), ""},
+      {"MATCH", {d(num(0)), d(num(2))}, error(CellError::NA), "nothing below 0"},
+      {"MATCH", {d(txt("abc")), d(num(2))}, error(CellError::NA), "a text skips a number"},
+      {"VLOOKUP", {d(num(2)), d(num(2)), d(boolean(true))}, num(2), "TRUE as the index is 1"},
+      {"HLOOKUP", {d(num(2)), d(num(2)), d(boolean(true))}, num(2), ""},
+      {"VLOOKUP", {d(num(2)), d(num(2)), d(num(1e300))}, error(CellError::Ref), "beyond the one column"},
+      {"HLOOKUP", {d(num(2)), d(num(2)), d(num(1e300))}, error(CellError::Ref), ""},
+  });
 }
 
 TEST(Matching, XmatchModes) {

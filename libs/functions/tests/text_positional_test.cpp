@@ -75,6 +75,13 @@ TEST(TextPositions, LenReplaceReptExactT) {
       {"T", {direct(err(CellError::NA))}, err(CellError::NA)},
       {"ASC", {t("abc")}, txt("abc")},
       {"PHONETIC", {n(3)}, txt("3")},
+      // No widening in this locale: half-width digits and letters stay.
+      {"JIS", {n(2.5)}, txt("2.5")},
+      {"JIS", {t("abc")}, txt("abc")},
+      {"DBCS", {t("TRUE")}, txt("TRUE")},
+      // A logical's name is no number where a count is read.
+      {"LEFT", {t("abc"), t("TRUE")}, err(CellError::Value)},
+      {"REPT", {t("abc"), t("TRUE")}, err(CellError::Value)},
   });
 }
 
