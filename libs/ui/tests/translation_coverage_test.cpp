@@ -73,7 +73,7 @@ struct RibbonWindow {
 
 TEST(TranslationCoverage, PortugueseRibbonAsksOnlyForKnownKeys) {
   const std::set<std::string> known = all_table_keys();
-  ASSERT_EQ(known.size(), 981u);
+  ASSERT_EQ(known.size(), 982u);
   std::vector<std::string> recorded;
   std::vector<std::string_view> tabs(fixed_ribbon_tabs().begin(), fixed_ribbon_tabs().end());
   tabs.push_back("Table Design");
