@@ -29,6 +29,9 @@ std::optional<double> ButtonTimes::take(uint8_t sdl_button, bool pressed) {
   std::optional<X11ButtonTime> e = last_;
   last_.reset();
   if (!e || e->pressed != pressed || sdl_button_of(e->button) != sdl_button) return std::nullopt;
+  // Time 0 is X's "current time": an event sent by another client carries it,
+  // and taken as a time every such click would follow the last at once.
+  if (e->ms == 0) return std::nullopt;
   // The signed difference carries the count across the 32-bit wrap.
   if (clock_last_) clock_ms_ += int32_t(e->ms - *clock_last_);
   clock_last_ = e->ms;

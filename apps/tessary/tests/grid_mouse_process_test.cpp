@@ -82,6 +82,25 @@ TEST_F(GridMouseProcessTest, ClicksDoubleClicksAndDragsSelectAndEdit) {
 
 // Clicks on the headers select whole columns and rows; a drag on a header's
 // border resizes it, and a drag of the fill handle fills a series.
+// Clicks sent to the window by another client carry no time; two of them a
+// second apart are two single clicks, not a double click that edits.
+TEST_F(GridMouseProcessTest, SingleClicksASecondApartDoNotEdit) {
+  ASSERT_TRUE(start());
+  const Layout l = learn_layout();
+  // Sent to the window itself (XSendEvent), as another client does.
+  auto sent_click = [&] {
+    return x().move(l.cell(2, 3)) && run_tool(display(), {"xdotool", "click", "--window", x().window_id(), "1"}) == 0;
+  };
+  ASSERT_TRUE(sent_click());
+  EXPECT_EQ(wait_selection("C4")["selection"], "C4");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  ASSERT_TRUE(sent_click());
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  const Json ui = inspect_ui();
+  EXPECT_FALSE(ui["editor"].is_object()) << ui.dump();
+  EXPECT_EQ(ui["mode"], "Ready") << ui.dump();
+}
+
 TEST_F(GridMouseProcessTest, HeadersBordersAndTheFillHandle) {
   ASSERT_TRUE(start());
   const Layout l = learn_layout();

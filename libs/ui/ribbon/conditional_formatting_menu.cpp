@@ -103,7 +103,8 @@ void conditional_formatting_menu(const RibbonView& view, tk::Ui& ui) {
       [&](tk::Ui& main, std::optional<size_t> open) -> std::optional<size_t> {
         std::optional<size_t> asked;
         auto entry = [&](size_t i) {
-          tk::Response r = submenu_button(main, kSubmenus[i].label, open == i);
+          // The main menu keeps its English labels in every language.
+          tk::Response r = submenu_button(main, kSubmenus[i].label, open == i, false);
           if (r.hovered || r.clicked) asked = i;
         };
         for (size_t i = 0; i < 5; ++i) entry(i);

@@ -147,9 +147,9 @@ void keytip_badge_prefixes(const KeyTipState& keytips, tk::Ui& ui, const tk::Res
   }
 }
 
-tk::Response submenu_button(tk::Ui& ui, std::string_view label, bool open) {
+tk::Response submenu_button(tk::Ui& ui, std::string_view label, bool open, bool translated) {
   const Palette pal = ui_palette(ui.ctx());
-  const std::string_view shown = tr(ui_language_or_english(ui.ctx()), label);
+  const std::string_view shown = translated ? tr(ui_language_or_english(ui.ctx()), label) : label;
   auto galley = ui.painter().layout(std::string(shown), ui_font(12.5f), pal.text);
   tk::Response r =
       ui.allocate_response({std::max(220.f, galley->size().x + 40), 22}, tk::Sense::click_only());

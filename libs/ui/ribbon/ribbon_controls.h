@@ -71,8 +71,9 @@ void keytip_badge_prefixes(const KeyTipState& keytips, tk::Ui& ui, const tk::Res
                            std::span<const std::string_view> targets);
 
 // A menu entry that opens a nested menu: its label and the "⏵" arrow, marked
-// while its sub-menu is the open one. Hovering or clicking it opens it.
-tk::Response submenu_button(tk::Ui& ui, std::string_view label, bool open);
+// while its sub-menu is the open one. Hovering or clicking it opens it. The
+// label is shown in the interface's language unless `translated` is false.
+tk::Response submenu_button(tk::Ui& ui, std::string_view label, bool open, bool translated = true);
 
 // A menu with nested menus: the main entries on the left and, beside them,
 // the sub-menu whose entry was last hovered or clicked. `entries` draws the

@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <set>
+
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
@@ -15,9 +17,11 @@
 #include "toolkit/ui.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/panel_views.h"
+#include "ui/ribbon/conditional_formatting_menu.h"
 #include "ui/ribbon/message_box_body.h"
 #include "ui/ribbon/name_box_menu.h"
 #include "ui/ribbon/sheet_tab_menu.h"
+#include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 
 namespace ui {
@@ -239,6 +243,28 @@ TEST(SheetTabMenu, TabColourTakesTheWorkbookThemeOrZeros) {
   const engine::Document& doc = *engine::active_document_or_null(with.state.engine);
   std::array<uint32_t, 12> colours = tab_menu_theme_colours(with.state.engine);
   for (size_t i = 0; i < 12; ++i) EXPECT_EQ(colours[i], doc.workbook->theme->colors[i] & 0xFFFFFF) << i;
+}
+
+// Conditional Formatting's main menu shows its sub-menu names in English
+// whatever the interface's language.
+TEST(ConditionalFormattingMenu, MainMenuEntriesStayEnglishInSpanish) {
+  MenuFrames f;
+  std::set<std::string> texts;
+  auto build = [&](tk::Ui& ui) {
+    set_current_language(ui.ctx(), Language::es);
+    conditional_formatting_menu(ribbon_view(f.state), ui);
+    texts.clear();
+    for (const painter::ShapeWithClip& s : ui.ctx().layers().list(tk::LayerId::background()))
+      if (auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
+        texts.insert(t->galley->job->text);
+  };
+  f.frame({}, build);
+  f.frame({}, build);
+  for (const char* english :
+       {"Highlight Cells Rules", "Top/Bottom Rules", "Data Bars", "Color Scales", "Icon Sets", "Clear Rules"})
+    EXPECT_TRUE(texts.contains(english)) << english;
+  for (const char* spanish : {"Barras de datos", "Escalas de color", "Conjuntos de iconos"})
+    EXPECT_FALSE(texts.contains(spanish)) << spanish;
 }
 
 TEST(NameBoxMenu, EmptyListSaysSoAndOffersNothing) {

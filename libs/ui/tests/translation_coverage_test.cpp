@@ -101,9 +101,7 @@ TEST(TranslationCoverage, PortugueseRibbonAsksOnlyForKnownKeys) {
   // in English in every language.
   const std::set<std::string> no_table_holds = {"",
                                                 "Arrow",
-                                                "Clear Rules",
                                                 "Column",
-                                                "Highlight Cells Rules",
                                                 "Manage Rules…",
                                                 "New Rule…",
                                                 "No Fill",
@@ -116,7 +114,6 @@ TEST(TranslationCoverage, PortugueseRibbonAsksOnlyForKnownKeys) {
                                                 "Rounded Rectangle",
                                                 "Standard Colors",
                                                 "Theme Colors",
-                                                "Top/Bottom Rules",
                                                 "Triangle",
                                                 "Win/Loss",
                                                 "₫ Vietnamese"};

@@ -26,6 +26,7 @@ TEST(ButtonTimesTest, AButtonEventTakesTheTimeOfTheXEventBeforeIt) {
       {"another button", X11ButtonTime{3, true, 5000}, 1, true, false},
       {"the wheel", X11ButtonTime{4, true, 5000}, 4, true, false},
       {"another X event in between", std::nullopt, 1, true, false},
+      {"sent by a client, without a time", X11ButtonTime{1, true, 0}, 1, true, false},
   };
   for (const Case& c : cases) {
     ButtonTimes times;
