@@ -92,7 +92,10 @@ std::optional<size_t> equal_scan(const Value& value, const Elements& list, bool 
 }
 
 // The closest element strictly below (want Less) or above (want Greater)
-// the value, among elements of its kind; the first met wins a tie.
+// the value in the value order, whatever its kind (numbers, then texts,
+// then logicals, as the producers' results show: the nearest below a text
+// may be the largest number); blanks and errors are never near. The first
+// met wins a tie.
 template <class Elements>
 std::optional<size_t> nearest_scan(const Value& value, const Elements& list, std::strong_ordering want,
                                    bool backwards) {
@@ -103,7 +106,7 @@ std::optional<size_t> nearest_scan(const Value& value, const Elements& list, std
   std::optional<size_t> best;
   scan(list.size(), backwards, [&](size_t i) {
     const auto& e = list[i];
-    if (e.kind() != value.kind() || compare(e, value) != want) return false;
+    if (!searchable_kind(e) || compare(e, value) != want) return false;
     if (!best || compare(e, list[*best]) == closer) best = i;
     return false;
   });

@@ -179,7 +179,9 @@ core::Value function_fisher(Args args, FunctionContext&) {
   auto x = arg_number(args, 0);
   if (!x) return finish_result(x.error());
   if (std::fabs(*x) >= 1) return finish_result(CellError::Num);
-  return finish_result(0.5 * std::log((1 + *x) / (1 - *x)));
+  // atanh is 0.5 ln((1 + x) / (1 - x)) without the rounding of the quotient,
+  // which near 0 loses every digit.
+  return finish_result(std::atanh(*x));
 }
 
 core::Value function_fisherinv(Args args, FunctionContext&) {

@@ -141,6 +141,10 @@ TEST(HypothesisTests, ConfidenceAndTransforms) {
       {"FISHER", {n(-0.3)}, -0.3095196042031117, ""},
       {"FISHER", {n(1)}, CellError::Num, ""},
       {"FISHER", {n(-1)}, CellError::Num, ""},
+      // Near 0 the transform is x itself; forming (1 + x) / (1 - x) first loses it.
+      {"FISHER", {n(1e-10)}, 1.0000000000000000e-10, ""},
+      {"FISHER", {n(-3e-9)}, -3.0000000000000000e-9, ""},
+      {"FISHER", {n(1e-300)}, 1e-300, "no underflow to 0"},
       {"FISHERINV", {n(0.9729551)}, 0.75000001114415, ""},
       {"PHI", {n(0.75)}, 0.3011374321548044, ""},
       {"PHI", {n(-2)}, 0.053990966513188052, ""},

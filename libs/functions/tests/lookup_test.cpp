@@ -273,6 +273,8 @@ TEST(Matching, XmatchModes) {
        num(2),
        "only numbers are near a number"},
       {"XMATCH", {d(txt("c")), row({txt("a"), num(9), txt("d")}), d(num(1))}, num(3), ""},
+      {"XMATCH", {d(num(3)), row({txt("z"), num(2), boolean(true)}), d(num(1))}, num(1), "a text lies above a number"},
+
       {"XMATCH", {ref(empty()), row({empty(), num(0)})}, num(2), "an empty lookup cell looks up 0"},
       {"XMATCH", {d(row_of({num(4), num(1)})), up}, row_of({num(3), num(1)}), "lifted lookup values"},
       {"XMATCH", {d(num(1)), up, d(num(3))}, error(CellError::Value), "match mode 3"},
@@ -281,6 +283,25 @@ TEST(Matching, XmatchModes) {
       {"XMATCH", {d(txt("?")), row({txt("ab"), txt("c")}), d(num(2.5))}, num(2), "2.5 truncates to 2"},
       {"XMATCH", {d(num(1)), up, d(num(1e300))}, error(CellError::Num), "beyond 2^53"},
       {"XMATCH", {d(num(1)), up, d(empty()), d(num(-1))}, num(1), "an omitted mode keeps its default"},
+  });
+}
+
+// The nearest element may be of another kind: in the value order numbers
+// come before texts and texts before logicals, so the nearest below a text
+// is the largest number when no text lies below it.
+TEST(Matching, XmatchNearestAcrossKinds) {
+  FunctionArg numbers = row({num(-1.1), num(2.1), num(3.1), num(4.1)});
+  FunctionArg falling = row({num(4.1), num(3.1), num(2.1), num(1.1)});
+  FunctionArg mixed = row({txt("c bau c"), num(4.1), txt("a"), num(1.1)});
+  FunctionArg logicals = row({boolean(false), num(2.1), boolean(true), num(4.1)});
+  expect_cases({
+      {"XMATCH", {d(txt("*b?u*")), numbers, d(num(-1))}, num(4), "no wildcards when nearest"},
+      {"XMATCH", {d(boolean(true)), numbers, d(num(-1))}, num(4), ""},
+      {"XMATCH", {d(boolean(true)), falling, d(num(-1))}, num(1), ""},
+      {"XMATCH", {d(txt("*b?u*")), mixed, d(num(-1))}, num(2), "both texts lie above it"},
+      {"XMATCH", {d(boolean(true)), mixed, d(num(-1))}, num(1), "the largest text"},
+      {"XMATCH", {d(txt("*b?u*")), logicals, d(num(-1))}, num(4), "logicals lie above a text"},
+      {"XMATCH", {d(txt("*b?u*")), numbers, d(num(1))}, error(CellError::NA), "nothing above"},
   });
 }
 
