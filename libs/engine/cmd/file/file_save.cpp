@@ -58,13 +58,20 @@ CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
     queue_dialog(engine, "saveAs");
     return nlohmann::json();
   }
+  if (std::error_code ec; std::filesystem::is_directory(target, ec)) {
+    std::filesystem::path example = std::filesystem::path(target) / document_display_name(doc);
+    if (!file_format_from_name(example.string())) example += ".xlsx";
+    return failed_error(
+        fmt::format("{} is a folder: give the path of a file in it, such as {}", target, example.string()));
+  }
   // A PDF is an export of the sheet, not a save of the workbook.
   if (is_pdf_name(target)) return cmd_export_pdf(engine, nlohmann::json{{"path", target}});
   // The file this document read or wrote, changed since by someone else
   // (another program, another window of the workbook), is not replaced
   // unless the caller says so.
   const bool own_file = doc.path && same_file_name(*doc.path, target);
-  if (own_file && !params_bool(params, "overwrite").value_or(false) && changed_since(target, doc.disk_identity))
+  if (own_file && !params_bool(params, "overwrite").value_or(false) &&
+      changed_since(target, doc.disk_identity))
     return output_occupied_error(fmt::format(
         "{} has been changed by another program since you opened it; it was not replaced (save with "
         "overwrite to replace it)",
