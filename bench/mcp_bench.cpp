@@ -148,7 +148,8 @@ BENCHMARK(BM_ReadMillionCellsInParts)->Unit(benchmark::kMillisecond)->UseRealTim
 // Paging a read of 1,000,000 formula cells in one process, side by side with
 // how pages were cut before: the rest of the range read for every page and
 // then cut to what fits (BM_PagedReadWholeRestEachPage), against read_range
-// as it is, which reads only about one page (BM_PagedReadRange).
+// as it is, which reads only about one page (BM_PagedReadRange); values, and
+// formula texts (formulas:1).
 mcp::HeadlessBackend million_formulas() {
   engine::Engine engine = engine::engine_new();
   engine::create_blank_document(engine);
@@ -164,6 +165,7 @@ void read_all_pages(benchmark::State& state, ReadPage read_page) {
   size_t parts = 0;
   for (auto _ : state) {
     Json arguments = {{"range", "A1:J100000"}};
+    if (state.range(0) != 0) arguments["formulas"] = true;
     for (;;) {
       Json answer = read_page(backend, arguments);
       ++parts;
@@ -183,7 +185,12 @@ void BM_PagedReadWholeRestEachPage(benchmark::State& state) {
     return fitted ? std::move(*fitted) : Json();
   });
 }
-BENCHMARK(BM_PagedReadWholeRestEachPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PagedReadWholeRestEachPage)
+    ->ArgName("formulas")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_PagedReadRange(benchmark::State& state) {
   read_all_pages(state, [&](mcp::HeadlessBackend& backend, const Json& arguments) {
@@ -192,7 +199,12 @@ void BM_PagedReadRange(benchmark::State& state) {
     return result.is_error ? Json() : Json::parse(result.text);
   });
 }
-BENCHMARK(BM_PagedReadRange)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PagedReadRange)
+    ->ArgName("formulas")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A control server whose interface thread answers from a headless engine.
 class InProcessApp {
