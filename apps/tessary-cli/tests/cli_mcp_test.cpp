@@ -309,6 +309,14 @@ TEST(CliMcp, FilterRefusesBadCriteriaAndSavesTheFilterShown) {
   fs::remove(book);
 }
 
+// Another program (a second session) writes `text` into A1 of the file.
+void rewrite_elsewhere(const fs::path& book, const std::string& text) {
+  PipeClient other({"mcp", "--in", book.string()});
+  initialized(other);
+  tool_answer(other.tool("set_cell", {{"cell", "A1"}, {"input", text}}));
+  tool_answer(other.tool("save_workbook", {{"path", book.string()}}));
+}
+
 TEST(CliMcp, OpenWorkbookOfAnOpenPathSaysWhetherTheFileDiffers) {
   const fs::path book = temp_path("open_twice.xlsx");
   PipeClient client({"mcp"});
@@ -321,12 +329,7 @@ TEST(CliMcp, OpenWorkbookOfAnOpenPathSaysWhetherTheFileDiffers) {
 
   // Another program writes the file; the open copy has nothing unsaved, so
   // the file is read again.
-  {
-    PipeClient other({"mcp", "--in", book.string()});
-    initialized(other);
-    tool_answer(other.tool("set_cell", {{"cell", "A1"}, {"input", "from elsewhere"}}));
-    tool_answer(other.tool("save_workbook", {{"path", book.string()}}));
-  }
+  rewrite_elsewhere(book, "from elsewhere");
   const Json reloaded = tool_answer(client.tool("open_workbook", {{"path", book.string()}}));
   EXPECT_EQ(reloaded.value("reloaded", false), true) << reloaded;
   EXPECT_EQ(tool_answer(client.tool("get_cell", {{"cell", "A1"}}))["value"], "from elsewhere");
@@ -334,12 +337,7 @@ TEST(CliMcp, OpenWorkbookOfAnOpenPathSaysWhetherTheFileDiffers) {
   // Changed on disk again while the open copy has changes of its own: kept,
   // with how to reload.
   tool_answer(client.tool("set_cell", {{"cell", "B1"}, {"input", "unsaved"}}));
-  {
-    PipeClient other({"mcp", "--in", book.string()});
-    initialized(other);
-    tool_answer(other.tool("set_cell", {{"cell", "A1"}, {"input", "third"}}));
-    tool_answer(other.tool("save_workbook", {{"path", book.string()}}));
-  }
+  rewrite_elsewhere(book, "third");
   const Json differs = tool_answer(client.tool("open_workbook", {{"path", book.string()}}));
   EXPECT_EQ(differs.value("changedOnDisk", false), true) << differs;
   contains(differs.value("note", ""), "changed on disk");
