@@ -22,6 +22,8 @@
 #include "control/server.h"
 #include "engine/engine.h"
 #include "mcp/headless_backend.h"
+#include "mcp/tool_answers.h"
+#include "mcp/tool_calls.h"
 
 namespace {
 
@@ -142,6 +144,67 @@ void BM_ReadMillionCellsInParts(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1'000'000);
 }
 BENCHMARK(BM_ReadMillionCellsInParts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Paging a read of 1,000,000 formula cells in one process, side by side with
+// how pages were cut before: the rest of the range read for every page and
+// then cut to what fits (BM_PagedReadWholeRestEachPage), against read_range
+// as it is, which reads only about one page (BM_PagedReadRange); values, and
+// formula texts (formulas:1).
+mcp::HeadlessBackend million_formulas() {
+  engine::Engine engine = engine::engine_new();
+  engine::create_blank_document(engine);
+  mcp::HeadlessBackend backend(std::move(engine));
+  (void)mcp::run_engine_command(backend, "range.fill",
+                                Json{{"range", "A1:J100000"}, {"input", "=ROW()*10+COLUMN()"}});
+  return backend;
+}
+
+template <typename ReadPage>
+void read_all_pages(benchmark::State& state, ReadPage read_page) {
+  mcp::HeadlessBackend backend = million_formulas();
+  size_t parts = 0;
+  for (auto _ : state) {
+    Json arguments = {{"range", "A1:J100000"}};
+    if (state.range(0) != 0) arguments["formulas"] = true;
+    for (;;) {
+      Json answer = read_page(backend, arguments);
+      ++parts;
+      if (!answer.is_object() || !answer.contains("next")) break;
+      arguments = std::move(answer["next"]);
+    }
+  }
+  state.counters["parts"] = benchmark::Counter(double(parts), benchmark::Counter::kAvgIterations);
+  state.SetItemsProcessed(state.iterations() * 1'000'000);
+}
+
+void BM_PagedReadWholeRestEachPage(benchmark::State& state) {
+  read_all_pages(state, [&](mcp::HeadlessBackend& backend, const Json& arguments) {
+    auto read = backend.request("sheet.read", arguments);
+    if (!read) state.SkipWithError(read.error().c_str());
+    auto fitted = mcp::fit_read_answer(read ? std::move(*read) : Json(), arguments);
+    return fitted ? std::move(*fitted) : Json();
+  });
+}
+BENCHMARK(BM_PagedReadWholeRestEachPage)
+    ->ArgName("formulas")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_PagedReadRange(benchmark::State& state) {
+  read_all_pages(state, [&](mcp::HeadlessBackend& backend, const Json& arguments) {
+    mcp::ToolResult result = mcp::call_tool(backend, "read_range", arguments);
+    if (result.is_error) state.SkipWithError(result.text.substr(0, 200).c_str());
+    return result.is_error ? Json() : Json::parse(result.text);
+  });
+}
+BENCHMARK(BM_PagedReadRange)
+    ->ArgName("formulas")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A control server whose interface thread answers from a headless engine.
 class InProcessApp {

@@ -29,7 +29,10 @@ core::Result<void> cli_mcp(Args args) {
     core::Result<std::string> resolved = control::resolve_connect_target(mcp::kDiscoveryConfig, *target);
     if (!resolved) return resolved.failure();
     const std::string& address = *resolved;
-    auto connected = mcp::remote_connect(address);
+    // A window found through discovery is found again that way once it has
+    // been closed and started again; a port given by hand names one window.
+    const bool follow_discovery = *target == "auto" || target->empty();
+    auto connected = mcp::remote_connect(address, mcp::kDiscoveryConfig, follow_discovery);
     if (!connected)
       return core::fail(
           fmt::format("cannot connect to the Varnell app at {}: {} (start it with `tessary --control`, "

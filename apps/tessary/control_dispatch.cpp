@@ -144,7 +144,7 @@ Json cell_edit_method(DesktopState& state, std::string_view method, const Json& 
     if (!ui::grid::commit_cell_edit(state.grid, host, rows, cols, false, false))
       return reply_error(state.message_box ? state.message_box->second : "could not commit");
   } else {
-    ui::grid::cancel_cell_edit(state.grid);
+    ui::grid::cancel_cell_edit(state.grid, state.engine);
   }
   return reply_ok(nullptr);
 }

@@ -90,7 +90,7 @@ nlohmann::json inspect_ui(const DesktopState& state, std::array<float, 2> window
                           {"formulaBar", grid.edit->in_formula_bar},
                           {"point", ui::grid::editor_in_point_mode(*grid.edit)},
                           {"sheet", grid.edit->sheet},
-                          {"mode", ui::grid::edit_mode_name(grid.edit_mode)}};
+                          {"mode", engine::cell_mode_name(state.engine.mode)}};
   snapshot["dialog"] = nullptr;
   if (state.dialog) {
     // Typed secrets never leave the window.
@@ -109,11 +109,12 @@ nlohmann::json inspect_ui(const DesktopState& state, std::array<float, 2> window
   snapshot["toast"] = state.toast ? nlohmann::json(state.toast->first) : nlohmann::json();
   snapshot["selectedChart"] = state.selected_chart ? nlohmann::json(*state.selected_chart) : nlohmann::json();
   // The task pane shown: its kind, else the comments the engine's flag holds.
-  snapshot["taskPane"] = state.task_pane                          ? nlohmann::json(*state.task_pane)
+  snapshot["taskPane"] = state.task_pane                      ? nlohmann::json(*state.task_pane)
                          : state.engine.comments_pane_visible ? nlohmann::json("comments")
                                                               : nlohmann::json();
-  snapshot["selectedObject"] = grid.selected_object ? nlohmann::json(*grid.selected_object) : nlohmann::json();
-  snapshot["mode"] = std::string(ui::grid::edit_mode_name(grid.edit_mode));
+  snapshot["selectedObject"] =
+      grid.selected_object ? nlohmann::json(*grid.selected_object) : nlohmann::json();
+  snapshot["mode"] = std::string(engine::cell_mode_name(state.engine.mode));
   snapshot["documents"] = document_list_json(state.engine.documents);
   snapshot["activeDocument"] = state.engine.active;
   snapshot["perf"] = {{"fps", finite_or_null(state.perf.fps)},

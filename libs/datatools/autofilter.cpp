@@ -494,4 +494,6 @@ std::vector<FilterItem> autofilter_column_items(const model::Workbook& wb, size_
   return out;
 }
 
+bool is_custom_filter_operator(std::string_view op) { return Comparison::op_of(op) != Comparison::Op::Other; }
+
 }  // namespace datatools

@@ -22,6 +22,10 @@ namespace datatools {
 // row's hidden flag changed.
 bool apply_autofilter(model::Workbook& wb, size_t sheet_index);
 
+// The operators of a custom criterion: "=", "<>", ">", "<", ">=", "<=",
+// "contains", "notContains", "beginsWith", "endsWith".
+bool is_custom_filter_operator(std::string_view op);
+
 // Gives the sheet an AutoFilter over one of its tables: the table's header
 // and data rows, with the criteria the table held (a file read back keeps
 // them there), which move to the sheet's filter. The sheet must have none.

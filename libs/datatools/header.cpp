@@ -7,8 +7,10 @@
 namespace datatools {
 
 bool detect_header(const model::Workbook& wb, const model::Sheet& sheet, const core::RangeRef& range) {
+  // In a table the header is the table's own header row: a range that
+  // starts below it holds data only.
   if (const model::Table* table = model::table_at(sheet, range.start.row, range.start.col))
-    return table->header_row;
+    return table->header_row && range.start.row == table->range.start.row;
   if (range.rows() < 2) return false;
   const uint32_t first = range.start.row, second = range.start.row + 1;
   auto bold = [&](uint32_t row, uint32_t col) {

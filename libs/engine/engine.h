@@ -19,6 +19,7 @@
 #include "core/cell_ref.h"
 #include "engine/document.h"
 #include "engine/engine_error.h"
+#include "engine/entry_mode.h"
 #include "engine/journal.h"
 #include "engine/prefs.h"
 #include "model/style.h"
@@ -74,8 +75,6 @@ struct FormatPainter {
   bool sticky = false;
 };
 
-enum class CellMode : uint8_t { Ready, Enter, Edit, Point };
-
 struct Engine {
   std::vector<Document> documents;
   // The active document; not below the count means no workbook is open.
@@ -105,7 +104,9 @@ struct Engine {
   std::string ink_tool;
   std::string ink_color;
   double ink_width = 0;
+  // The window's cell entry (engine/entry_mode.h): its editor sets both.
   CellMode mode = CellMode::Ready;
+  std::optional<CellBeingEdited> cell_being_edited;
   // Display switches the interface reads every frame: the Comments pane,
   // and every note drawn on the grid rather than only the pinned ones.
   bool comments_pane_visible = false;

@@ -65,6 +65,10 @@ Outcome<nlohmann::json> run_edit(EditTarget target, EditChange change, TableSync
     if (auto refusal = check_protected_cells(*target.workbook, ctx.workbook, target.unlocked_ranges))
       return std::move(*refusal);
   }
+  if (target.edited) {
+    if (auto refusal = check_cell_being_edited(*target.edited, *target.workbook, ctx.workbook))
+      return std::move(*refusal);
+  }
   if (!ctx.structure_changed) {
     if (auto refusal = check_array_edits(target.workbook->sheets, ctx.workbook.sheets))
       return std::move(*refusal);
@@ -85,7 +89,10 @@ Outcome<nlohmann::json> run_edit(EditTarget target, EditChange change, TableSync
 Outcome<nlohmann::json> run_edit(Engine& engine, EditChange change, TableSync tables) {
   if (!engine.has_active_document()) return no_workbook_error();
   Document& doc = engine.documents[engine.active];
-  return run_edit(EditTarget{doc.workbook, doc.selection, doc.unlocked_ranges, doc.calc}, change, tables);
+  const std::optional<CellBeingEdited>& edited = engine.cell_being_edited;
+  return run_edit(EditTarget{doc.workbook, doc.selection, doc.unlocked_ranges, doc.calc,
+                             edited && edited->document == doc.id ? &*edited : nullptr},
+                  change, tables);
 }
 
 }  // namespace engine

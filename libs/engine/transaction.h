@@ -4,9 +4,9 @@
 // change through run_edit. The change works on a copy of the document's
 // workbook that shares every unwritten sheet and band; afterwards the
 // transaction keeps table column names in step, refuses changes that sheet
-// protection or array formulas forbid, recalculates, refits row heights and
-// only then publishes the copy. A failure at any point leaves the document's
-// workbook, selection and calculation state exactly as they were.
+// protection, array formulas or a person typing into a cell forbid,
+// recalculates, refits row heights and only then publishes the copy. A failure at any point leaves the
+// document's workbook, selection and calculation state exactly as they were.
 
 #include <cstddef>
 #include <memory>
@@ -18,6 +18,7 @@
 #include "engine/edit_checks.h"
 #include "engine/edit_context.h"
 #include "engine/engine_error.h"
+#include "engine/entry_mode.h"
 #include "formula/function_ref.h"
 
 namespace calc {
@@ -38,6 +39,8 @@ struct EditTarget {
   Selection& selection;   // replaced on success
   std::span<const UnlockedRange> unlocked_ranges;
   calc::CalcState& calc;  // first touched once every check has passed
+  // The cell a person is typing into in this workbook, which the change must leave as it is.
+  const CellBeingEdited* edited = nullptr;
 };
 
 // Above this many changed cells, only the rows the change listed itself are

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -37,6 +38,11 @@ inline constexpr int kFunctionCategoryCount = 14;
 
 // "Financial", "MathTrig", ...
 std::string_view category_name(FunctionCategory category);
+// "Financial", "Math & Trig", ...: the names the ribbon and the Insert
+// Function list show.
+std::string_view category_display_name(FunctionCategory category);
+// The category named by either of its names, in any letter case.
+std::optional<FunctionCategory> find_category(std::string_view name);
 
 // Argument kinds: 0 takes the argument as it is (a range or array arrives
 // whole); 1 is a scalar parameter over which invoke_function lifts arrays.

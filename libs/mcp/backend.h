@@ -4,6 +4,7 @@
 // behind the control channel. Requests are a method name and JSON params;
 // failures are plain texts, so each caller decides how to report them.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ class Backend {
   virtual core::Result<nlohmann::json> request(std::string_view method, const nlohmann::json& params) = 0;
   virtual bool has_ui() const = 0;
   virtual std::string description() const = 0;
+  // What the backend did on its own since it was last asked (such as finding
+  // a window that was started again), for the caller's next answer.
+  virtual std::optional<std::string> take_notice() { return std::nullopt; }
 };
 
 }  // namespace mcp

@@ -1,21 +1,57 @@
 #include "mcp/remote_backend.h"
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 namespace mcp {
 
 core::Result<nlohmann::json> RemoteBackend::request(std::string_view method, const nlohmann::json& params) {
-  auto reply =
-      client_.request_line(method, params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  const std::string params_text = params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  auto reply = client_.request_line(method, params_text);
+  if (!reply) reply = request_again(method, params_text, reply.error());
   if (!reply) return reply.failure();
   return control::parse_reply(*reply);
 }
 
+core::Result<std::string> RemoteBackend::request_again(std::string_view method,
+                                                       const std::string& params_text, std::string failure) {
+  if (!follow_discovery_) return core::fail(std::move(failure));
+  const std::string old_address = client_.address();
+  constexpr std::string_view start_hint = "start it with `tessary --control auto`; the next call finds it";
+  core::Result<std::string> address = control::resolve_connect_target(config_, "auto");
+  if (!address)
+    return core::fail(
+        fmt::format("the Varnell window at {} is gone ({}); {}", old_address, address.error(), start_hint));
+  // The same window that failed to answer may have run the request: it is
+  // not sent twice.
+  if (*address == old_address) return core::fail(std::move(failure));
+  auto client = control::ControlClient::connect(config_, *address);
+  if (!client)
+    return core::fail(
+        fmt::format("the Varnell window at {} is gone, and the one at {} cannot be reached ({}); {}",
+                    old_address, *address, client.error(), start_hint));
+  client->set_hold_connection(false);
+  client_ = std::move(*client);
+  notice_ = fmt::format(
+      "the Varnell window at {} was closed; this call went to the window now running, at {} (its workbooks "
+      "are the ones open there)",
+      old_address, *address);
+  return client_.request_line(method, params_text);
+}
+
+std::optional<std::string> RemoteBackend::take_notice() {
+  std::optional<std::string> notice = std::move(notice_);
+  notice_.reset();
+  return notice;
+}
+
 core::Result<std::shared_ptr<RemoteBackend>> remote_connect(const std::string& address,
-                                                            const control::DiscoveryConfig& config) {
+                                                            const control::DiscoveryConfig& config,
+                                                            bool follow_discovery) {
   auto client = control::ControlClient::connect(config, address);
   if (!client) return client.failure();
-  return std::make_shared<RemoteBackend>(std::move(*client));
+  return std::make_shared<RemoteBackend>(std::move(*client), follow_discovery, config);
 }
 
 }  // namespace mcp

@@ -4,6 +4,8 @@
 // the control channel.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "control/client.h"
 #include "mcp/backend.h"
@@ -14,18 +16,33 @@ inline const control::DiscoveryConfig kDiscoveryConfig{};
 
 class RemoteBackend final : public Backend {
  public:
-  explicit RemoteBackend(control::ControlClient client) : client_(std::move(client)) {}
+  // `follow_discovery`: the window was found through discovery ("auto"), so
+  // a window closed and started again is found the same way on the next
+  // request, which is then sent to it.
+  explicit RemoteBackend(control::ControlClient client, bool follow_discovery = false,
+                         control::DiscoveryConfig config = kDiscoveryConfig)
+      : client_(std::move(client)), config_(std::move(config)), follow_discovery_(follow_discovery) {}
 
   core::Result<nlohmann::json> request(std::string_view method, const nlohmann::json& params) override;
   bool has_ui() const override { return true; }
   std::string description() const override { return "connected to the Varnell app at " + client_.address(); }
+  std::optional<std::string> take_notice() override;
   control::ControlClient& client() { return client_; }
 
  private:
+  // The failure of a request that the window at the current address did not
+  // answer, after looking for the window again when that is allowed.
+  core::Result<std::string> request_again(std::string_view method, const std::string& params_text,
+                                          std::string failure);
+
   control::ControlClient client_;
+  control::DiscoveryConfig config_;
+  bool follow_discovery_ = false;
+  std::optional<std::string> notice_;
 };
 
 core::Result<std::shared_ptr<RemoteBackend>> remote_connect(
-    const std::string& address, const control::DiscoveryConfig& config = kDiscoveryConfig);
+    const std::string& address, const control::DiscoveryConfig& config = kDiscoveryConfig,
+    bool follow_discovery = false);
 
 }  // namespace mcp

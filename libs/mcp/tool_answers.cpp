@@ -24,7 +24,8 @@ std::string answer_text(const Json& answer) {
   return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-core::Result<Json> fit_read_answer(Json read, const Json& asked, size_t limit) {
+core::Result<Json> fit_read_answer(Json read, const Json& asked, size_t limit,
+                                   std::optional<uint32_t> last_row_asked) {
   if (!read.is_object()) return read;
   auto values = read.find("values");
   auto range = read.find("range");
@@ -44,9 +45,12 @@ core::Result<Json> fit_read_answer(Json read, const Json& asked, size_t limit) {
     used += bytes;
     ++fitting;
   }
-  if (fitting == values->size()) return read;
-
-  const core::RangeRef area = *block;
+  core::RangeRef area = *block;
+  const size_t total_rows = last_row_asked && *last_row_asked > area.end.row
+                                ? size_t(*last_row_asked - area.start.row) + 1
+                                : values->size();
+  if (fitting == total_rows) return read;
+  area.end.row = area.start.row + uint32_t(total_rows - 1);
   if (fitting == 0) {
     const uint64_t cols = std::max<uint64_t>(1, area.cols() * (limit - frame) / first_row_bytes / 2);
     return core::fail(fmt::format(
@@ -57,7 +61,6 @@ core::Result<Json> fit_read_answer(Json read, const Json& asked, size_t limit) {
                    uint32_t(std::min<uint64_t>(area.end.col, area.start.col + cols - 1)))));
   }
   const uint32_t last_row = area.start.row + uint32_t(fitting) - 1;
-  const size_t total_rows = values->size();
   values->erase(values->begin() + std::ptrdiff_t(fitting), values->end());
   read["range"] = block_text(area.start.row, area.start.col, last_row, area.end.col);
   Json next = Json::object();

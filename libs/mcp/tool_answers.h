@@ -7,6 +7,8 @@
 // needs a JSON escape in the reply line.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +26,11 @@ std::string answer_text(const nlohmann::json& answer);
 // A "sheet.read" result cut to the rows that fit, with `next` holding the
 // read_range arguments for the rest; `asked` holds the arguments sent. A row
 // that alone passes the bound is refused with how to read fewer columns.
+// `last_row_asked`: the last row of the block asked for when `read` holds
+// only its first rows; the rows after them go to `next` as well.
 core::Result<nlohmann::json> fit_read_answer(nlohmann::json read, const nlohmann::json& asked,
-                                             size_t limit = kMaxToolAnswerBytes);
+                                             size_t limit = kMaxToolAnswerBytes,
+                                             std::optional<uint32_t> last_row_asked = std::nullopt);
 
 // A "document.inspect" result with its list of defined names cut to fit,
 // saying how many were left out.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "calc/eval_formula.h"
+#include "core/cell_ref.h"
 #include "mcp/tool_answers.h"
 
 namespace mcp {
@@ -177,13 +178,25 @@ Outcome tool_format_range(Backend& backend, const Json& arguments) {
 }
 
 Outcome tool_save_workbook(Backend& backend, const Json& arguments) {
+  const Json params = pick_arguments(arguments, {"path", "overwrite"});
   if (auto path = arguments.find("path"); path != arguments.end() && path->is_string())
-    return run_engine_command(backend, "file.save", pick_arguments(arguments, {"path"}));
+    return run_engine_command(backend, "file.save", params);
   auto inspected = backend.request("document.inspect", Json::object());
   if (!inspected) return inspected;
   if (inspected->is_object() && inspected->contains("path") && !(*inspected)["path"].is_null())
-    return run_engine_command(backend, "file.save", pick_arguments(arguments, {"path"}));
+    return run_engine_command(backend, "file.save", params);
   return core::fail("this workbook has never been saved: pass `path` (e.g. \"/tmp/book.xlsx\")");
+}
+
+// An encrypted workbook is opened again with its password; the engine's
+// text speaks to a person at a password box.
+Outcome tool_open_workbook(Backend& backend, const Json& arguments) {
+  Json params = pick_arguments(arguments, {"path", "password"});
+  const bool with_password = params.contains("password");
+  auto opened = run_engine_command(backend, "file.open", std::move(params));
+  if (!opened && !with_password && opened.error().find("is password-protected") != std::string::npos)
+    return core::fail(opened.error() + " Call open_workbook again with its `password` argument.");
+  return opened;
 }
 
 Outcome tool_screenshot(Backend& backend, const Json& arguments) {
@@ -191,6 +204,64 @@ Outcome tool_screenshot(Backend& backend, const Json& arguments) {
   auto path = required_string_argument(arguments, "path");
   if (!path) return path.failure();
   return backend.request("ui.screenshot", Json{{"path", *path}});
+}
+
+// A block of `range` text: the sheet prefix ("Sheet2!", "'My sheet'!") and
+// the rows and columns.
+struct BoundedBlock {
+  std::string prefix;
+  core::RangeRef area;
+};
+
+std::optional<BoundedBlock> bounded_block(const Json& range) {
+  if (!range.is_string()) return std::nullopt;
+  const std::string& text = range.get_ref<const std::string&>();
+  const size_t bang = text.rfind('!');
+  const size_t at = bang == std::string::npos ? 0 : bang + 1;
+  std::optional<core::RangeRef> area = core::parse_range_ref(std::string_view(text).substr(at));
+  // Whole columns and whole rows are cut to the data by the read itself.
+  if (!area || (area->start.row == 0 && area->end.row == core::kLastRow) ||
+      (area->start.col == 0 && area->end.col == core::kLastCol))
+    return std::nullopt;
+  return BoundedBlock{text.substr(0, at), *area};
+}
+
+std::string block_range_text(const BoundedBlock& block, uint32_t first_row, uint32_t last_row) {
+  return block.prefix + core::range_ref_text(core::range_from_corners(first_row, block.area.start.col,
+                                                                      last_row, block.area.end.col));
+}
+
+// Rows read to learn how big a row of the block is.
+constexpr uint32_t kProbeRows = 64;
+
+// A big block is read only as far as one answer reaches: a few rows tell the
+// size of a row, and the rows that fit (with some room, since rows differ)
+// are read. Each page then costs its own size, not the whole rest.
+Outcome tool_read_range(Backend& backend, const Json& arguments) {
+  Json params = pick_arguments(arguments, {"range", "sheet", "formulas", "formatted"});
+  const std::optional<BoundedBlock> block =
+      bounded_block(params.contains("range") ? params["range"] : Json());
+  if (!block || block->area.rows() <= kProbeRows) {
+    auto read = backend.request("sheet.read", params);
+    if (!read) return read;
+    return fit_read_answer(std::move(*read), params);
+  }
+  const core::RangeRef& area = block->area;
+  Json probe_params = params;
+  probe_params["range"] = block_range_text(*block, area.start.row, area.start.row + kProbeRows - 1);
+  auto probe = backend.request("sheet.read", probe_params);
+  if (!probe) return probe;
+  size_t probe_bytes = 1;
+  if (auto values = probe->find("values"); values != probe->end() && values->is_array())
+    for (const Json& row : *values) probe_bytes += answer_text(row).size() + 1;
+  const uint64_t per_row = std::max<uint64_t>(1, probe_bytes / kProbeRows);
+  const uint64_t wanted = kMaxToolAnswerBytes / per_row * 5 / 4 + kProbeRows;
+  const uint32_t last_row = uint32_t(std::min<uint64_t>(area.end.row, area.start.row + wanted - 1));
+  Json slice_params = params;
+  slice_params["range"] = block_range_text(*block, area.start.row, last_row);
+  auto read = backend.request("sheet.read", slice_params);
+  if (!read) return read;
+  return fit_read_answer(std::move(*read), params, kMaxToolAnswerBytes, area.end.row);
 }
 
 // Tools that run one engine command with some of their arguments.
@@ -207,7 +278,6 @@ const SimpleTool kSimpleTools[] = {
     {"select", "selection.set", {"range", "active"}},
     {"insert_chart", "insert.chart", {"range", "type", "subtype", "title", "at"}},
     {"create_table", "insert.table", {"range", "style", "header", "name"}},
-    {"open_workbook", "file.open", {"path"}},
     {"new_workbook", "file.new", {"sample"}},
     {"undo", "edit.undo", {"steps"}},
     {"redo", "edit.redo", {"steps"}},
@@ -226,17 +296,13 @@ core::Result<Json> dispatch(Backend& backend, std::string_view name, const Json&
     if (!inspected) return inspected;
     return fit_inspect_answer(std::move(*inspected));
   }
-  if (name == "read_range") {
-    Json params = pick_arguments(arguments, {"range", "sheet", "formulas", "formatted"});
-    auto read = backend.request("sheet.read", params);
-    if (!read) return read;
-    return fit_read_answer(std::move(*read), params);
-  }
+  if (name == "read_range") return tool_read_range(backend, arguments);
   if (name == "evaluate_formula") return tool_evaluate_formula(backend, arguments);
   if (name == "format_range") return tool_format_range(backend, arguments);
   if (name == "sort_range") return tool_sort_range(backend, arguments);
   if (name == "filter") return tool_filter(backend, arguments);
   if (name == "save_workbook") return tool_save_workbook(backend, arguments);
+  if (name == "open_workbook") return tool_open_workbook(backend, arguments);
   if (name == "screenshot") return tool_screenshot(backend, arguments);
   return core::fail(fmt::format("unknown tool `{}`", name));
 }
@@ -252,7 +318,16 @@ ToolResult call_tool(Backend& backend, std::string_view name, const Json& given)
   static const Json kNoArguments = Json::object();
   const Json& arguments = given.is_null() ? kNoArguments : given;
   auto outcome = dispatch(backend, name, arguments);
-  if (!outcome) return {fmt::format("{}: {}", name, outcome.error()), true};
+  const std::optional<std::string> notice = backend.take_notice();
+  if (!outcome) {
+    std::string text = fmt::format("{}: {}", name, outcome.error());
+    if (notice) text += " (" + *notice + ")";
+    return {std::move(text), true};
+  }
+  if (notice) {
+    if (!outcome->is_object()) *outcome = Json{{"result", std::move(*outcome)}};
+    (*outcome)["notice"] = *notice;
+  }
   std::string text = answer_text(*outcome);
   if (text.size() > kMaxToolAnswerBytes)
     return {fmt::format("{}: {}", name, oversized_answer_text(name, text.size())), true};

@@ -264,12 +264,16 @@ Json build_catalogue() {
            "Open a workbook file (.xlsx, .xlsm, .xls, .xlsb, .ods, .csv, .tsv, .txt, .json) and make it "
            "active. Doded 97-2003 .xls imports values, formulas and number formats; XLSB and ODS import "
            "worksheet data and cached formula values only; check the returned warnings.",
-           object_schema({{"path", string_property("File path")}}, {"path"})));
-  tools.push_back(
-      tool("save_workbook", "Save workbook", false, true,
-           "Save the active workbook. The format follows the extension (.xlsx default; .csv/.tsv save the "
-           "active sheet; .json; .html). Without `path` saves to the workbook's current file.",
-           object_schema({{"path", string_property("Destination path")}})));
+           object_schema({{"path", string_property("File path")},
+                          {"password", string_property("Password of an encrypted workbook")}},
+                         {"path"})));
+  tools.push_back(tool(
+      "save_workbook", "Save workbook", false, true,
+      "Save the active workbook. The format follows the extension (.xlsx default; .csv/.tsv save the "
+      "active sheet; .json; .html). Without `path` saves to the workbook's current file.",
+      object_schema({{"path", string_property("Destination path")},
+                     {"overwrite", boolean_property("Replace the workbook's own file even when another "
+                                                    "program changed it since it was opened or saved")}})));
   tools.push_back(
       tool("new_workbook", "New workbook", false, false,
            "Create a new workbook and make it active: blank, or a built-in sample (\"budget\", \"sales\", "

@@ -9,25 +9,18 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "cli_process_run.h"
-#include "control/server.h"
-#include "engine/engine.h"
-#include "mcp/headless_backend.h"
-#include "mcp/remote_backend.h"
+#include "headless_window.h"
 #include "testsupport/testing/scratch_dir.h"
 
 namespace {
@@ -35,57 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using cli_test::shell_quote;
-
-class BusyWindow {
- public:
-  explicit BusyWindow(const fs::path& root) {
-    ::setenv("APPDATA", root.c_str(), 1);
-    control::DiscoveryConfig config = mcp::kDiscoveryConfig;
-    config.default_port = 0;  // the default port is another test's to use
-    auto endpoint = control::bind_control_listener(config, std::nullopt, control::control_dir(config));
-    EXPECT_TRUE(endpoint && endpoint->discovery) << (endpoint ? "no discovery file" : endpoint.error());
-    discovery_.emplace(std::move(*endpoint->discovery));
-    control::ControlServerOptions options;
-    options.token = endpoint->token;
-    options.wake = [this] { wake_.notify_one(); };
-    auto receiver = control::start_control_listener(std::move(endpoint->listener), options);
-    EXPECT_TRUE(receiver);
-    thread_ = std::thread([this, r = std::move(*receiver)]() mutable { serve(r); });
-  }
-  ~BusyWindow() {
-    stop_ = true;
-    wake_.notify_one();
-    thread_.join();
-    discovery_.reset();
-    ::unsetenv("APPDATA");
-  }
-  int requests() const { return requests_; }
-
- private:
-  void serve(control::ControlRequestReceiver& receiver) {
-    engine::Engine engine = engine::engine_new();
-    engine::create_blank_document(engine);
-    mcp::HeadlessBackend backend(std::move(engine));
-    while (!stop_) {
-      while (auto request = receiver.try_receive()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ++requests_;
-        auto result = backend.request(request->method, *request->params);
-        request->reply.send(result ? Json{{"ok", true}, {"result", *result}}
-                                   : Json{{"ok", false}, {"error", result.error()}});
-      }
-      std::unique_lock lock(mutex_);
-      wake_.wait_for(lock, std::chrono::milliseconds(5));
-    }
-  }
-
-  std::optional<control::DiscoveryFile> discovery_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> requests_{0};
-  std::thread thread_;
-};
 
 std::string read_text(const fs::path& path) {
   std::ifstream in(path);
@@ -100,8 +42,9 @@ class CliBusyWindow : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
   // Runs the script with CLI set to the console tool, in the scratch folder.
   int run_script(const std::string& script) {
-    const std::string command = "cd " + shell_quote(root_.string()) + " && CLI=" + shell_quote(TESSARY_CLI_PATH) +
-                                " bash -c " + shell_quote(script);
+    const std::string command = "cd " + shell_quote(root_.string()) +
+                                " && CLI=" + shell_quote(TESSARY_CLI_PATH) + " bash -c " +
+                                shell_quote(script);
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
@@ -111,7 +54,7 @@ class CliBusyWindow : public ::testing::Test {
 TEST_F(CliBusyWindow, FiftyLoopsOfSendAllSucceed) {
   const char* knob = std::getenv("TESSARY_BUSY_COMMANDS");
   const int commands = knob ? std::atoi(knob) : 6;
-  BusyWindow window(root_);
+  cli_test::HeadlessWindow window(root_, std::chrono::milliseconds(2));
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(run_script("for j in $(seq 50); do (for i in $(seq " + std::to_string(commands) +
                        "); do \"$CLI\" send auto cell.get '{\"cell\":\"A1\"}' >/dev/null 2>>err.$j"
@@ -131,7 +74,7 @@ TEST_F(CliBusyWindow, FiftyLoopsOfSendAllSucceed) {
 }
 
 TEST_F(CliBusyWindow, TwentyMcpBridgesAllSucceed) {
-  BusyWindow window(root_);
+  cli_test::HeadlessWindow window(root_, std::chrono::milliseconds(2));
   const std::string session =
       R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2024-11-05"}})"
       "\n"

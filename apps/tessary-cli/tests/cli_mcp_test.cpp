@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cli_process_run.h"
+#include "headless_window.h"
 
 namespace {
 
@@ -167,10 +168,236 @@ class PipeClient {
 };
 
 Json tool_answer(const std::optional<Json>& reply) {
-  if (!reply || !reply->contains("result")) return Json();
+  if (!reply || !reply->contains("result") || !(*reply)["result"].contains("content")) {
+    ADD_FAILURE() << "no tool result: " << (reply ? reply->dump().substr(0, 500) : "(session over)");
+    return Json();
+  }
   const Json& result = (*reply)["result"];
   EXPECT_EQ(result["isError"], false) << result.dump().substr(0, 500);
   return Json::parse(result["content"][0]["text"].get<std::string>());
+}
+
+// The text of a failed tool call; a call that succeeded fails the test.
+std::string tool_error(const std::optional<Json>& reply) {
+  if (!reply || !reply->contains("result") || !(*reply)["result"].contains("content"))
+    return "(no tool result: " + (reply ? reply->dump().substr(0, 500) : std::string("session over")) + ")";
+  const Json& result = (*reply)["result"];
+  EXPECT_EQ(result["isError"], true) << result.dump().substr(0, 500);
+  return result["content"][0]["text"].get<std::string>();
+}
+
+PipeClient& initialized(PipeClient& client) {
+  EXPECT_TRUE(client.call(Json{{"method", "initialize"}, {"params", {{"protocolVersion", "2025-06-18"}}}}));
+  return client;
+}
+
+fs::path temp_path(const std::string& name) {
+  fs::path path = fs::path(::testing::TempDir()) / (std::to_string(::getpid()) + "_" + name);
+  fs::remove_all(path);
+  return path;
+}
+
+void contains(const std::string& text, const std::string& part) {
+  EXPECT_NE(text.find(part), std::string::npos) << "`" << part << "` not in: " << text;
+}
+
+// The advice of a refused save, "save with overwrite", can be followed with
+// the save tool itself.
+TEST(CliMcp, SaveWorkbookTakesOverwrite) {
+  const fs::path book = temp_path("overwrite.xlsx");
+  PipeClient client({"mcp"});
+  initialized(client);
+  tool_answer(client.tool("set_cell", {{"cell", "A1"}, {"input", "mine"}}));
+  tool_answer(client.tool("save_workbook", {{"path", book.string()}}));
+  std::ofstream(book, std::ios::binary | std::ios::trunc)
+      << "another program's bytes, longer than before....";
+  contains(tool_error(client.tool("save_workbook", Json::object())), "save with overwrite");
+  const Json saved = tool_answer(client.tool("save_workbook", {{"overwrite", true}}));
+  EXPECT_EQ(saved.value("path", ""), book.string());
+  auto info = run_cli({"cat", book.string()});
+  EXPECT_EQ(info.status, 0) << info.err;
+  contains(info.out, "mine");
+  fs::remove(book);
+}
+
+TEST(CliMcp, ListFunctionsTakesEitherNameOfACategoryInAnyCase) {
+  PipeClient client({"mcp"});
+  initialized(client);
+  const std::pair<const char*, const char*> cases[] = {
+      {"Math & Trig", "MathTrig"},      {"math & trig", "MathTrig"}, {"MATHTRIG", "MathTrig"},
+      {"Lookup & Reference", "Lookup"}, {"lookup", "Lookup"},        {"Date & Time", "DateTime"},
+  };
+  for (auto [given, category] : cases) {
+    const Json list = tool_answer(client.tool("list_functions", {{"category", given}}));
+    ASSERT_TRUE(list.is_array()) << given;
+    EXPECT_GT(list.size(), 5u) << given;
+    for (const Json& entry : list) EXPECT_EQ(entry["category"], category) << given;
+  }
+  const std::string refused = tool_error(client.tool("list_functions", {{"category", "Maths"}}));
+  contains(refused, "unknown category `Maths`");
+  contains(refused, "Math & Trig (MathTrig)");
+  contains(refused, "Lookup & Reference (Lookup)");
+}
+
+Json column_values(PipeClient& client, const std::string& range) {
+  Json column = Json::array();
+  const Json read = tool_answer(client.tool("read_range", {{"range", range}}));
+  for (const Json& row : read["values"]) column.push_back(row[0]);
+  return column;
+}
+
+TEST(CliMcp, SortRangeRefusesKeysItCannotUseAndTakesTheHeaderFromATable) {
+  PipeClient client({"mcp"});
+  initialized(client);
+  tool_answer(client.tool(
+      "write_range",
+      {{"range", "A1"},
+       {"values", Json::array({Json::array({"Name", "N"}), Json::array({"d", 3}), Json::array({"b", 1}),
+                               Json::array({"c", 4}), Json::array({"a", 2})})}}));
+  for (const Json& keys : {Json{"E"}, Json{"nonsense"}, Json{{{"column", "AA"}, {"order", "desc"}}}}) {
+    const std::string refused = tool_error(client.tool("sort_range", {{"range", "A2:B5"}, {"keys", keys}}));
+    EXPECT_TRUE(refused.find("sort key") != std::string::npos) << keys << ": " << refused;
+  }
+  contains(tool_error(client.tool("sort_range", {{"range", "A2:B5"}, {"keys", {"E"}}})),
+           "lies outside the range A2:B5 (columns A to B)");
+  EXPECT_EQ(column_values(client, "B1:B5"), Json({"N", 3, 1, 4, 2})) << "a refused sort changes nothing";
+
+  tool_answer(client.tool("create_table", {{"range", "A1:B5"}}));
+  // The range starts below the table's header row: all four rows are data.
+  tool_answer(client.tool("sort_range", {{"range", "A2:B5"}, {"keys", {"B"}}}));
+  EXPECT_EQ(column_values(client, "B1:B5"), Json({"N", 1, 2, 3, 4}));
+  // From the header row, the header stays on top.
+  tool_answer(client.tool("sort_range", {{"range", "A1:B5"}, {"keys", {"A desc"}}}));
+  EXPECT_EQ(column_values(client, "A1:A5"), Json({"Name", "d", "c", "b", "a"}));
+}
+
+// What the window shows of a filter is what the file holds: criteria the
+// filter cannot keep are refused, and the saved filter is the one in force.
+TEST(CliMcp, FilterRefusesBadCriteriaAndSavesTheFilterShown) {
+  const fs::path book = temp_path("filter.xlsx");
+  Json shown;
+  {
+    PipeClient client({"mcp"});
+    initialized(client);
+    tool_answer(client.tool("write_range", {{"range", "A1"}, {"values", {{"N"}, {1}, {2}, {3}, {4}, {5}}}}));
+    Json kept = tool_answer(client.tool(
+        "filter", {{"range", "A1:A6"}, {"column", "A"}, {"custom", {{"op", ">"}, {"value", "3"}}}}));
+    EXPECT_EQ(kept["hiddenRows"], 3);
+    const Json bad[] = {
+        {{"column", "A"}, {"custom", {{"op", "like"}, {"value", "1"}}}},
+        {{"column", "A"}, {"custom", {{"op", ">"}, {"value", "1"}, {"op2", "between"}, {"value2", "4"}}}},
+        {{"column", "A"}, {"top", {{"count", -3}}}},
+        {{"column", "A"}, {"top", {{"count", 0}}}},
+    };
+    for (const Json& arguments : bad) {
+      const std::string refused = tool_error(client.tool("filter", arguments));
+      EXPECT_TRUE(refused.find("unknown operator") != std::string::npos ||
+                  refused.find("top count") != std::string::npos)
+          << arguments << ": " << refused;
+    }
+    shown = tool_answer(client.tool("inspect_workbook", Json::object()))["sheets"][0]["autofilter"];
+    const Json rows = tool_answer(client.tool("read_range", {{"range", "A1:A6"}}));
+    EXPECT_EQ(rows["values"].size(), 6u);
+    tool_answer(client.tool("save_workbook", {{"path", book.string()}}));
+  }
+  PipeClient reopened({"mcp", "--in", book.string()});
+  initialized(reopened);
+  EXPECT_EQ(tool_answer(reopened.tool("inspect_workbook", Json::object()))["sheets"][0]["autofilter"], shown);
+  EXPECT_EQ(tool_answer(reopened.tool(
+                "filter", {{"column", "A"}, {"custom", {{"op", ">"}, {"value", "3"}}}}))["hiddenRows"],
+            3);
+  fs::remove(book);
+}
+
+// Another program (a second session) writes `text` into A1 of the file.
+void rewrite_elsewhere(const fs::path& book, const std::string& text) {
+  PipeClient other({"mcp", "--in", book.string()});
+  initialized(other);
+  tool_answer(other.tool("set_cell", {{"cell", "A1"}, {"input", text}}));
+  tool_answer(other.tool("save_workbook", {{"path", book.string()}}));
+}
+
+TEST(CliMcp, OpenWorkbookOfAnOpenPathSaysWhetherTheFileDiffers) {
+  const fs::path book = temp_path("open_twice.xlsx");
+  PipeClient client({"mcp"});
+  initialized(client);
+  tool_answer(client.tool("set_cell", {{"cell", "A1"}, {"input", "first"}}));
+  tool_answer(client.tool("save_workbook", {{"path", book.string()}}));
+  const Json same = tool_answer(client.tool("open_workbook", {{"path", book.string()}}));
+  EXPECT_EQ(same.value("alreadyOpen", false), true) << same;
+  contains(same.value("note", ""), "already open");
+
+  // Another program writes the file; the open copy has nothing unsaved, so
+  // the file is read again.
+  rewrite_elsewhere(book, "from elsewhere");
+  const Json reloaded = tool_answer(client.tool("open_workbook", {{"path", book.string()}}));
+  EXPECT_EQ(reloaded.value("reloaded", false), true) << reloaded;
+  EXPECT_EQ(tool_answer(client.tool("get_cell", {{"cell", "A1"}}))["value"], "from elsewhere");
+
+  // Changed on disk again while the open copy has changes of its own: kept,
+  // with how to reload.
+  tool_answer(client.tool("set_cell", {{"cell", "B1"}, {"input", "unsaved"}}));
+  rewrite_elsewhere(book, "third");
+  const Json differs = tool_answer(client.tool("open_workbook", {{"path", book.string()}}));
+  EXPECT_EQ(differs.value("changedOnDisk", false), true) << differs;
+  contains(differs.value("note", ""), "changed on disk");
+  contains(differs.value("note", ""), "file.close");
+  EXPECT_EQ(tool_answer(client.tool("get_cell", {{"cell", "B1"}}))["value"], "unsaved");
+  fs::remove(book);
+}
+
+TEST(CliMcp, ErrorsSayWhatToDoNext) {
+  PipeClient client({"mcp"});
+  initialized(client);
+  tool_answer(client.tool("execute_command", {{"command", "home.insertSheet"}}));
+  tool_answer(client.tool("select", {{"range", "Sheet1!A1"}}));
+  contains(
+      tool_error(client.tool("execute_command",
+                             {{"command", "formulas.tracePrecedents"}, {"params", {{"cell", "Sheet2!B3"}}}})),
+      "select a cell of that sheet first (selection.set with {\"range\": \"Sheet2!B3\"}), then trace `B3`");
+
+  const fs::path folder = temp_path("save_folder");
+  fs::create_directories(folder);
+  contains(tool_error(client.tool("save_workbook", {{"path", folder.string()}})),
+           folder.string() + " is a folder: give the path of a file in it, such as " + folder.string() + "/");
+  fs::remove_all(folder);
+
+  const fs::path encrypted =
+      fs::path(VARNELL_CORPUS_DIR) / "msoffcrypto" / "encrypted" / "example_password.xlsx";
+  if (fs::exists(encrypted)) {
+    const std::string refused = tool_error(client.tool("open_workbook", {{"path", encrypted.string()}}));
+    contains(refused, "is password-protected");
+    contains(refused, "Call open_workbook again with its `password` argument.");
+    const Json opened = tool_answer(
+        client.tool("open_workbook", {{"path", encrypted.string()}, {"password", "Password1234_"}}));
+    EXPECT_TRUE(opened.contains("title")) << opened;
+  }
+}
+
+// A session bound to the window through discovery follows the window when
+// it is closed and started again, and says so; while no window runs, every
+// call fails with what to do, and the session lives on.
+TEST(CliMcp, ConnectAutoFindsAWindowStartedAgain) {
+  const fs::path root = temp_path("reconnect");
+  fs::create_directories(root);
+  std::optional<cli_test::HeadlessWindow> window(std::in_place, root, std::chrono::milliseconds(0));
+  PipeClient client({"mcp", "--connect", "auto"});
+  initialized(client);
+  tool_answer(client.tool("set_cell", {{"cell", "A1"}, {"input", "1"}}));
+  window.reset();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::string gone = tool_error(client.tool("get_cell", {{"cell", "A1"}}));
+    contains(gone, "is gone");
+    contains(gone, "start it with `tessary --control auto`");
+  }
+  window.emplace(root, std::chrono::milliseconds(0));
+  Json found = tool_answer(client.tool("get_cell", {{"cell", "A1"}}));
+  EXPECT_EQ(found["value"], nullptr) << "the new window's own workbook answers";
+  contains(found.value("notice", ""), "was closed; this call went to the window now running");
+  const Json next = tool_answer(client.tool("get_cell", {{"cell", "A1"}}));
+  EXPECT_FALSE(next.contains("notice"));
+  window.reset();
+  fs::remove_all(root);
 }
 
 // An agent reads a sheet of 1,000,000 cells whole: the answers come in parts

@@ -308,4 +308,22 @@ nlohmann::json result_until(DesktopProcess& app, const std::string& method, cons
   })["result"];
 }
 
+std::string cli_output_in_home(const DesktopHome& home, const std::string& display, const std::string& args,
+                               const std::string& input, int& status) {
+  std::string command = "env";
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+    command += std::string(" ") + name + "='" + home.environment(display).at(name) + "'";
+  const std::filesystem::path in = home.root() / "cli-input.jsonl";
+  std::ofstream(in, std::ios::binary) << input;
+  command += std::string(" '") + TESSARY_CLI_PATH + "' " + args + " <'" + in.string() + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::string out;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  int raw = pclose(pipe);
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return out;
+}
+
 }  // namespace tessary::testing

@@ -99,6 +99,12 @@ nlohmann::json poll_until(DesktopProcess& app, const std::string& method, const 
 nlohmann::json result_until(DesktopProcess& app, const std::string& method, const nlohmann::json& params,
                             const std::function<bool(const nlohmann::json&)>& done);
 
+// Runs the console tool with `args` (a shell word list) in the home's
+// folders, so that it finds the window there, with `input` on its standard
+// input; its standard output, and its exit status in `status`.
+std::string cli_output_in_home(const DesktopHome& home, const std::string& display, const std::string& args,
+                               const std::string& input, int& status);
+
 // Whether an answer's JSON text contains `text` anywhere.
 bool has_text(const nlohmann::json& answer, std::string_view text);
 

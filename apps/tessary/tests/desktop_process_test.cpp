@@ -279,24 +279,6 @@ TEST_F(DesktopProcessTest, ViewCommandsChangeTheNextScreenshot) {
 // The console tool finds the window through the discovery file: `send`
 // answers one request, and its MCP server's screenshot tool writes a PNG of
 // the window.
-std::string cli_output_in_home(const DesktopHome& home, const std::string& display, const std::string& args,
-                               const std::string& input, int& status) {
-  std::string command = "env";
-  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
-    command += std::string(" ") + name + "='" + home.environment(display).at(name) + "'";
-  fs::path in = home.root() / "cli-input.jsonl";
-  std::ofstream(in, std::ios::binary) << input;
-  command += std::string(" '") + TESSARY_CLI_PATH + "' " + args + " <'" + in.string() + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  std::string out;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  int raw = pclose(pipe);
-  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return out;
-}
-
 TEST_F(DesktopProcessTest, ConsoleToolSendsAndServesMcpThroughTheWindow) {
   DesktopProcess app(home_, display(), {"--control", "auto"});
   ASSERT_TRUE(app.connect()) << app.stderr_text();

@@ -87,6 +87,21 @@ TEST(DataSortCommands, RefusalsChangeNothing) {
        "invalid parameters for `data.sort`: sort key row must be 1 or greater"},
       {{{"range", "A1:EWV5001"}, {"header", false}, {"keys", json::array({{{"column", "A"}}})}},
        "invalid parameters for `data.sort`: range too large"},
+      // A key the sort cannot use is refused, not dropped: the sort would
+      // otherwise run by the other keys and answer success.
+      {{{"range", "A1:B4"}, {"keys", many_with_bad}},
+       "invalid parameters for `data.sort`: sort key column \"XFE\" is not a column: give its letters, such "
+       "as "
+       "\"B\""},
+      {{{"range", "A1:B4"}, {"keys", json::array({{{"column", true}}})}},
+       "invalid parameters for `data.sort`: sort key column true is not a column: give its letters, such as "
+       "\"B\""},
+      {{{"range", "A1:B4"}, {"keys", json::array({{{"column", "A"}}, {{"column", "D"}}})}},
+       "invalid parameters for `data.sort`: sort key column D lies outside the range A1:B4 (columns A to B)"},
+      {{{"range", "B1:B4"}, {"keys", json::array({{{"column", 1}}})}},
+       "invalid parameters for `data.sort`: sort key column C lies outside the range B1:B4 (columns B to B)"},
+      {{{"range", "A1:B4"}, {"orientation", "columns"}, {"keys", json::array({{{"row", 9}}})}},
+       "invalid parameters for `data.sort`: sort key row 9 lies outside the range A1:B4 (rows 1 to 4)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(result_or_error(engine, "data.sort", c.params), (json{{"error", c.error}})) << c.params;
@@ -97,9 +112,6 @@ TEST(DataSortCommands, RefusalsChangeNothing) {
       result_or_error(engine, "data.sort",
                       {{"range", "E1:EWZ5000"}, {"header", false}, {"keys", json::array({{{"column", 0}}})}}),
       (json{{"sorted", "E1:EWZ5000"}}));
-  // One unreadable key of 65 leaves 64.
-  EXPECT_EQ(result_or_error(engine, "data.sort", {{"range", "A1:B4"}, {"keys", many_with_bad}}),
-            (json{{"sorted", "A2:B4"}}));
 
   model::Workbook merged = header_block();
   model::make_sheet_mut(merged.sheets[0]).merges.push_back(rr("A3:B3"));
@@ -112,8 +124,7 @@ TEST(DataSortCommands, RefusalsChangeNothing) {
 TEST(DataSortCommands, NoUsableKeyOpensTheDialog) {
   engine::Engine engine = engine_with(header_block());
   engine.documents[0].selection = engine::selection_at(at("B3"));
-  for (const json& params :
-       {json::object(), json{{"keys", json::array({1, json::object(), {{"column", true}}})}}}) {
+  for (const json& params : {json::object(), json{{"keys", json::array({1, json::object()})}}}) {
     engine.ui_effects.clear();
     EXPECT_EQ(result_or_error(engine, "data.sort", params), json()) << params;
     ASSERT_EQ(engine.ui_effects.size(), 1u);
@@ -217,8 +228,8 @@ TEST(DataSortCommands, AColumnOfAFilterArrowSortsItsListWhereverTheActiveCellIs)
     const char* active;
     json params;
     const char* sorted;
-    std::vector<double> list_q1;   // C3:C5 after
-    std::vector<double> block_c;   // C13:C15 after
+    std::vector<double> list_q1;  // C3:C5 after
+    std::vector<double> block_c;  // C13:C15 after
   } cases[] = {
       {false, "C13", {{"column", "C"}}, "B3:D5", {30, 20, 10}, {1, 3, 2}},
       {true, "C13", {{"column", "C"}}, "B3:D5", {30, 20, 10}, {1, 3, 2}},

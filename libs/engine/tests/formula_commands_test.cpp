@@ -53,9 +53,18 @@ TEST(FormulasFunctions, CategoryAndSearchFilters) {
   ASSERT_TRUE(all);
   EXPECT_EQ(all.value().size(), list_worksheet_functions().size());
 
+  // An unknown category is refused with the names that work, rather than
+  // answered with an empty list.
   auto none = engine_execute(engine, "formulas.functions", {{"category", "nope"}});
-  ASSERT_TRUE(none);
-  EXPECT_TRUE(none.value().empty());
+  ASSERT_FALSE(none);
+  EXPECT_EQ(
+      engine_error_display(none.error()),
+      "invalid parameters for `formulas.functions`: unknown category `nope`; the categories are Financial, "
+      "Logical, Text, Date & Time (DateTime), Lookup & Reference (Lookup), Math & Trig (MathTrig), "
+      "Statistical, Engineering, Information, Database, Compatibility, Web, Cube, Add-in (AddIn)");
+  auto shown = engine_execute(engine, "formulas.functions", {{"category", "Math & Trig"}, {"search", "ABS"}});
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(names(shown.value()), std::vector<std::string>{"ABS"});
 }
 
 TEST(FormulasEvaluate, EvaluatesAtACellWithoutStoring) {
@@ -83,12 +92,14 @@ TEST(FormulasEvaluate, EvaluatesAtACellWithoutStoring) {
 
   auto missing = engine_execute(engine, "formulas.evaluate", nlohmann::json::object());
   ASSERT_FALSE(missing);
-  EXPECT_EQ(engine_error_display(missing.error()), "invalid parameters for `formulas.evaluate`: missing `formula`");
+  EXPECT_EQ(engine_error_display(missing.error()),
+            "invalid parameters for `formulas.evaluate`: missing `formula`");
 
   Engine empty = engine_new();
   auto no_book = engine_execute(empty, "formulas.evaluate", {{"formula", "=1"}});
   ASSERT_FALSE(no_book);
-  EXPECT_EQ(engine_error_display(no_book.error()), "command `formulas.evaluate` is not available right now: no workbook open");
+  EXPECT_EQ(engine_error_display(no_book.error()),
+            "command `formulas.evaluate` is not available right now: no workbook open");
 }
 
 }  // namespace

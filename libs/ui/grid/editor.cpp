@@ -32,8 +32,8 @@ void show_message(GridHost& host, std::string title, std::string text) {
 void show_toast(GridHost& host, std::string text) {
   using namespace std::chrono;
   if (host.toast)
-    *host.toast = std::make_pair(std::move(text),
-                                 duration<double, std::milli>(system_clock::now().time_since_epoch()).count());
+    *host.toast = std::make_pair(
+        std::move(text), duration<double, std::milli>(system_clock::now().time_since_epoch()).count());
 }
 
 void refresh_after_change(CellEdit& edit, GridState& gs, GridHost& host, const model::Sheet* sheet) {
@@ -43,7 +43,10 @@ void refresh_after_change(CellEdit& edit, GridState& gs, GridHost& host, const m
     edit.suggestion = autocomplete_from_column(*sheet, edit.row, edit.col, edit.text);
   edit.pointed_span.reset();
   if (host.function_names) update_completion_list(edit, host.function_names());
-  gs.edit_mode = editor_in_point_mode(edit) ? EditMode::Point : edit.typed ? EditMode::Enter : EditMode::Edit;
+  publish_entry_mode(gs, host.engine,
+                     editor_in_point_mode(edit) ? EditMode::Point
+                     : edit.typed               ? EditMode::Enter
+                                                : EditMode::Edit);
 }
 
 // A function name typed up to its "(" takes its interface name (=sum( is
@@ -100,6 +103,7 @@ void begin_cell_edit(GridState& gs, GridHost& host, std::optional<std::string> i
   CellEdit edit;
   edit.decimal = core::current_locale().decimal_separator == U',' ? U',' : U'.';
   edit.spanish = host.spanish;
+  edit.document = doc->id;
   edit.sheet = wb.active_sheet;
   edit.row = cell.row;
   edit.col = cell.col;
@@ -122,14 +126,23 @@ void begin_cell_edit(GridState& gs, GridHost& host, std::optional<std::string> i
     edit.suggestion = autocomplete_from_column(sheet, edit.row, edit.col, edit.text);
   gs.edit = std::move(edit);
   // Typed text that already waits for a reference ("=", "=SUM(") is pointing from the start.
-  gs.edit_mode = !gs.edit->typed                  ? EditMode::Edit
-                 : editor_in_point_mode(*gs.edit) ? EditMode::Point
-                                                  : EditMode::Enter;
+  publish_entry_mode(gs, host.engine,
+                     !gs.edit->typed                  ? EditMode::Edit
+                     : editor_in_point_mode(*gs.edit) ? EditMode::Point
+                                                      : EditMode::Enter);
 }
 
-void cancel_cell_edit(GridState& gs) {
+void cancel_cell_edit(GridState& gs, engine::Engine& engine) {
   gs.edit.reset();
-  gs.edit_mode = EditMode::Ready;
+  publish_entry_mode(gs, engine, EditMode::Ready);
+}
+
+void publish_entry_mode(const GridState& gs, engine::Engine& engine, EditMode mode) {
+  engine.mode = mode;
+  engine.cell_being_edited.reset();
+  if (gs.edit && mode != EditMode::Ready)
+    engine.cell_being_edited =
+        engine::CellBeingEdited{gs.edit->document, gs.edit->sheet, {gs.edit->row, gs.edit->col}};
 }
 
 void replace_editor_text(GridState& gs, GridHost& host, std::string text) {
@@ -160,12 +173,13 @@ void move_after_enter(GridState& gs, GridHost& host, int row_step, int col_step)
 bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step, bool array, bool fill) {
   if (!gs.edit) return true;
   CellEdit edit = std::move(*gs.edit);
+  // The person's own entry is stored with nothing being edited any more.
   gs.edit.reset();
-  gs.edit_mode = EditMode::Ready;
+  publish_entry_mode(gs, host.engine, EditMode::Ready);
   auto keep = [&](std::string title, std::string text) {
     show_message(host, std::move(title), std::move(text));
     gs.edit = edit;
-    gs.edit_mode = EditMode::Edit;
+    publish_entry_mode(gs, host.engine, EditMode::Edit);
     return false;
   };
   std::string text = edit.text;
@@ -186,8 +200,9 @@ bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step,
     if (input.value().format) params["format"] = *input.value().format;
     if (auto refused = datatools::check_validation(*doc->workbook, edit.sheet, edit.row, edit.col, text)) {
       if (refused->rule.error_style == model::ErrorStyle::Stop)
-        return keep(refused->rule.error_title.empty() ? std::string(core::kProductName) : refused->rule.error_title,
-                    std::move(refused->message));
+        return keep(
+            refused->rule.error_title.empty() ? std::string(core::kProductName) : refused->rule.error_title,
+            std::move(refused->message));
       show_toast(host, std::move(refused->message));
     }
   }
@@ -373,10 +388,10 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
   if (!active && (field.response.clicked || field.response.gained_focus)) {
     e.in_formula_bar = id_text == kFormulaBarId;
     e.typed = false;
-    gs.edit_mode = EditMode::Edit;
+    publish_entry_mode(gs, host.engine, EditMode::Edit);
   } else if (active && field.response.clicked) {
     e.typed = false;
-    gs.edit_mode = EditMode::Edit;
+    publish_entry_mode(gs, host.engine, EditMode::Edit);
   }
   if (field.response.has_focus) e.cursor = field.cursor.primary;
   if (text != e.text) {
@@ -414,7 +429,7 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
     }
   }
   if (out.cancel) {
-    cancel_cell_edit(gs);
+    cancel_cell_edit(gs, host.engine);
     return true;
   }
   if (out.commit) return commit_cell_edit(gs, host, out.row_step, out.col_step, out.array, out.fill);

@@ -20,7 +20,11 @@ inline constexpr std::string_view kFormulaBarId = "tessary.formula_bar";
 void begin_cell_edit(GridState& gs, GridHost& host, std::optional<std::string> initial, bool in_formula_bar);
 // True when nothing was pending or the entry was stored; false keeps the edit open.
 bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step, bool array, bool fill);
-void cancel_cell_edit(GridState& gs);
+void cancel_cell_edit(GridState& gs, engine::Engine& engine);
+// Gives the engine the mode of the entry under way and the cell it is typed
+// into (none for a text box, or when Ready): the one record of it that the
+// status bar, the console, the control channel and agents all read.
+void publish_entry_mode(const GridState& gs, engine::Engine& engine, EditMode mode);
 // Replaces the whole pending text and puts the caret after it, as a script
 // sets it; nothing when no edit is pending.
 void replace_editor_text(GridState& gs, GridHost& host, std::string text);

@@ -37,20 +37,6 @@ size_t word_start(std::string_view text, size_t end) {
 
 }  // namespace
 
-std::string_view edit_mode_name(EditMode mode) {
-  switch (mode) {
-    case EditMode::Ready:
-      return "Ready";
-    case EditMode::Enter:
-      return "Enter";
-    case EditMode::Edit:
-      return "Edit";
-    case EditMode::Point:
-      return "Point";
-  }
-  return "Ready";
-}
-
 size_t char_to_byte(std::string_view text, size_t chars) {
   size_t i = 0;
   while (chars > 0 && i < text.size()) {

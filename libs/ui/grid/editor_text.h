@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/cell_ref.h"
+#include "engine/entry_mode.h"
 #include "model/sheet.h"
 
 namespace ui::grid {
@@ -26,6 +27,7 @@ struct CellEdit {
   std::optional<std::string> suggestion;
   char32_t decimal = U'.';
   bool spanish = false;
+  uint64_t document = 0;  // engine::Document::id
   size_t sheet = 0;
   uint32_t row = 0, col = 0;
   size_t cursor = 0;  // in characters
@@ -37,8 +39,9 @@ struct CellEdit {
   bool cursor_push = false;
 };
 
-enum class EditMode : uint8_t { Ready = 0, Enter = 1, Edit = 2, Point = 3 };
-std::string_view edit_mode_name(EditMode mode);
+// The window's entry mode is the engine's: one record that the status bar and
+// every outside caller read.
+using EditMode = engine::CellMode;
 
 struct EditorReference {
   std::optional<std::string> sheet;

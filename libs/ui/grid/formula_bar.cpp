@@ -191,7 +191,8 @@ void formula_bar_row(GridState& gs, GridHost& host, tk::Ui& ui, float height) {
   ui.add_space(4);
   const bool editing = gs.edit.has_value();
   const PaintColor icon = editing ? palette.text : palette.text_disabled;
-  if (small_button(ui, Icon::Close, icon, "Cancel", 22, 22).clicked && editing) cancel_cell_edit(gs);
+  if (small_button(ui, Icon::Close, icon, "Cancel", 22, 22).clicked && editing)
+    cancel_cell_edit(gs, host.engine);
   if (small_button(ui, Icon::Enter, icon, "Enter", 22, 22).clicked && editing)
     (void)commit_cell_edit(gs, host, 0, 0, false, false);
   if (small_button(ui, Icon::InsertFunction, palette.text, "Insert Function", 26, 22).clicked)
@@ -221,7 +222,8 @@ void formula_bar_row(GridState& gs, GridHost& host, tk::Ui& ui, float height) {
         visible_piece(shown_text.view(), TextEnd::Start, content.width(), [&](std::string_view piece) {
           return clipped.layout(std::string(piece), font, palette.text)->size().x;
         });
-    clipped.text({content.min.x, content.center().y}, tk::Align2::left_center(), std::string(line), font, palette.text);
+    clipped.text({content.min.x, content.center().y}, tk::Align2::left_center(), std::string(line), font,
+                 palette.text);
     if (ui.interact(content, ui.id().with("click"), tk::Sense::click_only()).clicked)
       begin_cell_edit(gs, host, std::nullopt, true);
   }

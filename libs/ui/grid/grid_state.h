@@ -113,8 +113,8 @@ struct GridState {
   uint8_t scroll_mode = 0;  // 1: the corner of an extending move
   float marquee_phase = 0;
   SlideState slide;
+  // The pending cell entry; its mode is kept by the engine (publish_entry_mode).
   std::optional<CellEdit> edit;
-  EditMode edit_mode = EditMode::Ready;
   GridDrag drag;
   // The chart, picture, shape or slicer of the active sheet that is selected.
   std::optional<uint32_t> selected_object;

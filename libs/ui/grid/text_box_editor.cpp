@@ -56,7 +56,7 @@ bool begin_shape_text_edit(GridState& gs, GridHost& host, uint32_t id) {
                                             std::nullopt, id,          true};
   gs.selected_object = id;
   gs.drag = {};
-  gs.edit_mode = EditMode::Edit;
+  publish_entry_mode(gs, host.engine, EditMode::Edit);
   return true;
 }
 
@@ -83,7 +83,7 @@ std::optional<engine::EngineError> commit_shape_text(GridState& gs, GridHost& ho
       return std::move(done).error();
     }
   }
-  gs.edit_mode = EditMode::Ready;
+  publish_entry_mode(gs, host.engine, EditMode::Ready);
   return std::nullopt;
 }
 
@@ -91,7 +91,7 @@ void text_box_edit_frame(GridState& gs, GridHost& host, tk::Context& ctx) {
   if (!gs.text_box_edit) return;
   if (ctx.input().consume_key(tk::Key::Escape, {}) > 0) {
     gs.text_box_edit.reset();
-    gs.edit_mode = EditMode::Ready;
+    publish_entry_mode(gs, host.engine, EditMode::Ready);
     if (ctx.focused() == kFieldId) ctx.surrender_focus(kFieldId);
     return;
   }
@@ -115,7 +115,7 @@ void text_box_editor(GridState& gs, GridHost& host, tk::Context& ctx, const Grid
   if (!shape) {
     // Deleted by another route while edited: the edit ends silently.
     gs.text_box_edit.reset();
-    gs.edit_mode = EditMode::Ready;
+    publish_entry_mode(gs, host.engine, EditMode::Ready);
     return;
   }
   tk::Modifiers save_mods;

@@ -20,27 +20,11 @@ uint32_t slider_zoom_percent(double value) {
   return uint32_t(r);
 }
 
-namespace {
-std::string_view mode_text(grid::EditMode mode) {
-  switch (mode) {
-    case grid::EditMode::Enter:
-      return "Enter";
-    case grid::EditMode::Edit:
-      return "Edit";
-    case grid::EditMode::Point:
-      return "Point";
-    case grid::EditMode::Ready:
-      break;
-  }
-  return "Ready";
-}
-}  // namespace
-
 std::vector<StatusNotice> status_notices(grid::EditMode mode, const model::Workbook* wb,
                                          std::span<const model::CellKey> circular, bool copy_mark,
                                          bool editing) {
   std::vector<StatusNotice> items;
-  items.push_back({std::string(mode_text(mode)), false, true});
+  items.push_back({std::string(engine::cell_mode_name(mode)), false, true});
   if (!wb) return items;
   if (wb->vba_project) items.push_back({"Macros preserved (not executed)", true, false});
   if (wb->calc.mode == model::CalcMode::Manual) items.push_back({"Calculate", false, true});

@@ -62,13 +62,13 @@ TEST(TextBoxEdit, DoubleClickEditsAPressOutsideCommitsOnlyAChange) {
     t.double_click(t.box().center());
     ASSERT_TRUE(t.w.grid.text_box_edit);
     EXPECT_EQ(t.w.grid.text_box_edit->text, "old");
-    EXPECT_EQ(t.w.grid.edit_mode, EditMode::Edit);
+    EXPECT_EQ(t.w.engine.mode, EditMode::Edit);
     ASSERT_TRUE(t.w.grid.text_box_edit->editor_rect);
     EXPECT_NEAR(t.w.grid.text_box_edit->editor_rect->min.x, t.box().min.x + 4, 0.01f);
     if (typed) t.w.frame({tk::TextEvent{" and new"}});
     t.press(t.w.grid.viewport->origin + Vec2{600, 400});
     EXPECT_FALSE(t.w.grid.text_box_edit);
-    EXPECT_EQ(t.w.grid.edit_mode, EditMode::Ready);
+    EXPECT_EQ(t.w.engine.mode, EditMode::Ready);
     if (typed) {
       ASSERT_EQ(t.sent.size(), 1u);
       EXPECT_EQ(t.sent[0].first, "shape.setText");

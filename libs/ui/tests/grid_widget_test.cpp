@@ -34,7 +34,7 @@ TEST(GridWidget, TwoCharactersTypedInOneFrameBothArrive) {
   w.frame({tk::TextEvent{"a"}, tk::TextEvent{"b"}});
   ASSERT_TRUE(w.grid.edit);
   EXPECT_EQ(w.grid.edit->text, "ab");
-  EXPECT_EQ(w.grid.edit_mode, EditMode::Enter);
+  EXPECT_EQ(w.engine.mode, EditMode::Enter);
   w.frame(
       {tk::TextEvent{"c"}, key(tk::Key::Enter), tk::TextEvent{"x"}, tk::TextEvent{"y"}, key(tk::Key::Enter)});
   EXPECT_EQ(value_text(w, 0, 0), "abc");
@@ -54,7 +54,7 @@ TEST(GridWidget, EscapeDropsTheEntryAndF2EditsTheStoredText) {
   w.frame({key(tk::Key::F2)});
   ASSERT_TRUE(w.grid.edit);
   EXPECT_EQ(w.grid.edit->text, "old");
-  EXPECT_EQ(w.grid.edit_mode, EditMode::Edit);
+  EXPECT_EQ(w.engine.mode, EditMode::Edit);
   w.frame({tk::TextEvent{"er"}, key(tk::Key::Enter)});
   EXPECT_EQ(value_text(w, 0, 0), "older");
 }
@@ -85,8 +85,11 @@ TEST(GridWidget, ACommittedEntryMeetsTheCellsValidationRule) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.style) + " " + c.rule + " " + c.typed);
     GridWindow w;
-    nlohmann::json rule = {{"cell", "A1"},       {"type", c.rule},       {"errorStyle", c.style},
-                           {"errorTitle", c.title}, {"errorMessage", "No."}};
+    nlohmann::json rule = {{"cell", "A1"},
+                           {"type", c.rule},
+                           {"errorStyle", c.style},
+                           {"errorTitle", c.title},
+                           {"errorMessage", "No."}};
     if (std::string_view(c.rule) == "list")
       rule["formula1"] = "Red,Green,Blue";
     else
@@ -101,7 +104,7 @@ TEST(GridWidget, ACommittedEntryMeetsTheCellsValidationRule) {
       EXPECT_EQ(w.message_box->second, "No.");
       ASSERT_TRUE(w.grid.edit) << "the refused entry stays open";
       EXPECT_EQ(w.grid.edit->text, c.typed);
-      EXPECT_EQ(w.grid.edit_mode, EditMode::Edit);
+      EXPECT_EQ(w.engine.mode, EditMode::Edit);
       EXPECT_EQ(w.doc().selection.active, (core::CellRef{0, 0}));
       // Enter and Escape belong to the message box while it is up: the
       // entry is neither sent again nor dropped under it.
@@ -138,7 +141,7 @@ TEST(GridWidget, ADoubleClickEditsTheCellHoweverItsEventsAreFramed) {
   w.frame({press(true), press(false)});
   ASSERT_TRUE(w.grid.edit) << "clicks in one frame each";
   EXPECT_EQ(w.grid.edit->text, "kept");
-  EXPECT_EQ(w.grid.edit_mode, EditMode::Edit);
+  EXPECT_EQ(w.engine.mode, EditMode::Edit);
   w.frame({key(tk::Key::Escape)});
   ASSERT_FALSE(w.grid.edit);
 
@@ -226,7 +229,7 @@ TEST(GridWidget, AFormulaTypedAndPointedWithTheMouse) {
   w.frame();
   w.frame({tk::TextEvent{"=SUM("}});
   ASSERT_TRUE(w.grid.edit);
-  EXPECT_EQ(w.grid.edit_mode, EditMode::Point);
+  EXPECT_EQ(w.engine.mode, EditMode::Point);
   w.frame(w.click_cell({1, 1}));
   EXPECT_EQ(w.grid.edit->text, "=SUM(B2");
   w.frame(w.click_cell({0, 1}));  // a second click replaces the pointed reference

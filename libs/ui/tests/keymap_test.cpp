@@ -396,7 +396,7 @@ TEST(ShortcutCommand, RunsThroughTheInterfaceRoad) {
   EXPECT_EQ(state.engine.documents[0].version, version);
   ASSERT_TRUE(state.grid.edit) << "the editor opens on the active cell";
   EXPECT_EQ(state.grid.edit->text, today_text(*state.engine.documents[0].workbook));
-  grid::cancel_cell_edit(state.grid);
+  grid::cancel_cell_edit(state.grid, state.engine);
   // Ctrl+W never forces: the changed document asks before it closes.
   shortcut_command(state, Key::W, ctrl);
   EXPECT_EQ(state.engine.documents.size(), 1u);

@@ -1,10 +1,12 @@
 #include "engine/cmd/data/filter_commands.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "datatools/autofilter.h"
@@ -146,38 +148,60 @@ std::string input_text_or_empty(const nlohmann::json& object, const char* key) {
   return it == object.end() ? std::string() : json_to_input_text(*it);
 }
 
-std::optional<FilterCriterion> criterion_from_params(const nlohmann::json& params) {
-  if (params_bool(params, "clear") == std::optional<bool>(true)) return std::nullopt;
+// A criterion the filter cannot keep is refused rather than stored: an
+// operator it does not know would pass every row on screen yet be written to
+// the file as a condition that hides rows elsewhere.
+Outcome<std::optional<FilterCriterion>> criterion_from_params(const nlohmann::json& params) {
+  using Criterion = std::optional<FilterCriterion>;
+  if (params_bool(params, "clear") == std::optional<bool>(true)) return Criterion();
   if (auto it = params.find("values"); it != params.end() && it->is_array()) {
     FilterCriterion::Values values;
     for (const nlohmann::json& v : *it) values.values.push_back(json_to_input_text(v));
     values.blanks = params_bool(params, "blanks").value_or(false);
-    return FilterCriterion{values};
+    return Criterion(FilterCriterion{values});
   }
   if (auto it = params.find("custom"); it != params.end()) {
     const nlohmann::json& custom = *it;
     FilterCriterion::Custom c;
+    auto known = [](std::string_view op) -> std::optional<EngineError> {
+      if (datatools::is_custom_filter_operator(op)) return std::nullopt;
+      return invalid_params_error(
+          "data.filterBy",
+          fmt::format("unknown operator `{}`: use =, <>, >, >=, <, <=, contains, notContains, "
+                      "beginsWith or endsWith",
+                      op));
+    };
     auto op = custom.is_object() ? params_str(custom, "op") : std::nullopt;
+    if (op)
+      if (auto refused = known(*op)) return std::move(*refused);
     c.a = {std::string(op.value_or("=")), input_text_or_empty(custom, "value")};
-    if (auto op2 = custom.is_object() ? params_str(custom, "op2") : std::nullopt)
+    if (auto op2 = custom.is_object() ? params_str(custom, "op2") : std::nullopt) {
+      if (auto refused = known(*op2)) return std::move(*refused);
       c.b = FilterCriterion::Comparison{std::string(*op2), input_text_or_empty(custom, "value2")};
+    }
     c.and_ = custom.is_object() ? params_bool(custom, "and").value_or(true) : true;
-    return FilterCriterion{c};
+    return Criterion(FilterCriterion{c});
   }
   if (auto it = params.find("top"); it != params.end()) {
     FilterCriterion::Top10 top;
     top.count = 10;
     if (it->is_object()) {
-      if (auto count = it->find("count"); count != it->end())
-        if (auto n = non_negative_integer(*count)) top.count = uint32_t(*n);
+      if (auto count = it->find("count"); count != it->end()) {
+        const std::optional<uint64_t> n = non_negative_integer(*count);
+        if (!n || *n < 1 || *n > std::numeric_limits<uint32_t>::max())
+          return invalid_params_error(
+              "data.filterBy",
+              fmt::format("top count {} must be a whole number of 1 or more", count->dump()));
+        top.count = uint32_t(*n);
+      }
       top.bottom = params_bool(*it, "bottom").value_or(false);
       top.percent = params_bool(*it, "percent").value_or(false);
     }
-    return FilterCriterion{top};
+    return Criterion(FilterCriterion{top});
   }
   if (auto above = params_bool(params, "aboveAverage"))
-    return FilterCriterion{FilterCriterion::AboveAverage{*above}};
-  return std::nullopt;
+    return Criterion(FilterCriterion{FilterCriterion::AboveAverage{*above}});
+  return Criterion();
 }
 
 }  // namespace
@@ -193,6 +217,10 @@ CommandResult cmd_data_filter(Engine& engine, const nlohmann::json& params) {
 
 CommandResult cmd_data_filter_by(Engine& engine, const nlohmann::json& params) {
   if (!active_document_or_null(engine) || !active_sheet(engine)) return no_workbook_error();
+  // Read before anything changes: a refused criterion leaves no new filter behind.
+  Outcome<std::optional<FilterCriterion>> read = criterion_from_params(params);
+  if (!read) return std::move(read).error();
+  const std::optional<FilterCriterion>& criterion = read.value();
   if (!active_sheet(engine)->autofilter) {
     auto created = create_autofilter(engine, nlohmann::json::object());
     if (!created) return created;
@@ -200,7 +228,6 @@ CommandResult cmd_data_filter_by(Engine& engine, const nlohmann::json& params) {
   }
   auto offset = filter_column_offset(params, active_sheet(engine)->autofilter->range);
   if (!offset) return std::move(offset).error();
-  const std::optional<FilterCriterion> criterion = criterion_from_params(params);
   auto result = run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     auto sheet = sheet_mut_or_error(ctx.workbook, ctx.workbook.active_sheet);
     if (!sheet) return std::move(sheet).error();

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "datatools/header.h"
@@ -59,13 +60,37 @@ KeyRead read_sort_key(const nlohmann::json& element, const core::RangeRef& range
         return out;
       }
       key.index = uint32_t(*v - 1);
+      if (key.index < range.start.row || key.index > range.end.row) {
+        out.error = invalid_params_error(
+            "data.sort", fmt::format("sort key row {} lies outside the range {} (rows {} to {})", *v,
+                                     core::range_ref_text(range), range.start.row + 1, range.end.row + 1));
+        return out;
+      }
       have_index = true;
     }
   }
   if (!have_index) {
     if (!element.contains("column")) return out;
-    auto line = key_line(element["column"], columns ? range.start.row : range.start.col);
-    if (!line) return out;
+    const nlohmann::json& column = element["column"];
+    const uint32_t first = columns ? range.start.row : range.start.col;
+    const uint32_t last = columns ? range.end.row : range.end.col;
+    auto line = key_line(column, first);
+    // A key the sort cannot use is refused: dropped or clamped, the sort
+    // would run by other keys and still answer success.
+    if (!line) {
+      out.error = invalid_params_error(
+          "data.sort",
+          fmt::format("sort key column {} is not a column: give its letters, such as \"B\"", column.dump()));
+      return out;
+    }
+    if (*line < first || *line > last) {
+      auto name = [&](uint32_t at) { return columns ? std::to_string(at + 1) : core::column_letters(at); };
+      out.error = invalid_params_error(
+          "data.sort", fmt::format("sort key {} {} lies outside the range {} ({} {} to {})",
+                                   columns ? "row" : "column", name(*line), core::range_ref_text(range),
+                                   columns ? "rows" : "columns", name(first), name(last)));
+      return out;
+    }
     key.index = *line;
   }
   if (auto order = params_str(element, "order")) key.descending = *order == "desc";

@@ -74,6 +74,12 @@ CommandResult step_history(Engine& engine, const nlohmann::json& params, bool un
   WorkbookPtr before = doc.workbook;
   std::string label;
   uint64_t steps = read_steps(params);
+  if (const std::optional<CellBeingEdited>& edited = engine.cell_being_edited;
+      edited && edited->document == doc.id && !from.empty()) {
+    const size_t reached = from.size() - size_t(std::min<uint64_t>(steps, from.size()));
+    if (auto refusal = check_cell_being_edited(*edited, *before, *from[reached].workbook))
+      return std::move(*refusal);
+  }
   for (uint64_t i = 0; i < steps && !from.empty(); ++i) {
     UndoEntry entry = std::move(from.back());
     from.pop_back();

@@ -59,7 +59,47 @@ std::optional<std::string> import_warning_message(std::span<const std::string> n
   return message;
 }
 
+// The answer for a path one of the documents holds already. The copy in
+// memory stays when it matches the file, or when it has changes of its own
+// that a reload would throw away; the caller hears which. A file changed on
+// disk under a copy without changes is read again (`reload` names it).
+std::optional<nlohmann::json> already_open(Engine& engine, std::string_view path,
+                                           std::optional<size_t>& reload) {
+  std::optional<size_t> found;
+  size_t windows = 0;
+  for (size_t i = 0; i < engine.documents.size(); ++i) {
+    const Document& doc = engine.documents[i];
+    if (!doc.path || doc.path->string() != path) continue;
+    if (!found) found = i;
+    ++windows;
+  }
+  if (!found) return std::nullopt;
+  const Document& doc = engine.documents[*found];
+  const std::string name(last_path_component(path));
+  nlohmann::json answer{{"index", *found}, {"alreadyOpen", true}};
+  if (!changed_since(path, doc.disk_identity)) {
+    engine.active = *found;
+    answer["note"] = fmt::format("{} is already open; this is that workbook, which matches the file", name);
+    return answer;
+  }
+  // Several windows on the workbook would not all follow a reload.
+  if (!doc.dirty() && windows == 1) {
+    reload = *found;
+    return std::nullopt;
+  }
+  engine.active = *found;
+  answer["changedOnDisk"] = true;
+  answer["note"] = fmt::format(
+      "{} is already open, and the file has changed on disk since it was opened or saved; the open copy "
+      "differs from it and has changes that a reload would lose. To load the file as it is on disk, close "
+      "this workbook without saving (file.close with {{\"force\": true}}) and open it again; to keep the "
+      "open copy instead, save it with overwrite",
+      name);
+  return answer;
+}
+
 CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
+  std::optional<size_t> reload;
   const std::optional<std::string_view> base64 = params_str(params, "base64");
   const std::optional<std::string_view> path = params_str(params, "path");
   std::string name;
@@ -71,13 +111,8 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
     if (!decoded) return invalid_params_error("file.open", "invalid base64");
     bytes = std::move(*decoded);
   } else if (path) {
-    for (size_t i = 0; i < engine.documents.size(); ++i) {
-      const Document& doc = engine.documents[i];
-      if (doc.path && doc.path->string() == *path) {
-        engine.active = i;
-        return nlohmann::json{{"index", i}, {"alreadyOpen", true}};
-      }
-    }
+    std::optional<nlohmann::json> open_already = already_open(engine, *path, reload);
+    if (open_already) return std::move(*open_already);
     Outcome<std::string> read = read_file_to_open(*path);
     if (!read) return std::move(read).error();
     bytes = std::move(read).value();
@@ -117,6 +152,8 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
     if (path && kind != package::FileKind::Encrypted) doc_path = std::filesystem::path(std::string(*path));
   }
 
+  // Only now that the file has been read does the stale copy go.
+  if (reload) remove_document(engine, *reload);
   if (untouched_blank(engine)) remove_document(engine, 0);
   Document doc = document_new(std::move(imported.workbook), std::move(doc_path), std::move(title));
   if (doc.path) doc.disk_identity = read_identity;
@@ -131,10 +168,18 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
   }
   nlohmann::json sheets = nlohmann::json::array();
   for (const auto& sheet : engine.documents[index].workbook->sheets) sheets.push_back(sheet->name);
-  return nlohmann::json{{"index", index},
+  nlohmann::json answer{{"index", index},
                         {"title", document_display_name(engine.documents[index])},
                         {"sheets", std::move(sheets)},
                         {"warnings", imported.notices}};
+  if (reload) {
+    answer["reloaded"] = true;
+    answer["note"] = fmt::format(
+        "{} was already open, without unsaved changes, and the file had changed on disk since; it was read "
+        "again",
+        std::string(last_path_component(name)));
+  }
+  return answer;
 }
 
 namespace commands {

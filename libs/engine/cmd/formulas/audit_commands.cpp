@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "analysis/error_scan.h"
@@ -34,7 +35,19 @@ Outcome<AuditTarget> audit_target(Engine& engine, const nlohmann::json& params) 
   Document* doc = active_document_or_null(engine);
   if (!doc || !doc->workbook) return no_workbook_error();
   auto cell = parse_cell_param_active(engine, params, "cell");
-  if (!cell) return std::move(cell).error();
+  if (!cell) {
+    EngineError error = std::move(cell).error();
+    // Arrows are drawn on the sheet in view, so a cell of another sheet is
+    // traced from there.
+    const std::optional<std::string_view> text = params_str(params, "cell");
+    const size_t bang = text ? text->rfind('!') : std::string_view::npos;
+    if (bang != std::string_view::npos)
+      error.message += fmt::format(
+          "; tracing works on the active sheet: select a cell of that sheet first (selection.set with "
+          "{{\"range\": \"{}\"}}), then trace `{}`",
+          *text, text->substr(bang + 1));
+    return error;
+  }
   return AuditTarget{doc, cell.value().value_or(doc->selection.active)};
 }
 

@@ -24,6 +24,21 @@ std::string text_member(const nlohmann::json& entry, const char* key) {
   return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// An unknown category is refused with every name that would have worked,
+// rather than answered with an empty list the caller takes for "none".
+std::string unknown_category_text(std::string_view given) {
+  std::string text = "unknown category `" + std::string(given) + "`; the categories are ";
+  for (int code = 0; code < functions::kFunctionCategoryCount; ++code) {
+    const auto category = static_cast<functions::FunctionCategory>(code);
+    const std::string_view shown = functions::category_display_name(category);
+    const std::string_view own = functions::category_name(category);
+    if (code > 0) text += ", ";
+    text += shown;
+    if (shown != own) text += " (" + std::string(own) + ")";
+  }
+  return text;
+}
+
 }  // namespace
 
 void function_infos_json(std::span<const functions::FunctionSpec> entries, std::vector<nlohmann::json>& out) {
@@ -57,8 +72,11 @@ std::vector<nlohmann::json> list_worksheet_functions() {
 
 CommandResult cmd_formulas_functions(Engine&, const nlohmann::json& params) {
   std::optional<std::string> category, search;
-  if (const std::optional<std::string_view> c = params_str(params, "category"))
-    category = lowered_copy(std::string(*c));
+  if (const std::optional<std::string_view> c = params_str(params, "category")) {
+    const std::optional<functions::FunctionCategory> found = functions::find_category(*c);
+    if (!found) return invalid_params_error("formulas.functions", unknown_category_text(*c));
+    category = lowered_copy(std::string(functions::category_name(*found)));
+  }
   if (const std::optional<std::string_view> s = params_str(params, "search"))
     search = lowered_copy(std::string(*s));
   nlohmann::json out = nlohmann::json::array();

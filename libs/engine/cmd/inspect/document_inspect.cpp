@@ -12,20 +12,6 @@ namespace {
 
 constexpr size_t kInspectHistoryLabels = 20;
 
-std::string_view cell_mode_name(CellMode mode) {
-  switch (mode) {
-    case CellMode::Ready:
-      return "Ready";
-    case CellMode::Enter:
-      return "Enter";
-    case CellMode::Edit:
-      return "Edit";
-    case CellMode::Point:
-      return "Point";
-  }
-  return "Ready";
-}
-
 nlohmann::json newest_labels(const std::vector<UndoEntry>& stack, size_t limit) {
   nlohmann::json labels = nlohmann::json::array();
   for (auto it = stack.rbegin(); it != stack.rend() && labels.size() < limit; ++it)

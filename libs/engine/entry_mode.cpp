@@ -1,0 +1,41 @@
+#include "engine/entry_mode.h"
+
+#include <fmt/format.h>
+
+#include "engine/edit_checks.h"
+#include "model/sheet_cells.h"
+
+namespace engine {
+
+std::string_view cell_mode_name(CellMode mode) {
+  switch (mode) {
+    case CellMode::Enter:
+      return "Enter";
+    case CellMode::Edit:
+      return "Edit";
+    case CellMode::Point:
+      return "Point";
+    case CellMode::Ready:
+      break;
+  }
+  return "Ready";
+}
+
+std::optional<EngineError> check_cell_being_edited(const CellBeingEdited& edited,
+                                                   const model::Workbook& before,
+                                                   const model::Workbook& after) {
+  if (edited.sheet >= before.sheets.size()) return std::nullopt;
+  const model::Sheet& old_sheet = *before.sheets[edited.sheet];
+  const model::Sheet* new_sheet = edited.sheet < after.sheets.size() ? &*after.sheets[edited.sheet] : nullptr;
+  const core::CellRef at = edited.cell;
+  const model::CellView old_cell = model::find_cell(old_sheet.cells, at.row, at.col);
+  // A sheet that went away takes the edited cell with it.
+  if (new_sheet && cells_equal(old_cell, model::find_cell(new_sheet->cells, at.row, at.col)))
+    return std::nullopt;
+  return failed_error(fmt::format(
+      "{}!{} is being edited by a person in the window; nothing was changed. Wait until the mode is Ready "
+      "(document.inspect, or inspect_workbook, shows it), then try again",
+      old_sheet.name, core::cell_ref_text(at)));
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+
+// The cell entry a person has under way in the window, as the engine knows
+// it: the mode the status bar shows and the cell being typed into. The
+// window's editor is the only writer; everything else (the console, the
+// control channel, agents) reads it, so all of them see what the window
+// shows. While a cell is being typed into, a change to it from any other
+// caller is refused: the person's Enter would overwrite it, or it would
+// overwrite what the person sees as the cell's content.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/cell_ref.h"
+#include "engine/engine_error.h"
+#include "model/workbook.h"
+
+namespace engine {
+
+enum class CellMode : uint8_t { Ready, Enter, Edit, Point };
+
+// "Ready", "Enter", "Edit" or "Point".
+std::string_view cell_mode_name(CellMode mode);
+
+struct CellBeingEdited {
+  uint64_t document = 0;  // Document::id
+  size_t sheet = 0;
+  core::CellRef cell;
+  friend bool operator==(const CellBeingEdited&, const CellBeingEdited&) = default;
+};
+
+// The refusal of a change that gives the edited cell other content than
+// `before` held (formats do not count); none when it may stand.
+std::optional<EngineError> check_cell_being_edited(const CellBeingEdited& edited,
+                                                   const model::Workbook& before,
+                                                   const model::Workbook& after);
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "engine/execution.h"
+#include "engine_test_support.h"
+
+using namespace engine;
+using namespace engine::testing_support;
+using Json = nlohmann::json;
+
+namespace {
+
+// A blank book whose Sheet1!B2 holds 5, its last change, and is being typed
+// into by a person.
+Engine engine_editing_b2() {
+  Engine engine = engine_with_blank();
+  run_ok(engine, "cell.set", {{"cell", "D4"}, {"input", "1"}});
+  run_ok(engine, "cell.set", {{"cell", "B2"}, {"input", "5"}});
+  engine.mode = CellMode::Enter;
+  engine.cell_being_edited = CellBeingEdited{engine.documents[0].id, 0, {1, 1}};
+  return engine;
+}
+
+}  // namespace
+
+TEST(EntryMode, InspectReportsTheModeTheWindowSet) {
+  Engine engine = engine_editing_b2();
+  for (auto [mode, name] : {std::pair{CellMode::Enter, "Enter"}, std::pair{CellMode::Edit, "Edit"},
+                            std::pair{CellMode::Point, "Point"}, std::pair{CellMode::Ready, "Ready"}}) {
+    engine.mode = mode;
+    EXPECT_EQ(run_ok(engine, "document.inspect", Json::object())["mode"], name);
+  }
+}
+
+// Every road that would change the cell under the person's hands is turned
+// away whole, and the cell keeps its value.
+TEST(EntryMode, AWriteToTheCellBeingEditedIsRefused) {
+  struct Case {
+    const char* command;
+    Json params;
+  };
+  const Case cases[] = {
+      {"cell.set", {{"cell", "B2"}, {"input", "agent"}}},
+      {"cell.set", {{"cell", "Sheet1!B2"}, {"input", "=1+1"}}},
+      {"range.setValues", {{"range", "A1"}, {"values", {{1, 2}, {3, 4}}}}},
+      {"range.fill", {{"range", "A1:C3"}, {"input", "x"}}},
+      {"edit.clearContents", {{"range", "B2"}}},
+      {"edit.undo", Json::object()},
+  };
+  for (const Case& c : cases) {
+    Engine engine = engine_editing_b2();
+    const WorkbookPtr before = engine.documents[0].workbook;
+    const std::string error = error_text(engine_execute(engine, c.command, c.params));
+    EXPECT_NE(error.find("Sheet1!B2 is being edited by a person in the window"), std::string::npos)
+        << c.command << " " << c.params << ": " << error;
+    EXPECT_NE(error.find("Wait until the mode is Ready"), std::string::npos) << error;
+    EXPECT_EQ(engine.documents[0].workbook, before) << c.command;
+    EXPECT_EQ(input_text_at(engine, 0, "B2"), "5") << c.command;
+  }
+}
+
+TEST(EntryMode, OtherCellsFormatsAndOtherBooksStayWritable) {
+  Engine engine = engine_editing_b2();
+  run_ok(engine, "cell.set", {{"cell", "C3"}, {"input", "7"}});
+  run_ok(engine, "range.setValues", {{"range", "C1"}, {"values", {{1}, {2}}}});
+  run_ok(engine, "home.bold", {{"range", "B2"}, {"on", true}});
+  // Writing what the cell already holds changes nothing under the person.
+  run_ok(engine, "cell.set", {{"cell", "B2"}, {"input", "5"}});
+  EXPECT_EQ(input_text_at(engine, 0, "C3"), "7");
+  // The person's own entry: stored once the editor says nothing is edited.
+  engine.mode = CellMode::Ready;
+  engine.cell_being_edited.reset();
+  run_ok(engine, "cell.set", {{"cell", "B2"}, {"input", "person"}});
+  EXPECT_EQ(input_text_at(engine, 0, "B2"), "person");
+
+  Engine other = engine_editing_b2();
+  other.cell_being_edited->document += 1000;
+  run_ok(other, "cell.set", {{"cell", "B2"}, {"input", "8"}});
+}
