@@ -59,6 +59,12 @@ CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
     queue_dialog(engine, "saveAs");
     return nlohmann::json();
   }
+  if (std::error_code ec; std::filesystem::is_directory(target, ec)) {
+    std::filesystem::path example = std::filesystem::path(target) / document_display_name(doc);
+    if (!file_format_from_name(example.string())) example += ".xlsx";
+    return failed_error(
+        fmt::format("{} is a folder: give the path of a file in it, such as {}", target, example.string()));
+  }
   // A PDF is an export of the sheet, not a save of the workbook.
   if (is_pdf_name(target)) return cmd_export_pdf(engine, nlohmann::json{{"path", target}});
   // The file this document read or wrote, changed since by someone else
