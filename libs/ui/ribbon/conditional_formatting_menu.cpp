@@ -108,10 +108,12 @@ std::optional<std::string> submenu_keytip(const CfSubmenu& sub, std::string_view
   return prefixes.empty() ? std::nullopt : std::optional<std::string>(std::move(prefixes.front()));
 }
 
-// The badge's keys have just been typed: a sub-menu reached by a prefix
-// opens so that its entries' badges show.
+// The badge's keys have been typed: a sub-menu reached by a prefix opens
+// so that its entries' badges show. The menu's own keys open no sub-menu.
 bool submenu_typed(const CfSubmenu& sub, const std::optional<std::string>& typed) {
-  if (!typed || typed->empty()) return false;
+  if (!typed || typed->size() <= kConditionalFormattingKeys.size() ||
+      !typed->starts_with(kConditionalFormattingKeys))
+    return false;
   return submenu_keytip(sub, std::string_view(*typed).substr(0, typed->size() - 1)) == *typed;
 }
 

@@ -25,6 +25,8 @@ std::span<const MenuItem> color_scales_items();
 std::span<const MenuItem> icon_sets_items();
 std::span<const MenuItem> clear_rules_items();
 
+// The key tips that open the menu itself, its entries' badges showing.
+inline constexpr std::string_view kConditionalFormattingKeys = "HL";
 // The drop-downs key tips ask for: a sub-menu of rules, opened with the menu.
 inline constexpr std::string_view kHighlightCellsTarget = "home.conditionalFormat.highlightCells";
 inline constexpr std::string_view kTopBottomTarget = "home.conditionalFormat.topBottom";

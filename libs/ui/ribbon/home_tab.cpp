@@ -107,7 +107,7 @@ void home_styles_group(const RibbonView& view, tk::Ui& ui) {
   // on from there; only on arriving there, so a menu Escape closed stays
   // closed while key tips go on.
   const tk::Id at_group_id = cf.id.with("keytips_at_group");
-  const bool at_group = view.keytips.typed == "HL";
+  const bool at_group = view.keytips.typed == kConditionalFormattingKeys;
   if (at_group && !ui.ctx().data().get_temp<bool>(at_group_id).value_or(false)) open_cf = true;
   ui.ctx().data().insert_temp(at_group_id, at_group);
   dropdown_below(ui, cf, open_cf, [&](tk::Ui& body) { conditional_formatting_menu(view, body, keyed); });

@@ -500,6 +500,21 @@ TEST(KeyTipsInTheShell, TheMenusGroupKeysOpenItAndALetterItsSubMenu) {
     group.alt_then("HL");
     EXPECT_EQ(group.state.keytips.typed, "HL");
     EXPECT_TRUE(group.ctx.any_popup_open()) << "the menu whose entries show the next keys is closed";
+    // Beside the entries the table names: Highlight, Top/Bottom, Data Bars,
+    // New Rule, Clear Rules, Manage Rules; none for Color Scales or Icon Sets.
+    std::multiset<std::string> badges;
+    before_frame(group.state, group.ctx, {});
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, {800, 600}};
+    in.time = group.clock += 0.1;
+    group.ctx.begin_frame(std::move(in));
+    update_frame(group.state, group.ctx);
+    const tk::LayerId layer{tk::Order::Foreground, tk::Id::make("ribbon_keytips")};
+    if (const auto* shapes = group.ctx.layers().find(layer))
+      for (const painter::ShapeWithClip& shape : *shapes)
+        if (const auto* t = std::get_if<painter::TextShape>(&shape.shape.v)) badges.insert(t->galley->job->text);
+    group.ctx.end_frame();
+    EXPECT_EQ(badges, (std::multiset<std::string>{"C", "D", "H", "N", "R", "T"}));
   }
   KeyTipShell shell;
   shell.alt_then("HLD");
