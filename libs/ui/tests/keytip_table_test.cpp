@@ -23,13 +23,13 @@
 #include "ui/keymap/shortcut_command.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/keytips/keytip_table.h"
-#include "ui/ribbon/home_tab.h"
 #include "ui/ribbon/chart_design_tab.h"
-#include "ui/ribbon/data_tab.h"
-#include "ui/ribbon/view_tab.h"
-#include "ui/ribbon/review_tab.h"
-#include "ui/ribbon/page_layout_tab.h"
 #include "ui/ribbon/conditional_formatting_menu.h"
+#include "ui/ribbon/data_tab.h"
+#include "ui/ribbon/home_tab.h"
+#include "ui/ribbon/page_layout_tab.h"
+#include "ui/ribbon/review_tab.h"
+#include "ui/ribbon/view_tab.h"
 #include "ui/theme/palette.h"
 
 namespace ui {
