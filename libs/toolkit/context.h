@@ -270,6 +270,8 @@ class Context {
   bool submenu_entry(Response& r);
   // Left or Escape closed the nested menu in this frame.
   bool submenu_closed_by_keys() const { return menu_keys_.submenu_closed(); }
+  // Entry `id` opened its nested menu without the arrows: keys go on there.
+  void menu_enter_submenu(Id id) { menu_keys_.enter_submenu(id); }
   bool menu_highlighted(Id id) const { return menu_keys_.highlighted(id); }
   // Enter picked an entry laid out in this frame.
   bool menu_picked() const { return menu_keys_.picked(); }

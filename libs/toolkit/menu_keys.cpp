@@ -233,6 +233,14 @@ bool MenuKeys::submenu_entry(Id id) {
   return !id.is_null() && open_submenu_ == id;
 }
 
+void MenuKeys::enter_submenu(Id id) {
+  if (!building() || depth_ != 0 || id.is_null()) return;
+  levels_[0].highlight = id;
+  levels_[1].highlight = {};
+  level_ = 1;
+  enter_nested_ = true;
+}
+
 bool MenuKeys::highlighted(Id id) const {
   if (id.is_null()) return false;
   return std::any_of(levels_.begin(), levels_.end(), [id](const Level& l) { return l.highlight == id; });

@@ -56,6 +56,10 @@ class MenuKeys {
   // The entry `id` opens a nested menu; true when the keys open it now.
   bool submenu_entry(Id id);
   bool highlighted(Id id) const;
+  // The entry `id` of the main column opened its nested menu by other
+  // means than the arrows (typed key tips): the keys go on in the nested
+  // menu from its first entry, as after Right.
+  void enter_submenu(Id id);
   // Enter picked an entry laid out in this frame.
   bool picked() const { return picked_; }
 

@@ -192,7 +192,7 @@ void perform_shortcuts(GuiState& state, tk::Context& ctx) {
           run_command(state, action.target, std::move(*params));
         break;
       case 2:
-        open_dialog(state, action.target, Json::object());
+        if (std::optional<Json> params = row_params(action.params)) open_dialog(state, action.target, std::move(*params));
         break;
       case 3:
         if (engine::find_command(action.target))

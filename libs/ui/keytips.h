@@ -26,8 +26,8 @@ struct KeyTipRow {
   std::string_view keys;
   uint8_t kind = 1;
   std::string_view target;
-  // The parameters kinds 1 and 3 run the command with, as a JSON object
-  // text; empty: an empty object.
+  // The parameters kinds 1 and 3 run the command with, or kind 2 opens the
+  // dialog with, as a JSON object text; empty: an empty object.
   std::string_view params = {};
 };
 

@@ -80,8 +80,7 @@ TEST_F(MenuKeysProcessTest, EveryMenuPicksTheHighlightedEntryWithEnter) {
     const char* journal;    // what the picked entry ran
     bool cleared;           // the entry cleared C3
   } cases[] = {
-      {"conditional formatting, into Color Scales", "h l d", "Down Down Down Down Right", "colorScale",
-       false},
+      {"conditional formatting, into Color Scales", "h l", "Down Down Down Down Right", "colorScale", false},
       {"calculation options", "m x p", "Down Down Down", "manual", false},
       {"the Format menu, key tips still on", "h o", "Down Down Down Down", "home.autofitColumnWidth", false},
       {"the cell menu", "", "Down Down Down Down Down Down Down", "", true},
@@ -117,7 +116,7 @@ TEST_F(MenuKeysProcessTest, TheHighlightShowsAndEscapeClosesOneLevel) {
   ASSERT_TRUE(start());
   prepare();
   ASSERT_TRUE(x().key("alt"));
-  const auto open = after_keys("h l d", "menu-open.png");
+  const auto open = after_keys("h l", "menu-open.png");
   const auto first = after_keys("Down", "menu-first.png");
   const auto second = after_keys("Down", "menu-second.png");
   ASSERT_TRUE(open && first && second);
@@ -141,9 +140,34 @@ TEST_F(MenuKeysProcessTest, TheHighlightShowsAndEscapeClosesOneLevel) {
   EXPECT_FALSE(differing(*back, *closed).empty()) << "the second Escape left the menu open";
   EXPECT_EQ(active_cell(), "C3");
   EXPECT_FALSE(has_text(app().call("engine.journal"), "home.conditionalFormat"));
+  // The key tips that opened the menu are still on at H L: two Escapes
+  // step back through them, a third ends them.
+  ASSERT_TRUE(x().key("Escape Escape Escape"));
+  settle();
   ASSERT_TRUE(x().key("Down"));
   wait_document([](const Json& d) { return d["activeCell"] == "C4"; });
   EXPECT_EQ(active_cell(), "C4") << "a closed menu keeps the keys";
+}
+
+// The letters of the key tips go on inside the menu: Alt H L D opens Data
+// Bars with the keys in it, Down and Enter apply its second bar to the
+// selection; Alt H L N opens New Rule. The active cell never moves.
+TEST_F(MenuKeysProcessTest, KeyTipLettersReachTheMenusEntries) {
+  ASSERT_TRUE(start());
+  prepare();
+  ASSERT_TRUE(x().key("alt"));
+  ASSERT_TRUE(x().key("h l d"));
+  settle();
+  ASSERT_TRUE(x().key("Down Return"));
+  EXPECT_TRUE(journal_has("#63BE7B")) << "the green bar, second in Data Bars, was not applied";
+  EXPECT_EQ(active_cell(), "C3");
+  EXPECT_EQ(cell("C5")["formula"], "=1+1");
+
+  ASSERT_TRUE(x().key("alt"));
+  ASSERT_TRUE(x().key("h l n"));
+  const Json ui = wait_ui([](const Json& u) { return u.contains("dialog") && !u["dialog"].is_null(); });
+  EXPECT_TRUE(has_text(ui, "New Formatting Rule")) << ui.dump();
+  EXPECT_EQ(active_cell(), "C3");
 }
 
 // Alt+Down opens the list; Down moves its highlight (drawn), Enter puts the

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "sysfonts/cell_fonts.h"
 #include "toolkit/paint.h"
 #include "ui/keytips/keytip_table.h"
@@ -12,6 +14,16 @@ namespace {
 
 bool keytip_extends(std::string_view keys, std::string_view typed) {
   return keys.size() > typed.size() && keys.substr(0, typed.size()) == typed;
+}
+
+// Whether a row's parameters are the ones a menu entry runs with; both are
+// JSON texts, and none stands for an empty object.
+bool same_params(std::string_view row, std::string_view entry) {
+  if (row == entry) return true;
+  const auto parsed = [](std::string_view text) {
+    return text.empty() ? nlohmann::json::object() : nlohmann::json::parse(text, nullptr, false);
+  };
+  return parsed(row) == parsed(entry);
 }
 
 void collect_keytips_extending(std::string_view typed, std::string_view target,
@@ -109,12 +121,13 @@ std::vector<std::string> keytip_group_prefixes(std::string_view typed,
   return prefixes;
 }
 
-std::optional<std::string_view> menu_item_keytip(std::string_view typed, std::string_view command) {
-  std::optional<std::string_view> found;
-  visit_keytips_for_target(command, [&](std::string_view keys) {
-    if (!found && keys.size() == typed.size() + 1 && keytip_extends(keys, typed)) found = keys;
-  });
-  return found;
+std::optional<std::string_view> menu_item_keytip(std::string_view typed, std::string_view command,
+                                                 std::string_view params) {
+  for (const KeyTipRow& row : keytip_table())
+    if (keytip_aims_at(row, command) && row.keys.size() == typed.size() + 1 && keytip_extends(row.keys, typed) &&
+        same_params(row.params, params))
+      return row.keys;
+  return std::nullopt;
 }
 
 void paint_keytip(tk::Context& ctx, const std::optional<std::string>& typed, std::string_view keys,

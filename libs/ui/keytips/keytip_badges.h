@@ -26,10 +26,13 @@ std::optional<std::string> keytip_label_for_targets(std::string_view typed,
 std::vector<std::string> keytip_group_prefixes(std::string_view typed,
                                                std::span<const std::string_view> targets);
 
-// The badge of a menu entry running `command`: the first of its keys exactly
-// one longer than `typed` that extends it. Entries sharing a command share
-// the badge whatever their parameters.
-std::optional<std::string_view> menu_item_keytip(std::string_view typed, std::string_view command);
+// The badge of a menu entry running `command` with `params` (a JSON text,
+// empty for none): the first of its keys exactly one longer than `typed`
+// that extends it, from a row that does what the entry does. A row runs its
+// own parameters, so entries sharing a command each show the row of their
+// own choice, and one without a row shows none.
+std::optional<std::string_view> menu_item_keytip(std::string_view typed, std::string_view command,
+                                                 std::string_view params = {});
 
 // Paints the rest of `keys` as a badge centred on `centre` when key tips are
 // on (`typed` set) and `keys` extends what was typed.

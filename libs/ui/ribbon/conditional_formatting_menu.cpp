@@ -1,8 +1,14 @@
 #include "ui/ribbon/conditional_formatting_menu.h"
 
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "toolkit/ui.h"
+#include "ui/keytips/keytip_badges.h"
 
 namespace ui {
 namespace {
@@ -72,20 +78,58 @@ constexpr MenuItem kClearRules[] = {
     {"Clear Rules from Entire Sheet", "home.clearRules", R"({"sheet":true})"},
 };
 
+// A sub-menu's key tip: the drop-down its own row opens, or (`shared`) the
+// command whose rows its entries carry, whose common prefix opens it.
+// Color Scales and Icon Sets have no row, so no badge.
 struct CfSubmenu {
   std::string_view label;
   std::span<const MenuItem> items;
+  std::string_view keytip_target = {};
+  bool shared = false;
 };
 constexpr CfSubmenu kSubmenus[] = {
-    {"Highlight Cells Rules", kHighlightCells},
-    {"Top/Bottom Rules", kTopBottom},
-    {"Data Bars", kDataBars},
+    {"Highlight Cells Rules", kHighlightCells, kHighlightCellsTarget},
+    {"Top/Bottom Rules", kTopBottom, kTopBottomTarget},
+    {"Data Bars", kDataBars, kDataBarsTarget},
     {"Color Scales", kColorScales},
     {"Icon Sets", kIconSets},
-    {"Clear Rules", kClearRules},
+    {"Clear Rules", kClearRules, "home.clearRules", true},
 };
 
+// The keys a sub-menu entry's badge shows after `typed`.
+std::optional<std::string> submenu_keytip(const CfSubmenu& sub, std::string_view typed) {
+  if (typed.empty() || sub.keytip_target.empty()) return std::nullopt;
+  if (!sub.shared) {
+    std::optional<std::string_view> keys = menu_item_keytip(typed, sub.keytip_target);
+    return keys ? std::optional<std::string>(*keys) : std::nullopt;
+  }
+  const std::string_view targets[] = {sub.keytip_target};
+  std::vector<std::string> prefixes = keytip_group_prefixes(typed, targets);
+  return prefixes.empty() ? std::nullopt : std::optional<std::string>(std::move(prefixes.front()));
+}
+
+// The badge's keys have been typed: a sub-menu reached by a prefix opens
+// so that its entries' badges show. The menu's own keys open no sub-menu.
+bool submenu_typed(const CfSubmenu& sub, const std::optional<std::string>& typed) {
+  if (!typed || typed->size() <= kConditionalFormattingKeys.size() ||
+      !typed->starts_with(kConditionalFormattingKeys))
+    return false;
+  return submenu_keytip(sub, std::string_view(*typed).substr(0, typed->size() - 1)) == *typed;
+}
+
 }  // namespace
+
+std::optional<size_t> conditional_formatting_submenu(std::string_view request) {
+  for (size_t i = 0; i < std::size(kSubmenus); ++i)
+    if (!kSubmenus[i].shared && !kSubmenus[i].keytip_target.empty() && kSubmenus[i].keytip_target == request)
+      return i;
+  return std::nullopt;
+}
+
+std::optional<std::string> conditional_formatting_submenu_keytip(size_t index, std::string_view typed) {
+  if (index >= std::size(kSubmenus)) return std::nullopt;
+  return submenu_keytip(kSubmenus[index], typed);
+}
 
 std::span<const MenuItem> highlight_cells_rules_items() { return kHighlightCells; }
 std::span<const MenuItem> top_bottom_rules_items() { return kTopBottom; }
@@ -94,7 +138,7 @@ std::span<const MenuItem> color_scales_items() { return kColorScales; }
 std::span<const MenuItem> icon_sets_items() { return kIconSets; }
 std::span<const MenuItem> clear_rules_items() { return kClearRules; }
 
-void conditional_formatting_menu(const RibbonView& view, tk::Ui& ui) {
+void conditional_formatting_menu(const RibbonView& view, tk::Ui& ui, std::optional<size_t> keyed) {
   static constexpr MenuItem kNewRule[] = {
       {"New Rule\xE2\x80\xA6", "dialog:cfQuick", R"({"type":"expression","title":"New Formatting Rule"})"}};
   static constexpr MenuItem kManageRules[] = {{"Manage Rules\xE2\x80\xA6", "dialog:manageRules"}};
@@ -102,10 +146,20 @@ void conditional_formatting_menu(const RibbonView& view, tk::Ui& ui) {
       ui,
       [&](tk::Ui& main, std::optional<size_t> open) -> std::optional<size_t> {
         std::optional<size_t> asked;
+        const std::optional<std::string>& typed = view.keytips.typed;
         auto entry = [&](size_t i) {
+          const CfSubmenu& sub = kSubmenus[i];
+          const bool by_keys = keyed == i || submenu_typed(sub, typed);
           // The main menu keeps its English labels in every language.
-          tk::Response r = submenu_button(main, kSubmenus[i].label, open == i, false);
+          tk::Response r = submenu_button(main, sub.label, open == i || by_keys, false);
           if (r.hovered || r.clicked) asked = i;
+          if (by_keys && open != i) {
+            asked = i;
+            main.ctx().menu_enter_submenu(r.id);
+          }
+          // Left of the arrow, which stays readable.
+          if (std::optional<std::string> keys = submenu_keytip(sub, typed ? *typed : std::string_view()))
+            paint_keytip(main.ctx(), typed, *keys, {r.rect.max.x - 30, r.rect.center().y});
         };
         for (size_t i = 0; i < 5; ++i) entry(i);
         menu_separator(main);

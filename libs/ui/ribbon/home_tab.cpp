@@ -96,8 +96,21 @@ void home_styles_group(const RibbonView& view, tk::Ui& ui) {
   tk::Response cf = large_button(ui, Icon::ConditionalFormatting, 0, "Conditional\nFormatting",
                                  "Conditional Formatting", true);
   keytip_badge_best(view.keytips, ui, cf, kCfTargets);
-  dropdown_below(ui, cf, take_dropdown_request(view.dropdown_request, "home.conditionalFormat"),
-                 [&](tk::Ui& body) { conditional_formatting_menu(view, body); });
+  bool open_cf = take_dropdown_request(view.dropdown_request, "home.conditionalFormat");
+  std::optional<size_t> keyed;
+  if (view.dropdown_request)
+    if ((keyed = conditional_formatting_submenu(*view.dropdown_request))) {
+      view.dropdown_request.reset();
+      open_cf = true;
+    }
+  // The menu's group keys open it, so its entries show the badges that go
+  // on from there; only on arriving there, so a menu Escape closed stays
+  // closed while key tips go on.
+  const tk::Id at_group_id = cf.id.with("keytips_at_group");
+  const bool at_group = view.keytips.typed == kConditionalFormattingKeys;
+  if (at_group && !ui.ctx().data().get_temp<bool>(at_group_id).value_or(false)) open_cf = true;
+  ui.ctx().data().insert_temp(at_group_id, at_group);
+  dropdown_below(ui, cf, open_cf, [&](tk::Ui& body) { conditional_formatting_menu(view, body, keyed); });
   static constexpr std::string_view kTableTargets[] = {"table.style"};
   ribbon_control(view, ui, "home.formatAsTable", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::FormatAsTable, 0, "Format\nas Table", "Format as Table", true);

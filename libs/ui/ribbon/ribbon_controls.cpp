@@ -89,7 +89,7 @@ void command_menu_items(const RibbonView& view, tk::Ui& ui, std::span<const Menu
       row.painter().galley({r.rect.min.x + 8, r.rect.center().y - galley->size().y / 2}, galley,
                            row.enabled() ? pal.text : pal.text_disabled);
       if (typed) {
-        if (std::optional<std::string_view> keys = menu_item_keytip(*typed, item.command))
+        if (std::optional<std::string_view> keys = menu_item_keytip(*typed, item.command, item.params))
           paint_keytip(row.ctx(), typed, *keys, {r.rect.max.x - 10, r.rect.center().y});
       }
       if (r.clicked) {

@@ -23,7 +23,13 @@
 #include "ui/keymap/shortcut_command.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/keytips/keytip_table.h"
+#include "ui/ribbon/chart_design_tab.h"
+#include "ui/ribbon/conditional_formatting_menu.h"
+#include "ui/ribbon/data_tab.h"
 #include "ui/ribbon/home_tab.h"
+#include "ui/ribbon/page_layout_tab.h"
+#include "ui/ribbon/review_tab.h"
+#include "ui/ribbon/view_tab.h"
 #include "ui/theme/palette.h"
 
 namespace ui {
@@ -46,7 +52,7 @@ TEST(KeyTipTable, ShapeKindsAndUniqueKeys) {
   }
   // Rows that need a choice carry it or open the menu offering it, which
   // moves rows from running a command to other kinds.
-  EXPECT_EQ(kinds, (std::map<int, int>{{1, 199}, {2, 42}, {3, 36}, {4, 44}, {5, 10}, {6, 33}}));
+  EXPECT_EQ(kinds, (std::map<int, int>{{1, 199}, {2, 43}, {3, 36}, {4, 43}, {5, 10}, {6, 33}}));
 }
 
 TEST(KeyTipTable, OnlyNztxCannotBeTyped) {
@@ -104,10 +110,10 @@ TEST(KeyTipTable, RowsThatCarryOrOfferTheirChoice) {
       {"HFDM", 2, "find", Json::object()},
       {"HOE", 2, "formatCells", Json::object()},
       {"NC2", 2, "comment", Json::object()},
-      {"HLD", 4, "home.conditionalFormat", Json::object()},
-      {"HLH", 4, "home.conditionalFormat", Json::object()},
-      {"HLN", 4, "home.conditionalFormat", Json::object()},
-      {"HLT", 4, "home.conditionalFormat", Json::object()},
+      {"HLD", 4, "home.conditionalFormat.dataBars", Json::object()},
+      {"HLH", 4, "home.conditionalFormat.highlightCells", Json::object()},
+      {"HLN", 2, "cfQuick", {{"type", "expression"}, {"title", "New Formatting Rule"}}},
+      {"HLT", 4, "home.conditionalFormat.topBottom", Json::object()},
       {"HLCT", 4, "home.conditionalFormat", Json::object()},
       {"HTN", 4, "table.style", Json::object()},
       {"HTP", 4, "table.style", Json::object()},
@@ -253,7 +259,8 @@ TEST(KeyTipBadges, WhichKeysAControlShows) {
       {"", "home.bold", std::nullopt},
       {"H1", "home.bold", std::nullopt},
       {"N", "home.bold", std::nullopt},
-      {"H", "home.conditionalFormat", "HL"},
+      {"H", "home.conditionalFormat.dataBars", "HLD"},
+      {"HL", "home.conditionalFormat.dataBars", "HLD"},
       {"H", "dialog:formatCells", std::nullopt},  // "HFM" and "HOE" share only "H"
       {"HF", "dialog:formatCells", "HFM"},
       {"N", "insert.textBox", std::nullopt},
@@ -288,18 +295,87 @@ TEST(KeyTipBadges, WhichKeysAControlShows) {
 TEST(KeyTipBadges, MenuEntriesShowTheirNextKey) {
   using Opt = std::optional<std::string_view>;
   struct Case {
-    std::string_view typed, command;
+    std::string_view typed, command, params;
     Opt keys;
   } cases[] = {
-      {"HB", "home.borders", "HBA"},  // every borders entry, whatever its preset
-      {"H", "home.borders", std::nullopt}, {"HU", "formulas.autoSum", "HUA"},
-      {"MU", "formulas.autoSum", "MUA"},   {"HLC", "home.clearRules", "HLCE"},
-      {"HF", "dialog:find", std::nullopt},  // its keys are two longer
-      {"HFD", "dialog:find", "HFDF"},      {"HFD", "dialog:goToSpecial", "HFDS"},
-      {"", "home.bold", std::nullopt},     {"N", "no.such", std::nullopt},
+      // Entries sharing a command show the row of their own choice.
+      {"HB", "home.borders", R"({"preset":"all"})", "HBA"},
+      {"HB", "home.borders", R"({"preset":"left"})", "HBL"},
+      {"HB", "home.borders", "", std::nullopt},  // no row runs it bare
+      {"H", "home.borders", R"({"preset":"all"})", std::nullopt},
+      {"HU", "formulas.autoSum", R"({"function":"COUNT"})", "HUC"},
+      {"MU", "formulas.autoSum", R"({ "function" : "MAX" })", "MUM"},  // spelling aside
+      {"HLC", "home.clearRules", "", "HLCS"},
+      {"HLC", "home.clearRules", R"({"sheet":true})", "HLCE"},
+      {"HL", "dialog:cfQuick", R"({"type":"expression","title":"New Formatting Rule"})", "HLN"},
+      {"HL", "dialog:cfQuick", R"({"type":"cellIs","operator":"less","title":"Less Than\u2026"})", std::nullopt},
+      {"HF", "dialog:find", "", std::nullopt},  // its keys are two longer
+      {"HFD", "dialog:find", "", "HFDF"},
+      {"HFD", "dialog:goToSpecial", "", "HFDS"},
+      {"", "home.bold", "", std::nullopt},
+      {"N", "no.such", "", std::nullopt},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(menu_item_keytip(c.typed, c.command), c.keys) << c.typed << " " << c.command;
+    EXPECT_EQ(menu_item_keytip(c.typed, c.command, c.params), c.keys) << c.typed << " " << c.command << c.params;
+}
+
+// Every row that does what a menu entry does is that entry's badge, one key
+// after the rest of its keys: typing the badge runs the entry. The rows
+// that open a sub-menu of Conditional Formatting are the badges of its
+// entries, and Clear Rules shows the prefix its entries share.
+TEST(KeyTipBadges, EveryRowOfAMenuEntryIsItsBadge) {
+  const std::span<const MenuItem> menus[] = {
+      highlight_cells_rules_items(), top_bottom_rules_items(), data_bars_items(), color_scales_items(),
+      icon_sets_items(), clear_rules_items(), underline_menu_items(), text_orientation_menu_items(),
+      merge_menu_items(), accounting_format_menu_items(), insert_cells_menu_items(), delete_cells_menu_items(),
+      cells_format_menu_items(), fill_menu_items(), clear_menu_items(), paste_menu_items(),
+      sort_filter_menu_items(), find_select_menu_items(), margins_menu_items(), orientation_menu_items(),
+      print_area_menu_items(), page_breaks_menu_items(), notes_menu_items(), freeze_panes_menu_items(),
+      data_validation_menu_items(), what_if_menu_items(), chart_element_menu_items(),
+  };
+  const auto params_of = [](std::string_view text) {
+    return text.empty() ? Json::object() : Json::parse(text, nullptr, false);
+  };
+  static constexpr MenuItem kNewRule = {"New Rule", "dialog:cfQuick",
+                                        R"({"type":"expression","title":"New Formatting Rule"})"};
+  std::vector<MenuItem> entries{kNewRule};
+  for (std::span<const MenuItem> menu : menus) entries.insert(entries.end(), menu.begin(), menu.end());
+  size_t reached = 0;
+  for (const KeyTipRow& row : keytip_table()) {
+    if (row.kind < 1 || row.kind > 4) continue;
+    const std::string_view before = row.keys.substr(0, row.keys.size() - 1);
+    for (const MenuItem& item : entries) {
+      if (item.label == "-" || !keytip_aims_at(row, item.command)) continue;
+      if (params_of(row.params) != params_of(item.params)) continue;
+      ++reached;
+      std::optional<std::string_view> badge = menu_item_keytip(before, item.command, item.params);
+      ASSERT_TRUE(badge) << row.keys << " " << item.label;
+      // The first of several rows for one entry is its badge; each does the same.
+      std::optional<KeyTipRow> typed = keytip_lookup(*badge);
+      ASSERT_TRUE(typed) << *badge;
+      EXPECT_EQ(typed->target, row.target) << row.keys << " " << item.label;
+      EXPECT_EQ(params_of(typed->params), params_of(item.params)) << row.keys << " " << item.label;
+    }
+    if (std::optional<size_t> sub = conditional_formatting_submenu(row.target)) {
+      ++reached;
+      EXPECT_EQ(row.kind, 4) << row.keys;
+      EXPECT_EQ(conditional_formatting_submenu_keytip(*sub, before), row.keys) << row.keys;
+    }
+  }
+  EXPECT_GE(reached, 30u);
+  for (std::string_view keys : {"HLD", "HLH", "HLT", "HLN", "HLCS", "HLCE"}) {
+    const std::string_view before = keys.substr(0, keys.size() - 1);
+    std::optional<KeyTipRow> row = keytip_lookup(keys);
+    ASSERT_TRUE(row) << keys;
+    const bool an_entry = conditional_formatting_submenu(row->target) ||
+                          std::any_of(entries.begin(), entries.end(), [&](const MenuItem& item) {
+                            return menu_item_keytip(before, item.command, item.params) == keys;
+                          });
+    EXPECT_TRUE(an_entry) << keys << " reaches no entry of the menu";
+  }
+  EXPECT_EQ(conditional_formatting_submenu_keytip(5, "HL"), "HLC");
+  // The table gives Color Scales and Icon Sets no keys.
+  for (size_t sub : {3u, 4u}) EXPECT_FALSE(conditional_formatting_submenu_keytip(sub, "HL")) << sub;
 }
 
 // The badge's shapes: background, outline and the keys still to type.
@@ -439,6 +515,45 @@ TEST(KeyTipsInTheShell, ADropDownRowAsksForItsMenuForOneFrame) {
   // A request nobody took is gone by the next frame, so it never opens a menu later.
   shell.frame();
   EXPECT_FALSE(shell.state.dropdown_request);
+}
+
+// Alt H L opens the Conditional Formatting menu with key tips still on, D
+// opens Data Bars with its first entry under the keys, and Enter applies
+// that bar to the selection.
+TEST(KeyTipsInTheShell, TheMenusGroupKeysOpenItAndALetterItsSubMenu) {
+  {
+    KeyTipShell group;
+    group.alt_then("HL");
+    EXPECT_EQ(group.state.keytips.typed, "HL");
+    EXPECT_TRUE(group.ctx.any_popup_open()) << "the menu whose entries show the next keys is closed";
+    // Beside the entries the table names: Highlight, Top/Bottom, Data Bars,
+    // New Rule, Clear Rules, Manage Rules; none for Color Scales or Icon Sets.
+    std::multiset<std::string> badges;
+    before_frame(group.state, group.ctx, {});
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, {800, 600}};
+    in.time = group.clock += 0.1;
+    group.ctx.begin_frame(std::move(in));
+    update_frame(group.state, group.ctx);
+    const tk::LayerId layer{tk::Order::Foreground, tk::Id::make("ribbon_keytips")};
+    if (const auto* shapes = group.ctx.layers().find(layer))
+      for (const painter::ShapeWithClip& shape : *shapes)
+        if (const auto* t = std::get_if<painter::TextShape>(&shape.shape.v)) badges.insert(t->galley->job->text);
+    group.ctx.end_frame();
+    EXPECT_EQ(badges, (std::multiset<std::string>{"C", "D", "H", "N", "R", "T"}));
+  }
+  KeyTipShell shell;
+  shell.alt_then("HLD");
+  EXPECT_FALSE(shell.state.keytips.typed);
+  EXPECT_FALSE(shell.state.dropdown_request);
+  ASSERT_TRUE(shell.ctx.any_popup_open());
+  shell.frame();
+  shell.frame({tk::KeyEvent{tk::Key::Enter, std::nullopt, true, false, {}},
+               tk::KeyEvent{tk::Key::Enter, std::nullopt, false, false, {}}});
+  shell.frame();
+  const auto& rules = shell.book().sheets[0]->cond_formats;
+  ASSERT_EQ(rules.size(), 1u) << "Enter applied nothing";
+  EXPECT_FALSE(shell.state.message_box);
 }
 
 // Alt, H, B and a letter applies that border to the selection at once, with
