@@ -72,8 +72,7 @@ size_t code_point_count(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> validate_sheet_name(const Workbook& wb, std::string_view name,
-                                               std::optional<size_t> self_index) {
+std::optional<std::string> sheet_name_form_problem(std::string_view name) {
   if (name.empty()) return "A sheet name can't be blank.";
   if (code_point_count(name) > 31) return "A sheet name can't be longer than 31 characters.";
   if (name.find_first_of(":\\/?*[]") != std::string_view::npos)
@@ -81,6 +80,12 @@ std::optional<std::string> validate_sheet_name(const Workbook& wb, std::string_v
   if (name.front() == '\'' || name.back() == '\'')
     return "A sheet name can't begin or end with an apostrophe.";
   if (core::ascii_iequals(name, "history")) return "\"History\" is a reserved name.";
+  return std::nullopt;
+}
+
+std::optional<std::string> validate_sheet_name(const Workbook& wb, std::string_view name,
+                                               std::optional<size_t> self_index) {
+  if (auto problem = sheet_name_form_problem(name)) return problem;
   if (auto found = sheet_index_by_name(wb, name); found && found != self_index)
     return "That name is already taken. Try a different one.";
   return std::nullopt;

@@ -113,6 +113,9 @@ const Sheet* sheet_at(const Workbook& wb, size_t index);
 // Name lookups compare ASCII letters case-insensitively, other bytes exactly.
 std::optional<size_t> sheet_index_by_name(const Workbook& wb, std::string_view name);
 std::string unique_sheet_name(const Workbook& wb);
+// None when the name is one a sheet may have, whatever other sheets are
+// called, else the message.
+std::optional<std::string> sheet_name_form_problem(std::string_view name);
 // None when acceptable, else the message. With a self index, a duplicate at
 // exactly that index is allowed (renaming a sheet to a new letter case).
 std::optional<std::string> validate_sheet_name(const Workbook& wb, std::string_view name,

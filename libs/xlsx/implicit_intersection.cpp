@@ -227,16 +227,23 @@ std::optional<Expr> with_explicit_intersections(const model::Workbook& workbook,
   return out;
 }
 
+namespace {
+
+Expr without_intersections(const Expr& tree) {
+  Expr stripped = tree;
+  if (!has_intersection(tree)) return stripped;
+  return formula::rewrite_formula(std::move(stripped), [](Expr&& e) -> Expr {
+    auto* u = e.get_if<formula::UnaryNode>();
+    if (u && u->op == UnaryOp::ImplicitIntersection) return std::move(*u->operand);
+    return std::move(e);
+  });
+}
+
+}  // namespace
+
 std::optional<Expr> without_explicit_intersections(const model::Workbook& workbook, size_t sheet_index,
                                                    uint32_t row, uint32_t col, const Expr& tree) {
-  Expr stripped = tree;
-  if (has_intersection(tree)) {
-    stripped = formula::rewrite_formula(std::move(stripped), [](Expr&& e) -> Expr {
-      auto* u = e.get_if<formula::UnaryNode>();
-      if (u && u->op == UnaryOp::ImplicitIntersection) return std::move(*u->operand);
-      return std::move(e);
-    });
-  }
+  Expr stripped = without_intersections(tree);
   Expr again = stripped;
   if (add_intersections(workbook, sheet_index, row, col, again) == Outcome::Unsettled) return std::nullopt;
   if (!(again == tree)) return std::nullopt;
@@ -257,6 +264,44 @@ bool may_be_array(NeedsArrayContext& ctx, size_t sheet_index, const Expr& e) {
   Expr copy = e;
   Intersector walk(ctx.workbook, ctx.row, ctx.col);
   return walk.visit(copy, sheet_index, true, 0) || !walk.settled();
+}
+
+const Expr& unparenthesized(const Expr& e) {
+  const Expr* inner = &e;
+  while (const auto* paren = inner->get_if<formula::ParenNode>()) inner = paren->inner.get();
+  return *inner;
+}
+
+const formula::CallNode* picking_call(const Expr& e) {
+  const auto* c = unparenthesized(e).get_if<formula::CallNode>();
+  return c && (c->name == "IF" || c->name == "CHOOSE") ? c : nullptr;
+}
+
+// Whether `branch` under an "@" that stands over the call picking it means
+// what `read` means: IF and CHOOSE give the branch they pick as it is, so
+// "@" over the call is "@" over each branch, and the reader leaves it off a
+// branch that gives one value anyway.
+bool branch_alike(const Expr& branch, const Expr& read) {
+  if (read == branch) return true;
+  const auto* u = read.get_if<formula::UnaryNode>();
+  if (u && u->op == UnaryOp::ImplicitIntersection && unparenthesized(*u->operand) == unparenthesized(branch))
+    return true;
+  const formula::CallNode* inner = picking_call(branch);
+  const formula::CallNode* inner_read = picking_call(read);
+  if (!inner || !inner_read || inner->name != inner_read->name || inner->args.size() != inner_read->args.size() ||
+      !(inner->args[0] == inner_read->args[0]))
+    return false;
+  for (size_t k = 1; k < inner->args.size(); ++k)
+    if (!branch_alike(inner->args[k], inner_read->args[k])) return false;
+  return true;
+}
+
+// Whether `placed`, "@" over an IF or CHOOSE call, and `read`, the reader's
+// form with "@" on the branches instead, give the same value.
+bool intersects_alike(const Expr& placed, const Expr& read) {
+  const auto* u = placed.get_if<formula::UnaryNode>();
+  if (!u || u->op != UnaryOp::ImplicitIntersection || has_intersection(*u->operand)) return false;
+  return picking_call(*u->operand) && picking_call(read) && branch_alike(unparenthesized(*u->operand), read);
 }
 
 std::optional<Expr> with_needed_intersections(const model::Workbook& workbook, size_t sheet_index,
@@ -284,7 +329,15 @@ std::optional<Expr> with_needed_intersections(const model::Workbook& workbook, s
     intersect(operand);
     out = std::move(operand);
   }
-  return out;
+  // A reader of the plain form places "@" by its own analysis; where that
+  // gives a different tree, the formula takes the reader's form, so that it
+  // is stored plain as its producer stored it and reads back the same.
+  const Expr& placed = out ? *out : tree;
+  if (!has_intersection(placed)) return out;
+  Expr read_back = without_intersections(placed);
+  if (add_intersections(workbook, sheet_index, row, col, read_back) == Outcome::Unsettled) return out;
+  if (read_back == placed || !intersects_alike(placed, read_back)) return out;
+  return read_back;
 }
 
 void rewrite_cell_formulas(model::Workbook& workbook, std::span<const model::CellKey> dynamic,

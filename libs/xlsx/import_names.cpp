@@ -82,6 +82,13 @@ bool SheetNameIndex::contains(std::string_view name) const { return lowered_.con
 
 void SheetNameIndex::add(std::string_view name) { lowered_.insert(core::ascii_to_lower(name)); }
 
+std::string SheetNameIndex::unused_default_name() {
+  for (;; ++first_unknown_default_) {
+    std::string name = "Sheet" + std::to_string(first_unknown_default_);
+    if (!contains(name)) return name;
+  }
+}
+
 std::string import_sheet_name(SheetNameIndex& taken, std::string_view written, size_t position) {
   std::string cleaned;
   cleaned.reserve(written.size());

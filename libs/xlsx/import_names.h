@@ -35,6 +35,9 @@ class SheetNameIndex {
 
   bool contains(std::string_view name) const;
   void add(std::string_view name);
+  // "Sheet{n}" with the least n that no name of the index takes, as
+  // model::unique_sheet_name gives for a workbook of these names.
+  std::string unused_default_name();
 
  private:
   friend std::string import_sheet_name(SheetNameIndex&, std::string_view, size_t);
@@ -42,6 +45,7 @@ class SheetNameIndex {
   // Per lowered stem, the k below which every "{stem} (k)" is taken: names
   // are only ever added, so the search for a free k resumes there.
   std::unordered_map<std::string, size_t> first_unknown_suffix_;
+  size_t first_unknown_default_ = 1;
 };
 
 // The written name without * / : ? [ \ ], at most 31 characters; "Sheet{p+1}"

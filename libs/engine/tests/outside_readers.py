@@ -1,11 +1,14 @@
 """What openpyxl reads from each workbook named on the command line, as one
 JSON object per file and line: the validation sources, the conditional
-formatting rules' formulas, the defined names, the page margins and the
-cells' values."""
+formatting rules' formulas, the defined names, the page margins and setup,
+the notes, links, sheet protection, tables, the kinds of chart the package
+holds and the cells' values."""
 
 import json
 import sys
 import warnings
+import zipfile
+import re
 
 import openpyxl
 
@@ -16,7 +19,8 @@ def meanings(path):
         book = openpyxl.load_workbook(path, data_only=True)
         formulas = openpyxl.load_workbook(path)
     sheet = book.worksheets[0]
-    out = {"validations": {}, "rules": {}, "names": {}, "margins": {}, "values": {}}
+    out = {"validations": {}, "rules": {}, "names": {}, "margins": {}, "values": {}, "notes": {},
+           "links": {}, "tables": {}}
     for dv in sheet.data_validations.dataValidation:
         out["validations"][str(dv.sqref)] = dv.formula1
     for area, rules in formulas.worksheets[0].conditional_formatting._cf_rules.items():
@@ -28,10 +32,25 @@ def meanings(path):
         out["names"][name] = defined.attr_text
     m = sheet.page_margins
     out["margins"] = {"left": m.left, "right": m.right, "top": m.top, "bottom": m.bottom}
+    setup = sheet.page_setup
+    out["setup"] = {"orientation": setup.orientation, "paper": int(setup.paperSize or 0)}
+    out["protected"] = bool(sheet.protection.sheet)
+    for name, table in sheet.tables.items():
+        out["tables"][name] = table.ref if hasattr(table, "ref") else table
     for row in sheet.iter_rows():
         for cell in row:
             if cell.value is not None:
                 out["values"][cell.coordinate] = cell.value
+            if cell.comment is not None:
+                out["notes"][cell.coordinate] = cell.comment.text
+            if cell.hyperlink is not None:
+                out["links"][cell.coordinate] = cell.hyperlink.target
+    # openpyxl keeps no chart it reads: the package's chart parts tell.
+    with zipfile.ZipFile(path) as package:
+        kinds = []
+        for part in sorted(n for n in package.namelist() if re.match(r"xl/charts/chart[0-9]+\.xml$", n)):
+            kinds += re.findall(r"<(?:c:)?(\w+Chart)>", package.read(part).decode("utf-8", "replace"))
+        out["charts"] = kinds
     return out
 
 

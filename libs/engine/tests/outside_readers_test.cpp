@@ -2,7 +2,8 @@
 // with commands, saved as XLSX, read by openpyxl, and converted by
 // LibreOffice (one start for everything) and read again. The meaning each
 // reads is the one we meant: the list's items, the rule's formula, the name,
-// the margin, the formula's value. A peer that lacks a feature is named in
+// the margin and page setup, the note, the link, the protection, the table,
+// the chart's kind, the formula's value. A peer that lacks a feature is named in
 // the output rather than skipped quietly.
 
 #include <gtest/gtest.h>
@@ -47,6 +48,18 @@ Engine objects_engine() {
          {{"range", "B1:B5"}, {"rule", {{"type", "expression"}, {"formula", "=$B1>5"}}}});
   run_ok(engine, "formulas.defineName", {{"name", "Regions"}, {"refersTo", "=Sheet1!$A$1:$A$2"}});
   run_ok(engine, "pageLayout.margins", {{"left", 0.7}, {"right", 0.3}, {"top", 1.1}, {"bottom", 0.75}});
+  run_ok(engine, "pageLayout.orientation", {{"orientation", "landscape"}});
+  run_ok(engine, "pageLayout.size", {{"paper", "A4"}});
+  run_ok(engine, "review.newNote", {{"cell", "A1"}, {"text", "Checked by Ann"}});
+  run_ok(engine, "insert.link", {{"cell", "A2"}, {"target", "https://example.com/south"}});
+  const char* table[][2] = {{"Item", "Qty"}, {"Pen", "3"}, {"Ink", "5"}};
+  for (int r = 0; r < 3; ++r) {
+    run_ok(engine, "cell.set", {{"cell", "E" + std::to_string(r + 1)}, {"input", table[r][0]}});
+    run_ok(engine, "cell.set", {{"cell", "F" + std::to_string(r + 1)}, {"input", table[r][1]}});
+  }
+  run_ok(engine, "insert.table", {{"range", "E1:F3"}, {"name", "Stock"}});
+  run_ok(engine, "insert.chart", {{"range", "E1:F3"}, {"type", "bar"}});
+  run_ok(engine, "review.protectSheet", json::object());
   return engine;
 }
 
@@ -58,7 +71,15 @@ json meant() {
       {"rules", {{"B1:B5", {"$B1>5"}}}},
       {"names", {{"Regions", "Sheet1!$A$1:$A$2"}}},
       {"margins", {{"left", 0.7}, {"right", 0.3}, {"top", 1.1}, {"bottom", 0.75}}},
-      {"values", {{"A1", "North"}, {"A2", "South"}, {"B1", 4}, {"B2", 10}}},
+      {"values",
+       {{"A1", "North"}, {"A2", "South"}, {"B1", 4}, {"B2", 10}, {"E1", "Item"}, {"F1", "Qty"}, {"E2", "Pen"},
+        {"F2", 3}, {"E3", "Ink"}, {"F3", 5}}},
+      {"setup", {{"orientation", "landscape"}, {"paper", 9}}},
+      {"notes", {{"A1", "Checked by Ann"}}},
+      {"links", {{"A2", "https://example.com/south"}}},
+      {"protected", true},
+      {"tables", {{"Stock", "E1:F3"}}},
+      {"charts", {"barChart"}},
   };
 }
 

@@ -396,8 +396,8 @@ class OdsReader {
           while (!stripped.empty() && stripped.front() == '\'') stripped.remove_prefix(1);
           while (!stripped.empty() && stripped.back() == '\'') stripped.remove_suffix(1);
           std::string repaired = xlsx::import_sheet_name(sheet_names_, stripped, workbook_.sheets.size());
-          if (model::validate_sheet_name(workbook_, repaired, std::nullopt))
-            repaired = model::unique_sheet_name(workbook_);
+          if (model::sheet_name_form_problem(repaired) || sheet_names_.contains(repaired))
+            repaired = sheet_names_.unused_default_name();
           sheet_names_.add(repaired);
           if (repaired != written)
             notices_.push(

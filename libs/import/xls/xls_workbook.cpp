@@ -177,21 +177,19 @@ XfStyleMap build_styles(const XlsGlobals& g, model::StyleTable& styles) {
 // Worksheet names made valid and unique before any sheet is read, so that
 // formulas name the sheets as the workbook will hold them.
 void repair_sheet_names(XlsGlobals& g, package::NoticeList& notices) {
-  model::Workbook names = model::new_workbook_model();
-  names.sheets.clear();
   xlsx::SheetNameIndex taken;
+  size_t worksheets = 0;
   for (size_t i = 0; i < g.sheets.size(); ++i) {
     XlsSheetEntry& entry = g.sheets[i];
     if (entry.sheet_type != 0) continue;
-    std::string name = xlsx::import_sheet_name(taken, entry.name, names.sheets.size());
-    if (model::validate_sheet_name(names, name, std::nullopt)) name = model::unique_sheet_name(names);
+    std::string name = xlsx::import_sheet_name(taken, entry.name, worksheets++);
+    if (model::sheet_name_form_problem(name) || taken.contains(name)) name = taken.unused_default_name();
     taken.add(name);
     if (name != entry.name) {
       notices.push("Some .xls sheet names were shortened or renamed to valid, unique sheet names.");
       entry.name = name;
       g.links.sheet_names[i] = name;
     }
-    names.sheets.emplace_back(model::sheet_new(std::move(name)));
   }
 }
 

@@ -79,8 +79,8 @@ bool is_other_sheet_kind(std::string_view type) {
 std::string repaired_sheet_name(const model::Workbook& workbook, xlsx::SheetNameIndex& taken,
                                 const std::string& name, package::NoticeList& notices) {
   std::string repaired = xlsx::import_sheet_name(taken, name, workbook.sheets.size());
-  if (model::validate_sheet_name(workbook, repaired, std::nullopt))
-    repaired = model::unique_sheet_name(workbook);
+  if (model::sheet_name_form_problem(repaired) || taken.contains(repaired))
+    repaired = taken.unused_default_name();
   taken.add(repaired);
   if (repaired != name)
     notices.push("Some XLSB sheet names were shortened or renamed to valid, unique sheet names.");

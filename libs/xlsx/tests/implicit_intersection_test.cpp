@@ -17,6 +17,8 @@
 #include "calc/recalc.h"
 #include "core/cell_ref.h"
 #include "formula/parser.h"
+#include "model/formula_ptr.h"
+#include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 #include "saved_package.h"
 #include "workbook_fixture.h"
@@ -265,6 +267,46 @@ TEST(ImplicitIntersection, AtSignsTheFileFormDoesNotImplyStayExplicit) {
   auto stripped = xlsx::without_explicit_intersections(wb, 0, 0, 5, *plain);
   ASSERT_TRUE(stripped);
   EXPECT_EQ(*stripped, formula::parse_formula("A1:A5*2", U'.', false).value());
+}
+
+// A legacy binary workbook marks "@" from its own operand classes, over a
+// whole IF or CHOOSE whose picked branch may be a range. Reading the plain
+// form puts it on the branches instead, which means the same: the formula
+// takes that form and is stored plain, not as a one-cell dynamic array.
+TEST(ImplicitIntersection, LegacyIntersectionOverAPickedBranchIsStoredPlain) {
+  struct Legacy {
+    const char* cell;
+    const char* placed;  // as the legacy import marks it
+    const char* read;    // the model's text once settled
+    const char* stored;  // the sheet part's formula
+    Value value;
+  };
+  const Legacy cases[] = {
+      {"F2", "@IF(A1=\"\",\"\",INDEX(Vals,MIN(2,3)))", "IF(A1=\"\",\"\",@INDEX(Vals,MIN(2,3)))",
+       "IF(A1=\"\",\"\",INDEX(Vals,MIN(2,3)))", Value::number(2)},
+      {"F3", "@IF(A1>5,0,IF(A1>0,Vals,A1))", "IF(A1>5,0,IF(A1>0,@Vals,A1))", "IF(A1&gt;5,0,IF(A1&gt;0,Vals,A1))",
+       Value::number(3)},
+      {"F4", "@CHOOSE(2,A1,Vals)", "CHOOSE(2,A1,@Vals)", "CHOOSE(2,A1,Vals)", Value::number(4)},
+  };
+  model::Workbook wb = load(package(data_only()));
+  model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
+  for (const Legacy& c : cases) {
+    const auto at = core::parse_cell_ref(c.cell);
+    model::sheet_set_cell(sheet, at->row, at->col,
+                          model::Cell{{}, model::make_formula(model::formula_from_text(std::string("=") + c.placed)), 0});
+  }
+  xlsx::settle_placed_intersections(wb);
+  calc::CalcState state;
+  calc::recalc_after_load(state, wb);
+  const std::map<std::string, std::string> written =
+      formula_elements(xlsx_test::save(wb).text("xl/worksheets/sheet1.xml"));
+  for (const Legacy& c : cases) {
+    const auto at = core::parse_cell_ref(c.cell);
+    EXPECT_EQ(formula_text(*wb.sheets[0], c.cell), c.read) << c.cell;
+    EXPECT_EQ(model::cell_value(*wb.sheets[0], at->row, at->col), c.value) << c.cell;
+    ASSERT_TRUE(written.count(c.cell)) << c.cell;
+    EXPECT_EQ(written.at(c.cell), std::string("<f>") + c.stored + "</f>") << c.cell;
+  }
 }
 
 // LibreOffice, given the saved file and the original, computes the same

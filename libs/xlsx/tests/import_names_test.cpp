@@ -60,6 +60,20 @@ TEST(ImportSheetName, ManySheetsOfOneNameOneAfterAnother) {
   }
 }
 
+// The name given in place of one no sheet may have is the workbook's next
+// default name, as for a new sheet; it resumes, yet skips one taken meanwhile.
+TEST(ImportSheetName, DefaultNamesFollowTheTakenOnes) {
+  xlsx::SheetNameIndex taken(workbook_with({"Sheet1", "SHEET2", "Sheet04", "Sheet"}));
+  EXPECT_EQ(taken.unused_default_name(), "Sheet3");
+  EXPECT_EQ(taken.unused_default_name(), model::unique_sheet_name(workbook_with({"Sheet1", "SHEET2", "Sheet04", "Sheet"})));
+  taken.add("Sheet3");
+  taken.add("sheet4");
+  EXPECT_EQ(taken.unused_default_name(), "Sheet5");
+  taken.add("Sheet5");
+  taken.add("Sheet6");
+  EXPECT_EQ(taken.unused_default_name(), "Sheet7");
+}
+
 TEST(PrintArea, TakesTheFirstRangeWithoutSheetOrDollars) {
   struct Case {
     const char* text;
