@@ -218,7 +218,7 @@ void formula_bar_row(GridState& gs, GridHost& host, tk::Ui& ui, float height) {
         gs.formula_bar_cache, key, [&] { return active_cell_bar_text(*doc, decimal, host.spanish); });
     tk::Painter clipped = ui.painter().with_clip_rect(intersect_rects(ui.clip_rect(), content));
     const std::string_view line =
-        visible_piece(shown_text.str(), TextEnd::Start, content.width(), [&](std::string_view piece) {
+        visible_piece(shown_text.view(), TextEnd::Start, content.width(), [&](std::string_view piece) {
           return clipped.layout(std::string(piece), font, palette.text)->size().x;
         });
     clipped.text({content.min.x, content.center().y}, tk::Align2::left_center(), std::string(line), font, palette.text);

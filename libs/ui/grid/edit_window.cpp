@@ -1,0 +1,61 @@
+#include "ui/grid/edit_window.h"
+
+#include <algorithm>
+
+namespace ui::grid {
+
+namespace {
+
+bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+size_t char_start(std::string_view text, size_t at) {
+  while (at > 0 && at < text.size() && continuation_byte(text[at])) --at;
+  return at;
+}
+
+// The byte `chars` characters after `from`, or the text's end.
+size_t advance_chars(std::string_view text, size_t from, size_t chars) {
+  size_t at = from;
+  while (at < text.size() && chars > 0) {
+    ++at;
+    while (at < text.size() && continuation_byte(text[at])) ++at;
+    --chars;
+  }
+  return at;
+}
+
+size_t count_chars(std::string_view text) {
+  return size_t(std::count_if(text.begin(), text.end(), [](char c) { return !continuation_byte(c); }));
+}
+
+bool fits(std::string_view text, const EditWindow& w) {
+  return w.from_byte <= w.to_byte && w.to_byte <= text.size() && char_start(text, w.from_byte) == w.from_byte &&
+         char_start(text, w.to_byte) == w.to_byte;
+}
+
+}  // namespace
+
+EditWindow edit_window_around(std::string_view text, size_t caret, const std::optional<EditWindow>& kept,
+                              size_t side_bytes) {
+  if (text.size() <= 2 * side_bytes) return {0, text.size(), 0};
+  // From the kept window's start the caret is found without walking the
+  // whole text, unless it went before it.
+  const bool from_kept = kept && fits(text, *kept) && caret >= kept->from_char;
+  const size_t caret_byte = from_kept ? advance_chars(text, kept->from_byte, caret - kept->from_char)
+                                      : advance_chars(text, 0, caret);
+  if (from_kept) {
+    const size_t margin = side_bytes / 4;
+    const bool room_before = kept->from_byte == 0 || caret_byte >= kept->from_byte + margin;
+    const bool room_after = kept->to_byte == text.size() || caret_byte + margin <= kept->to_byte;
+    if (room_before && room_after && caret_byte <= kept->to_byte) return *kept;
+  }
+  EditWindow w;
+  w.from_byte = char_start(text, caret_byte - std::min(caret_byte, side_bytes));
+  w.to_byte = char_start(text, std::min(text.size(), caret_byte + side_bytes));
+  w.from_char = from_kept && w.from_byte >= kept->from_byte
+                    ? kept->from_char + count_chars(text.substr(kept->from_byte, w.from_byte - kept->from_byte))
+                    : count_chars(text.substr(0, w.from_byte));
+  return w;
+}
+
+}  // namespace ui::grid
