@@ -83,7 +83,9 @@ TEST_F(LongTextProcessTest, AHugeTextSelectedAndEditedKeepsEachFrameShort) {
   for (int i = 0; i < 3; ++i) {
     const FrameTiming selected = next_frame(a2);
     EXPECT_GE(selected.frame_ms, 0) << "no frame came with the text's cell selected";
-    EXPECT_LT(selected.frame_ms, 100) << "a frame with the text's cell selected";
+    // Under a millisecond once nothing copies or lays out the whole text;
+    // a tenth of a second and more when something does.
+    EXPECT_LT(selected.frame_ms, 50) << "a frame with the text's cell selected";
     EXPECT_LT(selected.waited_ms, 300) << "the window was slow to show a frame with the cell selected";
   }
 
