@@ -2,35 +2,23 @@
 
 #include <algorithm>
 
+#include "ui/grid/editor_text.h"
+#include "ui/grid/visible_text.h"
+
 namespace ui::grid {
 
 namespace {
 
-bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-size_t char_start(std::string_view text, size_t at) {
-  while (at > 0 && at < text.size() && continuation_byte(text[at])) --at;
-  return at;
-}
-
 // The byte `chars` characters after `from`, or the text's end.
 size_t advance_chars(std::string_view text, size_t from, size_t chars) {
-  size_t at = from;
-  while (at < text.size() && chars > 0) {
-    ++at;
-    while (at < text.size() && continuation_byte(text[at])) ++at;
-    --chars;
-  }
-  return at;
+  return from + char_to_byte(text.substr(from), chars);
 }
 
-size_t count_chars(std::string_view text) {
-  return size_t(std::count_if(text.begin(), text.end(), [](char c) { return !continuation_byte(c); }));
-}
+size_t count_chars(std::string_view text) { return byte_to_char(text, text.size()); }
 
 bool fits(std::string_view text, const EditWindow& w) {
-  return w.from_byte <= w.to_byte && w.to_byte <= text.size() && char_start(text, w.from_byte) == w.from_byte &&
-         char_start(text, w.to_byte) == w.to_byte;
+  return w.from_byte <= w.to_byte && w.to_byte <= text.size() && utf8_char_start(text, w.from_byte) == w.from_byte &&
+         utf8_char_start(text, w.to_byte) == w.to_byte;
 }
 
 }  // namespace
@@ -50,8 +38,8 @@ EditWindow edit_window_around(std::string_view text, size_t caret, const std::op
     if (room_before && room_after && caret_byte <= kept->to_byte) return *kept;
   }
   EditWindow w;
-  w.from_byte = char_start(text, caret_byte - std::min(caret_byte, side_bytes));
-  w.to_byte = char_start(text, std::min(text.size(), caret_byte + side_bytes));
+  w.from_byte = utf8_char_start(text, caret_byte - std::min(caret_byte, side_bytes));
+  w.to_byte = utf8_char_start(text, std::min(text.size(), caret_byte + side_bytes));
   w.from_char = from_kept && w.from_byte >= kept->from_byte
                     ? kept->from_char + count_chars(text.substr(kept->from_byte, w.from_byte - kept->from_byte))
                     : count_chars(text.substr(0, w.from_byte));
