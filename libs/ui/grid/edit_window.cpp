@@ -35,7 +35,9 @@ EditWindow edit_window_around(std::string_view text, size_t caret, const std::op
     const size_t margin = side_bytes / 4;
     const bool room_before = kept->from_byte == 0 || caret_byte >= kept->from_byte + margin;
     const bool room_after = kept->to_byte == text.size() || caret_byte + margin <= kept->to_byte;
-    if (room_before && room_after && caret_byte <= kept->to_byte) return *kept;
+    // A paste into the window can make it megabytes long: such a one is cut again.
+    const bool small = kept->to_byte - kept->from_byte <= 4 * side_bytes;
+    if (room_before && room_after && small && caret_byte <= kept->to_byte) return *kept;
   }
   EditWindow w;
   w.from_byte = utf8_char_start(text, caret_byte - std::min(caret_byte, side_bytes));

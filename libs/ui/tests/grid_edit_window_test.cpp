@@ -63,6 +63,12 @@ TEST(EditWindow, MovesOnlyWhenTheCaretNearsItsEdge) {
   EXPECT_EQ(moved, edit_window_around(text, near_end, std::nullopt)) << "counted from the kept window";
   const EditWindow back = edit_window_around(text, first.from_char + 5, first);
   EXPECT_EQ(back, edit_window_around(text, first.from_char + 5, std::nullopt));
+  // A long paste into the window: the caret stays inside it, the window is cut again.
+  const std::string pasted = text.substr(0, first.to_byte) + std::string(1'000'000, 'p') + text.substr(first.to_byte);
+  const EditWindow after_paste{first.from_byte, first.to_byte + 1'000'000, first.from_char};
+  const EditWindow cut = edit_window_around(pasted, first.from_char + 500'000, after_paste);
+  EXPECT_LE(cut.to_byte - cut.from_byte, 2 * kEditWindowBytes);
+  EXPECT_EQ(cut, edit_window_around(pasted, first.from_char + 500'000, std::nullopt));
   // A kept window that no longer fits the text (it was replaced) is not reused.
   const std::string shorter = text.substr(0, first.from_byte + 10);
   const EditWindow refit = edit_window_around(shorter, first.from_char, first);
