@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "real_input_test.h"
 
 namespace tessary::testing {
@@ -11,13 +13,39 @@ namespace {
 
 using Json = nlohmann::json;
 
-class LongTextProcessTest : public RealInputTest {};
-
-TEST_F(LongTextProcessTest, AHugeTextInAVisibleCellKeepsTheWindowAnswering) {
-  ASSERT_TRUE(start());
+std::string ten_megabytes_of_text() {
   std::string huge;
   huge.reserve(10u << 20);
   while (huge.size() < (10u << 20)) huge += "lorem ipsum dolor sit amet ";
+  return huge;
+}
+
+class LongTextProcessTest : public RealInputTest {
+ protected:
+  // Moves the pointer a pixel, as a hand resting on the mouse does, and
+  // waits for the frame that answers it: how long that frame took to lay
+  // out, and how long the window took to show it.
+  struct FrameTiming {
+    double frame_ms = -1;
+    double waited_ms = -1;
+  };
+  FrameTiming next_frame(WindowPoint near) {
+    const Json before = inspect_ui()["perf"];
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_TRUE(x().move({near.x + 1 + int(nudges_++ % 2), near.y}));
+    const Json after = wait_ui([&](const Json& a) { return a["result"]["perf"] != before; })["result"]["perf"];
+    const auto seen = std::chrono::steady_clock::now();
+    if (after == before) return {};
+    return {after["frameMs"].get<double>(), std::chrono::duration<double, std::milli>(seen - sent).count()};
+  }
+
+ private:
+  size_t nudges_ = 0;
+};
+
+TEST_F(LongTextProcessTest, AHugeTextInAVisibleCellKeepsTheWindowAnswering) {
+  ASSERT_TRUE(start());
+  std::string huge = ten_megabytes_of_text();
   run_command(app(), "cell.set", {{"cell", "B2"}, {"input", huge}});
   huge.clear();
   const WindowPoint a4 = cell_point("A4");
@@ -39,6 +67,57 @@ TEST_F(LongTextProcessTest, AHugeTextInAVisibleCellKeepsTheWindowAnswering) {
       dark += p.r < 120 && p.g < 120 && p.b < 120;
     }
   EXPECT_GT(dark, 20u) << "the text does not reach the grid's right edge";
+}
+
+// The cell selected shows the text's start in the formula bar, and F2 opens
+// an editor on all of it: neither may lay out ten megabytes each frame, and
+// what is typed at the end joins the whole text, none of it lost.
+TEST_F(LongTextProcessTest, AHugeTextSelectedAndEditedKeepsEachFrameShort) {
+  ASSERT_TRUE(start());
+  const std::string huge = ten_megabytes_of_text();
+  run_command(app(), "cell.set", {{"cell", "B2"}, {"input", huge}});
+  const WindowPoint a2 = cell_point("A2");
+  ASSERT_TRUE(x().click(a2));
+  ASSERT_TRUE(x().key("Right"));
+  ASSERT_EQ(wait_document([](const Json& d) { return d["activeCell"] == "B2"; })["activeCell"], "B2");
+  for (int i = 0; i < 3; ++i) {
+    const FrameTiming selected = next_frame(a2);
+    EXPECT_GE(selected.frame_ms, 0) << "no frame came with the text's cell selected";
+    // Under a millisecond once nothing copies or lays out the whole text;
+    // a tenth of a second and more when something does.
+    EXPECT_LT(selected.frame_ms, 50) << "a frame with the text's cell selected";
+    EXPECT_LT(selected.waited_ms, 300) << "the window was slow to show a frame with the cell selected";
+  }
+
+  ASSERT_TRUE(x().key("F2"));
+  ASSERT_EQ(wait_ui([](const Json& a) { return a["result"]["mode"] == "Edit"; })["result"]["mode"], "Edit")
+      << "F2 opened no editor in moments";
+  // The inspection answers with the editor's whole text, so the time to
+  // poll it is the test's, not the window's: the frame's own time counts.
+  for (int i = 0; i < 3; ++i) {
+    const FrameTiming editing = next_frame(a2);
+    EXPECT_GE(editing.frame_ms, 0) << "no frame came while editing";
+    EXPECT_LT(editing.frame_ms, 100) << "a frame while the text is edited";
+  }
+  ASSERT_TRUE(x().type("Z"));
+  ASSERT_TRUE(x().key("Return"));
+  ASSERT_EQ(wait_document([](const Json& d) { return d["activeCell"] == "B3"; })["activeCell"], "B3")
+      << "Enter did not end the edit";
+  const Json b2 = cell("B2");
+  const std::string value = b2["value"].is_string() ? b2["value"].get<std::string>() : std::string();
+  ASSERT_EQ(value.size(), huge.size() + 1) << "the edited text lost or gained characters";
+  EXPECT_EQ(value.back(), 'Z');
+  EXPECT_TRUE(std::string_view(value).substr(0, huge.size()) == huge) << "the text before the caret changed";
+
+  // Home goes to the text's start, far outside what the editor laid out.
+  ASSERT_TRUE(x().key("Up F2 Home"));
+  ASSERT_TRUE(x().type("A"));
+  ASSERT_TRUE(x().key("Return"));
+  ASSERT_EQ(wait_document([](const Json& d) { return d["activeCell"] == "B3"; })["activeCell"], "B3");
+  const Json again = cell("B2");
+  const std::string edited = again["value"].is_string() ? again["value"].get<std::string>() : std::string();
+  ASSERT_EQ(edited.size(), huge.size() + 2);
+  EXPECT_TRUE(edited == "A" + huge + "Z") << "the text typed at its start went elsewhere";
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include "toolkit/text_edit.h"
 #include "ui/command_port.h"
 #include "ui/grid/completion_popup.h"
+#include "ui/grid/edit_window.h"
 #include "ui/grid/effective_format.h"
+#include "ui/grid/visible_text.h"
 
 namespace ui::grid {
 namespace {
@@ -88,6 +90,21 @@ std::shared_ptr<const painter::Galley> coloured_layout(tk::Ui& ui, std::string_v
     }
   if (at < text.size() || job.spans.empty()) job.spans.push_back({0, {at, text.size()}, plain});
   return ui.ctx().layout(std::move(job));
+}
+
+// The field's caret, selection and composition moved from one window's
+// characters to another's. Its undo steps hold the old window's text, which
+// would overwrite the new one's: they go.
+void shift_field_state(tk::Context& ctx, tk::Id id, const EditWindow& from, const EditWindow& to) {
+  std::optional<tk::TextEditState> st = tk::TextEdit::load_state(ctx, id);
+  if (!st) return;
+  auto moved = [&](size_t c) { return from.from_char + c - std::min(from.from_char + c, to.from_char); };
+  st->range = {moved(st->range.primary), moved(st->range.secondary)};
+  st->preedit.reset();
+  st->kept_x.reset();
+  st->undo.clear();
+  st->redo.clear();
+  tk::TextEdit::store_state(ctx, id, *st);
 }
 
 }  // namespace
@@ -291,6 +308,17 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
         case tk::Key::F4:
           toggle_reference_at_cursor(edit);
           break;
+        case tk::Key::Home:
+        case tk::Key::End:
+          // The field of a long text holds only a window of it: the ends
+          // Home and End go to are the text's, not the window's.
+          consumed = !m.shift && edit.text.size() > 2 * kEditWindowBytes &&
+                     (ctrl || edit.text.find('\n') == std::string::npos);
+          if (consumed) {
+            edit.cursor = k->key == tk::Key::Home ? 0 : byte_to_char(edit.text, edit.text.size());
+            edit.cursor_push = true;
+          }
+          break;
         case tk::Key::ArrowUp:
         case tk::Key::ArrowDown:
         case tk::Key::ArrowLeft:
@@ -328,11 +356,19 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
     }
   }
 
-  // The text field, with the edit's cursor pushed into it when code moved it.
-  std::string text = edit.text;
-  if (active && (edit.focus_request || edit.cursor_push)) {
+  // The text field holds the window of the text around the caret, with the
+  // edit's cursor pushed into it when code moved it.
+  const bool pushed = active && (edit.focus_request || edit.cursor_push);
+  const tk::Id window_id = id.with("window");
+  const std::optional<EditWindow> kept_window =
+      pushed ? std::nullopt : ctx.data().get_temp<EditWindow>(window_id);
+  const EditWindow window = edit_window_around(edit.text, edit.cursor, kept_window);
+  ctx.data().insert_temp(window_id, window);
+  if (kept_window && window != *kept_window) shift_field_state(ctx, id, *kept_window, window);
+  std::string text(window.of(edit.text));
+  if (pushed) {
     tk::TextEditState st = tk::TextEdit::load_state(ctx, id).value_or(tk::TextEditState{});
-    st.range = tk::CursorRange::one(edit.cursor);
+    st.range = tk::CursorRange::one(edit.cursor - window.from_char);
     tk::TextEdit::store_state(ctx, id, st);
     if (edit.focus_request) ctx.request_focus(id);
     edit.focus_request = edit.cursor_push = false;
@@ -393,8 +429,10 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
     e.typed = false;
     publish_entry_mode(gs, host.engine, EditMode::Edit);
   }
-  if (field.response.has_focus) e.cursor = field.cursor.primary;
-  if (text != e.text) {
+  if (field.response.has_focus) e.cursor = window.from_char + field.cursor.primary;
+  if (text != window.of(e.text)) {
+    if (window.from_byte > 0 || window.to_byte < e.text.size())
+      text = std::string(e.text.substr(0, window.from_byte)) + text + std::string(e.text.substr(window.to_byte));
     if (e.cursor == byte_to_char(text, text.size()) && show_typed_call(text, e, host)) {
       e.cursor = byte_to_char(text, text.size());
       e.cursor_push = true;
@@ -447,9 +485,15 @@ bool cell_editor_frame(GridState& gs, GridHost& host, tk::Ui& ui, const GridView
   if (!std::isfinite(size) || size <= 0) size = 11.0f * 96.0f / 72.0f * vp.zoom;
   painter::FontKey font{size, painter::FontFamily::named(sysfonts::font_family_for(
                                   style.font.name, style.font.bold, style.font.italic))};
-  auto galley = ui.painter().layout(edit.text, font, PaintColor::black());
+  // The editor grows with its text up to the pane's edge: only the start of
+  // the text that reaches so far is measured.
+  const float widest = vp.right - c.min.x;
+  const std::string_view measured = visible_piece(edit.text, TextEnd::Start, widest, [&](std::string_view piece) {
+    return ui.painter().layout(std::string(piece), font, PaintColor::black())->size().x;
+  });
+  auto galley = ui.painter().layout(std::string(measured), font, PaintColor::black());
   size_t lines = size_t(std::count(edit.text.begin(), edit.text.end(), '\n')) + 1;
-  float w = std::min(std::max(galley->size().x + 14, c.width()), vp.right - c.min.x);
+  float w = std::min(std::max(galley->size().x + 14, c.width()), widest);
   float h = std::max(float(lines) * size * 1.3f + 4, c.height());
   float x0 = c.min.x, x1 = x0 + w;
   if (vp.right_to_left) {

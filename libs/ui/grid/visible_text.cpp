@@ -4,26 +4,23 @@
 
 namespace ui::grid {
 
-namespace {
-
-bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// `at` moved back to the start of the character it falls in.
-size_t char_start(std::string_view text, size_t at) {
-  while (at > 0 && at < text.size() && continuation_byte(text[at])) --at;
+size_t utf8_char_start(std::string_view text, size_t at) {
+  while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
   return at;
 }
+
+namespace {
 
 std::string_view piece_of(std::string_view text, TextEnd end, size_t bytes) {
   switch (end) {
     case TextEnd::Start:
-      return text.substr(0, char_start(text, bytes));
+      return text.substr(0, utf8_char_start(text, bytes));
     case TextEnd::End:
-      return text.substr(char_start(text, text.size() - bytes));
+      return text.substr(utf8_char_start(text, text.size() - bytes));
     case TextEnd::Middle: {
       const size_t middle = text.size() / 2;
-      const size_t from = char_start(text, middle - std::min(middle, bytes / 2));
-      const size_t to = char_start(text, std::min(text.size(), middle + bytes / 2));
+      const size_t from = utf8_char_start(text, middle - std::min(middle, bytes / 2));
+      const size_t to = utf8_char_start(text, std::min(text.size(), middle + bytes / 2));
       return text.substr(from, to - from);
     }
   }

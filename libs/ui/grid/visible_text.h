@@ -14,6 +14,9 @@ namespace ui::grid {
 // Texts up to this many bytes are laid out whole.
 inline constexpr size_t kWholeTextBytes = 512;
 
+// `at` moved back to the start of the UTF-8 character it falls in.
+size_t utf8_char_start(std::string_view text, size_t at);
+
 enum class TextEnd : uint8_t { Start, Middle, End };
 
 // The shortest piece at `end` of `text` (cut at UTF-8 boundaries) whose

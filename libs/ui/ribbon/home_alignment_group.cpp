@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "core/unicode_text.h"
 #include "engine/cmd/format/format_commands.h"
 #include "engine/document.h"
 #include "engine/engine.h"
@@ -90,6 +91,9 @@ std::string padded_left(std::string text, size_t width) {
   return text;
 }
 
+// More characters of a text sample than a menu row is wide.
+constexpr size_t kSampleTextChars = 64;
+
 }  // namespace
 
 NumberFormatChoices number_format_choices(const RibbonView& view, std::string_view code) {
@@ -102,6 +106,10 @@ NumberFormatChoices number_format_choices(const RibbonView& view, std::string_vi
   if (doc && doc->workbook->active_sheet < doc->workbook->sheets.size()) {
     const model::Sheet& sheet = *doc->workbook->sheets[doc->workbook->active_sheet];
     value = model::cell_value(sheet, doc->selection.active.row, doc->selection.active.col);
+    // A row shows a sample's first characters only: a cell's long text is
+    // cut before the presets format it, not copied whole into each row.
+    if (value && value->is_text() && value->as_text().size() > kSampleTextChars)
+      value = core::Value::text(core::utf8_prefix(value->as_text(), kSampleTextChars));
     date1904 = doc->workbook->date_system == core::DateSystem::D1904;
   }
   for (std::string_view name : kNumberPresets) {
