@@ -96,8 +96,8 @@ TEST_F(TypingTargetProcessTest, EnterOnAFocusedCheckBoxConfirmsWithoutTickingIt)
 }
 
 // Alt+= runs AutoSum and Ctrl+Alt+= and Ctrl+Alt+- zoom, on the US layout
-// and (Alt+=, Ctrl+Alt+=) on the French one, where "=" lies elsewhere: the
-// keys' "=" and "-" reach no cell.
+// and on the French one, where "-" lies on the 6: the keys' "=" and "-"
+// reach no cell.
 TEST_F(TypingTargetProcessTest, AltChordsRunTheirCommandsAndTypeNothing) {
   if (!tool_present("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
   ASSERT_TRUE(start());
@@ -117,7 +117,7 @@ TEST_F(TypingTargetProcessTest, AltChordsRunTheirCommandsAndTypeNothing) {
     const char* blank;
     std::vector<Step> steps;
   } layouts[] = {{"us", "A4", "=SUM(A1:A3)", "D2", {{"ctrl+alt+equal", 110}, {"ctrl+alt+minus", 100}}},
-                 {"fr", "B4", "=SUM(B1:B3)", "E2", {{"ctrl+alt+equal", 110}}}};
+                 {"fr", "B4", "=SUM(B1:B3)", "E2", {{"ctrl+alt+equal", 110}, {"ctrl+alt+minus", 100}}}};
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(layout.name);
     ASSERT_EQ(run_tool(display(), {"setxkbmap", layout.name}), 0);
@@ -138,6 +138,38 @@ TEST_F(TypingTargetProcessTest, AltChordsRunTheirCommandsAndTypeNothing) {
       EXPECT_TRUE(inspect_ui()["editor"].is_null()) << "the chord's character opened the editor";
     }
     EXPECT_TRUE(cell(layout.blank)["value"].is_null());
+  }
+}
+
+// Alt+Shift+Right groups the selected rows and Alt+Shift+Left ungroups
+// them: with the rows grouped, showing only the outline's first level hides
+// them, so a step down from A1 lands past them.
+TEST_F(TypingTargetProcessTest, AltShiftArrowsGroupAndUngroupTheSelectedRows) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(x().move(cell_point("E8")));
+  const auto step_down_from_a1 = [&] {
+    run_command(app(), "selection.set", {{"cell", "A1"}});
+    run_command(app(), "selection.move", {{"dr", 1}, {"dc", 0}});
+    return inspect_document()["activeCell"].get<std::string>();
+  };
+  struct Step {
+    const char* chord;
+    const char* label;
+    const char* below_a1;  // with only the outline's first level shown
+  } steps[] = {{"alt+shift+Right", "Group", "A5"},
+               {"alt+shift+Left", "Ungroup", "A2"},
+               {"shift+alt+Right", "Group", "A5"},
+               {"shift+alt+Left", "Ungroup", "A2"}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.chord);
+    select("2:4");
+    wait_document([](const Json& d) { return d["selection"] == "2:4"; });
+    ASSERT_TRUE(x().key(st.chord));
+    const Json doc = wait_document([&](const Json& d) { return !d["undo"].empty() && d["undo"][0] == st.label; });
+    ASSERT_EQ(doc["undo"][0], st.label) << doc["undo"].dump();
+    run_command(app(), "data.showLevels", {{"rows", 1}});
+    EXPECT_EQ(step_down_from_a1(), st.below_a1);
+    run_command(app(), "data.showLevels", {{"rows", 8}});
   }
 }
 
