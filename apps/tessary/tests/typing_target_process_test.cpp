@@ -141,35 +141,35 @@ TEST_F(TypingTargetProcessTest, AltChordsRunTheirCommandsAndTypeNothing) {
   }
 }
 
-// Alt+Shift+Right groups the selected rows and Alt+Shift+Left ungroups
-// them: with the rows grouped, showing only the outline's first level hides
-// them, so a step down from A1 lands past them.
-TEST_F(TypingTargetProcessTest, AltShiftArrowsGroupAndUngroupTheSelectedRows) {
+// Alt+Shift+Right groups the selected rows (a block of cells groups its
+// rows) or columns, and Alt+Shift+Left ungroups them, whichever key of the
+// chord goes down first: with them grouped, showing only the outline's first
+// level hides them, so a step from A1 lands past them.
+TEST_F(TypingTargetProcessTest, AltShiftArrowsGroupAndUngroupTheSelection) {
   ASSERT_TRUE(start());
   ASSERT_TRUE(x().move(cell_point("E8")));
-  const auto step_down_from_a1 = [&] {
-    run_command(app(), "selection.set", {{"cell", "A1"}});
-    run_command(app(), "selection.move", {{"dr", 1}, {"dc", 0}});
-    return inspect_document()["activeCell"].get<std::string>();
-  };
   struct Step {
+    const char* selection;
     const char* chord;
     const char* label;
-    const char* below_a1;  // with only the outline's first level shown
-  } steps[] = {{"alt+shift+Right", "Group", "A5"},
-               {"alt+shift+Left", "Ungroup", "A2"},
-               {"shift+alt+Right", "Group", "A5"},
-               {"shift+alt+Left", "Ungroup", "A2"}};
+    const char* past_a1;  // one step from A1 along the grouped lines, with only the first level shown
+  } steps[] = {{"B2:C4", "alt+shift+Right", "Group", "A5"},   {"B2:C4", "alt+shift+Left", "Ungroup", "A2"},
+               {"2:4", "shift+alt+Right", "Group", "A5"},     {"2:4", "shift+alt+Left", "Ungroup", "A2"},
+               {"B:C", "alt+shift+Right", "Group", "D1"},     {"B:C", "alt+shift+Left", "Ungroup", "B1"}};
   for (const Step& st : steps) {
-    SCOPED_TRACE(st.chord);
-    select("2:4");
-    wait_document([](const Json& d) { return d["selection"] == "2:4"; });
+    SCOPED_TRACE(std::string(st.selection) + " " + st.chord);
+    const bool columns = std::string(st.selection) == "B:C";
+    select(st.selection);
+    wait_document([&](const Json& d) { return d["selection"] == st.selection; });
     ASSERT_TRUE(x().key(st.chord));
     const Json doc = wait_document([&](const Json& d) { return !d["undo"].empty() && d["undo"][0] == st.label; });
     ASSERT_EQ(doc["undo"][0], st.label) << doc["undo"].dump();
-    run_command(app(), "data.showLevels", {{"rows", 1}});
-    EXPECT_EQ(step_down_from_a1(), st.below_a1);
-    run_command(app(), "data.showLevels", {{"rows", 8}});
+    const char* axis = columns ? "cols" : "rows";
+    run_command(app(), "data.showLevels", {{axis, 1}});
+    run_command(app(), "selection.set", {{"cell", "A1"}});
+    run_command(app(), "selection.move", {{"dr", columns ? 0 : 1}, {"dc", columns ? 1 : 0}});
+    EXPECT_EQ(inspect_document()["activeCell"], st.past_a1);
+    run_command(app(), "data.showLevels", {{axis, 8}});
   }
 }
 
