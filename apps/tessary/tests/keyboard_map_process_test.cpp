@@ -162,10 +162,7 @@ class KeyboardMapProcessTest : public RealInputTest {
 TEST_F(KeyboardMapProcessTest, EveryChordRunsItsCommandAndTypesNothing) {
   if (!tool_present("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
   ASSERT_TRUE(start());
-  struct LayoutBack {
-    std::string display;
-    ~LayoutBack() { run_tool(display, {"setxkbmap", "us"}); }
-  } restore{display()};
+  const UsLayoutOnExit restore{display()};
   // A block for the region, filter, sum and fill chords; a volatile cell
   // shows a recalculation.
   run_command(app(), "range.setValues",

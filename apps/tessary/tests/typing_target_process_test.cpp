@@ -101,10 +101,7 @@ TEST_F(TypingTargetProcessTest, EnterOnAFocusedCheckBoxConfirmsWithoutTickingIt)
 TEST_F(TypingTargetProcessTest, AltChordsRunTheirCommandsAndTypeNothing) {
   if (!tool_present("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
   ASSERT_TRUE(start());
-  struct LayoutBack {
-    std::string display;
-    ~LayoutBack() { run_tool(display, {"setxkbmap", "us"}); }
-  } restore{display()};
+  const UsLayoutOnExit restore{display()};
   run_command(app(), "range.setValues", {{"range", "A1"}, {"values", Json::array({{1, 4}, {2, 5}, {3, 6}})}});
   struct Step {
     const char* chord;
