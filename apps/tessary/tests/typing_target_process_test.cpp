@@ -96,15 +96,12 @@ TEST_F(TypingTargetProcessTest, EnterOnAFocusedCheckBoxConfirmsWithoutTickingIt)
 }
 
 // Alt+= runs AutoSum and Ctrl+Alt+= and Ctrl+Alt+- zoom, on the US layout
-// and (Alt+=, Ctrl+Alt+=) on the French one, where "=" lies elsewhere: the
-// keys' "=" and "-" reach no cell.
+// and on the French one, where "-" lies on the 6: the keys' "=" and "-"
+// reach no cell.
 TEST_F(TypingTargetProcessTest, AltChordsRunTheirCommandsAndTypeNothing) {
   if (!tool_present("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
   ASSERT_TRUE(start());
-  struct LayoutBack {
-    std::string display;
-    ~LayoutBack() { run_tool(display, {"setxkbmap", "us"}); }
-  } restore{display()};
+  const UsLayoutOnExit restore{display()};
   run_command(app(), "range.setValues", {{"range", "A1"}, {"values", Json::array({{1, 4}, {2, 5}, {3, 6}})}});
   struct Step {
     const char* chord;
@@ -117,7 +114,7 @@ TEST_F(TypingTargetProcessTest, AltChordsRunTheirCommandsAndTypeNothing) {
     const char* blank;
     std::vector<Step> steps;
   } layouts[] = {{"us", "A4", "=SUM(A1:A3)", "D2", {{"ctrl+alt+equal", 110}, {"ctrl+alt+minus", 100}}},
-                 {"fr", "B4", "=SUM(B1:B3)", "E2", {{"ctrl+alt+equal", 110}}}};
+                 {"fr", "B4", "=SUM(B1:B3)", "E2", {{"ctrl+alt+equal", 110}, {"ctrl+alt+minus", 100}}}};
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(layout.name);
     ASSERT_EQ(run_tool(display(), {"setxkbmap", layout.name}), 0);
@@ -138,6 +135,38 @@ TEST_F(TypingTargetProcessTest, AltChordsRunTheirCommandsAndTypeNothing) {
       EXPECT_TRUE(inspect_ui()["editor"].is_null()) << "the chord's character opened the editor";
     }
     EXPECT_TRUE(cell(layout.blank)["value"].is_null());
+  }
+}
+
+// Alt+Shift+Right groups the selected rows (a block of cells groups its
+// rows) or columns, and Alt+Shift+Left ungroups them, whichever key of the
+// chord goes down first: with them grouped, showing only the outline's first
+// level hides them, so a step from A1 lands past them.
+TEST_F(TypingTargetProcessTest, AltShiftArrowsGroupAndUngroupTheSelection) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(x().move(cell_point("E8")));
+  struct Step {
+    const char* selection;
+    const char* chord;
+    const char* label;
+    const char* past_a1;  // one step from A1 along the grouped lines, with only the first level shown
+  } steps[] = {{"B2:C4", "alt+shift+Right", "Group", "A5"},   {"B2:C4", "alt+shift+Left", "Ungroup", "A2"},
+               {"2:4", "shift+alt+Right", "Group", "A5"},     {"2:4", "shift+alt+Left", "Ungroup", "A2"},
+               {"B:C", "alt+shift+Right", "Group", "D1"},     {"B:C", "alt+shift+Left", "Ungroup", "B1"}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(std::string(st.selection) + " " + st.chord);
+    const bool columns = std::string(st.selection) == "B:C";
+    select(st.selection);
+    wait_document([&](const Json& d) { return d["selection"] == st.selection; });
+    ASSERT_TRUE(x().key(st.chord));
+    const Json doc = wait_document([&](const Json& d) { return !d["undo"].empty() && d["undo"][0] == st.label; });
+    ASSERT_EQ(doc["undo"][0], st.label) << doc["undo"].dump();
+    const char* axis = columns ? "cols" : "rows";
+    run_command(app(), "data.showLevels", {{axis, 1}});
+    run_command(app(), "selection.set", {{"cell", "A1"}});
+    run_command(app(), "selection.move", {{"dr", columns ? 0 : 1}, {"dc", columns ? 1 : 0}});
+    EXPECT_EQ(inspect_document()["activeCell"], st.past_a1);
+    run_command(app(), "data.showLevels", {{axis, 8}});
   }
 }
 

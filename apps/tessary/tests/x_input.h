@@ -21,6 +21,13 @@ int run_tool(const std::string& display, const std::vector<std::string>& args);
 // The same, with what it wrote to its standard output; none on a failure.
 std::optional<std::string> tool_output(const std::string& display, const std::vector<std::string>& args);
 
+// Puts the display's keyboard back on the US layout when the test that
+// switched it ends, however it ends.
+struct UsLayoutOnExit {
+  std::string display;
+  ~UsLayoutOnExit() { run_tool(display, {"setxkbmap", "us"}); }
+};
+
 // A point in the window, in its own pixels from its top-left corner; a
 // point of the program's own layout converts to it.
 struct WindowPoint {

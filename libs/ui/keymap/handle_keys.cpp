@@ -34,22 +34,41 @@ Json key_action_params(std::string_view text) {
   return Json::parse(text);  // table constants, checked by the tests
 }
 
+// The key the frame's first typed character names, if any.
+std::optional<tk::Key> typed_key(const tk::Context& ctx) {
+  for (const tk::Event& e : ctx.input().events())
+    if (auto* t = std::get_if<tk::TextEvent>(&e)) return tk::key_from_name(t->text);
+  return std::nullopt;
+}
+
+bool typed_anything(const tk::Context& ctx) {
+  return std::ranges::any_of(ctx.input().events(),
+                             [](const tk::Event& e) { return std::holds_alternative<tk::TextEvent>(e); });
+}
+
+// The chord a typed character names under these modifiers: AZERTY's "-"
+// lies on the 6, which the window reports as the 6 itself, and Ctrl+Alt+-
+// zooms out there as on every layout.
+std::optional<KeyAction> chord_by_character(const tk::Context& ctx, tk::Modifiers mods) {
+  if (!mods.alt && !mods.ctrl && !mods.command) return std::nullopt;
+  std::optional<tk::Key> shown = typed_key(ctx);
+  if (!shown) return std::nullopt;
+  return key_to_command(*shown, std::nullopt, mods);
+}
+
 // Whether an Alt chord of this frame is AltGr typing a character. X11
 // reports the AltGr key as the right Alt; Ctrl and Alt held together stand
 // for it on layouts that need it, where the character typed is not the
-// key's own. The left Alt with a key's own character ("=" on Alt+=,
-// Ctrl+Alt+=) is a shortcut.
+// key's own and names no chord. The left Alt with a key's own character
+// ("=" on Alt+=, Ctrl+Alt+=) is a shortcut.
 bool typed_with_altgr(const tk::Context& ctx, tk::Key logical, tk::Modifiers mods) {
   const tk::InputState& input = ctx.input();
-  const tk::TextEvent* typed = nullptr;
+  if (!typed_anything(ctx)) return false;
   bool altgr = input.key_down(tk::Key::AltRight);
-  for (const tk::Event& e : input.events()) {
-    if (auto* t = std::get_if<tk::TextEvent>(&e); t && !typed) typed = t;
+  for (const tk::Event& e : input.events())
     if (auto* k = std::get_if<tk::KeyEvent>(&e); k && k->pressed && k->key == tk::Key::AltRight) altgr = true;
-  }
-  if (!typed) return false;
   if (altgr) return true;
-  return mods.ctrl && tk::key_from_name(typed->text) != logical;
+  return mods.ctrl && typed_key(ctx) != logical && !chord_by_character(ctx, mods);
 }
 
 // The editor opens on the active cell with `text`; nothing is written until
@@ -118,6 +137,7 @@ bool handle_keys(GuiState& state, tk::Context& ctx, tk::Key logical, std::option
                  tk::Modifiers mods, const GridViewGeometry& view, const model::Sheet* sheet) {
   if (mods.alt && typed_with_altgr(ctx, logical, mods)) return false;
   std::optional<KeyAction> action = key_to_command(logical, physical, mods);
+  if (!action) action = chord_by_character(ctx, mods);
   if (!action) return false;
 
   engine::Document* doc = engine::active_document_or_null(state.engine);

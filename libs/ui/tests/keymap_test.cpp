@@ -500,6 +500,12 @@ TEST(HandleKeys, ScreenMovesZoomAndTheAltGrGuard) {
   EXPECT_EQ(zoom_after_step(395, 10), 400);
   EXPECT_EQ(zoom_after_step(0, -10), 10);
 
+  // AZERTY's "-" on the 6, reported as the 6: the character it types is the
+  // chord, so Ctrl+Alt on it zooms out.
+  const int32_t before = shell.sheet().zoom;
+  EXPECT_TRUE(shell.key(Key::Num6, mods(Cm, Am, No), {tk::TextEvent{"-"}}));
+  EXPECT_EQ(shell.sheet().zoom, zoom_after_step(before, -10));
+
   // AltGr typing a character: Ctrl+Alt+Q giving "@" on a German layout, or
   // the right Alt key itself, as X11 reports AltGr. Text, not a chord.
   EXPECT_FALSE(shell.key(Key::V, mods(Cm, Am, No), {tk::TextEvent{"@"}}));
