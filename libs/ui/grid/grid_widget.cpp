@@ -220,7 +220,8 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       if (pressed) ctx.request_focus(r.id);
       return;
     }
-    if (grid_gestures(gs, host, ctx, vp, sheet, pos, now, pressed, r.double_clicked, dragging, released)) {
+    if (grid_gestures(gs, host, ctx, vp, sheet, pos, now, pressed, r.double_clicked, dragging, released,
+                      tk::PointerMoment{ctx.input().time(), press_time})) {
       if (pressed) ctx.request_focus(r.id);
       return;
     }
@@ -295,8 +296,7 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       Vec2 second = second_press.value_or(pos);
       if (vp.right_to_left) second.x = vp.grid.min.x + vp.grid.max.x - second.x;
       const bool twice_here = second_press && grid_cell_at(vp, second) == cell;
-      const bool again = gs.last_click && gs.last_click->cell == cell &&
-                         tk::seconds_between(gs.last_click->time, now) < 0.45;
+      const bool again = repeats_last_click(gs, cell, now);
       if (!mods.shift && (twice_here || again)) {
         gs.last_click.reset();
         begin_cell_edit(gs, host, std::nullopt, false);
