@@ -166,7 +166,7 @@ bool repeats_last_click(const GridState& gs, core::CellRef cell, const tk::Point
 
 bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridViewport& vp,
                    const model::Sheet& sheet, Vec2 p, Vec2 now, bool pressed, bool double_clicked,
-                   bool dragging, bool released, const tk::PointerMoment& press_moment) {
+                   bool dragging, bool released, const tk::PointerMoment& press_moment, bool pressed_twice) {
   const engine::Document* doc = engine::active_document_or_null(host.engine);
   if (!doc) return false;
   const engine::Selection& sel = doc->selection;
@@ -247,7 +247,7 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
       // Only a drag from the border moves the cells: the second click of a
       // double click there is left to start editing, as anywhere in the cell.
       const core::CellRef cell = grid_cell_at(vp, p);
-      if (ctx.input().modifiers().shift || !repeats_last_click(gs, cell, press_moment)) {
+      if (ctx.input().modifiers().shift || !(pressed_twice || repeats_last_click(gs, cell, press_moment))) {
         drag = {};
         drag.kind = GridDrag::Kind::MoveSelection;
         drag.pressed_cell = cell;
