@@ -361,6 +361,13 @@ bool RecoveryStore::recovery_tick_due() {
   return true;
 }
 
+std::optional<std::chrono::nanoseconds> RecoveryStore::until_recovery_tick() const {
+  if (!interval_) return std::nullopt;
+  std::chrono::nanoseconds now = clock_();
+  std::chrono::nanoseconds elapsed = now > last_tick_ ? now - last_tick_ : std::chrono::nanoseconds(0);
+  return elapsed < *interval_ ? *interval_ - elapsed : std::chrono::nanoseconds(0);
+}
+
 std::optional<uint64_t> RecoveryStore::begin_copy(const std::string& key, uint64_t version) {
   CopyState& state = docs_[key];
   if (state.has_copy && state.copy_version == version) return std::nullopt;

@@ -114,6 +114,8 @@ class RecoveryStore {
 
   void set_interval(std::optional<std::chrono::nanoseconds> interval) { interval_ = interval; }
   bool recovery_tick_due();
+  // How long until recovery_tick_due turns true; none while the interval is off.
+  std::optional<std::chrono::nanoseconds> until_recovery_tick() const;
   std::optional<uint64_t> begin_copy(const std::string& key, uint64_t version);
   void add_job(RecoveryJob job) { jobs_.push_back(std::move(job)); }
   size_t pending_jobs() const { return jobs_.size(); }

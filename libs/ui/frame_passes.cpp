@@ -503,7 +503,7 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
     perf.fps = perf.fps * 0.9 + 100 / (end - perf.last_end_ms);
   perf.last_end_ms = end;
 
-  autorecover_step(state);
+  if (std::optional<double> wait = autorecover_step(state)) ctx.request_repaint_after(*wait);
   autosave_step(state, end);
   // A running AutoSave answers in a later frame.
   if (state.autosave) ctx.request_repaint_after(0.1);

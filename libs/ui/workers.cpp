@@ -72,20 +72,13 @@ void autosave_step(GuiState& state, double now) {
   state.autosave = AutoSaveJob{std::move(receiver), doc.id, std::move(path), doc.workbook, doc.saved};
 }
 
-void autorecover_step(GuiState& state) {
-  if (!state.recovery) return;
-  desktop::RecoveryStore& store = *state.recovery;
-  uint32_t minutes = state.ui.autorecover_minutes;
-  store.set_interval(minutes == 0 ? std::nullopt
-                                  : std::optional<std::chrono::nanoseconds>(std::chrono::minutes(minutes)));
-  for (const std::string& error : store.poll_recovery_jobs())
-    platform::log_record(kRecoveryTarget, platform::LogLevel::warn, "AutoRecover: {}", error);
-  std::vector<std::string> dirty;
-  for (const engine::Document& doc : state.engine.documents)
-    if (doc.dirty()) dirty.push_back(std::to_string(doc.id));
-  store.prune_recovery_documents(dirty);
-  if (!store.recovery_tick_due()) return;
-  for (const engine::Document& doc : state.engine.documents) {
+namespace {
+
+// Copies run on their own threads; finished ones are collected this often.
+constexpr double kRecoveryPollSeconds = 0.1;
+
+void start_recovery_copies(desktop::RecoveryStore& store, const engine::Engine& engine) {
+  for (const engine::Document& doc : engine.documents) {
     if (!doc.dirty()) continue;
     std::string key = std::to_string(doc.id);
     std::optional<uint64_t> generation = store.begin_copy(key, doc.version);
@@ -112,6 +105,28 @@ void autorecover_step(GuiState& state) {
                                        doc.version, *generation});
   }
 }
+
+}  // namespace
+
+std::optional<double> autorecover_step(GuiState& state) {
+  if (!state.recovery) return std::nullopt;
+  desktop::RecoveryStore& store = *state.recovery;
+  uint32_t minutes = state.ui.autorecover_minutes;
+  store.set_interval(minutes == 0 ? std::nullopt
+                                  : std::optional<std::chrono::nanoseconds>(std::chrono::minutes(minutes)));
+  for (const std::string& error : store.poll_recovery_jobs())
+    platform::log_record(kRecoveryTarget, platform::LogLevel::warn, "AutoRecover: {}", error);
+  std::vector<std::string> dirty;
+  for (const engine::Document& doc : state.engine.documents)
+    if (doc.dirty()) dirty.push_back(std::to_string(doc.id));
+  store.prune_recovery_documents(dirty);
+  if (store.recovery_tick_due()) start_recovery_copies(store, state.engine);
+  if (store.pending_jobs() > 0) return kRecoveryPollSeconds;
+  std::optional<std::chrono::nanoseconds> until = store.until_recovery_tick();
+  if (!until) return std::nullopt;
+  return std::chrono::duration<double>(*until).count();
+}
+
 
 void recent_files_worker(const std::vector<std::string>& paths, RecentFileTimes& times,
                          const std::function<void()>& repaint, std::atomic<bool>& scanning) {

@@ -31,7 +31,9 @@ EncodedBytes autosave_worker(const model::Workbook& workbook, const std::string&
 
 // Collects finished copies, forgets documents no longer dirty and, once per
 // interval, starts a copy of each dirty document whose version has none.
-void autorecover_step(GuiState& state);
+// Answers the seconds until it next needs a frame: the window may be left
+// alone, and a copy must not wait for input to be started or written.
+std::optional<double> autorecover_step(GuiState& state);
 
 // For each path in order: reads its time, stores it under the lock, then asks
 // for a repaint. Clears `scanning` at the end so that another scan may start.

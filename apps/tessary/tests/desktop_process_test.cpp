@@ -368,6 +368,31 @@ TEST_F(DesktopProcessTest, IdleWindowDrawsNoFrames) {
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
 
+// The recovery copy of an edited window nobody touches is still written when
+// its interval is up: the timer wakes the window, input does not have to.
+TEST_F(DesktopProcessTest, AnIdleEditedWindowWritesItsRecoveryCopyOnTime) {
+  fs::create_directories(home_.data_folder());
+  std::ofstream(home_.data_folder() / "ui.json") << R"({"autorecoverMinutes":1})";
+  DesktopProcess app(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  ASSERT_TRUE(
+      app.call("command", {{"command", "cell.set"}, {"params", {{"cell", "A1"}, {"input", "41"}}}})["ok"]);
+  fs::path recover = home_.root() / "state" / "Ombrath" / "Varnell" / "AutoRecover";
+  auto copy_written = [&] {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(recover, ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_regular_file() && it->path().extension() == ".xlsx") return true;
+    return false;
+  };
+  // Only the folder is looked at: a control call could itself draw a frame.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(80);
+  while (!copy_written() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  EXPECT_TRUE(copy_written()) << "no recovery copy under " << recover;
+  EXPECT_TRUE(app.call("app.quit", {{"force", true}})["ok"]);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
 TEST_F(DesktopProcessTest, ReadsAreAnsweredWithoutDrawingAFrame) {
   DesktopProcess app(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
   ASSERT_TRUE(app.connect()) << app.stderr_text();

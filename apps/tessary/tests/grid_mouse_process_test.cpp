@@ -80,6 +80,38 @@ TEST_F(GridMouseProcessTest, ClicksDoubleClicksAndDragsSelectAndEdit) {
   EXPECT_EQ(wait_cell("A2", [](const Json& c) { return c["value"] == "Pens!"; })["value"], "Pens!");
 }
 
+// A double click right by the active cell's edge, where a drag would move
+// the cell, edits the cell under the pointer like one in its middle.
+TEST_F(GridMouseProcessTest, ADoubleClickOnTheActiveCellsEdgeEdits) {
+  ASSERT_TRUE(start());
+  const Layout l = learn_layout();
+  ASSERT_GT(l.column, 20);
+  const int half_width = l.column / 2, half_height = l.row / 2;
+  struct Case {
+    int dx, dy;
+    const char* cell;
+  };
+  const Case cases[] = {
+      {half_width - 1, 0, "C4"},    // inside the right edge
+      {-half_width + 1, 0, "C4"},   // inside the left edge
+      {0, half_height - 1, "C4"},   // inside the bottom edge
+      {half_width + 1, 0, "D4"},    // just past the right edge, in the next cell
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell + std::string(" at ") + std::to_string(c.dx) + "," + std::to_string(c.dy));
+    ASSERT_TRUE(x().click(l.cell(2, 3)));
+    EXPECT_EQ(wait_selection("C4")["selection"], "C4");
+    // Far enough from the first click that the next two are a pair of their own.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const WindowPoint centre = l.cell(2, 3);
+    ASSERT_TRUE(x().click({centre.x + c.dx, centre.y + c.dy}, 1, 2));
+    Json editing = wait_ui([](const Json& a) { return a["result"]["editor"].is_object(); })["result"];
+    EXPECT_EQ(editing["editor"]["cell"], c.cell) << editing.dump();
+    ASSERT_TRUE(x().key("Escape"));
+    wait_ui([](const Json& a) { return !a["result"]["editor"].is_object(); });
+  }
+}
+
 // Clicks on the headers select whole columns and rows; a drag on a header's
 // border resizes it, and a drag of the fill handle fills a series.
 // Clicks sent to the window by another client carry no time; two of them a

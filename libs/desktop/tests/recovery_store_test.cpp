@@ -50,17 +50,24 @@ TEST_F(RecoveryStoreTest, TimerCopiesAndPruning) {
   EXPECT_EQ(read(fs::path(dir) / "pid"), std::to_string(::getpid()));
 
   // The first tick comes one whole interval after opening; missed ticks do not pile up.
+  // The wait it reports is what a sleeping window needs to wake on time.
   EXPECT_FALSE(store.recovery_tick_due());
+  EXPECT_EQ(store.until_recovery_tick(), 600s);
   now_ = 599s;
   EXPECT_FALSE(store.recovery_tick_due());
+  EXPECT_EQ(store.until_recovery_tick(), 1s);
   now_ = 600s;
+  EXPECT_EQ(store.until_recovery_tick(), 0s);
   EXPECT_TRUE(store.recovery_tick_due());
   now_ = 2000s;
+  EXPECT_EQ(store.until_recovery_tick(), 0s);
   EXPECT_TRUE(store.recovery_tick_due());
+  EXPECT_EQ(store.until_recovery_tick(), 600s);
   EXPECT_FALSE(store.recovery_tick_due());
   store.set_interval(std::nullopt);
   now_ = 9000s;
   EXPECT_FALSE(store.recovery_tick_due());
+  EXPECT_EQ(store.until_recovery_tick(), std::nullopt);
 
   auto generation = store.begin_copy("x/y:z", 1);
   ASSERT_EQ(generation, 0u);

@@ -59,9 +59,16 @@ void paint_chart(tk::Painter& p, float ox, float oy, const chart::PrimitiveList&
       painter::Rect rect{map(r->x, r->y), map(r->x + r->w, r->y + r->h)};
       auto radius = uint8_t(std::clamp(std::lround(r->corner_radius * scale), 0L, 255L));
       if (r->fill) p.rect_filled(rect, painter::CornerRadii::same(radius), paint_color(*r->fill));
-      if (r->stroke)
-        p.rect_stroke(rect, painter::CornerRadii::same(radius),
-                      {r->stroke->width * stroke_scale, paint_color(r->stroke->color)});
+      if (r->stroke) {
+        // The outline keeps inside the rectangle: a chart's frame runs along
+        // its object's edge, where anything outside is clipped away.
+        painter::RectShape outline;
+        outline.rect = rect;
+        outline.radii = painter::CornerRadii::same(radius);
+        outline.stroke = {r->stroke->width * stroke_scale, paint_color(r->stroke->color)};
+        outline.placement = painter::StrokePlacement::Inside;
+        p.add(outline);
+      }
     } else if (auto* l = std::get_if<chart::PolylinePrim>(&prim)) {
       if (l->points.size() < 2) continue;
       std::vector<Vec2> pts;

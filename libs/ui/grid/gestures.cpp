@@ -160,9 +160,13 @@ void fold_live_undo(GridHost& host, engine::LiveUndoRun& run) {
     engine::coalesce_live_undo(host.engine.documents[host.engine.active], run);
 }
 
+bool repeats_last_click(const GridState& gs, core::CellRef cell, const tk::PointerMoment& at) {
+  return gs.last_click && gs.last_click->cell == cell && tk::seconds_between(gs.last_click->time, at) < 0.45;
+}
+
 bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridViewport& vp,
                    const model::Sheet& sheet, Vec2 p, Vec2 now, bool pressed, bool double_clicked,
-                   bool dragging, bool released) {
+                   bool dragging, bool released, const tk::PointerMoment& press_moment, bool pressed_twice) {
   const engine::Document* doc = engine::active_document_or_null(host.engine);
   if (!doc) return false;
   const engine::Selection& sel = doc->selection;
@@ -240,10 +244,16 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
       }
     if (!took && !gs.edit &&
         point_on_rect_border(grid_range_rect(vp, sheet, current), pane_spans(vp, current), p)) {
-      drag = {};
-      drag.kind = GridDrag::Kind::MoveSelection;
-      drag.pressed_cell = grid_cell_at(vp, p);
-      took = true;
+      // Only a drag from the border moves the cells: the second click of a
+      // double click there is left to start editing, as anywhere in the cell.
+      const core::CellRef cell = grid_cell_at(vp, p);
+      if (ctx.input().modifiers().shift || !(pressed_twice || repeats_last_click(gs, cell, press_moment))) {
+        drag = {};
+        drag.kind = GridDrag::Kind::MoveSelection;
+        drag.pressed_cell = cell;
+        gs.last_click = GridState::CellClick{cell, press_moment};
+        took = true;
+      }
     }
     if (!took) return false;
   }

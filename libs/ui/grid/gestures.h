@@ -51,9 +51,14 @@ void fold_live_undo(GridHost& host, engine::LiveUndoRun& run);
 
 // Presses, drags and releases of these gestures; true when the frame's
 // pointer input was theirs.
-// `at` is the press's position in a frame with a press, `now` the pointer's latest one.
+// `at` is the press's position in a frame with a press, `now` the pointer's
+// latest one, `press_moment` when the press came; `pressed_twice` when a
+// second press on the same cell came in the same frame.
 bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridViewport& vp,
                    const model::Sheet& sheet, Vec2 at, Vec2 now, bool pressed, bool double_clicked,
-                   bool dragging, bool released);
+                   bool dragging, bool released, const tk::PointerMoment& press_moment, bool pressed_twice);
+
+// Whether a press on `cell` at `at` is the second click of a double click.
+bool repeats_last_click(const GridState& gs, core::CellRef cell, const tk::PointerMoment& at);
 
 }  // namespace ui::grid

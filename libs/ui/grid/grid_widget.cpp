@@ -188,6 +188,9 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
   Vec2 pos = press.value_or(p.latest_pos.value_or(Vec2{}));
   if (vp.right_to_left) pos.x = vp.grid.min.x + vp.grid.max.x - pos.x;
   const bool pressed = press.has_value();
+  Vec2 second = second_press.value_or(pos);
+  if (vp.right_to_left) second.x = vp.grid.min.x + vp.grid.max.x - second.x;
+  const bool pressed_twice = second_press && grid_cell_at(vp, second) == grid_cell_at(vp, pos);
   {
     // The fill handle, header borders, freeze bars and the selection's border come first.
     Vec2 now = p.latest_pos.value_or(pos);
@@ -220,7 +223,8 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       if (pressed) ctx.request_focus(r.id);
       return;
     }
-    if (grid_gestures(gs, host, ctx, vp, sheet, pos, now, pressed, r.double_clicked, dragging, released)) {
+    if (grid_gestures(gs, host, ctx, vp, sheet, pos, now, pressed, r.double_clicked, dragging, released,
+                      tk::PointerMoment{ctx.input().time(), press_time}, pressed_twice)) {
       if (pressed) ctx.request_focus(r.id);
       return;
     }
@@ -292,12 +296,7 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       // Told at the second press, whether the first came frames before or
       // in this one (a scripted double click).
       const tk::PointerMoment now{ctx.input().time(), press_time};
-      Vec2 second = second_press.value_or(pos);
-      if (vp.right_to_left) second.x = vp.grid.min.x + vp.grid.max.x - second.x;
-      const bool twice_here = second_press && grid_cell_at(vp, second) == cell;
-      const bool again = gs.last_click && gs.last_click->cell == cell &&
-                         tk::seconds_between(gs.last_click->time, now) < 0.45;
-      if (!mods.shift && (twice_here || again)) {
+      if (!mods.shift && (pressed_twice || repeats_last_click(gs, cell, now))) {
         gs.last_click.reset();
         begin_cell_edit(gs, host, std::nullopt, false);
         return;

@@ -41,6 +41,10 @@ TEST(ChartView, RectanglesScaleAndStrokesKeepHalfTheirWidth) {
   EXPECT_EQ(fill->rect.max, (painter::Vec2{13.5f, 26.5f}));
   EXPECT_EQ(fill->radii.tl, 1);              // 2.6 × 0.25 rounds to 1
   EXPECT_FLOAT_EQ(stroke->stroke.width, 1);  // 2 × max(0.25, 0.5)
+  // The outline runs inside the filled rectangle, not across its edge.
+  EXPECT_EQ(stroke->rect.min, fill->rect.min);
+  EXPECT_EQ(stroke->rect.max, fill->rect.max);
+  EXPECT_EQ(stroke->placement, painter::StrokePlacement::Inside);
 }
 
 TEST(ChartView, DashedLinesScaleTheirDashes) {
