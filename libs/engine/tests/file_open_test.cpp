@@ -42,7 +42,10 @@ TEST(FileOpen, OpensAPathReplacingTheUntouchedBlank) {
   create_blank_document(engine);
   auto again = engine_execute(engine, "file.open", {{"path", file.string()}});
   ASSERT_TRUE(again);
-  EXPECT_EQ(again.value(), (nlohmann::json{{"index", 0}, {"alreadyOpen", true}}));
+  EXPECT_EQ(again.value(),
+            (nlohmann::json{{"index", 0},
+                            {"alreadyOpen", true},
+                            {"note", "any_sheets.xlsx is already open; this is that workbook, which matches the file"}}));
   EXPECT_EQ(engine.active, 0u);
   EXPECT_EQ(engine.documents.size(), 2u);
 }
