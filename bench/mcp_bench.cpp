@@ -149,7 +149,9 @@ BENCHMARK(BM_ReadMillionCellsInParts)->Unit(benchmark::kMillisecond)->UseRealTim
 // how pages were cut before: the rest of the range read for every page and
 // then cut to what fits (BM_PagedReadWholeRestEachPage), against read_range
 // as it is, which reads only about one page (BM_PagedReadRange); values, and
-// formula texts (formulas:1).
+// formula texts (formulas:1). The block is named by its corners (whole:0),
+// by no range (whole:1) or by whole columns (whole:2); those two once read
+// the whole used range for their first page (BM_PagedReadFirstPageWhole).
 mcp::HeadlessBackend million_formulas() {
   engine::Engine engine = engine::engine_new();
   engine::create_blank_document(engine);
@@ -164,7 +166,10 @@ void read_all_pages(benchmark::State& state, ReadPage read_page) {
   mcp::HeadlessBackend backend = million_formulas();
   size_t parts = 0;
   for (auto _ : state) {
-    Json arguments = {{"range", "A1:J100000"}};
+    // The block by its corners, by no range (the used range) or by whole columns.
+    Json arguments = Json::object();
+    if (state.range(1) == 0) arguments["range"] = "A1:J100000";
+    if (state.range(1) == 2) arguments["range"] = "A:J";
     if (state.range(0) != 0) arguments["formulas"] = true;
     for (;;) {
       Json answer = read_page(backend, arguments);
@@ -177,32 +182,55 @@ void read_all_pages(benchmark::State& state, ReadPage read_page) {
   state.SetItemsProcessed(state.iterations() * 1'000'000);
 }
 
+Json page_of_whole_read(benchmark::State& state, mcp::HeadlessBackend& backend, const Json& arguments) {
+  auto read = backend.request("sheet.read", arguments);
+  if (!read) state.SkipWithError(read.error().c_str());
+  auto fitted = mcp::fit_read_answer(read ? std::move(*read) : Json(), arguments);
+  return fitted ? std::move(*fitted) : Json();
+}
+
+Json page_of_read_range(benchmark::State& state, mcp::HeadlessBackend& backend, const Json& arguments) {
+  mcp::ToolResult result = mcp::call_tool(backend, "read_range", arguments);
+  if (result.is_error) state.SkipWithError(result.text.substr(0, 200).c_str());
+  return result.is_error ? Json() : Json::parse(result.text);
+}
+
 void BM_PagedReadWholeRestEachPage(benchmark::State& state) {
   read_all_pages(state, [&](mcp::HeadlessBackend& backend, const Json& arguments) {
-    auto read = backend.request("sheet.read", arguments);
-    if (!read) state.SkipWithError(read.error().c_str());
-    auto fitted = mcp::fit_read_answer(read ? std::move(*read) : Json(), arguments);
-    return fitted ? std::move(*fitted) : Json();
+    return page_of_whole_read(state, backend, arguments);
   });
 }
 BENCHMARK(BM_PagedReadWholeRestEachPage)
-    ->ArgName("formulas")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"formulas", "whole"})
+    ->Args({0, 0})
+    ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 void BM_PagedReadRange(benchmark::State& state) {
   read_all_pages(state, [&](mcp::HeadlessBackend& backend, const Json& arguments) {
-    mcp::ToolResult result = mcp::call_tool(backend, "read_range", arguments);
-    if (result.is_error) state.SkipWithError(result.text.substr(0, 200).c_str());
-    return result.is_error ? Json() : Json::parse(result.text);
+    return page_of_read_range(state, backend, arguments);
   });
 }
 BENCHMARK(BM_PagedReadRange)
-    ->ArgName("formulas")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"formulas", "whole"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_PagedReadFirstPageWhole(benchmark::State& state) {
+  read_all_pages(state, [&](mcp::HeadlessBackend& backend, const Json& arguments) {
+    const bool first = !arguments.contains("range") || arguments["range"] == "A:J";
+    return first ? page_of_whole_read(state, backend, arguments) : page_of_read_range(state, backend, arguments);
+  });
+}
+BENCHMARK(BM_PagedReadFirstPageWhole)
+    ->ArgNames({"formulas", "whole"})
+    ->Args({1, 1})
+    ->Args({1, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -8,6 +8,7 @@
 
 #include "calc/eval_formula.h"
 #include "core/cell_ref.h"
+#include "engine/cmd/inspect/read_block.h"
 #include "mcp/tool_answers.h"
 
 namespace mcp {
@@ -213,17 +214,56 @@ struct BoundedBlock {
   core::RangeRef area;
 };
 
-std::optional<BoundedBlock> bounded_block(const Json& range) {
-  if (!range.is_string()) return std::nullopt;
-  const std::string& text = range.get_ref<const std::string&>();
+bool spans_whole_lines(const core::RangeRef& area) {
+  return (area.start.row == 0 && area.end.row == core::kLastRow) ||
+         (area.start.col == 0 && area.end.col == core::kLastCol);
+}
+
+// The used range of the sheet a read names: the read of its first cell says
+// which sheet that is, so the engine alone decides what `sheet` and a prefix
+// mean.
+std::optional<core::RangeRef> used_range_of_read_sheet(Backend& backend, const Json& params,
+                                                       const std::string& prefix) {
+  Json first_cell = pick_arguments(params, {"sheet"});
+  first_cell["range"] = prefix + "A1";
+  auto read = backend.request("sheet.read", first_cell);
+  if (!read || !read->is_object() || !read->contains("sheet")) return std::nullopt;
+  auto inspected = backend.request("document.inspect", Json::object());
+  if (!inspected || !inspected->is_object()) return std::nullopt;
+  const Json& sheet = (*read)["sheet"];
+  for (const Json& summary : inspected->value("sheets", Json::array()))
+    if (summary.is_object() && summary.value("name", Json()) == sheet) {
+      const Json used = summary.value("usedRange", Json());
+      return used.is_string() ? core::parse_range_ref(used.get_ref<const std::string&>()) : std::nullopt;
+    }
+  return std::nullopt;
+}
+
+// The block a read covers. Whole columns, whole rows and a read with no range
+// are cut to the used range here as the engine would cut them, so that their
+// pages too read only their own rows.
+std::optional<BoundedBlock> bounded_block(Backend& backend, const Json& params) {
+  std::string text;
+  if (auto range = params.find("range"); range != params.end()) {
+    if (!range->is_string()) return std::nullopt;
+    text = range->get_ref<const std::string&>();
+  }
   const size_t bang = text.rfind('!');
   const size_t at = bang == std::string::npos ? 0 : bang + 1;
-  std::optional<core::RangeRef> area = core::parse_range_ref(std::string_view(text).substr(at));
-  // Whole columns and whole rows are cut to the data by the read itself.
-  if (!area || (area->start.row == 0 && area->end.row == core::kLastRow) ||
-      (area->start.col == 0 && area->end.col == core::kLastCol))
-    return std::nullopt;
-  return BoundedBlock{text.substr(0, at), *area};
+  BoundedBlock block{text.substr(0, at), {}};
+  std::optional<core::RangeRef> area;
+  if (!text.empty()) {
+    area = core::parse_range_ref(std::string_view(text).substr(at));
+    if (!area) return std::nullopt;
+    if (!spans_whole_lines(*area)) {
+      block.area = *area;
+      return block;
+    }
+  }
+  const std::optional<core::RangeRef> used = used_range_of_read_sheet(backend, params, block.prefix);
+  if (!used) return std::nullopt;
+  block.area = area ? engine::clip_whole_lines_for_read(*area, used) : *used;
+  return block;
 }
 
 std::string block_range_text(const BoundedBlock& block, uint32_t first_row, uint32_t last_row) {
@@ -239,8 +279,7 @@ constexpr uint32_t kProbeRows = 64;
 // are read. Each page then costs its own size, not the whole rest.
 Outcome tool_read_range(Backend& backend, const Json& arguments) {
   Json params = pick_arguments(arguments, {"range", "sheet", "formulas", "formatted"});
-  const std::optional<BoundedBlock> block =
-      bounded_block(params.contains("range") ? params["range"] : Json());
+  const std::optional<BoundedBlock> block = bounded_block(backend, params);
   if (!block || block->area.rows() <= kProbeRows) {
     auto read = backend.request("sheet.read", params);
     if (!read) return read;

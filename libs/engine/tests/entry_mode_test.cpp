@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -59,6 +62,48 @@ TEST(EntryMode, AWriteToTheCellBeingEditedIsRefused) {
     EXPECT_EQ(engine.documents[0].workbook, before) << c.command;
     EXPECT_EQ(input_text_at(engine, 0, "B2"), "5") << c.command;
   }
+}
+
+// Opening again a workbook whose file changed on disk reads it anew in
+// place of the open copy: that replaces the edited cell too, so it is held to
+// the same rule, and a reload that may stand keeps the cell guarded.
+TEST(EntryMode, AReloadFromDiskLeavesTheEditedCellAlone) {
+  struct Case {
+    const char* cell;  // written in the copy on disk
+    bool refused;
+  };
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("entry_mode_reload_" + std::to_string(::getpid()) + ".xlsx");
+  for (const Case c : {Case{"B2", true}, Case{"C3", false}}) {
+    Engine engine = engine_editing_b2();
+    const auto edited = engine.cell_being_edited;
+    engine.cell_being_edited.reset();
+    run_ok(engine, "file.save", {{"path", path.string()}});
+    engine.cell_being_edited = edited;
+    {
+      Engine elsewhere = engine_with_blank();
+      run_ok(elsewhere, "file.open", {{"path", path.string()}});
+      run_ok(elsewhere, "cell.set", {{"cell", c.cell}, {"input", "from disk"}});
+      run_ok(elsewhere, "file.save", {{"path", path.string()}, {"overwrite", true}});
+    }
+    const WorkbookPtr before = engine.documents[0].workbook;
+    CommandResult reopened = engine_execute(engine, "file.open", {{"path", path.string()}});
+    if (c.refused) {
+      EXPECT_NE(error_text(reopened).find("Sheet1!B2 is being edited by a person in the window"),
+                std::string::npos)
+          << error_text(reopened);
+      EXPECT_EQ(engine.documents[0].workbook, before);
+    } else {
+      ASSERT_TRUE(reopened) << error_text(reopened);
+      EXPECT_EQ(reopened.value()["reloaded"], true) << reopened.value();
+      EXPECT_EQ(input_text_at(engine, 0, "C3"), "from disk");
+      const std::string error = error_text(engine_execute(engine, "cell.set", {{"cell", "B2"}, {"input", "agent"}}));
+      EXPECT_NE(error.find("Sheet1!B2 is being edited by a person in the window"), std::string::npos) << error;
+    }
+    EXPECT_EQ(engine.documents.size(), 1u) << c.cell;
+    EXPECT_EQ(input_text_at(engine, 0, "B2"), "5") << c.cell;
+  }
+  std::filesystem::remove(path);
 }
 
 TEST(EntryMode, OtherCellsFormatsAndOtherBooksStayWritable) {

@@ -42,10 +42,10 @@ TEST(FileOpen, OpensAPathReplacingTheUntouchedBlank) {
   create_blank_document(engine);
   auto again = engine_execute(engine, "file.open", {{"path", file.string()}});
   ASSERT_TRUE(again);
-  EXPECT_EQ(again.value()["index"], 0);
-  EXPECT_EQ(again.value()["alreadyOpen"], true);
-  EXPECT_NE(again.value()["note"].get<std::string>().find("already open"), std::string::npos);
-  EXPECT_FALSE(again.value().contains("changedOnDisk"));
+  EXPECT_EQ(again.value(),
+            (nlohmann::json{{"index", 0},
+                            {"alreadyOpen", true},
+                            {"note", "any_sheets.xlsx is already open; this is that workbook, which matches the file"}}));
   EXPECT_EQ(engine.active, 0u);
   EXPECT_EQ(engine.documents.size(), 2u);
 }

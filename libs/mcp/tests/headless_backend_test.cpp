@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/cell_ref.h"
 #include "engine/cmd/format/format_commands.h"
 #include "engine/command_lookup.h"
 #include "mcp/server.h"
@@ -153,6 +154,76 @@ TEST(HeadlessBackend, BigReadsComeInPartsWithinTheBound) {
   }
   EXPECT_EQ(rows, 60000u);
   EXPECT_GT(parts, 1u);
+}
+
+// Counts the cells each sheet.read hands back, to see what a page costs.
+class CountingBackend : public Backend {
+ public:
+  explicit CountingBackend(HeadlessBackend& inner) : inner_(inner) {}
+  core::Result<Json> request(std::string_view method, const Json& params) override {
+    auto answer = inner_.request(method, params);
+    if (method == "sheet.read" && answer && answer->contains("values"))
+      for (const Json& row : (*answer)["values"]) cells_read += row.size();
+    return answer;
+  }
+  bool has_ui() const override { return false; }
+  std::string description() const override { return "counting"; }
+  size_t cells_read = 0;
+
+ private:
+  HeadlessBackend& inner_;
+};
+
+// Whole columns, whole rows and no range at all come in pages that together
+// are the whole read, each following the last, and each page reads about its
+// own rows rather than the whole used range.
+TEST(HeadlessBackend, PagesOfWholeLineAndNoRangeReadsCostTheirOwnSize) {
+  HeadlessBackend backend(blank());
+  ASSERT_TRUE(backend.request("range.fill", Json{{"range", "B3:D100002"}, {"input", "=ROW()*3"}}));
+  ASSERT_TRUE(backend.request("range.fill", Json{{"range", "B1"}, {"input", "Heading"}}));
+  const Json whole = *backend.request("sheet.read", Json{{"formulas", true}});
+  ASSERT_EQ(whole["range"], "B1:D100002");
+  const size_t columns = 3;
+
+  const Json cases[] = {
+      Json{{"formulas", true}},
+      Json{{"formulas", true}, {"sheet", "sheet1"}},
+      Json{{"formulas", true}, {"range", "A:E"}},
+      Json{{"formulas", true}, {"range", "Sheet1!B:XFD"}},
+      Json{{"formulas", true}, {"range", "1:1048576"}},
+  };
+  for (const Json& first : cases) {
+    CountingBackend counting(backend);
+    Json arguments = first;
+    Json values = Json::array();
+    std::string expected_start = "B1";
+    size_t parts = 0;
+    while (parts < 20) {
+      const size_t before = counting.cells_read;
+      ToolResult part = call_tool(counting, "read_range", arguments);
+      ASSERT_FALSE(part.is_error) << first.dump() << part.text.substr(0, 300);
+      Json answer = Json::parse(part.text);
+      ++parts;
+      const std::string range = answer["range"];
+      EXPECT_TRUE(range.starts_with(expected_start + ":")) << first.dump() << " " << range;
+      const size_t rows = answer["values"].size();
+      EXPECT_LE(counting.cells_read - before, (2 * rows + 2 * 64) * columns) << first.dump() << " " << range;
+      for (Json& row : answer["values"]) values.push_back(std::move(row));
+      if (!answer.contains("next")) {
+        EXPECT_EQ(range.substr(range.find(':')), ":D100002") << first.dump();
+        break;
+      }
+      const uint32_t last_row = core::parse_range_ref(range)->end.row;
+      expected_start = "B" + std::to_string(last_row + 2);
+      EXPECT_EQ(answer["next"], (Json{{"formulas", true},
+                                      {"range", expected_start + ":D100002"},
+                                      {"sheet", "Sheet1"}}))
+          << first.dump();
+      arguments = answer["next"];
+    }
+    EXPECT_GT(parts, 2u) << first.dump();
+    EXPECT_TRUE(values == whole["values"]) << first.dump();
+  }
 }
 
 // Tools whose commands this build does not carry yet say so in their result.

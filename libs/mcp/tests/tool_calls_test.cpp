@@ -27,7 +27,11 @@ TEST(ToolCalls, MapsEachToolOntoBackendRequests) {
       {"set_cell",
        R"j({"cell":"B2","input":"=SUM(A1:A9)"})j",
        {{"engine.execute", engine_request("cell.set", R"j({"cell":"B2","input":"=SUM(A1:A9)"})j")}}},
-      {"read_range", "{}", {{"sheet.read", Json::object()}}},
+      // The first cell names the sheet whose used range the read would cover;
+      // an answer without one reads as asked.
+      {"read_range",
+       "{}",
+       {{"sheet.read", Json::parse(R"j({"range":"A1"})j")}, {"sheet.read", Json::object()}}},
       {"read_range",
        R"j({"range":"A1:B2","formulas":true,"sheet":null})j",
        {{"sheet.read", Json::parse(R"j({"range":"A1:B2","formulas":true})j")}}},

@@ -4,6 +4,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/engine_error.h"
+#include "engine/entry_mode.h"
 #include "engine/file/file_format.h"
 #include "engine/file/file_read.h"
 #include "engine/file/file_write.h"
@@ -152,6 +153,15 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
     if (path && kind != package::FileKind::Encrypted) doc_path = std::filesystem::path(std::string(*path));
   }
 
+  // A reload is a write like any other to the cell a person is typing into:
+  // refused when the file gives it other content, and otherwise the guard
+  // follows the cell into the copy read again.
+  std::optional<CellBeingEdited>& edited = engine.cell_being_edited;
+  const bool reload_under_person = reload && edited && edited->document == engine.documents[*reload].id;
+  if (reload_under_person) {
+    if (auto refusal = check_cell_being_edited(*edited, *engine.documents[*reload].workbook, imported.workbook))
+      return std::move(*refusal);
+  }
   // Only now that the file has been read does the stale copy go.
   if (reload) remove_document(engine, *reload);
   if (untouched_blank(engine)) remove_document(engine, 0);
@@ -159,6 +169,7 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
   if (doc.path) doc.disk_identity = read_identity;
   if (!format && kind == package::FileKind::Xlsx) doc.save_format = uint8_t(FileFormat::Xlsx);
   const size_t index = add_document(engine, std::move(doc));
+  if (reload_under_person) edited->document = engine.documents[index].id;
 
   if (std::optional<std::string> message = import_warning_message(imported.notices)) {
     UiEffect effect;
