@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "painter/texture_registry.h"
 #include "platform/log.h"
@@ -87,6 +88,25 @@ bool acted_on_late(const tk::Event& e) {
          std::holds_alternative<tk::CutEvent>(e) || std::holds_alternative<tk::CopyEvent>(e);
 }
 
+bool keyboard_input(const tk::Event& e) {
+  return std::holds_alternative<tk::KeyEvent>(e) || std::holds_alternative<tk::TextEvent>(e) ||
+         std::holds_alternative<tk::ImeEvent>(e) || std::holds_alternative<tk::PasteEvent>(e) ||
+         std::holds_alternative<tk::CutEvent>(e) || std::holds_alternative<tk::CopyEvent>(e);
+}
+
+// Where the events up to the first pointer button that keyboard input
+// follows end. Keys are taken by whoever holds the focus when they are
+// handled, and a click moves the focus only once its field is laid out:
+// later than the shortcuts and panels laid out before it in the same pass.
+// On a slow frame the keys typed right after a click arrive in the click's
+// batch, so they are handled in a pass of their own, after the click's.
+std::optional<size_t> end_of_click_before_keys(const std::vector<tk::Event>& events) {
+  auto button = std::ranges::find_if(
+      events, [](const tk::Event& e) { return std::holds_alternative<tk::PointerButtonEvent>(e); });
+  if (button == events.end() || std::none_of(button + 1, events.end(), keyboard_input)) return std::nullopt;
+  return size_t(button - events.begin()) + 1;
+}
+
 // What a window that is modal to a file picker still takes: releases and
 // the modifiers' state, so that no key or button stays held once the picker
 // closes, focus changes and screenshots. Presses, typing, pointer moves and
@@ -137,30 +157,53 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
   // events wait for the next frame instead of being lost.
   const bool draws = ui::frame_draws(state);
   if (!draws) held_events_ = raw.events;
+  // Passes before the drawn one: their shapes are dropped, what they did
+  // besides stays. Their texture changes reach the renderer with the drawn
+  // pass's (an image a later pass replaces whole is uploaded once), and
+  // what they changed (a dialog closed, a prompt answered) may need a frame
+  // after this one that the drawn pass alone would not ask for.
+  painter::TextureChanges undelivered;
+  double earlier_repaint_after = INFINITY;
+  double earlier_ms = 0;
+  std::optional<double> first_fps;
+  auto set_aside = [&](tk::FullOutput& done) {
+    carry_out(done, state, ctx, false);
+    painter::texture_changes_merge(undelivered, std::move(done.textures));
+    earlier_repaint_after = std::min(earlier_repaint_after, done.repaint_after);
+    earlier_ms += state.perf.frame_ms;
+    if (!first_fps) first_fps = state.perf.fps;
+  };
+  while (draws) {
+    std::optional<size_t> cut = end_of_click_before_keys(raw.events);
+    if (!cut) break;
+    std::vector<tk::Event> rest = std::exchange(raw.events, {});
+    tk::RawInput click = raw;
+    click.events.assign(std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.begin() + ptrdiff_t(*cut)));
+    rest.erase(rest.begin(), rest.begin() + ptrdiff_t(*cut));
+    raw.events = std::move(rest);
+    tk::FullOutput done = run_pass(state, std::move(click), false);
+    set_aside(done);
+  }
   const bool lay_out_again = draws && std::ranges::any_of(raw.events, acted_on_late);
   tk::FullOutput out = run_pass(state, std::move(raw), !lay_out_again);
   if (lay_out_again) {
-    // The first pass's shapes are dropped; what it did besides stays.
-    carry_out(out, state, ctx, false);
-    // Its texture changes reach the renderer with the second pass's: an
-    // image the second replaces whole is uploaded once.
-    painter::TextureChanges undelivered = std::move(out.textures);
-    const ui::FrameFigures first = state.perf;
-    // What the first pass changed (a dialog closed, a prompt answered) may
-    // need a frame after this one; the second pass alone need not ask.
-    const double first_repaint_after = out.repaint_after;
+    // The grid draws before it acts on this pass's input; the image is of
+    // a pass laid out once more, without input.
+    set_aside(out);
     tk::RawInput again;
     again.time = monotonic_seconds();
     again.focused = input.focused;
     again.modifiers = input_.held();
     again.system_theme = raw_theme_;
     out = run_pass(state, std::move(again), true);
+  }
+  if (first_fps) {
     painter::texture_changes_merge(undelivered, std::move(out.textures));
     out.textures = std::move(undelivered);
-    out.repaint_after = std::min(out.repaint_after, first_repaint_after);
-    // One frame for the figures: the second pass's clock, both durations.
-    state.perf.fps = first.fps;
-    state.perf.frame_ms += first.frame_ms;
+    out.repaint_after = std::min(out.repaint_after, earlier_repaint_after);
+    // One frame for the figures: the drawn pass's clock, all durations.
+    state.perf.fps = *first_fps;
+    state.perf.frame_ms += earlier_ms;
   }
   carry_out(out, state, ctx, true);
   if (!renderer_) return;

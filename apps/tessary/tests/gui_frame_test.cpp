@@ -85,6 +85,40 @@ TEST(GuiFrameTest, TheDrawnPassOfAKeyOrClickFrameShowsItsEffect) {
   EXPECT_EQ(drawn(), (core::RangeRef{{2, 2}, {2, 2}})) << "the image of the click's frame";
 }
 
+// A click and the keys typed right after it can reach the window in one
+// batch when frames are slow: the keys belong to the field the click
+// focused, not to the grid or its shortcuts, whatever the frame rate.
+TEST(GuiFrameTest, KeysInTheBatchOfAClickGoToTheClickedField) {
+  Shell shell;
+  DesktopState& state = shell.state;
+  for (int i = 0; i < 4; ++i) shell.frame();
+  ASSERT_TRUE(state.grid.viewport);
+  const painter::Rect grid = state.grid.viewport->grid;
+  const float x = grid.min.x + 40, y = grid.min.y - 15;  // the name box, above the grid
+  auto key = [](const char* name, bool down, window::Modifiers m = {}) {
+    return window::KeyEvent{name, down, false, m};
+  };
+  window::Modifiers ctrl;
+  ctrl.ctrl = true;
+  using window::PointerButton;
+  shell.frame({window::PointerMovedEvent{x, y}, window::PointerButtonEvent{x, y, PointerButton::Primary, true, {}},
+               window::PointerButtonEvent{x, y, PointerButton::Primary, false, {}}, key("CtrlLeft", true, ctrl),
+               key("A", true, ctrl), window::TextEvent{"a"}, key("A", false, ctrl), key("CtrlLeft", false),
+               key("D", true), window::TextEvent{"D"}, key("D", false), key("Num1", true), window::TextEvent{"1"},
+               key("Num1", false), key("Num0", true), window::TextEvent{"0"}, key("Num0", false)});
+  const engine::Document& doc = shell.state.engine.documents[0];
+  EXPECT_EQ(doc.selection.ranges[0], (core::RangeRef{{0, 0}, {0, 0}})) << "Ctrl+A selected the sheet";
+  EXPECT_FALSE(state.grid.edit) << "the typing opened the cell's editor";
+  EXPECT_EQ(state.grid.name_box_edit, std::optional<std::string>("D10")) << "what the name box holds";
+
+  shell.frame({key("Enter", true), key("Enter", false)});
+  shell.frame();
+  EXPECT_EQ(shell.state.engine.documents[0].selection.active, (core::CellRef{9, 3}));
+  auto a1 = engine::engine_execute_text(state.engine, "cell.get", {{"cell", "A1"}});
+  ASSERT_TRUE(a1);
+  EXPECT_FALSE((*a1)["value"].is_string()) << a1->dump();
+}
+
 // A file picker that stays open until the test drops it.
 class OpenPicker final : public desktop::FilePick {
  public:
