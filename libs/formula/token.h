@@ -70,11 +70,4 @@ bool operator==(const Token& a, const Token& b);
 // How a token reads in messages: as written between backticks ("`*`",
 // "`SUM(`", "`2`"), or "end of formula".
 std::string describe_token(const Token& token);
-// Kind name, and the payload in parentheses: Word("A1"), Number(5.0),
-// Sheet("Jan", Some("Mar")), Error(NA), Trim(1), LParen.
-std::string token_debug_text(const Token& token);
-
-// Kind name as it appears in debug texts ("Number", "Word", ...).
-std::string_view token_kind_name(TokenKind kind);
-
 }  // namespace formula

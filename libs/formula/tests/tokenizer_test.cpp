@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "token_debug_text.h"
+
 namespace {
 
 using formula::Token;
@@ -19,7 +21,7 @@ std::vector<std::string> lex(std::string_view text, char32_t dec = U'.') {
   EXPECT_EQ(r->back().kind, TokenKind::Eof) << text;
   EXPECT_EQ(r->back().start, text.size());
   EXPECT_EQ(r->back().end, text.size());
-  for (size_t i = 0; i + 1 < r->size(); ++i) out.push_back(formula::token_debug_text((*r)[i]));
+  for (size_t i = 0; i + 1 < r->size(); ++i) out.push_back(formula::testing::token_debug_text((*r)[i]));
   return out;
 }
 
