@@ -36,8 +36,11 @@ class ObjectTextProcessTest : public RealInputTest {
                 {{"range", "A1:B5"}, {"at", "D2"}, {"width", 420}, {"height", 260}, {"title", "Sales"}});
     run_command(app(), "chart.set", {{"xTitle", "Season"}, {"yTitle", "Takings"}});
     ASSERT_TRUE(x().click(cell_point("B16")));
-    wait_ui([](const Json& a) { return a["result"]["selectedObject"].is_null(); });
+    wait_ui([](const Json& a) { return shown(a, "selectedObject").is_null(); });
   }
+
+  // A member of a "ui.inspect" answer's result; null when it is absent.
+  static Json shown(const Json& answer, const char* key) { return answer["result"].value(key, Json()); }
 
   // The text runs the next frame paints.
   Json painted() {
@@ -119,25 +122,25 @@ TEST_F(ObjectTextProcessTest, AClickedChartTitleTakesTypingAndEnterCommitsIt) {
     ASSERT_TRUE(box);
     EXPECT_FALSE(framed(*box, std::string("title-before-") + c.part + ".png"));
     ASSERT_TRUE(x().click(WindowPoint(box->center())));
-    const Json picked = wait_ui([&](const Json& a) { return a["result"]["selectedChartPart"] == c.part; });
-    ASSERT_EQ(picked["result"]["selectedChartPart"], c.part) << picked.dump();
-    EXPECT_FALSE(picked["result"]["selectedObject"].is_null());
+    const Json picked = wait_ui([&](const Json& a) { return shown(a, "selectedChartPart") == c.part; });
+    ASSERT_EQ(shown(picked, "selectedChartPart"), c.part) << picked.dump();
+    EXPECT_FALSE(shown(picked, "selectedObject").is_null());
     EXPECT_TRUE(framed(*box, std::string("title-selected-") + c.part + ".png")) << "no frame around " << c.shown;
 
     ASSERT_TRUE(x().type(c.typed));
     const Json typing = wait_ui([&](const Json& a) {
-      return a["result"]["objectTextEdit"].is_object() && a["result"]["objectTextEdit"]["text"] == c.typed;
+      return shown(a, "objectTextEdit").is_object() && shown(a, "objectTextEdit")["text"] == c.typed;
     });
-    EXPECT_EQ(typing["result"]["objectTextEdit"]["text"], c.typed) << typing.dump();
-    EXPECT_EQ(typing["result"]["objectTextEdit"]["part"], c.part);
-    EXPECT_TRUE(typing["result"]["editor"].is_null()) << "the cell editor opened";
+    EXPECT_EQ(shown(typing, "objectTextEdit")["text"], c.typed) << typing.dump();
+    EXPECT_EQ(shown(typing, "objectTextEdit")["part"], c.part);
+    EXPECT_TRUE(shown(typing, "editor").is_null()) << "the cell editor opened";
     // The old text gives way to the editor's while it is edited.
     EXPECT_TRUE(wait_painted(c.shown, false)) << c.shown;
 
     ASSERT_TRUE(x().key("Return"));
-    const Json done = wait_ui([](const Json& a) { return a["result"]["objectTextEdit"].is_null(); });
-    EXPECT_TRUE(done["result"]["objectTextEdit"].is_null()) << done.dump();
-    EXPECT_EQ(done["result"]["selectedChartPart"], c.part);
+    const Json done = wait_ui([](const Json& a) { return shown(a, "objectTextEdit").is_null(); });
+    EXPECT_TRUE(shown(done, "objectTextEdit").is_null()) << done.dump();
+    EXPECT_EQ(shown(done, "selectedChartPart"), c.part);
     // The fixture's own, then one per title.
     EXPECT_EQ(undo_entries("Chart Properties"), 1 + ++commits);
     EXPECT_EQ(inspect_document()["undo"][0], "Chart Properties");
@@ -168,15 +171,15 @@ TEST_F(ObjectTextProcessTest, EscapeDropsATitlesEditAndAClickOutsideCommitsIt) {
     const std::optional<painter::Rect> box = box_of(before);
     ASSERT_TRUE(box);
     ASSERT_TRUE(x().click(WindowPoint(box->center())));
-    wait_ui([](const Json& a) { return a["result"]["selectedChartPart"] == "title"; });
+    wait_ui([](const Json& a) { return shown(a, "selectedChartPart") == "title"; });
     ASSERT_TRUE(x().type(c.typed));
-    wait_ui([&](const Json& a) { return a["result"]["objectTextEdit"]["text"] == c.typed; });
+    wait_ui([&](const Json& a) { return shown(a, "objectTextEdit")["text"] == c.typed; });
     if (outside)
       ASSERT_TRUE(x().click(*outside));
     else
       ASSERT_TRUE(x().key(c.end));
-    const Json done = wait_ui([](const Json& a) { return a["result"]["objectTextEdit"].is_null(); });
-    EXPECT_TRUE(done["result"]["objectTextEdit"].is_null()) << done.dump();
+    const Json done = wait_ui([](const Json& a) { return shown(a, "objectTextEdit").is_null(); });
+    EXPECT_TRUE(shown(done, "objectTextEdit").is_null()) << done.dump();
     EXPECT_EQ(saved_sheet()["charts"][0]["title"], c.title_after);
     EXPECT_EQ(undo_entries("Chart Properties"), runs + (outside ? 1 : 0));
     EXPECT_TRUE(wait_painted(c.title_after, true)) << painted().dump();
@@ -212,20 +215,20 @@ TEST_F(ObjectTextProcessTest, ASelectedShapeTakesTypingAndEnterCommitsIt) {
     ASSERT_TRUE(x().click(cell_point("B16")));
     wait_document([](const Json& d) { return d["activeCell"] == "B16"; });
     ASSERT_TRUE(x().click(at));
-    const Json picked = wait_ui([](const Json& a) { return !a["result"]["selectedObject"].is_null(); });
-    ASSERT_FALSE(picked["result"]["selectedObject"].is_null()) << picked.dump();
+    const Json picked = wait_ui([](const Json& a) { return !shown(a, "selectedObject").is_null(); });
+    ASSERT_FALSE(shown(picked, "selectedObject").is_null()) << picked.dump();
     for (const std::string& k : c.keys) ASSERT_TRUE(k.rfind("type:", 0) == 0 ? x().type(k.substr(5)) : x().key(k));
     if (!c.text) {
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       const Json ui = inspect_ui();
-      EXPECT_TRUE(ui["objectTextEdit"].is_null()) << ui.dump();
+      EXPECT_TRUE(ui.value("objectTextEdit", Json()).is_null()) << ui.dump();
       EXPECT_TRUE(ui["editor"].is_null()) << ui.dump();
       EXPECT_EQ(saved_sheet()["shapes"][index]["text"], "");
     } else {
-      wait_ui([](const Json& a) { return a["result"]["objectTextEdit"].is_object(); });
+      wait_ui([](const Json& a) { return shown(a, "objectTextEdit").is_object(); });
       ASSERT_TRUE(x().key("Return"));
-      const Json done = wait_ui([](const Json& a) { return a["result"]["objectTextEdit"].is_null(); });
-      EXPECT_TRUE(done["result"]["objectTextEdit"].is_null()) << done.dump();
+      const Json done = wait_ui([](const Json& a) { return shown(a, "objectTextEdit").is_null(); });
+      EXPECT_TRUE(shown(done, "objectTextEdit").is_null()) << done.dump();
       EXPECT_EQ(saved_sheet()["shapes"][index]["text"], c.text);
       EXPECT_EQ(inspect_document()["undo"][0], "Edit Text Box");
       EXPECT_TRUE(wait_painted(c.text, true)) << painted().dump();
