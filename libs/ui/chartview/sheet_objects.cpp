@@ -190,7 +190,15 @@ void paint_chart_titles(tk::Painter& p, const SheetObjectsInput& in, const model
     if (!t || t->part == chart::ChartTextPart::None || t->text.empty()) continue;
     PlacedChartText placed = place_chart_text(p, box.min.x, box.min.y, *t, in.vp.zoom);
     const Rect drawn = placed.bounds;
-    if (in.chart_texts) in.chart_texts->push_back({c.id, t->part, drawn, t->size * in.vp.zoom, t->angle != 0});
+    // The pointer reaches a right-to-left sheet mirrored, while the chart
+    // keeps its drawing as it moves to the mirrored place: its titles are
+    // noted mirrored within the chart, where that pointer finds them.
+    Rect noted = drawn;
+    if (in.vp.right_to_left) {
+      const float across = box.min.x + box.max.x;
+      noted = {{across - drawn.max.x, drawn.min.y}, {across - drawn.min.x, drawn.max.y}};
+    }
+    if (in.chart_texts) in.chart_texts->push_back({c.id, t->part, noted, t->size * in.vp.zoom, t->angle != 0});
     if (chart_selected && t->part == in.state.editing_part) continue;
     p.add(std::move(placed.shape));
     if (chart_selected && t->part == in.state.selected_part) {

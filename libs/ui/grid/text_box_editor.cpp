@@ -102,12 +102,15 @@ void commit_and_release(GridState& gs, GridHost& host, tk::Context& ctx) {
 }
 
 // A line of the title's own font over where it is drawn, long enough for a
-// few more words, inside the chart; an upright axis's title is edited across.
+// few more words, inside the chart; an upright axis's title is edited across,
+// from its side of the chart towards the middle.
 Rect chart_title_editor_rect(const chartview::ChartTextBox& drawn, const Rect& chart_box) {
   const float line = drawn.font_size * 1.5f + 8;
   const float length = (drawn.turned ? drawn.box.height() : drawn.box.width()) + 24;
-  const float width = std::max(length, 8 * drawn.font_size);
-  const float left = drawn.turned ? drawn.box.min.x : drawn.box.center().x - width / 2;
+  const float width = std::max(length, 12 * drawn.font_size);
+  float left = drawn.box.center().x - width / 2;
+  if (drawn.turned)
+    left = drawn.box.center().x > chart_box.center().x ? drawn.box.max.x - width : drawn.box.min.x;
   const float top = drawn.box.center().y - line / 2;
   return intersect_rects({{left, top}, {left + width, top + line}}, chart_box);
 }

@@ -139,6 +139,42 @@ TEST(ObjectText, TheChartsBodyAndAProtectedSheetTakeNoTyping) {
   t.expect_cell_behind_unchanged();
 }
 
+// On a right-to-left sheet the chart moves to the mirrored place but keeps
+// its drawing: a press where a person sees a title picks that title, and the
+// editor opens over it.
+TEST(ObjectText, OnARightToLeftSheetAPressPicksTheTitleWhereItIsSeen) {
+  ObjectTextWindow t;
+  auto book = std::make_shared<model::Workbook>(*t.w.doc().workbook);
+  model::make_sheet_mut(book->sheets[0]).right_to_left = true;
+  t.w.doc().workbook = book;
+  ++t.w.doc().version;
+  t.w.ctx.set_recording_drawn_texts(true);
+  t.w.frame();
+  t.w.frame();
+  struct Case {
+    const char* shown;
+    bool turned;  // reported by its unturned box, turned a quarter left about its top-left corner
+    ChartTextPart part;
+  } cases[] = {{"Takings", true, ChartTextPart::ValueAxisTitle}, {"Season", false, ChartTextPart::CategoryAxisTitle}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::optional<Rect> seen;
+    for (const painter::DrawnText& d : t.w.ctx.drawn_texts())
+      if (d.text == c.shown) seen = d.rect;
+    ASSERT_TRUE(seen);
+    const Vec2 at = c.turned ? Vec2{seen->min.x + seen->height() / 2, seen->min.y - seen->width() / 2}
+                             : seen->center();
+    t.press(at);
+    EXPECT_EQ(selected_chart_title(t.w.grid), c.part);
+    t.type("x");
+    ASSERT_TRUE(t.w.grid.text_box_edit);
+    ASSERT_TRUE(t.w.grid.text_box_edit->editor_rect);
+    EXPECT_TRUE(t.w.grid.text_box_edit->editor_rect->contains(at)) << "the editor opened away from the title";
+    EXPECT_GT(t.w.grid.text_box_edit->editor_rect->width(), 80) << "no room to type";
+    t.keys(tk::Key::Escape);
+  }
+}
+
 // A selected ellipse takes typing as a text box does: Alt+Enter starts a new
 // line, Enter puts the text in the shape.
 TEST(ObjectText, AShapesTextTakesANewLineFromAltEnterAndEnterCommits) {
