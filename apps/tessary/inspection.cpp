@@ -12,7 +12,7 @@
 #include "ui/dialogs/dialog.h"
 #include "ui/grid/editor_text.h"
 #include "ui/grid/grid_state.h"
-#include "ui/grid/text_box_editor.h"
+#include "ui/grid/object_handles.h"
 #include "ui/interface_commands.h"
 
 namespace tessary {

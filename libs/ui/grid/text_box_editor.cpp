@@ -125,12 +125,6 @@ bool begin_shape_text_edit(GridState& gs, GridHost& host, uint32_t id) {
   return begin_text_edit(gs, host, id, ChartTextPart::None);
 }
 
-ChartTextPart selected_chart_title(const GridState& gs) {
-  if (!gs.selected_object || !gs.selected_chart_part || gs.selected_chart_part->chart != *gs.selected_object)
-    return ChartTextPart::None;
-  return gs.selected_chart_part->part;
-}
-
 bool type_into_selected_object(GridState& gs, GridHost& host, std::string_view typed) {
   if (!gs.selected_object || !begin_text_edit(gs, host, *gs.selected_object, selected_chart_title(gs)))
     return false;

@@ -20,10 +20,6 @@ namespace ui::grid {
 // message where the user must know why) when it cannot begin.
 bool begin_shape_text_edit(GridState& gs, GridHost& host, uint32_t id);
 
-// The title of the selected chart that is selected on its own; None when
-// the whole chart, or no chart, is selected.
-chart::ChartTextPart selected_chart_title(const GridState& gs);
-
 // Typing with an object selected: the selected shape's or chart title's text
 // becomes `typed`, the caret after it. False when the selected object takes
 // no typing (a picture, a whole chart, a line) or the edit cannot begin.

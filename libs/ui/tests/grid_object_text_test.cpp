@@ -1,8 +1,9 @@
 // Typing into what floats over the grid: a press on a chart's title or axis
 // title selects that title where it was drawn, typing replaces its text in
-// an editor over it, Enter puts the text in the chart and Escape drops it; a
-// shape's text takes Alt+Enter as a new line; the chart's body, or a
-// protected sheet, takes no typing, and the cell behind never does.
+// an editor over it, Enter puts the text in the chart and Escape drops it,
+// Delete removes the title alone; a shape's text takes Alt+Enter as a new
+// line; the chart's body, or a protected sheet, takes no typing, and the
+// cell behind never does.
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,32 @@ TEST(ObjectText, TheChartsBodyAndAProtectedSheetTakeNoTyping) {
   EXPECT_EQ(t.w.message_box->second, "The cell or chart you're trying to change is on a protected sheet.");
   EXPECT_EQ(t.chart_text(ChartTextPart::Title), "Sales");
   t.expect_cell_behind_unchanged();
+}
+
+// Delete or Backspace with a title selected on its own removes that title and
+// keeps the chart: the chart's own title is emptied, since without one the
+// chart would show its series' name, and an axis title goes.
+TEST(ObjectText, DeleteWithATitleSelectedRemovesTheTitleNotTheChart) {
+  ObjectTextWindow t;
+  struct Case {
+    ChartTextPart part;
+    tk::Key key;
+    const char* left;
+  } cases[] = {{ChartTextPart::Title, tk::Key::Delete, ""},
+               {ChartTextPart::CategoryAxisTitle, tk::Key::Backspace, "(none)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.part));
+    t.press(t.drawn_at(c.part));
+    ASSERT_EQ(selected_chart_title(t.w.grid), c.part);
+    t.keys(c.key);
+    ASSERT_EQ(t.w.sheet().charts.size(), 1u) << "the chart was deleted";
+    EXPECT_EQ(t.chart_text(c.part), c.left);
+    EXPECT_FALSE(chartview::chart_text_box(t.w.grid.chart_texts, t.chart().id, c.part)) << "still drawn";
+    EXPECT_EQ(selected_chart_title(t.w.grid), ChartTextPart::None);
+    EXPECT_EQ(t.w.grid.selected_object, t.chart().id);
+    t.expect_cell_behind_unchanged();
+  }
+  EXPECT_EQ(t.chart_text(ChartTextPart::ValueAxisTitle), "Takings");
 }
 
 // On a right-to-left sheet the chart moves to the mirrored place but keeps
