@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/chart_text_parts.h"
 #include "core/ascii.h"
 #include "desktop/pref_files.h"
 #include "ui/backstage/backstage.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/grid/editor_text.h"
 #include "ui/grid/grid_state.h"
+#include "ui/grid/object_handles.h"
 #include "ui/interface_commands.h"
 
 namespace tessary {
@@ -114,6 +116,18 @@ nlohmann::json inspect_ui(const DesktopState& state, std::array<float, 2> window
                                                               : nlohmann::json();
   snapshot["selectedObject"] =
       grid.selected_object ? nlohmann::json(*grid.selected_object) : nlohmann::json();
+  // A chart title selected on its own, and a shape's or title's text being
+  // edited in place, by the "chart.set" key of the title.
+  auto part_key = [](chart::ChartTextPart part) {
+    const std::string_view key = chart::chart_part_key(part);
+    return key.empty() ? nlohmann::json() : nlohmann::json(std::string(key));
+  };
+  snapshot["selectedChartPart"] = part_key(ui::grid::selected_chart_title(grid));
+  snapshot["objectTextEdit"] = nullptr;
+  if (grid.text_box_edit)
+    snapshot["objectTextEdit"] = {{"object", grid.text_box_edit->object},
+                                  {"part", part_key(grid.text_box_edit->part)},
+                                  {"text", grid.text_box_edit->text}};
   snapshot["mode"] = std::string(engine::cell_mode_name(state.engine.mode));
   snapshot["documents"] = document_list_json(state.engine.documents);
   snapshot["activeDocument"] = state.engine.active;

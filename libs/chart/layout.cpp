@@ -43,10 +43,19 @@ std::vector<size_t> char_ends(std::string_view text, size_t limit) {
   return ends;
 }
 
-void rotated_text(PrimitiveList& out, float x, float y, std::string text, VAlign v_align) {
+// A title of the chart or of an axis, which a person can select on its own.
+void part_text(PrimitiveList& out, ChartTextPart part, float x, float y, std::string text, float size,
+               float angle, VAlign v_align) {
   if (text.empty()) return;
-  out.push_back(TextPrim{std::move(text), x, y, kAxisTitleSize, kLabelGray, kVerticalText, false,
-                         HAlign::Center, v_align});
+  out.push_back(TextPrim{.text = std::move(text),
+                         .x = x,
+                         .y = y,
+                         .size = size,
+                         .color = kLabelGray,
+                         .angle = angle,
+                         .h_align = HAlign::Center,
+                         .v_align = v_align,
+                         .part = part});
 }
 
 // Lays out the axis titles and returns the plot region left for the axes.
@@ -58,17 +67,18 @@ Box layout_axis_titles(PrimitiveList& out, const model::Chart& chart, const Char
     return t ? core::trim_white_space(*t) : std::string_view();
   };
   if (std::string_view t = trimmed(chart.y2_title); any_secondary && !t.empty()) {
-    rotated_text(out, r.x + r.w, r.y + r.h / 2, fit_chart_text(measure, t, kAxisTitleSize, r.h),
-                 VAlign::Bottom);
+    part_text(out, ChartTextPart::SecondaryAxisTitle, r.x + r.w, r.y + r.h / 2,
+              fit_chart_text(measure, t, kAxisTitleSize, r.h), kAxisTitleSize, kVerticalText, VAlign::Bottom);
     r.w -= kAxisTitleBand;
   }
   if (std::string_view t = trimmed(chart.x_title); !t.empty()) {
-    push_chart_text(out, r.x + r.w / 2, r.y + r.h, fit_chart_text(measure, t, kAxisTitleSize, r.w),
-                    kAxisTitleSize, kLabelGray, HAlign::Center, VAlign::Bottom);
+    part_text(out, ChartTextPart::CategoryAxisTitle, r.x + r.w / 2, r.y + r.h,
+              fit_chart_text(measure, t, kAxisTitleSize, r.w), kAxisTitleSize, 0, VAlign::Bottom);
     r.h -= kAxisTitleBand;
   }
   if (std::string_view t = trimmed(chart.y_title); !t.empty()) {
-    rotated_text(out, r.x, r.y + r.h / 2, fit_chart_text(measure, t, kAxisTitleSize, r.h), VAlign::Top);
+    part_text(out, ChartTextPart::ValueAxisTitle, r.x, r.y + r.h / 2, fit_chart_text(measure, t, kAxisTitleSize, r.h),
+              kAxisTitleSize, kVerticalText, VAlign::Top);
     r.x += kAxisTitleBand;
     r.w -= kAxisTitleBand;
   }
@@ -266,7 +276,7 @@ PrimitiveList layout_chart(const model::Chart& chart, const ChartSeriesData& ful
   if (std::string title = title_text(chart, data); !title.empty()) {
     float size = std::clamp(H * 0.12f, 4.0f, 14.0f);
     std::string fitted = fit_chart_text(measure, title, size, free.w);
-    push_chart_text(out, W / 2, pad, fitted, size, kLabelGray, HAlign::Center, VAlign::Top);
+    part_text(out, ChartTextPart::Title, W / 2, pad, std::move(fitted), size, 0, VAlign::Top);
     float band = size * 1.3f + 4;
     free.y += band;
     free.h -= band;

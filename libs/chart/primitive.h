@@ -82,6 +82,10 @@ struct CirclePrim {
 enum class HAlign : uint8_t { Left = 0, Center = 1, Right = 2 };
 enum class VAlign : uint8_t { Top = 0, Middle = 1, Bottom = 2 };
 
+// The texts of a chart that a person selects and edits on their own; every
+// other text is None.
+enum class ChartTextPart : uint8_t { None, Title, CategoryAxisTitle, ValueAxisTitle, SecondaryAxisTitle };
+
 // The angle turns the text clockwise about its anchor.
 struct TextPrim {
   std::string text;
@@ -92,6 +96,7 @@ struct TextPrim {
   bool bold = false;
   HAlign h_align = HAlign::Left;
   VAlign v_align = VAlign::Top;
+  ChartTextPart part = ChartTextPart::None;
   friend bool operator==(const TextPrim&, const TextPrim&) = default;
 };
 

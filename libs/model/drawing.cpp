@@ -25,6 +25,23 @@ double turn_radians(const ShapeFormat& format) {
 
 }  // namespace
 
+bool shape_takes_text(ShapeKind kind) {
+  switch (kind) {
+    case ShapeKind::Rectangle:
+    case ShapeKind::RoundedRectangle:
+    case ShapeKind::Ellipse:
+    case ShapeKind::Triangle:
+    case ShapeKind::TextBox:
+      return true;
+    case ShapeKind::Line:
+    case ShapeKind::Arrow:
+    case ShapeKind::Icon:
+    case ShapeKind::Ink:
+      return false;
+  }
+  return false;
+}
+
 std::vector<ShapePoint> shape_outline_path(ShapeKind kind, float w, float h) {
   std::vector<ShapePoint> out;
   switch (kind) {

@@ -108,6 +108,11 @@ struct Shape {
   friend bool operator==(const Shape&, const Shape&) = default;
 };
 
+// Whether the shape's `text` is words it shows and a person edits: every
+// closed shape and the text box. A line has no room for text, an icon's text
+// names its glyph and an ink stroke's is its point list.
+bool shape_takes_text(ShapeKind kind);
+
 // ---- Shape geometry -------------------------------------------------------------
 // Points lie in the shape's own box, corners (0, 0) and (w, h), y downwards.
 

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <string>
 
-#include "model/base64.h"
 #include "painter/geometry.h"
 #include "painter_gl/png_image.h"
 #include "real_input_test.h"
@@ -37,16 +36,6 @@ class ObjectsProcessTest : public RealInputTest {
     return screenshot(name);
   }
 };
-
-// The active sheet as the program would save it: every object's anchor.
-Json saved_sheet(DesktopProcess& app) {
-  Json saved = app.call("command", {{"command", "file.saveBytes"}, {"params", {{"format", "json"}}}});
-  const std::string base64 = saved["result"].value("base64", "");
-  const std::optional<std::vector<uint8_t>> bytes = model::base64_decode_bytes(base64);
-  if (!bytes) return Json();
-  Json doc = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
-  return doc.is_object() ? doc["sheets"][doc.value("active_sheet", 0)] : Json();
-}
 
 // The columns of the band rows [top, bottom) where two screenshots differ.
 std::optional<std::pair<size_t, size_t>> changed_columns(const painter::PixelImage& a,
@@ -78,7 +67,7 @@ TEST_F(ObjectsProcessTest, AClickOnAChartShowsChartDesignAndAClickOnACellRemoves
              [](const Json& a) { return a["result"]["selection"] == "B20"; });
   const std::optional<painter::PixelImage> before = drawn("objects-before.png");
   ASSERT_TRUE(before);
-  const Json charts = saved_sheet(app())["charts"];
+  const Json charts = saved_sheet()["charts"];
   ASSERT_EQ(charts.size(), 2u);
 
   auto select = [&](Vec2 at, const Json& id) {
@@ -153,7 +142,7 @@ TEST_F(ObjectsProcessTest, ChartsAndPicturesMoveAndResizeByTheirCorner) {
 
   // Where the sheet's top-left corner lies on screen, from the centres of
   // cells that no object covers.
-  const Json first = saved_sheet(app());
+  const Json first = saved_sheet();
   const Vec2 a1 = cell_centre("A1");
   const Vec2 sheet_origin{a1.x - line_size(first, "cols", "default_col_width", 0) / 2,
                           a1.y - line_size(first, "rows", "default_row_height", 0) / 2};
@@ -178,7 +167,7 @@ TEST_F(ObjectsProcessTest, ChartsAndPicturesMoveAndResizeByTheirCorner) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Json before_sheet = saved_sheet(app());
+    const Json before_sheet = saved_sheet();
     const Json before = before_sheet[c.kind][0]["anchor"];
     const Vec2 origin = anchor_origin(before_sheet, before);
     const Vec2 size{before.value("width", 0.f), before.value("height", 0.f)};
@@ -189,7 +178,7 @@ TEST_F(ObjectsProcessTest, ChartsAndPicturesMoveAndResizeByTheirCorner) {
     const Json moved = poll_until(app(), "document.inspect", Json::object(),
                                   [&](const Json& a) { return a["result"]["undo"].size() > undo_before; });
     EXPECT_EQ(undo_count(app()), undo_before + 1) << "one undo entry per drag";
-    const Json after_sheet = saved_sheet(app());
+    const Json after_sheet = saved_sheet();
     const Json after = after_sheet[c.kind][0]["anchor"];
     const Vec2 new_origin = anchor_origin(after_sheet, after);
     if (c.resizes) {
@@ -207,7 +196,7 @@ TEST_F(ObjectsProcessTest, ChartsAndPicturesMoveAndResizeByTheirCorner) {
 
   // A click on the picture selects it, not as a chart: its handles show on
   // its corners; a click on a cell takes them away.
-  const Json sheet = saved_sheet(app());
+  const Json sheet = saved_sheet();
   const Json image = sheet["images"][0];
   const Vec2 image_min = sheet_origin + anchor_origin(sheet, image["anchor"]);
   const Vec2 image_size{image["anchor"].value("width", 0.f), image["anchor"].value("height", 0.f)};

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <thread>
 
+#include "model/base64.h"
+
 namespace tessary::testing {
 
 void RealInputTest::SetUp() {
@@ -66,6 +68,15 @@ RealInputTest::Json RealInputTest::inspect_document() { return app_->call("docum
 RealInputTest::Json RealInputTest::wait_document(const std::function<bool(const Json&)>& done) {
   return poll_until(*app_, "document.inspect", Json::object(),
                     [&](const Json& a) { return done(a["result"]); })["result"];
+}
+
+RealInputTest::Json RealInputTest::saved_sheet() {
+  Json saved = app_->call("command", {{"command", "file.saveBytes"}, {"params", {{"format", "json"}}}});
+  const std::string base64 = saved["result"].value("base64", "");
+  const std::optional<std::vector<uint8_t>> bytes = model::base64_decode_bytes(base64);
+  if (!bytes) return Json();
+  Json doc = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
+  return doc.is_object() ? doc["sheets"][doc.value("active_sheet", 0)] : Json();
 }
 
 WindowPoint RealInputTest::cell_point(const std::string& ref) {

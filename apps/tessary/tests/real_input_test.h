@@ -46,6 +46,9 @@ class RealInputTest : public DisplayTest {
   WindowPoint cell_point(const std::string& ref);
   // The grid area's rectangle in window pixels: left, top, width, height.
   std::array<int, 4> grid_rect();
+  // The active sheet as the program would save it, in its JSON form: every
+  // object's anchor and text.
+  Json saved_sheet();
   // Saves a screenshot under `name` (see DesktopHome::screenshot_path) and
   // reads it back.
   std::optional<painter::PixelImage> screenshot(const std::string& name);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
 #include <numbers>
 
 #include "chart_test_support.h"
@@ -124,6 +126,44 @@ TEST(LayoutChart, AxisTitles) {
   ASSERT_TRUE(y2);
   EXPECT_FLOAT_EQ(y2->x, 390);
   EXPECT_EQ(y2->v_align, VAlign::Bottom);
+}
+
+// The titles a person selects on their own are marked with their part, the
+// series' name shown as the title too; tick labels, legend entries and data
+// labels are no part.
+TEST(LayoutChart, TitlesAreMarkedWithTheirPart) {
+  HalfEm m;
+  model::Chart c;
+  c.x_title = "Quarter";
+  c.y_title = "Revenue";
+  c.y2_title = "Share";
+  c.legend = model::LegendPos::Right;
+  c.data_labels = true;
+  ChartSeriesData d = one_series("Sales");
+  d.series.push_back(make_series("Costs", {4, 5, 6}));
+  d.series[1].secondary = true;
+  struct Case {
+    std::optional<std::string> title;
+    const char* shown;
+  } cases[] = {{"Quarterly", "Quarterly"}, {std::nullopt, nullptr}};
+  for (const Case& k : cases) {
+    c.title = k.title;
+    std::map<std::string, ChartTextPart> parts;
+    for (const TextPrim* t : all_of<TextPrim>(layout_chart(c, d, 400, 300, m)))
+      if (t->part != ChartTextPart::None) parts[t->text] = t->part;
+    std::map<std::string, ChartTextPart> expected = {{"Quarter", ChartTextPart::CategoryAxisTitle},
+                                                     {"Revenue", ChartTextPart::ValueAxisTitle},
+                                                     {"Share", ChartTextPart::SecondaryAxisTitle}};
+    if (k.shown) expected[k.shown] = ChartTextPart::Title;
+    EXPECT_EQ(parts, expected) << k.title.value_or("(none)");
+  }
+  // One series names the chart when it has no title of its own.
+  c.title.reset();
+  d.series.pop_back();
+  bool titled = false;
+  for (const TextPrim* t : all_of<TextPrim>(layout_chart(c, d, 400, 300, m)))
+    titled = titled || (t->text == "Sales" && t->part == ChartTextPart::Title);
+  EXPECT_TRUE(titled);
 }
 
 TEST(FinishPrimitives, DropsNonFiniteAndClipsTheRest) {

@@ -104,6 +104,8 @@ TEST(ShapeSetText, ChecksAndNoOpEdits) {
   Engine engine = engine_with_blank();
   run_ok(engine, "insert.textBox", {});                   // 1
   run_ok(engine, "insert.shape", {{"kind", "ellipse"}});  // 2
+  run_ok(engine, "insert.shape", {{"kind", "line"}});     // 3
+  run_ok(engine, "insert.icons", {{"name", "calc"}});     // 4
   const std::string prefix = "invalid parameters for `shape.setText`: ";
   struct Case {
     json params;
@@ -117,11 +119,18 @@ TEST(ShapeSetText, ChecksAndNoOpEdits) {
       {{{"id", 1}, {"text", 5}}, prefix + "`text` must be a string"},
       {{{"id", 1}, {"text", std::string(32768, 'a')}}, prefix + "`text` is longer than 32,767 characters"},
       {{{"id", 9}, {"text", "x"}}, prefix + "no such text box"},
-      {{{"id", 2}, {"text", "x"}}, prefix + "the shape is not a text box"},
+      {{{"id", 3}, {"text", "x"}}, prefix + "the shape takes no text"},
+      {{{"id", 4}, {"text", "x"}}, prefix + "the shape takes no text"},
+      {{{"id", 2}, {"text", "Inside"}}, "(ok)"},
       {{{"id", 1}, {"text", std::string(32767, 'a')}}, "(ok)"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(error_text(engine_execute(engine, "shape.setText", c.params)), c.error);
+  // A closed shape shows words like a text box; a line's, an icon's glyph
+  // name and so the shape's look stay as they were.
+  EXPECT_EQ(shape_at(engine, 1).text, "Inside");
+  EXPECT_EQ(shape_at(engine, 2).text, "");
+  EXPECT_EQ(shape_at(engine, 3).text, "calc");
 
   std::string wide;
   for (int i = 0; i < 20000; ++i) wide += "\xE2\x82\xAC";  // 60,000 bytes, 20,000 characters

@@ -24,9 +24,6 @@ painter::PathLineStyle path_stroke(chart::Rgba color, float width) {
   return s;
 }
 
-painter::FontKey chart_font(float size, bool bold) {
-  return bold ? sysfonts::ui_bold_font(size) : sysfonts::ui_font(size);
-}
 
 void add_mesh(tk::Painter& p, std::shared_ptr<painter::Mesh> mesh) {
   if (!mesh->indices.empty()) p.add(painter::MeshShape{std::move(mesh)});
@@ -50,7 +47,37 @@ bool polygon_turns_one_way(const std::vector<Vec2>& pts) {
   return true;
 }
 
-void paint_chart(tk::Painter& p, float ox, float oy, const chart::PrimitiveList& list, float scale) {
+painter::FontKey chart_text_font(float size, bool bold) {
+  return bold ? sysfonts::ui_bold_font(size) : sysfonts::ui_font(size);
+}
+
+PlacedChartText place_chart_text(tk::Painter& p, float ox, float oy, const chart::TextPrim& t, float scale) {
+  const PaintColor color = paint_color(t.color);
+  auto galley = p.layout(t.text, chart_text_font(t.size * scale, t.bold), color);
+  static constexpr float kFactor[] = {0.0f, 0.5f, 1.0f};
+  const Vec2 a{ox + scale * t.x, oy + scale * t.y};
+  const Vec2 size = galley->size();
+  const Vec2 d{-kFactor[size_t(t.h_align) % 3] * size.x, -kFactor[size_t(t.v_align) % 3] * size.y};
+  painter::TextShape shape;
+  shape.galley = galley;
+  shape.fallback_color = color;
+  painter::Rect bounds{a + d, a + d + size};
+  if (t.angle == 0) {
+    shape.pos = a + d;
+  } else {
+    const float cs = std::cos(t.angle), sn = std::sin(t.angle);
+    auto turned = [&](Vec2 v) { return a + Vec2{v.x * cs - v.y * sn, v.x * sn + v.y * cs}; };
+    shape.pos = turned(d);
+    shape.angle = t.angle;
+    bounds = {shape.pos, shape.pos};
+    for (Vec2 corner : {Vec2{d.x + size.x, d.y}, Vec2{d.x, d.y + size.y}, d + size})
+      bounds.extend_with(turned(corner));
+  }
+  return {std::move(shape), bounds};
+}
+
+void paint_chart(tk::Painter& p, float ox, float oy, const chart::PrimitiveList& list, float scale,
+                 ChartTitles titles) {
   const Vec2 origin{ox, oy};
   const float stroke_scale = std::max(scale, 0.5f);
   auto map = [&](float x, float y) { return Vec2{origin.x + scale * x, origin.y + scale * y}; };
@@ -145,29 +172,14 @@ void paint_chart(tk::Painter& p, float ox, float oy, const chart::PrimitiveList&
         p.circle_stroke(c, ci->r * scale, {ci->stroke->width * stroke_scale, paint_color(ci->stroke->color)});
     } else if (auto* t = std::get_if<chart::TextPrim>(&prim)) {
       if (t->text.empty()) continue;
-      const PaintColor color = paint_color(t->color);
-      auto galley = p.layout(t->text, chart_font(t->size * scale, t->bold), color);
-      static constexpr float kFactor[] = {0.0f, 0.5f, 1.0f};
-      const Vec2 a = map(t->x, t->y);
-      const Vec2 d{-kFactor[size_t(t->h_align) % 3] * galley->size().x,
-                   -kFactor[size_t(t->v_align) % 3] * galley->size().y};
-      painter::TextShape shape;
-      shape.galley = galley;
-      shape.fallback_color = color;
-      if (t->angle == 0) {
-        shape.pos = a + d;
-      } else {
-        float cs = std::cos(t->angle), sn = std::sin(t->angle);
-        shape.pos = a + Vec2{d.x * cs - d.y * sn, d.x * sn + d.y * cs};
-        shape.angle = t->angle;
-      }
-      p.add(std::move(shape));
+      if (titles == ChartTitles::Left && t->part != chart::ChartTextPart::None) continue;
+      p.add(place_chart_text(p, ox, oy, *t, scale).shape);
     }
   }
 }
 
 float measure_chart_text(tk::Painter& p, std::string_view text, float size, bool bold, float scale) {
-  auto galley = p.layout(std::string(text), chart_font(size * scale, bold), PaintColor::black());
+  auto galley = p.layout(std::string(text), chart_text_font(size * scale, bold), PaintColor::black());
   return galley->size().x / std::max(scale, 0.01f);
 }
 

@@ -14,10 +14,26 @@
 
 namespace ui::chartview {
 
+// Which texts paint_chart paints: all of them, or all but the chart's and
+// its axes' titles, which the grid paints on their own every frame.
+enum class ChartTitles : uint8_t { Painted, Left };
+
 // Paints the primitives in order at `origin` + scale × point; strokes keep at
 // least half their width in small previews.
 void paint_chart(tk::Painter& p, float origin_x, float origin_y, const chart::PrimitiveList& list,
-                 float scale);
+                 float scale, ChartTitles titles = ChartTitles::Painted);
+
+// The font of a chart's text of `size` on the screen.
+painter::FontKey chart_text_font(float size, bool bold);
+
+// One text primitive laid out and placed as paint_chart paints it, and the
+// upright box around it on the screen.
+struct PlacedChartText {
+  painter::TextShape shape;
+  painter::Rect bounds;
+};
+PlacedChartText place_chart_text(tk::Painter& p, float origin_x, float origin_y, const chart::TextPrim& text,
+                                 float scale);
 
 // Lays the chart out at its own size and paints it centred and scaled to fit the rectangle.
 void paint_chart_preview(tk::Painter& p, painter::Rect rect, const model::Workbook& wb, size_t sheet,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "chart/primitive.h"
 #include "model/drawing.h"
 #include "model/workbook.h"
 #include "toolkit/paint.h"
@@ -15,7 +16,11 @@ namespace ui::chartview {
 // What painting reads of the interface state.
 struct ObjectPaintState {
   std::optional<uint32_t> selected;       // the selected object's id
-  std::optional<uint32_t> editing_shape;  // a text box whose text the editor shows
+  std::optional<uint32_t> editing_shape;  // a shape whose text the editor shows
+  // Of the selected chart: the title selected on its own, and the title
+  // whose text the editor shows.
+  chart::ChartTextPart selected_part = chart::ChartTextPart::None;
+  chart::ChartTextPart editing_part = chart::ChartTextPart::None;
 };
 
 // The four corners of the box turned and mirrored like the shape.

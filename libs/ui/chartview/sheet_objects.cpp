@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "chart/layout.h"
+#include "chart/primitive.h"
 #include "chart/series_data.h"
 #include "painter/shape.h"
 #include "sysfonts/cell_fonts.h"
@@ -178,6 +179,38 @@ void outline_series_ranges(tk::Painter& p, const SheetObjectsInput& in, const mo
   }
 }
 
+// The chart's title and axis titles, painted every frame over its kept
+// meshes: each one's box is noted for the pointer and the editor, the one
+// being edited is left to its editor, and the one selected on its own gets
+// a frame.
+void paint_chart_titles(tk::Painter& p, const SheetObjectsInput& in, const model::Chart& c,
+                        const chart::PrimitiveList& primitives, const Rect& box, bool chart_selected) {
+  for (const chart::ChartPrimitive& prim : primitives) {
+    const auto* t = std::get_if<chart::TextPrim>(&prim);
+    if (!t || t->part == chart::ChartTextPart::None || t->text.empty()) continue;
+    PlacedChartText placed = place_chart_text(p, box.min.x, box.min.y, *t, in.vp.zoom);
+    const Rect drawn = placed.bounds;
+    // The pointer reaches a right-to-left sheet mirrored, while the chart
+    // keeps its drawing as it moves to the mirrored place: its titles are
+    // noted mirrored within the chart, where that pointer finds them.
+    Rect noted = drawn;
+    if (in.vp.right_to_left) {
+      const float across = box.min.x + box.max.x;
+      noted = {{across - drawn.max.x, drawn.min.y}, {across - drawn.min.x, drawn.max.y}};
+    }
+    if (in.chart_texts) in.chart_texts->push_back({c.id, t->part, noted, t->size * in.vp.zoom, t->angle != 0});
+    if (chart_selected && t->part == in.state.editing_part) continue;
+    p.add(std::move(placed.shape));
+    if (chart_selected && t->part == in.state.selected_part) {
+      const Rect around = drawn.expand(3);
+      const PaintColor grey = hex(0x787878);
+      p.rect_stroke(around, {}, {1, grey});
+      for (Vec2 at : {around.min, Vec2{around.max.x, around.min.y}, Vec2{around.min.x, around.max.y}, around.max})
+        p.rect_filled(Rect::from_min_size(at - Vec2{2.5f, 2.5f}, {5, 5}), {}, grey);
+    }
+  }
+}
+
 struct SlicerColours {
   PaintColor body, muted, accent, caption, header, item, border;
 };
@@ -311,13 +344,15 @@ std::vector<PaintedObject> paint_sheet_objects(tk::Painter& p, const SheetObject
       p.rect_filled(box, {}, PaintColor::white());
       const ChartMeshKey key{in.document,         in.version, in.sheet_index, c.id, in.vp.zoom,
                              p.pixels_per_point(), atlas_build, box.size()};
+      const chart::PrimitiveList& primitives = chart_primitives(p, in, *layouts, c);
       const ChartMeshes chart_meshes_now = chart_meshes(p, *meshes, key, box, [&](tk::Painter& whole) {
-        paint_chart(whole, box.min.x, box.min.y, chart_primitives(p, in, *layouts, c), in.vp.zoom);
+        paint_chart(whole, box.min.x, box.min.y, primitives, in.vp.zoom, ChartTitles::Left);
       });
       tk::Painter inside = p.with_clip_rect(grid::intersect_rects(box, clip));
       const std::array<size_t, 2> atlas = p.ctx().fonts().system.atlas().size();
       for (const auto& mesh : chart_meshes_now) inside.add(painter::MeshShape{mesh, atlas});
       const bool is_selected = selected && *selected == c.id;
+      paint_chart_titles(inside, in, c, primitives, box, is_selected);
       if (is_selected) paint_selection_handles(p, box);
       out.push_back({first, p.shape_count(), box});
       if (is_selected) outline_series_ranges(p, in, c);

@@ -10,6 +10,7 @@
 
 #include "model/workbook.h"
 #include "toolkit/paint.h"
+#include "ui/chartview/chart_text_boxes.h"
 #include "ui/chartview/shape_paint.h"
 #include "ui/grid/viewport.h"
 
@@ -43,6 +44,8 @@ struct SheetObjectsInput {
   uint64_t document = 0;
   uint64_t version = 0;
   ObjectPaintState state;
+  // Filled with where the charts' titles were drawn, when given.
+  std::vector<ChartTextBox>* chart_texts = nullptr;
 };
 
 // `p` is clipped to the visible cells.

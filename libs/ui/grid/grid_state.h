@@ -13,7 +13,9 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
+#include "chart/primitive.h"
 #include "core/result.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
@@ -22,6 +24,7 @@
 #include "toolkit/events.h"
 #include "toolkit/id.h"
 #include "toolkit/input_state.h"
+#include "ui/chartview/chart_text_boxes.h"
 #include "ui/grid/completion_names.h"
 #include "ui/grid/editor_text.h"
 #include "ui/grid/headers.h"
@@ -118,22 +121,33 @@ struct GridState {
   GridDrag drag;
   // The chart, picture, shape or slicer of the active sheet that is selected.
   std::optional<uint32_t> selected_object;
+  // A title of the selected chart selected on its own (typing replaces its
+  // text); it lapses when another object is selected.
+  struct ChartPartSelection {
+    uint32_t chart = 0;
+    chart::ChartTextPart part = chart::ChartTextPart::None;
+  };
+  std::optional<ChartPartSelection> selected_chart_part;
+  // Where the last frame drew the charts' titles.
+  std::vector<chartview::ChartTextBox> chart_texts;
   std::optional<ObjectDrag> object_drag;
   // The pen stroke being drawn, in sheet units from the sheet's top-left.
   std::vector<Vec2> ink_points;
   // The side task pane a double click on a chart or shape asks for.
   std::optional<std::string> task_pane;
   PopupState popups;
-  // The text box whose text is edited in place.
+  // The text of a shape, or of a chart's title, edited in place.
   struct TextBoxEdit {
     std::string text;
     std::string starting_text;
     uint64_t document = 0;
     size_t sheet = 0;
     std::optional<Rect> editor_rect;  // where the editor was drawn last frame
-    uint32_t object = 0;
+    uint32_t object = 0;              // the shape, or the chart
     bool focus_request = false;
     bool caret_at_end = false;  // begun by typing: what follows goes after it
+    // None: the shape's text; else this title of the chart.
+    chart::ChartTextPart part = chart::ChartTextPart::None;
   };
   std::optional<TextBoxEdit> text_box_edit;
   // The arrows of the last trace command (an array), until they are removed.

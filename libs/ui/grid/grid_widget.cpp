@@ -615,13 +615,20 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   // Floating objects over the cells.
   if (gs.selected_object && !sheet_has_object(sheet, *gs.selected_object)) gs.selected_object.reset();
   std::vector<chartview::PaintedObject> objects;
+  gs.chart_texts.clear();
   if (!sheet.shapes.empty() || !sheet.images.empty() || !sheet.charts.empty() || !sheet.slicers.empty()) {
     tk::Painter op = grid_painter.with_clip_rect(intersect_rects(vp.cell_area(), grid_painter.clip_rect()));
-    std::optional<uint32_t> editing;
-    if (gs.text_box_edit && text_box_being_edited(gs, engine, gs.text_box_edit->object))
-      editing = gs.text_box_edit->object;
+    chartview::ObjectPaintState state;
+    state.selected = gs.selected_object;
+    state.selected_part = selected_chart_title(gs);
+    if (gs.text_box_edit && text_box_being_edited(gs, engine, gs.text_box_edit->object)) {
+      if (gs.text_box_edit->part == chart::ChartTextPart::None)
+        state.editing_shape = gs.text_box_edit->object;
+      else
+        state.editing_part = gs.text_box_edit->part;
+    }
     objects = chartview::paint_sheet_objects(
-        op, {vp, wb, sheet_index, sheet, doc_id, version, {gs.selected_object, editing}});
+        op, {vp, wb, sheet_index, sheet, doc_id, version, state, &gs.chart_texts});
   }
 
   {

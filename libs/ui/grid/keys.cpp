@@ -111,9 +111,9 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
         continue;
       }
       if (gs.selected_object) {
-        // Typing goes where the person looks: into a selected text box, and
-        // never into the cell hidden behind a selected object.
-        if (!type_into_shape(gs, host, *gs.selected_object, text->text)) continue;
+        // Typing goes where the person looks: into a selected shape or chart
+        // title, and never into the cell hidden behind a selected object.
+        if (!type_into_selected_object(gs, host, text->text)) continue;
         events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
         return;
       }
@@ -124,7 +124,7 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
     } else if (auto* ime = std::get_if<tk::ImeEvent>(&ev); ime && ime->kind == tk::ImeEvent::Kind::Commit) {
       if (ime->text.empty() || has_control_character(ime->text)) continue;
       if (gs.selected_object) {
-        if (!type_into_shape(gs, host, *gs.selected_object, ime->text)) continue;
+        if (!type_into_selected_object(gs, host, ime->text)) continue;
         events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
         return;
       }

@@ -221,11 +221,17 @@ bool grid_object_pointer(GridState& gs, GridHost& host, tk::Context& ctx, const 
     return true;
   }
   auto hit = chartview::sheet_object_at_point(vp, sheet, at);
+  gs.selected_chart_part.reset();
   if (!hit) {
     gs.selected_object.reset();
     return false;
   }
   gs.selected_object = hit->id;
+  // A press on a chart's title, or an axis's, as drawn in the last frame,
+  // selects that title on its own; dragging from it still moves the chart.
+  if (hit->kind == "chart")
+    if (auto title = chartview::chart_text_at(gs.chart_texts, hit->id, at))
+      gs.selected_chart_part = GridState::ChartPartSelection{hit->id, title->part};
   const model::Anchor* anchor = object_anchor(sheet, hit->kind, hit->id);
   if (!anchor) return true;
   ObjectDrag drag{hit->kind, hit->id, at, *anchor, false, std::nullopt, std::nullopt};

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "chart/chart_text_parts.h"
 #include "core/cell_ref.h"
 #include "model/chart.h"
 #include "model/sheet_geometry.h"
@@ -245,9 +246,26 @@ std::optional<tk::CursorIcon> object_cursor(const GridState& gs, const GridViewp
   return std::nullopt;
 }
 
+chart::ChartTextPart selected_chart_title(const GridState& gs) {
+  if (!gs.selected_object || !gs.selected_chart_part || gs.selected_chart_part->chart != *gs.selected_object)
+    return chart::ChartTextPart::None;
+  return gs.selected_chart_part->part;
+}
+
 bool delete_selected_object(GridState& gs, GridHost& host, const model::Sheet& sheet) {
   if (!gs.selected_object) return false;
   const uint32_t id = *gs.selected_object;
+  if (const chart::ChartTextPart part = selected_chart_title(gs); part != chart::ChartTextPart::None) {
+    // The title goes, not its chart. A chart without a title of its own
+    // would show its series' name, so the chart's is emptied instead.
+    const nlohmann::json none = part == chart::ChartTextPart::Title ? nlohmann::json("") : nlohmann::json();
+    engine::CommandResult done =
+        grid_command(host, "chart.set", {{"chart", id}, {std::string(chart::chart_part_key(part)), none}});
+    if (!done && host.message_box)
+      *host.message_box = std::make_pair(std::string("Chart"), engine::engine_error_display(done.error()));
+    gs.selected_chart_part.reset();
+    return true;
+  }
   const char* kind = nullptr;
   for (const model::Chart& c : sheet.charts)
     if (c.id == id) kind = "chart";

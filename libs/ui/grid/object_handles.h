@@ -53,9 +53,14 @@ nlohmann::json shape_place_params(const model::Sheet& sheet, uint32_t id, double
 std::optional<tk::CursorIcon> object_cursor(const GridState& gs, const GridViewport& vp,
                                             const model::Sheet& sheet, Vec2 pos);
 
+// The title of the selected chart that is selected on its own; None when
+// the whole chart, or no chart, is selected.
+chart::ChartTextPart selected_chart_title(const GridState& gs);
+
 // Backspace and Delete with a chart, picture or shape selected: issues
-// "object.delete" and clears the selection. False when nothing was deleted
-// (no selection, a slicer, an id no longer on the sheet).
+// "object.delete" and clears the selection; with a chart's title selected
+// on its own, removes that title ("chart.set"). False when nothing was
+// deleted (no selection, a slicer, an id no longer on the sheet).
 bool delete_selected_object(GridState& gs, GridHost& host, const model::Sheet& sheet);
 
 }  // namespace ui::grid

@@ -1,7 +1,9 @@
 #pragma once
 
-// Editing a text box's text in place: a multi-line field over the box. A
-// press outside commits it with "shape.setText"; Escape discards it.
+// Editing in place the text of a shape (a text box, a rectangle, an ellipse
+// or a triangle) or of a chart's title or axis title: a field over the text.
+// Enter or a press outside commits it ("shape.setText", "chart.set"), and
+// Escape discards it; in a shape Alt+Enter starts a new line.
 
 #include <optional>
 #include <string>
@@ -14,26 +16,28 @@
 
 namespace ui::grid {
 
-// Begins editing the active sheet's text box `id`; false (with a message
-// where the user must know why) when it cannot begin.
+// Begins editing the text of the active sheet's shape `id`; false (with a
+// message where the user must know why) when it cannot begin.
 bool begin_shape_text_edit(GridState& gs, GridHost& host, uint32_t id);
 
-// Typing with the text box `id` selected: its text becomes `typed`, the
-// caret after it. False when the edit cannot begin.
-bool type_into_shape(GridState& gs, GridHost& host, uint32_t id, std::string_view typed);
+// Typing with an object selected: the selected shape's or chart title's text
+// becomes `typed`, the caret after it. False when the selected object takes
+// no typing (a picture, a whole chart, a line) or the edit cannot begin.
+bool type_into_selected_object(GridState& gs, GridHost& host, std::string_view typed);
 
 // Commits a pending edit: none when it succeeded, else the error, with the
 // edit kept so the user can correct it or press Escape.
 std::optional<engine::EngineError> commit_shape_text(GridState& gs, GridHost& host);
 
-// Early in the frame: Escape discards, a press outside the editor commits.
+// Early in the frame: Escape discards; Enter and a press outside the editor
+// commit.
 void text_box_edit_frame(GridState& gs, GridHost& host, tk::Context& ctx);
 
-// Draws the editor over its text box.
+// Draws the editor over the text it edits.
 void text_box_editor(GridState& gs, GridHost& host, tk::Context& ctx, const GridViewport& vp,
                      const model::Sheet& sheet);
 
-// Whether the shape's text is being edited (its document and sheet active).
+// Whether the object's text is being edited (its document and sheet active).
 bool text_box_being_edited(const GridState& gs, const engine::Engine& engine, uint32_t id);
 
 }  // namespace ui::grid

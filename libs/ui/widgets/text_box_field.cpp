@@ -3,12 +3,10 @@
 #include "toolkit/text_edit.h"
 
 namespace ui {
+namespace {
 
-painter::FontKey text_box_font(float zoom) { return {14 * zoom, painter::FontFamily::named("cell")}; }
-
-tk::Response text_box_field(tk::Ui& ui, tk::Id id, std::string& text, bool& focus_request, float zoom,
-                            painter::Rect box) {
-  const painter::FontKey font = text_box_font(zoom);
+tk::Response object_text_field(tk::Ui& ui, tk::Id id, std::string& text, bool& focus_request,
+                               painter::FontKey font, painter::Rect box, bool multiline) {
   auto layout = [font](tk::Ui& u, std::string_view t, float wrap) {
     painter::TextJob job;
     job.text = std::string(t);
@@ -19,20 +17,29 @@ tk::Response text_box_field(tk::Ui& ui, tk::Id id, std::string& text, bool& focu
     job.spans.push_back({0, {0, t.size()}, format});
     return u.ctx().layout(std::move(job));
   };
-  tk::Response field = tk::TextEdit(text)
-                           .id(id)
-                           .multiline(true)
-                           .desired_width(box.width())
-                           .desired_rows(1)
-                           .desired_height(box.height())
-                           .layouter(layout)
-                           .show(ui)
-                           .response;
+  tk::TextEdit field(text);
+  field.id(id).multiline(multiline).desired_width(box.width()).desired_rows(1).layouter(layout);
+  if (multiline) field.desired_height(box.height());
+  tk::Response shown = field.show(ui).response;
   if (focus_request) {
-    ui.ctx().request_focus(field.id);
+    ui.ctx().request_focus(shown.id);
     focus_request = false;
   }
-  return field;
+  return shown;
+}
+
+}  // namespace
+
+painter::FontKey text_box_font(float zoom) { return {14 * zoom, painter::FontFamily::named("cell")}; }
+
+tk::Response text_box_field(tk::Ui& ui, tk::Id id, std::string& text, bool& focus_request, float zoom,
+                            painter::Rect box) {
+  return object_text_field(ui, id, text, focus_request, text_box_font(zoom), box, true);
+}
+
+tk::Response chart_text_field(tk::Ui& ui, tk::Id id, std::string& text, bool& focus_request,
+                              painter::FontKey font, painter::Rect box) {
+  return object_text_field(ui, id, text, focus_request, font, box, false);
 }
 
 }  // namespace ui

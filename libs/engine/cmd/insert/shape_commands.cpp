@@ -153,8 +153,7 @@ CommandResult cmd_shape_set_text(Engine& engine, const nlohmann::json& params) {
   auto shape = std::find_if(sheet->shapes.begin(), sheet->shapes.end(),
                             [&](const model::Shape& s) { return s.id == *id; });
   if (shape == sheet->shapes.end()) return invalid_params_error(kId, "no such text box");
-  if (shape->kind != model::ShapeKind::TextBox)
-    return invalid_params_error(kId, "the shape is not a text box");
+  if (!model::shape_takes_text(shape->kind)) return invalid_params_error(kId, "the shape takes no text");
   if (sheet->protection) return failed_error(kProtectedSheetMessage);
   if (shape->text == new_text) return nlohmann::json();
   return run_edit_shape_text(engine, wb.active_sheet, *id, new_text);
@@ -237,7 +236,7 @@ constexpr ParamDef kShapeSetTextParams[] = {
 const CommandDef kShapeSetText = {
     .id = "shape.setText",
     .label = "Edit Text Box",
-    .doc = R"~({id: textBox id, text: string})~",
+    .doc = R"~({id: id of a text box or of a closed shape (rectangle, ellipse, triangle), text: string})~",
     .params = kShapeSetTextParams,
     .journal = true,
     .undo = true,
