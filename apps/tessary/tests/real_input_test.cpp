@@ -61,6 +61,42 @@ RealInputTest::Json RealInputTest::wait_ui(const std::function<bool(const Json&)
   return poll_until(*app_, "ui.inspect", Json::object(), done);
 }
 
+RealInputTest::Json RealInputTest::painted_texts() {
+  Json answer = app_->call("ui.drawnTexts");
+  EXPECT_EQ(answer["ok"], true) << answer.dump();
+  return answer["result"]["texts"];
+}
+
+namespace {
+
+nlohmann::json first_run(const nlohmann::json& texts, const std::string& text) {
+  for (const nlohmann::json& run : texts)
+    if (run["text"] == text) return run;
+  return nlohmann::json();
+}
+
+}  // namespace
+
+RealInputTest::Json RealInputTest::painted_text(const std::string& text) {
+  return first_run(painted_texts(), text);
+}
+
+RealInputTest::Json RealInputTest::wait_painted(const std::string& text,
+                                                const std::function<bool(const Json&)>& done) {
+  Json run;
+  result_until(*app_, "ui.drawnTexts", Json::object(), [&](const Json& result) {
+    run = first_run(result["texts"], text);
+    return !run.is_null() && done(run);
+  });
+  return run;
+}
+
+WindowPoint RealInputTest::centre_of(const Json& run) {
+  const Json& r = run["rect"];
+  return WindowPoint(int((r[0].get<double>() + r[2].get<double>()) / 2),
+                     int((r[1].get<double>() + r[3].get<double>()) / 2));
+}
+
 RealInputTest::Json RealInputTest::inspect_document() { return app_->call("document.inspect")["result"]; }
 
 RealInputTest::Json RealInputTest::wait_document(const std::function<bool(const Json&)>& done) {

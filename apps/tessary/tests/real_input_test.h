@@ -46,6 +46,15 @@ class RealInputTest : public DisplayTest {
   WindowPoint cell_point(const std::string& ref);
   // The grid area's rectangle in window pixels: left, top, width, height.
   std::array<int, 4> grid_rect();
+  // The text runs the window paints in its next frame, as "ui.drawnTexts"
+  // gives them; the first of them that reads `text`, null when none does.
+  Json painted_texts();
+  Json painted_text(const std::string& text);
+  // Polls the painted frames until the first run reading `text` satisfies
+  // `done`; that run, or the last one seen (null when none was painted).
+  Json wait_painted(const std::string& text, const std::function<bool(const Json&)>& done);
+  // The middle of a painted run's rectangle, in window pixels.
+  static WindowPoint centre_of(const Json& run);
   // Saves a screenshot under `name` (see DesktopHome::screenshot_path) and
   // reads it back.
   std::optional<painter::PixelImage> screenshot(const std::string& name);
