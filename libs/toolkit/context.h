@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "painter/draw_stats.h"
 #include "painter/drawn_text.h"
 #include "painter/layout_cache.h"
 #include "painter/tessellator.h"
@@ -79,6 +80,8 @@ struct FullOutput {
   double repaint_after = INFINITY;
   // Shapes drawn this frame; a frame that drew nothing need not be presented.
   size_t shape_count = 0;
+  // What the drawn frame's shapes and meshes take in memory.
+  painter::DrawStats draw_stats;
 };
 
 struct AreaState {
