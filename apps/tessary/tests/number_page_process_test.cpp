@@ -16,13 +16,13 @@ using Json = nlohmann::json;
 class NumberPageProcessTest : public RealInputTest {
  protected:
   // The decimal places the dialog holds once `done` holds for them.
+  // -1 while no Format Cells dialog shows them.
+  static int decimals_in(const Json& answer) {
+    static const Json::json_pointer kDecimals("/result/dialog/values/nf/dec");
+    return answer.contains(kDecimals) && answer.at(kDecimals).is_number() ? answer.at(kDecimals).get<int>() : -1;
+  }
   int wait_decimals(const std::function<bool(int)>& done) {
-    const Json answer = wait_ui([&](const Json& a) {
-      const Json& dec = a["result"]["dialog"]["values"]["nf"]["dec"];
-      return dec.is_number() && done(dec.get<int>());
-    });
-    const Json& dec = answer["result"]["dialog"]["values"]["nf"]["dec"];
-    return dec.is_number() ? dec.get<int>() : -1;
+    return decimals_in(wait_ui([&](const Json& a) { return done(decimals_in(a)); }));
   }
   std::string dialog_code() { return inspect_ui()["dialog"]["values"]["style"]["num_fmt"]; }
   // The number painted right of "Decimal places:" on its row, once it reads `shown`.
