@@ -19,7 +19,8 @@ void add_text(DrawStats& stats, const TextShape& text) {
     const GalleyRow& row = *placement.row;
     const size_t vertices = row.mesh.vertex_count(), indices = row.mesh.index_count();
     t.elements += indices + vertices + row.glyphs.size();
-    t.bytes += kIndexBytes * indices + sizeof(MeshVertex) * vertices + sizeof(PlacedGlyph) * row.glyphs.size();
+    t.bytes +=
+        kIndexBytes * indices + sizeof(MeshVertex) * vertices + sizeof(PlacedGlyph) * row.glyphs.size();
     stats.text_vertices.add_block(sizeof(MeshVertex), vertices);
     stats.text_indices.add_block(kIndexBytes, indices);
   }

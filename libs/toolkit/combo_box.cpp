@@ -39,7 +39,8 @@ std::shared_ptr<const painter::Galley> elided_galley(Ui& ui, std::string_view te
 Response combo_box(Ui& ui, Id id, std::string_view shown, float width, const std::function<void(Ui&)>& body) {
   const Style& st = ui.style();
   // The text stays within the button, left of the arrow.
-  auto galley = elided_galley(ui, shown, st.font(TextStyle::Button), PaintColor::placeholder(), width - 6 - 20);
+  auto galley =
+      elided_galley(ui, shown, st.font(TextStyle::Button), PaintColor::placeholder(), width - 6 - 20);
   Vec2 size{width, std::max(galley->size().y + 4, st.spacing.interact_size.y)};
   Response button = ui.interact(ui.allocate_space(size), id, Sense::click_only());
   ui.ctx().describe(button, AccessRole::ComboBox, shown);

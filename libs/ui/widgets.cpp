@@ -87,7 +87,8 @@ tk::Response gallery_button(tk::Ui& ui, Icon icon, std::string_view label, std::
   ui.ctx().describe(r, tk::AccessRole::Button, label.empty() ? tip : shown);
   hover_fill(ui, r, pal, 4);
   paint_theme_icon(ui.painter(), centred({r.rect.min.x + 12, r.rect.center().y}, 16), icon, pal.text);
-  if (g) ui.painter().galley({r.rect.min.x + 24, r.rect.center().y - g->size().y / 2}, g, label_colour(ui, pal));
+  if (g)
+    ui.painter().galley({r.rect.min.x + 24, r.rect.center().y - g->size().y / 2}, g, label_colour(ui, pal));
   if (chevron)
     paint_theme_icon(ui.painter(), centred({r.rect.max.x - 7, r.rect.center().y + 1}, 10), Icon::ChevronDown,
                      pal.text_muted);

@@ -23,7 +23,8 @@ class DisabledControlsProcessTest : public RealInputTest {
   void click_text(const std::string& text) {
     // Where two frames in a row paint it: the layout has settled.
     Json before;
-    const Json run = wait_painted(text, [&](const Json& r) { return std::exchange(before, r)["rect"] == r["rect"]; });
+    const Json run =
+        wait_painted(text, [&](const Json& r) { return std::exchange(before, r)["rect"] == r["rect"]; });
     ASSERT_FALSE(run.is_null()) << "\"" << text << "\" is not painted";
     ASSERT_TRUE(x().click(centre_of(run)));
   }
@@ -38,9 +39,8 @@ class DisabledControlsProcessTest : public RealInputTest {
 TEST_F(DisabledControlsProcessTest, TheRulerBoxLooksDisabledUntilThePageLayoutView) {
   ASSERT_TRUE(start());
   ASSERT_NO_FATAL_FAILURE(click_text("View"));
-  ASSERT_EQ(wait_ui([](const Json& a) { return a["result"]["ui"]["ribbonTab"] == "View"; })["result"]["ui"]
-                ["ribbonTab"],
-            "View");
+  const Json shown = wait_ui([](const Json& a) { return a["result"]["ui"]["ribbonTab"] == "View"; });
+  ASSERT_EQ(shown["result"]["ui"]["ribbonTab"], "View");
 
   struct Step {
     const char* what;
@@ -73,8 +73,8 @@ TEST_F(DisabledControlsProcessTest, TheRulerBoxLooksDisabledUntilThePageLayoutVi
   ASSERT_NO_FATAL_FAILURE(click_text("Layout"));
   ASSERT_EQ(painted_in("Ruler", "#242424ff")["color"], "#242424ff");
   ASSERT_NO_FATAL_FAILURE(click_text("Ruler"));
-  const Json journal =
-      result_until(app(), "engine.journal", Json::object(), [](const Json& r) { return lists(r, "view.ruler"); });
+  const Json journal = result_until(app(), "engine.journal", Json::object(),
+                                    [](const Json& r) { return lists(r, "view.ruler"); });
   EXPECT_TRUE(lists(journal, "view.ruler")) << journal.dump();
 }
 

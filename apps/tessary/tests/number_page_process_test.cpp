@@ -19,7 +19,8 @@ class NumberPageProcessTest : public RealInputTest {
   // -1 while no Format Cells dialog shows them.
   static int decimals_in(const Json& answer) {
     static const Json::json_pointer kDecimals("/result/dialog/values/nf/dec");
-    return answer.contains(kDecimals) && answer.at(kDecimals).is_number() ? answer.at(kDecimals).get<int>() : -1;
+    return answer.contains(kDecimals) && answer.at(kDecimals).is_number() ? answer.at(kDecimals).get<int>()
+                                                                          : -1;
   }
   int wait_decimals(const std::function<bool(int)>& done) {
     return decimals_in(wait_ui([&](const Json& a) { return done(decimals_in(a)); }));

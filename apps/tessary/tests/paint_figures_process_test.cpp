@@ -31,7 +31,8 @@ TEST_F(PaintFiguresProcessTest, TheFiguresOfTheLastFrameGrowWithWhatItDraws) {
   for (const char* storage : {"textVertices", "textIndices", "clippedMeshes", "vertices", "indices"}) {
     const Json& tally = before[storage];
     ASSERT_TRUE(tally["elementWidth"].is_number()) << storage << ": " << tally.dump();
-    EXPECT_EQ(count(before, storage, "bytes"), count(before, storage, "elements") * tally["elementWidth"].get<size_t>())
+    EXPECT_EQ(count(before, storage, "bytes"),
+              count(before, storage, "elements") * tally["elementWidth"].get<size_t>())
         << storage;
   }
   EXPECT_EQ(before["textShapes"]["elementWidth"], "mixed");

@@ -73,9 +73,8 @@ TEST(DrawStats, EachKindOfShapeAddsToItsOwnTally) {
   // Rows of 3 and 2 quads: 12 and 8 vertices, 18 and 12 indices.
   const size_t row_elements = (18 + 12 + 3) + (12 + 8 + 2);
   const size_t row_bytes = 4 * 30 + kVertex * 20 + sizeof(PlacedGlyph) * 5;
-  EXPECT_EQ(stats.text_shapes,
-            tally(Kind::Mixed, 0, (3 * 2 + 2) + 2, 5 + 2 + row_elements + 3,
-                  5 + 2 * sizeof(RowPlacement) + row_bytes + 3));
+  EXPECT_EQ(stats.text_shapes, tally(Kind::Mixed, 0, (3 * 2 + 2) + 2, 5 + 2 + row_elements + 3,
+                                     5 + 2 * sizeof(RowPlacement) + row_bytes + 3));
   EXPECT_EQ(stats.text_vertices, tally(Kind::Uniform, kVertex, 2, 20, 20 * kVertex));
   EXPECT_EQ(stats.text_indices, tally(Kind::Uniform, 4, 2, 30, 120));
   EXPECT_EQ(stats.shape_lists, StorageTally{});
@@ -104,8 +103,7 @@ TEST(DrawStats, TessellatedMeshesAddTheirVerticesAndIndices) {
   const DrawStats before = draw_stats_from_shapes({});
   const DrawStats stats = draw_stats_add_meshes(before, meshes);
   EXPECT_EQ(stats.shapes, before.shapes) << "what the shapes counted stays";
-  EXPECT_EQ(stats.clipped_meshes,
-            tally(Kind::Uniform, sizeof(ClippedMesh), 1, 3, 3 * sizeof(ClippedMesh)));
+  EXPECT_EQ(stats.clipped_meshes, tally(Kind::Uniform, sizeof(ClippedMesh), 1, 3, 3 * sizeof(ClippedMesh)));
   EXPECT_EQ(stats.vertices, tally(Kind::Uniform, kVertex, 2, 11, 11 * kVertex));
   EXPECT_EQ(stats.indices, tally(Kind::Uniform, 4, 2, 15, 60));
 }

@@ -66,13 +66,13 @@ void cell_style_tile(tk::Painter& p, painter::Rect rect, const model::Style& sty
     p.line_segment({rect.min.x, y}, {rect.max.x, y}, {width, line});
   }
   const model::Font& f = style.font;
-  const painter::FontKey font{std::clamp(f.size, 10.f, 15.f),
-                              painter::FontFamily::named(sysfonts::font_family_for(f.name, f.bold, f.italic))};
+  const painter::FontKey font{
+      std::clamp(f.size, 10.f, 15.f),
+      painter::FontFamily::named(sysfonts::font_family_for(f.name, f.bold, f.italic))};
   p.with_clip_rect(rect.expand(-1))
       .text({rect.min.x + 4, rect.center().y}, tk::Align2::left_center(), name, font,
             swatch_colour(f.color, theme).value_or(black));
 }
-
 
 void table_style_swatch(tk::Painter& painter, painter::Rect rect, const model::Theme& theme,
                         std::string_view style_name) {

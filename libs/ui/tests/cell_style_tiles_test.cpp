@@ -22,7 +22,9 @@ namespace {
 using painter::PaintColor;
 using painter::Rect;
 
-PaintColor rgb(uint32_t hex) { return PaintColor::from_rgb(uint8_t(hex >> 16), uint8_t(hex >> 8), uint8_t(hex)); }
+PaintColor rgb(uint32_t hex) {
+  return PaintColor::from_rgb(uint8_t(hex >> 16), uint8_t(hex >> 8), uint8_t(hex));
+}
 
 // Frames tessellated without anti-aliasing or snapping, so that a shape's
 // vertices lie exactly on its edges.
@@ -34,7 +36,9 @@ struct TileFrames : testing::RibbonTestFrames {
     tess.snap_rectangles = false;
     ctx.set_recording_drawn_texts(true);
   }
-  const model::Theme& theme() const { return *engine::active_document_or_null(state.engine)->workbook->theme; }
+  const model::Theme& theme() const {
+    return *engine::active_document_or_null(state.engine)->workbook->theme;
+  }
   PaintColor theme_colour(uint8_t slot, int16_t tint) const {
     return rgb(model::resolve_color(model::Color::from_theme(slot, tint), theme())->packed());
   }
@@ -89,34 +93,34 @@ TEST(CellStyleTiles, EachTilePaintsItsStylesFillBorderAndFont) {
   };
   const Case cases[] = {
       {"plain", model::style_default(), white, 0, black, 11, black},
-      {"solid fill, own font colour",
-       with([](model::Style& s) {
+      {"solid fill, own font colour", with([](model::Style& s) {
          solid(s, model::Color::from_rgb(0xC6EFCE));
          s.font.color = model::Color::from_rgb(0x006100);
        }),
        rgb(0xC6EFCE), 0, black, 11, rgb(0x006100)},
       {"a colour without a pattern is no fill",
-       with([](model::Style& s) { s.fill.fg = model::Color::from_rgb(0xFF0000); }), white, 0, black, 11, black},
-      {"theme colours tinted",
-       with([&](model::Style& s) {
+       with([](model::Style& s) { s.fill.fg = model::Color::from_rgb(0xFF0000); }), white, 0, black, 11,
+       black},
+      {"theme colours tinted", with([&](model::Style& s) {
          solid(s, accent);
          s.font.color = model::Color::from_theme(model::kThemeDk2, 0);
        }),
        f.theme_colour(model::kThemeAccent1, 400), 0, black, 11, f.theme_colour(model::kThemeDk2, 0)},
       {"large size held to 15", with([](model::Style& s) { s.font.size = 20; }), white, 0, black, 15, black},
       {"small size held to 10", with([](model::Style& s) { s.font.size = 8; }), white, 0, black, 10, black},
-      {"size within the range kept", with([](model::Style& s) { s.font.size = 12.5f; }), white, 0, black, 12.5f,
-       black},
+      {"size within the range kept", with([](model::Style& s) { s.font.size = 12.5f; }), white, 0, black,
+       12.5f, black},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    tk::FullOutput out = f.frame({}, [&](tk::Ui& ui) { cell_style_tile(ui.painter(), tile, c.style, f.theme(), "Tile"); });
+    tk::FullOutput out =
+        f.frame({}, [&](tk::Ui& ui) { cell_style_tile(ui.painter(), tile, c.style, f.theme(), "Tile"); });
     expect_rect_near(painted_bounds(out, c.fill), tile, "fill");
     const std::optional<painter::DrawnText> name = f.drawn("Tile");
     ASSERT_TRUE(name);
     const model::Font& font = c.style.font;
     EXPECT_EQ(name->font, (painter::FontKey{c.text_size, painter::FontFamily::named(sysfonts::font_family_for(
-                                                              font.name, font.bold, font.italic))}));
+                                                             font.name, font.bold, font.italic))}));
     EXPECT_EQ(name->color, c.text);
     EXPECT_NEAR(name->rect.min.x, tile.min.x + 4, 0.01);
     EXPECT_NEAR(name->rect.center().y, tile.center().y, 0.5) << "centred in the tile";
@@ -132,16 +136,16 @@ TEST(CellStyleTiles, TheBottomBorderIsOneSolidLineAsWideAsItsStyle) {
     B style;
     float width;
   };
-  const Case cases[] = {{B::None, 0},           {B::Thin, 1},          {B::Hair, 1},
-                        {B::Dotted, 1},         {B::DashDotDot, 1},    {B::Medium, 2},
-                        {B::MediumDashDot, 2},  {B::SlantDashDot, 2},  {B::Thick, 3},
-                        {B::Double, 3}};
+  const Case cases[] = {{B::None, 0},       {B::Thin, 1},   {B::Hair, 1},          {B::Dotted, 1},
+                        {B::DashDotDot, 1}, {B::Medium, 2}, {B::MediumDashDot, 2}, {B::SlantDashDot, 2},
+                        {B::Thick, 3},      {B::Double, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.style));
     const model::Style style = with([&](model::Style& s) {
       s.borders.bottom = {c.style, model::Color::from_rgb(0x123456)};
     });
-    tk::FullOutput out = f.frame({}, [&](tk::Ui& ui) { cell_style_tile(ui.painter(), tile, style, f.theme(), "Tile"); });
+    tk::FullOutput out =
+        f.frame({}, [&](tk::Ui& ui) { cell_style_tile(ui.painter(), tile, style, f.theme(), "Tile"); });
     const Rect drawn = painted_bounds(out, line);
     if (c.width == 0) {
       EXPECT_FALSE(drawn.is_positive()) << "a style without a bottom border draws no line";
@@ -155,16 +159,20 @@ TEST(CellStyleTiles, TheBottomBorderIsOneSolidLineAsWideAsItsStyle) {
     s.borders.bottom = {B::Thin, model::Color::automatic()};
     s.font.color = model::Color::from_rgb(0x00AA00);
   });
-  tk::FullOutput out = f.frame({}, [&](tk::Ui& ui) { cell_style_tile(ui.painter(), tile, automatic, f.theme(), "Tile"); });
-  expect_rect_near(painted_bounds(out, PaintColor::black()), Rect{{tile.min.x, tile.max.y - 2}, {tile.max.x, tile.max.y - 1}},
-                   "automatic line");
+  tk::FullOutput out =
+      f.frame({}, [&](tk::Ui& ui) { cell_style_tile(ui.painter(), tile, automatic, f.theme(), "Tile"); });
+  expect_rect_near(painted_bounds(out, PaintColor::black()),
+                   Rect{{tile.min.x, tile.max.y - 2}, {tile.max.x, tile.max.y - 1}}, "automatic line");
 }
 
 TEST(CellStyleTiles, NamedStylesShowInTheirOwnFontAndTheTileUnderThePointerIsOutlined) {
   TileFrames f;
-  const std::vector<std::string> names = {"Title", "Heading 1", "Heading 2", "Heading 3", "Normal", "My Own Style"};
+  const std::vector<std::string> names = {"Title",     "Heading 1", "Heading 2",
+                                          "Heading 3", "Normal",    "My Own Style"};
   std::optional<std::string> picked;
-  auto draw = [&](tk::Ui& ui) { ui.vertical([&](tk::Ui& col) { picked = cell_style_tiles(col, names, f.theme()); }); };
+  auto draw = [&](tk::Ui& ui) {
+    ui.vertical([&](tk::Ui& col) { picked = cell_style_tiles(col, names, f.theme()); });
+  };
   f.frame({}, draw);
   struct Expected {
     const char* name;
@@ -172,8 +180,8 @@ TEST(CellStyleTiles, NamedStylesShowInTheirOwnFontAndTheTileUnderThePointerIsOut
     bool bold;
   };
   // Title is 18 points and shows at 15; the headings step down.
-  const Expected expected[] = {{"Title", 15, false}, {"Heading 1", 15, true}, {"Heading 2", 13, true},
-                               {"Heading 3", 11, true}, {"Normal", 11, false}, {"My Own Style", 11, false}};
+  const Expected expected[] = {{"Title", 15, false},    {"Heading 1", 15, true}, {"Heading 2", 13, true},
+                               {"Heading 3", 11, true}, {"Normal", 11, false},   {"My Own Style", 11, false}};
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.name);
     const std::optional<painter::DrawnText> d = f.drawn(e.name);

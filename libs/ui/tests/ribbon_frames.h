@@ -44,7 +44,7 @@ struct RibbonTestFrames {
 
   // One frame on a `width` x 700 screen.
   tk::FullOutput frame(std::vector<tk::Event> events, const std::function<void(tk::Ui&)>& build,
-                      float width = 2000) {
+                       float width = 2000) {
     tk::RawInput in;
     in.screen_rect = painter::Rect{{0, 0}, {width, 700}};
     in.time = now += 0.5;  // apart enough that two clicks never make a double click
