@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
-#include <utility>
 
 #include "real_input_test.h"
 
@@ -37,10 +38,6 @@ int saturation(painter::PaintColor c) { return std::max({c.r, c.g, c.b}) - std::
 
 class CellStylesGalleryProcessTest : public RealInputTest {
  protected:
-  Json settled(const std::string& text) {
-    Json before;
-    return wait_painted(text, [&](const Json& r) { return std::exchange(before, r)["rect"] == r["rect"]; });
-  }
   // Pixels near the hover orange in the band 3 pixels around the tile.
   static size_t orange_around(const painter::PixelImage& shot, const Tile& t) {
     size_t n = 0;
@@ -62,10 +59,10 @@ class CellStylesGalleryProcessTest : public RealInputTest {
 
 TEST_F(CellStylesGalleryProcessTest, TilesShowTheirStylesAndApplyThemWhenClicked) {
   ASSERT_TRUE(start());
-  const Json button = settled("Styles");
+  const Json button = wait_settled("Styles");
   ASSERT_FALSE(button.is_null()) << "the Cell Styles button is not painted";
   ASSERT_TRUE(x().click(centre_of(button)));
-  ASSERT_FALSE(settled("Heading 1").is_null()) << "the gallery did not open";
+  ASSERT_FALSE(wait_settled("Heading 1").is_null()) << "the gallery did not open";
 
   struct Case {
     const char* name;

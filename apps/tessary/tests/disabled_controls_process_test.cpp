@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
-
 #include "real_input_test.h"
 
 namespace tessary::testing {
@@ -21,10 +19,7 @@ class DisabledControlsProcessTest : public RealInputTest {
     return wait_painted(text, [&](const Json& run) { return run["color"] == colour; });
   }
   void click_text(const std::string& text) {
-    // Where two frames in a row paint it: the layout has settled.
-    Json before;
-    const Json run =
-        wait_painted(text, [&](const Json& r) { return std::exchange(before, r)["rect"] == r["rect"]; });
+    const Json run = wait_settled(text);
     ASSERT_FALSE(run.is_null()) << "\"" << text << "\" is not painted";
     ASSERT_TRUE(x().click(centre_of(run)));
   }

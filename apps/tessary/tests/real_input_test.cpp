@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 namespace tessary::testing {
 
@@ -89,6 +90,12 @@ RealInputTest::Json RealInputTest::wait_painted(const std::string& text,
     return !run.is_null() && done(run);
   });
   return run;
+}
+
+RealInputTest::Json RealInputTest::wait_settled(const std::string& text) {
+  Json before;
+  return wait_painted(text,
+                      [&](const Json& run) { return std::exchange(before, run)["rect"] == run["rect"]; });
 }
 
 WindowPoint RealInputTest::centre_of(const Json& run) {

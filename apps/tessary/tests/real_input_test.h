@@ -53,6 +53,9 @@ class RealInputTest : public DisplayTest {
   // Polls the painted frames until the first run reading `text` satisfies
   // `done`; that run, or the last one seen (null when none was painted).
   Json wait_painted(const std::string& text, const std::function<bool(const Json&)>& done);
+  // The run of `text` once two frames in a row paint it in one place: the
+  // layout has settled and a click there lands on it.
+  Json wait_settled(const std::string& text);
   // The middle of a painted run's rectangle, in window pixels.
   static WindowPoint centre_of(const Json& run);
   // Saves a screenshot under `name` (see DesktopHome::screenshot_path) and
