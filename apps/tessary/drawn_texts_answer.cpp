@@ -10,6 +10,12 @@ namespace {
 
 nlohmann::json rect_json(const painter::Rect& r) { return {r.min.x, r.min.y, r.max.x, r.max.y}; }
 
+// A named family by its name ("fnt:Cambria:bn"), the built-in ones by kind.
+std::string family_text(const painter::FontFamily& family) {
+  if (family.kind == painter::FontFamily::Kind::Name) return std::string(family.name_view());
+  return family.debug_text();
+}
+
 }  // namespace
 
 nlohmann::json drawn_texts_json(const std::vector<painter::DrawnText>& texts) {
@@ -20,7 +26,9 @@ nlohmann::json drawn_texts_json(const std::vector<painter::DrawnText>& texts) {
                     {"visible", t.visible},
                     {"rect", rect_json(t.rect)},
                     {"clip", rect_json(t.clip)},
-                    {"color", fmt::format("#{:02x}{:02x}{:02x}{:02x}", c.r, c.g, c.b, c.a)}});
+                    {"color", fmt::format("#{:02x}{:02x}{:02x}{:02x}", c.r, c.g, c.b, c.a)},
+                    {"font", family_text(t.font.family)},
+                    {"size", t.font.size}});
   }
   return {{"texts", std::move(list)}};
 }

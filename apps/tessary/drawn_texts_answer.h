@@ -12,7 +12,8 @@
 
 namespace tessary {
 
-// {"texts": [{"text", "visible", "rect": [x0, y0, x1, y1], "clip": [...], "color": "#rrggbbaa"}]}
+// {"texts": [{"text", "visible", "rect": [x0, y0, x1, y1], "clip": [...], "color": "#rrggbbaa",
+//             "font": family, "size": points}]}
 nlohmann::json drawn_texts_json(const std::vector<painter::DrawnText>& texts);
 
 // Answers the requests that waited on the frame just drawn; those that came

@@ -206,6 +206,7 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
     state.perf.frame_ms += earlier_ms;
   }
   carry_out(out, state, ctx, true);
+  state.perf.paint = out.draw_stats;
   if (!renderer_) return;
   renderer_->apply_changes(out.textures);
   if (out.shape_count == 0) {
@@ -219,6 +220,8 @@ tk::FullOutput GuiFrame::run_pass(DesktopState& state, tk::RawInput raw, bool dr
   // Texts are kept only for the frame a control request waits on.
   state.control.drawn_texts_recorded_for = state.control.drawn_text_replies.size();
   tk_.set_recording_drawn_texts(state.control.drawn_texts_recorded_for > 0);
+  // The tally is read only through the control channel.
+  tk_.set_tallying_draw_stats(state.control.receiver.has_value());
   tk_.begin_frame(std::move(raw));
   state.scripted_input = !state.control.injected.empty() || !state.control.pending.empty();
   (void)ui::update_frame(state, tk_);

@@ -28,6 +28,34 @@ nlohmann::json finite_or_null(double value) {
   return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json();
 }
 
+// One kind of storage: the element width is a number of bytes while every
+// element shares it, "mixed" once they differ, null before any was counted.
+nlohmann::json storage_tally_json(const painter::StorageTally& t) {
+  using Kind = painter::ElementWidth::Kind;
+  const painter::ElementWidth& w = t.element_width;
+  nlohmann::json width = w.kind == Kind::Uniform ? nlohmann::json(w.bytes)
+                         : w.kind == Kind::Mixed ? nlohmann::json("mixed")
+                                                 : nlohmann::json();
+  return {{"elementWidth", std::move(width)},
+          {"allocations", t.allocations},
+          {"elements", t.elements},
+          {"bytes", t.bytes}};
+}
+
+nlohmann::json draw_stats_json(const painter::DrawStats& s) {
+  return {{"shapes", storage_tally_json(s.shapes)},
+          {"textShapes", storage_tally_json(s.text_shapes)},
+          {"pathShapes", storage_tally_json(s.path_shapes)},
+          {"meshShapes", storage_tally_json(s.mesh_shapes)},
+          {"shapeLists", storage_tally_json(s.shape_lists)},
+          {"textVertices", storage_tally_json(s.text_vertices)},
+          {"textIndices", storage_tally_json(s.text_indices)},
+          {"clippedMeshes", storage_tally_json(s.clipped_meshes)},
+          {"vertices", storage_tally_json(s.vertices)},
+          {"indices", storage_tally_json(s.indices)},
+          {"callbacks", s.callbacks}};
+}
+
 }  // namespace
 
 nlohmann::json document_list_json(const std::vector<engine::Document>& documents) {
@@ -133,7 +161,8 @@ nlohmann::json inspect_ui(const DesktopState& state, std::array<float, 2> window
   snapshot["activeDocument"] = state.engine.active;
   snapshot["perf"] = {{"fps", finite_or_null(state.perf.fps)},
                       {"frameMs", finite_or_null(state.perf.frame_ms)},
-                      {"gridMs", finite_or_null(state.perf.grid_ms)}};
+                      {"gridMs", finite_or_null(state.perf.grid_ms)},
+                      {"paint", draw_stats_json(state.perf.paint)}};
   return snapshot;
 }
 

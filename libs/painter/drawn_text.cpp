@@ -30,6 +30,7 @@ void add_text(const TextShape& t, const Rect& clip, std::vector<DrawnText>& out)
   d.rect = rect;
   d.clip = clip;
   d.color = color_of(t);
+  if (g.job && !g.job->spans.empty()) d.font = g.job->spans.front().format.font;
   // A turned text's glyph boxes are not upright: it counts as shown whole
   // where it meets the clip at all.
   const bool upright = t.angle == 0;

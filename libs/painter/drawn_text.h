@@ -20,6 +20,7 @@ struct DrawnText {
   Rect rect;  // of the laid-out text, in points
   Rect clip;
   PaintColor color;  // the first glyph's, or the shape's fallback
+  FontKey font;      // the first span's family and size
 };
 
 // In drawing order, lists opened. Texts clipped away entirely are left out.

@@ -39,7 +39,8 @@ std::shared_ptr<const painter::Galley> elided_galley(Ui& ui, std::string_view te
 Response combo_box(Ui& ui, Id id, std::string_view shown, float width, const std::function<void(Ui&)>& body) {
   const Style& st = ui.style();
   // The text stays within the button, left of the arrow.
-  auto galley = elided_galley(ui, shown, st.font(TextStyle::Button), st.visuals.text_color(), width - 6 - 20);
+  auto galley =
+      elided_galley(ui, shown, st.font(TextStyle::Button), PaintColor::placeholder(), width - 6 - 20);
   Vec2 size{width, std::max(galley->size().y + 4, st.spacing.interact_size.y)};
   Response button = ui.interact(ui.allocate_space(size), id, Sense::click_only());
   ui.ctx().describe(button, AccessRole::ComboBox, shown);
@@ -47,11 +48,10 @@ Response combo_box(Ui& ui, Id id, std::string_view shown, float width, const std
       st.widget_visuals(button.enabled, button.hovered, button.is_pointer_button_down_on);
   ui.painter().rect_filled(button.rect, v.corner_radius, v.bg_fill);
   ui.painter().rect_stroke(button.rect, v.corner_radius, v.bg_stroke);
-  ui.painter().galley({button.rect.min.x + 6, button.rect.center().y - galley->size().y / 2}, galley,
-                      v.fg_stroke.color);
+  const PaintColor fg = st.visuals.widget_text(v, button.enabled);
+  ui.painter().galley({button.rect.min.x + 6, button.rect.center().y - galley->size().y / 2}, galley, fg);
   Vec2 arrow{button.rect.max.x - 10, button.rect.center().y};
-  ui.painter().text(arrow, Align2::center_center(), "\xE2\x96\xBE", st.font(TextStyle::Small),
-                    v.fg_stroke.color);
+  ui.painter().text(arrow, Align2::center_center(), "\xE2\x96\xBE", st.font(TextStyle::Small), fg);
 
   Context& ctx = ui.ctx();
   Id popup = id.with("list");

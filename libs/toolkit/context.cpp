@@ -469,9 +469,12 @@ FullOutput Context::end_frame(bool draw) {
   if (draw)
     drawn_texts_ = recording_drawn_texts_ ? painter::drawn_texts(shapes) : std::vector<painter::DrawnText>();
   if (draw) {
+    painter::DrawStats stats;
+    if (tallying_draw_stats_) stats = painter::draw_stats_from_shapes(shapes);
     painter::Tessellator tess(out.pixels_per_point, tess_config_, fonts_->system.atlas().size(),
                               fonts_->system.atlas().prepared_discs());
     out.meshes = tess.tessellate_all(std::move(shapes), mesh_sizes_);
+    if (tallying_draw_stats_) out.draw_stats = painter::draw_stats_add_meshes(std::move(stats), out.meshes);
   }
   out.platform = std::move(output_);
   output_ = {};

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "painter/draw_stats.h"
 #include "painter/drawn_text.h"
 #include "painter/layout_cache.h"
 #include "painter/tessellator.h"
@@ -79,6 +80,8 @@ struct FullOutput {
   double repaint_after = INFINITY;
   // Shapes drawn this frame; a frame that drew nothing need not be presented.
   size_t shape_count = 0;
+  // What the drawn frame's shapes and meshes take in memory.
+  painter::DrawStats draw_stats;
 };
 
 struct AreaState {
@@ -113,6 +116,10 @@ class Context {
   // (a copy of each); off, frames keep nothing.
   void set_recording_drawn_texts(bool on) { recording_drawn_texts_ = on; }
   const std::vector<painter::DrawnText>& drawn_texts() const { return drawn_texts_; }
+  // While on (the default), every drawn frame's output carries the memory
+  // tally of its shapes and meshes; a host that nobody inspects turns it off
+  // and frames skip the count.
+  void set_tallying_draw_stats(bool on) { tallying_draw_stats_ = on; }
   FullOutput run(RawInput input, const std::function<void(Context&)>& build) {
     begin_frame(std::move(input));
     build(*this);
@@ -341,6 +348,7 @@ class Context {
   std::vector<painter::MeshSize> mesh_sizes_;
   GraphicLayers layers_;
   bool recording_drawn_texts_ = false;
+  bool tallying_draw_stats_ = true;
   std::vector<painter::DrawnText> drawn_texts_;
 
   std::unordered_map<Id, AreaState> areas_;

@@ -10,9 +10,9 @@ namespace tk {
 Response link_text(Ui& ui, std::string_view text) {
   const Style& st = ui.style();
   PaintColor color = st.visuals.hyperlink_color;
-  auto g = ui.painter().layout(std::string(text), st.font(TextStyle::Body), color);
+  auto g = ui.painter().layout(std::string(text), st.font(TextStyle::Body), PaintColor::placeholder());
   Response r = ui.allocate_response(g->size(), Sense::click_only());
-  if (!r.enabled) color = st.visuals.widgets.noninteractive.fg_stroke.color.faded(0.6f);
+  if (!r.enabled) color = st.visuals.disabled_text;
   Vec2 pos = r.rect.min;
   ui.painter().galley(pos, g, color);
   if (r.hovered || r.has_focus) {

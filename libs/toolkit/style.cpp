@@ -36,6 +36,7 @@ Visuals Visuals::light() {
   v.window_shadow = {{10, 20}, 15, 0, PaintColor{0, 0, 0, 25}};
   v.popup_shadow = {{6, 10}, 8, 0, PaintColor{0, 0, 0, 25}};
   v.text_cursor = {2, PaintColor::from_rgb(0, 83, 125)};
+  v.disabled_text = gray(160);
   return v;
 }
 
@@ -59,6 +60,7 @@ Visuals Visuals::dark_default() {
   v.window_shadow = {{10, 20}, 15, 0, PaintColor{0, 0, 0, 96}};
   v.popup_shadow = {{6, 10}, 8, 0, PaintColor{0, 0, 0, 96}};
   v.text_cursor = {2, PaintColor::from_rgb(192, 222, 255)};
+  v.disabled_text = gray(100);
   return v;
 }
 

@@ -58,10 +58,16 @@ struct Visuals {
   Shadow window_shadow;
   Shadow popup_shadow;
   LineStyle text_cursor{2, {}};
+  PaintColor disabled_text;  // texts and marks of widgets that take no input
 
   static Visuals light();
   static Visuals dark_default();
   PaintColor text_color() const { return widgets.noninteractive.fg_stroke.color; }
+  // What a widget paints its text and marks in: its state's colour while it
+  // takes input, the disabled colour when it does not.
+  PaintColor widget_text(const WidgetVisuals& state, bool enabled) const {
+    return enabled ? state.fg_stroke.color : disabled_text;
+  }
 };
 
 enum class TextStyle : uint8_t { Small = 0, Body = 1, Monospace = 2, Button = 3, Heading = 4 };

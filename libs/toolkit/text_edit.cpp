@@ -172,7 +172,7 @@ TextEditOutput TextEdit::show(Ui& ui) {
   TextEditState state = load_state(ctx, id).value_or(TextEditState{});
   std::string& text = *text_;
   painter::FontKey font = st.font(font_);
-  PaintColor text_color = st.visuals.widgets.inactive.fg_stroke.color;
+  PaintColor text_color = st.visuals.widget_text(st.visuals.widgets.inactive, ui.enabled());
   Vec2 margin{4, 2};
 
   float avail_w = std::max(ui.available_size().x, 24.f);

@@ -134,6 +134,7 @@ Response Ui::right_to_left(const std::function<void(Ui&)>& add) {
 Response Ui::vertical(const std::function<void(Ui&)>& add) { return nested(Direction::TopDown, false, add); }
 
 Response Ui::label_with(std::string_view text, TextStyle ts, PaintColor color, float wrap_width) {
+  if (!enabled_) color = style_->visuals.disabled_text;
   auto g = painter_.layout(std::string(text), style_->font(ts), color, wrap_width);
   Rect r = allocate_space(g->size());
   painter_.galley(r.min, g, color);
@@ -143,9 +144,7 @@ Response Ui::label_with(std::string_view text, TextStyle ts, PaintColor color, f
 }
 
 Response Ui::label(std::string_view text) {
-  PaintColor c = enabled_ ? style_->visuals.text_color()
-                          : style_->visuals.widgets.noninteractive.fg_stroke.color.faded(0.6f);
-  return label_with(text, TextStyle::Body, c, INFINITY);
+  return label_with(text, TextStyle::Body, style_->visuals.text_color(), INFINITY);
 }
 Response Ui::colored_label(PaintColor color, std::string_view text) {
   return label_with(text, TextStyle::Body, color, INFINITY);
@@ -174,7 +173,8 @@ namespace {
 Response button_with(Ui& ui, std::string_view text, TextStyle ts, bool selected, bool frame) {
   const Style& st = ui.style();
   Vec2 pad = st.spacing.button_padding;
-  auto g = ui.painter().layout(std::string(text), st.font(ts), st.visuals.text_color());
+  // Laid out without a colour: the widget's state picks it when painted.
+  auto g = ui.painter().layout(std::string(text), st.font(ts), PaintColor::placeholder());
   Vec2 size{g->size().x + 2 * pad.x, std::max(g->size().y + 2 * pad.y, st.spacing.interact_size.y)};
   if (frame) size.x = std::max(size.x, st.spacing.interact_size.y);
   Response r = ui.allocate_response(size, Sense::click_only());
@@ -188,8 +188,7 @@ Response button_with(Ui& ui, std::string_view text, TextStyle ts, bool selected,
     ui.painter().rect_filled(box, v.corner_radius, v.weak_bg_fill);
     ui.painter().rect_stroke(box, v.corner_radius, v.bg_stroke);
   }
-  PaintColor tc =
-      r.enabled ? v.fg_stroke.color : st.visuals.widgets.noninteractive.fg_stroke.color.faded(0.6f);
+  const PaintColor tc = st.visuals.widget_text(v, r.enabled);
   Vec2 pos{frame ? r.rect.center().x - g->size().x / 2 : r.rect.min.x + pad.x,
            r.rect.center().y - g->size().y / 2};
   ui.painter().galley(pos, g, tc);
@@ -215,7 +214,7 @@ Response Ui::selectable_label(bool selected, std::string_view text) {
 Response Ui::checkbox(bool& checked, std::string_view text) {
   const Style& st = *style_;
   float icon = st.spacing.icon_width;
-  auto g = painter_.layout(std::string(text), st.font(TextStyle::Button), st.visuals.text_color());
+  auto g = painter_.layout(std::string(text), st.font(TextStyle::Button), PaintColor::placeholder());
   Vec2 size{icon + (text.empty() ? 0 : st.spacing.icon_spacing + g->size().x),
             std::max(g->size().y, st.spacing.interact_size.y)};
   Response r = allocate_response(size, Sense::toggle());
@@ -225,6 +224,7 @@ Response Ui::checkbox(bool& checked, std::string_view text) {
   }
   const WidgetVisuals& v =
       st.widget_visuals(r.enabled, r.hovered || r.has_focus, r.is_pointer_button_down_on);
+  const PaintColor fg = st.visuals.widget_text(v, r.enabled);
   Rect box = Rect::from_min_size({r.rect.min.x, r.rect.center().y - icon / 2}, {icon, icon});
   painter_.rect_filled(box, v.corner_radius, v.bg_fill);
   painter_.rect_stroke(box, v.corner_radius, v.bg_stroke);
@@ -233,12 +233,11 @@ Response Ui::checkbox(bool& checked, std::string_view text) {
     tick.points = {{box.min.x + icon * 0.22f, box.center().y},
                    {box.min.x + icon * 0.42f, box.max.y - icon * 0.25f},
                    {box.max.x - icon * 0.2f, box.min.y + icon * 0.25f}};
-    tick.stroke = {std::max(v.fg_stroke.width, 1.5f), v.fg_stroke.color};
+    tick.stroke = {std::max(v.fg_stroke.width, 1.5f), fg};
     painter_.add(std::move(tick));
   }
   if (!text.empty())
-    painter_.galley({box.max.x + st.spacing.icon_spacing, r.rect.center().y - g->size().y / 2}, g,
-                    v.fg_stroke.color);
+    painter_.galley({box.max.x + st.spacing.icon_spacing, r.rect.center().y - g->size().y / 2}, g, fg);
   ctx_->describe(r, AccessRole::CheckBox, text, checked);
   return r;
 }
@@ -246,16 +245,16 @@ Response Ui::checkbox(bool& checked, std::string_view text) {
 Response Ui::radio(bool selected, std::string_view text) {
   const Style& st = *style_;
   float icon = st.spacing.icon_width;
-  auto g = painter_.layout(std::string(text), st.font(TextStyle::Button), st.visuals.text_color());
+  auto g = painter_.layout(std::string(text), st.font(TextStyle::Button), PaintColor::placeholder());
   Vec2 size{icon + st.spacing.icon_spacing + g->size().x, std::max(g->size().y, st.spacing.interact_size.y)};
   Response r = allocate_response(size, Sense::toggle());
   const WidgetVisuals& v =
       st.widget_visuals(r.enabled, r.hovered || r.has_focus, r.is_pointer_button_down_on);
+  const PaintColor fg = st.visuals.widget_text(v, r.enabled);
   Vec2 c{r.rect.min.x + icon / 2, r.rect.center().y};
   painter_.add(painter::CircleShape{c, icon / 2, v.bg_fill, v.bg_stroke});
-  if (selected) painter_.circle_filled(c, icon / 4, v.fg_stroke.color);
-  painter_.galley({r.rect.min.x + icon + st.spacing.icon_spacing, c.y - g->size().y / 2}, g,
-                  v.fg_stroke.color);
+  if (selected) painter_.circle_filled(c, icon / 4, fg);
+  painter_.galley({r.rect.min.x + icon + st.spacing.icon_spacing, c.y - g->size().y / 2}, g, fg);
   ctx_->describe(r, AccessRole::RadioButton, text, selected);
   return r;
 }

@@ -24,6 +24,7 @@
 #include "desktop/one_shot.h"
 #include "desktop/recovery_store.h"
 #include "desktop/ui_state.h"
+#include "painter/draw_stats.h"
 #include "ui/keymap/grid_requests.h"
 #include "ui/keytips.h"
 #include "ui/print_state.h"
@@ -87,6 +88,7 @@ struct FrameFigures {
   double grid_ms = 0;
   double fps = 0;
   double last_end_ms = 0;
+  painter::DrawStats paint;  // of the last drawn frame
 };
 
 // Files the host's asynchronous open picker hands over: (name, bytes).

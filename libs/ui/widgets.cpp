@@ -53,6 +53,11 @@ void icon_with_bar(tk::Painter& p, Rect icon_rect, Icon icon, uint64_t option, c
   if (bar && bar_rect) p.rect_filled(*bar_rect, {}, *bar);
 }
 
+// A button's label follows whether its row takes input.
+PaintColor label_colour(const tk::Ui& ui, const Palette& pal) {
+  return ui.enabled() ? pal.text : pal.text_disabled;
+}
+
 }  // namespace
 
 tk::Response small_button(tk::Ui& ui, Icon icon, PaintColor icon_colour, std::string_view tip, float width,
@@ -74,7 +79,7 @@ tk::Response gallery_button(tk::Ui& ui, Icon icon, std::string_view label, std::
   std::shared_ptr<const painter::Galley> g;
   float width = 24;
   if (!label.empty()) {
-    g = ui.painter().layout(std::string(shown), ui_font(12.5f), pal.text);
+    g = ui.painter().layout(std::string(shown), ui_font(12.5f), PaintColor::placeholder());
     width = g->size().x + 30;
   }
   if (chevron) width += 12;
@@ -82,7 +87,8 @@ tk::Response gallery_button(tk::Ui& ui, Icon icon, std::string_view label, std::
   ui.ctx().describe(r, tk::AccessRole::Button, label.empty() ? tip : shown);
   hover_fill(ui, r, pal, 4);
   paint_theme_icon(ui.painter(), centred({r.rect.min.x + 12, r.rect.center().y}, 16), icon, pal.text);
-  if (g) ui.painter().galley({r.rect.min.x + 24, r.rect.center().y - g->size().y / 2}, g, pal.text);
+  if (g)
+    ui.painter().galley({r.rect.min.x + 24, r.rect.center().y - g->size().y / 2}, g, label_colour(ui, pal));
   if (chevron)
     paint_theme_icon(ui.painter(), centred({r.rect.max.x - 7, r.rect.center().y + 1}, 10), Icon::ChevronDown,
                      pal.text_muted);
@@ -141,7 +147,7 @@ tk::Response large_button(tk::Ui& ui, Icon icon, uint64_t option, std::string_vi
       size_t nl = shown.find('\n', start);
       std::string_view line =
           shown.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-      lines.push_back(ui.painter().layout(std::string(line), ui_font(11.5f), pal.text));
+      lines.push_back(ui.painter().layout(std::string(line), ui_font(11.5f), PaintColor::placeholder()));
       if (nl == std::string_view::npos) break;
       start = nl + 1;
     }
@@ -168,7 +174,7 @@ tk::Response large_button(tk::Ui& ui, Icon icon, uint64_t option, std::string_vi
                 std::nullopt);
   for (size_t k = 0; k < lines.size(); ++k) {
     Vec2 c{r.rect.center().x, r.rect.min.y + 46 + 13 * float(k)};
-    ui.painter().galley(c - lines[k]->size() / 2, lines[k], pal.text);
+    ui.painter().galley(c - lines[k]->size() / 2, lines[k], label_colour(ui, pal));
     if (chevron && k + 1 == lines.size())
       paint_theme_icon(ui.painter(), centred({c.x + lines[k]->size().x / 2 + 9, c.y + 1}, 10),
                        Icon::ChevronDown, pal.text_muted);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 #include "model/base64.h"
 
@@ -61,6 +62,48 @@ RealInputTest::Json RealInputTest::inspect_ui() { return app_->call("ui.inspect"
 
 RealInputTest::Json RealInputTest::wait_ui(const std::function<bool(const Json&)>& done) {
   return poll_until(*app_, "ui.inspect", Json::object(), done);
+}
+
+RealInputTest::Json RealInputTest::painted_texts() {
+  Json answer = app_->call("ui.drawnTexts");
+  EXPECT_EQ(answer["ok"], true) << answer.dump();
+  return answer["result"]["texts"];
+}
+
+namespace {
+
+nlohmann::json first_run(const nlohmann::json& texts, const std::string& text) {
+  for (const nlohmann::json& run : texts)
+    if (run["text"] == text) return run;
+  return nlohmann::json();
+}
+
+}  // namespace
+
+RealInputTest::Json RealInputTest::painted_text(const std::string& text) {
+  return first_run(painted_texts(), text);
+}
+
+RealInputTest::Json RealInputTest::wait_painted(const std::string& text,
+                                                const std::function<bool(const Json&)>& done) {
+  Json run;
+  result_until(*app_, "ui.drawnTexts", Json::object(), [&](const Json& result) {
+    run = first_run(result["texts"], text);
+    return !run.is_null() && done(run);
+  });
+  return run;
+}
+
+RealInputTest::Json RealInputTest::wait_settled(const std::string& text) {
+  Json before;
+  return wait_painted(text,
+                      [&](const Json& run) { return std::exchange(before, run)["rect"] == run["rect"]; });
+}
+
+WindowPoint RealInputTest::centre_of(const Json& run) {
+  const Json& r = run["rect"];
+  return WindowPoint(int((r[0].get<double>() + r[2].get<double>()) / 2),
+                     int((r[1].get<double>() + r[3].get<double>()) / 2));
 }
 
 RealInputTest::Json RealInputTest::inspect_document() { return app_->call("document.inspect")["result"]; }

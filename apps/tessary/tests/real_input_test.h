@@ -49,6 +49,18 @@ class RealInputTest : public DisplayTest {
   // The active sheet as the program would save it, in its JSON form: every
   // object's anchor and text.
   Json saved_sheet();
+  // The text runs the window paints in its next frame, as "ui.drawnTexts"
+  // gives them; the first of them that reads `text`, null when none does.
+  Json painted_texts();
+  Json painted_text(const std::string& text);
+  // Polls the painted frames until the first run reading `text` satisfies
+  // `done`; that run, or the last one seen (null when none was painted).
+  Json wait_painted(const std::string& text, const std::function<bool(const Json&)>& done);
+  // The run of `text` once two frames in a row paint it in one place: the
+  // layout has settled and a click there lands on it.
+  Json wait_settled(const std::string& text);
+  // The middle of a painted run's rectangle, in window pixels.
+  static WindowPoint centre_of(const Json& run);
   // Saves a screenshot under `name` (see DesktopHome::screenshot_path) and
   // reads it back.
   std::optional<painter::PixelImage> screenshot(const std::string& name);

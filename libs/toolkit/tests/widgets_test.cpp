@@ -512,6 +512,32 @@ TEST(Output, RepaintsViewportCommandsAndIdleFrames) {
   EXPECT_TRUE(empty.meshes.empty());
 }
 
+// The memory tally of a drawn frame counts what it drew, and only while on.
+TEST(Output, DrawnFramesTallyTheirShapesAndMeshes) {
+  Harness h;
+  auto two_labels = [](Ui& ui) {
+    ui.label("first");
+    ui.label("second");
+  };
+  const FullOutput drawn = h.frame({}, two_labels);
+  const painter::DrawStats& stats = drawn.draw_stats;
+  EXPECT_EQ(stats.shapes.elements, drawn.shape_count);
+  // Two texts of one row each: 11 bytes and 11 glyphs, 2 rows, and the rows' meshes.
+  EXPECT_EQ(stats.text_vertices.allocations, 2u);
+  EXPECT_EQ(stats.text_shapes.elements,
+            11 + 2 + 11 + stats.text_vertices.elements + stats.text_indices.elements);
+  EXPECT_GT(stats.text_vertices.elements, 0u);
+  EXPECT_EQ(stats.clipped_meshes.elements, drawn.meshes.size());
+  size_t vertices = 0;
+  for (const painter::ClippedMesh& m : drawn.meshes)
+    if (const painter::Mesh* mesh = m.mesh()) vertices += mesh->vertices.size();
+  EXPECT_EQ(stats.vertices.elements, vertices);
+  EXPECT_GT(vertices, 0u);
+
+  h.ctx.set_tallying_draw_stats(false);
+  EXPECT_EQ(h.frame({}, two_labels).draw_stats, painter::DrawStats{}) << "off, nothing is counted";
+}
+
 TEST(Output, FirstFrameUploadsTheFontAtlasAndMeshesUseIt) {
   Harness h;
   FullOutput out = h.frame({}, [](Ui& ui) { ui.label("Hello"); });

@@ -81,7 +81,8 @@ void command_menu_items(const RibbonView& view, tk::Ui& ui, std::span<const Menu
     }
     ribbon_control(view, ui, item.command, [&](tk::Ui& row) {
       const std::string_view label = tr(language, item.label);
-      auto galley = row.painter().layout(std::string(label), ui_font(12.5f), pal.text);
+      auto galley =
+          row.painter().layout(std::string(label), ui_font(12.5f), painter::PaintColor::placeholder());
       tk::Response r =
           row.allocate_response({std::max(220.f, galley->size().x + 24), 22}, tk::Sense::click_only());
       row.ctx().describe(r, tk::AccessRole::Button, label);

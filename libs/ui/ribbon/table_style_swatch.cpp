@@ -2,11 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "engine/cmd/format/cell_style_commands.h"
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "sysfonts/cell_fonts.h"
 #include "tables/table_style_format.h"
-#include "ui/theme/palette.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -21,7 +23,56 @@ std::optional<painter::PaintColor> swatch_colour(const std::optional<model::Colo
   return painter::PaintColor::from_rgb(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
 }
 
+// The outline of the tile under the pointer, just outside the tile.
+void hover_outline(tk::Painter& painter, painter::Rect tile) {
+  painter.rect_stroke(tile.expand(1.5f), painter::CornerRadii::same(2),
+                      {2, painter::PaintColor::from_rgb(0xE8, 0x7D, 0x2B)});
+}
+
+// How wide a tile draws a bottom border: the line is always solid, so the
+// width is all that tells the styles apart.
+float bottom_border_width(model::BorderStyle style) {
+  using model::BorderStyle;
+  switch (style) {
+    case BorderStyle::None:
+      return 0;
+    case BorderStyle::Medium:
+    case BorderStyle::MediumDashed:
+    case BorderStyle::MediumDashDot:
+    case BorderStyle::MediumDashDotDot:
+    case BorderStyle::SlantDashDot:
+      return 2;
+    case BorderStyle::Thick:
+    case BorderStyle::Double:
+      return 3;
+    default:
+      return 1;
+  }
+}
+
 }  // namespace
+
+void cell_style_tile(tk::Painter& p, painter::Rect rect, const model::Style& style, const model::Theme& theme,
+                     const std::string& name) {
+  const painter::PaintColor white = painter::PaintColor::white(), black = painter::PaintColor::black();
+  const std::optional<painter::PaintColor> fill =
+      style.fill.pattern != model::PatternType::None ? swatch_colour(style.fill.fg, theme) : std::nullopt;
+  p.rect_filled(rect, {}, fill.value_or(white));
+  p.rect_stroke(rect, {}, {1, painter::PaintColor::from_rgb(0xD2, 0xD2, 0xD2)});
+  const model::BorderLine& bottom = style.borders.bottom;
+  if (const float width = bottom_border_width(bottom.style); width > 0) {
+    const painter::PaintColor line = swatch_colour(bottom.color, theme).value_or(black);
+    const float y = rect.max.y - 1.5f;
+    p.line_segment({rect.min.x, y}, {rect.max.x, y}, {width, line});
+  }
+  const model::Font& f = style.font;
+  const painter::FontKey font{
+      std::clamp(f.size, 10.f, 15.f),
+      painter::FontFamily::named(sysfonts::font_family_for(f.name, f.bold, f.italic))};
+  p.with_clip_rect(rect.expand(-1))
+      .text({rect.min.x + 4, rect.center().y}, tk::Align2::left_center(), name, font,
+            swatch_colour(f.color, theme).value_or(black));
+}
 
 void table_style_swatch(tk::Painter& painter, painter::Rect rect, const model::Theme& theme,
                         std::string_view style_name) {
@@ -55,7 +106,6 @@ void table_style_gallery(const RibbonView& view, tk::Ui& ui, std::string_view co
   const engine::Document* doc = engine::active_document_or_null(view.engine);
   if (!doc) return;
   const engine::WorkbookPtr book = doc->workbook;
-  const Palette pal = ui_palette(ui.ctx());
   std::optional<std::string> chosen;
   for (auto [family, count] : {std::pair{"Light", 21}, std::pair{"Medium", 28}, std::pair{"Dark", 11}}) {
     ui.label(family);
@@ -66,7 +116,7 @@ void table_style_gallery(const RibbonView& view, tk::Ui& ui, std::string_view co
           tk::Response r = row.allocate_response({54, 38}, tk::Sense::click_only());
           table_style_swatch(row.painter(), r.rect.expand(-3), *book->theme, name);
           if (r.hovered) {
-            row.painter().rect_stroke(r.rect, painter::CornerRadii::same(3), {2, pal.accent});
+            hover_outline(row.painter(), r.rect);
             r.on_hover_text(name);
           }
           if (r.clicked) chosen = name;
@@ -80,13 +130,31 @@ void table_style_gallery(const RibbonView& view, tk::Ui& ui, std::string_view co
   }
 }
 
+std::optional<std::string> cell_style_tiles(tk::Ui& ui, std::span<const std::string> names,
+                                            const model::Theme& theme) {
+  std::optional<std::string> chosen;
+  for (size_t start = 0; start < names.size(); start += 6) {
+    ui.horizontal([&](tk::Ui& row) {
+      for (size_t i = start; i < std::min(start + 6, names.size()); ++i) {
+        const std::string& name = names[i];
+        // A name the program has no style for shows in the plain one.
+        const model::Style style = engine::builtin_cell_style(name, theme).value_or(model::style_default());
+        tk::Response r = row.allocate_response({82, 24}, tk::Sense::click_only());
+        cell_style_tile(row.painter(), r.rect, style, theme, name);
+        if (r.hovered) hover_outline(row.painter(), r.rect);
+        if (r.clicked) chosen = name;
+      }
+    });
+  }
+  return chosen;
+}
+
 void cell_style_gallery(const RibbonView& view, tk::Ui& ui) {
   ui.allocate_space({520, 0});
   const engine::Document* doc = engine::active_document_or_null(view.engine);
   if (!doc) return;
   const engine::WorkbookPtr book = doc->workbook;
   const model::Theme& theme = *book->theme;
-  const Palette pal = ui_palette(ui.ctx());
   std::vector<std::string> themed;
   for (std::string_view tint : {"20% - ", "40% - ", "60% - ", ""})
     for (int i = 1; i <= 6; ++i) themed.push_back(std::string(tint) + "Accent" + std::to_string(i));
@@ -105,36 +173,7 @@ void cell_style_gallery(const RibbonView& view, tk::Ui& ui) {
   std::optional<std::string> chosen;
   for (auto [title, names] : sections) {
     ui.label(title);
-    for (size_t start = 0; start < names->size(); start += 6) {
-      ui.horizontal([&](tk::Ui& row) {
-        for (size_t i = start; i < std::min(start + 6, names->size()); ++i) {
-          const std::string& name = (*names)[i];
-          const model::Style style = engine::builtin_cell_style(name, theme).value_or(model::style_default());
-          tk::Response r = row.allocate_response({82, 24}, tk::Sense::click_only());
-          tk::Painter& p = row.painter();
-          if (auto fill = swatch_colour(style.fill.pattern != model::PatternType::None
-                                            ? std::optional<model::Color>(style.fill.fg)
-                                            : std::nullopt,
-                                        theme))
-            p.rect_filled(r.rect, {}, *fill);
-          p.rect_stroke(r.rect, {}, {1, painter::PaintColor::from_rgb(0xD2, 0xD2, 0xD2)});
-          if (style.borders.bottom.style != model::BorderStyle::None) {
-            const auto line =
-                swatch_colour(style.borders.bottom.color, theme).value_or(painter::PaintColor::black());
-            p.line_segment({r.rect.min.x, r.rect.max.y - 1}, {r.rect.max.x, r.rect.max.y - 1}, {1, line});
-          }
-          const auto text =
-              swatch_colour(style.font.color, theme)
-                  .value_or(pal.dark ? painter::PaintColor::black() : painter::PaintColor::black());
-          painter::FontKey font = ui_font(11);
-          if (style.font.bold) font.family = painter::FontFamily::named("ui-bold");
-          p.with_clip_rect(r.rect.expand(-1))
-              .text({r.rect.min.x + 4, r.rect.center().y}, tk::Align2::left_center(), name, font, text);
-          if (r.hovered) p.rect_stroke(r.rect, painter::CornerRadii::same(2), {2, pal.accent});
-          if (r.clicked) chosen = name;
-        }
-      });
-    }
+    if (std::optional<std::string> picked = cell_style_tiles(ui, *names, theme)) chosen = std::move(picked);
   }
   if (chosen) {
     ui.close_menu();

@@ -43,12 +43,13 @@ struct RibbonTestFrames {
   RibbonTestFrames& operator=(const RibbonTestFrames&) = delete;
 
   // One frame on a `width` x 700 screen.
-  void frame(std::vector<tk::Event> events, const std::function<void(tk::Ui&)>& build, float width = 2000) {
+  tk::FullOutput frame(std::vector<tk::Event> events, const std::function<void(tk::Ui&)>& build,
+                       float width = 2000) {
     tk::RawInput in;
     in.screen_rect = painter::Rect{{0, 0}, {width, 700}};
     in.time = now += 0.5;  // apart enough that two clicks never make a double click
     in.events = std::move(events);
-    ctx.run(in, [&](tk::Context& c) {
+    return ctx.run(in, [&](tk::Context& c) {
       tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("root"), c.available_rect(), c.screen_rect(), direction);
       build(ui);
     });

@@ -117,6 +117,7 @@ tk::Visuals program_visuals(bool dark) {
   v.selection.bg_fill = p.accent_soft;
   v.selection.stroke = {1, p.accent};
   v.hyperlink_color = p.accent;
+  v.disabled_text = p.text_disabled;
   v.widgets.noninteractive.fg_stroke = {1, p.text};
   v.widgets.inactive.fg_stroke = {1, p.text};
   v.widgets.inactive.bg_stroke = {1, p.input_border};

@@ -12,6 +12,7 @@
 #include "numfmt/format_value.h"
 #include "numfmt/number_settings.h"
 #include "toolkit/combo_box.h"
+#include "toolkit/drag_number.h"
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
 #include "ui/dialogs/dialog_view.h"
@@ -158,11 +159,9 @@ std::string number_tr(const DialogView& gui, std::string_view text) {
 }
 
 void decimal_places_row(tk::Ui& ui, const DialogView& gui, NumberFormatState& state) {
-  ui.horizontal([&](tk::Ui& row) {
+  ui.horizontal_centered([&](tk::Ui& row) {
     row.label(number_tr(gui, "Decimal places:"));
-    if (row.small_button("\xE2\x88\x92").clicked && state.dec > 0) --state.dec;
-    row.label(std::to_string(state.dec));
-    if (row.small_button("+").clicked && state.dec < numfmt::kMaxPresetDecimals) ++state.dec;
+    tk::drag_number(row, row.make_id("drag_item"), state.dec, 0, numfmt::kMaxPresetDecimals);
   });
 }
 

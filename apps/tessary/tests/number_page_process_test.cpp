@@ -1,0 +1,97 @@
+// The Format Cells dialog's decimal places, set the ways a person does: the
+// number dragged sideways, clicked and typed over, and held to 0 to 30
+// whatever the drag or the typing asks for.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "real_input_test.h"
+
+namespace tessary::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+class NumberPageProcessTest : public RealInputTest {
+ protected:
+  // The decimal places the dialog holds once `done` holds for them.
+  // -1 while no Format Cells dialog shows them.
+  static int decimals_in(const Json& answer) {
+    static const Json::json_pointer kDecimals("/result/dialog/values/nf/dec");
+    return answer.contains(kDecimals) && answer.at(kDecimals).is_number() ? answer.at(kDecimals).get<int>()
+                                                                          : -1;
+  }
+  int wait_decimals(const std::function<bool(int)>& done) {
+    return decimals_in(wait_ui([&](const Json& a) { return done(decimals_in(a)); }));
+  }
+  std::string dialog_code() { return inspect_ui()["dialog"]["values"]["style"]["num_fmt"]; }
+  // The number painted right of "Decimal places:" on its row, once it reads `shown`.
+  Json decimals_field(const std::string& shown) {
+    Json found;
+    result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
+      const Json* label = nullptr;
+      for (const Json& run : result["texts"])
+        if (run["text"] == "Decimal places:") label = &run;
+      if (!label) return false;
+      const double mid = ((*label)["rect"][1].get<double>() + (*label)["rect"][3].get<double>()) / 2;
+      for (const Json& run : result["texts"]) {
+        const Json& r = run["rect"];
+        if (run["text"] == shown && r[0].get<double>() > (*label)["rect"][2].get<double>() &&
+            r[1].get<double>() < mid && r[3].get<double>() > mid) {
+          found = run;
+          return true;
+        }
+      }
+      return false;
+    });
+    return found;
+  }
+};
+
+TEST_F(NumberPageProcessTest, DecimalPlacesAreDraggedAndTypedWithinTheirRange) {
+  ASSERT_TRUE(start());
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "1234.5"}});
+  run_command(app(), "home.numberFormat", {{"range", "A1"}, {"format", "Number"}});
+  ASSERT_TRUE(x().click(cell_point("A1")));
+  ASSERT_TRUE(x().key("ctrl+1"));
+  ASSERT_EQ(wait_decimals([](int dec) { return dec == 2; }), 2) << inspect_ui()["dialog"].dump();
+  ASSERT_EQ(dialog_code(), "0.00");
+
+  // A quarter of a place per point dragged, held to the range at both ends.
+  struct Drag {
+    int points;
+    int decimals;
+    const char* shown_after;
+  };
+  const Drag drags[] = {{40, 12, "12"}, {200, 30, "30"}, {-40, 20, "20"}, {-400, 0, "0"}};
+  std::string shown = "2";
+  for (const Drag& d : drags) {
+    SCOPED_TRACE(d.points);
+    const Json field = decimals_field(shown);
+    ASSERT_FALSE(field.is_null()) << "no decimal places field showing " << shown;
+    const WindowPoint from = centre_of(field);
+    ASSERT_TRUE(x().drag(from, {from.x + d.points, from.y}));
+    EXPECT_EQ(wait_decimals([&](int dec) { return dec == d.decimals; }), d.decimals);
+    shown = d.shown_after;
+    EXPECT_FALSE(decimals_field(shown).is_null()) << "the field does not show " << shown;
+  }
+  EXPECT_EQ(dialog_code(), "0");
+
+  // A click takes the whole number, so what is typed replaces it.
+  ASSERT_TRUE(x().click(centre_of(decimals_field("0"))));
+  ASSERT_TRUE(x().type("7"));
+  EXPECT_EQ(wait_decimals([](int dec) { return dec == 7; }), 7);
+  EXPECT_EQ(dialog_code(), "0.0000000");
+  ASSERT_TRUE(x().key("BackSpace"));
+  ASSERT_TRUE(x().type("45"));
+  EXPECT_EQ(wait_decimals([](int dec) { return dec == 30; }), 30) << "typed past the range";
+
+  ASSERT_TRUE(x().key("Return"));
+  const std::string thirty = "0." + std::string(30, '0');
+  const Json a1 = wait_cell("A1", [&](const Json& c) { return c["style"]["num_fmt"] == thirty; });
+  EXPECT_EQ(a1["style"]["num_fmt"], thirty) << a1.dump();
+}
+
+}  // namespace
+}  // namespace tessary::testing
