@@ -161,6 +161,10 @@ TEST(RefInfoForms, CellInfoTypes) {
       {"CELL()", "C1", "#VALUE!"},
       {"CELL(#N/A, A1)", "C1", "#N/A"},
       {"CELL(\"row\", 5)", "C1", "#VALUE!"},
+      // A target that is no reference is refused as such, even an error value:
+      // the info type is read first, then the target must be a reference.
+      {"CELL(\"row\", #DIV/0!)", "C1", "#VALUE!"},
+      {"CELL(2, #N/A)", "C1", "#VALUE!"},
       {"CELL(\"row\", Nowhere!A1)", "C1", "#VALUE!"},
       {"CELL({\"row\",\"col\"}, B3)", "C1", "3"},  // the first element of an array
   };

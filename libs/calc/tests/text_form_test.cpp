@@ -26,6 +26,11 @@ TEST(TextForm, FormatsValues) {
       {"TEXT(0.75, \"h:mm\")", "\"18:00\""},
       {"TEXT(A2, \"0.00\")", "\"42.00\""},  // text that reads as a number
       {"TEXT(\"abc\", \"0.00\")", "\"abc\""},
+      // An empty code shows nothing, whatever the value; a code with no text
+      // section shows a text that is no number as it is.
+      {"TEXT(\"abc\", \"\")", "\"\""},
+      {"TEXT(12, \"\")", "\"\""},
+      {"TEXT(\"abc\", 1E+300)", "\"abc\""},
       {"TEXT(1234, A3)", "\"1,234.0\""},
       {"TEXT(5, 0)", "\"5\""},  // a number as the format is its General text
       {"TEXT(TRUE, \"0\")", "\"TRUE\""},

@@ -27,6 +27,9 @@ constexpr EuroCurrency kEuroCurrencies[] = {
     {"FIM", 5.94573, 2},  {"GRD", 340.75, 0},  {"SIT", 239.64, 2},  {"EUR", 1.0, 2},
 };
 
+// The currency a code names, null for a code not in the table: that is
+// refused only once every argument has been read, so that an error value in
+// a later argument wins over it.
 core::CellResult<const EuroCurrency*> lookup_euro_currency(Args args, size_t i) {
   auto text = arg_text(args, i);
   if (!text) return text.error();
@@ -34,7 +37,7 @@ core::CellResult<const EuroCurrency*> lookup_euro_currency(Args args, size_t i) 
   for (const EuroCurrency& currency : kEuroCurrencies) {
     if (core::ascii_iequals(code, currency.code)) return &currency;
   }
-  return CellError::Value;
+  return static_cast<const EuroCurrency*>(nullptr);
 }
 
 }  // namespace
@@ -50,13 +53,14 @@ Value function_euroconvert(Args args, FunctionContext&) {
   if (!full_precision) return finish_result(full_precision.error());
   int64_t digits = 0;
   const bool triangulate = args.size() >= 5 && arg_given(args, 4);
+  double precision = 3;
   if (triangulate) {
     auto read = arg_number(args, 4);
     if (!read) return finish_result(read.error());
-    const double d = std::trunc(*read);
-    if (!(d >= 3)) return finish_result(CellError::Value);
-    digits = static_cast<int64_t>(std::min(d, 17.0));
+    precision = std::trunc(*read);
   }
+  if (*source == nullptr || *target == nullptr || !(precision >= 3)) return finish_result(CellError::Value);
+  if (triangulate) digits = static_cast<int64_t>(std::min(precision, 17.0));
   if (*source == *target) return finish_result(Value::number(*number));
   double euros = *number / (*source)->units_per_euro;
   if (triangulate && (*source)->code != "EUR") euros = round_significant_digits(euros, digits);

@@ -54,6 +54,8 @@ TEST(DateParts, DateAndTime) {
       {"TIME", numbers({25, 0, 0}), num(1.0 / 24)},
       {"TIME", numbers({1, -30, 0}), num(1.0 / 48)},
       {"TIME", numbers({12, 0, 0}), num(0.5)},
+      // Each part is truncated before the parts are added.
+      {"TIME", numbers({2.5, 2, 2.5}), num((2 * 3600 + 2 * 60 + 2) / 86400.0)},
       {"TIME", numbers({-1e300, 0, 0}), kNum},
       {"TIME", numbers({std::nan(""), 0, 0}), kNum},
   });
@@ -138,6 +140,11 @@ TEST(DateParts, WeekdaysAndWeeks) {
       {"WEEKNUM", numbers({45661, 1}), num(1)},  // Saturday 4 January
       {"WEEKNUM", numbers({45662, 1}), num(2)},  // Sunday 5 January
       {"WEEKNUM", numbers({45662, 2}), num(1)},
+      // Serial 1 is a Sunday here, so with weeks from Monday serial 2 opens
+      // week 2; a fractional return type is truncated like WEEKDAY's.
+      {"WEEKNUM", numbers({2, 2}), num(2)},
+      {"WEEKNUM", numbers({2, 2.5}), num(2)},
+      {"WEEKNUM", numbers({2, 1}), num(1)},
   });
   for (double type : {1, 2, 11, 12, 13, 14, 15, 16, 17}) {
     for (double year : {1901, 1950, 2000, 2023, 2024, 9999}) {

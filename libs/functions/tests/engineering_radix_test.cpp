@@ -96,6 +96,12 @@ TEST(BitFunctions, BoundsAndShifts) {
       {"BITRSHIFT", numbers({20, 2}), num(5)},
       {"BITRSHIFT", numbers({140737488355328, -17}), kNum},
       {"BITRSHIFT", numbers({281474976710655, 47}), num(1)},
+      // A fractional shift is truncated toward zero, also when negative: -2.5
+      // shifts left by 2, not 3. Only the shift may be fractional.
+      {"BITRSHIFT", numbers({2, -2.5}), num(8)},
+      {"BITLSHIFT", numbers({2, -2.5}), num(0)},
+      {"BITLSHIFT", numbers({2.5, 2}), kNum},
+      {"BITRSHIFT", numbers({2, 59}), kNum},
   });
 }
 

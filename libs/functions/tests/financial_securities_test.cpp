@@ -279,6 +279,15 @@ TEST(Euro, ConversionAndTriangulation) {
       {"EUROCONVERT", with(euro(10, "EUR", "DEM"), {boolean(true), num(3)}), num(19.5583)},
       {"EUROCONVERT", euro(1000, "EUR", "ITL"), num(1936270)},
       {"EUROCONVERT", euro(1, "EUR", "BEF"), num(40)},
+      // An error value in any argument wins over a code not in the table
+      // and over a precision below 3, whichever argument holds them.
+      {"EUROCONVERT", {direct(num(2)), direct(num(2)), direct(err(CellError::Div0))}, err(CellError::Div0)},
+      {"EUROCONVERT", {direct(num(2)), direct(txt("USD")), direct(txt("EUR")), direct(err(CellError::NA))},
+       err(CellError::NA)},
+      {"EUROCONVERT", with(euro(1, "XYZ", "DEM"), {boolean(false), err(CellError::Num)}), kNum},
+      {"EUROCONVERT", with(euro(1, "EUR", "DEM"), {err(CellError::Ref), num(2)}), err(CellError::Ref)},
+      {"EUROCONVERT", {direct(err(CellError::Null)), direct(txt("USD")), direct(err(CellError::NA))},
+       err(CellError::Null)},
   });
   EXPECT_EQ(functions::find_function("EUROCONVERT")->category, functions::FunctionCategory::AddIn);
   EXPECT_EQ(functions::find_function("PMT")->category, functions::FunctionCategory::Financial);

@@ -144,6 +144,8 @@ TEST(WebFunctions, LinksEncodingAndNoFetching) {
       {"HYPERLINK", {d(txt("http://a.example"))}, txt("http://a.example"), ""},
       {"HYPERLINK", {d(error(CellError::Ref))}, error(CellError::Ref), ""},
       {"HYPERLINK", {d(txt("x")), d(num(3))}, num(3), ""},
+      {"HYPERLINK", {d(error(CellError::Div0)), d(error(CellError::NA))}, error(CellError::NA),
+       "a given friendly name is the result, before the link is looked at"},
       {"ENCODEURL", {d(txt("a b&c"))}, txt("a%20b%26c"), ""},
       {"ENCODEURL", {d(txt(""))}, txt(""), ""},
       {"ENCODEURL", {d(txt("\xC3\xA9"))}, txt("%C3%A9"), "each UTF-8 byte"},

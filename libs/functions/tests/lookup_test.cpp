@@ -305,6 +305,28 @@ TEST(Matching, XmatchNearestAcrossKinds) {
   });
 }
 
+// The sorted searches over lists of mixed kinds, probe by probe: only
+// elements of the value's kind are probed, an equal probe ends the search at
+// the last equal element right after it (another kind ends that run), and
+// the bisection of XMATCH takes match mode 2 as an exact search.
+TEST(Matching, SortedSearchesOverMixedKinds) {
+  FunctionArg texts_first = row({txt("b"), num(4.1), txt("a"), num(1.1)});
+  FunctionArg logicals_first = row({boolean(true), num(4.1), boolean(false), num(1.1)});
+  FunctionArg numbers = row({num(-1.1), num(2.1), num(3.1), num(4.1)});
+  FunctionArg falling = row({num(4.1), num(3.1), num(2.1), num(1.1)});
+  FunctionArg mixed = row({txt("c bau c"), num(4.1), txt("a"), num(1.1)});
+  expect_cases({
+      {"LOOKUP", {d(txt("b")), texts_first}, txt("b"), "equal at the first probe; 4.1 ends the run"},
+      {"LOOKUP", {d(boolean(true)), logicals_first}, boolean(true), ""},
+      {"MATCH", {d(boolean(true)), logicals_first}, num(1), ""},
+      {"MATCH", {d(num(1.1)), numbers, d(num(-1))}, num(4), "ascending data searched as descending"},
+      {"MATCH", {ref(empty()), numbers, d(num(-1))}, num(4), "an empty lookup cell looks up 0"},
+      {"XMATCH", {d(num(4.1)), falling, d(num(2)), d(num(2))}, error(CellError::NA), "no #VALUE! for mode 2"},
+      {"XMATCH", {d(num(1.1)), mixed, d(num(2)), d(num(-2))}, num(4), ""},
+      {"XMATCH", {d(num(4.1)), mixed, d(num(0)), d(num(2))}, error(CellError::NA), ""},
+  });
+}
+
 TEST(Matching, XlookupShapesAndFallbacks) {
   FunctionArg letters = column({txt("a"), txt("b"), txt("c")});
   FunctionArg wide = ref(grid(3, 2, {num(1), num(10), num(2), num(20), num(3), num(30)}));

@@ -166,6 +166,7 @@ TEST(OrderFunctions, PercentRank) {
       {"PERCENTRANK.EXC", {four(), n(2)}, 0.4, "2/5"},
       {"PERCENTRANK.INC", {four(), n(2.5)}, 0.5, "halfway between 1/3 and 2/3"},
       {"PERCENTRANK.INC", {numbers_column({5}), n(5)}, 1.0, ""},
+      {"PERCENTRANK.EXC", {numbers_column({2}), n(2)}, 0.5, "one element: (0 + 1) / (1 + 1)"},
       {"PERCENTRANK.INC", {four(), n(2), n(0)}, CellError::Num, "significance below 1"},
       {"PERCENTRANK.INC", {four(), n(2), direct(empty())}, 0.333, "an omitted significance is 3"},
       {"PERCENTRANK.INC", {four(), n(2), referenced(empty())}, CellError::Num, "an empty cell reads as 0"},
