@@ -3,7 +3,7 @@
 // LibreOffice (one start for everything) and read again. The meaning each
 // reads is the one we meant: the list's items, the rule's formula, the name,
 // the margin and page setup, the note, the link, the protection, the table,
-// the chart's kind, the formula's value. A peer that lacks a feature is named in
+// the pivot table, the chart's kind, the formula's value. A peer that lacks a feature is named in
 // the output rather than skipped quietly.
 
 #include <gtest/gtest.h>
@@ -59,6 +59,12 @@ Engine objects_engine() {
   }
   run_ok(engine, "insert.table", {{"range", "E1:F3"}, {"name", "Stock"}});
   run_ok(engine, "insert.chart", {{"range", "E1:F3"}, {"type", "bar"}});
+  // The pivot table on a sheet of its own: LibreOffice drops one that
+  // stands on a protected sheet.
+  run_ok(engine, "home.insertSheet", {{"name", "Report"}, {"before", 1}});
+  run_ok(engine, "insert.pivotTable",
+         {{"source", "Sheet1!E1:F3"}, {"destination", "Report!A3"}, {"rows", {"Item"}}, {"values", {"Qty"}}});
+  run_ok(engine, "sheet.activate", {{"sheet", "Sheet1"}});
   run_ok(engine, "review.protectSheet", json::object());
   return engine;
 }
@@ -80,6 +86,10 @@ json meant() {
       {"protected", true},
       {"tables", {{"Stock", "E1:F3"}}},
       {"charts", {"barChart"}},
+      {"pivots", {{"PivotTable1", {{"sheet", "Report"}, {"ref", "A3:B6"}, {"values", {"Sum of Qty"}}}}}},
+      {"pivot_values",
+       {{"A3", "Row Labels"}, {"B3", "Sum of Qty"}, {"A4", "Ink"}, {"B4", 5}, {"A5", "Pen"}, {"B5", 3},
+        {"A6", "Grand Total"}, {"B6", 8}}},
   };
 }
 
@@ -113,9 +123,17 @@ json with_list_items(json read) {
   return read;
 }
 
+// The numbers among a map of cell values.
+json numbers_of(const json& values) {
+  json out = json::object();
+  for (const auto& [cell, value] : values.items())
+    if (value.is_number()) out[cell] = value;
+  return out;
+}
+
 // Compares kind by kind, so that each difference names what was misread.
-void expect_meaning(const json& file_read, const char* reader, std::initializer_list<const char*> lacks = {}) {
-  const json want = meant();
+void expect_meaning(const json& file_read, const char* reader, std::initializer_list<const char*> lacks = {},
+                    const json& want = meant()) {
   const json read = with_list_items(file_read);
   for (const auto& [kind, value] : want.items()) {
     bool lacking = false;
@@ -155,7 +173,11 @@ TEST(OutsideReaders, ReadWhatWeMeant) {
   const std::vector<json> read = read_meanings(*python, files);
   ASSERT_EQ(read.size(), files.size());
   expect_meaning(read[0], "openpyxl");
-  if (soffice) expect_meaning(read[1], "LibreOffice");
+  if (!soffice) return;
+  // LibreOffice lays a pivot table out with its own captions ("Item",
+  // "Total Result"); the numbers it computes are ours.
+  expect_meaning(read[1], "LibreOffice", {"pivot_values"});
+  EXPECT_EQ(numbers_of(read[1].value("pivot_values", json())), numbers_of(meant()["pivot_values"]));
 }
 
 }  // namespace
