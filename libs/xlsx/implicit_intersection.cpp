@@ -336,23 +336,6 @@ bool computes_array_value(const Expr& e) {
   return false;
 }
 
-bool one_plain_value(const Expr& e) {
-  switch (e.kind()) {
-    case ExprKind::Number:
-    case ExprKind::Text:
-    case ExprKind::Bool:
-    case ExprKind::Error:
-      return true;
-    case ExprKind::Ref: {
-      const formula::Reference& ref = e.as<formula::RefNode>().ref;
-      const core::RangeRef rect = formula::reference_rect(ref);
-      return rect.rows() == 1 && rect.cols() == 1 && ref.sheet.kind != formula::SheetSpec::Kind::Sheets;
-    }
-    default:
-      return false;
-  }
-}
-
 bool is_operation(const Expr& e) {
   if (const auto* b = e.get_if<formula::BinaryNode>())
     return b->op != formula::BinaryOp::Range && b->op != formula::BinaryOp::Union &&
@@ -377,7 +360,7 @@ bool operands_intersected_alike(const Expr& operation, const Expr& read) {
            operands_intersected_alike(*b->right, *r->right);
   }
   const auto* u = read.get_if<formula::UnaryNode>();
-  if (!u) return operation == read && one_plain_value(operation);
+  if (!u) return operation == read && gives_one_value(operation);
   if (u->op == UnaryOp::ImplicitIntersection)
     return unparenthesized(*u->operand) == unparenthesized(operation) &&
            computes_array_value(unparenthesized(operation));
