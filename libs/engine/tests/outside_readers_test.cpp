@@ -214,7 +214,9 @@ struct Imported {
   const char* note;  // what our import keeps of it, when not everything
 };
 
-// A1 = 4, A2 = 6; B1 = A1*2.5; B2 = A1:A2*3, which takes A2 in row 2; B3 = SUM(A1:A2).
+// A1 = 4, A2 = 6; B1 = A1*2.5; B2 = A1:A2*3, which takes A2 in row 2;
+// B3 = SUM(A1:A2); B4 = AVERAGE(ABS(IF((FREQUENCY(A1:A2,A1:A2)-1)>=0,1))),
+// whose IF takes the first of the frequencies {1,1,0}: 1, not 2/3.
 std::string legacy_xls() {
   using imports::testing::Bytes;
   using imports::testing::record;
@@ -230,7 +232,14 @@ std::string legacy_xls() {
       cell(0x0203, 0, 0, Bytes().f64(4)) + cell(0x0203, 1, 0, Bytes().f64(6)) +
       formula(0, 1, a1_value + Bytes().u8(0x1F).f64(2.5).u8(0x05).str()) +
       formula(1, 1, Bytes().u8(0x45).raw(a1a2).u8(0x1E).u16(3).u8(0x05).str()) +
-      formula(2, 1, Bytes().u8(0x25).raw(a1a2).u8(0x42).u8(1).u16(4).str());
+      formula(2, 1, Bytes().u8(0x25).raw(a1a2).u8(0x42).u8(1).u16(4).str()) +
+      formula(3, 1,
+              Bytes()
+                  .u8(0x25).raw(a1a2).u8(0x25).raw(a1a2).u8(0x61).u16(252)  // FREQUENCY, array class
+                  .u8(0x1E).u16(1).u8(0x04).u8(0x15).u8(0x1E).u16(0).u8(0x0C)  // (…-1)>=0
+                  .u8(0x1E).u16(1).u8(0x42).u8(2).u16(1)                       // IF, value class
+                  .u8(0x41).u16(24).u8(0x42).u8(1).u16(5)                      // ABS, AVERAGE
+                  .str());
   return imports::testing::xls_file(imports::testing::workbook_stream({}, {{"Sheet1", records}}));
 }
 
@@ -270,8 +279,12 @@ TEST(OutsideReaders, FormulasImportedFromOtherFormats) {
   const json data_only = {{"formulas", json::object()}, {"values", {{"A1", 4}, {"B1", 10}}}};
   const Imported imported[] = {
       {"legacy.xls", legacy_xls(),
-       {{"formulas", {{"B1", "A1*2.5"}, {"B2", "A1:A2*3"}, {"B3", "SUM(A1:A2)"}}},
-        {"values", {{"A1", 4}, {"A2", 6}, {"B1", 10}, {"B2", 18}, {"B3", 10}}}},
+       {{"formulas",
+         {{"B1", "A1*2.5"},
+          {"B2", "A1:A2*3"},
+          {"B3", "SUM(A1:A2)"},
+          {"B4", "AVERAGE(ABS(IF(((FREQUENCY(A1:A2,A1:A2)-1)>=0),1)))"}}},
+        {"values", {{"A1", 4}, {"A2", 6}, {"B1", 10}, {"B2", 18}, {"B3", 10}, {"B4", 1}}}},
        nullptr},
       {"binary.xlsb", binary_xlsb(), data_only, "our .xlsb import keeps each formula's saved result only"},
       {"document.ods", open_document_ods(), data_only, "our .ods import keeps each formula's saved result only"},
