@@ -159,15 +159,7 @@ std::optional<std::vector<fs::path>> libreoffice_conversions(const fs::path& dir
                                                              const std::vector<fs::path>& files) {
   const auto soffice = testsupport::find_program("soffice");
   if (!soffice) return std::nullopt;
-  fs::create_directories(dir / "profile" / "user");
-  std::ofstream(dir / "profile" / "user" / "registrymodifications.xcu")
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-         "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-         "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
-         "oor:op=\"fuse\"><value>0</value></prop></item>\n"
-         "</oor:items>\n";
+  testsupport::write_recalculating_profile(dir / "profile");
   std::string command = "timeout 180 " + testsupport::shell_quote(soffice->string()) +
                         " --headless --norestore -env:UserInstallation=file://" + (dir / "profile").string() +
                         " --convert-to xlsx --outdir " + testsupport::shell_quote((dir / "out").string());

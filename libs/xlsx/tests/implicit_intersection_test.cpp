@@ -21,6 +21,7 @@
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 #include "saved_package.h"
+#include "testsupport/testing/peer_programs.h"
 #include "workbook_fixture.h"
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/import_xlsx.h"
@@ -335,6 +336,8 @@ TEST(ImplicitIntersection, LibreOfficeComputesTheSameFromTheSavedFile) {
   const std::string saved = xlsx_test::save(load(spec)).bytes;
   std::ofstream(dir / "original.xlsx", std::ios::binary) << original;
   std::ofstream(dir / "saved.xlsx", std::ios::binary) << saved;
+  // LibreOffice computes both files itself, not only the one without values.
+  testsupport::write_recalculating_profile(dir / "profile");
   const std::string command =
       "cd '" + dir.string() + "' && soffice -env:UserInstallation=file://" + (dir / "profile").string() +
       " --headless --convert-to csv --outdir out original.xlsx saved.xlsx >/dev/null 2>&1";
