@@ -9,6 +9,7 @@
 #include "core/ascii.h"
 #include "engine/cmd/page_setup/print_commands.h"
 #include "engine/file/file_format.h"
+#include "engine/file/file_identity.h"
 #include "engine/file/file_write.h"
 #include "engine/file/workbook_encode.h"
 
@@ -23,7 +24,8 @@ bool is_pdf_output(std::string_view path) {
 
 core::Result<void> cli_convert(Args args) {
   static constexpr std::string_view kValued[] = {"sheet"};
-  auto parsed = cli_parse_options(args, kValued, {});
+  static constexpr std::string_view kFlags[] = {"overwrite"};
+  auto parsed = cli_parse_options(args, kValued, kFlags);
   if (!parsed) return parsed.failure();
   const std::vector<std::string>& operands = parsed->positionals;
   if (operands.empty()) return core::fail(fmt::format("missing <in>\n{}", usage_text()));
@@ -54,8 +56,14 @@ core::Result<void> cli_convert(Args args) {
   engine::Outcome<engine::EncodedWorkbook> encoded = engine::save_workbook_file(*doc->workbook, out);
   if (!encoded) return core::fail(engine::engine_error_display(encoded.error()));
   for (const std::string& notice : encoded.value().notices) write_stderr_line("Warning: " + notice);
-  engine::Outcome<engine::FileWritten> written = engine::write_file_atomic(out, encoded.value().bytes);
-  if (!written) return core::fail(engine::engine_error_display(written.error()));
+  // Converted in place, the file is not replaced when another program
+  // changed it after it was read, unless asked.
+  std::optional<engine::FileIdentity> unchanged_from;
+  if (!has_flag(*parsed, "overwrite") && doc->path && engine::names_same_file(*doc->path, out))
+    unchanged_from = doc->disk_identity;
+  engine::Outcome<engine::FileWritten> written =
+      engine::write_file_atomic(out, encoded.value().bytes, unchanged_from);
+  if (!written) return core::fail(console_save_error(written.error(), out));
   if (written.value().notice) write_stderr_line("Warning: " + *written.value().notice);
   write_stderr_line(fmt::format("wrote {} ({} bytes)", out, encoded.value().bytes.size()));
   return {};

@@ -18,7 +18,8 @@ namespace {
 constexpr std::string_view kUsage =
     "usage:\n"
     "  Varnell-cli info <file> [--json]                      sheets, used ranges, tables, charts, names\n"
-    "  Varnell-cli convert <in> <out> [--sheet NAME]         xlsx/csv/tsv/json/html/pdf by extension\n"
+    "  Varnell-cli convert <in> <out> [--sheet NAME] [--overwrite]\n"
+    "                     xlsx/csv/tsv/json/html/pdf by extension\n"
     "  Varnell-cli eval <formula> [--in FILE] [--sheet S] [--cell A1] [--json]\n"
     "  Varnell-cli cat <file> [--range A1:D20] [--sheet S] [--formulas] [--csv]\n"
     "  Varnell-cli check <file-or-dir>... [--json] [--tolerance 1e-9] [--max-report N]\n"

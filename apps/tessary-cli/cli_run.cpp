@@ -13,6 +13,7 @@
 #include "core/value_json.h"
 #include "engine/engine_error.h"
 #include "engine/file/file_read.h"
+#include "engine/programmatic.h"
 #include "formula/char_class.h"
 
 namespace cli {
@@ -200,12 +201,12 @@ core::Result<void> cli_run(Args args) {
     // The input file changed by another program meanwhile is replaced only when asked.
     nlohmann::json save{{"path", *out}};
     if (has_flag(*parsed, "overwrite")) save["overwrite"] = true;
-    auto saved = cli_run_command(*engine, "file.save", std::move(save));
-    if (!saved) return saved.failure();
-    const nlohmann::json bytes =
-        saved->is_object() && saved->contains("bytes") ? (*saved)["bytes"] : nlohmann::json();
-    if (saved->is_object() && saved->contains("notice") && (*saved)["notice"].is_string())
-      write_stderr_line("Warning: " + (*saved)["notice"].get<std::string>());
+    engine::CommandResult result = engine::engine_execute_programmatic(*engine, "file.save", std::move(save));
+    if (!result) return core::fail(console_save_error(result.error(), *out));
+    const nlohmann::json& saved = result.value();
+    const nlohmann::json bytes = saved.is_object() && saved.contains("bytes") ? saved["bytes"] : nlohmann::json();
+    if (saved.is_object() && saved.contains("notice") && saved["notice"].is_string())
+      write_stderr_line("Warning: " + saved["notice"].get<std::string>());
     write_stderr_line(fmt::format("wrote {} ({} bytes)", *out, core::reply_text(bytes)));
   }
   const std::optional<std::string> sheet = last_option_value(*parsed, "sheet");

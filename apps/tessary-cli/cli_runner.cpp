@@ -5,6 +5,7 @@
 #include "cli_output.h"
 #include "core/ascii.h"
 #include "engine/engine_error.h"
+#include "engine/file/file_identity.h"
 #include "engine/programmatic.h"
 #include "model/workbook.h"
 
@@ -46,6 +47,11 @@ core::Result<nlohmann::json> cli_run_command(engine::Engine& engine, std::string
     }
   }
   return std::move(result).value();
+}
+
+std::string console_save_error(const engine::EngineError& error, std::string_view path) {
+  if (error.kind != engine::EngineErrorKind::OutputOccupied) return engine::engine_error_display(error);
+  return engine::engine_error_display(engine::changed_on_disk_error(path, "run again with --overwrite to replace it"));
 }
 
 engine::Engine bare_engine() { return engine::engine_new(); }

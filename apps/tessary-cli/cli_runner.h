@@ -10,12 +10,17 @@
 
 #include "core/result.h"
 #include "engine/engine.h"
+#include "engine/engine_error.h"
 
 namespace cli {
 
 // The command's result, or its error's display text. The warnings of a
 // file.open go to standard error as "Warning: {}" lines.
 core::Result<nlohmann::json> cli_run_command(engine::Engine& engine, std::string_view id, nlohmann::json params);
+
+// A save's error as the console tells it: the refusal to replace a file
+// changed since it was read names the option that replaces it anyway.
+std::string console_save_error(const engine::EngineError& error, std::string_view path);
 
 engine::Engine bare_engine();
 engine::Engine blank_engine();

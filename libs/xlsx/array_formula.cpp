@@ -441,6 +441,23 @@ class Analyser {
 
 }  // namespace
 
+bool gives_one_value(const Expr& node) {
+  switch (node.kind()) {
+    case formula::ExprKind::Number:
+    case formula::ExprKind::Text:
+    case formula::ExprKind::Bool:
+    case formula::ExprKind::Error:
+      return true;
+    case formula::ExprKind::Ref: {
+      const formula::Reference& ref = node.as<formula::RefNode>().ref;
+      const core::RangeRef rect = formula::reference_rect(ref);
+      return rect.rows() == 1 && rect.cols() == 1 && ref.sheet.kind != formula::SheetSpec::Kind::Sheets;
+    }
+    default:
+      return false;
+  }
+}
+
 bool is_scalar_index_argument(const Expr& e) {
   const Expr& inner = without_parens(e);
   if (const auto* n = inner.get_if<formula::NumberNode>()) return n->value >= 1;

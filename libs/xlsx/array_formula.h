@@ -85,6 +85,9 @@ struct CallArguments {
 bool call_value_is_array(NeedsArrayContext& ctx, const formula::CallNode& call, size_t sheet_index,
                          bool accepts_array, uint32_t depth, const CallArguments& args);
 
+// A constant, or a reference to one cell of one sheet.
+bool gives_one_value(const formula::Expr& node);
+
 // Whether an INDEX row or column argument certainly selects one line: a
 // number of at least 1, or a MATCH, XMATCH, ROWS or COLUMNS call.
 bool is_scalar_index_argument(const formula::Expr& node);

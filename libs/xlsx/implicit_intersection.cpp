@@ -127,11 +127,15 @@ class Intersector {
     // IF and CHOOSE give the reference of the branch they pick: where the
     // call's own place takes references whole, so do their branches.
     const bool passes_references = &e == whole_place_ && (c.name == "IF" || c.name == "CHOOSE");
+    // INDEX's first argument takes the operands of an operation there as
+    // arrays, but a call that fills it takes its own arguments as anywhere.
+    const bool args_accept = accepts && &e != index_place_;
     CallArguments found;
     for (size_t k = 0; k < c.args.size(); ++k) {
-      const ArgumentUse use = argument_use(c.name, k, accepts);
+      const ArgumentUse use = argument_use(c.name, k, args_accept);
       const bool whole = use.whole || evaluator_takes_whole(c.name, k) || (passes_references && k >= 1);
       whole_place_ = whole ? &without_parentheses(c.args[k]) : nullptr;
+      index_place_ = k == 0 && !args_accept && c.name == "INDEX" ? &without_parentheses(c.args[k]) : nullptr;
       bool array = visit(c.args[k], sheet, use.array_context, depth + 1);
       if (array && !whole) {
         // T reads the first cell of a reference: lifted over it, the call
@@ -165,6 +169,8 @@ class Intersector {
   bool settled_ = true;
   // The argument being visited when its place takes references whole.
   const Expr* whole_place_ = nullptr;
+  // The first argument of an INDEX that stands where one value is wanted.
+  const Expr* index_place_ = nullptr;
 };
 
 bool has_intersection(const Expr& tree) {
@@ -193,12 +199,26 @@ namespace {
 
 enum class Outcome : uint8_t { Unchanged, Changed, Unsettled };
 
+// A call filling INDEX's first argument, whose own arguments the
+// dynamic-array analysis takes as lifted there.
+bool has_call_in_index_reference(const Expr& tree) {
+  bool found = false;
+  formula::walk_formula(tree, [&](const Expr& e) {
+    const auto* c = e.get_if<formula::CallNode>();
+    if (!c || c->name != "INDEX" || c->args.empty()) return;
+    const Expr* first = &c->args[0];
+    while (const auto* paren = first->get_if<formula::ParenNode>()) first = paren->inner.get();
+    if (first->kind() == ExprKind::Call) found = true;
+  });
+  return found;
+}
+
 // Most formulas give one value anyway; they are left as they are.
 bool may_need_intersections(const model::Workbook& workbook, size_t sheet_index, uint32_t row, uint32_t col,
                             const Expr& tree) {
   NeedsArrayContext probe{{}, workbook, row, col, kArrayAnalysisBudget, {}};
   const ArrayNeed need = formula_needs_array(probe, tree, sheet_index, false, 0);
-  return need.array_valued || need.needs_array_eval;
+  return need.array_valued || need.needs_array_eval || has_call_in_index_reference(tree);
 }
 
 Outcome add_intersections(const model::Workbook& workbook, size_t sheet_index, uint32_t row, uint32_t col,
@@ -304,6 +324,88 @@ bool intersects_alike(const Expr& placed, const Expr& read) {
   return picking_call(*u->operand) && picking_call(read) && branch_alike(unparenthesized(*u->operand), read);
 }
 
+// Functions of legacy workbooks whose array value is computed, never a
+// range: "@" over one takes its first element, as at any other place.
+bool computes_array_value(const Expr& e) {
+  if (e.kind() == ExprKind::Array) return true;
+  const auto* c = e.get_if<formula::CallNode>();
+  if (!c) return false;
+  for (std::string_view name : {"FREQUENCY", "MMULT", "TRANSPOSE", "MINVERSE", "TREND", "LINEST", "LOGEST",
+                                "GROWTH"})
+    if (c->name == name) return true;
+  return false;
+}
+
+bool is_operation(const Expr& e) {
+  if (const auto* b = e.get_if<formula::BinaryNode>())
+    return b->op != formula::BinaryOp::Range && b->op != formula::BinaryOp::Union &&
+           b->op != formula::BinaryOp::Intersect;
+  const auto* u = e.get_if<formula::UnaryNode>();
+  return u && (u->op == UnaryOp::Negate || u->op == UnaryOp::Plus || u->op == UnaryOp::Percent);
+}
+
+// Whether `read`, an operation with "@" on some of its operands, gives what
+// the same operation under one "@" gives: the first element of an operation
+// over computed arrays is the operation over their first elements.
+bool operands_intersected_alike(const Expr& operation, const Expr& read) {
+  if (const auto* p = operation.get_if<formula::ParenNode>()) {
+    const auto* q = read.get_if<formula::ParenNode>();
+    return q && operands_intersected_alike(*p->inner, *q->inner);
+  }
+  if (const auto* b = operation.get_if<formula::BinaryNode>()) {
+    const auto* r = read.get_if<formula::BinaryNode>();
+    const bool reference_op = b->op == formula::BinaryOp::Range || b->op == formula::BinaryOp::Union ||
+                              b->op == formula::BinaryOp::Intersect;
+    return r && !reference_op && r->op == b->op && operands_intersected_alike(*b->left, *r->left) &&
+           operands_intersected_alike(*b->right, *r->right);
+  }
+  const auto* u = read.get_if<formula::UnaryNode>();
+  if (!u) return operation == read && gives_one_value(operation);
+  if (u->op == UnaryOp::ImplicitIntersection)
+    return unparenthesized(*u->operand) == unparenthesized(operation) &&
+           computes_array_value(unparenthesized(operation));
+  const auto* o = operation.get_if<formula::UnaryNode>();
+  const bool arithmetic = u->op == UnaryOp::Negate || u->op == UnaryOp::Plus || u->op == UnaryOp::Percent;
+  return o && arithmetic && o->op == u->op && operands_intersected_alike(*o->operand, *u->operand);
+}
+
+// Whether the reader's form `read` means what `placed` means where they
+// differ: "@" over an IF or CHOOSE against "@" on its branches, or "@" over
+// an operation against "@" on its computed-array operands.
+bool alike(const Expr& placed, const Expr& read) {
+  if (placed == read || intersects_alike(placed, read)) return true;
+  if (const auto* u = placed.get_if<formula::UnaryNode>();
+      u && u->op == UnaryOp::ImplicitIntersection && !has_intersection(*u->operand) &&
+      is_operation(unparenthesized(*u->operand)) &&
+      operands_intersected_alike(unparenthesized(*u->operand), unparenthesized(read)))
+    return true;
+  if (placed.kind() != read.kind()) return false;
+  switch (placed.kind()) {
+    case ExprKind::Call: {
+      const auto& p = placed.as<formula::CallNode>();
+      const auto& r = read.as<formula::CallNode>();
+      if (p.name != r.name || p.args.size() != r.args.size()) return false;
+      for (size_t k = 0; k < p.args.size(); ++k)
+        if (!alike(p.args[k], r.args[k])) return false;
+      return true;
+    }
+    case ExprKind::Binary: {
+      const auto& p = placed.as<formula::BinaryNode>();
+      const auto& r = read.as<formula::BinaryNode>();
+      return p.op == r.op && alike(*p.left, *r.left) && alike(*p.right, *r.right);
+    }
+    case ExprKind::Unary: {
+      const auto& p = placed.as<formula::UnaryNode>();
+      const auto& r = read.as<formula::UnaryNode>();
+      return p.op == r.op && alike(*p.operand, *r.operand);
+    }
+    case ExprKind::Paren:
+      return alike(*placed.as<formula::ParenNode>().inner, *read.as<formula::ParenNode>().inner);
+    default:
+      return false;
+  }
+}
+
 std::optional<Expr> with_needed_intersections(const model::Workbook& workbook, size_t sheet_index,
                                               uint32_t row, uint32_t col, const Expr& tree) {
   // One context for the formula, so that each defined name is parsed once.
@@ -336,7 +438,7 @@ std::optional<Expr> with_needed_intersections(const model::Workbook& workbook, s
   if (!has_intersection(placed)) return out;
   Expr read_back = without_intersections(placed);
   if (add_intersections(workbook, sheet_index, row, col, read_back) == Outcome::Unsettled) return out;
-  if (read_back == placed || !intersects_alike(placed, read_back)) return out;
+  if (read_back == placed || !alike(placed, read_back)) return out;
   return read_back;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,27 @@ using docjson::TextReader;
 
 using docjson::testing::read_all;
 using docjson::testing::round_trip;
+
+// A title turned off (empty) and an automatic one (absent) are two states:
+// the document writes them apart ("" and null) and reads each back as it was.
+TEST(DrawingReader, TitleTurnedOffStaysApartFromAnAutomaticTitle) {
+  struct Case {
+    std::optional<std::string> title;
+    nlohmann::json written;
+  };
+  const Case cases[] = {{std::nullopt, nullptr}, {std::string(), ""}, {std::string("Sales"), "Sales"}};
+  for (const Case& c : cases) {
+    model::Chart chart;
+    chart.series = {model::Series{}};
+    chart.title = c.title;
+    std::string text;
+    core::JsonWriter w(text);
+    docjson::chart_serialize(chart, w);
+    EXPECT_EQ(nlohmann::json::parse(text)["title"], c.written) << c.written;
+    EXPECT_EQ(round_trip(chart, docjson::chart_serialize, docjson::chart_deserialize).title, c.title)
+        << c.written;
+  }
+}
 
 TEST(DrawingReader, WrittenDrawingsReadBackEqual) {
   model::Chart chart;

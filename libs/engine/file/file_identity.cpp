@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
@@ -76,11 +77,19 @@ bool changed_since(std::string_view path, const std::optional<FileIdentity>& kno
   return !now || *now != *known;
 }
 
-EngineError changed_on_disk_error(std::string_view path) {
+bool names_same_file(const std::filesystem::path& known, std::string_view target) {
+  if (known == std::filesystem::path(target)) return true;
+  std::error_code ec;
+  const std::filesystem::path a = std::filesystem::weakly_canonical(known, ec);
+  if (ec) return false;
+  const std::filesystem::path b = std::filesystem::weakly_canonical(std::filesystem::path(target), ec);
+  return !ec && a == b;
+}
+
+EngineError changed_on_disk_error(std::string_view path, std::string_view advice) {
   return output_occupied_error(
-      fmt::format("{} has been changed by another program since you opened it; it was not replaced (save "
-                  "with overwrite to replace it)",
-                  std::string(last_path_component(path))));
+      fmt::format("{} has been changed by another program since you opened it; it was not replaced ({})",
+                  std::string(last_path_component(path)), advice));
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -39,8 +40,15 @@ std::optional<FileIdentity> file_identity(std::string_view path);
 // longer be read counts as changed.
 bool changed_since(std::string_view path, const std::optional<FileIdentity>& known);
 
+// Whether two paths name one file ("a.xlsx", "./a.xlsx"), whether it exists or not.
+bool names_same_file(const std::filesystem::path& known, std::string_view target);
+
+// How a caller of the commands replaces the file anyway; the console names
+// its own option instead.
+inline constexpr std::string_view kSaveWithOverwrite = "save with overwrite to replace it";
+
 // "{name} has been changed by another program since you opened it; it was
-// not replaced (save with overwrite to replace it)", an OutputOccupied error.
-EngineError changed_on_disk_error(std::string_view path);
+// not replaced ({advice})", an OutputOccupied error.
+EngineError changed_on_disk_error(std::string_view path, std::string_view advice = kSaveWithOverwrite);
 
 }  // namespace engine

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "calc/calc_state.h"
 #include "calc/recalc.h"
@@ -36,11 +38,22 @@ model::Workbook opened(const std::string& name, const std::string& bytes) {
 
 struct LegacyFile {
   const char* path;     // under the corpus
-  size_t formulas;      // cells whose formula once went out as a dynamic array
+  size_t formulas;      // at least this many formula cells
+  // Cells whose "@" the plain form cannot carry: stored with it written out.
+  std::vector<std::string> explicit_at;
+  // No formula needs evaluating as an array either, so none is marked as one.
+  bool all_plain = false;
 };
 
 TEST(LegacyFormulasSaved, StoredPlainAndComputeTheSame) {
-  const LegacyFile files[] = {{"poi/xls/15228.xls", 72}};
+  const LegacyFile files[] = {
+      {"poi/xls/15228.xls", 72, {}, true},
+      // The sum beside IF(@...) is lifted over an array: only written out
+      // does "@" stay on the condition alone.
+      {"poi/formula-eval/testRVA.xls", 60, {"A52"}},
+      // The workbook itself holds these as explicit intersections.
+      {"poi/formula-eval/FormulaEvalTestData.xls", 1000, {"I268", "J268"}},
+  };
   for (const LegacyFile& file : files) {
     const fs::path path = fs::path(VARNELL_CORPUS_DIR) / file.path;
     if (!fs::exists(path)) GTEST_SKIP() << "corpus not present";
@@ -57,8 +70,11 @@ TEST(LegacyFormulasSaved, StoredPlainAndComputeTheSame) {
       for (std::sregex_iterator it(part.begin(), part.end(), formula_cell), end; it != end; ++it) {
         ++formulas;
         const std::string where = std::string(file.path) + " " + saved.names[i] + " " + (*it)[1].str();
-        EXPECT_EQ((*it)[2].str().find("cm="), std::string::npos) << where;
-        EXPECT_EQ((*it)[4].str().find("_xlfn.SINGLE"), std::string::npos) << where << ": " << (*it)[4];
+        const bool written_out = std::find(file.explicit_at.begin(), file.explicit_at.end(), (*it)[1].str()) !=
+                                 file.explicit_at.end();
+        if (file.all_plain) EXPECT_EQ((*it)[2].str().find("cm="), std::string::npos) << where;
+        EXPECT_EQ((*it)[4].str().find("_xlfn.SINGLE") != std::string::npos, written_out)
+            << where << ": " << (*it)[4];
       }
     }
     EXPECT_GE(formulas, file.formulas) << file.path;

@@ -1,8 +1,9 @@
 """What openpyxl reads from each workbook named on the command line, as one
 JSON object per file and line: the validation sources, the conditional
 formatting rules' formulas, the defined names, the page margins and setup,
-the notes, links, sheet protection, tables, the kinds of chart the package
-holds and the cells' values."""
+the notes, links, sheet protection, tables, pivot tables, the kinds of chart
+the package holds, the cells' formulas and the cells' values (a pivot
+table's apart)."""
 
 import json
 import sys
@@ -20,7 +21,16 @@ def meanings(path):
         formulas = openpyxl.load_workbook(path)
     sheet = book.worksheets[0]
     out = {"validations": {}, "rules": {}, "names": {}, "margins": {}, "values": {}, "notes": {},
-           "links": {}, "tables": {}}
+           "links": {}, "tables": {}, "formulas": {}, "pivots": {}, "pivot_values": {}}
+    for other in book.worksheets:
+        for pivot in getattr(other, "_pivots", []):
+            ref = pivot.location.ref
+            out["pivots"][pivot.name] = {"sheet": other.title, "ref": ref,
+                                         "values": [f.name for f in pivot.dataFields]}
+            for row in other[ref]:
+                for cell in row:
+                    if cell.value is not None:
+                        out["pivot_values"][cell.coordinate] = cell.value
     for dv in sheet.data_validations.dataValidation:
         out["validations"][str(dv.sqref)] = dv.formula1
     for area, rules in formulas.worksheets[0].conditional_formatting._cf_rules.items():
@@ -45,6 +55,10 @@ def meanings(path):
                 out["notes"][cell.coordinate] = cell.comment.text
             if cell.hyperlink is not None:
                 out["links"][cell.coordinate] = cell.hyperlink.target
+    for row in formulas.worksheets[0].iter_rows():
+        for cell in row:
+            if isinstance(cell.value, str) and cell.value.startswith("="):
+                out["formulas"][cell.coordinate] = cell.value[1:]
     # openpyxl keeps no chart it reads: the package's chart parts tell.
     with zipfile.ZipFile(path) as package:
         kinds = []

@@ -490,20 +490,6 @@ class Decoder {
 
 }  // namespace
 
-bool gives_one_value(const Expr& tree) {
-  switch (tree.kind()) {
-    case formula::ExprKind::Number:
-    case formula::ExprKind::Text:
-    case formula::ExprKind::Bool:
-    case formula::ExprKind::Error:
-      return true;
-    case formula::ExprKind::Ref:
-      return !spans_cells(tree.as<formula::RefNode>().ref);
-    default:
-      return false;
-  }
-}
-
 std::optional<core::CellError> biff_error_code(uint8_t b) {
   switch (b) {
     case 0x00:

@@ -55,10 +55,6 @@ BiffFormulaResult decode_biff_formula(std::string_view tokens, std::string_view 
                                       uint32_t base_col, uint8_t mode, bool intersect,
                                       const FormulaLinks& links);
 
-// Whether a decoded formula gives one value whatever it meets: a constant
-// or a reference to one cell of one sheet.
-bool gives_one_value(const formula::Expr& tree);
-
 // The error of a cell error byte; none for a byte that names no error.
 std::optional<core::CellError> biff_error_code(uint8_t byte);
 // The same, with #N/A for an unknown byte.

@@ -12,6 +12,7 @@
 #include "import/cfb/compound_file.h"
 #include "model/cell_key.h"
 #include "package/notices.h"
+#include "xlsx/array_formula.h"
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/import_names.h"
 #include "xlsx/import_xlsx.h"
@@ -365,7 +366,7 @@ package::XlsxResult<package::ImportResult> import_xls(std::string_view bytes) {
                           : decode_biff_formula(n.formula, n.extra, 0, 0, kBiffNameMode, false, g.links);
     const auto* tree = std::get_if<formula::Expr>(&decoded);
     g.links.name_failed.push_back(!n.formula.empty() && !tree ? 1 : 0);
-    g.links.name_single.push_back(tree && gives_one_value(*tree) ? 1 : 0);
+    g.links.name_single.push_back(tree && xlsx::gives_one_value(*tree) ? 1 : 0);
   }
 
   model::Workbook wb = model::new_workbook_model();

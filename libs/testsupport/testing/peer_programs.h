@@ -1,8 +1,8 @@
 #pragma once
 
 // What the tests that check our files against other programs share: a
-// private folder, finding a program, running a shell command and reading a
-// file back.
+// private folder, finding a program, running a shell command, a LibreOffice
+// profile that recalculates, and reading a file back.
 
 #include <unistd.h>
 
@@ -69,6 +69,22 @@ inline std::optional<std::string> run(const std::string& command) {
   for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
   if (pclose(pipe.release()) != 0) return std::nullopt;
   return out;
+}
+
+// A LibreOffice user profile at `profile` (for -env:UserInstallation) that
+// computes every formula of an XLSX file as it loads it. Without it,
+// LibreOffice shows the values a file stores, so a conversion would only
+// copy our own results.
+inline void write_recalculating_profile(const fs::path& profile) {
+  fs::create_directories(profile / "user");
+  std::ofstream(profile / "user" / "registrymodifications.xcu")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+         "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+         "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
+         "oor:op=\"fuse\"><value>0</value></prop></item>\n"
+         "</oor:items>\n";
 }
 
 inline std::string read_file(const fs::path& path) {

@@ -21,6 +21,7 @@
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 #include "saved_package.h"
+#include "testsupport/testing/peer_programs.h"
 #include "workbook_fixture.h"
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/import_xlsx.h"
@@ -87,6 +88,14 @@ const std::vector<Case>& cases() {
       {"L3", "SUM(IF(TRUE,A1:A3,A4:A5))", "SUM(IF(TRUE,A1:A3,A4:A5))", Value::number(6)},
       {"M1", "SUM(CHOOSE(A1:A5,A1:A2,A1:A3))", "SUM(CHOOSE(@A1:A5,A1:A2,A1:A3))", Value::number(3)},
       {"L5", "ABS(CHOOSE(1,A1:A5))", "ABS(CHOOSE(1,@A1:A5))", Value::number(5)},
+      // INDEX takes the operands of its first argument as arrays, but a
+      // call standing there takes its own arguments as it always does.
+      {"N1", "INDEX(INDEX({1,2;3,4},{2,1},2),1,2)", "INDEX(INDEX({1,2;3,4},@{2,1},2),1,2)",
+       Value::error(CellError::Ref)},
+      {"N2", "INDEX({1,2;3,4}*10,2,2)", "INDEX({1,2;3,4}*10,2,2)", Value::number(40)},
+      // IF where one value is wanted takes the first of an array condition.
+      {"N3", "AVERAGE(ABS(IF((FREQUENCY(A1:A5,A1:A5)-1)>=0,1)))",
+       "AVERAGE(ABS(IF((@FREQUENCY(A1:A5,A1:A5)-1)>=0,1)))", Value::number(1)},
   };
   return table;
 }
@@ -270,9 +279,10 @@ TEST(ImplicitIntersection, AtSignsTheFileFormDoesNotImplyStayExplicit) {
 }
 
 // A legacy binary workbook marks "@" from its own operand classes, over a
-// whole IF or CHOOSE whose picked branch may be a range. Reading the plain
-// form puts it on the branches instead, which means the same: the formula
-// takes that form and is stored plain, not as a one-cell dynamic array.
+// whole IF or CHOOSE whose picked branch may be a range, or over an
+// operation on a computed array. Reading the plain form puts it on the
+// branches or the array instead, which means the same: the formula takes
+// that form and is stored plain, not as a one-cell dynamic array.
 TEST(ImplicitIntersection, LegacyIntersectionOverAPickedBranchIsStoredPlain) {
   struct Legacy {
     const char* cell;
@@ -287,6 +297,11 @@ TEST(ImplicitIntersection, LegacyIntersectionOverAPickedBranchIsStoredPlain) {
       {"F3", "@IF(A1>5,0,IF(A1>0,Vals,A1))", "IF(A1>5,0,IF(A1>0,@Vals,A1))", "IF(A1&gt;5,0,IF(A1&gt;0,Vals,A1))",
        Value::number(3)},
       {"F4", "@CHOOSE(2,A1,Vals)", "CHOOSE(2,A1,@Vals)", "CHOOSE(2,A1,Vals)", Value::number(4)},
+      // The condition of an IF that takes one value, an operation over a
+      // computed array: the reader intersects the array itself.
+      {"F5", "AVERAGE(ABS(IF(@((FREQUENCY(A1:A5,A1:A5)-1)>=0),1)))",
+       "AVERAGE(ABS(IF(((@FREQUENCY(A1:A5,A1:A5)-1)>=0),1)))",
+       "AVERAGE(ABS(IF(((FREQUENCY(A1:A5,A1:A5)-1)&gt;=0),1)))", Value::number(1)},
   };
   model::Workbook wb = load(package(data_only()));
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
@@ -321,6 +336,8 @@ TEST(ImplicitIntersection, LibreOfficeComputesTheSameFromTheSavedFile) {
   const std::string saved = xlsx_test::save(load(spec)).bytes;
   std::ofstream(dir / "original.xlsx", std::ios::binary) << original;
   std::ofstream(dir / "saved.xlsx", std::ios::binary) << saved;
+  // LibreOffice computes both files itself, not only the one without values.
+  testsupport::write_recalculating_profile(dir / "profile");
   const std::string command =
       "cd '" + dir.string() + "' && soffice -env:UserInstallation=file://" + (dir / "profile").string() +
       " --headless --convert-to csv --outdir out original.xlsx saved.xlsx >/dev/null 2>&1";

@@ -28,16 +28,6 @@ void queue_dialog(Engine& engine, std::string dialog) {
   engine.ui_effects.push_back(std::move(effect));
 }
 
-// One file named two ways ("a.xlsx", "./a.xlsx") counts as one.
-bool same_file_name(const std::filesystem::path& known, std::string_view target) {
-  if (known == std::filesystem::path(target)) return true;
-  std::error_code ec;
-  const std::filesystem::path a = std::filesystem::weakly_canonical(known, ec);
-  if (ec) return false;
-  const std::filesystem::path b = std::filesystem::weakly_canonical(std::filesystem::path(target), ec);
-  return !ec && a == b;
-}
-
 bool is_pdf_name(std::string_view path) {
   const std::string_view last = last_path_component(path);
   const size_t dot = last.find_last_of('.');
@@ -70,7 +60,7 @@ CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
   // The file this document read or wrote, changed since by someone else
   // (another program, another window of the workbook), is not replaced
   // unless the caller says so.
-  const bool own_file = doc.path && same_file_name(*doc.path, target);
+  const bool own_file = doc.path && names_same_file(*doc.path, target);
   const bool overwrite = params_bool(params, "overwrite").value_or(false);
   const std::optional<FileIdentity> unchanged_from =
       own_file && !overwrite ? doc.disk_identity : std::optional<FileIdentity>();
@@ -98,7 +88,7 @@ CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
     doc.saved = doc.workbook;
     doc.path = std::filesystem::path(target);
   }
-  if (doc.path && same_file_name(*doc.path, target)) doc.disk_identity = content_identity(encoded.value().bytes);
+  if (doc.path && names_same_file(*doc.path, target)) doc.disk_identity = content_identity(encoded.value().bytes);
   if (!notices.empty()) {
     UiEffect effect;
     effect.kind = UiEffect::Kind::Message;
