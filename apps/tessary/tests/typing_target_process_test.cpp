@@ -95,6 +95,37 @@ TEST_F(TypingTargetProcessTest, EnterOnAFocusedCheckBoxConfirmsWithoutTickingIt)
   }
 }
 
+// Enter presses the button Tab reached: on Cancel (or the title bar's
+// close button) the dialog closes with nothing done, on OK it confirms, and
+// with the focus in the number box Enter is OK's.
+TEST_F(TypingTargetProcessTest, EnterPressesTheButtonTabReached) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(x().move(cell_point("E8")));
+  struct Case {
+    const char* tabs;  // from the number box
+    bool confirmed;
+  } cases[] = {{"", true}, {"Tab", true}, {"Tab Tab", false}, {"shift+Tab", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.tabs + "\"");
+    const size_t undo_before = inspect_document()["undo"].size();
+    ASSERT_TRUE(key_tips("h o h"));
+    ASSERT_EQ(wait_dialog(true)["dialog"].value("name", ""), "rowHeight");
+    ASSERT_TRUE(x().type("40"));
+    wait_ui([](const Json& a) { return a["result"]["dialog"]["values"]["height"] == 40; });
+    if (*c.tabs) ASSERT_TRUE(x().key(c.tabs));
+    ASSERT_TRUE(x().key("Return"));
+    wait_dialog(false);
+    // The frame that closed the dialog ran its command, if any.
+    const Json doc = inspect_document();
+    EXPECT_EQ(doc["undo"].size() > undo_before, c.confirmed) << doc["undo"].dump();
+    if (c.confirmed) {
+      EXPECT_EQ(doc["undo"][0], "Row Height");
+      run_command(app(), "edit.undo", Json::object());
+    }
+    EXPECT_TRUE(inspect_ui()["editor"].is_null()) << "the typed number reached a cell";
+  }
+}
+
 // Alt+= runs AutoSum and Ctrl+Alt+= and Ctrl+Alt+- zoom, on the US layout
 // and on the French one, where "-" lies on the 6: the keys' "=" and "-"
 // reach no cell.
