@@ -363,7 +363,8 @@ void attach_keyboard(grid::GridHost& host, GuiState& state, tk::Context& ctx) {
   host.chord_key = [&state, &ctx](const tk::KeyEvent& key, const grid::GridViewport& vp,
                                   const model::Sheet& sheet) {
     bool taken =
-        handle_keys(state, ctx, key.key, key.physical_key, key.modifiers, view_geometry(vp, sheet), &sheet);
+        handle_keys(state, ctx, key.key, key.physical_key, key.modifiers, view_geometry(vp, sheet), &sheet,
+                    key.character);
     if (taken) {
       open_requested_popups(state);
       ctx.request_repaint();

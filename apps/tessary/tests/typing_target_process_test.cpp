@@ -127,8 +127,8 @@ TEST_F(TypingTargetProcessTest, EnterPressesTheButtonTabReached) {
 }
 
 // Alt+= runs AutoSum and Ctrl+Alt+= and Ctrl+Alt+- zoom, on the US layout
-// and on the French one, where "-" lies on the 6: the keys' "=" and "-"
-// reach no cell.
+// and on the French one, where "-" lies on the 6 and the key at US "-"'s
+// place types ")": the keys' "=", "-" and ")" reach no cell.
 TEST_F(TypingTargetProcessTest, AltChordsRunTheirCommandsAndTypeNothing) {
   if (!tool_present("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
   ASSERT_TRUE(start());
@@ -145,7 +145,8 @@ TEST_F(TypingTargetProcessTest, AltChordsRunTheirCommandsAndTypeNothing) {
     const char* blank;
     std::vector<Step> steps;
   } layouts[] = {{"us", "A4", "=SUM(A1:A3)", "D2", {{"ctrl+alt+equal", 110}, {"ctrl+alt+minus", 100}}},
-                 {"fr", "B4", "=SUM(B1:B3)", "E2", {{"ctrl+alt+equal", 110}, {"ctrl+alt+minus", 100}}}};
+                 {"fr", "B4", "=SUM(B1:B3)", "E2",
+                  {{"ctrl+alt+equal", 110}, {"ctrl+alt+minus", 100}, {"ctrl+alt+parenright", 90}}}};
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(layout.name);
     ASSERT_EQ(run_tool(display(), {"setxkbmap", layout.name}), 0);
