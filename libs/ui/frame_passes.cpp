@@ -178,6 +178,8 @@ std::optional<Json> row_params(std::string_view text) {
 void perform_shortcuts(GuiState& state, tk::Context& ctx) {
   KeyTipTable table(state.keytip_rows);
   for (ShortcutAction& action : handle_shortcuts(state.keytips, ctx, shortcuts_live(state, ctx), table)) {
+    // A menu the keys opened on their way closes once they run its entry.
+    if ((action.kind == 1 || action.kind == 3) && ctx.any_popup_open()) ctx.close_popup();
     switch (action.kind) {
       case 0:
         run_command(state, "ui.ribbonTab", Json{{"tab", action.target}});

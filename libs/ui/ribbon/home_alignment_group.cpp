@@ -67,7 +67,8 @@ void split_menu(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view 
     if (main_clicked) view.commands.run(command, Json::object());
     if (!trailing_label.empty())
       c.label_with_style(tr(view.settings.language, trailing_label), tk::TextStyle::Body);
-    dropdown_below(c, arrow, false, [&](tk::Ui& body) { command_menu_items(view, body, items); });
+    dropdown_below(c, arrow, keytips_open_menu(view.keytips, c, arrow, items),
+                   [&](tk::Ui& body) { command_menu_items(view, body, items); });
   });
 }
 

@@ -454,6 +454,22 @@ struct KeyTipShell {
     }
   }
   const model::Workbook& book() const { return *state.engine.documents[0].workbook; }
+  // The keys the badges of the next frame show.
+  std::multiset<std::string> badges() {
+    std::multiset<std::string> shown;
+    before_frame(state, ctx, {});
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, {800, 600}};
+    in.time = clock += 0.1;
+    ctx.begin_frame(std::move(in));
+    update_frame(state, ctx);
+    const tk::LayerId layer{tk::Order::Foreground, tk::Id::make("ribbon_keytips")};
+    if (const auto* shapes = ctx.layers().find(layer))
+      for (const painter::ShapeWithClip& shape : *shapes)
+        if (const auto* t = std::get_if<painter::TextShape>(&shape.shape.v)) shown.insert(t->galley->job->text);
+    ctx.end_frame();
+    return shown;
+  }
 };
 
 TEST(KeyTipsInTheShell, RowsRunWithTheirParameters) {
@@ -528,19 +544,7 @@ TEST(KeyTipsInTheShell, TheMenusGroupKeysOpenItAndALetterItsSubMenu) {
     EXPECT_TRUE(group.ctx.any_popup_open()) << "the menu whose entries show the next keys is closed";
     // Beside the entries the table names: Highlight, Top/Bottom, Data Bars,
     // New Rule, Clear Rules, Manage Rules; none for Color Scales or Icon Sets.
-    std::multiset<std::string> badges;
-    before_frame(group.state, group.ctx, {});
-    tk::RawInput in;
-    in.screen_rect = painter::Rect{{0, 0}, {800, 600}};
-    in.time = group.clock += 0.1;
-    group.ctx.begin_frame(std::move(in));
-    update_frame(group.state, group.ctx);
-    const tk::LayerId layer{tk::Order::Foreground, tk::Id::make("ribbon_keytips")};
-    if (const auto* shapes = group.ctx.layers().find(layer))
-      for (const painter::ShapeWithClip& shape : *shapes)
-        if (const auto* t = std::get_if<painter::TextShape>(&shape.shape.v)) badges.insert(t->galley->job->text);
-    group.ctx.end_frame();
-    EXPECT_EQ(badges, (std::multiset<std::string>{"C", "D", "H", "N", "R", "T"}));
+    EXPECT_EQ(group.badges(), (std::multiset<std::string>{"C", "D", "H", "N", "R", "T"}));
   }
   KeyTipShell shell;
   shell.alt_then("HLD");
@@ -554,6 +558,39 @@ TEST(KeyTipsInTheShell, TheMenusGroupKeysOpenItAndALetterItsSubMenu) {
   const auto& rules = shell.book().sheets[0]->cond_formats;
   ASSERT_EQ(rules.size(), 1u) << "Enter applied nothing";
   EXPECT_FALSE(shell.state.message_box);
+}
+
+// The keys that lead into a menu's entries open it, each entry showing the
+// key that runs it: the Borders menu after H B (one badge per preset and
+// More Borders), the Insert, Delete, Clear, Merge, Fill, Find & Select and
+// Sort & Filter menus, Freeze Panes and Breaks. Keys shared with controls
+// outside the menu (H F) open none.
+TEST(KeyTipsInTheShell, AMenusKeysOpenItWithItsEntriesBadges) {
+  using Set = std::multiset<std::string>;
+  struct Case {
+    std::string_view keys;
+    Set badges;  // empty: no menu opens
+  } cases[] = {
+      {"HB", {"A", "B", "C", "D", "E", "H", "I", "L", "M", "O", "P", "R", "S", "T", "U"}},
+      {"HI", {"C", "E", "R", "S"}},
+      {"HD", {"C", "D", "R", "S"}},
+      {"HE", {"A", "C", "F", "L", "M"}},
+      {"HM", {"A", "C", "C", "M", "U"}},  // Merge & Center's own button shows C too
+      {"HFI", {"D", "F", "L", "R", "S", "U"}},
+      {"HFD", {"C", "F", "G", "S"}},
+      {"HS", {"C", "F", "O", "S"}},
+      {"WF", {"C", "F", "R"}},
+      {"PB", {"I", "R"}},
+      {"HF", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    KeyTipShell shell;
+    shell.alt_then(c.keys);
+    ASSERT_EQ(shell.state.keytips.typed, c.keys) << "the keys ended the key tips";
+    EXPECT_EQ(shell.ctx.any_popup_open(), !c.badges.empty());
+    if (!c.badges.empty()) EXPECT_EQ(shell.badges(), c.badges);
+  }
 }
 
 // Alt, H, B and a letter applies that border to the selection at once, with
