@@ -243,6 +243,36 @@ TEST_F(MenuKeysProcessTest, AMenusKeyTipsShowBesideItsEntriesAndRunThem) {
   }
 }
 
+// Color Scales and Icon Sets are reached by letters too: Alt H L shows S
+// and I beside them, S opens Color Scales with the keys in it, and Enter
+// applies its first scale; Alt H L I and Enter its first icon set.
+TEST_F(MenuKeysProcessTest, ColorScalesAndIconSetsOpenByTheirLetters) {
+  ASSERT_TRUE(start());
+  prepare();
+  ASSERT_TRUE(x().key("alt"));
+  ASSERT_TRUE(x().key("h l"));
+  settle();
+  const Json texts = drawn_texts(app());
+  for (auto [label, badge] : {std::pair{"Color Scales", "S"}, std::pair{"Icon Sets", "I"}}) {
+    std::optional<std::array<double, 4>> entry = rect_of(texts, label);
+    ASSERT_TRUE(entry) << "the menu is not open";
+    EXPECT_TRUE(badge_beside(texts, badge, *entry)) << "no badge " << badge << " beside " << label;
+  }
+  ASSERT_TRUE(x().key("s"));
+  settle();
+  EXPECT_TRUE(rect_of(drawn_texts(app()), "Green - Yellow - Red")) << "S did not open Color Scales";
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_TRUE(journal_has("colorScale")) << "Enter applied no colour scale";
+
+  ASSERT_TRUE(x().key("alt"));
+  ASSERT_TRUE(x().key("h l i"));
+  settle();
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_TRUE(journal_has("3Arrows")) << "Enter applied no icon set";
+  EXPECT_EQ(active_cell(), "C3");
+  EXPECT_EQ(cell("C5")["formula"], "=1+1");
+}
+
 // Alt+Down opens the list; Down moves its highlight (drawn), Enter puts the
 // item into the cell and keeps it active, Escape closes a list untouched,
 // and nothing typed afterwards lands in another cell.
