@@ -583,8 +583,8 @@ TEST(KeyTipsInTheShell, TheMenusGroupKeysOpenItAndALetterItsSubMenu) {
 
 // The keys that lead into a menu's entries open it, each entry showing the
 // key that runs it: the Borders menu after H B (one badge per preset and
-// More Borders), the Insert, Delete, Clear, Merge, Fill, Find & Select and
-// Sort & Filter menus, Freeze Panes and Breaks. Keys shared with controls
+// More Borders), the Insert, Delete, Clear, Merge, Fill, Find & Select,
+// Sort & Filter and AutoSum menus, Freeze Panes and Breaks. Keys shared with controls
 // outside the menu (H F) open none.
 TEST(KeyTipsInTheShell, AMenusKeysOpenItWithItsEntriesBadges) {
   using Set = std::multiset<std::string>;
@@ -600,6 +600,7 @@ TEST(KeyTipsInTheShell, AMenusKeysOpenItWithItsEntriesBadges) {
       {"HFI", {"D", "F", "L", "R", "S", "U"}},
       {"HFD", {"C", "F", "G", "S"}},
       {"HS", {"C", "F", "O", "S"}},
+      {"HU", {"A", "C", "I", "M"}},
       {"WF", {"C", "F", "R"}},
       {"PB", {"I", "R"}},
       {"HF", {}},
