@@ -584,7 +584,8 @@ TEST(KeyTipsInTheShell, TheMenusGroupKeysOpenItAndALetterItsSubMenu) {
 // The keys that lead into a menu's entries open it, each entry showing the
 // key that runs it: the Borders menu after H B (one badge per preset and
 // More Borders), the Insert, Delete, Clear, Merge, Fill, Find & Select,
-// Sort & Filter and AutoSum menus, Freeze Panes and Breaks. Keys shared with controls
+// Sort & Filter and AutoSum menus, Freeze Panes, Breaks, Calculation
+// Options and What-If Analysis. Keys shared with controls
 // outside the menu (H F) open none.
 TEST(KeyTipsInTheShell, AMenusKeysOpenItWithItsEntriesBadges) {
   using Set = std::multiset<std::string>;
@@ -603,6 +604,8 @@ TEST(KeyTipsInTheShell, AMenusKeysOpenItWithItsEntriesBadges) {
       {"HU", {"A", "C", "I", "M"}},
       {"WF", {"C", "F", "R"}},
       {"PB", {"I", "R"}},
+      {"MX", {"A", "M"}},
+      {"AW", {"G", "S", "T"}},
       {"HF", {}},
   };
   for (const Case& c : cases) {
