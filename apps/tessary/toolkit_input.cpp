@@ -47,7 +47,7 @@ void ToolkitInput::add(const window::InputEvent& event, std::vector<tk::Event>& 
     }
     set_held(mods, out);
     if (!k) return;
-    out.push_back(tk::KeyEvent{*k, physical, key->pressed, key->repeat, mods});
+    out.push_back(tk::KeyEvent{*k, physical, key->pressed, key->repeat, mods, key->character});
     // The window system follows a Ctrl chord's press with the text of its
     // key (";" for Ctrl+;): that text belongs to the chord, not to a field.
     chord_text_follows_ = key->pressed && (mods.ctrl || mods.mac_cmd) && !mods.alt;

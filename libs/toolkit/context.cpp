@@ -106,6 +106,8 @@ void Context::begin_frame(RawInput raw) {
   text_fields_.clear();
   prev_multiline_fields_.swap(multiline_fields_);
   multiline_fields_.clear();
+  prev_push_buttons_.swap(push_buttons_);
+  push_buttons_.clear();
   modal_groups_open_ = 0;
   layers_.clear();
   output_ = {};

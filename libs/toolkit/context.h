@@ -240,6 +240,14 @@ class Context {
     return !focus_id_.is_null() && std::find(prev_multiline_fields_.begin(), prev_multiline_fields_.end(),
                                              focus_id_) != prev_multiline_fields_.end();
   }
+  // `id` is a push button: reached by Tab, it takes Enter as its own click.
+  void note_push_button(Id id) { push_buttons_.push_back(id); }
+  // Tab put the focus on a push button of the last frame, so Enter presses
+  // that button (Cancel cancels) rather than a dialog's default one.
+  bool focus_on_push_button() const {
+    return focus_by_key_ && !focus_id_.is_null() &&
+           std::find(prev_push_buttons_.begin(), prev_push_buttons_.end(), focus_id_) != prev_push_buttons_.end();
+  }
   // The focus is on a text field laid out so far in this frame: Escape and
   // the arrows are its keys.
   bool focus_on_text_field() const {
@@ -373,6 +381,7 @@ class Context {
   // left one open; the focusables of this frame's and the last frame's
   // groups and of those closed this frame; the focus to give back.
   std::vector<Id> text_fields_, multiline_fields_, prev_multiline_fields_;
+  std::vector<Id> push_buttons_, prev_push_buttons_;
   size_t modal_groups_open_ = 0;
   bool modal_open_before_ = false;
   std::vector<Id> modal_ids_, prev_modal_ids_, closed_modal_ids_;

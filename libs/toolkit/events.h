@@ -28,6 +28,9 @@ struct KeyEvent {
   bool pressed = true;
   bool repeat = false;
   Modifiers modifiers;
+  // The character the layout puts on the key, unshifted; empty when the key
+  // types none or the window does not say.
+  std::string character = {};
 };
 // Only which modifiers are held changed.
 struct ModifiersEvent {

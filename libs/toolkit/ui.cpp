@@ -192,10 +192,12 @@ Response button_with(Ui& ui, std::string_view text, TextStyle ts, bool selected,
   Vec2 pos{frame ? r.rect.center().x - g->size().x / 2 : r.rect.min.x + pad.x,
            r.rect.center().y - g->size().y / 2};
   ui.painter().galley(pos, g, tc);
-  if (frame)
+  if (frame) {
+    ui.ctx().note_push_button(r.id);
     ui.ctx().describe(r, AccessRole::Button, text);
-  else
+  } else {
     ui.ctx().describe(r, AccessRole::ListItem, text, selected);
+  }
   return r;
 }
 

@@ -178,6 +178,8 @@ std::optional<Json> row_params(std::string_view text) {
 void perform_shortcuts(GuiState& state, tk::Context& ctx) {
   KeyTipTable table(state.keytip_rows);
   for (ShortcutAction& action : handle_shortcuts(state.keytips, ctx, shortcuts_live(state, ctx), table)) {
+    // A menu the keys opened on their way closes once they run its entry.
+    if ((action.kind == 1 || action.kind == 3) && ctx.any_popup_open()) ctx.close_popup();
     switch (action.kind) {
       case 0:
         run_command(state, "ui.ribbonTab", Json{{"tab", action.target}});
@@ -363,7 +365,8 @@ void attach_keyboard(grid::GridHost& host, GuiState& state, tk::Context& ctx) {
   host.chord_key = [&state, &ctx](const tk::KeyEvent& key, const grid::GridViewport& vp,
                                   const model::Sheet& sheet) {
     bool taken =
-        handle_keys(state, ctx, key.key, key.physical_key, key.modifiers, view_geometry(vp, sheet), &sheet);
+        handle_keys(state, ctx, key.key, key.physical_key, key.modifiers, view_geometry(vp, sheet), &sheet,
+                    key.character);
     if (taken) {
       open_requested_popups(state);
       ctx.request_repaint();

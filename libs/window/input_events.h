@@ -34,6 +34,9 @@ struct KeyEvent {
   bool repeat = false;
   Modifiers modifiers;
   std::string physical = {};  // the key at this place on a US layout; empty: unknown
+  // The character the layout puts on the key, unshifted ("-", ")" at the
+  // same place on AZERTY); empty for keys that type none.
+  std::string character = {};
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/unicode_text.h"
+
 namespace window {
 
 std::optional<std::string> key_name_from_sdl(SDL_Keycode code) {
@@ -187,6 +189,13 @@ std::optional<std::string> key_name_from_scancode(SDL_Scancode code) {
       // Keys that type no character have the same code on every layout.
       return key_name_from_sdl(SDL_SCANCODE_TO_KEYCODE(code));
   }
+}
+
+std::string key_character_from_sdl(SDL_Keycode code) {
+  std::string text;
+  if (code > 0x20 && code != 0x7F && (code & SDLK_SCANCODE_MASK) == 0 && code <= 0x10FFFF)
+    core::append_utf8(text, char32_t(code));
+  return text;
 }
 
 Modifiers modifiers_from_sdl(uint16_t mod) {

@@ -14,6 +14,9 @@ namespace window {
 std::optional<std::string> key_name_from_sdl(SDL_Keycode code);
 // The key at this position on a US layout, whatever the active layout is.
 std::optional<std::string> key_name_from_scancode(SDL_Scancode code);
+// The character the active layout puts on the key: SDL's code for a key
+// that types one is that character's code point. Empty for the others.
+std::string key_character_from_sdl(SDL_Keycode code);
 Modifiers modifiers_from_sdl(uint16_t mod);
 // With Num Lock off the keypad's digits and its decimal key are the
 // navigation keys printed under them; none for the others (and for 5).

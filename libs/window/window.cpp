@@ -265,7 +265,8 @@ class WindowLoop {
               name = physical = moves;
           if (name)
             input.events.push_back(KeyEvent{*name, e.type == SDL_KEYDOWN, e.key.repeat != 0,
-                                            modifiers_from_sdl(e.key.keysym.mod), physical.value_or("")});
+                                            modifiers_from_sdl(e.key.keysym.mod), physical.value_or(""),
+                                            key_character_from_sdl(e.key.keysym.sym)});
           break;
         }
         case SDL_TEXTINPUT:

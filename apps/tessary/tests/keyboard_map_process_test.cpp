@@ -121,11 +121,6 @@ bool opens_editor(const ui::KeyAction& a) {
          a.kind == Kind::ValueFromAbove;
 }
 
-// Still open: on the French layout the key at US "-"'s place types ")",
-// which names no key, and under Ctrl+Alt the AltGr guard takes it for AltGr
-// text, so the zoom-out chord by place types ")" into the editor instead.
-bool known_open(const Chord& c, bool french) { return french && c.key == Key::Minus && c.mods.alt; }
-
 size_t code_points(const std::string& text) {
   return size_t(std::ranges::count_if(text, [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
 }
@@ -178,7 +173,7 @@ TEST_F(KeyboardMapProcessTest, EveryChordRunsItsCommandAndTypesNothing) {
     ASSERT_EQ(run_tool(display(), {"setxkbmap", layout}), 0);
     const bool french = std::string(layout) == "fr";
     for (const Chord& c : chords) {
-      if (skipped(c) || known_open(c, french)) continue;
+      if (skipped(c)) continue;
       std::optional<std::string> place = key_at_place(c.key, french);
       ASSERT_TRUE(place) << c.keys << ": no key at its place on " << layout;
       const std::string keys = chord_text(c.mods, *place);

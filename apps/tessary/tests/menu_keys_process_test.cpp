@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -168,6 +170,107 @@ TEST_F(MenuKeysProcessTest, KeyTipLettersReachTheMenusEntries) {
   const Json ui = wait_ui([](const Json& u) { return u.contains("dialog") && !u["dialog"].is_null(); });
   EXPECT_TRUE(has_text(ui, "New Formatting Rule")) << ui.dump();
   EXPECT_EQ(active_cell(), "C3");
+}
+
+// The texts the window paints in its next frame.
+Json drawn_texts(DesktopProcess& app) {
+  const Json answer = app.call("ui.drawnTexts");
+  EXPECT_EQ(answer["ok"], true) << answer.dump();
+  return answer["result"]["texts"];
+}
+
+// The last run of `text` painted: a menu lies over the ribbon's labels.
+std::optional<std::array<double, 4>> rect_of(const Json& texts, const std::string& text) {
+  std::optional<std::array<double, 4>> found;
+  for (const Json& t : texts)
+    if (t.value("text", "") == text) found = t["rect"].get<std::array<double, 4>>();
+  return found;
+}
+
+// Whether `badge` is painted on the row of the entry whose label is `rect`,
+// to the right of the label and within the menu's width.
+bool badge_beside(const Json& texts, const std::string& badge, const std::array<double, 4>& label) {
+  const double row = (label[1] + label[3]) / 2;
+  return std::ranges::any_of(texts, [&](const Json& t) {
+    if (t.value("text", "") != badge) return false;
+    const auto r = t["rect"].get<std::array<double, 4>>();
+    const double centre = (r[1] + r[3]) / 2;
+    return std::abs(centre - row) < 6 && r[0] > label[2] && r[0] < label[0] + 300;
+  });
+}
+
+// The key tips that lead into a menu open it with a badge beside each entry
+// the keys reach, as painted; the badge's letter then runs that entry and
+// closes the menu, the active cell staying where it was.
+TEST_F(MenuKeysProcessTest, AMenusKeyTipsShowBesideItsEntriesAndRunThem) {
+  ASSERT_TRUE(start());
+  struct Entry {
+    const char* label;
+    const char* badge;
+  };
+  struct Case {
+    const char* keys;  // after Alt
+    std::vector<Entry> entries;
+    const char* letter;   // typed next
+    const char* journal;  // what it ran
+  } cases[] = {
+      {"h b",
+       {{"Bottom Border", "O"}, {"All Borders", "A"}, {"Outside Borders", "S"},
+        {"Thick Outside Borders", "T"}, {"More Borders\xE2\x80\xA6", "M"}},
+       "s", "outside"},
+      {"h s", {{"Sort A to Z", "S"}, {"Sort Z to A", "O"}, {"Filter", "F"}, {"Clear", "C"}}, "f", "data.filter"},
+      {"h e", {{"Clear All", "A"}, {"Clear Formats", "F"}, {"Clear Contents", "C"}}, "f", "edit.clearFormats"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    prepare();
+    ASSERT_TRUE(x().key("alt"));
+    ASSERT_TRUE(x().key(c.keys));
+    settle();
+    const Json texts = drawn_texts(app());
+    for (const Entry& e : c.entries) {
+      SCOPED_TRACE(e.label);
+      std::optional<std::array<double, 4>> label = rect_of(texts, e.label);
+      ASSERT_TRUE(label) << "the menu is not open";
+      EXPECT_TRUE(badge_beside(texts, e.badge, *label)) << "no badge " << e.badge << " beside the entry";
+    }
+    ASSERT_TRUE(x().key(c.letter));
+    EXPECT_TRUE(journal_has(c.journal)) << "the badge's letter did not run its entry";
+    settle();
+    EXPECT_FALSE(rect_of(drawn_texts(app()), c.entries.front().label)) << "the menu stayed open";
+    EXPECT_EQ(active_cell(), "C3");
+    EXPECT_EQ(cell("C5")["formula"], "=1+1");
+  }
+}
+
+// Color Scales and Icon Sets are reached by letters too: Alt H L shows S
+// and I beside them, S opens Color Scales with the keys in it, and Enter
+// applies its first scale; Alt H L I and Enter its first icon set.
+TEST_F(MenuKeysProcessTest, ColorScalesAndIconSetsOpenByTheirLetters) {
+  ASSERT_TRUE(start());
+  prepare();
+  ASSERT_TRUE(x().key("alt"));
+  ASSERT_TRUE(x().key("h l"));
+  settle();
+  const Json texts = drawn_texts(app());
+  for (auto [label, badge] : {std::pair{"Color Scales", "S"}, std::pair{"Icon Sets", "I"}}) {
+    std::optional<std::array<double, 4>> entry = rect_of(texts, label);
+    ASSERT_TRUE(entry) << "the menu is not open";
+    EXPECT_TRUE(badge_beside(texts, badge, *entry)) << "no badge " << badge << " beside " << label;
+  }
+  ASSERT_TRUE(x().key("s"));
+  settle();
+  EXPECT_TRUE(rect_of(drawn_texts(app()), "Green - Yellow - Red")) << "S did not open Color Scales";
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_TRUE(journal_has("colorScale")) << "Enter applied no colour scale";
+
+  ASSERT_TRUE(x().key("alt"));
+  ASSERT_TRUE(x().key("h l i"));
+  settle();
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_TRUE(journal_has("3Arrows")) << "Enter applied no icon set";
+  EXPECT_EQ(active_cell(), "C3");
+  EXPECT_EQ(cell("C5")["formula"], "=1+1");
 }
 
 // Alt+Down opens the list; Down moves its highlight (drawn), Enter puts the

@@ -95,9 +95,40 @@ TEST_F(TypingTargetProcessTest, EnterOnAFocusedCheckBoxConfirmsWithoutTickingIt)
   }
 }
 
+// Enter presses the button Tab reached: on Cancel (or the title bar's
+// close button) the dialog closes with nothing done, on OK it confirms, and
+// with the focus in the number box Enter is OK's.
+TEST_F(TypingTargetProcessTest, EnterPressesTheButtonTabReached) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(x().move(cell_point("E8")));
+  struct Case {
+    const char* tabs;  // from the number box
+    bool confirmed;
+  } cases[] = {{"", true}, {"Tab", true}, {"Tab Tab", false}, {"shift+Tab", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.tabs + "\"");
+    const size_t undo_before = inspect_document()["undo"].size();
+    ASSERT_TRUE(key_tips("h o h"));
+    ASSERT_EQ(wait_dialog(true)["dialog"].value("name", ""), "rowHeight");
+    ASSERT_TRUE(x().type("40"));
+    wait_ui([](const Json& a) { return a["result"]["dialog"]["values"]["height"] == 40; });
+    if (*c.tabs) ASSERT_TRUE(x().key(c.tabs));
+    ASSERT_TRUE(x().key("Return"));
+    wait_dialog(false);
+    // The frame that closed the dialog ran its command, if any.
+    const Json doc = inspect_document();
+    EXPECT_EQ(doc["undo"].size() > undo_before, c.confirmed) << doc["undo"].dump();
+    if (c.confirmed) {
+      EXPECT_EQ(doc["undo"][0], "Row Height");
+      run_command(app(), "edit.undo", Json::object());
+    }
+    EXPECT_TRUE(inspect_ui()["editor"].is_null()) << "the typed number reached a cell";
+  }
+}
+
 // Alt+= runs AutoSum and Ctrl+Alt+= and Ctrl+Alt+- zoom, on the US layout
-// and on the French one, where "-" lies on the 6: the keys' "=" and "-"
-// reach no cell.
+// and on the French one, where "-" lies on the 6 and the key at US "-"'s
+// place types ")": the keys' "=", "-" and ")" reach no cell.
 TEST_F(TypingTargetProcessTest, AltChordsRunTheirCommandsAndTypeNothing) {
   if (!tool_present("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
   ASSERT_TRUE(start());
@@ -114,7 +145,8 @@ TEST_F(TypingTargetProcessTest, AltChordsRunTheirCommandsAndTypeNothing) {
     const char* blank;
     std::vector<Step> steps;
   } layouts[] = {{"us", "A4", "=SUM(A1:A3)", "D2", {{"ctrl+alt+equal", 110}, {"ctrl+alt+minus", 100}}},
-                 {"fr", "B4", "=SUM(B1:B3)", "E2", {{"ctrl+alt+equal", 110}, {"ctrl+alt+minus", 100}}}};
+                 {"fr", "B4", "=SUM(B1:B3)", "E2",
+                  {{"ctrl+alt+equal", 110}, {"ctrl+alt+minus", 100}, {"ctrl+alt+parenright", 90}}}};
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(layout.name);
     ASSERT_EQ(run_tool(display(), {"setxkbmap", layout.name}), 0);
@@ -140,10 +172,13 @@ TEST_F(TypingTargetProcessTest, AltChordsRunTheirCommandsAndTypeNothing) {
 
 // Alt+Shift+Right groups the selected rows (a block of cells groups its
 // rows) or columns, and Alt+Shift+Left ungroups them, whichever key of the
-// chord goes down first: with them grouped, showing only the outline's first
-// level hides them, so a step from A1 lands past them.
+// chord goes down first, on the US layout and on the French one: with them
+// grouped, showing only the outline's first level hides them, so a step
+// from A1 lands past them.
 TEST_F(TypingTargetProcessTest, AltShiftArrowsGroupAndUngroupTheSelection) {
+  if (!tool_present("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
   ASSERT_TRUE(start());
+  const UsLayoutOnExit restore{display()};
   ASSERT_TRUE(x().move(cell_point("E8")));
   struct Step {
     const char* selection;
@@ -153,20 +188,26 @@ TEST_F(TypingTargetProcessTest, AltShiftArrowsGroupAndUngroupTheSelection) {
   } steps[] = {{"B2:C4", "alt+shift+Right", "Group", "A5"},   {"B2:C4", "alt+shift+Left", "Ungroup", "A2"},
                {"2:4", "shift+alt+Right", "Group", "A5"},     {"2:4", "shift+alt+Left", "Ungroup", "A2"},
                {"B:C", "alt+shift+Right", "Group", "D1"},     {"B:C", "alt+shift+Left", "Ungroup", "B1"}};
-  for (const Step& st : steps) {
-    SCOPED_TRACE(std::string(st.selection) + " " + st.chord);
-    const bool columns = std::string(st.selection) == "B:C";
-    select(st.selection);
-    wait_document([&](const Json& d) { return d["selection"] == st.selection; });
-    ASSERT_TRUE(x().key(st.chord));
-    const Json doc = wait_document([&](const Json& d) { return !d["undo"].empty() && d["undo"][0] == st.label; });
-    ASSERT_EQ(doc["undo"][0], st.label) << doc["undo"].dump();
-    const char* axis = columns ? "cols" : "rows";
-    run_command(app(), "data.showLevels", {{axis, 1}});
-    run_command(app(), "selection.set", {{"cell", "A1"}});
-    run_command(app(), "selection.move", {{"dr", columns ? 0 : 1}, {"dc", columns ? 1 : 0}});
-    EXPECT_EQ(inspect_document()["activeCell"], st.past_a1);
-    run_command(app(), "data.showLevels", {{axis, 8}});
+  for (const char* layout : {"us", "fr"}) {
+    ASSERT_EQ(run_tool(display(), {"setxkbmap", layout}), 0);
+    for (const Step& st : steps) {
+      SCOPED_TRACE(std::string(layout) + " " + st.selection + " " + st.chord);
+      const bool columns = std::string(st.selection) == "B:C";
+      const size_t undo_before = inspect_document()["undo"].size();
+      select(st.selection);
+      wait_document([&](const Json& d) { return d["selection"] == st.selection; });
+      ASSERT_TRUE(x().key(st.chord));
+      const Json doc = wait_document(
+          [&](const Json& d) { return d["undo"].size() > undo_before && d["undo"][0] == st.label; });
+      ASSERT_EQ(doc["undo"][0], st.label) << doc["undo"].dump();
+      EXPECT_TRUE(inspect_ui()["editor"].is_null()) << "the chord opened the editor";
+      const char* axis = columns ? "cols" : "rows";
+      run_command(app(), "data.showLevels", {{axis, 1}});
+      run_command(app(), "selection.set", {{"cell", "A1"}});
+      run_command(app(), "selection.move", {{"dr", columns ? 0 : 1}, {"dc", columns ? 1 : 0}});
+      EXPECT_EQ(inspect_document()["activeCell"], st.past_a1);
+      run_command(app(), "data.showLevels", {{axis, 8}});
+    }
   }
 }
 

@@ -126,6 +126,33 @@ TEST(Focus, SpaceTogglesAFocusedCheckBoxAndEnterPassesThrough) {
   }
 }
 
+// A push button Tab reached takes Enter as its own, so a dialog leaves it
+// to the button; a check box Tab reached, or no focus at all, leaves Enter
+// to the dialog's default button.
+TEST(Focus, APushButtonReachedByTabOwnsEnter) {
+  Harness h;
+  bool on = false;
+  Response button, box;
+  auto build = [&](Ui& ui) {
+    button = ui.button("Cancel");
+    box = ui.checkbox(on, "Space");
+  };
+  h.frame({}, build);
+  EXPECT_FALSE(h.ctx.focus_on_push_button());
+  struct Step {
+    std::vector<Event> events;
+    bool on_button;
+  } steps[] = {{{Harness::key(Key::Tab)}, true},
+               {{Harness::key(Key::Tab)}, false},
+               {{Harness::key(Key::Tab)}, true},
+               {{Harness::press({390, 290}), Harness::release({390, 290})}, false}};
+  for (const Step& s : steps) {
+    h.frame(s.events, build);
+    h.frame({}, build);
+    EXPECT_EQ(h.ctx.focus_on_push_button(), s.on_button) << (button.has_focus ? "button" : "not button");
+  }
+}
+
 TEST(Focus, TabAndShiftTabWalkFocusableWidgetsAndWrap) {
   Harness h;
   Response a, b, c;

@@ -523,12 +523,13 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   bool open_flag = true;
   // Enter is the default button's whatever control has the focus (a check
   // box takes Space alone), except in a multi-line box, where it is a new
-  // line, and while a menu or list of the dialog is open: the keys are that
-  // pop-up's, and Escape closes only it.
+  // line, on a button Tab reached, which it presses (Cancel cancels), and
+  // while a menu or list of the dialog is open: the keys are that pop-up's,
+  // and Escape closes only it.
   const bool popup = ctx.any_popup_open();
-  const bool new_line = ctx.focus_on_multiline_field();
+  const bool own_key = ctx.focus_on_multiline_field() || ctx.focus_on_push_button();
   ctx.data().insert_temp(tk::Id::make("dialog_enter"),
-                         !popup && !new_line && input.key_pressed(tk::Key::Enter));
+                         !popup && !own_key && input.key_pressed(tk::Key::Enter));
   bool escape = false;
   for (const tk::Event& ev : input.events())
     if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && k->pressed && k->key == tk::Key::Escape) escape = !popup;

@@ -34,16 +34,17 @@ Json key_action_params(std::string_view text) {
   return Json::parse(text);  // table constants, checked by the tests
 }
 
-// The key the frame's first typed character names, if any.
-std::optional<tk::Key> typed_key(const tk::Context& ctx) {
+// The frame's first typed text, if any.
+const std::string* typed_text(const tk::Context& ctx) {
   for (const tk::Event& e : ctx.input().events())
-    if (auto* t = std::get_if<tk::TextEvent>(&e)) return tk::key_from_name(t->text);
-  return std::nullopt;
+    if (auto* t = std::get_if<tk::TextEvent>(&e)) return &t->text;
+  return nullptr;
 }
 
-bool typed_anything(const tk::Context& ctx) {
-  return std::ranges::any_of(ctx.input().events(),
-                             [](const tk::Event& e) { return std::holds_alternative<tk::TextEvent>(e); });
+// The key the frame's first typed character names, if any.
+std::optional<tk::Key> typed_key(const tk::Context& ctx) {
+  const std::string* text = typed_text(ctx);
+  return text ? tk::key_from_name(*text) : std::nullopt;
 }
 
 // The chord a typed character names under these modifiers: AZERTY's "-"
@@ -60,14 +61,19 @@ std::optional<KeyAction> chord_by_character(const tk::Context& ctx, tk::Modifier
 // reports the AltGr key as the right Alt; Ctrl and Alt held together stand
 // for it on layouts that need it, where the character typed is not the
 // key's own and names no chord. The left Alt with a key's own character
-// ("=" on Alt+=, Ctrl+Alt+=) is a shortcut.
-bool typed_with_altgr(const tk::Context& ctx, tk::Key logical, tk::Modifiers mods) {
+// ("=" on Alt+=, Ctrl+Alt+=) is a shortcut. A window that names the key's
+// character (`character`) types AltGr's characters only with the AltGr key
+// itself: under Ctrl and Alt it passes on the key's own character, shifted
+// or not (AZERTY's ")" or "°" at the place of "-"), and the chord there
+// zooms out as on every layout.
+bool typed_with_altgr(const tk::Context& ctx, tk::Key logical, tk::Modifiers mods, std::string_view character) {
   const tk::InputState& input = ctx.input();
-  if (!typed_anything(ctx)) return false;
+  if (!typed_text(ctx)) return false;
   bool altgr = input.key_down(tk::Key::AltRight);
   for (const tk::Event& e : input.events())
     if (auto* k = std::get_if<tk::KeyEvent>(&e); k && k->pressed && k->key == tk::Key::AltRight) altgr = true;
   if (altgr) return true;
+  if (!character.empty()) return false;
   return mods.ctrl && typed_key(ctx) != logical && !chord_by_character(ctx, mods);
 }
 
@@ -134,8 +140,9 @@ uint32_t screen_columns(float scrolling_width, float zoom, float default_col_wid
 int32_t zoom_after_step(int32_t zoom, int32_t step) { return std::clamp(zoom + step, 10, 400); }
 
 bool handle_keys(GuiState& state, tk::Context& ctx, tk::Key logical, std::optional<tk::Key> physical,
-                 tk::Modifiers mods, const GridViewGeometry& view, const model::Sheet* sheet) {
-  if (mods.alt && typed_with_altgr(ctx, logical, mods)) return false;
+                 tk::Modifiers mods, const GridViewGeometry& view, const model::Sheet* sheet,
+                 std::string_view character) {
+  if (mods.alt && typed_with_altgr(ctx, logical, mods, character)) return false;
   std::optional<KeyAction> action = key_to_command(logical, physical, mods);
   if (!action) action = chord_by_character(ctx, mods);
   if (!action) return false;

@@ -27,8 +27,12 @@ struct GridViewGeometry {
 };
 
 // True when the key was claimed, also when its action found nothing to do.
+// `character` is what the layout puts on the key, unshifted (empty when
+// the window does not say): a window that says types AltGr's characters
+// only with the AltGr key, so text under Ctrl+Alt is then the key's own.
 bool handle_keys(GuiState& state, tk::Context& ctx, tk::Key logical, std::optional<tk::Key> physical,
-                 tk::Modifiers mods, const GridViewGeometry& view, const model::Sheet* sheet);
+                 tk::Modifiers mods, const GridViewGeometry& view, const model::Sheet* sheet,
+                 std::string_view character = {});
 
 // How many columns Alt+PageDown and Alt+PageUp move: what fits in the
 // scrolling part of the cell area, at least 1 and at most every column.

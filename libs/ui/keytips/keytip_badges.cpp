@@ -121,13 +121,28 @@ std::vector<std::string> keytip_group_prefixes(std::string_view typed,
   return prefixes;
 }
 
+bool keytip_row_runs(const KeyTipRow& row, std::string_view command, std::string_view params) {
+  return keytip_aims_at(row, command) && same_params(row.params, params);
+}
+
 std::optional<std::string_view> menu_item_keytip(std::string_view typed, std::string_view command,
                                                  std::string_view params) {
   for (const KeyTipRow& row : keytip_table())
-    if (keytip_aims_at(row, command) && row.keys.size() == typed.size() + 1 && keytip_extends(row.keys, typed) &&
-        same_params(row.params, params))
+    if (row.keys.size() == typed.size() + 1 && keytip_extends(row.keys, typed) &&
+        keytip_row_runs(row, command, params))
       return row.keys;
   return std::nullopt;
+}
+
+bool keytips_lead_into_menu(std::string_view typed, const std::function<bool(const KeyTipRow&)>& is_entry) {
+  if (typed.size() < 2 || !is_keytip_group_prefix(typed)) return false;
+  size_t acting = 0, entries = 0;
+  for (const KeyTipRow& row : keytip_table()) {
+    if (row.kind < 1 || row.kind > 4 || !keytip_extends(row.keys, typed)) continue;
+    ++acting;
+    if (is_entry(row)) ++entries;
+  }
+  return 2 * entries > acting;
 }
 
 void paint_keytip(tk::Context& ctx, const std::optional<std::string>& typed, std::string_view keys,

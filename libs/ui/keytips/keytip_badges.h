@@ -4,6 +4,7 @@
 // badge itself. `typed` is what has been typed since key tips came on (empty
 // right after, and whenever they are off: then no control shows a badge).
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "toolkit/context.h"
+#include "ui/keytips.h"
 
 namespace ui {
 
@@ -33,6 +35,16 @@ std::vector<std::string> keytip_group_prefixes(std::string_view typed,
 // own choice, and one without a row shows none.
 std::optional<std::string_view> menu_item_keytip(std::string_view typed, std::string_view command,
                                                  std::string_view params = {});
+
+// Whether `row` does what a menu entry running `command` with `params`
+// (a JSON text, empty for none) does.
+bool keytip_row_runs(const KeyTipRow& row, std::string_view command, std::string_view params = {});
+
+// Whether `typed` are a menu's own keys: a group prefix of two keys or
+// more under which most of the rows that act are the menu's entries, as
+// `is_entry` tells. Typed there, the menu opens so that its entries'
+// badges show what goes on from there.
+bool keytips_lead_into_menu(std::string_view typed, const std::function<bool(const KeyTipRow&)>& is_entry);
 
 // Paints the rest of `keys` as a badge centred on `centre` when key tips are
 // on (`typed` set) and `keys` extends what was typed.

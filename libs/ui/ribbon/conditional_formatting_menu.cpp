@@ -80,7 +80,6 @@ constexpr MenuItem kClearRules[] = {
 
 // A sub-menu's key tip: the drop-down its own row opens, or (`shared`) the
 // command whose rows its entries carry, whose common prefix opens it.
-// Color Scales and Icon Sets have no row, so no badge.
 struct CfSubmenu {
   std::string_view label;
   std::span<const MenuItem> items;
@@ -91,8 +90,8 @@ constexpr CfSubmenu kSubmenus[] = {
     {"Highlight Cells Rules", kHighlightCells, kHighlightCellsTarget},
     {"Top/Bottom Rules", kTopBottom, kTopBottomTarget},
     {"Data Bars", kDataBars, kDataBarsTarget},
-    {"Color Scales", kColorScales},
-    {"Icon Sets", kIconSets},
+    {"Color Scales", kColorScales, kColorScalesTarget},
+    {"Icon Sets", kIconSets, kIconSetsTarget},
     {"Clear Rules", kClearRules, "home.clearRules", true},
 };
 

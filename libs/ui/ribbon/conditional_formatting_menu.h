@@ -31,6 +31,8 @@ inline constexpr std::string_view kConditionalFormattingKeys = "HL";
 inline constexpr std::string_view kHighlightCellsTarget = "home.conditionalFormat.highlightCells";
 inline constexpr std::string_view kTopBottomTarget = "home.conditionalFormat.topBottom";
 inline constexpr std::string_view kDataBarsTarget = "home.conditionalFormat.dataBars";
+inline constexpr std::string_view kColorScalesTarget = "home.conditionalFormat.colorScales";
+inline constexpr std::string_view kIconSetsTarget = "home.conditionalFormat.iconSets";
 
 // The sub-menu, in menu order, that a drop-down request names.
 std::optional<size_t> conditional_formatting_submenu(std::string_view request);

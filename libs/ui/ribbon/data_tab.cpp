@@ -53,10 +53,11 @@ void data_large_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::strin
 // A large button whose click opens a menu; its badges are one per prefix.
 void data_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
                       std::string_view tip, std::span<const std::string_view> keytips,
-                      void (*menu)(const RibbonView&, tk::Ui&)) {
+                      std::span<const MenuItem> items) {
   tk::Response r = large_button(ui, icon, 0, label, tip, true);
   keytip_badge_prefixes(view.keytips, ui, r, keytips);
-  dropdown_below(ui, r, false, [&](tk::Ui& body) { menu(view, body); });
+  dropdown_below(ui, r, keytips_open_menu(view.keytips, ui, r, items),
+                 [&](tk::Ui& body) { command_menu_items(view, body, items); });
 }
 
 }  // namespace
@@ -118,11 +119,11 @@ void data_tab(const RibbonView& view, tk::Ui& ui) {
   data_large_button(view, ui, Icon::RemoveDuplicates, "Remove\nDuplicates", "Remove Duplicates",
                     "dialog:removeDuplicates", "dialog:removeDuplicates");
   data_menu_button(view, ui, Icon::DataValidation, "Data\nValidation", "Data Validation", kValidationTargets,
-                   &data_validation_menu);
+                   kDataValidationMenu);
   ribbon_group_separator(ui);
 
   data_menu_button(view, ui, Icon::WhatIf, "What-If\nAnalysis", "What-If Analysis", kWhatIfTargets,
-                   &what_if_menu);
+                   kWhatIfMenu);
   data_large_button(view, ui, Icon::ForecastSheet, "Forecast\nSheet", "Forecast Sheet",
                     "dialog:forecastSheet", "");
   ribbon_group_separator(ui);

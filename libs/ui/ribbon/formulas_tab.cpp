@@ -265,7 +265,8 @@ void formulas_tab(const RibbonView& view, tk::Ui& ui) {
         large_button(c, Icon::CalculationOptions, 0, "Calculation\nOptions", "Calculation Options", true);
     static constexpr std::string_view kCalc[] = {"formulas.calculationOptions"};
     keytip_badge_prefixes(view.keytips, c, r, kCalc);
-    dropdown_below(c, r, take_dropdown_request(view.dropdown_request, "formulas.calculationOptions"),
+    const bool keyed = keytips_open_menu(view.keytips, c, r, kCalculationOptions);
+    dropdown_below(c, r, take_dropdown_request(view.dropdown_request, "formulas.calculationOptions") || keyed,
                    [&](tk::Ui& body) { command_menu_items(view, body, kCalculationOptions); });
   });
   ui.vertical([&](tk::Ui& stack) {

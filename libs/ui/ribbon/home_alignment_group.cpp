@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "core/unicode_text.h"
@@ -67,7 +69,8 @@ void split_menu(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view 
     if (main_clicked) view.commands.run(command, Json::object());
     if (!trailing_label.empty())
       c.label_with_style(tr(view.settings.language, trailing_label), tk::TextStyle::Body);
-    dropdown_below(c, arrow, false, [&](tk::Ui& body) { command_menu_items(view, body, items); });
+    dropdown_below(c, arrow, keytips_open_menu(view.keytips, c, arrow, items),
+                   [&](tk::Ui& body) { command_menu_items(view, body, items); });
   });
 }
 
@@ -199,14 +202,30 @@ void home_number_group(const RibbonView& view, const model::Style& style, painte
   });
 }
 
+constexpr std::string_view kAutoSumFunctions[] = {"SUM", "AVERAGE", "COUNT", "MAX", "MIN"};
+
+std::string autosum_params(std::string_view function) { return Json{{"function", function}}.dump(); }
+
+bool autosum_menu_entry(const KeyTipRow& row) {
+  return std::ranges::any_of(kAutoSumFunctions, [&](std::string_view fn) {
+    return keytip_row_runs(row, "formulas.autoSum", autosum_params(fn));
+  });
+}
+
 void autosum_split_button(const RibbonView& view, tk::Ui& ui) {
   ribbon_control(view, ui, "formulas.autoSum", [&](tk::Ui& c) {
     auto [main_clicked, arrow] = split_button(c, Icon::AutoSum, 0, "AutoSum (\xE2\x8C\x98\xE2\x87\xA7T)");
     keytip_badge(view.keytips, c, arrow, "formulas.autoSum");
     if (main_clicked) view.commands.run("formulas.autoSum", Json::object());
-    dropdown_below(c, arrow, false, [&](tk::Ui& body) {
-      for (std::string_view fn : {"SUM", "AVERAGE", "COUNT", "MAX", "MIN"}) {
-        if (body.button(fn).clicked) {
+    const std::optional<std::string>& typed = view.keytips.typed;
+    dropdown_below(c, arrow, keytips_open_menu(view.keytips, c, arrow, autosum_menu_entry), [&](tk::Ui& body) {
+      for (std::string_view fn : kAutoSumFunctions) {
+        tk::Response entry = body.button(fn);
+        // Beside the button, which is only as wide as its name.
+        if (typed)
+          if (std::optional<std::string_view> keys = menu_item_keytip(*typed, "formulas.autoSum", autosum_params(fn)))
+            paint_keytip(body.ctx(), typed, *keys, {entry.rect.max.x + 14, entry.rect.center().y});
+        if (entry.clicked) {
           body.close_menu();
           view.commands.run("formulas.autoSum", Json{{"function", fn}});
         }

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "model/color.h"
@@ -6,6 +8,7 @@
 #include "ui/grid/decorations.h"
 #include "ui/ribbon/combo_box.h"
 #include "ui/ribbon/home_tab.h"
+#include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
@@ -39,9 +42,11 @@ void font_toggle(const RibbonView& view, tk::Ui& ui, Icon icon, bool on, std::st
   });
 }
 
+constexpr float kBorderEntryWidth = 254;
+
 tk::Response border_preset_item(tk::Ui& ui, const BorderPreset& preset) {
   const Palette pal = ui_palette(ui.ctx());
-  tk::Response r = ui.allocate_response({254, 26}, tk::Sense::click_only());
+  tk::Response r = ui.allocate_response({kBorderEntryWidth, 26}, tk::Sense::click_only());
   if (r.hovered) ui.painter().rect_filled(r.rect, painter::CornerRadii::same(4), pal.hover_bg);
   const float cx = r.rect.min.x + 16, cy = r.rect.center().y;
   const float l = cx - 10, rr = cx + 10, t = cy - 8, b = cy + 8;
@@ -64,18 +69,47 @@ tk::Response border_preset_item(tk::Ui& ui, const BorderPreset& preset) {
   return r;
 }
 
+// More Borders opens Format Cells on its Border page; the key tips reach it
+// through the command that does the same.
+constexpr std::string_view kMoreBordersParams = R"({"tab":"Border"})";
+
+std::string preset_params(std::string_view preset) { return Json{{"preset", preset}}.dump(); }
+
+bool borders_menu_entry(const KeyTipRow& row) {
+  if (keytip_row_runs(row, "home.formatCells", kMoreBordersParams) ||
+      keytip_row_runs(row, "dialog:formatCells", kMoreBordersParams))
+    return true;
+  return std::ranges::any_of(border_presets(), [&](const BorderPreset& p) {
+    return keytip_row_runs(row, "home.borders", preset_params(p.preset));
+  });
+}
+
+// An entry's badge, at the menu's right edge on the entry's row (More
+// Borders is only as wide as its label), for the row that does what it does.
+void border_entry_keytip(const RibbonView& view, tk::Ui& ui, const tk::Response& entry, std::string_view command,
+                         std::string_view params) {
+  const std::optional<std::string>& typed = view.keytips.typed;
+  if (!typed) return;
+  if (std::optional<std::string_view> keys = menu_item_keytip(*typed, command, params))
+    paint_keytip(ui.ctx(), typed, *keys, {entry.rect.min.x + kBorderEntryWidth - 10, entry.rect.center().y});
+}
+
 void borders_menu(const RibbonView& view, tk::Ui& ui) {
   for (const BorderPreset& preset : border_presets()) {
-    if (border_preset_item(ui, preset).clicked) {
+    tk::Response entry = border_preset_item(ui, preset);
+    if (view.keytips.typed) border_entry_keytip(view, ui, entry, "home.borders", preset_params(preset.preset));
+    if (entry.clicked) {
       view.picks.border_position = std::string(preset.preset);
       ui.close_menu();
       view.commands.run("home.borders", Json{{"preset", preset.preset}});
     }
   }
   menu_separator(ui);
-  if (ui.button("More Borders\xE2\x80\xA6").clicked) {
+  tk::Response more = ui.button("More Borders\xE2\x80\xA6");
+  border_entry_keytip(view, ui, more, "home.formatCells", kMoreBordersParams);
+  if (more.clicked) {
     ui.close_menu();
-    view.commands.open_dialog("formatCells", Json{{"tab", "Border"}});
+    view.commands.open_dialog("formatCells", Json::parse(kMoreBordersParams));
   }
 }
 
@@ -97,16 +131,19 @@ void colour_menu(const RibbonView& view, tk::Ui& ui, bool fill) {
 }
 
 // A split button: its main part runs `command` with `params`; its arrow
-// opens `body` below it.
+// opens `body` below it, also when key tips arrive at the keys of the
+// entries `is_entry` tells.
 void split_with_menu(const RibbonView& view, tk::Ui& ui, Icon icon, uint64_t bar, std::string_view tip,
                      std::string_view command, const std::function<Json()>& params, bool open_now,
-                     const std::function<void(tk::Ui&)>& body, std::string_view arrow_name = {}) {
+                     const std::function<void(tk::Ui&)>& body, std::string_view arrow_name = {},
+                     const std::function<bool(const KeyTipRow&)>& is_entry = {}) {
   ribbon_control(view, ui, command, [&](tk::Ui& c) {
     auto [main_clicked, arrow] = split_button(c, icon, bar, tip);
     if (!arrow_name.empty()) c.ctx().describe(arrow, tk::AccessRole::Button, arrow_name);
     keytip_badge(view.keytips, c, arrow, command);
     if (main_clicked) view.commands.run(command, params());
-    dropdown_below(c, arrow, open_now, body);
+    const bool keyed = is_entry && keytips_open_menu(view.keytips, c, arrow, is_entry);
+    dropdown_below(c, arrow, open_now || keyed, body);
   });
 }
 
@@ -145,7 +182,7 @@ void home_font_group(const RibbonView& view, const model::Style& style, painter:
             return Json{{"preset", view.picks.border_position}};
           },
           take_dropdown_request(view.dropdown_request, "home.borders"),
-          [&](tk::Ui& body) { borders_menu(view, body); }, "Border presets");
+          [&](tk::Ui& body) { borders_menu(view, body); }, "Border presets", borders_menu_entry);
       const bool open_fill = take_dropdown_request(view.dropdown_request, "home.fillColor");
       split_with_menu(
           view, row, Icon::FillColor, remembered_colour_bar(view.picks.fill), "Fill Color", "home.fillColor",

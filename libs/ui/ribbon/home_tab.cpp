@@ -34,7 +34,8 @@ void large_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::strin
   tk::Response r = large_button(ui, icon, 0, label, tip, true);
   std::vector<std::string_view> targets = menu_targets(items);
   keytip_badge_prefixes(view.keytips, ui, r, targets);
-  dropdown_below(ui, r, open_now, [&](tk::Ui& body) { command_menu_items(view, body, items); });
+  const bool keyed = keytips_open_menu(view.keytips, ui, r, items);
+  dropdown_below(ui, r, open_now || keyed, [&](tk::Ui& body) { command_menu_items(view, body, items); });
 }
 
 void gallery_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
@@ -42,7 +43,8 @@ void gallery_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::str
   tk::Response r = gallery_button(ui, icon, label, tip, true);
   std::vector<std::string_view> targets = menu_targets(items);
   keytip_badge_prefixes(view.keytips, ui, r, targets);
-  dropdown_below(ui, r, open_now, [&](tk::Ui& body) { command_menu_items(view, body, items); });
+  const bool keyed = keytips_open_menu(view.keytips, ui, r, items);
+  dropdown_below(ui, r, open_now || keyed, [&](tk::Ui& body) { command_menu_items(view, body, items); });
 }
 
 void paste_button(const RibbonView& view, tk::Ui& ui) {

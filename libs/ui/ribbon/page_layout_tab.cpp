@@ -53,12 +53,13 @@ painter::PaintColor rgb_colour(uint32_t rgb) {
 }
 
 // A large button whose click, or a key tip naming `dropdown`, opens `menu`
-// below it.
+// below it; so do the key tips of its `entries`, when the menu has them.
 tk::Response page_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
                               std::string_view tip, std::string_view dropdown,
-                              const std::function<void(tk::Ui&)>& menu) {
+                              const std::function<void(tk::Ui&)>& menu, std::span<const MenuItem> entries = {}) {
   tk::Response r = large_button(ui, icon, 0, label, tip, true);
-  dropdown_below(ui, r, take_dropdown_request(view.dropdown_request, dropdown), menu);
+  const bool keyed = !entries.empty() && keytips_open_menu(view.keytips, ui, r, entries);
+  dropdown_below(ui, r, take_dropdown_request(view.dropdown_request, dropdown) || keyed, menu);
   return r;
 }
 
@@ -202,7 +203,7 @@ void page_layout_tab(const RibbonView& view, tk::Ui& ui) {
   ribbon_group_separator(ui);
 
   tk::Response margins = page_menu_button(view, ui, Icon::Margins, "Margins", "Margins", "pageLayout.margins",
-                                          [&](tk::Ui& body) { margins_menu(view, body); });
+                                          [&](tk::Ui& body) { margins_menu(view, body); }, kMarginsMenu);
   keytip_badge_prefixes(view.keytips, ui, margins, kMarginsKeytips);
   tk::Response orientation =
       page_menu_button(view, ui, Icon::PageOrientation, "Page Layout|Orientation", "Page Layout|Orientation",
@@ -213,11 +214,11 @@ void page_layout_tab(const RibbonView& view, tk::Ui& ui) {
   keytip_badge(view.keytips, ui, size, "pageLayout.size");
   tk::Response area =
       page_menu_button(view, ui, Icon::PrintArea, "Print\nArea", "Print Area", "pageLayout.printArea",
-                       [&](tk::Ui& body) { print_area_menu(view, body); });
+                       [&](tk::Ui& body) { print_area_menu(view, body); }, kPrintAreaMenu);
   keytip_badge_best(view.keytips, ui, area, kPrintAreaKeytip);
   tk::Response breaks =
       page_menu_button(view, ui, Icon::PageBreaks, "Breaks", "Page Breaks", "pageLayout.breaks",
-                       [&](tk::Ui& body) { page_breaks_menu(view, body); });
+                       [&](tk::Ui& body) { page_breaks_menu(view, body); }, kPageBreaksMenu);
   keytip_badge_prefixes(view.keytips, ui, breaks, kBreaksKeytips);
   {
     tk::Response r = large_button(ui, Icon::PrintTitles, 0, "Print\nTitles", "Print Titles", false);

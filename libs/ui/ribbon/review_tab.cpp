@@ -99,7 +99,8 @@ void review_tab(const RibbonView& view, tk::Ui& ui) {
   {
     tk::Response r = large_button(ui, Icon::Note, 0, "Notes", "Notes", true);
     keytip_badge_best(view.keytips, ui, r, kNotesKeytip);
-    dropdown_below(ui, r, false, [&](tk::Ui& body) { notes_menu(view, body); });
+    dropdown_below(ui, r, keytips_open_menu(view.keytips, ui, r, kNotesMenu),
+                   [&](tk::Ui& body) { notes_menu(view, body); });
   }
   ribbon_group_separator(ui);
 

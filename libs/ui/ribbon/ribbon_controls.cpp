@@ -1,5 +1,7 @@
 #include "ui/ribbon/ribbon_controls.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/catalogue.h"
@@ -146,6 +148,25 @@ void keytip_badge_prefixes(const KeyTipState& keytips, tk::Ui& ui, const tk::Res
     paint_keytip(ui.ctx(), typed, keys, {x, control.rect.max.y});
     x += step;
   }
+}
+
+bool keytips_open_menu(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& anchor,
+                       const std::function<bool(const KeyTipRow&)>& is_entry) {
+  const bool there = keytips.typed && keytips_lead_into_menu(*keytips.typed, is_entry);
+  const tk::Id was_there = anchor.id.with("keytips_at_menu");
+  tk::IdTypeMap& memory = ui.ctx().data();
+  const bool arrived = there && !memory.get_temp<bool>(was_there).value_or(false);
+  memory.insert_temp(was_there, there);
+  return arrived;
+}
+
+bool keytips_open_menu(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& anchor,
+                       std::span<const MenuItem> items) {
+  return keytips_open_menu(keytips, ui, anchor, [items](const KeyTipRow& row) {
+    return std::ranges::any_of(items, [&](const MenuItem& item) {
+      return item.label != "-" && keytip_row_runs(row, item.command, item.params);
+    });
+  });
 }
 
 tk::Response submenu_button(tk::Ui& ui, std::string_view label, bool open, bool translated) {

@@ -70,6 +70,16 @@ void keytip_badge_best(const KeyTipState& keytips, tk::Ui& ui, const tk::Respons
 void keytip_badge_prefixes(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& control,
                            std::span<const std::string_view> targets);
 
+// True in the frame key tips arrive at the keys of the menu below `anchor`
+// (keytips_lead_into_menu), whose entries are `items` or those `is_entry`
+// tells: the menu opens then, so its entries show the badges that go on
+// from there. Only on arriving, so a menu Escape closed stays closed while
+// key tips go on.
+bool keytips_open_menu(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& anchor,
+                       std::span<const MenuItem> items);
+bool keytips_open_menu(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& anchor,
+                       const std::function<bool(const KeyTipRow&)>& is_entry);
+
 // A menu entry that opens a nested menu: its label and the "⏵" arrow, marked
 // while its sub-menu is the open one. Hovering or clicking it opens it. The
 // label is shown in the interface's language unless `translated` is false.

@@ -269,7 +269,8 @@ void view_tab(const RibbonView& view, tk::Ui& ui) {
   {
     tk::Response r = large_button(ui, Icon::FreezePanes, 0, "Freeze\nPanes", "Freeze Panes", true);
     keytip_badge_prefixes(view.keytips, ui, r, kFreezeTargets);
-    dropdown_below(ui, r, false, [&](tk::Ui& body) { freeze_panes_menu(view, body); });
+    dropdown_below(ui, r, keytips_open_menu(view.keytips, ui, r, kFreezePanesMenu),
+                   [&](tk::Ui& body) { freeze_panes_menu(view, body); });
   }
   ui.vertical([&](tk::Ui& column) { display_theme_group(view, column); });
   ribbon_group_separator(ui);

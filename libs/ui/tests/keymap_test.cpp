@@ -441,13 +441,14 @@ struct KeyShell {
       return painter::Rect::from_min_size({40 + 64.0f * col, 20 + 20.0f * row}, {64, 20});
     };
   }
-  bool key(Key k, tk::Modifiers m, std::vector<tk::Event> events = {}) {
+  bool key(Key k, tk::Modifiers m, std::vector<tk::Event> events = {}, std::optional<Key> physical = {},
+           std::string_view character = {}) {
     bool claimed = false;
     tk::RawInput in;
     in.events = std::move(events);
     ctx.run(in, [&](tk::Context& c) {
       const model::Sheet& sheet = *state.engine.documents[0].workbook->sheets[0];
-      claimed = handle_keys(state, c, k, std::nullopt, m, view, &sheet);
+      claimed = handle_keys(state, c, k, physical, m, view, &sheet, character);
     });
     return claimed;
   }
@@ -522,6 +523,41 @@ TEST(HandleKeys, ScreenMovesZoomAndTheAltGrGuard) {
   const tk::Event altgr = tk::KeyEvent{Key::AltRight, std::nullopt, true, false, mods(No, Am, No)};
   EXPECT_FALSE(shell.key(Key::PageDown, mods(No, Am, No), {altgr, tk::TextEvent{"x"}}));
   EXPECT_FALSE(shell.key(Key::Q, mods(Cm, Am, No)));  // no such chord: the grid and the shortcuts see it
+}
+
+// Ctrl+Alt on a key whose layout character has no key name: the window
+// names it by its place. A window that names the key's character types
+// AltGr's characters only with the AltGr key, so text under Ctrl+Alt is the
+// key's own, shifted or not, and the chord goes by the place (AZERTY's ")"
+// and "°" at US "-": zoom out). Without the character, a character that
+// names no chord stays AltGr text, as on layouts where Ctrl+Alt is AltGr.
+TEST(HandleKeys, CtrlAltWithTheKeysOwnCharacterIsTheChordOfItsPlace) {
+  struct Case {
+    Key place;
+    tk::Modifiers held;
+    const char* character;  // what the layout puts on the key; empty: unknown
+    const char* typed;
+    bool altgr_key;  // the right Alt, X11's AltGr, went down
+    bool claimed;
+    int32_t zoom_step;
+  } cases[] = {
+      {Key::Minus, mods(Cm, Am, No), ")", ")", false, true, -10},              // AZERTY, US "-" place
+      {Key::Minus, mods(Cm, Am, Sm), ")", "\xC2\xB0", false, true, -10},        // ... with Shift: "°"
+      {Key::Minus, mods(Cm, Am, No), ")", "]", true, false, 0},                // AltGr there types "]"
+      {Key::Minus, mods(Cm, Am, No), "", ")", false, false, 0},                // no character: AltGr text
+      {Key::Minus, mods(Cm, Am, No), "\xC3\x9F", "\xC3\x9F", false, true, -10},  // German sharp s at US "-"
+      {Key::Equals, mods(Cm, Am, No), "=", "=", false, true, 10},              // AZERTY keeps "=" in place
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.character) + " typing " + c.typed);
+    KeyShell shell;
+    const int32_t before = shell.sheet().zoom;
+    std::vector<tk::Event> events;
+    if (c.altgr_key) events.push_back(tk::KeyEvent{Key::AltRight, std::nullopt, true, false, mods(No, Am, No)});
+    events.push_back(tk::TextEvent{c.typed});
+    EXPECT_EQ(shell.key(c.place, c.held, std::move(events), c.place, c.character), c.claimed);
+    EXPECT_EQ(shell.sheet().zoom, zoom_after_step(before, c.zoom_step));
+  }
 }
 
 TEST(HandleKeys, ClaimedEvenWhenThereIsNothingToDo) {

@@ -40,7 +40,9 @@ using Keys = std::vector<std::string_view>;
 
 TEST(KeyTipTable, ShapeKindsAndUniqueKeys) {
   std::span<const KeyTipRow> rows = keytip_table();
-  ASSERT_EQ(rows.size(), 364u);
+  // Two rows beyond the first 364 open Color Scales and Icon Sets, the rule
+  // sub-menus the others already reached by letter.
+  ASSERT_EQ(rows.size(), 366u);
   std::set<std::string_view> seen;
   std::map<int, int> kinds;
   for (const KeyTipRow& r : rows) {
@@ -52,7 +54,7 @@ TEST(KeyTipTable, ShapeKindsAndUniqueKeys) {
   }
   // Rows that need a choice carry it or open the menu offering it, which
   // moves rows from running a command to other kinds.
-  EXPECT_EQ(kinds, (std::map<int, int>{{1, 199}, {2, 43}, {3, 36}, {4, 43}, {5, 10}, {6, 33}}));
+  EXPECT_EQ(kinds, (std::map<int, int>{{1, 199}, {2, 43}, {3, 36}, {4, 45}, {5, 10}, {6, 33}}));
 }
 
 TEST(KeyTipTable, OnlyNztxCannotBeTyped) {
@@ -114,6 +116,8 @@ TEST(KeyTipTable, RowsThatCarryOrOfferTheirChoice) {
       {"HLH", 4, "home.conditionalFormat.highlightCells", Json::object()},
       {"HLN", 2, "cfQuick", {{"type", "expression"}, {"title", "New Formatting Rule"}}},
       {"HLT", 4, "home.conditionalFormat.topBottom", Json::object()},
+      {"HLS", 4, "home.conditionalFormat.colorScales", Json::object()},
+      {"HLI", 4, "home.conditionalFormat.iconSets", Json::object()},
       {"HLCT", 4, "home.conditionalFormat", Json::object()},
       {"HTN", 4, "table.style", Json::object()},
       {"HTP", 4, "table.style", Json::object()},
@@ -363,7 +367,7 @@ TEST(KeyTipBadges, EveryRowOfAMenuEntryIsItsBadge) {
     }
   }
   EXPECT_GE(reached, 30u);
-  for (std::string_view keys : {"HLD", "HLH", "HLT", "HLN", "HLCS", "HLCE"}) {
+  for (std::string_view keys : {"HLD", "HLH", "HLT", "HLS", "HLI", "HLN", "HLCS", "HLCE"}) {
     const std::string_view before = keys.substr(0, keys.size() - 1);
     std::optional<KeyTipRow> row = keytip_lookup(keys);
     ASSERT_TRUE(row) << keys;
@@ -374,8 +378,8 @@ TEST(KeyTipBadges, EveryRowOfAMenuEntryIsItsBadge) {
     EXPECT_TRUE(an_entry) << keys << " reaches no entry of the menu";
   }
   EXPECT_EQ(conditional_formatting_submenu_keytip(5, "HL"), "HLC");
-  // The table gives Color Scales and Icon Sets no keys.
-  for (size_t sub : {3u, 4u}) EXPECT_FALSE(conditional_formatting_submenu_keytip(sub, "HL")) << sub;
+  EXPECT_EQ(conditional_formatting_submenu_keytip(3, "HL"), "HLS");
+  EXPECT_EQ(conditional_formatting_submenu_keytip(4, "HL"), "HLI");
 }
 
 // The badge's shapes: background, outline and the keys still to type.
@@ -454,6 +458,22 @@ struct KeyTipShell {
     }
   }
   const model::Workbook& book() const { return *state.engine.documents[0].workbook; }
+  // The keys the badges of the next frame show.
+  std::multiset<std::string> badges() {
+    std::multiset<std::string> shown;
+    before_frame(state, ctx, {});
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, {800, 600}};
+    in.time = clock += 0.1;
+    ctx.begin_frame(std::move(in));
+    update_frame(state, ctx);
+    const tk::LayerId layer{tk::Order::Foreground, tk::Id::make("ribbon_keytips")};
+    if (const auto* shapes = ctx.layers().find(layer))
+      for (const painter::ShapeWithClip& shape : *shapes)
+        if (const auto* t = std::get_if<painter::TextShape>(&shape.shape.v)) shown.insert(t->galley->job->text);
+    ctx.end_frame();
+    return shown;
+  }
 };
 
 TEST(KeyTipsInTheShell, RowsRunWithTheirParameters) {
@@ -517,6 +537,11 @@ TEST(KeyTipsInTheShell, ADropDownRowAsksForItsMenuForOneFrame) {
   EXPECT_FALSE(shell.state.dropdown_request);
 }
 
+template <class Kind>
+size_t variant_index() {
+  return decltype(model::CfRule::form)(Kind{}).index();
+}
+
 // Alt H L opens the Conditional Formatting menu with key tips still on, D
 // opens Data Bars with its first entry under the keys, and Enter applies
 // that bar to the selection.
@@ -526,34 +551,71 @@ TEST(KeyTipsInTheShell, TheMenusGroupKeysOpenItAndALetterItsSubMenu) {
     group.alt_then("HL");
     EXPECT_EQ(group.state.keytips.typed, "HL");
     EXPECT_TRUE(group.ctx.any_popup_open()) << "the menu whose entries show the next keys is closed";
-    // Beside the entries the table names: Highlight, Top/Bottom, Data Bars,
-    // New Rule, Clear Rules, Manage Rules; none for Color Scales or Icon Sets.
-    std::multiset<std::string> badges;
-    before_frame(group.state, group.ctx, {});
-    tk::RawInput in;
-    in.screen_rect = painter::Rect{{0, 0}, {800, 600}};
-    in.time = group.clock += 0.1;
-    group.ctx.begin_frame(std::move(in));
-    update_frame(group.state, group.ctx);
-    const tk::LayerId layer{tk::Order::Foreground, tk::Id::make("ribbon_keytips")};
-    if (const auto* shapes = group.ctx.layers().find(layer))
-      for (const painter::ShapeWithClip& shape : *shapes)
-        if (const auto* t = std::get_if<painter::TextShape>(&shape.shape.v)) badges.insert(t->galley->job->text);
-    group.ctx.end_frame();
-    EXPECT_EQ(badges, (std::multiset<std::string>{"C", "D", "H", "N", "R", "T"}));
+    // Beside every entry: Highlight, Top/Bottom, Data Bars, Color Scales,
+    // Icon Sets, New Rule, Clear Rules, Manage Rules.
+    EXPECT_EQ(group.badges(), (std::multiset<std::string>{"C", "D", "H", "I", "N", "R", "S", "T"}));
   }
-  KeyTipShell shell;
-  shell.alt_then("HLD");
-  EXPECT_FALSE(shell.state.keytips.typed);
-  EXPECT_FALSE(shell.state.dropdown_request);
-  ASSERT_TRUE(shell.ctx.any_popup_open());
-  shell.frame();
-  shell.frame({tk::KeyEvent{tk::Key::Enter, std::nullopt, true, false, {}},
-               tk::KeyEvent{tk::Key::Enter, std::nullopt, false, false, {}}});
-  shell.frame();
-  const auto& rules = shell.book().sheets[0]->cond_formats;
-  ASSERT_EQ(rules.size(), 1u) << "Enter applied nothing";
-  EXPECT_FALSE(shell.state.message_box);
+  // D, S and I open Data Bars, Color Scales and Icon Sets, Enter applying
+  // the first entry under the keys.
+  struct Case {
+    std::string_view keys;
+    size_t rule_kind;  // the index of the rule's kind among CfRule's
+  } cases[] = {{"HLD", variant_index<model::CfRule::DataBar>()},
+               {"HLS", variant_index<model::CfRule::ColorScale>()},
+               {"HLI", variant_index<model::CfRule::IconSet>()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    KeyTipShell shell;
+    shell.alt_then(c.keys);
+    EXPECT_FALSE(shell.state.keytips.typed);
+    EXPECT_FALSE(shell.state.dropdown_request);
+    ASSERT_TRUE(shell.ctx.any_popup_open());
+    shell.frame();
+    shell.frame({tk::KeyEvent{tk::Key::Enter, std::nullopt, true, false, {}},
+                 tk::KeyEvent{tk::Key::Enter, std::nullopt, false, false, {}}});
+    shell.frame();
+    const auto& rules = shell.book().sheets[0]->cond_formats;
+    ASSERT_EQ(rules.size(), 1u) << "Enter applied nothing";
+    EXPECT_EQ(rules[0].rule.form.index(), c.rule_kind);
+    EXPECT_FALSE(shell.state.message_box);
+  }
+}
+
+// The keys that lead into a menu's entries open it, each entry showing the
+// key that runs it: the Borders menu after H B (one badge per preset and
+// More Borders), the Insert, Delete, Clear, Merge, Fill, Find & Select,
+// Sort & Filter and AutoSum menus, Freeze Panes, Breaks, Calculation
+// Options and What-If Analysis. Keys shared with controls
+// outside the menu (H F) open none.
+TEST(KeyTipsInTheShell, AMenusKeysOpenItWithItsEntriesBadges) {
+  using Set = std::multiset<std::string>;
+  struct Case {
+    std::string_view keys;
+    Set badges;  // empty: no menu opens
+  } cases[] = {
+      {"HB", {"A", "B", "C", "D", "E", "H", "I", "L", "M", "O", "P", "R", "S", "T", "U"}},
+      {"HI", {"C", "E", "R", "S"}},
+      {"HD", {"C", "D", "R", "S"}},
+      {"HE", {"A", "C", "F", "L", "M"}},
+      {"HM", {"A", "C", "C", "M", "U"}},  // Merge & Center's own button shows C too
+      {"HFI", {"D", "F", "L", "R", "S", "U"}},
+      {"HFD", {"C", "F", "G", "S"}},
+      {"HS", {"C", "F", "O", "S"}},
+      {"HU", {"A", "C", "I", "M"}},
+      {"WF", {"C", "F", "R"}},
+      {"PB", {"I", "R"}},
+      {"MX", {"A", "M"}},
+      {"AW", {"G", "S", "T"}},
+      {"HF", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    KeyTipShell shell;
+    shell.alt_then(c.keys);
+    ASSERT_EQ(shell.state.keytips.typed, c.keys) << "the keys ended the key tips";
+    EXPECT_EQ(shell.ctx.any_popup_open(), !c.badges.empty());
+    if (!c.badges.empty()) EXPECT_EQ(shell.badges(), c.badges);
+  }
 }
 
 // Alt, H, B and a letter applies that border to the selection at once, with

@@ -16,6 +16,7 @@ tk::Response accent_button(tk::Ui& ui, std::string_view text) {
   tk::Vec2 size{galley->size().x + 2 * padding.x,
                 std::max(galley->size().y + 2 * padding.y, st.spacing.interact_size.y)};
   tk::Response r = ui.allocate_response(size, tk::Sense::click_only());
+  ui.ctx().note_push_button(r.id);
   // Named by its text without the spaces that widen it.
   const size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
   ui.ctx().describe(r, tk::AccessRole::Button,
@@ -29,8 +30,9 @@ tk::Response accent_button(tk::Ui& ui, std::string_view text) {
 bool dialog_enter_pressed(tk::Ui& ui) {
   // The dialog window notes Enter before its content runs. An open pop-up
   // (a colour menu, a list) has the keys; a multi-line box takes Enter as a
-  // new line.
-  if (ui.ctx().any_popup_open() || ui.ctx().focus_on_multiline_field()) return false;
+  // new line, and a button Tab reached takes it as its own click.
+  if (ui.ctx().any_popup_open() || ui.ctx().focus_on_multiline_field() || ui.ctx().focus_on_push_button())
+    return false;
   return ui.input().key_pressed(tk::Key::Enter) ||
          ui.ctx().data().get_temp<bool>(tk::Id::make("dialog_enter")).value_or(false);
 }

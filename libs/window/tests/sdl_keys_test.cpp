@@ -38,6 +38,20 @@ TEST(SdlKeysTest, PositionsNameTheirUsKeys) {
   EXPECT_EQ(key_name_from_sdl(SDLK_AMPERSAND), std::nullopt);
 }
 
+// What a layout puts on a key, as its code says: the character for keys
+// that type one, in UTF-8, and nothing for the others.
+TEST(SdlKeysTest, AKeysCharacterIsItsCodePoint) {
+  struct Case {
+    SDL_Keycode code;
+    const char* character;
+  } cases[] = {
+      {SDLK_MINUS, "-"},       {SDLK_RIGHTPAREN, ")"}, {SDLK_a, "a"},   {SDL_Keycode(0xDF), "\xC3\x9F"},
+      {SDL_Keycode(0x20AC), "\xE2\x82\xAC"},          {SDLK_RETURN, ""}, {SDLK_DELETE, ""},
+      {SDLK_ESCAPE, ""},       {SDLK_F1, ""},          {SDLK_LEFT, ""}, {SDLK_KP_MINUS, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(key_character_from_sdl(c.code), c.character) << c.code;
+}
+
 TEST(SdlKeysTest, TheKeypadWithoutNumLockNamesItsNavigationKeys) {
   struct Case {
     SDL_Keycode code;
