@@ -119,6 +119,49 @@ TEST(GuiFrameTest, KeysInTheBatchOfAClickGoToTheClickedField) {
   EXPECT_FALSE((*a1)["value"].is_string()) << a1->dump();
 }
 
+// The fonts are rebuilt in a frame that draws nothing (the interface's
+// language changed, a workbook brought fonts of its own): a click on the
+// name box and the keys typed after it meanwhile wait for the next frame,
+// and there the click still lands on the name box the person saw, whether
+// its release came in the same frame or the next.
+TEST(GuiFrameTest, AClickWhileTheFontsAreRebuiltFocusesWhatWasClicked) {
+  auto key = [](const char* name, bool down, window::Modifiers m = {}) {
+    return window::KeyEvent{name, down, false, m};
+  };
+  window::Modifiers ctrl;
+  ctrl.ctrl = true;
+  using window::PointerButton;
+  for (const bool release_in_next_frame : {false, true}) {
+    SCOPED_TRACE(release_in_next_frame ? "released in the next frame" : "clicked in the undrawn frame");
+    Shell shell;
+    DesktopState& state = shell.state;
+    for (int i = 0; i < 4; ++i) shell.frame();
+    ASSERT_TRUE(state.grid.viewport);
+    const painter::Rect grid = state.grid.viewport->grid;
+    const float x = grid.min.x + 40, y = grid.min.y - 15;  // the name box, above the grid
+    std::vector<window::InputEvent> first = {window::PointerMovedEvent{x, y},
+                                             window::PointerButtonEvent{x, y, PointerButton::Primary, true, {}}};
+    std::vector<window::InputEvent> second = {
+        window::PointerButtonEvent{x, y, PointerButton::Primary, false, {}},
+        key("CtrlLeft", true, ctrl), key("A", true, ctrl), window::TextEvent{"a"}, key("A", false, ctrl),
+        key("CtrlLeft", false), key("D", true), window::TextEvent{"D"}, key("D", false), key("Num1", true),
+        window::TextEvent{"1"}, key("Num1", false), key("Num0", true), window::TextEvent{"0"},
+        key("Num0", false)};
+    if (!release_in_next_frame) {
+      first.insert(first.end(), second.begin(), second.end());
+      second.clear();
+    }
+    state.ui.language = desktop::Language::ja;
+    shell.frame(std::move(first));
+    ASSERT_FALSE(ui::frame_draws(state)) << "the frame of the press drew nothing";
+    shell.frame(std::move(second));
+    const engine::Document& doc = state.engine.documents[0];
+    EXPECT_EQ(doc.selection.ranges[0], (core::RangeRef{{0, 0}, {0, 0}})) << "Ctrl+A selected the sheet";
+    EXPECT_FALSE(state.grid.edit) << "the typing opened the cell's editor";
+    EXPECT_EQ(state.grid.name_box_edit, std::optional<std::string>("D10")) << "what the name box holds";
+  }
+}
+
 // A file picker that stays open until the test drops it.
 class OpenPicker final : public desktop::FilePick {
  public:
