@@ -112,6 +112,17 @@ bool whole_text_event(CellEdit& edit, const tk::Event& event, tk::Context& ctx, 
     replace_selection(edit, paste->text, now);
     return changed = true;
   }
+  if (const auto* ime = std::get_if<tk::ImeEvent>(&event)) {
+    // A composition starts where the selection was, the whole of it gone;
+    // the field then shows it at the caret.
+    const bool text_comes = ime->kind == tk::ImeEvent::Kind::Commit ||
+                            (ime->kind == tk::ImeEvent::Kind::Preedit && !ime->text.empty());
+    if (text_comes && edit_has_selection(edit)) {
+      replace_selection(edit, "", now);
+      changed = true;
+    }
+    return false;
+  }
   const bool cut = std::holds_alternative<tk::CutEvent>(event);
   if (cut || std::holds_alternative<tk::CopyEvent>(event)) {
     if (!edit_has_selection(edit)) return false;
@@ -227,6 +238,10 @@ void replace_editor_text(GridState& gs, GridHost& host, std::string text) {
   if (!gs.edit) return;
   CellEdit& edit = *gs.edit;
   edit.text = std::move(text);
+  // A script's text is no step of the person's to undo into.
+  edit.anchor.reset();
+  edit.undo_steps.clear();
+  edit.redo_steps.clear();
   edit.cursor = byte_to_char(edit.text, edit.text.size());
   edit.cursor_push = true;
   // No AutoComplete: a script's text is stored as given.
@@ -339,7 +354,10 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
       bool ends = false;
       switch (k->key) {
         case tk::Key::Enter:
-          if (m.alt) {
+          if (m.alt && edit_has_selection(edit)) {
+            replace_selection(edit, "\n", ctx.input().time());
+            changed_whole = true;
+          } else if (m.alt) {
             editor_insert_text(edit, "\n");
             edit.pointed_span.reset();
           } else if (ctrl && m.shift) {

@@ -30,7 +30,7 @@ void push_step(std::vector<TextStep>& steps, TextStep step) {
 // a selection too), or deleting on
 // backwards (Backspace) or forwards (Delete) from where it stopped.
 bool merge_into(TextStep& last, TextStep& step) {
-  if (step.time - last.time > kTextStepMergeSeconds) return false;
+  if (step.time < last.time || step.time - last.time > kTextStepMergeSeconds) return false;
   if (step.removed.empty() && !step.inserted.empty() && !last.inserted.empty() &&
       step.at == last.at + last.inserted.size()) {
     last.inserted += step.inserted;
@@ -128,6 +128,14 @@ void record_text_step(CellEdit& edit, size_t at, std::string removed, std::strin
   edit.redo_steps.clear();
   if (!edit.undo_steps.empty() && merge_into(edit.undo_steps.back(), step)) return;
   push_step(edit.undo_steps, std::move(step));
+}
+
+void note_replacement(CellEdit& edit, size_t at, size_t length, std::string_view inserted) {
+  edit.anchor.reset();
+  at = std::min(at, edit.text.size());
+  length = std::min(length, edit.text.size() - at);
+  if (!edit_keeps_text_steps(edit) && edit.text.size() - length + inserted.size() <= 2 * kEditWindowBytes) return;
+  record_text_step(edit, at, edit.text.substr(at, length), std::string(inserted), edit.cursor, kNeverMerged);
 }
 
 void record_window_change(CellEdit& edit, size_t from_byte, std::string_view old_window,

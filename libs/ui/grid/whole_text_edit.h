@@ -42,6 +42,11 @@ void replace_selection(CellEdit& edit, std::string_view inserted, double now);
 // within a second make one step, as in the field.
 void record_text_step(CellEdit& edit, size_t at, std::string removed, std::string inserted,
                       size_t caret_before, double now);
+// The editor is about to replace `length` bytes at `at` with `inserted`
+// itself (a reference pointed at, a name completed, F4, Alt+Enter): kept as
+// a step of its own when the text keeps its steps here, and the selection
+// ends.
+void note_replacement(CellEdit& edit, size_t at, size_t length, std::string_view inserted);
 // The field turned the window starting at byte `from_byte` of the whole
 // text from `old_window` into `new_window`: the step is what lies between
 // the parts both keep at their ends.

@@ -167,6 +167,25 @@ TEST(WholeTextEdit, TypingInARowIsOneStepAndAPauseStartsAnother) {
   EXPECT_TRUE(back.text == text);
 }
 
+// What the editor puts in itself (a reference pointed at, Alt+Enter's line
+// break) is a step of its own in a long text: undo takes exactly it out, and
+// a selection there was is over.
+TEST(WholeTextEdit, WhatTheEditorInsertsItselfIsUndoneAsAStep) {
+  const std::string text = "=LEN(\"" + std::string(40'000, 'q') + "\")&";
+  CellEdit edit = editing(text, byte_to_char(text, text.size()));
+  edit.anchor = 3;
+  editor_insert_text(edit, "B7");
+  EXPECT_EQ(edit.text, text + "B7");
+  EXPECT_FALSE(edit.anchor);
+  record_text_step(edit, edit.text.size(), "", "x", edit.cursor, 1.0);  // typed right after
+  edit.text += "x";
+  ASSERT_EQ(edit.undo_steps.size(), 2u) << "typing merged into the inserted reference";
+  ASSERT_TRUE(undo_text_step(edit));
+  ASSERT_TRUE(undo_text_step(edit));
+  EXPECT_TRUE(edit.text == text);
+  EXPECT_EQ(edit.cursor, byte_to_char(text, text.size()));
+}
+
 // A text changed another way since a step (a reference put in by pointing)
 // is not patched with the step: the steps go and the text stays.
 TEST(WholeTextEdit, AStepThatNoLongerFitsTheTextIsDroppedNotApplied) {
