@@ -29,6 +29,15 @@ class LongTextProcessTest : public RealInputTest {
     double frame_ms = -1;
     double waited_ms = -1;
   };
+  // B2 holding `text`, selected with real keys from A2; where A2 is.
+  WindowPoint select_b2_holding(const std::string& text) {
+    run_command(app(), "cell.set", {{"cell", "B2"}, {"input", text}});
+    const WindowPoint a2 = cell_point("A2");
+    EXPECT_TRUE(x().click(a2));
+    EXPECT_TRUE(x().key("Right"));
+    EXPECT_EQ(wait_document([](const Json& d) { return d["activeCell"] == "B2"; })["activeCell"], "B2");
+    return a2;
+  }
   FrameTiming next_frame(WindowPoint near) {
     const Json before = inspect_ui()["perf"];
     const auto sent = std::chrono::steady_clock::now();
@@ -75,11 +84,7 @@ TEST_F(LongTextProcessTest, AHugeTextInAVisibleCellKeepsTheWindowAnswering) {
 TEST_F(LongTextProcessTest, AHugeTextSelectedAndEditedKeepsEachFrameShort) {
   ASSERT_TRUE(start());
   const std::string huge = ten_megabytes_of_text();
-  run_command(app(), "cell.set", {{"cell", "B2"}, {"input", huge}});
-  const WindowPoint a2 = cell_point("A2");
-  ASSERT_TRUE(x().click(a2));
-  ASSERT_TRUE(x().key("Right"));
-  ASSERT_EQ(wait_document([](const Json& d) { return d["activeCell"] == "B2"; })["activeCell"], "B2");
+  const WindowPoint a2 = select_b2_holding(huge);
   for (int i = 0; i < 3; ++i) {
     const FrameTiming selected = next_frame(a2);
     EXPECT_GE(selected.frame_ms, 0) << "no frame came with the text's cell selected";
@@ -127,10 +132,8 @@ TEST_F(LongTextProcessTest, AHugeTextSelectedAndEditedKeepsEachFrameShort) {
 TEST_F(LongTextProcessTest, AHugeTextIsSelectedDeletedAndRestoredWhole) {
   ASSERT_TRUE(start());
   const std::string huge = ten_megabytes_of_text();
-  run_command(app(), "cell.set", {{"cell", "B2"}, {"input", huge}});
-  const WindowPoint a2 = cell_point("A2");
-  ASSERT_TRUE(x().click(a2));
-  ASSERT_TRUE(x().key("Right F2"));
+  const WindowPoint a2 = select_b2_holding(huge);
+  ASSERT_TRUE(x().key("F2"));
   ASSERT_EQ(wait_ui([](const Json& a) { return a["result"]["mode"] == "Edit"; })["result"]["mode"], "Edit");
   auto editor_size = [](const Json& a) -> size_t {
     const Json& editor = a["result"]["editor"];

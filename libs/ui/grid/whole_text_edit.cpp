@@ -155,43 +155,44 @@ void record_window_change(CellEdit& edit, size_t from_byte, std::string_view old
                    std::string(new_window.substr(head, new_window.size() - head - tail)), caret_before, now);
 }
 
-bool undo_text_step(CellEdit& edit) {
-  if (edit.undo_steps.empty()) return false;
-  TextStep step = std::move(edit.undo_steps.back());
-  edit.undo_steps.pop_back();
-  if (!text_holds(edit.text, step.at, step.inserted)) {
+namespace {
+
+// Takes the last step of `from` back (undo) or again (redo) and hands it to
+// `to`; the caret goes where it was before the step, or after it.
+bool replay_step(CellEdit& edit, bool undo) {
+  std::vector<TextStep>& from = undo ? edit.undo_steps : edit.redo_steps;
+  std::vector<TextStep>& to = undo ? edit.redo_steps : edit.undo_steps;
+  if (from.empty()) return false;
+  TextStep step = std::move(from.back());
+  from.pop_back();
+  const std::string& now_there = undo ? step.inserted : step.removed;
+  const std::string& put_back = undo ? step.removed : step.inserted;
+  if (!text_holds(edit.text, step.at, now_there)) {
     edit.undo_steps.clear();
     edit.redo_steps.clear();
     return false;
   }
-  edit.text.replace(step.at, step.inserted.size(), step.removed);
-  edit.cursor = step.caret_before;
-  edit.anchor = step.anchor_before;
+  edit.text.replace(step.at, now_there.size(), put_back);
+  if (undo) {
+    edit.cursor = step.caret_before;
+    edit.anchor = step.anchor_before;
+  } else {
+    edit.cursor = byte_to_char(edit.text, step.at + step.inserted.size());
+    edit.anchor.reset();
+  }
   edit.cursor_push = true;
   edit.pointed_span.reset();
-  push_step(edit.redo_steps, std::move(step));
-  // What is typed next is a step of its own, not the end of the one before.
+  // What is typed next is a step of its own, not the end of one replayed.
+  step.time = kNeverMerged;
+  push_step(to, std::move(step));
   if (!edit.undo_steps.empty()) edit.undo_steps.back().time = kNeverMerged;
   return true;
 }
 
-bool redo_text_step(CellEdit& edit) {
-  if (edit.redo_steps.empty()) return false;
-  TextStep step = std::move(edit.redo_steps.back());
-  edit.redo_steps.pop_back();
-  if (!text_holds(edit.text, step.at, step.removed)) {
-    edit.undo_steps.clear();
-    edit.redo_steps.clear();
-    return false;
-  }
-  edit.text.replace(step.at, step.removed.size(), step.inserted);
-  edit.cursor = byte_to_char(edit.text, step.at + step.inserted.size());
-  edit.anchor.reset();
-  edit.cursor_push = true;
-  edit.pointed_span.reset();
-  step.time = kNeverMerged;
-  push_step(edit.undo_steps, std::move(step));
-  return true;
-}
+}  // namespace
+
+bool undo_text_step(CellEdit& edit) { return replay_step(edit, true); }
+
+bool redo_text_step(CellEdit& edit) { return replay_step(edit, false); }
 
 }  // namespace ui::grid
