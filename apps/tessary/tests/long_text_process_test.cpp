@@ -139,6 +139,19 @@ TEST_F(LongTextProcessTest, AHugeTextIsSelectedDeletedAndRestoredWhole) {
     const Json& editor = a["result"]["editor"];
     return editor.is_object() && editor["text"].is_string() ? editor["text"].get<std::string>().size() : size_t(-1);
   };
+  // What the formula bar's row painted, right of the name box and its buttons.
+  const std::array<int, 4> grid = grid_rect();
+  auto formula_bar_painted = [&] {
+    std::string shown;
+    const Json texts = app().call("ui.drawnTexts")["result"]["texts"];
+    for (const Json& run : texts) {
+      const Json& r = run["rect"];
+      const double middle = (r[1].get<double>() + r[3].get<double>()) / 2;
+      if (middle > grid[1] - 30 && middle < grid[1] && r[0].get<double>() > grid[0] + 150)
+        shown += run.value("visible", "");
+    }
+    return shown;
+  };
   auto frames_stay_short = [&](const char* after) {
     for (int i = 0; i < 2; ++i) {
       const FrameTiming t = next_frame(a2);
@@ -152,11 +165,13 @@ TEST_F(LongTextProcessTest, AHugeTextIsSelectedDeletedAndRestoredWhole) {
   ASSERT_TRUE(x().key("Delete"));
   EXPECT_EQ(editor_size(wait_ui([&](const Json& a) { return editor_size(a) == 0; })), 0u)
       << "Delete took only what the editor laid out";
+  EXPECT_EQ(formula_bar_painted().find("lorem"), std::string::npos) << formula_bar_painted();
   frames_stay_short("Delete");
 
   ASSERT_TRUE(x().key("ctrl+z"));
   EXPECT_EQ(editor_size(wait_ui([&](const Json& a) { return editor_size(a) == huge.size(); })), huge.size())
       << "undo did not bring the text back";
+  EXPECT_NE(formula_bar_painted().find("lorem ipsum"), std::string::npos) << formula_bar_painted();
   frames_stay_short("undo");
 
   // Undo brought the selection back too: End leaves it at the text's end,
