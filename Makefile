@@ -64,10 +64,9 @@ test-asan: setup $(ASAN_BUILD)/build.ninja
 # the programs and their process tests are built (no library's tests), at
 # -O1: the checks need no more, and it compiles in less time than -O2. The
 # suites a person's session goes through: typing, keys, the pointer and
-# wheel, dialogs and windows. GridMouseProcessTest is left out until a click
-# on the name box followed at once by typing keeps its keys when frames are
-# as slow as they are here (the keys reach the grid instead).
-DESKTOP_ASAN_SUITES := ^tessary/(Interaction|Keyboard|KeyboardFocus|GridKeys|Wheel|Dialog|WorkbookWindows)ProcessTest$$
+# wheel, dialogs and windows. Frames are slow here, so these suites also
+# show that input handled late still goes where the person meant it.
+DESKTOP_ASAN_SUITES := ^tessary/(Interaction|Keyboard|KeyboardFocus|GridKeys|GridMouse|Wheel|Dialog|WorkbookWindows)ProcessTest$$
 
 $(DESKTOP_ASAN_BUILD)/build.ninja: | setup
 	cmake -S . -B $(DESKTOP_ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1" \

@@ -148,15 +148,18 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
   if (std::optional<bool> dark = color_scheme_ ? color_scheme_->dark() : std::nullopt)
     raw_theme_ = *dark ? tk::Theme::Dark : tk::Theme::Light;
   raw.system_theme = raw_theme_;
-  if (!held_events_.empty()) {
+  const bool held = !held_events_.empty();
+  if (held) {
     raw.events.insert(raw.events.begin(), std::make_move_iterator(held_events_.begin()),
                       std::make_move_iterator(held_events_.end()));
     held_events_.clear();
   }
   // A frame that draws nothing (fonts being built) handles no input: its
-  // events wait for the next frame instead of being lost.
+  // events wait for the next frame instead of being lost. Its pass lays out
+  // no widget either, so a held press would find nothing under it; the
+  // drawn frame lays the widgets out once before it hands them the input.
   const bool draws = ui::frame_draws(state);
-  if (!draws) held_events_ = raw.events;
+  if (!draws) held_events_ = std::exchange(raw.events, {});
   // Passes before the drawn one: their shapes are dropped, what they did
   // besides stays. Their texture changes reach the renderer with the drawn
   // pass's (an image a later pass replaces whole is uploaded once), and
@@ -173,6 +176,10 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
     earlier_ms += state.perf.frame_ms;
     if (!first_fps) first_fps = state.perf.fps;
   };
+  if (draws && held) {
+    tk::FullOutput done = run_pass(state, without_events(input), false);
+    set_aside(done);
+  }
   while (draws) {
     std::optional<size_t> cut = end_of_click_before_keys(raw.events);
     if (!cut) break;
@@ -190,12 +197,7 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
     // The grid draws before it acts on this pass's input; the image is of
     // a pass laid out once more, without input.
     set_aside(out);
-    tk::RawInput again;
-    again.time = monotonic_seconds();
-    again.focused = input.focused;
-    again.modifiers = input_.held();
-    again.system_theme = raw_theme_;
-    out = run_pass(state, std::move(again), true);
+    out = run_pass(state, without_events(input), true);
   }
   if (first_fps) {
     painter::texture_changes_merge(undelivered, std::move(out.textures));
@@ -214,6 +216,15 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
     return;
   }
   renderer_->paint(out.meshes, out.pixels_per_point, ctx.drawable_size());
+}
+
+tk::RawInput GuiFrame::without_events(const window::RawInput& input) const {
+  tk::RawInput none;
+  none.time = monotonic_seconds();
+  none.focused = input.focused;
+  none.modifiers = input_.held();
+  none.system_theme = raw_theme_;
+  return none;
 }
 
 tk::FullOutput GuiFrame::run_pass(DesktopState& state, tk::RawInput raw, bool draw) {

@@ -41,6 +41,8 @@ class GuiFrame {
   }
 
  private:
+  // A pass's input with the window's state of this frame and no events.
+  tk::RawInput without_events(const window::RawInput& input) const;
   // One toolkit pass; its shapes are tessellated only when it is `draw`n.
   tk::FullOutput run_pass(DesktopState& state, tk::RawInput raw, bool draw);
   // Hands the window what a pass asked of it; `drawn` for the pass whose

@@ -39,6 +39,32 @@ struct Shell {
   }
 };
 
+window::KeyEvent key(const char* name, bool down, window::Modifiers m = {}) {
+  return window::KeyEvent{name, down, false, m};
+}
+
+// A click on the name box, which sits above the grid at the formula bar's
+// left end, then Ctrl+A and "D10" typed: the events as the window gets them.
+std::vector<window::InputEvent> click_name_box_and_type(const Shell& shell) {
+  const painter::Rect grid = shell.state.grid.viewport->grid;
+  const float x = grid.min.x + 40, y = grid.min.y - 15;
+  window::Modifiers ctrl;
+  ctrl.ctrl = true;
+  using window::PointerButton;
+  return {window::PointerMovedEvent{x, y}, window::PointerButtonEvent{x, y, PointerButton::Primary, true, {}},
+          window::PointerButtonEvent{x, y, PointerButton::Primary, false, {}}, key("CtrlLeft", true, ctrl),
+          key("A", true, ctrl), window::TextEvent{"a"}, key("A", false, ctrl), key("CtrlLeft", false),
+          key("D", true), window::TextEvent{"D"}, key("D", false), key("Num1", true), window::TextEvent{"1"},
+          key("Num1", false), key("Num0", true), window::TextEvent{"0"}, key("Num0", false)};
+}
+
+void expect_typed_into_the_name_box(const DesktopState& state) {
+  EXPECT_EQ(state.engine.documents[0].selection.ranges[0], (core::RangeRef{{0, 0}, {0, 0}}))
+      << "Ctrl+A selected the sheet";
+  EXPECT_FALSE(state.grid.edit) << "the typing opened the cell's editor";
+  EXPECT_EQ(state.grid.name_box_edit, std::optional<std::string>("D10")) << "what the name box holds";
+}
+
 // A key pressed while the fonts are being rebuilt (a frame that draws
 // nothing) is handled by the next frame instead of being lost.
 TEST(GuiFrameTest, InputOfAFrameThatDrawsNothingReachesTheNext) {
@@ -93,23 +119,8 @@ TEST(GuiFrameTest, KeysInTheBatchOfAClickGoToTheClickedField) {
   DesktopState& state = shell.state;
   for (int i = 0; i < 4; ++i) shell.frame();
   ASSERT_TRUE(state.grid.viewport);
-  const painter::Rect grid = state.grid.viewport->grid;
-  const float x = grid.min.x + 40, y = grid.min.y - 15;  // the name box, above the grid
-  auto key = [](const char* name, bool down, window::Modifiers m = {}) {
-    return window::KeyEvent{name, down, false, m};
-  };
-  window::Modifiers ctrl;
-  ctrl.ctrl = true;
-  using window::PointerButton;
-  shell.frame({window::PointerMovedEvent{x, y}, window::PointerButtonEvent{x, y, PointerButton::Primary, true, {}},
-               window::PointerButtonEvent{x, y, PointerButton::Primary, false, {}}, key("CtrlLeft", true, ctrl),
-               key("A", true, ctrl), window::TextEvent{"a"}, key("A", false, ctrl), key("CtrlLeft", false),
-               key("D", true), window::TextEvent{"D"}, key("D", false), key("Num1", true), window::TextEvent{"1"},
-               key("Num1", false), key("Num0", true), window::TextEvent{"0"}, key("Num0", false)});
-  const engine::Document& doc = shell.state.engine.documents[0];
-  EXPECT_EQ(doc.selection.ranges[0], (core::RangeRef{{0, 0}, {0, 0}})) << "Ctrl+A selected the sheet";
-  EXPECT_FALSE(state.grid.edit) << "the typing opened the cell's editor";
-  EXPECT_EQ(state.grid.name_box_edit, std::optional<std::string>("D10")) << "what the name box holds";
+  shell.frame(click_name_box_and_type(shell));
+  expect_typed_into_the_name_box(state);
 
   shell.frame({key("Enter", true), key("Enter", false)});
   shell.frame();
@@ -117,6 +128,32 @@ TEST(GuiFrameTest, KeysInTheBatchOfAClickGoToTheClickedField) {
   auto a1 = engine::engine_execute_text(state.engine, "cell.get", {{"cell", "A1"}});
   ASSERT_TRUE(a1);
   EXPECT_FALSE((*a1)["value"].is_string()) << a1->dump();
+}
+
+// The fonts are rebuilt in a frame that draws nothing (the interface's
+// language changed, a workbook brought fonts of its own): a click on the
+// name box and the keys typed after it meanwhile wait for the next frame,
+// and there the click still lands on the name box the person saw, whether
+// its release came in the same frame or the next.
+TEST(GuiFrameTest, AClickWhileTheFontsAreRebuiltFocusesWhatWasClicked) {
+  for (const bool release_in_next_frame : {false, true}) {
+    SCOPED_TRACE(release_in_next_frame ? "released in the next frame" : "clicked in the undrawn frame");
+    Shell shell;
+    DesktopState& state = shell.state;
+    for (int i = 0; i < 4; ++i) shell.frame();
+    ASSERT_TRUE(state.grid.viewport);
+    std::vector<window::InputEvent> first = click_name_box_and_type(shell), second;
+    if (release_in_next_frame) {
+      const size_t after_press = 2;
+      second.assign(first.begin() + after_press, first.end());
+      first.resize(after_press);
+    }
+    state.ui.language = desktop::Language::ja;
+    shell.frame(std::move(first));
+    ASSERT_FALSE(ui::frame_draws(state)) << "the frame of the press drew nothing";
+    shell.frame(std::move(second));
+    expect_typed_into_the_name_box(state);
+  }
 }
 
 // A file picker that stays open until the test drops it.

@@ -29,6 +29,15 @@ class LongTextProcessTest : public RealInputTest {
     double frame_ms = -1;
     double waited_ms = -1;
   };
+  // B2 holding `text`, selected with real keys from A2; where A2 is.
+  WindowPoint select_b2_holding(const std::string& text) {
+    run_command(app(), "cell.set", {{"cell", "B2"}, {"input", text}});
+    const WindowPoint a2 = cell_point("A2");
+    EXPECT_TRUE(x().click(a2));
+    EXPECT_TRUE(x().key("Right"));
+    EXPECT_EQ(wait_document([](const Json& d) { return d["activeCell"] == "B2"; })["activeCell"], "B2");
+    return a2;
+  }
   FrameTiming next_frame(WindowPoint near) {
     const Json before = inspect_ui()["perf"];
     const auto sent = std::chrono::steady_clock::now();
@@ -75,11 +84,7 @@ TEST_F(LongTextProcessTest, AHugeTextInAVisibleCellKeepsTheWindowAnswering) {
 TEST_F(LongTextProcessTest, AHugeTextSelectedAndEditedKeepsEachFrameShort) {
   ASSERT_TRUE(start());
   const std::string huge = ten_megabytes_of_text();
-  run_command(app(), "cell.set", {{"cell", "B2"}, {"input", huge}});
-  const WindowPoint a2 = cell_point("A2");
-  ASSERT_TRUE(x().click(a2));
-  ASSERT_TRUE(x().key("Right"));
-  ASSERT_EQ(wait_document([](const Json& d) { return d["activeCell"] == "B2"; })["activeCell"], "B2");
+  const WindowPoint a2 = select_b2_holding(huge);
   for (int i = 0; i < 3; ++i) {
     const FrameTiming selected = next_frame(a2);
     EXPECT_GE(selected.frame_ms, 0) << "no frame came with the text's cell selected";
@@ -118,6 +123,70 @@ TEST_F(LongTextProcessTest, AHugeTextSelectedAndEditedKeepsEachFrameShort) {
   const std::string edited = again["value"].is_string() ? again["value"].get<std::string>() : std::string();
   ASSERT_EQ(edited.size(), huge.size() + 2);
   EXPECT_TRUE(edited == "A" + huge + "Z") << "the text typed at its start went elsewhere";
+}
+
+// The editor lays out only a window of the text, but what a person selects
+// is the text: Ctrl+A and Delete empty the cell's entry, undo brings all ten
+// megabytes back, Shift+Home reaches the line's real start and what is typed
+// replaces the whole selection; every frame stays short.
+TEST_F(LongTextProcessTest, AHugeTextIsSelectedDeletedAndRestoredWhole) {
+  ASSERT_TRUE(start());
+  const std::string huge = ten_megabytes_of_text();
+  const WindowPoint a2 = select_b2_holding(huge);
+  ASSERT_TRUE(x().key("F2"));
+  ASSERT_EQ(wait_ui([](const Json& a) { return a["result"]["mode"] == "Edit"; })["result"]["mode"], "Edit");
+  auto editor_size = [](const Json& a) -> size_t {
+    const Json& editor = a["result"]["editor"];
+    return editor.is_object() && editor["text"].is_string() ? editor["text"].get<std::string>().size() : size_t(-1);
+  };
+  // What the formula bar's row painted, right of the name box and its buttons.
+  const std::array<int, 4> grid = grid_rect();
+  auto formula_bar_painted = [&] {
+    std::string shown;
+    const Json texts = app().call("ui.drawnTexts")["result"]["texts"];
+    for (const Json& run : texts) {
+      const Json& r = run["rect"];
+      const double middle = (r[1].get<double>() + r[3].get<double>()) / 2;
+      if (middle > grid[1] - 30 && middle < grid[1] && r[0].get<double>() > grid[0] + 150)
+        shown += run.value("visible", "");
+    }
+    return shown;
+  };
+  auto frames_stay_short = [&](const char* after) {
+    for (int i = 0; i < 2; ++i) {
+      const FrameTiming t = next_frame(a2);
+      EXPECT_GE(t.frame_ms, 0) << "no frame came after " << after;
+      EXPECT_LT(t.frame_ms, 100) << "a frame after " << after;
+    }
+  };
+
+  ASSERT_TRUE(x().key("ctrl+a"));
+  frames_stay_short("Ctrl+A");
+  ASSERT_TRUE(x().key("Delete"));
+  EXPECT_EQ(editor_size(wait_ui([&](const Json& a) { return editor_size(a) == 0; })), 0u)
+      << "Delete took only what the editor laid out";
+  EXPECT_EQ(formula_bar_painted().find("lorem"), std::string::npos) << formula_bar_painted();
+  frames_stay_short("Delete");
+
+  ASSERT_TRUE(x().key("ctrl+z"));
+  EXPECT_EQ(editor_size(wait_ui([&](const Json& a) { return editor_size(a) == huge.size(); })), huge.size())
+      << "undo did not bring the text back";
+  EXPECT_NE(formula_bar_painted().find("lorem ipsum"), std::string::npos) << formula_bar_painted();
+  frames_stay_short("undo");
+
+  // Undo brought the selection back too: End leaves it at the text's end,
+  // and Shift+Home from there selects the line, all of it.
+  ASSERT_TRUE(x().key("End shift+Home"));
+  frames_stay_short("Shift+Home");
+  ASSERT_TRUE(x().type("Q"));
+  EXPECT_EQ(editor_size(wait_ui([&](const Json& a) { return editor_size(a) == 1; })), 1u)
+      << "the typing replaced only part of the selection";
+  ASSERT_TRUE(x().key("ctrl+z"));
+  ASSERT_EQ(editor_size(wait_ui([&](const Json& a) { return editor_size(a) == huge.size(); })), huge.size());
+  ASSERT_TRUE(x().key("ctrl+y"));
+  ASSERT_EQ(editor_size(wait_ui([&](const Json& a) { return editor_size(a) == 1; })), 1u);
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_EQ(wait_cell("B2", [](const Json& c) { return c["value"] == "Q"; })["value"], "Q");
 }
 
 }  // namespace

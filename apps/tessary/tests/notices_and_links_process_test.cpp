@@ -128,6 +128,48 @@ TEST_F(NoticesAndLinksProcessTest, TheNoticeBarShowsItsActionAndDismisses) {
   }
 }
 
+// In a window made narrow, the macro warning is longer than the strip: its
+// text ends in an ellipsis before its buttons instead of being painted under
+// them, and the Dismiss button a person clicks there still removes it.
+TEST_F(NoticesAndLinksProcessTest, ALongNoticeEndsBeforeItsButtons) {
+  const fs::path file = corpus_root() / "xlsxwriter/macro04.xlsm";
+  if (!fs::exists(file)) GTEST_SKIP() << "corpus absent";
+  ASSERT_TRUE(start({file.string()}));
+  answer_message();
+  const Json shown = wait_notice([](const Json& n) { return n.is_object(); });
+  ASSERT_TRUE(shown.is_object()) << "no notice after opening";
+  const std::string text = shown["text"].get<std::string>();
+  const std::string action = shown["action"][0].get<std::string>();
+
+  const int narrow = 560;
+  ASSERT_EQ(run_tool(display(), {"xdotool", "windowsize", x().window_id(), std::to_string(narrow), "600"}), 0);
+  const Json resized = wait_ui([&](const Json& a) { return a["result"]["window"][0] == narrow; })["result"];
+  ASSERT_EQ(resized["window"][0], narrow) << resized.dump();
+
+  const Json painted = app().call("ui.drawnTexts")["result"]["texts"];
+  const Json* notice_run = nullptr;
+  const Json* action_run = nullptr;
+  for (const Json& run : painted) {
+    const std::string drawn = run.value("text", "");
+    if (drawn.rfind(text.substr(0, 20), 0) == 0) notice_run = &run;
+    if (drawn == action) action_run = &run;
+  }
+  ASSERT_TRUE(notice_run && action_run) << painted.dump();
+  const std::string drawn = (*notice_run)["text"].get<std::string>();
+  EXPECT_LT(drawn.size(), text.size()) << "the whole notice was laid out in a strip too narrow for it";
+  EXPECT_EQ(drawn.substr(drawn.size() - 3), "\xE2\x80\xA6") << drawn;
+  const double text_right = (*notice_run)["rect"][2].get<double>();
+  const double action_left = (*action_run)["rect"][0].get<double>();
+  EXPECT_LE(text_right, action_left) << "the notice runs on under its buttons: " << painted.dump();
+
+  HeadlessInterface& layout = layout_with_notice(shown);
+  const std::optional<painter::Vec2> dismiss = layout.find("Dismiss", tk::AccessRole::Button);
+  ASSERT_TRUE(dismiss);
+  EXPECT_LT(text_right, dismiss->x);
+  ASSERT_TRUE(x().click(*dismiss));
+  EXPECT_TRUE(wait_notice([](const Json& n) { return n.is_null(); }).is_null()) << "Dismiss left the notice";
+}
+
 // A click on a link's text follows it: a web link asks in "openLink" and
 // then reaches the system's opener (a stand-in here, first on PATH); a
 // link into the workbook selects its target and scrolls to it. A long

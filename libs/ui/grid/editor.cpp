@@ -21,6 +21,7 @@
 #include "ui/grid/edit_window.h"
 #include "ui/grid/effective_format.h"
 #include "ui/grid/visible_text.h"
+#include "ui/grid/whole_text_edit.h"
 
 namespace ui::grid {
 namespace {
@@ -90,6 +91,77 @@ std::shared_ptr<const painter::Galley> coloured_layout(tk::Ui& ui, std::string_v
     }
   if (at < text.size() || job.spans.empty()) job.spans.push_back({0, {at, text.size()}, plain});
   return ui.ctx().layout(std::move(job));
+}
+
+// What the editor of a long text does itself, ahead of its field, which
+// holds only a window of the text: Ctrl+A, Home and End, and what acts on a
+// selection reaching past the window; undo once its steps are kept here.
+// True when `event` was taken; `changed` when the text changed.
+bool whole_text_event(CellEdit& edit, const tk::Event& event, tk::Context& ctx, bool& changed) {
+  const double now = ctx.input().time();
+  if (const auto* typed = std::get_if<tk::TextEvent>(&event)) {
+    // Control characters and Delete's are no typing, as in the field.
+    const std::string& t = typed->text;
+    if (!edit_has_selection(edit) || t.empty() || static_cast<unsigned char>(t[0]) < 0x20 || t == "\x7f")
+      return false;
+    replace_selection(edit, t, now);
+    return changed = true;
+  }
+  if (const auto* paste = std::get_if<tk::PasteEvent>(&event)) {
+    if (!edit_has_selection(edit)) return false;
+    replace_selection(edit, paste->text, now);
+    return changed = true;
+  }
+  if (const auto* ime = std::get_if<tk::ImeEvent>(&event)) {
+    // A composition starts where the selection was, the whole of it gone;
+    // the field then shows it at the caret.
+    const bool text_comes = ime->kind == tk::ImeEvent::Kind::Commit ||
+                            (ime->kind == tk::ImeEvent::Kind::Preedit && !ime->text.empty());
+    if (text_comes && edit_has_selection(edit)) {
+      replace_selection(edit, "", now);
+      changed = true;
+    }
+    return false;
+  }
+  const bool cut = std::holds_alternative<tk::CutEvent>(event);
+  if (cut || std::holds_alternative<tk::CopyEvent>(event)) {
+    if (!edit_has_selection(edit)) return false;
+    ctx.copy_text(selected_text(edit));
+    if (cut) {
+      replace_selection(edit, "", now);
+      changed = true;
+    }
+    return true;
+  }
+  const auto* k = std::get_if<tk::KeyEvent>(&event);
+  if (!k || !k->pressed) return false;
+  const tk::Modifiers m = k->modifiers;
+  const bool ctrl = (m.ctrl || m.command) && !m.alt;
+  switch (k->key) {
+    case tk::Key::A:
+      if (!edit_is_windowed(edit) || !ctrl || m.shift) return false;
+      select_whole_text(edit);
+      return true;
+    case tk::Key::Z:
+    case tk::Key::Y:
+      if (!ctrl || !edit_keeps_text_steps(edit)) return false;
+      changed = k->key == tk::Key::Z && !m.shift ? undo_text_step(edit) : redo_text_step(edit);
+      return true;
+    case tk::Key::Backspace:
+    case tk::Key::Delete:
+      if (!edit_has_selection(edit) || m.alt) return false;
+      replace_selection(edit, "", now);
+      return changed = true;
+    case tk::Key::Home:
+    case tk::Key::End:
+      // The ends of the line, or with Ctrl of the text: the text's, not
+      // the window's.
+      if (!edit_is_windowed(edit) || m.alt) return false;
+      move_to_text_edge(edit, k->key == tk::Key::End, ctrl, m.shift);
+      return true;
+    default:
+      return false;
+  }
 }
 
 // The field's caret, selection and composition moved from one window's
@@ -166,6 +238,10 @@ void replace_editor_text(GridState& gs, GridHost& host, std::string text) {
   if (!gs.edit) return;
   CellEdit& edit = *gs.edit;
   edit.text = std::move(text);
+  // A script's text is no step of the person's to undo into.
+  edit.anchor.reset();
+  edit.undo_steps.clear();
+  edit.redo_steps.clear();
   edit.cursor = byte_to_char(edit.text, edit.text.size());
   edit.cursor_push = true;
   // No AutoComplete: a script's text is stored as given.
@@ -257,10 +333,19 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
   // While a message box is up (a refused entry's), Enter and Escape are its
   // keys: taken here they would commit the refused entry again or drop it.
   const bool message_shown = host.message_box && *host.message_box;
+  // The selection's far end is kept outside the field only for a text it
+  // holds a window of.
+  if (!edit_is_windowed(edit)) edit.anchor.reset();
   if (active && !message_shown && (ctx.has_focus(id) || edit.focus_request || ctx.focused().is_null())) {
     std::vector<tk::Event>& events = ctx.input().events_mut();
     const bool list_shown = !edit.completions.empty();
+    bool changed_whole = false;
     for (size_t i = 0; i < events.size(); ++i) {
+      if (whole_text_event(edit, events[i], ctx, changed_whole)) {
+        events.erase(events.begin() + ptrdiff_t(i));
+        --i;
+        continue;
+      }
       auto* k = std::get_if<tk::KeyEvent>(&events[i]);
       if (!k || !k->pressed) continue;
       const tk::Modifiers m = k->modifiers;
@@ -269,7 +354,10 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
       bool ends = false;
       switch (k->key) {
         case tk::Key::Enter:
-          if (m.alt) {
+          if (m.alt && edit_has_selection(edit)) {
+            replace_selection(edit, "\n", ctx.input().time());
+            changed_whole = true;
+          } else if (m.alt) {
             editor_insert_text(edit, "\n");
             edit.pointed_span.reset();
           } else if (ctrl && m.shift) {
@@ -308,17 +396,6 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
         case tk::Key::F4:
           toggle_reference_at_cursor(edit);
           break;
-        case tk::Key::Home:
-        case tk::Key::End:
-          // The field of a long text holds only a window of it: the ends
-          // Home and End go to are the text's, not the window's.
-          consumed = !m.shift && edit.text.size() > 2 * kEditWindowBytes &&
-                     (ctrl || edit.text.find('\n') == std::string::npos);
-          if (consumed) {
-            edit.cursor = k->key == tk::Key::Home ? 0 : byte_to_char(edit.text, edit.text.size());
-            edit.cursor_push = true;
-          }
-          break;
         case tk::Key::ArrowUp:
         case tk::Key::ArrowDown:
         case tk::Key::ArrowLeft:
@@ -338,6 +415,10 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
               out = {false, true, dr, dc, false, false};
               ends = true;
             }
+          } else if (!vertical && !m.shift && edit_has_selection(edit)) {
+            // Collapsed to the selection's end on the key's side, which the
+            // field's window may not hold.
+            collapse_selection(edit, k->key == tk::Key::ArrowRight);
           } else {
             consumed = false;
           }
@@ -354,6 +435,7 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
       }
       if (consumed) --i;
     }
+    if (changed_whole) refresh_after_change(edit, gs, host, edit_sheet(host, edit));
   }
 
   // The text field holds the window of the text around the caret, with the
@@ -373,6 +455,17 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
     if (edit.focus_request) ctx.request_focus(id);
     edit.focus_request = edit.cursor_push = false;
   }
+  // A selection's far end outside the window is shown at the window's edge;
+  // the field keeps it there unless a person moves it.
+  std::optional<size_t> shown_anchor;
+  if (edit.anchor) {
+    tk::TextEditState st = tk::TextEdit::load_state(ctx, id).value_or(tk::TextEditState{});
+    const size_t window_chars = byte_to_char(text, text.size());
+    shown_anchor = std::clamp(*edit.anchor, window.from_char, window.from_char + window_chars) - window.from_char;
+    st.range = {edit.cursor - window.from_char, *shown_anchor};
+    tk::TextEdit::store_state(ctx, id, st);
+  }
+  const size_t caret_before = edit.cursor;
   // A pasted text keeps its line breaks, not the line end that closes a
   // copied row: the field takes it as several lines.
   bool pasted_lines = false;
@@ -429,8 +522,16 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
     e.typed = false;
     publish_entry_mode(gs, host.engine, EditMode::Edit);
   }
-  if (field.response.has_focus) e.cursor = window.from_char + field.cursor.primary;
+  if (field.response.has_focus) {
+    e.cursor = window.from_char + field.cursor.primary;
+    if (!edit_is_windowed(e) || field.cursor.is_empty())
+      e.anchor.reset();
+    else if (!e.anchor || field.cursor.secondary != shown_anchor)
+      e.anchor = window.from_char + field.cursor.secondary;
+  }
   if (text != window.of(e.text)) {
+    if (edit_keeps_text_steps(e) || e.text.size() - window.of(e.text).size() + text.size() > 2 * kEditWindowBytes)
+      record_window_change(e, window.from_byte, window.of(e.text), text, caret_before, ctx.input().time());
     if (window.from_byte > 0 || window.to_byte < e.text.size())
       text = std::string(e.text.substr(0, window.from_byte)) + text + std::string(e.text.substr(window.to_byte));
     if (e.cursor == byte_to_char(text, text.size()) && show_typed_call(text, e, host)) {

@@ -10,6 +10,7 @@
 #include "formula/tokenizer.h"
 #include "model/sheet_cells.h"
 #include "numfmt/utf8.h"
+#include "ui/grid/whole_text_edit.h"
 
 namespace ui::grid {
 namespace {
@@ -130,6 +131,7 @@ std::vector<EditorReference> formula_reference_spans(std::string_view text) {
 void editor_insert_text(CellEdit& edit, std::string_view inserted) {
   size_t c = char_to_byte(edit.text, edit.cursor);
   size_t s = edit.pointed_span && edit.pointed_span->second == c ? edit.pointed_span->first : c;
+  note_replacement(edit, s, c - s, inserted);
   edit.text = edit.text.substr(0, s) + std::string(inserted) + edit.text.substr(c);
   edit.pointed_span = {{s, s + inserted.size()}};
   edit.cursor = byte_to_char(edit.text, s + inserted.size());
@@ -199,6 +201,7 @@ bool toggle_reference_at_cursor(CellEdit& edit) {
       rewritten += ':';
       from = colon + 1;
     }
+    note_replacement(edit, ref.start, ref.end - ref.start, rewritten);
     edit.text = edit.text.substr(0, ref.start) + rewritten + edit.text.substr(ref.end);
     edit.cursor = byte_to_char(edit.text, ref.start + rewritten.size());
     edit.pointed_span.reset();
@@ -304,6 +307,7 @@ void accept_completion(CellEdit& edit) {
   const std::string name = edit.completions[std::min(edit.highlighted, edit.completions.size() - 1)];
   size_t c = char_to_byte(edit.text, edit.cursor);
   size_t s = word_start(edit.text, c);
+  note_replacement(edit, s, c - s, name + "(");
   edit.text = edit.text.substr(0, s) + name + "(" + edit.text.substr(c);
   edit.cursor = byte_to_char(edit.text, s + name.size() + 1);
   edit.completions.clear();

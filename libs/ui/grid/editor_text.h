@@ -19,6 +19,16 @@
 
 namespace ui::grid {
 
+// One change to an entry's text: `removed` replaced by `inserted` at byte
+// `at`; the caret and anchor as they were before it.
+struct TextStep {
+  size_t at = 0;
+  std::string removed, inserted;
+  size_t caret_before = 0;
+  std::optional<size_t> anchor_before;
+  double time = 0;  // of its last merged edit, in seconds
+};
+
 // The pending entry of a cell.
 struct CellEdit {
   std::optional<std::pair<size_t, size_t>> pointed_span;  // bytes the last pointing inserted
@@ -31,6 +41,11 @@ struct CellEdit {
   size_t sheet = 0;
   uint32_t row = 0, col = 0;
   size_t cursor = 0;  // in characters
+  // The other end of the selection in a long text, in characters: the field
+  // holds only a window of the text and cannot keep an end outside it.
+  std::optional<size_t> anchor;
+  // The undo and redo steps of a long text (see whole_text_edit.h).
+  std::vector<TextStep> undo_steps, redo_steps;
   size_t highlighted = 0;
   std::optional<core::CellRef> point_cell;
   bool typed = false;

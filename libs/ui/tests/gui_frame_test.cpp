@@ -191,6 +191,57 @@ TEST(FramePasses, HandedOverFilesOpenOrShowTheirError) {
   EXPECT_FALSE(shell.state.backstage);
 }
 
+// The editor of a text far longer than the window of it that it lays out:
+// Ctrl+A, Copy, Delete, Shift+Home and typing act on the whole text and its
+// real lines, and undo and redo bring back exactly what they took.
+TEST(FramePasses, TheEditorOfALongTextSelectsAndUndoesTheWholeText) {
+  Shell shell;
+  const std::string line(30'000, 'x');
+  const std::string text = line + "\n" + line + "\n" + line;
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", text}}));
+  for (int i = 0; i < 4; ++i) shell.frame();
+  auto press = [&](tk::Key key, tk::Modifiers mods = {}) {
+    shell.frame({tk::KeyEvent{key, key, true, false, mods}, tk::KeyEvent{key, key, false, false, mods}});
+  };
+  auto entry = [&]() -> std::string { return shell.state.grid.edit ? shell.state.grid.edit->text : "(no editor)"; };
+  const tk::Modifiers ctrl = tk::Modifiers::ctrl_only(), shift = tk::Modifiers::shift_only();
+  press(tk::Key::F2);
+  ASSERT_TRUE(entry() == text);
+
+  press(tk::Key::A, ctrl);
+  shell.frame({tk::CopyEvent{}});
+  EXPECT_TRUE(shell.out.platform.copied_text == text) << shell.out.platform.copied_text.size();
+  press(tk::Key::Delete);
+  EXPECT_EQ(entry(), "");
+  press(tk::Key::Z, ctrl);
+  EXPECT_TRUE(entry() == text) << entry().size();
+  ASSERT_TRUE(shell.state.grid.edit);
+  EXPECT_EQ(shell.state.grid.edit->anchor, std::optional<size_t>(0)) << "undo brings the selection back";
+  // Shift+Home moves the caret from the end to its line's start; the anchor
+  // stays at the text's start.
+  press(tk::Key::Home, shift);
+  shell.frame({tk::TextEvent{"D"}});
+  EXPECT_TRUE(entry() == "D" + line) << entry().size();
+  press(tk::Key::Z, ctrl);
+  ASSERT_TRUE(entry() == text) << entry().size();
+
+  // From the end, Shift+Home selects the last line whole; typing replaces it.
+  press(tk::Key::End);
+  press(tk::Key::Home, shift);
+  shell.frame({tk::TextEvent{"Q"}});
+  const std::string replaced = line + "\n" + line + "\nQ";
+  EXPECT_TRUE(entry() == replaced) << entry().size();
+  press(tk::Key::Z, ctrl);
+  EXPECT_TRUE(entry() == text) << entry().size();
+  press(tk::Key::Y, ctrl);
+  EXPECT_TRUE(entry() == replaced) << entry().size();
+  // Ctrl+Shift+Home from there takes everything before the caret.
+  press(tk::Key::ArrowLeft);
+  press(tk::Key::Home, tk::Modifiers{false, true, true, false, true});
+  press(tk::Key::Backspace);
+  EXPECT_EQ(entry(), "Q");
+}
+
 // A notice longer than the window ends before its Dismiss button, and the
 // text the row keeps is cut, not the button.
 TEST(FramePasses, ALongNoticeStopsBeforeItsButtons) {
