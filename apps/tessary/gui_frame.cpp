@@ -153,10 +153,23 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
                       std::make_move_iterator(held_events_.end()));
     held_events_.clear();
   }
-  // A frame that draws nothing (fonts being built) handles no input: its
-  // events wait for the next frame instead of being lost.
+  // A frame that draws nothing (fonts being built) lays out no widget and
+  // handles no input: its events wait for the next frame instead of being
+  // lost, and reach no pass of this one.
   const bool draws = ui::frame_draws(state);
-  if (!draws) held_events_ = raw.events;
+  if (!draws) held_events_ = std::exchange(raw.events, {});
+  // A pass hit-tests a press against the widgets and panels of the pass
+  // before it; after a frame that drew nothing there are none, and a press
+  // on a panel would fall through to the grid under it. One pass without
+  // input lays them out first.
+  auto without_input = [&] {
+    tk::RawInput none;
+    none.time = monotonic_seconds();
+    none.focused = input.focused;
+    none.modifiers = input_.held();
+    none.system_theme = raw_theme_;
+    return none;
+  };
   // Passes before the drawn one: their shapes are dropped, what they did
   // besides stays. Their texture changes reach the renderer with the drawn
   // pass's (an image a later pass replaces whole is uploaded once), and
@@ -173,6 +186,11 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
     earlier_ms += state.perf.frame_ms;
     if (!first_fps) first_fps = state.perf.fps;
   };
+  if (draws && !last_frame_drew_ && !raw.events.empty()) {
+    tk::FullOutput done = run_pass(state, without_input(), false);
+    set_aside(done);
+  }
+  last_frame_drew_ = draws;
   while (draws) {
     std::optional<size_t> cut = end_of_click_before_keys(raw.events);
     if (!cut) break;
@@ -190,12 +208,7 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
     // The grid draws before it acts on this pass's input; the image is of
     // a pass laid out once more, without input.
     set_aside(out);
-    tk::RawInput again;
-    again.time = monotonic_seconds();
-    again.focused = input.focused;
-    again.modifiers = input_.held();
-    again.system_theme = raw_theme_;
-    out = run_pass(state, std::move(again), true);
+    out = run_pass(state, without_input(), true);
   }
   if (first_fps) {
     painter::texture_changes_merge(undelivered, std::move(out.textures));
