@@ -337,6 +337,26 @@ TEST(SheetObjectPainting, ChartsAreLaidOutAgainWhenTheSeparatorsChange) {
   EXPECT_EQ(sheet_object_cache_stats(w.ctx).chart_layouts, before.chart_layouts + 2);
 }
 
+// Table T over B2 down to row `last_row` (zero-based), its one column
+// `column`, and a slicer of that column.
+void add_column_slicer(GridWindow& w, const std::string& column, uint32_t last_row) {
+  edit_sheet(w, [&](model::Sheet& s) {
+    model::Table t;
+    t.name = "T";
+    t.range = core::RangeRef{{1, 1}, {last_row, 1}};
+    t.header_row = true;
+    t.columns.resize(1);
+    t.columns[0].name = column;
+    s.tables.push_back(t);
+    model::Slicer slicer;
+    slicer.id = 9;
+    slicer.table = "T";
+    slicer.column = column;
+    slicer.anchor = anchor_at({10, 3}, 0, 0, 150, 200);
+    s.slicers.push_back(slicer);
+  });
+}
+
 // A slicer is painted every frame; its items are listed once per version,
 // and an edit of its column shows at once.
 TEST(SheetObjectPainting, SlicerItemsAreListedOncePerVersion) {
@@ -344,21 +364,7 @@ TEST(SheetObjectPainting, SlicerItemsAreListedOncePerVersion) {
   w.set("B2", "Kind");
   w.set("B3", "pear");
   w.set("B4", "apple");
-  edit_sheet(w, [](model::Sheet& s) {
-    model::Table t;
-    t.name = "T";
-    t.range = core::RangeRef{{1, 1}, {3, 1}};
-    t.header_row = true;
-    t.columns.resize(1);
-    t.columns[0].name = "Kind";
-    s.tables.push_back(t);
-    model::Slicer slicer;
-    slicer.id = 9;
-    slicer.table = "T";
-    slicer.column = "Kind";
-    slicer.anchor = anchor_at({10, 3}, 0, 0, 150, 200);
-    s.slicers.push_back(slicer);
-  });
+  add_column_slicer(w, "Kind", 3);
   w.frame();  // the grid paints the slicer, listing its items
   const uint64_t start = sheet_object_cache_stats(w.ctx).slicer_item_lists;
   EXPECT_GE(start, 1u);
@@ -387,21 +393,7 @@ TEST(SheetObjectPainting, SlicerItemsFollowTheRegionsSeparators) {
   GridWindow w;
   w.set("B2", "Price");
   w.set("B3", "2.5");
-  edit_sheet(w, [](model::Sheet& s) {
-    model::Table t;
-    t.name = "T";
-    t.range = core::RangeRef{{1, 1}, {2, 1}};
-    t.header_row = true;
-    t.columns.resize(1);
-    t.columns[0].name = "Price";
-    s.tables.push_back(t);
-    model::Slicer slicer;
-    slicer.id = 9;
-    slicer.table = "T";
-    slicer.column = "Price";
-    slicer.anchor = anchor_at({10, 3}, 0, 0, 150, 200);
-    s.slicers.push_back(slicer);
-  });
+  add_column_slicer(w, "Price", 2);
   w.frame();
   const auto shows = [&](const std::string& item) {
     for (const painter::ShapeWithClip& shape : paint_objects(w).shapes)
