@@ -277,10 +277,8 @@ TEST(SheetObjectPainting, PicturesDecodeOnceBrokenOnesShowAGreyBoxAndAreNotRetri
   EXPECT_EQ(sheet_object_cache_stats(w.ctx).picture_decodes, 2u);
 }
 
-TEST(SheetObjectPainting, ChartsAreLaidOutOncePerVersionAndZoom) {
-  GridWindow w;
-  w.set("A1", "1");
-  w.set("A2", "3");
+// Chart 7 of the values in A1:A2, over C2.
+void add_chart_of_a1_a2(GridWindow& w) {
   edit_sheet(w, [](model::Sheet& s) {
     model::Chart chart;
     chart.id = 7;
@@ -290,6 +288,13 @@ TEST(SheetObjectPainting, ChartsAreLaidOutOncePerVersionAndZoom) {
     chart.series.push_back(series);
     s.charts.push_back(chart);
   });
+}
+
+TEST(SheetObjectPainting, ChartsAreLaidOutOncePerVersionAndZoom) {
+  GridWindow w;
+  w.set("A1", "1");
+  w.set("A2", "3");
+  add_chart_of_a1_a2(w);
   w.frame();
   const uint64_t start = sheet_object_cache_stats(w.ctx).chart_layouts;
   for (int i = 0; i < 4; ++i) paint_objects(w);
@@ -310,15 +315,7 @@ TEST(SheetObjectPainting, ChartsAreLaidOutAgainWhenTheSeparatorsChange) {
   GridWindow w;
   w.set("A1", "48200");
   w.set("A2", "120000");
-  edit_sheet(w, [](model::Sheet& s) {
-    model::Chart chart;
-    chart.id = 7;
-    chart.anchor = anchor_at({1, 2}, 0, 0, 240, 160);
-    model::Series series;
-    series.values = "Sheet1!$A$1:$A$2";
-    chart.series.push_back(series);
-    s.charts.push_back(chart);
-  });
+  add_chart_of_a1_a2(w);
   w.frame();
   paint_objects(w);
   const SheetObjectCacheStats before = sheet_object_cache_stats(w.ctx);
