@@ -154,10 +154,9 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
                       std::make_move_iterator(held_events_.end()));
     held_events_.clear();
   }
-  // A frame that draws nothing (fonts being built) handles no input: its
-  // events wait for the next frame instead of being lost. Its pass lays out
-  // no widget either, so a held press would find nothing under it; the
-  // drawn frame lays the widgets out once before it hands them the input.
+  // A frame that draws nothing (fonts being built) lays out no widget and
+  // handles no input: its events wait for the next frame instead of being
+  // lost, and reach no pass of this one.
   const bool draws = ui::frame_draws(state);
   if (!draws) held_events_ = std::exchange(raw.events, {});
   // Passes before the drawn one: their shapes are dropped, what they did
@@ -176,10 +175,15 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
     earlier_ms += state.perf.frame_ms;
     if (!first_fps) first_fps = state.perf.fps;
   };
-  if (draws && held) {
+  // A pass hit-tests a press against the widgets and panels of the pass
+  // before it; after a frame that drew nothing there are none, and a press
+  // on a panel would fall through to the grid under it. One pass without
+  // input lays them out first.
+  if (draws && !last_frame_drew_ && !raw.events.empty()) {
     tk::FullOutput done = run_pass(state, without_events(input), false);
     set_aside(done);
   }
+  last_frame_drew_ = draws;
   while (draws) {
     std::optional<size_t> cut = end_of_click_before_keys(raw.events);
     if (!cut) break;

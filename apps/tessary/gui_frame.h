@@ -54,6 +54,9 @@ class GuiFrame {
   std::unique_ptr<painter_gl::Renderer> renderer_;
   bool renderer_failed_ = false;
   std::vector<tk::Event> held_events_;
+  // Whether the last frame laid out the widgets: one that drew nothing
+  // registered no widget or panel for the next pass to hit-test against.
+  bool last_frame_drew_ = false;
   std::shared_ptr<desktop::ColorSchemeWatch> color_scheme_;
   std::optional<tk::Theme> raw_theme_;  // the desktop's theme in this frame
 };

@@ -43,6 +43,8 @@ bool locales_equal(const NumberLocale& a, const NumberLocale& b) {
          same_preset(a.preset, b.preset);
 }
 
+bool operator==(const NumberLocale& a, const NumberLocale& b) { return locales_equal(a, b); }
+
 // ---- The current locale ---------------------------------------------------
 
 namespace {

@@ -50,6 +50,8 @@ struct NumberLocale {
   const LocalePreset* preset;  // never null
   char32_t decimal_separator;
   char32_t group_separator;
+  // As locales_equal: caches of formatted text key on the locale.
+  friend bool operator==(const NumberLocale& a, const NumberLocale& b);
 };
 
 inline constexpr size_t kLocalePresetCount = 17;

@@ -21,21 +21,28 @@ using nlohmann::json;
 
 constexpr auto& kPatternNames = kPatternTypeNames;
 constexpr auto& kAlignFields = kAlignmentFields;
+constexpr std::string_view kNoValue = "null: the name takes no value";
+constexpr std::string_view kThemePair = "[index, tint], two whole numbers";
 
 // ---- Scalars ----
 
+// These readers serve the commands' style parameters, so what they expect is
+// said in the words of the JSON a caller writes, and a failure names the
+// member it was found in.
+
 Result<std::string> text_from_json(json&& v) {
-  if (!v.is_string()) return invalid_type(v, "a string");
+  if (!v.is_string()) return invalid_type(v, "a text");
   return std::move(v.get_ref<std::string&>());
 }
 
 Result<bool> read_bool(json&& v) {
-  if (!v.is_boolean()) return invalid_type(v, "a boolean");
+  if (!v.is_boolean()) return invalid_type(v, "true or false");
   return v.get<bool>();
 }
 
 // An integer within [lo, hi]; a number written with a decimal point is no integer.
-Result<int64_t> read_int(const json& v, int64_t lo, int64_t hi, std::string_view what) {
+Result<int64_t> read_int(const json& v, int64_t lo, int64_t hi) {
+  const std::string what = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
   if (v.is_number_unsigned()) {
     uint64_t u = v.get<uint64_t>();
     if (u > uint64_t(hi)) {
@@ -55,7 +62,7 @@ Result<int64_t> read_int(const json& v, int64_t lo, int64_t hi, std::string_view
 // Any JSON number, rounded to the nearest float; beyond the float range it
 // becomes an infinity (the conversion itself would be undefined there).
 Result<float> read_size(const json& v) {
-  if (!v.is_number()) return invalid_type(v, "f32");
+  if (!v.is_number()) return invalid_type(v, "a number");
   double d = v.get<double>();
   // Halfway between the largest float and the next power of two rounds away.
   const double overflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
@@ -72,18 +79,18 @@ struct Variant {
 };
 
 // A name string, or a one-key object from the name to its payload.
-Result<Variant> read_variant(json&& v, std::string_view enum_name, std::span<const std::string_view> names) {
+Result<Variant> read_variant(json&& v, std::span<const std::string_view> names) {
   std::string name;
   json payload;
   if (v.is_string()) {
     name = std::move(v.get_ref<std::string&>());
   } else if (v.is_object()) {
-    if (v.size() != 1) return core::fail("invalid value: map, expected map with a single key");
+    if (v.size() != 1) return core::fail("invalid value: map, expected an object with a single key, the name");
     auto it = v.begin();
     name = it.key();
     payload = std::move(it.value());
   } else {
-    return invalid_type(v, "enum " + std::string(enum_name));
+    return invalid_type(v, name_list(names));
   }
   auto index = variant_index(names, name);
   if (!index) return index.failure();
@@ -91,25 +98,25 @@ Result<Variant> read_variant(json&& v, std::string_view enum_name, std::span<con
 }
 
 template <typename E, size_t N>
-Result<E> read_unit_enum(json&& v, std::string_view enum_name, const std::array<std::string_view, N>& names) {
-  auto variant = read_variant(std::move(v), enum_name, names);
+Result<E> read_unit_enum(json&& v, const std::array<std::string_view, N>& names) {
+  auto variant = read_variant(std::move(v), names);
   if (!variant) return variant.failure();
-  if (!variant->payload.is_null()) return invalid_type(variant->payload, "unit variant");
+  if (!variant->payload.is_null()) return invalid_type(variant->payload, kNoValue);
   return static_cast<E>(variant->index);
 }
 
 Result<model::Color> read_color(json&& v) {
   const bool bare = v.is_string();
-  auto variant = read_variant(std::move(v), "Color", kColorNames);
+  auto variant = read_variant(std::move(v), kColorNames);
   if (!variant) return variant.failure();
   json& payload = variant->payload;
   switch (variant->index) {
     case 0:
-      if (!payload.is_null()) return invalid_type(payload, "unit variant");
+      if (!payload.is_null()) return invalid_type(payload, kNoValue);
       return model::Color::automatic();
     case 1: {
-      if (bare) return core::fail("invalid type: unit variant, expected newtype variant");
-      auto rgb = read_int(payload, 0, 4294967295LL, "u32");
+      if (bare) return core::fail("invalid type: unit variant, expected {\"Rgb\": a whole number}");
+      auto rgb = read_int(payload, 0, 4294967295LL);
       if (!rgb) return rgb.failure();
       model::Color c;
       c.kind = model::Color::Kind::Rgb;
@@ -117,15 +124,13 @@ Result<model::Color> read_color(json&& v) {
       return c;
     }
     default: {
-      if (bare) return core::fail("invalid type: unit variant, expected tuple variant");
-      if (!payload.is_array()) return invalid_type(payload, "tuple variant Color::Theme");
-      if (payload.size() != 2) {
-        return core::fail("invalid length " + std::to_string(payload.size()) +
-                          ", expected tuple variant Color::Theme with 2 elements");
-      }
-      auto index = read_int(payload[0], 0, 255, "u8");
+      if (bare) return core::fail("invalid type: unit variant, expected {\"Theme\": " + std::string(kThemePair) + "}");
+      if (!payload.is_array()) return invalid_type(payload, kThemePair);
+      if (payload.size() != 2)
+        return core::fail("invalid length " + std::to_string(payload.size()) + ", expected " + std::string(kThemePair));
+      auto index = read_int(payload[0], 0, 255);
       if (!index) return index.failure();
-      auto tint = read_int(payload[1], -32768, 32767, "i16");
+      auto tint = read_int(payload[1], -32768, 32767);
       if (!tint) return tint.failure();
       return model::Color::from_theme(uint8_t(*index), int16_t(*tint));
     }
@@ -134,34 +139,47 @@ Result<model::Color> read_color(json&& v) {
 
 // ---- Records ----
 
+// `"a", "b" and "c"`: the members a record takes, as a caller writes them.
+template <size_t N>
+std::string member_list(const std::array<std::string_view, N>& fields) {
+  std::string out;
+  for (size_t i = 0; i < N; ++i) {
+    if (i) out += i + 1 == N ? " and " : ", ";
+    out += "\"" + std::string(fields[i]) + "\"";
+  }
+  return out;
+}
+
+core::Failure within_member(std::string_view key, const std::string& message) {
+  return core::fail(in_member(key, message));
+}
+
 // Reads a record given as an object (keys in byte order, unknown keys
 // ignored, every field required) or as an array of its fields in order.
 template <size_t N, typename ReadField>
-Result<void> read_record(json&& v, std::string_view record, const std::array<std::string_view, N>& fields,
-                         ReadField&& read_field) {
-  const std::string expected = "struct " + std::string(record);
+Result<void> read_record(json&& v, const std::array<std::string_view, N>& fields, ReadField&& read_field) {
   if (v.is_array()) {
     if (v.size() < N) {
-      return core::fail("invalid length " + std::to_string(v.size()) + ", expected " + expected + " with " +
-                        std::to_string(N) + " elements");
+      return core::fail("invalid length " + std::to_string(v.size()) + ", expected a list of the " +
+                        std::to_string(N) + " values " + member_list(fields));
     }
     if (v.size() > N) {
       return core::fail("invalid length " + std::to_string(v.size()) + ", expected fewer elements in array");
     }
     for (size_t i = 0; i < N; ++i) {
       Result<void> r = read_field(i, std::move(v[i]));
-      if (!r) return r;
+      if (!r) return within_member(fields[i], r.error());
     }
     return {};
   }
-  if (!v.is_object()) return invalid_type(v, expected);
+  if (!v.is_object()) return invalid_type(v, "an object with " + member_list(fields));
   std::array<bool, N> seen{};
   for (auto it = v.begin(); it != v.end(); ++it) {
     for (size_t i = 0; i < N; ++i) {
       if (fields[i] != it.key()) continue;
       seen[i] = true;
       Result<void> r = read_field(i, std::move(it.value()));
-      if (!r) return r;
+      if (!r) return within_member(fields[i], r.error());
       break;
     }
   }
@@ -261,27 +279,27 @@ json style_to_json_value(const model::Style& s) {
 }
 
 Result<model::Underline> underline_from_json_value(json value) {
-  return read_unit_enum<model::Underline>(std::move(value), "Underline", kUnderlineNames);
+  return read_unit_enum<model::Underline>(std::move(value), kUnderlineNames);
 }
 Result<model::VertAlign> vert_align_from_json_value(json value) {
-  return read_unit_enum<model::VertAlign>(std::move(value), "VertAlign", kVertAlignNames);
+  return read_unit_enum<model::VertAlign>(std::move(value), kVertAlignNames);
 }
 Result<model::PatternType> pattern_type_from_json_value(json value) {
-  return read_unit_enum<model::PatternType>(std::move(value), "PatternType", kPatternNames);
+  return read_unit_enum<model::PatternType>(std::move(value), kPatternNames);
 }
 Result<model::BorderStyle> border_style_from_json_value(json value) {
-  return read_unit_enum<model::BorderStyle>(std::move(value), "BorderStyle", kBorderStyleNames);
+  return read_unit_enum<model::BorderStyle>(std::move(value), kBorderStyleNames);
 }
 Result<model::HAlign> h_align_from_json_value(json value) {
-  return read_unit_enum<model::HAlign>(std::move(value), "HAlign", kHAlignNames);
+  return read_unit_enum<model::HAlign>(std::move(value), kHAlignNames);
 }
 Result<model::VAlign> v_align_from_json_value(json value) {
-  return read_unit_enum<model::VAlign>(std::move(value), "VAlign", kVAlignNames);
+  return read_unit_enum<model::VAlign>(std::move(value), kVAlignNames);
 }
 
 Result<model::Font> font_from_json_value(json value) {
   model::Font f;
-  auto r = read_record(std::move(value), "Font", kFontFields, [&](size_t i, json&& v) -> Result<void> {
+  auto r = read_record(std::move(value), kFontFields, [&](size_t i, json&& v) -> Result<void> {
     switch (i) {
       case 0:
         return store(text_from_json(std::move(v)), f.name);
@@ -307,7 +325,7 @@ Result<model::Font> font_from_json_value(json value) {
 
 Result<model::Fill> fill_from_json_value(json value) {
   model::Fill f;
-  auto r = read_record(std::move(value), "Fill", kFillFields, [&](size_t i, json&& v) -> Result<void> {
+  auto r = read_record(std::move(value), kFillFields, [&](size_t i, json&& v) -> Result<void> {
     if (i == 0) return store(pattern_type_from_json_value(std::move(v)), f.pattern);
     return store(read_color(std::move(v)), i == 1 ? f.fg : f.bg);
   });
@@ -318,7 +336,7 @@ Result<model::Fill> fill_from_json_value(json value) {
 Result<model::BorderLine> border_line_from_json_value(json value) {
   model::BorderLine line;
   auto r =
-      read_record(std::move(value), "BorderLine", kBorderLineFields, [&](size_t i, json&& v) -> Result<void> {
+      read_record(std::move(value), kBorderLineFields, [&](size_t i, json&& v) -> Result<void> {
         if (i == 0) return store(border_style_from_json_value(std::move(v)), line.style);
         return store(read_color(std::move(v)), line.color);
       });
@@ -329,7 +347,7 @@ Result<model::BorderLine> border_line_from_json_value(json value) {
 Result<model::Borders> borders_from_json_value(json value) {
   model::Borders b;
   model::BorderLine* sides[] = {&b.left, &b.right, &b.top, &b.bottom, &b.diag_down, &b.diag_up};
-  auto r = read_record(std::move(value), "Borders", kBordersFields, [&](size_t i, json&& v) -> Result<void> {
+  auto r = read_record(std::move(value), kBordersFields, [&](size_t i, json&& v) -> Result<void> {
     return store(border_line_from_json_value(std::move(v)), *sides[i]);
   });
   if (!r) return r.failure();
@@ -338,7 +356,7 @@ Result<model::Borders> borders_from_json_value(json value) {
 
 Result<model::Alignment> alignment_from_json_value(json value) {
   model::Alignment a;
-  auto r = read_record(std::move(value), "Alignment", kAlignFields, [&](size_t i, json&& v) -> Result<void> {
+  auto r = read_record(std::move(value), kAlignFields, [&](size_t i, json&& v) -> Result<void> {
     switch (i) {
       case 0:
         return store(h_align_from_json_value(std::move(v)), a.h);
@@ -349,13 +367,13 @@ Result<model::Alignment> alignment_from_json_value(json value) {
       case 3:
         return store(read_bool(std::move(v)), a.shrink);
       case 4: {
-        auto n = read_int(v, 0, 255, "u8");
+        auto n = read_int(v, 0, 255);
         if (!n) return n.failure();
         a.indent = uint8_t(*n);
         return {};
       }
       default: {
-        auto n = read_int(v, -32768, 32767, "i16");
+        auto n = read_int(v, -32768, 32767);
         if (!n) return n.failure();
         a.rotation = int16_t(*n);
         return {};
@@ -369,7 +387,7 @@ Result<model::Alignment> alignment_from_json_value(json value) {
 Result<model::Protection> protection_from_json_value(json value) {
   model::Protection p;
   auto r =
-      read_record(std::move(value), "Protection", kProtectionFields, [&](size_t i, json&& v) -> Result<void> {
+      read_record(std::move(value), kProtectionFields, [&](size_t i, json&& v) -> Result<void> {
         return store(read_bool(std::move(v)), i == 0 ? p.locked : p.hidden);
       });
   if (!r) return r.failure();
@@ -378,7 +396,7 @@ Result<model::Protection> protection_from_json_value(json value) {
 
 Result<model::Style> style_from_json_value(json value) {
   model::Style s;
-  auto r = read_record(std::move(value), "Style", kStyleFields, [&](size_t i, json&& v) -> Result<void> {
+  auto r = read_record(std::move(value), kStyleFields, [&](size_t i, json&& v) -> Result<void> {
     switch (i) {
       case 0:
         return store(font_from_json_value(std::move(v)), s.font);
@@ -400,6 +418,13 @@ Result<model::Style> style_from_json_value(json value) {
   });
   if (!r) return r.failure();
   return s;
+}
+
+std::string in_member(std::string_view key, std::string message) {
+  constexpr std::string_view kMarker = " (in \"";
+  if (size_t at = message.rfind(kMarker); at != std::string::npos && message.ends_with("\")"))
+    return message.insert(at + kMarker.size(), std::string(key) + ".");
+  return std::move(message) + std::string(kMarker) + std::string(key) + "\")";
 }
 
 json json_merge(json base, const json& patch) {

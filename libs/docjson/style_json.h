@@ -50,6 +50,11 @@ nlohmann::json json_merge(nlohmann::json base, const nlohmann::json& patch);
 // being merged into it key by key.
 nlohmann::json style_json_merge(nlohmann::json base, const nlohmann::json& patch);
 
+// A reader's message said to be found under `key`: ` (in "key")`, or the key
+// put in front of the member path the message already names, so that a
+// failure names the member the caller wrote (`(in "style.font.size")`).
+std::string in_member(std::string_view key, std::string message);
+
 // The current style with a partial style JSON merged in, or the reader's error.
 core::Result<model::Style> style_with_patch(const model::Style& current, const nlohmann::json& patch);
 

@@ -80,6 +80,10 @@ Outcome<std::optional<core::CellRef>> parse_cell_param_active(const model::Workb
 // The ranges of "range", else of "cell" (sheet prefix dropped, cut at every
 // comma), else a copy of the selection's ranges.
 Outcome<std::vector<core::RangeRef>> resolve_ranges(const Selection* selection, const nlohmann::json& params);
+// The ranges of "range" alone, the same way; none when it is absent. For the
+// commands whose target otherwise is a region found around the active cell,
+// which take no "cell".
+Outcome<std::vector<core::RangeRef>> range_param(const nlohmann::json& params);
 // The first of resolve_ranges, or A1 when there is none.
 Outcome<core::RangeRef> first_target_range(const Selection* selection, const nlohmann::json& params);
 

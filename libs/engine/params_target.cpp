@@ -90,24 +90,35 @@ Outcome<std::optional<core::CellRef>> parse_cell_param_active(const model::Workb
   return parse_cell_param(workbook, params, key, workbook->active_sheet);
 }
 
+namespace {
+
+Outcome<std::vector<core::RangeRef>> ranges_of_text(std::string_view text) {
+  std::string_view rest = split_sheet_prefix(text).reference;
+  std::vector<core::RangeRef> ranges;
+  for (;;) {
+    size_t comma = rest.find(',');
+    std::string_view piece = rest.substr(0, comma);
+    auto range = core::parse_range_ref(piece);
+    if (!range) return invalid_params_error_owned("range", fmt::format("not a range: `{}`", piece));
+    ranges.push_back(*range);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return ranges;
+}
+
+}  // namespace
+
 Outcome<std::vector<core::RangeRef>> resolve_ranges(const Selection* selection,
                                                     const nlohmann::json& params) {
-  if (auto text = target_text(params)) {
-    std::string_view rest = split_sheet_prefix(*text).reference;
-    std::vector<core::RangeRef> ranges;
-    for (;;) {
-      size_t comma = rest.find(',');
-      std::string_view piece = rest.substr(0, comma);
-      auto range = core::parse_range_ref(piece);
-      if (!range) return invalid_params_error_owned("range", fmt::format("not a range: `{}`", piece));
-      ranges.push_back(*range);
-      if (comma == std::string_view::npos) break;
-      rest.remove_prefix(comma + 1);
-    }
-    return ranges;
-  }
+  if (auto text = target_text(params)) return ranges_of_text(*text);
   if (!selection) return no_workbook_error();
   return selection->ranges;
+}
+
+Outcome<std::vector<core::RangeRef>> range_param(const nlohmann::json& params) {
+  if (auto text = params_str(params, "range")) return ranges_of_text(*text);
+  return std::vector<core::RangeRef>();
 }
 
 Outcome<core::RangeRef> first_target_range(const Selection* selection, const nlohmann::json& params) {

@@ -2,25 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-#include <shared_mutex>
-#include <unordered_set>
 
 #include "sysfonts/face_families.h"
 #include "sysfonts/font_file.h"
 
 namespace sysfonts {
 namespace {
-
-struct LoadedFamilies {
-  std::shared_mutex mutex;
-  std::unordered_set<std::string> names;
-};
-
-LoadedFamilies& loaded() {
-  static LoadedFamilies l;
-  return l;
-}
 
 bool is_regular_weight(const SystemFontFace& f) { return std::fabs(f.weight - 400) < 1.0f; }
 
@@ -45,26 +32,21 @@ std::string cell_family_id(const std::string& name, bool bold, bool italic) {
   return "fnt:" + name + ":" + (bold ? "b" : "n") + (italic ? "i" : "n");
 }
 
-bool is_family_registered(const std::string& id) {
-  std::shared_lock lock(loaded().mutex);
-  return loaded().names.count(id) != 0;
-}
-
-void set_loaded_font_families(const std::vector<std::string>& names) {
-  std::unordered_set<std::string> set(names.begin(), names.end());
-  std::unique_lock lock(loaded().mutex);
-  loaded().names.swap(set);
-}
-
-std::string font_family_for(const std::string& name, bool bold, bool italic) {
-  std::string id = cell_family_id(name, bold, italic);
-  if (is_family_registered(id)) return id;
+painter::FontFamily font_family_for(const painter::FontSetup& bound, const std::string& name, bool bold,
+                                    bool italic) {
+  auto usable = [&](const painter::FontFamily& family) {
+    auto it = bound.families.find(family);
+    return it != bound.families.end() && !it->second.empty();
+  };
+  painter::FontFamily own = painter::FontFamily::named(cell_family_id(name, bold, italic));
+  if (usable(own)) return own;
   const FontClass kind = font_class(name);
-  std::string base = kind == FontClass::Mono ? "mono" : kind == FontClass::Serif ? "serif" : "cell";
-  if (bold && italic) return base + "-bold-italic";
-  if (bold) return base + "-bold";
-  if (italic) return base + "-italic";
-  return base;
+  std::string fixed = kind == FontClass::Mono ? "mono" : kind == FontClass::Serif ? "serif" : "cell";
+  if (bold) fixed += "-bold";
+  if (italic) fixed += "-italic";
+  painter::FontFamily by_class = painter::FontFamily::named(std::move(fixed));
+  if (usable(by_class)) return by_class;
+  return painter::FontFamily::proportional();
 }
 
 std::vector<std::string> register_system_family(painter::FontSetup& setup, const std::string& name,

@@ -17,9 +17,12 @@ painter::FontKey ui_font(float size);
 painter::FontKey ui_bold_font(float size);
 // "fnt:" + name + ":" + (b|n) + (i|n).
 std::string cell_family_id(const std::string& name, bool bold, bool italic);
-bool is_family_registered(const std::string& id);
-void set_loaded_font_families(const std::vector<std::string>& names);
-std::string font_family_for(const std::string& name, bool bold, bool italic);
+// The family that draws a workbook font with `bound`, the setup the painter
+// draws with now: the font's own when bound, else the fixed family its name's
+// keywords choose, else the proportional one. Only a family the painter has
+// may be named: a setup installed later, or another window's, does not count.
+painter::FontFamily font_family_for(const painter::FontSetup& bound, const std::string& name, bool bold,
+                                    bool italic);
 
 // Registers up to four families of an installed font into the setup from
 // these faces (normally faces_of_family of the scanned list); returns the

@@ -60,7 +60,6 @@ painter::FontSetup install_fonts(bool japanese, const std::vector<std::string>& 
     }
   }
 
-  std::vector<std::string> registered;
   for (const std::string& name : fixed_family_names()) {
     std::vector<std::string> chain;
     if (auto face = load_first_font(fixed_family_candidates(name, env), env)) {
@@ -80,7 +79,6 @@ painter::FontSetup install_fonts(bool japanese, const std::vector<std::string>& 
     chain.insert(chain.end(), fallback_keys.begin(), fallback_keys.end());
     std::erase_if(chain, [&](const std::string& key) { return !setup.fonts.count(key); });
     setup.families[FontFamily::named(name)] = std::move(chain);
-    registered.push_back(name);
   }
 
   // A workbook font draws what it lacks (another script, symbols) in the
@@ -93,10 +91,7 @@ painter::FontSetup install_fonts(bool japanese, const std::vector<std::string>& 
   std::vector<std::string> installed = env.system_list
                                            ? installed_font_names(*env.system_list, workbook_fonts)
                                            : installed_font_names(workbook_fonts);
-  for (const std::string& name : installed) {
-    std::vector<std::string> ids = register_system_family(setup, name, faces_of(name), workbook_tail);
-    registered.insert(registered.end(), ids.begin(), ids.end());
-  }
+  for (const std::string& name : installed) register_system_family(setup, name, faces_of(name), workbook_tail);
   // A workbook font that is not installed is drawn in the faces print
   // measures it with: its substitute of the same widths, else its class's.
   for (const std::string& name : workbook_fonts) {
@@ -104,8 +99,7 @@ painter::FontSetup install_fonts(bool japanese, const std::vector<std::string>& 
     const FaceFamily& own = face_families()[face_family_of(name)];
     std::vector<SystemFontFace> faces = faces_of(std::string(own.substitute));
     if (faces.empty()) faces = faces_of(std::string(face_families()[size_t(own.font_class)].substitute));
-    std::vector<std::string> ids = register_system_family(setup, name, faces, workbook_tail);
-    registered.insert(registered.end(), ids.begin(), ids.end());
+    register_system_family(setup, name, faces, workbook_tail);
   }
 
   if (setup.fonts.count("sys-cell")) {
@@ -136,12 +130,6 @@ painter::FontSetup install_fonts(bool japanese, const std::vector<std::string>& 
       });
   }
 
-  std::vector<std::string> loaded;
-  for (const std::string& name : registered) {
-    auto it = setup.families.find(FontFamily::named(name));
-    if (it != setup.families.end() && !it->second.empty()) loaded.push_back(name);
-  }
-  set_loaded_font_families(loaded);
   return setup;
 }
 

@@ -111,7 +111,6 @@ void Context::begin_frame(RawInput raw) {
   modal_groups_open_ = 0;
   layers_.clear();
   output_ = {};
-  repaint_after_ = INFINITY;
   drag_started_now_ = false;
   drag_stopped_id_ = {};
   clicked_.clear();
@@ -480,7 +479,10 @@ FullOutput Context::end_frame(bool draw) {
   }
   out.platform = std::move(output_);
   output_ = {};
-  out.repaint_after = repaint_after_;
+  // Reset here rather than when the next frame begins: what asks for a frame
+  // between two frames (the shell's own steps before a pass, a timer due
+  // while the window sleeps) is then kept for the next one.
+  out.repaint_after = std::exchange(repaint_after_, INFINITY);
   return out;
 }
 

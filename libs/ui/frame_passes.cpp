@@ -507,9 +507,7 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
   perf.last_end_ms = end;
 
   if (std::optional<double> wait = autorecover_step(state)) ctx.request_repaint_after(*wait);
-  autosave_step(state, end);
-  // A running AutoSave answers in a later frame.
-  if (state.autosave) ctx.request_repaint_after(0.1);
+  if (std::optional<double> wait = autosave_step(state, end)) ctx.request_repaint_after(*wait);
   if (auto title = window_title_for(state.engine); title && title != state.last_title) {
     state.last_title = title;
     ctx.send_viewport_command({tk::ViewportCommand::Kind::Title, *title, 0});

@@ -18,6 +18,8 @@ namespace ui {
 namespace {
 
 constexpr const char* kRecoveryTarget = "tessary::ui::recovery";
+// Saves run on their own thread; a finished one is collected this often.
+constexpr double kAutoSavePollSeconds = 0.1;
 
 void receive_autosave(GuiState& state) {
   if (!state.autosave) return;
@@ -50,13 +52,20 @@ EncodedBytes autosave_worker(const model::Workbook& workbook, const std::string&
   return std::move(encoded).value().bytes;
 }
 
-void autosave_step(GuiState& state, double now) {
+std::optional<double> autosave_step(GuiState& state, double now) {
   receive_autosave(state);
-  if (!state.ui.autosave || state.autosave || now - state.last_autosave_start <= kAutoSaveIntervalMs) return;
-  // A pending in-cell edit holds the save back: the file would miss it.
-  if (state.grid.edit || !state.engine.has_active_document()) return;
+  // A running save answers in a later frame.
+  if (state.autosave) return kAutoSavePollSeconds;
+  if (!state.ui.autosave) return std::nullopt;
+  // A pending in-cell edit holds the save back: the file would miss it, and
+  // ending the edit is input that draws a frame anyway.
+  if (state.grid.edit || !state.engine.has_active_document()) return std::nullopt;
   engine::Document& doc = state.engine.documents[state.engine.active];
-  if (!doc.dirty() || !doc.path || !autosave_path_eligible(doc.path->string())) return;
+  if (!doc.dirty() || !doc.path || !autosave_path_eligible(doc.path->string())) return std::nullopt;
+  const double waited = now - state.last_autosave_start;
+  // Due once strictly more than the interval has passed; the window may be
+  // left alone, so it is woken just after that.
+  if (waited <= kAutoSaveIntervalMs) return (kAutoSaveIntervalMs - waited + 1) / 1000;
   state.last_autosave_start = now;
   grid::store_scroll_positions(state.grid, state.engine);
   auto [sender, receiver] = desktop::make_one_shot<EncodedBytes>();
@@ -67,9 +76,10 @@ void autosave_step(GuiState& state, double now) {
       sender.send(autosave_worker(*workbook, path));
     }).detach();
   } catch (const std::system_error&) {
-    return;
+    return std::nullopt;
   }
   state.autosave = AutoSaveJob{std::move(receiver), doc.id, std::move(path), doc.workbook, doc.saved};
+  return kAutoSavePollSeconds;
 }
 
 namespace {

@@ -22,8 +22,9 @@ struct RecentFileTimes;
 inline constexpr double kAutoSaveIntervalMs = 2000;
 
 // Receives a finished AutoSave and writes its bytes when the document still
-// matches, then starts the next one when one is due.
-void autosave_step(GuiState& state, double now);
+// matches, then starts the next one when one is due. Answers the seconds until
+// it next needs a frame: an edited window left alone still saves on time.
+std::optional<double> autosave_step(GuiState& state, double now);
 // The start condition's path test: the last five bytes exactly ".xlsx".
 bool autosave_path_eligible(const std::string& path);
 // Encodes `workbook` for `path`, by its extension.

@@ -393,6 +393,38 @@ TEST_F(DesktopProcessTest, AnIdleEditedWindowWritesItsRecoveryCopyOnTime) {
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
 
+// An edit made soon after an AutoSave started is saved once the pause between
+// saves is over, though nobody touches the window.
+TEST_F(DesktopProcessTest, AnIdleEditedWindowAutoSavesOnTime) {
+  DesktopProcess app(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  const fs::path book = home_.root() / "Idle.xlsx";
+  auto command = [&](const char* name, Json params) {
+    return app.call("command", {{"command", name}, {"params", std::move(params)}});
+  };
+  ASSERT_TRUE(command("file.saveAs", {{"path", book.string()}})["ok"]);
+  ASSERT_TRUE(app.call("ui.set", {{"autosave", true}})["ok"]);
+  auto bytes = [&] {
+    std::ifstream in(book, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // Only the file is looked at while waiting: a control call could itself draw a frame.
+  auto wait_for_change = [&](const std::string& from) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (bytes() == from && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return bytes() != from;
+  };
+  const std::string saved = bytes();
+  ASSERT_TRUE(command("cell.set", {{"cell", "A1"}, {"input", "41"}})["ok"]);
+  ASSERT_TRUE(wait_for_change(saved)) << "the first edit was never saved";
+  const std::string first = bytes();
+  ASSERT_TRUE(command("cell.set", {{"cell", "A2"}, {"input", "42"}})["ok"]);
+  EXPECT_TRUE(wait_for_change(first)) << "the second edit waited for input";
+  EXPECT_TRUE(app.call("app.quit", {{"force", true}})["ok"]);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
 TEST_F(DesktopProcessTest, ReadsAreAnsweredWithoutDrawingAFrame) {
   DesktopProcess app(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
   ASSERT_TRUE(app.connect()) << app.stderr_text();

@@ -73,6 +73,26 @@ TEST_F(WheelProcessTest, CtrlWheelZoomsTheWayTheWheelTurns) {
   EXPECT_EQ(inspect_ui()["scroll"], Json::array({0, 0}));
 }
 
+// Each Ctrl+wheel gesture is one step on the undo stack, however many
+// notches and frames it took; undoing it goes back to the zoom before it.
+TEST_F(WheelProcessTest, EachCtrlWheelGestureIsOneUndoEntry) {
+  ASSERT_TRUE(start());
+  const WindowPoint over = grid_centre();
+  const struct Gesture {
+    int button, notches, zoom;
+  } gestures[] = {{4, 1, 120}, {4, 2, 170}, {5, 1, 140}};
+  for (const Gesture& g : gestures) {
+    ASSERT_TRUE(x().wheel(over, g.button, g.notches, "ctrl"));
+    ASSERT_EQ(wait_zoom(g.zoom), g.zoom);
+    // A pause longer than a gesture's: the next notch starts another.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  }
+  Json undo = wait_document([](const Json&) { return true; })["undo"];
+  EXPECT_EQ(undo, Json::array({"Zoom", "Zoom", "Zoom"})) << undo.dump();
+  ASSERT_TRUE(app().call("command", {{"command", "edit.undo"}, {"params", Json::object()}})["ok"]);
+  EXPECT_EQ(wait_zoom(170), 170);
+}
+
 // A long drop-down list scrolls with the wheel too: after one notch down the
 // first row in view is a later item, which a click then enters.
 TEST_F(WheelProcessTest, TheWheelScrollsADropDownListDown) {

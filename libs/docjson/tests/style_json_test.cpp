@@ -165,7 +165,9 @@ TEST(StyleJson, RecordsNeedEveryFieldAndAcceptArrays) {
   five.erase(5);
   auto short_r = docjson::style_from_json_value(five);
   ASSERT_FALSE(short_r.ok());
-  EXPECT_NE(short_r.error().find("struct Style with 6 elements"), std::string::npos) << short_r.error();
+  EXPECT_EQ(short_r.error(),
+            "invalid length 5, expected a list of the 6 values \"font\", \"fill\", \"borders\", \"align\", "
+            "\"num_fmt\" and \"protection\"");
   json seven = arr;
   seven.push_back(1);
   auto long_r = docjson::style_from_json_value(seven);
@@ -177,7 +179,9 @@ TEST(StyleJson, RecordsNeedEveryFieldAndAcceptArrays) {
   EXPECT_TRUE(docjson::style_from_json_value(v).ok());
   auto wrong = docjson::style_from_json_value("x");
   ASSERT_FALSE(wrong.ok());
-  EXPECT_NE(wrong.error().find("expected struct Style"), std::string::npos);
+  EXPECT_EQ(wrong.error(),
+            "invalid type: string \"x\", expected an object with \"font\", \"fill\", \"borders\", \"align\", "
+            "\"num_fmt\" and \"protection\"");
 }
 
 TEST(StyleJson, FieldReadersCheckTypesAndRanges) {

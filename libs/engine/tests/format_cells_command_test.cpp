@@ -77,7 +77,7 @@ TEST(FormatCellsCommand, UnreadablePatchIsRefusedAndChangesNothing) {
   for (const Case& c : std::initializer_list<Case>{
            {R"({"style":{"align":{"indent":300}}})", "invalid value: integer `300`"},
            {R"({"style":{"font":{"underline":"single"}}})", "unknown variant `single`"},
-           {R"({"style":null})", "invalid type: null, expected struct Style"},
+           {R"({"style":null})", "invalid type: null, expected an object with \"font\", \"fill\""},
        }) {
     auto r = engine::engine_execute(engine, "home.formatCells", json::parse(c.params));
     ASSERT_FALSE(r.ok()) << c.params;
@@ -85,6 +85,43 @@ TEST(FormatCellsCommand, UnreadablePatchIsRefusedAndChangesNothing) {
     EXPECT_EQ(r.error().subject, "home.formatCells");
     EXPECT_NE(r.error().message.find(c.message), std::string::npos) << r.error().message;
     EXPECT_EQ(engine.documents[0].workbook, before) << c.params;
+  }
+}
+
+// A refused style says, in the JSON the caller wrote, which member was wrong,
+// what was sent there and what the member takes.
+TEST(FormatCellsCommand, RefusedStylesNameTheMemberWhatWasSentAndWhatItTakes) {
+  engine::Engine engine = styled_book();
+  struct Case {
+    const char* command;
+    const char* params;
+    const char* message;
+  };
+  const std::string conditional = R"({"range":"A1:A3","rule":{"type":"cellIs","operator":"greaterThan","value":"5",)";
+  for (const Case& c : std::initializer_list<Case>{
+           {"home.formatCells", R"({"style":{"fill":"#FF0000"}})",
+            R"(invalid type: string "#FF0000", expected an object with "pattern", "fg" and "bg" (in "style.fill"))"},
+           {"home.conditionalFormat", R"("style":{"fill":"#FF0000"}}})",
+            R"(invalid type: string "#FF0000", expected an object with "pattern", "fg" and "bg" (in "rule.style.fill"))"},
+           {"home.formatCells", R"({"style":{"font":{"size":"big"}}})",
+            R"(invalid type: string "big", expected a number (in "style.font.size"))"},
+           {"home.formatCells", R"({"style":{"font":{"bold":"yes"}}})",
+            R"(invalid type: string "yes", expected true or false (in "style.font.bold"))"},
+           {"home.formatCells", R"({"style":{"align":{"indent":300}}})",
+            R"(invalid value: integer `300`, expected a whole number from 0 to 255 (in "style.align.indent"))"},
+           {"home.formatCells", R"({"style":{"align":{"v":7}}})",
+            R"(invalid type: integer `7`, expected one of `Top`, `Center`, `Bottom`, `Justify`, `Distributed` (in "style.align.v"))"},
+           {"home.formatCells", R"({"style":{"font":{"color":{"Theme":[1]}}}})",
+            R"(invalid length 1, expected [index, tint], two whole numbers (in "style.font.color"))"},
+           {"home.formatCells", R"({"style":{"borders":{"top":[1]}}})",
+            R"(invalid length 1, expected a list of the 2 values "style" and "color" (in "style.borders.top"))"},
+           {"home.formatCells", R"({"style":{"num_fmt":5}})", R"(invalid type: integer `5`, expected a text (in "style.num_fmt"))"},
+       }) {
+    const std::string params = std::string(c.command) == "home.conditionalFormat" ? conditional + c.params : c.params;
+    auto r = engine::engine_execute(engine, c.command, json::parse(params));
+    ASSERT_FALSE(r.ok()) << params;
+    EXPECT_EQ(r.error().kind, engine::EngineErrorKind::InvalidParams) << params;
+    EXPECT_EQ(r.error().message, c.message) << params;
   }
 }
 

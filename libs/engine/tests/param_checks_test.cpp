@@ -149,8 +149,8 @@ TEST(ParamChecks, RefusedParametersChangeNothing) {
        "invalid parameters for `table.style`: unknown parameter `tabel`; expected one of: table, style"},
       {"insert.table",
        {{"range", "A1:B2"}, {"headers", true}},
-       "invalid parameters for `insert.table`: unknown parameter `headers`; expected one of: range, cell, "
-       "sheet, header, style, name"},
+       "invalid parameters for `insert.table`: unknown parameter `headers`; expected one of: range, sheet, "
+       "header, style, name"},
       {"review.newNote",
        {{"cell", "A1"}, {"txt", "hello"}},
        "invalid parameters for `review.newNote`: unknown parameter `txt`; expected one of: cell, text, "
@@ -208,8 +208,7 @@ TEST(ParamChecks, RefusedParametersChangeNothing) {
        "invalid parameters for `sheet.moveColumns`: `count` must be a whole number from 0 to 16384"},
       {"insert.chart",
        {{"range", "A1"}, {"tpye", "pie"}},
-       "invalid parameters for `insert.chart`: unknown parameter `tpye`; expected one of: range, cell, "
-       "sheet, "
+       "invalid parameters for `insert.chart`: unknown parameter `tpye`; expected one of: range, sheet, "
        "type, subtype, title, at, width, height, mode, anchorMode"},
       {"home.conditionalFormat",
        {{"range", "A1"}, {"rules", nlohmann::json::object()}},

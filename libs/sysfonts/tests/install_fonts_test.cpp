@@ -61,7 +61,7 @@ TEST(InstallFonts, NothingInstalledStillRegistersEveryFixedFamily) {
   EXPECT_EQ(chain(s, "ui"), builtin.families.at(FontFamily::proportional()));
   EXPECT_EQ(chain(s, "mono-bold"), builtin.families.at(FontFamily::monospace()));
   EXPECT_EQ(s.families.at(FontFamily::proportional()), chain(s, "ui"));
-  for (const std::string& f : fixed_family_names()) EXPECT_TRUE(is_family_registered(f)) << f;
+  for (const std::string& f : fixed_family_names()) EXPECT_FALSE(chain(s, f).empty()) << f;
 }
 
 TEST(InstallFonts, CellFaceServesItsStylesAndTheOtherFamilies) {
@@ -125,10 +125,9 @@ TEST(InstallFonts, WorkbookFamilyWithOnlyABoldFace) {
   for (const char* id : {"fnt:Testa:nn", "fnt:Testa:bn", "fnt:Testa:ni", "fnt:Testa:bi"}) {
     ASSERT_TRUE(s.families.count(FontFamily::named(id))) << id;
     EXPECT_EQ(chain(s, id).front(), "fnt-src:Testa:TestaBold.ttf:0");
-    EXPECT_TRUE(is_family_registered(id));
   }
-  EXPECT_EQ(font_family_for("Testa", true, false), "fnt:Testa:bn");
-  EXPECT_EQ(font_family_for("testa", true, false), "cell-bold");  // ids compare exactly
+  EXPECT_EQ(font_family_for(s, "Testa", true, false), FontFamily::named("fnt:Testa:bn"));
+  EXPECT_EQ(font_family_for(s, "testa", true, false), FontFamily::named("cell-bold"));  // ids compare exactly
   // With no script fallback installed, the workbook family's tail is the
   // built-in proportional chain.
   auto builtin = painter::font_setup_default().families.at(FontFamily::proportional());
@@ -164,8 +163,8 @@ TEST(InstallFonts, MissingWorkbookFontsTakeTheirSubstitutes) {
     ASSERT_TRUE(s.families.count(FontFamily::named(id))) << id;
     EXPECT_EQ(chain(s, id).front(), front) << id;
   }
-  EXPECT_EQ(font_family_for("Calibri", true, false), "fnt:Calibri:bn");
-  EXPECT_EQ(font_family_for("Verdana", false, false), "fnt:Verdana:nn");
+  EXPECT_EQ(font_family_for(s, "Calibri", true, false), FontFamily::named("fnt:Calibri:bn"));
+  EXPECT_EQ(font_family_for(s, "Verdana", false, false), FontFamily::named("fnt:Verdana:nn"));
 }
 
 // A workbook font, installed or drawn in its substitute, reaches the script
@@ -190,7 +189,8 @@ TEST(InstallFonts, WorkbookFamiliesFallBackToTheScriptFaces) {
 }
 
 TEST(CellFonts, KeywordFamilies) {
-  set_loaded_font_families({});
+  Root root;
+  const painter::FontSetup s = install_fonts(false, {}, root.env);
   struct Case {
     std::string name;
     bool bold, italic;
@@ -201,10 +201,29 @@ TEST(CellFonts, KeywordFamilies) {
                {"Garamond", false, true, "serif-italic"},
                {"Times New Roman", true, true, "serif-bold-italic"},
                {"Consolas", false, false, "mono"}};
-  for (const Case& c : cases) EXPECT_EQ(font_family_for(c.name, c.bold, c.italic), c.want) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(font_family_for(s, c.name, c.bold, c.italic), FontFamily::named(c.want)) << c.name;
   EXPECT_EQ(cell_family_id("Arial", true, false), "fnt:Arial:bn");
   EXPECT_EQ(ui_font(12.5f), (painter::FontKey{12.5f, painter::FontFamily::named("ui")}));
   EXPECT_EQ(ui_bold_font(12), (painter::FontKey{12, painter::FontFamily::named("ui-bold")}));
+}
+
+// A family is named only when the setup the painter draws with binds it: one
+// installed later (the next workbook's, another window's) does not count, and
+// the painter refuses a family it has no fonts for.
+TEST(CellFonts, OnlyFamiliesOfTheSetupInUseAreNamed) {
+  Root root;
+  root.add("/x/Testa.ttf", TinyFontWriter::font({"Testa", "Regular"}));
+  std::vector<SystemFontFace> list{{"Testa", root.path.string() + "/x/Testa.ttf", 0, 400, false, false}};
+  root.env.system_list = &list;
+  const painter::FontSetup without = install_fonts(false, {}, root.env);
+  const painter::FontSetup with = install_fonts(false, {"Testa"}, root.env);
+  EXPECT_EQ(font_family_for(with, "Testa", false, false), FontFamily::named("fnt:Testa:nn"));
+  EXPECT_EQ(font_family_for(without, "Testa", false, false), FontFamily::named("cell"));
+  EXPECT_EQ(font_family_for(without, "Times New Roman", false, true), FontFamily::named("serif-italic"));
+  // Before any interface fonts are installed not even the fixed families are bound.
+  EXPECT_EQ(font_family_for(painter::font_setup_default(), "Times New Roman", false, false),
+            FontFamily::proportional());
 }
 
 TEST(CellFonts, RegularAndItalicWithoutBold) {

@@ -517,6 +517,17 @@ TEST(Ids, SaltedIdsDiffer) {
   EXPECT_NE(root.with(uint64_t(1)), root.with(uint64_t(2)));
 }
 
+// A frame asked for between two frames, before the next one began (the
+// shell's steps run then), is in the next frame's output, and only there.
+TEST(Output, ARepaintAskedForBetweenFramesReachesTheNextFrame) {
+  Harness h;
+  h.frame({}, [](Ui&) {});
+  h.frame({}, [](Ui&) {});
+  h.ctx.request_repaint_after(0.25);
+  EXPECT_DOUBLE_EQ(h.frame({}, [](Ui&) {}).repaint_after, 0.25);
+  EXPECT_TRUE(std::isinf(h.frame({}, [](Ui&) {}).repaint_after));
+}
+
 TEST(Output, RepaintsViewportCommandsAndIdleFrames) {
   Harness h;
   FullOutput idle = h.frame({}, [](Ui&) {});

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/number_locale.h"
 #include "painter/mesh.h"
 #include "toolkit/paint.h"
 
@@ -24,6 +25,8 @@ struct ChartMeshKey {
   float zoom = 0, ppp = 0;
   uint64_t atlas_build = 0;
   painter::Vec2 size;
+  // The region's separators are in the axis and label texts.
+  core::NumberLocale locale = core::default_locale();
   friend bool operator==(const ChartMeshKey&, const ChartMeshKey&) = default;
 };
 

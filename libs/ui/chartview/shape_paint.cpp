@@ -86,8 +86,8 @@ void paint_shape_text(tk::Painter& p, const ShapeFrame& f, float zoom, const mod
   const PaintColor text_color = color.value_or(text_box ? PaintColor::black() : PaintColor::white());
   const float points = fmt.font_size > 0 && std::isfinite(fmt.font_size) ? fmt.font_size * 96 / 72 : 14;
   const float size = std::clamp(points, 1.0f, 2000.0f) * zoom;
-  const painter::FontKey font{size, painter::FontFamily::named(sysfonts::font_family_for(
-                                        fmt.font.value_or(""), fmt.bold, fmt.italic))};
+  const painter::FontKey font{size, sysfonts::font_family_for(p.ctx().fonts().system.setup(),
+                                                              fmt.font.value_or(""), fmt.bold, fmt.italic)};
   const model::TextAlign align =
       fmt.align.value_or(text_box ? model::TextAlign::Left : model::TextAlign::Center);
   painter::TextJob job =

@@ -57,6 +57,7 @@ struct ChartLayouts {
     size_t sheet = 0;
     uint32_t id = 0;
     float zoom = 0, ppp = 0;
+    core::NumberLocale locale;  // its texts' separators
     uint64_t last_frame = 0;
     chart::PrimitiveList list;
   };
@@ -73,6 +74,7 @@ struct SlicerItemLists {
     uint64_t document = 0, version = 0;
     size_t sheet = 0;
     std::string table, column;
+    core::NumberLocale locale;  // the items' numbers are shown with its separators
     std::vector<std::string> items;
   };
   static constexpr size_t kMaxEntries = 32;
@@ -94,8 +96,9 @@ std::shared_ptr<SlicerItemLists> slicer_item_lists(tk::Context& ctx) {
 const std::vector<std::string>& slicer_items(tk::Context& ctx, const SheetObjectsInput& in,
                                              const model::Slicer& slicer) {
   SlicerItemLists& lists = *slicer_item_lists(ctx);
+  const core::NumberLocale locale = core::current_locale();
   std::erase_if(lists.entries, [&](const SlicerItemLists::Entry& e) {
-    return e.document == in.document && e.version != in.version;
+    return (e.document == in.document && e.version != in.version) || !(e.locale == locale);
   });
   for (const SlicerItemLists::Entry& e : lists.entries)
     if (e.document == in.document && e.sheet == in.sheet_index && e.table == slicer.table &&
@@ -103,7 +106,7 @@ const std::vector<std::string>& slicer_items(tk::Context& ctx, const SheetObject
       return e.items;
   if (lists.entries.size() >= SlicerItemLists::kMaxEntries) lists.entries.erase(lists.entries.begin());
   ++lists.listings;
-  lists.entries.push_back({in.document, in.version, in.sheet_index, slicer.table, slicer.column,
+  lists.entries.push_back({in.document, in.version, in.sheet_index, slicer.table, slicer.column, locale,
                            tables::slicer_item_values(in.wb, in.sheet_index, slicer.table, slicer.column)});
   return lists.entries.back().items;
 }
@@ -141,9 +144,10 @@ void paint_picture(tk::Painter& p, const SheetObjectsInput& in, FloatingPictures
 const chart::PrimitiveList& chart_primitives(tk::Painter& p, const SheetObjectsInput& in,
                                              ChartLayouts& layouts, const model::Chart& c) {
   const float z = in.vp.zoom, ppp = p.pixels_per_point();
+  const core::NumberLocale locale = core::current_locale();
   for (ChartLayouts::Entry& e : layouts.entries)
     if (e.document == in.document && e.version == in.version && e.sheet == in.sheet_index && e.id == c.id &&
-        e.zoom == z && e.ppp == ppp) {
+        e.zoom == z && e.ppp == ppp && e.locale == locale) {
       e.last_frame = layouts.frame;
       return e.list;
     }
@@ -157,6 +161,7 @@ const chart::PrimitiveList& chart_primitives(tk::Painter& p, const SheetObjectsI
                             c.id,
                             z,
                             ppp,
+                            locale,
                             layouts.frame,
                             chart::layout_chart(c, data, c.anchor.width, c.anchor.height, measure)};
   ++layouts.layouts;
@@ -342,8 +347,9 @@ std::vector<PaintedObject> paint_sheet_objects(tk::Painter& p, const SheetObject
       const size_t first = p.shape_count();
       p.rect_filled(box.translate({0, 1.5f}), painter::CornerRadii::same(2), PaintColor{0, 0, 0, 18});
       p.rect_filled(box, {}, PaintColor::white());
-      const ChartMeshKey key{in.document,         in.version, in.sheet_index, c.id, in.vp.zoom,
-                             p.pixels_per_point(), atlas_build, box.size()};
+      const ChartMeshKey key{in.document,         in.version,  in.sheet_index, c.id,
+                             in.vp.zoom,          p.pixels_per_point(), atlas_build,   box.size(),
+                             core::current_locale()};
       const chart::PrimitiveList& primitives = chart_primitives(p, in, *layouts, c);
       const ChartMeshes chart_meshes_now = chart_meshes(p, *meshes, key, box, [&](tk::Painter& whole) {
         paint_chart(whole, box.min.x, box.min.y, primitives, in.vp.zoom, ChartTitles::Left);

@@ -134,11 +134,10 @@ struct CellFamilies {
     painter::FontFamily family;
   };
   std::vector<Entry> entries;
-  painter::FontFamily of(const model::Font& f) {
+  painter::FontFamily of(const painter::FontSetup& bound, const model::Font& f) {
     for (const Entry& e : entries)
       if (e.bold == f.bold && e.italic == f.italic && e.name == f.name) return e.family;
-    entries.push_back({f.name, f.bold, f.italic,
-                       painter::FontFamily::named(sysfonts::font_family_for(f.name, f.bold, f.italic))});
+    entries.push_back({f.name, f.bold, f.italic, sysfonts::font_family_for(bound, f.name, f.bold, f.italic)});
     return entries.back().family;
   }
 };
@@ -558,7 +557,7 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
   float reserve = button ? model::filter_button_width(sheet, item.row, item.col) * z_ : 0;
   float font_size = style.font.size * 96.0f / 72.0f * z_;
   if (!std::isfinite(font_size) || font_size <= 0) font_size = 11.0f * 96.0f / 72.0f * z_;
-  painter::FontKey font{font_size, families_.of(style.font)};
+  painter::FontKey font{font_size, families_.of(p_.ctx().fonts().system.setup(), style.font)};
   PaintColor color = shown.section_color.value_or(item.format->font_color);
   const float pad = 2.5f * z_;
   const float indent = float(style.align.indent) * 9 * z_;

@@ -584,8 +584,8 @@ bool cell_editor_frame(GridState& gs, GridHost& host, tk::Ui& ui, const GridView
   const model::Style& style = model::style_at(*wb.styles, model::cell_style_index(sheet, edit.row, edit.col));
   float size = style.font.size * 96.0f / 72.0f * vp.zoom;
   if (!std::isfinite(size) || size <= 0) size = 11.0f * 96.0f / 72.0f * vp.zoom;
-  painter::FontKey font{size, painter::FontFamily::named(sysfonts::font_family_for(
-                                  style.font.name, style.font.bold, style.font.italic))};
+  painter::FontKey font{size, sysfonts::font_family_for(ui.ctx().fonts().system.setup(), style.font.name,
+                                                        style.font.bold, style.font.italic)};
   // The editor grows with its text up to the pane's edge: only the start of
   // the text that reaches so far is measured.
   const float widest = vp.right - c.min.x;

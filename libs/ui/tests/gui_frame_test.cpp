@@ -508,10 +508,10 @@ TEST(AutoSave, PathTestIsCaseSensitiveAndAnEditDuringTheSaveKeepsTheDocumentDirt
   engine::WorkbookPtr first_edit = doc.workbook;
 
   double now = 10'000;
-  autosave_step(state, now);
+  EXPECT_EQ(autosave_step(state, now), std::nullopt) << "AutoSave is off: no frame asked for";
   EXPECT_FALSE(state.autosave) << "AutoSave is off";
   state.ui.autosave = true;
-  autosave_step(state, now);
+  EXPECT_TRUE(autosave_step(state, now)) << "the running save is looked at again";
   ASSERT_TRUE(state.autosave);
   ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "A2"}, {"input", "2"}}));
   for (int i = 0; i < 500 && state.autosave; ++i) {
@@ -523,6 +523,12 @@ TEST(AutoSave, PathTestIsCaseSensitiveAndAnEditDuringTheSaveKeepsTheDocumentDirt
   EXPECT_EQ(doc.saved, first_edit);
   EXPECT_TRUE(doc.dirty()) << "the later edit is not saved yet";
 
+  // The edit left over asks for a frame when the next save is due, so a
+  // window nobody touches still saves it.
+  std::optional<double> wait = autosave_step(state, now + 1000);
+  ASSERT_TRUE(wait);
+  EXPECT_NEAR(*wait, 1.001, 1e-9);
+  EXPECT_FALSE(state.autosave);
   autosave_step(state, now + 2000);
   EXPECT_FALSE(state.autosave) << "not more than once in 2 s";
   autosave_step(state, now + 2001);

@@ -1,13 +1,14 @@
 // Floating objects over the cells: what is hit (topmost first, with the
 // tolerances of each kind), the slicer layout and its buttons, painting
 // order, culling, pictures decoded once and shown as a grey box when broken,
-// charts laid out once per version and zoom, and right-to-left sheets.
+// charts laid out once per version, zoom and region, and right-to-left sheets.
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cmath>
 
+#include "core/number_locale.h"
 #include "grid_test_support.h"
 #include "model/chart.h"
 #include "model/sheet_cells.h"
@@ -276,10 +277,8 @@ TEST(SheetObjectPainting, PicturesDecodeOnceBrokenOnesShowAGreyBoxAndAreNotRetri
   EXPECT_EQ(sheet_object_cache_stats(w.ctx).picture_decodes, 2u);
 }
 
-TEST(SheetObjectPainting, ChartsAreLaidOutOncePerVersionAndZoom) {
-  GridWindow w;
-  w.set("A1", "1");
-  w.set("A2", "3");
+// Chart 7 of the values in A1:A2, over C2.
+void add_chart_of_a1_a2(GridWindow& w) {
   edit_sheet(w, [](model::Sheet& s) {
     model::Chart chart;
     chart.id = 7;
@@ -289,6 +288,13 @@ TEST(SheetObjectPainting, ChartsAreLaidOutOncePerVersionAndZoom) {
     chart.series.push_back(series);
     s.charts.push_back(chart);
   });
+}
+
+TEST(SheetObjectPainting, ChartsAreLaidOutOncePerVersionAndZoom) {
+  GridWindow w;
+  w.set("A1", "1");
+  w.set("A2", "3");
+  add_chart_of_a1_a2(w);
   w.frame();
   const uint64_t start = sheet_object_cache_stats(w.ctx).chart_layouts;
   for (int i = 0; i < 4; ++i) paint_objects(w);
@@ -302,6 +308,52 @@ TEST(SheetObjectPainting, ChartsAreLaidOutOncePerVersionAndZoom) {
   EXPECT_EQ(sheet_object_cache_stats(w.ctx).chart_layouts, start + 2);
 }
 
+// The axis and label texts carry the region's separators: a region with
+// other ones lays the chart out and tessellates it again at once, and keeps
+// it while the region stays.
+TEST(SheetObjectPainting, ChartsAreLaidOutAgainWhenTheSeparatorsChange) {
+  GridWindow w;
+  w.set("A1", "48200");
+  w.set("A2", "120000");
+  add_chart_of_a1_a2(w);
+  w.frame();
+  paint_objects(w);
+  const SheetObjectCacheStats before = sheet_object_cache_stats(w.ctx);
+  const core::LocalePreset& de = *core::parse_locale_tag("de-DE");
+  {
+    core::ScopedLocaleOverride german({&de, U',', U'.'});
+    paint_objects(w);
+    paint_objects(w);
+    const SheetObjectCacheStats after = sheet_object_cache_stats(w.ctx);
+    EXPECT_EQ(after.chart_layouts, before.chart_layouts + 1);
+    EXPECT_EQ(after.chart_tessellations, before.chart_tessellations + 1);
+  }
+  // Only the separators differ from the first region: that is a change too.
+  core::ScopedLocaleOverride swapped({&core::en_us_preset(), U',', U'.'});
+  paint_objects(w);
+  EXPECT_EQ(sheet_object_cache_stats(w.ctx).chart_layouts, before.chart_layouts + 2);
+}
+
+// Table T over B2 down to row `last_row` (zero-based), its one column
+// `column`, and a slicer of that column.
+void add_column_slicer(GridWindow& w, const std::string& column, uint32_t last_row) {
+  edit_sheet(w, [&](model::Sheet& s) {
+    model::Table t;
+    t.name = "T";
+    t.range = core::RangeRef{{1, 1}, {last_row, 1}};
+    t.header_row = true;
+    t.columns.resize(1);
+    t.columns[0].name = column;
+    s.tables.push_back(t);
+    model::Slicer slicer;
+    slicer.id = 9;
+    slicer.table = "T";
+    slicer.column = column;
+    slicer.anchor = anchor_at({10, 3}, 0, 0, 150, 200);
+    s.slicers.push_back(slicer);
+  });
+}
+
 // A slicer is painted every frame; its items are listed once per version,
 // and an edit of its column shows at once.
 TEST(SheetObjectPainting, SlicerItemsAreListedOncePerVersion) {
@@ -309,21 +361,7 @@ TEST(SheetObjectPainting, SlicerItemsAreListedOncePerVersion) {
   w.set("B2", "Kind");
   w.set("B3", "pear");
   w.set("B4", "apple");
-  edit_sheet(w, [](model::Sheet& s) {
-    model::Table t;
-    t.name = "T";
-    t.range = core::RangeRef{{1, 1}, {3, 1}};
-    t.header_row = true;
-    t.columns.resize(1);
-    t.columns[0].name = "Kind";
-    s.tables.push_back(t);
-    model::Slicer slicer;
-    slicer.id = 9;
-    slicer.table = "T";
-    slicer.column = "Kind";
-    slicer.anchor = anchor_at({10, 3}, 0, 0, 150, 200);
-    s.slicers.push_back(slicer);
-  });
+  add_column_slicer(w, "Kind", 3);
   w.frame();  // the grid paints the slicer, listing its items
   const uint64_t start = sheet_object_cache_stats(w.ctx).slicer_item_lists;
   EXPECT_GE(start, 1u);
@@ -344,6 +382,28 @@ TEST(SheetObjectPainting, SlicerItemsAreListedOncePerVersion) {
   EXPECT_EQ(sheet_object_cache_stats(w.ctx).slicer_item_lists, start + 1);
   EXPECT_EQ(std::find(after.begin(), after.end(), "apple"), after.end());
   EXPECT_NE(std::find(after.begin(), after.end(), "plum"), after.end());
+}
+
+// A slicer's numbers are shown with the region's decimal separator, also
+// right after the region changes and with no edit in between.
+TEST(SheetObjectPainting, SlicerItemsFollowTheRegionsSeparators) {
+  GridWindow w;
+  w.set("B2", "Price");
+  w.set("B3", "2.5");
+  add_column_slicer(w, "Price", 2);
+  w.frame();
+  const auto shows = [&](const std::string& item) {
+    for (const painter::ShapeWithClip& shape : paint_objects(w).shapes)
+      if (const auto* text = std::get_if<painter::TextShape>(&shape.shape.v);
+          text && text->galley && text->galley->job && text->galley->job->text == item)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(shows("2.5"));
+  const core::LocalePreset& de = *core::parse_locale_tag("de-DE");
+  core::ScopedLocaleOverride german({&de, U',', U'.'});
+  EXPECT_TRUE(shows("2,5"));
+  EXPECT_FALSE(shows("2.5"));
 }
 
 TEST(SheetObjectPainting, SelectedChartOutlinesSeriesOfThisSheetOnly) {

@@ -72,7 +72,7 @@ CommandResult cmd_format_cells(Engine& engine, const nlohmann::json& params) {
   auto current = active_cell_style(engine);
   if (!current) return std::move(current).error();
   auto checked = docjson::style_with_patch(current.value(), *patch);
-  if (!checked) return invalid_params_error(kFormatCells, checked.error());
+  if (!checked) return invalid_params_error(kFormatCells, docjson::in_member("style", checked.error()));
 
   auto sheet_index = resolve_sheet_param(engine, params);
   if (!sheet_index) return std::move(sheet_index).error();

@@ -19,10 +19,12 @@ CommandResult cmd_data_flash_fill(Engine& engine, const nlohmann::json& params) 
 
 namespace commands {
 
+// The sorts, the filter, Remove Duplicates and Subtotal act on `range` or on
+// the region around the active cell; none takes a `cell`, which would be
+// accepted and ignored while another region changed.
 constexpr ParamDef kDataSortAscendingParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "column", .type = ParamType::TextOrNumber},
-    {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kDataSortAscending = {
     .id = "data.sortAscending",
@@ -52,7 +54,6 @@ constexpr ParamDef kDataSortParams[] = {
     {.name = "keys", .type = ParamType::Array, .required = true},
     {.name = "orientation", .type = ParamType::TextOnly},
     {.name = "matchCase", .type = ParamType::Flag},
-    {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kDataSort = {
     .id = "data.sort",
@@ -68,7 +69,6 @@ const CommandDef kDataSort = {
 
 constexpr ParamDef kDataFilterParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kDataFilter = {
     .id = "data.filter",
@@ -126,7 +126,6 @@ constexpr ParamDef kDataRemoveDuplicatesParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "columns", .type = ParamType::Array},
     {.name = "header", .type = ParamType::Flag},
-    {.name = "cell", .type = ParamType::Reference},
     // What table.removeDuplicates hands on.
     {.name = "table", .type = ParamType::TextOnly},
 };
@@ -294,7 +293,6 @@ constexpr ParamDef kDataSubtotalParams[] = {
     {.name = "function", .type = ParamType::TextOnly},
     {.name = "columns", .type = ParamType::Array, .required = true},
     {.name = "header", .type = ParamType::Flag, .default_value = "true"},
-    {.name = "cell", .type = ParamType::Reference},
 };
 const CommandDef kDataSubtotal = {
     .id = "data.subtotal",

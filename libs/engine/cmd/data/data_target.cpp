@@ -31,7 +31,7 @@ Outcome<core::RangeRef> range_or_current_region(const Engine& engine, const nloh
   const Document* doc = active_document_or_null(engine);
   if (!doc) return no_workbook_error();
   if (params.is_object() && params.contains("range")) {
-    auto ranges = resolve_ranges(engine, params);
+    auto ranges = range_param(params);
     if (!ranges) return std::move(ranges).error();
     return ranges.value().empty() ? core::RangeRef{} : ranges.value().front();
   }

@@ -33,7 +33,8 @@ CommandResult cmd_auto_sum(Engine& engine, const nlohmann::json& params) {
   const model::Sheet& sheet = *wb->sheets[sheet_index];
 
   core::RangeRef target{doc->selection.active, doc->selection.active};
-  if (params_str(params, "range")) {
+  // A `cell` is the one cell the total goes in, as the active cell is.
+  if (params_str(params, "range") || params_str(params, "cell")) {
     auto ranges = resolve_ranges(engine, params);
     if (!ranges) return std::move(ranges).error();
     target = ranges.value().empty() ? core::RangeRef{} : ranges.value().front();

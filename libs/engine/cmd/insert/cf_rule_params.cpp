@@ -197,7 +197,8 @@ Outcome<model::CfRule> cf_rule_from_json(const nlohmann::json& rule) {
     Outcome<nlohmann::json> patch = style_patch_with_resolved_number_format(kCommand, *partial);
     if (!patch) return std::move(patch).error();
     core::Result<model::Style> read = docjson::style_with_patch(model::style_default(), patch.value());
-    if (!read.ok()) return invalid_params_error(kCommand, read.error());
+    if (!read.ok())
+      return invalid_params_error(kCommand, docjson::in_member("rule", docjson::in_member("style", read.error())));
     style = std::move(read).value();
   } else {
     style = cf_preset_style(text_member(rule, "preset", "lightRedFillDarkRedText"));

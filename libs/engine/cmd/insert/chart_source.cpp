@@ -93,7 +93,11 @@ ChartKind parse_chart_kind(std::string_view type, std::string_view subtype) {
 }
 
 Outcome<core::RangeRef> chart_source_range(const Engine& engine, const nlohmann::json& params) {
-  if (params.is_object() && params.contains("range")) return first_target_range(engine, params);
+  if (params.is_object() && params.contains("range")) {
+    auto ranges = range_param(params);
+    if (!ranges) return std::move(ranges).error();
+    return ranges.value().empty() ? core::RangeRef{{0, 0}, {0, 0}} : ranges.value().front();
+  }
   const Document* doc = active_document_or_null(engine);
   if (!doc || !doc->workbook || doc->workbook->active_sheet >= doc->workbook->sheets.size())
     return no_workbook_error();

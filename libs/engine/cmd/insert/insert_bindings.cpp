@@ -13,7 +13,6 @@ namespace commands {
 constexpr std::string_view kInsertChartModeAliases[] = {"anchorMode"};
 constexpr ParamDef kInsertChartParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
     {.name = "type", .type = ParamType::TextOnly},
     {.name = "subtype", .type = ParamType::TextOnly},
@@ -50,7 +49,6 @@ const CommandDef kInsertRecommendedCharts = {
 
 constexpr ParamDef kInsertChartRecommendationsParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kInsertChartRecommendations = {

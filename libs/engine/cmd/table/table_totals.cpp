@@ -228,7 +228,6 @@ namespace commands {
 
 constexpr ParamDef kInsertTableParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
     {.name = "header", .type = ParamType::Flag, .default_value = "true"},
     {.name = "style", .type = ParamType::TextOnly},

@@ -1,0 +1,73 @@
+// Commands that act on a range take it as `range`, else from the selection or
+// around the active cell: a `cell` they would take in and ignore, so that
+// another block changed than the one named, is refused with nothing changed;
+// where a cell is a target of its own, it is used.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "clipboard_fixture.h"
+#include "engine/engine_error.h"
+
+namespace {
+
+using namespace clipfix;
+
+TEST(TargetKeys, RangeCommandsUseTheirRangeAndRefuseACell) {
+  struct Case {
+    const char* command;
+    json params;
+    bool edits;  // whether a run on the range changes the workbook
+  };
+  const Case cases[] = {
+      {"data.sortAscending", json::object(), true},
+      {"data.sortDescending", json::object(), true},
+      {"data.sort", {{"keys", json::array({{{"column", "F"}, {"order", "desc"}}})}}, true},
+      {"data.filter", json::object(), true},
+      {"data.removeDuplicates", json::object(), true},
+      {"data.subtotal", {{"groupBy", "F"}, {"columns", json::array({"G"})}}, true},
+      {"insert.table", json::object(), true},
+      {"insert.chart", {{"type", "column"}}, true},
+      {"insert.recommendedCharts", json::object(), true},
+      {"insert.chartRecommendations", json::object(), false},
+  };
+  for (const Case& c : cases) {
+    Book b;
+    const double rows[][2] = {{3, 1}, {3, 1}, {1, 2}};
+    for (int i = 0; i < 3; ++i) {
+      b.set("F" + std::to_string(8 + i), num(rows[i][0]));
+      b.set("G" + std::to_string(8 + i), num(rows[i][1]));
+    }
+    b.set("A1", num(5));
+    b.select("A1");
+    const engine::WorkbookPtr before = b.doc().workbook;
+
+    json with_cell = c.params;
+    with_cell["cell"] = "F8";
+    const engine::CommandResult refused = b.run(c.command, with_cell);
+    ASSERT_FALSE(refused.ok()) << c.command;
+    EXPECT_NE(engine::engine_error_display(refused.error()).find("unknown parameter `cell`"), std::string::npos)
+        << c.command << ": " << engine::engine_error_display(refused.error());
+    EXPECT_EQ(b.doc().workbook, before) << c.command;
+
+    json with_range = c.params;
+    with_range["range"] = "F8:G10";
+    b.ok(c.command, with_range);
+    if (c.edits) EXPECT_NE(b.doc().workbook, before) << c.command << " left the named range as it was";
+    EXPECT_EQ(b.show("A1"), "5") << c.command << " reached the active cell's region";
+    EXPECT_EQ(b.show("A2"), "") << c.command << " reached the active cell's region";
+  }
+}
+
+// AutoSum's `cell` is where the total goes, as the active cell would be.
+TEST(TargetKeys, AutoSumPutsItsTotalInTheCellItIsGiven) {
+  Book b;
+  for (const char* a1 : {"F8", "F9", "F10"}) b.set(a1, num(2));
+  b.select("A1");
+  b.ok("formulas.autoSum", {{"cell", "F11"}});
+  EXPECT_EQ(b.show("F11"), "=SUM(F8:F10)");
+  EXPECT_EQ(b.show("A1"), "");
+}
+
+}  // namespace
