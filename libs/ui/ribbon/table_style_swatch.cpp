@@ -68,7 +68,7 @@ void cell_style_tile(tk::Painter& p, painter::Rect rect, const model::Style& sty
   const model::Font& f = style.font;
   const painter::FontKey font{
       std::clamp(f.size, 10.f, 15.f),
-      painter::FontFamily::named(sysfonts::font_family_for(f.name, f.bold, f.italic))};
+      sysfonts::font_family_for(p.ctx().fonts().system.setup(), f.name, f.bold, f.italic)};
   p.with_clip_rect(rect.expand(-1))
       .text({rect.min.x + 4, rect.center().y}, tk::Align2::left_center(), name, font,
             swatch_colour(f.color, theme).value_or(black));

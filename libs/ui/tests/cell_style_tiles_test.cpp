@@ -119,8 +119,9 @@ TEST(CellStyleTiles, EachTilePaintsItsStylesFillBorderAndFont) {
     const std::optional<painter::DrawnText> name = f.drawn("Tile");
     ASSERT_TRUE(name);
     const model::Font& font = c.style.font;
-    EXPECT_EQ(name->font, (painter::FontKey{c.text_size, painter::FontFamily::named(sysfonts::font_family_for(
-                                                             font.name, font.bold, font.italic))}));
+    EXPECT_EQ(name->font, (painter::FontKey{c.text_size, sysfonts::font_family_for(
+                                                             f.ctx.fonts().system.setup(), font.name,
+                                                             font.bold, font.italic)}));
     EXPECT_EQ(name->color, c.text);
     EXPECT_NEAR(name->rect.min.x, tile.min.x + 4, 0.01);
     EXPECT_NEAR(name->rect.center().y, tile.center().y, 0.5) << "centred in the tile";
@@ -188,8 +189,9 @@ TEST(CellStyleTiles, NamedStylesShowInTheirOwnFontAndTheTileUnderThePointerIsOut
     ASSERT_TRUE(d);
     const model::Style style = engine::builtin_cell_style(e.name, f.theme()).value_or(model::style_default());
     EXPECT_EQ(style.font.bold, e.bold);
-    EXPECT_EQ(d->font, (painter::FontKey{e.size, painter::FontFamily::named(sysfonts::font_family_for(
-                                                     style.font.name, e.bold, style.font.italic))}));
+    EXPECT_EQ(d->font, (painter::FontKey{e.size, sysfonts::font_family_for(
+                                                     f.ctx.fonts().system.setup(), style.font.name, e.bold,
+                                                     style.font.italic)}));
   }
   EXPECT_EQ(f.drawn("Heading 1")->color, f.theme_colour(model::kThemeDk2, 0));
   EXPECT_EQ(f.drawn("My Own Style")->color, PaintColor::black());
