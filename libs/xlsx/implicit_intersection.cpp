@@ -49,9 +49,54 @@ bool evaluator_takes_whole(std::string_view function, size_t k) {
   return spec != nullptr && functions::arg_kind(*spec, k) == functions::kArgWhole;
 }
 
+// Functions of legacy workbooks whose array value is computed, never a range.
+bool makes_array(std::string_view function) {
+  for (std::string_view name : {"FREQUENCY", "MMULT", "TRANSPOSE", "MINVERSE", "TREND", "LINEST", "LOGEST",
+                                "GROWTH"})
+    if (function == name) return true;
+  return false;
+}
+
+// Functions whose value is a reference into their first argument.
+bool gives_reference(std::string_view function) {
+  return function == "INDEX" || function == "OFFSET" || function == "INDIRECT";
+}
+
+// Whether an array-valued node is an array a function computed: a call that
+// makes one (FREQUENCY, MMULT), or an operation or a value function lifted
+// over one. A range, a name, a call that picks or may give a reference, and
+// an array constant, which gave one value where one was wanted, are not.
+bool computes_array(const Expr& e) {
+  const Expr* inner = &e;
+  while (const auto* paren = inner->get_if<formula::ParenNode>()) inner = paren->inner.get();
+  switch (inner->kind()) {
+    case ExprKind::Unary:
+      return true;
+    case ExprKind::Binary: {
+      const formula::BinaryOp op = inner->as<formula::BinaryNode>().op;
+      return op != formula::BinaryOp::Range && op != formula::BinaryOp::Union &&
+             op != formula::BinaryOp::Intersect;
+    }
+    case ExprKind::Call: {
+      const std::string_view name = inner->as<formula::CallNode>().name;
+      return makes_array(name) || (!may_return_array_itself(name) && !is_conditional_function(name));
+    }
+    default:
+      return false;
+  }
+}
+
 // One formula's rewrite. Each visit rewrites below a node and tells whether
 // the node's value can still be an array; the caller decides whether the
 // node itself is intersected.
+//
+// `lifts` marks a node standing, directly or through value-taking functions
+// and operations, in an argument that takes a whole range (SUM's, AVERAGE's,
+// COUNT's): there the file's producer kept an array a function computed
+// whole where one value was wanted, lifting the function or operation over
+// it, while a range still gave the value in the formula cell's row or column.
+// At the top of a cell formula, under a condition of IF or CHOOSE and under a
+// function that gives a reference, a computed array gave one value.
 class Intersector {
  public:
   Intersector(const model::Workbook& workbook, uint32_t row, uint32_t col)
@@ -59,17 +104,17 @@ class Intersector {
 
   bool settled() const { return settled_; }
 
-  bool visit(Expr& e, size_t sheet, bool accepts, uint32_t depth) {
+  bool visit(Expr& e, size_t sheet, bool accepts, uint32_t depth, bool lifts = false) {
     if (depth >= kArrayAnalysisDepth) return unsettled();
     switch (e.kind()) {
       case ExprKind::Unary:
-        return unary(e.as<formula::UnaryNode>(), sheet, accepts, depth);
+        return unary(e.as<formula::UnaryNode>(), sheet, accepts, depth, lifts);
       case ExprKind::Binary:
-        return binary(e.as<formula::BinaryNode>(), sheet, accepts, depth);
+        return binary(e.as<formula::BinaryNode>(), sheet, accepts, depth, lifts);
       case ExprKind::Paren:
-        return visit(*e.as<formula::ParenNode>().inner, sheet, accepts, depth + 1);
+        return visit(*e.as<formula::ParenNode>().inner, sheet, accepts, depth + 1, lifts);
       case ExprKind::Call:
-        return call(e, sheet, accepts, depth);
+        return call(e, sheet, accepts, depth, lifts);
       case ExprKind::CallExpr:
         return unsettled();
       default: {
@@ -88,15 +133,15 @@ class Intersector {
     return true;
   }
 
-  bool unary(formula::UnaryNode& u, size_t sheet, bool accepts, uint32_t depth) {
-    const bool array = visit(*u.operand, sheet, accepts, depth + 1);
+  bool unary(formula::UnaryNode& u, size_t sheet, bool accepts, uint32_t depth, bool lifts) {
+    const bool array = visit(*u.operand, sheet, accepts, depth + 1, lifts);
     switch (u.op) {
       case UnaryOp::ImplicitIntersection:
         return false;
       case UnaryOp::Negate:
       case UnaryOp::Plus:
       case UnaryOp::Percent:
-        if (array && !accepts) {
+        if (array && !accepts && !(lifts && computes_array(*u.operand))) {
           intersect(*u.operand);
           return false;
         }
@@ -106,19 +151,21 @@ class Intersector {
     }
   }
 
-  bool binary(formula::BinaryNode& b, size_t sheet, bool accepts, uint32_t depth) {
-    const bool left = visit(*b.left, sheet, accepts, depth + 1);
-    const bool right = visit(*b.right, sheet, accepts, depth + 1);
+  bool binary(formula::BinaryNode& b, size_t sheet, bool accepts, uint32_t depth, bool lifts) {
+    const bool left = visit(*b.left, sheet, accepts, depth + 1, lifts);
+    const bool right = visit(*b.right, sheet, accepts, depth + 1, lifts);
     if (b.op == formula::BinaryOp::Range || b.op == formula::BinaryOp::Union ||
         b.op == formula::BinaryOp::Intersect)
       return true;
     if (accepts) return left || right;
-    if (left) intersect(*b.left);
-    if (right) intersect(*b.right);
-    return false;
+    const bool keep_left = left && lifts && computes_array(*b.left);
+    const bool keep_right = right && lifts && computes_array(*b.right);
+    if (left && !keep_left) intersect(*b.left);
+    if (right && !keep_right) intersect(*b.right);
+    return keep_left || keep_right;
   }
 
-  bool call(Expr& e, size_t sheet, bool accepts, uint32_t depth) {
+  bool call(Expr& e, size_t sheet, bool accepts, uint32_t depth, bool lifts) {
     auto& c = e.as<formula::CallNode>();
     // What a LAMBDA-defined name takes and gives is not known here.
     if (c.name == "LET" || c.name == "LAMBDA" || c.args.size() > formula::kMaxCallArguments ||
@@ -130,17 +177,18 @@ class Intersector {
     // INDEX's first argument takes the operands of an operation there as
     // arrays, but a call that fills it takes its own arguments as anywhere.
     const bool args_accept = accepts && &e != index_place_;
+    const bool lifts_over_computed = lifts && !gives_reference(c.name) && !is_conditional_function(c.name);
     CallArguments found;
     for (size_t k = 0; k < c.args.size(); ++k) {
       const ArgumentUse use = argument_use(c.name, k, args_accept);
       const bool whole = use.whole || evaluator_takes_whole(c.name, k) || (passes_references && k >= 1);
       whole_place_ = whole ? &without_parentheses(c.args[k]) : nullptr;
       index_place_ = k == 0 && !args_accept && c.name == "INDEX" ? &without_parentheses(c.args[k]) : nullptr;
-      bool array = visit(c.args[k], sheet, use.array_context, depth + 1);
+      bool array = visit(c.args[k], sheet, use.array_context, depth + 1, use.whole || lifts_over_computed);
       if (array && !whole) {
         // T reads the first cell of a reference: lifted over it, the call
         // gives that cell's result first.
-        if (use.array_context || c.name == "T") {
+        if (use.array_context || c.name == "T" || (lifts_over_computed && computes_array(c.args[k]))) {
           found.lifted = true;
         } else {
           intersect(c.args[k]);
@@ -324,16 +372,12 @@ bool intersects_alike(const Expr& placed, const Expr& read) {
   return picking_call(*u->operand) && picking_call(read) && branch_alike(unparenthesized(*u->operand), read);
 }
 
-// Functions of legacy workbooks whose array value is computed, never a
-// range: "@" over one takes its first element, as at any other place.
+// An array constant, or a call of a function of legacy workbooks that makes
+// an array: "@" over one takes its first element, as at any other place.
 bool computes_array_value(const Expr& e) {
   if (e.kind() == ExprKind::Array) return true;
   const auto* c = e.get_if<formula::CallNode>();
-  if (!c) return false;
-  for (std::string_view name : {"FREQUENCY", "MMULT", "TRANSPOSE", "MINVERSE", "TREND", "LINEST", "LOGEST",
-                                "GROWTH"})
-    if (c->name == name) return true;
-  return false;
+  return c && makes_array(c->name);
 }
 
 bool is_operation(const Expr& e) {

@@ -48,9 +48,9 @@ struct LegacyFile {
 TEST(LegacyFormulasSaved, StoredPlainAndComputeTheSame) {
   const LegacyFile files[] = {
       {"poi/xls/15228.xls", 72, {}, true},
-      // The sum beside IF(@...) is lifted over an array: only written out
-      // does "@" stay on the condition alone.
-      {"poi/formula-eval/testRVA.xls", 60, {"A52"}},
+      // Among them an IF whose condition takes one value of a computed
+      // array, beside a sum that keeps the array whole.
+      {"poi/formula-eval/testRVA.xls", 60, {}},
       // The workbook itself holds these as explicit intersections.
       {"poi/formula-eval/FormulaEvalTestData.xls", 1000, {"I268", "J268"}},
   };

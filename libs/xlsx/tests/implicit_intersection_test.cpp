@@ -96,6 +96,16 @@ const std::vector<Case>& cases() {
       // IF where one value is wanted takes the first of an array condition.
       {"N3", "AVERAGE(ABS(IF((FREQUENCY(A1:A5,A1:A5)-1)>=0,1)))",
        "AVERAGE(ABS(IF((@FREQUENCY(A1:A5,A1:A5)-1)>=0,1)))", Value::number(1)},
+      // Under an argument that takes a range whole, an array a function
+      // computes stays whole where one value is wanted, a range does not,
+      // nor does an array constant; at the top of the formula it gives one.
+      {"O1", "AVERAGE(ABS(FREQUENCY(A1:A5,A1:A5)))", "AVERAGE(ABS(FREQUENCY(A1:A5,A1:A5)))", Value::number(5.0 / 6)},
+      {"O2", "AVERAGE(ABS(FREQUENCY(A1:A5,A1:A5)+A1:A5))", "AVERAGE(ABS(FREQUENCY(A1:A5,A1:A5)+@A1:A5))",
+       Value::number(17.0 / 6)},
+      {"O3", "AVERAGE(ABS(IF((FREQUENCY(A1:A5,A1:A5)-1)>=0,1)+FREQUENCY(A1:A5,A1:A5)))",
+       "AVERAGE(ABS(IF((@FREQUENCY(A1:A5,A1:A5)-1)>=0,1)+FREQUENCY(A1:A5,A1:A5)))", Value::number(11.0 / 6)},
+      {"O4", "SUM(ABS({-7,2}))", "SUM(ABS(@{-7,2}))", Value::number(7)},
+      {"O5", "ABS(FREQUENCY(A1:A5,A1:A5)+1)", "ABS(@FREQUENCY(A1:A5,A1:A5)+1)", Value::number(2)},
   };
   return table;
 }
@@ -302,6 +312,11 @@ TEST(ImplicitIntersection, LegacyIntersectionOverAPickedBranchIsStoredPlain) {
       {"F5", "AVERAGE(ABS(IF(@((FREQUENCY(A1:A5,A1:A5)-1)>=0),1)))",
        "AVERAGE(ABS(IF(((@FREQUENCY(A1:A5,A1:A5)-1)>=0),1)))",
        "AVERAGE(ABS(IF(((FREQUENCY(A1:A5,A1:A5)-1)&gt;=0),1)))", Value::number(1)},
+      // The same beside an addition of the computed array, which the
+      // producer kept whole.
+      {"G2", "AVERAGE(ABS(IF(@((FREQUENCY(A1:A5,A1:A5)-1)>=0),1)+FREQUENCY(A1:A5,A1:A5)))",
+       "AVERAGE(ABS(IF(((@FREQUENCY(A1:A5,A1:A5)-1)>=0),1)+FREQUENCY(A1:A5,A1:A5)))",
+       "AVERAGE(ABS(IF(((FREQUENCY(A1:A5,A1:A5)-1)&gt;=0),1)+FREQUENCY(A1:A5,A1:A5)))", Value::number(11.0 / 6)},
   };
   model::Workbook wb = load(package(data_only()));
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
