@@ -28,6 +28,7 @@ TEST(TargetKeys, RangeCommandsUseTheirRangeAndRefuseACell) {
       {"data.removeDuplicates", json::object(), true},
       {"data.subtotal", {{"groupBy", "F"}, {"columns", json::array({"G"})}}, true},
       {"insert.table", json::object(), true},
+      {"home.formatAsTable", {{"style", "TableStyleMedium2"}}, true},
       {"insert.chart", {{"type", "column"}}, true},
       {"insert.recommendedCharts", json::object(), true},
       {"insert.chartRecommendations", json::object(), false},
@@ -88,6 +89,8 @@ TEST(TargetKeys, CommandsOfOneCellOrASheetRefuseARangeTheyWouldIgnore) {
       {"review.showNote", {{"range", "B2"}}, "range"},
       {"home.manageRules", {{"range", "B2"}, {"delete", 0}}, "range"},
       {"home.manageRules", {{"cell", "B2"}, {"delete", 0}}, "cell"},
+      {"edit.autoFill", {{"range", "B2"}, {"source", "A1"}, {"target", "A1:A3"}}, "range"},
+      {"edit.autoFill", {{"cell", "B2"}, {"source", "A1"}, {"target", "A1:A3"}}, "cell"},
   };
   for (const Case& c : cases) {
     Book b;
@@ -134,6 +137,18 @@ TEST(TargetKeys, CellTargetsReachTheCellNamed) {
   b.ok("insert.link", {{"cell", "C3"}, {"target", "https://example.com"}});
   EXPECT_TRUE(b.wb().sheets[0]->hyperlinks.contains(core::CellRef{2, 2}));
   EXPECT_FALSE(b.wb().sheets[0]->hyperlinks.contains(core::CellRef{0, 0}));
+}
+
+// AutoFill's source is the range it fills from: one that names no range is
+// refused with nothing written, where it used to fill from the selection.
+TEST(TargetKeys, AutoFillRefusesASourceThatIsNoRange) {
+  Book b;
+  b.set("A1", num(1));
+  b.select("A1");
+  const engine::WorkbookPtr before = b.doc().workbook;
+  EXPECT_NE(b.fail("edit.autoFill", {{"source", "A0"}, {"target", "A1:A3"}}).find("`source` is not a range"),
+            std::string::npos);
+  EXPECT_EQ(b.doc().workbook, before);
 }
 
 }  // namespace
