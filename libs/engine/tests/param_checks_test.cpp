@@ -154,7 +154,7 @@ TEST(ParamChecks, RefusedParametersChangeNothing) {
       {"review.newNote",
        {{"cell", "A1"}, {"txt", "hello"}},
        "invalid parameters for `review.newNote`: unknown parameter `txt`; expected one of: cell, text, "
-       "author, sheet, range"},
+       "author, sheet"},
       {"review.changeSpelling",
        {{"cell", "A1"}, {"word", "keep"}, {"with", "kept"}},
        "invalid parameters for `review.changeSpelling`: unknown parameter `with`; expected one of: cell, "

@@ -28,6 +28,7 @@ TEST(TargetKeys, RangeCommandsUseTheirRangeAndRefuseACell) {
       {"data.removeDuplicates", json::object(), true},
       {"data.subtotal", {{"groupBy", "F"}, {"columns", json::array({"G"})}}, true},
       {"insert.table", json::object(), true},
+      {"home.formatAsTable", {{"style", "TableStyleMedium2"}}, true},
       {"insert.chart", {{"type", "column"}}, true},
       {"insert.recommendedCharts", json::object(), true},
       {"insert.chartRecommendations", json::object(), false},
@@ -68,6 +69,86 @@ TEST(TargetKeys, AutoSumPutsItsTotalInTheCellItIsGiven) {
   b.ok("formulas.autoSum", {{"cell", "F11"}});
   EXPECT_EQ(b.show("F11"), "=SUM(F8:F10)");
   EXPECT_EQ(b.show("A1"), "");
+}
+
+// Commands whose target is one cell, or a sheet's whole list, take no `range`
+// (or `cell`) they would read for its sheet alone: it is refused with nothing
+// changed, where it used to act on the active cell.
+TEST(TargetKeys, CommandsOfOneCellOrASheetRefuseARangeTheyWouldIgnore) {
+  struct Case {
+    const char* command;
+    json params;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"cell.get", {{"range", "B2"}}, "range"},
+      {"review.newNote", {{"range", "B2"}, {"text", "n"}}, "range"},
+      {"review.newComment", {{"range", "B2"}, {"text", "n"}}, "range"},
+      {"review.replyComment", {{"range", "B2"}, {"text", "n"}}, "range"},
+      {"review.resolveComment", {{"range", "B2"}}, "range"},
+      {"review.showNote", {{"range", "B2"}}, "range"},
+      {"home.manageRules", {{"range", "B2"}, {"delete", 0}}, "range"},
+      {"home.manageRules", {{"cell", "B2"}, {"delete", 0}}, "cell"},
+      {"edit.autoFill", {{"range", "B2"}, {"source", "A1"}, {"target", "A1:A3"}}, "range"},
+      {"edit.autoFill", {{"cell", "B2"}, {"source", "A1"}, {"target", "A1:A3"}}, "cell"},
+  };
+  for (const Case& c : cases) {
+    Book b;
+    b.set("B2", num(1));
+    b.select("A1");
+    b.ok("review.newComment", {{"cell", "A1"}, {"text", "first"}});
+    b.ok("home.conditionalFormat",
+         {{"range", "A1:A3"}, {"rule", {{"operator", "greaterThan"}, {"value", 0}}}});
+    const engine::WorkbookPtr before = b.doc().workbook;
+    const engine::CommandResult refused = b.run(c.command, c.params);
+    ASSERT_FALSE(refused.ok()) << c.command;
+    EXPECT_NE(engine::engine_error_display(refused.error()).find(std::string("unknown parameter `") + c.key + "`"),
+              std::string::npos)
+        << c.command << ": " << engine::engine_error_display(refused.error());
+    EXPECT_EQ(b.doc().workbook, before) << c.command;
+  }
+}
+
+// Where the cell is the target it is the one used, not the active cell.
+TEST(TargetKeys, CellTargetsReachTheCellNamed) {
+  Book b;
+  b.set("A1", num(1));
+  b.set("C3", num(7));
+  b.set("D4", num(8));
+  b.select("A1");
+  const json read = b.ok("sheet.read", {{"cell", "C3"}});
+  EXPECT_EQ(read["range"], "C3");
+  EXPECT_EQ(read["values"], json::array({json::array({7})}));
+
+  b.ok("review.newNote", {{"cell", "C3"}, {"text", "n"}});
+  b.ok("review.showNote", {{"cell", "C3"}});
+  EXPECT_TRUE(b.wb().sheets[0]->comments.at(core::CellRef{2, 2}).visible);
+  b.ok("review.newComment", {{"cell", "D4"}, {"text", "c"}});
+  b.ok("review.resolveComment", {{"cell", "D4"}});
+  EXPECT_TRUE(b.wb().sheets[0]->comments.at(core::CellRef{3, 3}).resolved);
+  EXPECT_FALSE(b.wb().sheets[0]->comments.contains(core::CellRef{0, 0}));
+
+  b.ok("review.newNote", {{"cell", "A1"}, {"text", "kept"}});
+  b.ok("review.deleteComment", {{"range", "C3:D4"}});
+  EXPECT_EQ(b.wb().sheets[0]->comments.size(), 1u);
+  b.ok("review.deleteComment", {{"cell", "A1"}});
+  EXPECT_TRUE(b.wb().sheets[0]->comments.empty());
+
+  b.ok("insert.link", {{"cell", "C3"}, {"target", "https://example.com"}});
+  EXPECT_TRUE(b.wb().sheets[0]->hyperlinks.contains(core::CellRef{2, 2}));
+  EXPECT_FALSE(b.wb().sheets[0]->hyperlinks.contains(core::CellRef{0, 0}));
+}
+
+// AutoFill's source is the range it fills from: one that names no range is
+// refused with nothing written, where it used to fill from the selection.
+TEST(TargetKeys, AutoFillRefusesASourceThatIsNoRange) {
+  Book b;
+  b.set("A1", num(1));
+  b.select("A1");
+  const engine::WorkbookPtr before = b.doc().workbook;
+  EXPECT_NE(b.fail("edit.autoFill", {{"source", "A0"}, {"target", "A1:A3"}}).find("`source` is not a range"),
+            std::string::npos);
+  EXPECT_EQ(b.doc().workbook, before);
 }
 
 }  // namespace

@@ -97,13 +97,10 @@ CommandResult cmd_auto_fill(Engine& engine, const nlohmann::json& params) {
   constexpr std::string_view kId = "edit.autoFill";
   auto sheet_index = resolve_sheet_param(engine, params);
   if (!sheet_index) return std::move(sheet_index).error();
-  std::optional<core::RangeRef> source;
-  if (auto text = params_str(params, "source")) source = core::parse_range_ref(*text);
-  if (!source) {
-    auto first = first_target_range(engine, params);
-    if (!first) return std::move(first).error();
-    source = first.value();
-  }
+  // A source that is no range is refused: filling from the selection instead
+  // would write what the caller never named.
+  const std::optional<core::RangeRef> source = core::parse_range_ref(params_str(params, "source").value_or(""));
+  if (!source) return invalid_params_error(kId, "`source` is not a range");
   std::optional<core::RangeRef> target;
   if (auto text = params_str(params, "target")) target = core::parse_range_ref(*text);
   if (!target) return invalid_params_error(kId, "missing `target`");
@@ -224,8 +221,6 @@ constexpr ParamDef kEditAutoFillParams[] = {
     {.name = "source", .type = ParamType::TextOnly, .required = true},
     {.name = "target", .type = ParamType::TextOnly, .required = true},
     {.name = "mode", .type = ParamType::TextOnly},
-    {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kEditAutoFill = {

@@ -157,10 +157,13 @@ const CommandDef kHomeClearRules = {
     .handler = cmd_home_clear_rules,
 };
 
+// The rules managed are the sheet's whole list, which the indices count in;
+// a `range` or `cell` would be taken and leave rules outside it changed.
 constexpr ParamDef kHomeManageRulesParams[] = {
-    {.name = "delete", .type = ParamType::Count},    {.name = "moveUp", .type = ParamType::Count},
-    {.name = "moveDown", .type = ParamType::Count},  {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "range", .type = ParamType::Reference}, {.name = "cell", .type = ParamType::Reference},
+    {.name = "delete", .type = ParamType::Count},
+    {.name = "moveUp", .type = ParamType::Count},
+    {.name = "moveDown", .type = ParamType::Count},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kHomeManageRules = {
     .id = "home.manageRules",

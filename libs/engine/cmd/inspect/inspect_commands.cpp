@@ -41,7 +41,7 @@ CommandResult cmd_sheet_read(Engine& engine, const nlohmann::json& params) {
   if (!sheet) return no_workbook_error();
 
   std::optional<core::RangeRef> block;
-  if (params_str(params, "range")) {
+  if (params_str(params, "range") || params_str(params, "cell")) {
     Outcome<std::vector<core::RangeRef>> ranges = resolve_ranges(&doc->selection, params);
     if (!ranges) return std::move(ranges).error();
     block = ranges.value().front();
@@ -126,15 +126,16 @@ const CommandDef kSheetRead = {
     .id = "sheet.read",
     .label = "Read Range",
     .doc =
-        R"~({range?: "A1:D10" (default: used range), sheet?, formulas?: bool, formatted?: bool} → rows of values)~",
+        R"~({range?: "A1:D10" | cell? (default: used range), sheet?, formulas?: bool, formatted?: bool} → rows of values)~",
     .params = kSheetReadParams,
     .handler = cmd_sheet_read,
 };
 
+// One cell is read: a `range` would be taken for its sheet alone while the
+// active cell was answered.
 constexpr ParamDef kCellGetParams[] = {
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "range", .type = ParamType::Reference},
 };
 const CommandDef kCellGet = {
     .id = "cell.get",

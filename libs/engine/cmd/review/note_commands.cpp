@@ -154,12 +154,13 @@ CommandResult add_note_command(Engine& engine, const nlohmann::json& params, boo
 
 namespace commands {
 
+// A note belongs to one cell, so these take `cell`; a `range` would be read
+// for its sheet alone while the active cell changed.
 constexpr ParamDef kNewNoteParams[] = {
     {.name = "cell", .type = ParamType::Reference},
     {.name = "text", .type = ParamType::TextOnly, .required = true},
     {.name = "author", .type = ParamType::TextOnly},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "range", .type = ParamType::Reference},
 };
 const CommandDef kReviewNewNote = {
     .id = "review.newNote",
@@ -199,7 +200,6 @@ constexpr ParamDef kReviewResolveCommentParams[] = {
     {.name = "cell", .type = ParamType::Reference},
     {.name = "resolved", .type = ParamType::Flag, .default_value = "true"},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "range", .type = ParamType::Reference},
 };
 const CommandDef kReviewResolveComment = {
     .id = "review.resolveComment",
@@ -211,17 +211,22 @@ const CommandDef kReviewResolveComment = {
     .handler = cmd_review_resolve_comment,
 };
 
-constexpr ParamDef kNoteTargetParams[] = {
+// Deleting works on every comment in `range` (else `cell`, else the selection).
+constexpr ParamDef kDeleteCommentParams[] = {
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
     {.name = "range", .type = ParamType::Reference},
+};
+constexpr ParamDef kNoteCellParams[] = {
+    {.name = "cell", .type = ParamType::Reference},
+    {.name = "sheet", .type = ParamType::Sheet},
 };
 const CommandDef kReviewDeleteComment = {
     .id = "review.deleteComment",
     .label = "Delete Comment",
     .ribbon = {"Review", "Comments"},
-    .doc = R"~({cell?})~",
-    .params = kNoteTargetParams,
+    .doc = R"~({range?|cell?})~",
+    .params = kDeleteCommentParams,
     .journal = true,
     .undo = true,
     .handler = cmd_review_delete_comment,
@@ -232,7 +237,7 @@ const CommandDef kReviewShowNote = {
     .label = "Show/Hide Note",
     .ribbon = {"Review", "Notes"},
     .doc = R"~({cell?})~",
-    .params = kNoteTargetParams,
+    .params = kNoteCellParams,
     .journal = true,
     .undo = true,
     .handler = cmd_review_show_note,

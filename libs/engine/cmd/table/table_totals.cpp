@@ -247,7 +247,6 @@ const CommandDef kInsertTable = {
 
 constexpr ParamDef kHomeFormatAsTableParams[] = {
     {.name = "range", .type = ParamType::Reference},
-    {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
     {.name = "header", .type = ParamType::Flag},
     {.name = "style", .type = ParamType::TextOnly, .required = true},
