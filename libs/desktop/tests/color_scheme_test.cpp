@@ -76,8 +76,10 @@ class PortalBus {
     dbus_message_iter_open_container(&iter, DBUS_TYPE_VARIANT, "u", &variant);
     dbus_message_iter_append_basic(&variant, DBUS_TYPE_UINT32, &value);
     dbus_message_iter_close_container(&iter, &variant);
+    // Queued only: the serving thread writes it out with its next read and
+    // write. Flushing here waits for the connection's I/O, which that
+    // thread holds almost all the time, and could wait for ever.
     dbus_connection_send(conn_, signal, nullptr);
-    dbus_connection_flush(conn_);
     dbus_message_unref(signal);
   }
 
