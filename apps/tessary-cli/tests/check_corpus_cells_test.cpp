@@ -142,6 +142,15 @@ TEST(CheckCorpusCells, ReproducerCellsMatchTheProducer) {
       {"more/formulas/test.xlsx", "STATISTICAL!R54", "HYPGEOM.DIST with empty arguments"},
       {"more/formulas/test.xlsx", "STATISTICAL!W54", "HYPGEOM.DIST of an empty sample"},
       {"more/formulas/test.xlsx", "STATISTICAL!AG54", "cumulative HYPGEOM.DIST below the smallest count"},
+      {"more/formulas/test.xlsx", "LOOKUP!X66", "sorted MATCH of a wildcard text over an array constant"},
+      {"more/formulas/test.xlsx", "LOOKUP!X69", "the same, the pattern matching the first probe"},
+      {"more/formulas/test.xlsx", "LOOKUP!X72", "the same over logicals, numbers and a text"},
+      {"more/formulas/test.xlsx", "LOOKUP!X73", "the same over logicals and texts"},
+      {"more/formulas/test.xlsx", "LOOKUP!X87", "the same descending"},
+      {"more/formulas/test.xlsx", "EXTRA!M78", "the same with a match type of 5"},
+      {"poi/formula-eval/MatchFunctionTestCaseData.xls", "Match!B22", "sorted MATCH of a wildcard text over cells"},
+      {"poi/formula-eval/MatchFunctionTestCaseData.xls", "Match!B34", "the same, out of order, descending"},
+      {"poi/formula-eval/MatchFunctionTestCaseData.xls", "Match!B43", "the same ascending"},
   };
   std::map<std::string, nlohmann::json> reports;  // one check per file
   for (const Case& c : cases) {

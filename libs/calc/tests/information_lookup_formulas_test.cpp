@@ -55,6 +55,10 @@ TEST_F(InformationLookupFormulas, LookupsOverRanges) {
       {"HLOOKUP(\"one\",B1:B3,1,FALSE)", "\"one\""},
       {"MATCH(2,A1:A3)", "3"},
       {"MATCH(2,A1:A3,0)", "2"},
+      // A sorted MATCH takes wildcards over cells only.
+      {"MATCH(\"t*\",B1:B3,1)", "3"},
+      {"MATCH(\"t*\",{\"one\",\"two\",\"three\"},1)", "1"},
+      {"MATCH(\"t*\",B1:B3&\"\",1)", "1"},
       {"MATCH(5,A1:B2,0)", "#N/A"},
       {"XMATCH(5,A1:B2)", "#VALUE!"},
       {"XMATCH(1.5,A1:A3,1)", "2"},

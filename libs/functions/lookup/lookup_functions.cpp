@@ -241,7 +241,11 @@ core::Value function_match(Args args, FunctionContext& ctx) {
   if (!match_type) return finish_result(match_type.error());
   const ValueList list = table.elements();
   if (*match_type == 0) return position_result(exact_hit(ctx, table.array_value(), list, *value));
-  if (has_wildcards(*value)) {
+  // Over cells a wildcard text finds what its pattern matches, as the
+  // producers' saved results show; over an array written in the formula (or
+  // computed) it is compared as it stands, as they show too.
+  const bool over_cells = args[1].view != nullptr || args[1].from_reference;
+  if (over_cells && has_wildcards(*value)) {
     if (auto hit = wildcard_run(*value, list)) return position_result(hit);
   }
   return position_result(approximate_search(*value, list, *match_type < 0));

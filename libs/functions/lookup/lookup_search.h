@@ -62,11 +62,12 @@ std::optional<size_t> approximate_search(const core::Value& value, const ValueLi
 // holding "*", "?" or "~" match as wildcard patterns.
 std::optional<size_t> exact_search(const core::Value& value, const ValueList& list);
 
-// A sorted MATCH of a text with wildcards matches its pattern as an exact
-// search does, whatever the order of the elements: the first element it
-// matches and then, as with equal elements in a sorted search, the last of
+// A sorted MATCH over cells of a text with wildcards matches its pattern as
+// an exact search does, whatever the order of the elements: the first element
+// it matches and then, as with equal elements in a sorted search, the last of
 // those right after it that match too. None when no element matches; the
-// search then compares the text as it stands.
+// search then compares the text as it stands, as it always does over an
+// array that is no range.
 std::optional<size_t> wildcard_run(const core::Value& value, const ValueList& list);
 
 // XLOOKUP's and XMATCH's search. match_mode: 0 exact, -1 exact or next

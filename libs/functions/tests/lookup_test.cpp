@@ -193,9 +193,9 @@ TEST(Matching, MatchAgainstXmatch) {
   });
 }
 
-// A sorted MATCH whose text has wildcards finds what the pattern matches,
-// whatever the order: the first match, or the last of matches side by side;
-// with no match it compares the text as it stands.
+// A sorted MATCH over cells whose text has wildcards finds what the pattern
+// matches, whatever the order: the first match, or the last of matches side
+// by side; with no match it compares the text as it stands.
 TEST(Matching, SortedMatchWithWildcards) {
   FunctionArg names =
       column({txt("Albert"), txt("Charles"), txt("Ed"), txt("Greg"), txt("Ian"), txt("Cedric")});
@@ -227,6 +227,51 @@ TEST(Matching, SortedMatchWithWildcards) {
                        p.pattern});
     }
   }
+  expect_cases(cases);
+}
+
+// Over an array that is no range the same searches compare the text as it
+// stands, so its "*" and "?" sort before letters. The values are the ones
+// both peer programs and the producers' saved results give.
+TEST(Matching, SortedMatchOverAnArrayComparesTheTextAsItStands) {
+  const Value names =
+      row_of({txt("Albert"), txt("Charles"), txt("Ed"), txt("Greg"), txt("Ian"), txt("Cedric")});
+  const Value creatures = row_of({txt("Aardvark"), txt("Apple"), txt("Armadillo"), txt("Acre"), txt("Absolve"),
+                                  txt("Amplitude"), txt("Adverse"), txt("Apartment")});
+  const Value words = row_of({txt("abc"), txt("bcd"), txt("bce"), txt("aaa"), num(5), txt("bxx")});
+  const Value mixed[] = {
+      row_of({txt("a"), num(2.1), txt("c bau c"), num(4.1)}),
+      row_of({txt("c bau c"), num(4.1), txt("a"), num(1.1)}),
+      row_of({boolean(true), num(4.1), boolean(false), txt("c bau c")}),
+      row_of({boolean(true), boolean(false), txt("a"), txt("c bau c")}),
+  };
+  struct Probe {
+    const char* pattern;
+    const Value* list;
+    double ascending, descending;  // 0 for #N/A
+  };
+  const Probe probes[] = {
+      {"*Ian*", &names, 0, 6},    {"??eg", &names, 0, 6},       {"ed*", &names, 3, 0},
+      {"G?eg", &names, 3, 0},     {"C*", &names, 1, 6},         {"z*", &names, 6, 0},
+      {"*", &names, 0, 6},        {"A*e", &creatures, 0, 8},    {"A?s*e", &creatures, 0, 8},
+      {"Ap*", &creatures, 7, 3},  {"Am*", &creatures, 5, 3},    {"b*", &words, 1, 3},
+      {"*c*", &words, 0, 6},      {"a*", &words, 0, 6},         {"*b?u*", &mixed[0], 0, 3},
+      {"*b?u*", &mixed[1], 0, 3}, {"*b?u*", &mixed[2], 0, 4},   {"*b?u*", &mixed[3], 0, 4},
+  };
+  std::vector<Case> cases;
+  for (const Probe& p : probes) {
+    for (double type : {1.0, -1.0}) {
+      const double want = type > 0 ? p.ascending : p.descending;
+      cases.push_back({"MATCH",
+                       {d(txt(p.pattern)), d(*p.list), d(num(type))},
+                       want == 0 ? error(CellError::NA) : num(want),
+                       p.pattern});
+    }
+  }
+  cases.push_back({"MATCH",
+                   {d(txt("A?")), d(row_of({num(1), txt("as"), num(2.1), txt("c bau c"), num(4.1)})), d(num(5))},
+                   error(CellError::NA),
+                   "a type of 5 searches like 1"});
   expect_cases(cases);
 }
 
