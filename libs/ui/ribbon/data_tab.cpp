@@ -65,11 +65,6 @@ void data_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string
 std::span<const MenuItem> data_validation_menu_items() { return kDataValidationMenu; }
 std::span<const MenuItem> what_if_menu_items() { return kWhatIfMenu; }
 
-void data_validation_menu(const RibbonView& view, tk::Ui& ui) {
-  command_menu_items(view, ui, kDataValidationMenu);
-}
-void what_if_menu(const RibbonView& view, tk::Ui& ui) { command_menu_items(view, ui, kWhatIfMenu); }
-
 void sort_buttons_column(const RibbonView& view, tk::Ui& ui) {
   // Icons only: the tooltips are these buttons' only text.
   data_column_button(view, ui, Icon::SortAsc, "", "Sort A to Z", "data.sortAscending", "data.sortAscending");

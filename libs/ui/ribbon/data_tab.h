@@ -22,10 +22,7 @@ void filter_buttons_column(const RibbonView& view, tk::Ui& ui);
 void outline_buttons_column(const RibbonView& view, tk::Ui& ui);
 void detail_buttons_column(const RibbonView& view, tk::Ui& ui);
 
-// Drop-down bodies of the Data Validation and What-If Analysis buttons.
-void data_validation_menu(const RibbonView& view, tk::Ui& ui);
-void what_if_menu(const RibbonView& view, tk::Ui& ui);
-
+// The entries of the Data Validation and What-If Analysis drop-downs.
 std::span<const MenuItem> data_validation_menu_items();
 std::span<const MenuItem> what_if_menu_items();
 

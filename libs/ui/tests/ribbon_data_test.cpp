@@ -120,30 +120,30 @@ TEST(DataTab, EachControlDoesItsOneAction) {
 
 TEST(DataTab, MenuEntriesRunTheirTargets) {
   struct Case {
-    void (*menu)(const RibbonView&, tk::Ui&);
+    std::span<const MenuItem> (*menu)();
     size_t entry;
     std::string_view action;
     Json params;
   } cases[] = {
-      {&data_validation_menu, 0, "dialog:dataValidation", Json::object()},
-      {&data_validation_menu, 1, "data.circleInvalid", Json::object()},
+      {&data_validation_menu_items, 0, "dialog:dataValidation", Json::object()},
+      {&data_validation_menu_items, 1, "data.circleInvalid", Json::object()},
       // Clearing is the validation command with one flag, not a command of its own.
-      {&data_validation_menu, 2, "data.validation", {{"clear", true}}},
-      {&what_if_menu, 0, "dialog:goalSeek", Json::object()},
-      {&what_if_menu, 1, "data.scenarioManager", Json::object()},
-      {&what_if_menu, 2, "data.dataTable", Json::object()},
+      {&data_validation_menu_items, 2, "data.validation", {{"clear", true}}},
+      {&what_if_menu_items, 0, "dialog:goalSeek", Json::object()},
+      {&what_if_menu_items, 1, "data.scenarioManager", Json::object()},
+      {&what_if_menu_items, 2, "data.dataTable", Json::object()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.action));
     DataFrames f;
     std::vector<painter::Rect> rects;
     auto build = [&](tk::Ui& ui) {
-      ui.vertical([&](tk::Ui& col) { c.menu(ribbon_view(f.state), col); });
+      // The body the Data tab's drop-down draws.
+      ui.vertical([&](tk::Ui& col) { command_menu_items(ribbon_view(f.state), col, c.menu()); });
       rects = f.clickable();
     };
     f.frame({}, build);
-    std::span<const MenuItem> items =
-        c.menu == &data_validation_menu ? data_validation_menu_items() : what_if_menu_items();
+    const std::span<const MenuItem> items = c.menu();
     size_t enabled_before = 0;
     for (size_t k = 0; k < c.entry; ++k) enabled_before += command_in_this_build(items[k].command) ? 1 : 0;
     EXPECT_EQ(rects.size() + f.greyed().size(), items.size()) << "a greyed entry stays listed";
