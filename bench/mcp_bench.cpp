@@ -234,6 +234,31 @@ BENCHMARK(BM_PagedReadFirstPageWhole)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The first page alone of the same block: cut from a read of the whole block
+// (how:0, as pages were cut before), read by read_range (how:1), and the
+// rows that page holds asked for as a range of their own (how:2), which is
+// what the first page should cost.
+void BM_PagedReadFirstPage(benchmark::State& state) {
+  mcp::HeadlessBackend backend = million_formulas();
+  Json arguments = {{"range", "A1:J100000"}};
+  if (state.range(0) != 0) arguments["formulas"] = true;
+  const Json first = page_of_read_range(state, backend, arguments);
+  const size_t rows = first.is_object() ? first["values"].size() : 0;
+  Json same_rows = arguments;
+  same_rows["range"] = "A1:J" + std::to_string(rows);
+  for (auto _ : state) {
+    if (state.range(1) == 0) benchmark::DoNotOptimize(page_of_whole_read(state, backend, arguments));
+    if (state.range(1) == 1) benchmark::DoNotOptimize(page_of_read_range(state, backend, arguments));
+    if (state.range(1) == 2) benchmark::DoNotOptimize(page_of_read_range(state, backend, same_rows));
+  }
+  state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_PagedReadFirstPage)
+    ->ArgNames({"formulas", "how"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // A control server whose interface thread answers from a headless engine.
 class InProcessApp {
  public:

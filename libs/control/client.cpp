@@ -255,6 +255,7 @@ std::optional<ExchangeFailure> ControlClient::open() {
     socket_ = Socket();
     return failed;
   }
+  window_token_ = std::move(token);
   return std::nullopt;
 }
 

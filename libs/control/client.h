@@ -82,6 +82,9 @@ class ControlClient {
   // A client that talks now and then (an MCP bridge) lets its connection go
   // after each reply, so that it holds none of the app's places while idle.
   void set_hold_connection(bool hold) { hold_connection_ = hold; }
+  // The token of the window the last connection proved to be: a window
+  // started again on the same port has another one.
+  const std::optional<std::string>& window_token() const { return window_token_; }
 
  private:
   ControlClient(const DiscoveryConfig& config, std::string address)
@@ -101,6 +104,7 @@ class ControlClient {
   std::chrono::milliseconds reply_wait_ = kReplyWait;
   std::chrono::milliseconds busy_wait_ = kBusyWait;
   bool hold_connection_ = true;
+  std::optional<std::string> window_token_;
 };
 
 // The result of a reply line: `result` when `ok` is true (null when absent),

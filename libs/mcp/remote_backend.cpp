@@ -8,10 +8,23 @@ namespace mcp {
 
 core::Result<nlohmann::json> RemoteBackend::request(std::string_view method, const nlohmann::json& params) {
   const std::string params_text = params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string old_address = client_.address();
   auto reply = client_.request_line(method, params_text);
   if (!reply) reply = request_again(method, params_text, reply.error());
   if (!reply) return reply.failure();
+  note_other_window(old_address);
   return control::parse_reply(*reply);
+}
+
+void RemoteBackend::note_other_window(const std::string& old_address) {
+  if (client_.window_token() == window_token_) return;
+  window_token_ = client_.window_token();
+  const std::string where = client_.address() == old_address ? "on the same port"
+                                                             : fmt::format("at {}", client_.address());
+  notice_ = fmt::format(
+      "the Varnell window at {} was closed; this call went to the window now running, {} (its workbooks "
+      "are the ones open there)",
+      old_address, where);
 }
 
 core::Result<std::string> RemoteBackend::request_again(std::string_view method,
@@ -24,8 +37,9 @@ core::Result<std::string> RemoteBackend::request_again(std::string_view method,
     return core::fail(
         fmt::format("the Varnell window at {} is gone ({}); {}", old_address, address.error(), start_hint));
   // The same window that failed to answer may have run the request: it is
-  // not sent twice.
-  if (*address == old_address) return core::fail(std::move(failure));
+  // not sent twice. Its discovery file can outlive it for a moment.
+  if (*address == old_address)
+    return core::fail(fmt::format("{} (if the window was closed, {})", failure, start_hint));
   auto client = control::ControlClient::connect(config_, *address);
   if (!client)
     return core::fail(
@@ -33,10 +47,6 @@ core::Result<std::string> RemoteBackend::request_again(std::string_view method,
                     old_address, *address, client.error(), start_hint));
   client->set_hold_connection(false);
   client_ = std::move(*client);
-  notice_ = fmt::format(
-      "the Varnell window at {} was closed; this call went to the window now running, at {} (its workbooks "
-      "are the ones open there)",
-      old_address, *address);
   return client_.request_line(method, params_text);
 }
 

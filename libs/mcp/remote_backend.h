@@ -21,7 +21,9 @@ class RemoteBackend final : public Backend {
   // request, which is then sent to it.
   explicit RemoteBackend(control::ControlClient client, bool follow_discovery = false,
                          control::DiscoveryConfig config = kDiscoveryConfig)
-      : client_(std::move(client)), config_(std::move(config)), follow_discovery_(follow_discovery) {}
+      : client_(std::move(client)), config_(std::move(config)), follow_discovery_(follow_discovery) {
+    window_token_ = client_.window_token();
+  }
 
   core::Result<nlohmann::json> request(std::string_view method, const nlohmann::json& params) override;
   bool has_ui() const override { return true; }
@@ -34,10 +36,15 @@ class RemoteBackend final : public Backend {
   // answer, after looking for the window again when that is allowed.
   core::Result<std::string> request_again(std::string_view method, const std::string& params_text,
                                           std::string failure);
+  // Whether the request that just went through reached another window than
+  // the one before (closed and started again, perhaps on the same port); if
+  // so, the notice says it.
+  void note_other_window(const std::string& old_address);
 
   control::ControlClient client_;
   control::DiscoveryConfig config_;
   bool follow_discovery_ = false;
+  std::optional<std::string> window_token_;  // of the window the last request reached
   std::optional<std::string> notice_;
 };
 

@@ -73,11 +73,15 @@ core::Result<Json> parse_sort_keys(const Json& keys) {
   for (const Json& key : keys) {
     if (key.is_string()) {
       std::istringstream words(key.get<std::string>());
-      std::string column, order;
-      words >> column >> order;
+      std::string column, order, extra;
+      words >> column >> order >> extra;
       order = lower_ascii(order);
-      parsed.push_back(
-          {{"column", column}, {"order", order == "desc" || order == "descending" ? "desc" : "asc"}});
+      // A word the sort does not know would sort ascending and answer success.
+      const bool descending = order == "desc" || order == "descending";
+      if (!extra.empty() || (!descending && !order.empty() && order != "asc" && order != "ascending"))
+        return core::fail(fmt::format("sort key `{}` must be a column and asc or desc, such as \"B desc\"",
+                                      key.get_ref<const std::string&>()));
+      parsed.push_back({{"column", column}, {"order", descending ? "desc" : "asc"}});
     } else if (key.is_object()) {
       Json copy = key;
       if (!copy.contains("order")) copy["order"] = "asc";
@@ -190,12 +194,14 @@ Outcome tool_save_workbook(Backend& backend, const Json& arguments) {
 }
 
 // An encrypted workbook is opened again with its password; the engine's
-// text speaks to a person at a password box.
+// text speaks to a person at a password box. Only that text asks for one:
+// encrypted files that no password opens say so in their own words.
 Outcome tool_open_workbook(Backend& backend, const Json& arguments) {
+  static constexpr std::string_view kPasswordWanted = "Enter its password to open it.";
   Json params = pick_arguments(arguments, {"path", "password"});
   const bool with_password = params.contains("password");
   auto opened = run_engine_command(backend, "file.open", std::move(params));
-  if (!opened && !with_password && opened.error().find("is password-protected") != std::string::npos)
+  if (!opened && !with_password && opened.error().find(kPasswordWanted) != std::string::npos)
     return core::fail(opened.error() + " Call open_workbook again with its `password` argument.");
   return opened;
 }

@@ -1,6 +1,7 @@
 #include "xlsx/auto_filter_writer.h"
 
 #include <algorithm>
+#include <optional>
 #include <variant>
 
 #include "core/ascii.h"
@@ -26,11 +27,39 @@ std::string_view custom_operator_attr(std::string_view op) {
   return {};
 }
 
+// The text tests have no operator of their own in the file: they are
+// equality (or inequality) with a wildcard pattern around the text, whose own
+// wildcard characters are escaped since the test takes them literally.
+struct TextTest {
+  std::string_view op;
+  bool star_before, star_after;
+};
+
+std::optional<TextTest> text_test(std::string_view op) {
+  op = core::trim_ascii(op);
+  if (op == "contains") return TextTest{"=", true, true};
+  if (op == "notContains") return TextTest{"<>", true, true};
+  if (op == "beginsWith") return TextTest{"=", false, true};
+  if (op == "endsWith") return TextTest{"=", true, false};
+  return std::nullopt;
+}
+
 void append_custom_filter(std::string& out, const FilterCriterion::Comparison& condition) {
   out += "<customFilter";
-  out += custom_operator_attr(condition.first);
+  const std::optional<TextTest> text = text_test(condition.first);
+  out += custom_operator_attr(text ? text->op : condition.first);
   out += " val=\"";
-  append_xml_escaped_attr(out, condition.second);
+  if (!text) {
+    append_xml_escaped_attr(out, condition.second);
+  } else {
+    std::string pattern = text->star_before ? "*" : "";
+    for (char c : condition.second) {
+      if (c == '*' || c == '?' || c == '~') pattern += '~';
+      pattern += c;
+    }
+    if (text->star_after) pattern += '*';
+    append_xml_escaped_attr(out, pattern);
+  }
   out += "\"/>";
 }
 

@@ -254,7 +254,8 @@ TEST(CliMcp, SortRangeRefusesKeysItCannotUseAndTakesTheHeaderFromATable) {
       {{"range", "A1"},
        {"values", Json::array({Json::array({"Name", "N"}), Json::array({"d", 3}), Json::array({"b", 1}),
                                Json::array({"c", 4}), Json::array({"a", 2})})}}));
-  for (const Json& keys : {Json{"E"}, Json{"nonsense"}, Json{{{"column", "AA"}, {"order", "desc"}}}}) {
+  for (const Json& keys : {Json{"E"}, Json{"nonsense"}, Json{{{"column", "AA"}, {"order", "desc"}}},
+                           Json{"B downward"}, Json{"B desc A"}}) {
     const std::string refused = tool_error(client.tool("sort_range", {{"range", "A2:B5"}, {"keys", keys}}));
     EXPECT_TRUE(refused.find("sort key") != std::string::npos) << keys << ": " << refused;
   }
@@ -276,12 +277,20 @@ TEST(CliMcp, SortRangeRefusesKeysItCannotUseAndTakesTheHeaderFromATable) {
 TEST(CliMcp, FilterRefusesBadCriteriaAndSavesTheFilterShown) {
   const fs::path book = temp_path("filter.xlsx");
   Json shown;
+  // Rows 4 and 5 pass the number test; of them, "date" passes the text test
+  // and "elder" does not. Written as plain equalities, the text test would
+  // keep both.
+  const Json text_test = {
+      {"op", "beginsWith"}, {"value", "d"}, {"op2", "notContains"}, {"value2", "e"}, {"and", false}};
   {
     PipeClient client({"mcp"});
     initialized(client);
-    tool_answer(client.tool("write_range", {{"range", "A1"}, {"values", {{"N"}, {1}, {2}, {3}, {4}, {5}}}}));
+    tool_answer(client.tool(
+        "write_range",
+        {{"range", "A1"},
+         {"values", {{"N", "T"}, {1, "apple"}, {2, "banana"}, {3, "cherry"}, {4, "date"}, {5, "elder"}}}}));
     Json kept = tool_answer(client.tool(
-        "filter", {{"range", "A1:A6"}, {"column", "A"}, {"custom", {{"op", ">"}, {"value", "3"}}}}));
+        "filter", {{"range", "A1:B6"}, {"column", "A"}, {"custom", {{"op", ">"}, {"value", "3"}}}}));
     EXPECT_EQ(kept["hiddenRows"], 3);
     const Json bad[] = {
         {{"column", "A"}, {"custom", {{"op", "like"}, {"value", "1"}}}},
@@ -295,17 +304,19 @@ TEST(CliMcp, FilterRefusesBadCriteriaAndSavesTheFilterShown) {
                   refused.find("top count") != std::string::npos)
           << arguments << ": " << refused;
     }
+    EXPECT_EQ(tool_answer(client.tool("filter", {{"column", "B"}, {"custom", text_test}}))["hiddenRows"], 4);
     shown = tool_answer(client.tool("inspect_workbook", Json::object()))["sheets"][0]["autofilter"];
-    const Json rows = tool_answer(client.tool("read_range", {{"range", "A1:A6"}}));
+    const Json rows = tool_answer(client.tool("read_range", {{"range", "A1:B6"}}));
     EXPECT_EQ(rows["values"].size(), 6u);
     tool_answer(client.tool("save_workbook", {{"path", book.string()}}));
   }
   PipeClient reopened({"mcp", "--in", book.string()});
   initialized(reopened);
   EXPECT_EQ(tool_answer(reopened.tool("inspect_workbook", Json::object()))["sheets"][0]["autofilter"], shown);
+  // Filtering column A again applies every column's saved criteria.
   EXPECT_EQ(tool_answer(reopened.tool(
                 "filter", {{"column", "A"}, {"custom", {{"op", ">"}, {"value", "3"}}}}))["hiddenRows"],
-            3);
+            4);
   fs::remove(book);
 }
 
@@ -323,9 +334,15 @@ TEST(CliMcp, OpenWorkbookOfAnOpenPathSaysWhetherTheFileDiffers) {
   initialized(client);
   tool_answer(client.tool("set_cell", {{"cell", "A1"}, {"input", "first"}}));
   tool_answer(client.tool("save_workbook", {{"path", book.string()}}));
-  const Json same = tool_answer(client.tool("open_workbook", {{"path", book.string()}}));
-  EXPECT_EQ(same.value("alreadyOpen", false), true) << same;
-  contains(same.value("note", ""), "already open");
+  // The file named another way is the same workbook, not a second copy.
+  const fs::path folder = book.parent_path();
+  for (const fs::path& path :
+       {book, folder / "." / book.filename(), folder / ".." / folder.filename() / book.filename()}) {
+    const Json same = tool_answer(client.tool("open_workbook", {{"path", path.string()}}));
+    EXPECT_EQ(same.value("alreadyOpen", false), true) << path << ": " << same;
+    EXPECT_EQ(same.value("index", -1), 0) << path;
+    contains(same.value("note", ""), "already open");
+  }
 
   // Another program writes the file; the open copy has nothing unsaved, so
   // the file is read again.
@@ -372,11 +389,21 @@ TEST(CliMcp, ErrorsSayWhatToDoNext) {
         client.tool("open_workbook", {{"path", encrypted.string()}, {"password", "Password1234_"}}));
     EXPECT_TRUE(opened.contains("title")) << opened;
   }
+  // No password opens an encrypted .xls here: asking for one would send the
+  // agent round in circles.
+  const fs::path encrypted_xls =
+      fs::path(VARNELL_CORPUS_DIR) / "phpspreadsheet" / "encrypted" / "pwtest2.xls";
+  if (fs::exists(encrypted_xls)) {
+    const std::string refused = tool_error(client.tool("open_workbook", {{"path", encrypted_xls.string()}}));
+    contains(refused, "remove the password");
+    EXPECT_EQ(refused.find("`password` argument"), std::string::npos) << refused;
+  }
 }
 
 // A session bound to the window through discovery follows the window when
-// it is closed and started again, and says so; while no window runs, every
-// call fails with what to do, and the session lives on.
+// it is closed and started again, and says so, also when the window gets the
+// same port back between two calls and no call fails; while no window runs,
+// every call fails with what to do, and the session lives on.
 TEST(CliMcp, ConnectAutoFindsAWindowStartedAgain) {
   const fs::path root = temp_path("reconnect");
   fs::create_directories(root);
@@ -393,9 +420,33 @@ TEST(CliMcp, ConnectAutoFindsAWindowStartedAgain) {
   window.emplace(root, std::chrono::milliseconds(0));
   Json found = tool_answer(client.tool("get_cell", {{"cell", "A1"}}));
   EXPECT_EQ(found["value"], nullptr) << "the new window's own workbook answers";
-  contains(found.value("notice", ""), "was closed; this call went to the window now running");
+  contains(found.value("notice", ""), "was closed; this call went to the window now running, at ");
   const Json next = tool_answer(client.tool("get_cell", {{"cell", "A1"}}));
   EXPECT_FALSE(next.contains("notice"));
+
+  tool_answer(client.tool("set_cell", {{"cell", "A1"}, {"input", "2"}}));
+  const uint16_t port = window->port();
+  window.reset();
+  window.emplace(root, std::chrono::milliseconds(0), port);
+  found = tool_answer(client.tool("get_cell", {{"cell", "A1"}}));
+  EXPECT_EQ(found["value"], nullptr) << "the new window's own workbook answers";
+  contains(found.value("notice", ""),
+           "was closed; this call went to the window now running, on the same port");
+  EXPECT_FALSE(tool_answer(client.tool("get_cell", {{"cell", "A1"}})).contains("notice"));
+
+  // A window that ended without removing its discovery file (killed, its
+  // process not yet reaped) leaves nothing listening on the port it names.
+  const std::string discovery = window->discovery_path();
+  std::ostringstream left_behind;
+  left_behind << std::ifstream(discovery).rdbuf();
+  window.reset();
+  std::ofstream(discovery) << left_behind.str();
+  fs::permissions(discovery, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string refused = tool_error(client.tool("get_cell", {{"cell", "A1"}}));
+  contains(refused, "if the window was closed, start it with `tessary --control auto`");
+  fs::remove(discovery);
+  window.emplace(root, std::chrono::milliseconds(0));
+  contains(tool_answer(client.tool("get_cell", {{"cell", "A1"}})).value("notice", ""), "was closed");
   window.reset();
   fs::remove_all(root);
 }

@@ -4,8 +4,12 @@
 // control server over a headless engine, found through a discovery file
 // under `root` (APPDATA points there while it runs). Its stand-in for the
 // interface thread takes `delay` a request, so that clients can crowd in.
+// It listens on `port` when one is given, as a window started again gets
+// the default port back.
 
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -27,12 +31,16 @@ namespace cli_test {
 
 class HeadlessWindow {
  public:
-  HeadlessWindow(const std::filesystem::path& root, std::chrono::milliseconds delay) : delay_(delay) {
+  HeadlessWindow(const std::filesystem::path& root, std::chrono::milliseconds delay,
+                 std::optional<uint16_t> port = std::nullopt)
+      : delay_(delay) {
     ::setenv("APPDATA", root.c_str(), 1);
     control::DiscoveryConfig config = mcp::kDiscoveryConfig;
     config.default_port = 0;  // the default port is another test's to use
-    auto endpoint = control::bind_control_listener(config, std::nullopt, control::control_dir(config));
+    auto endpoint = control::bind_control_listener(config, port, control::control_dir(config));
     EXPECT_TRUE(endpoint && endpoint->discovery) << (endpoint ? "no discovery file" : endpoint.error());
+    port_ = endpoint->port;
+    listener_ = ::dup(endpoint->listener.fd());
     discovery_.emplace(std::move(*endpoint->discovery));
     control::ControlServerOptions options;
     options.token = endpoint->token;
@@ -45,10 +53,16 @@ class HeadlessWindow {
     stop_ = true;
     wake_.notify_one();
     thread_.join();
+    // The server accepts for as long as its process lives; a window that
+    // ends lets its port go, so that one started again can take it.
+    ::shutdown(listener_, SHUT_RDWR);
+    ::close(listener_);
     discovery_.reset();
     ::unsetenv("APPDATA");
   }
   int requests() const { return requests_; }
+  uint16_t port() const { return port_; }
+  const std::string& discovery_path() const { return discovery_->path(); }
 
  private:
   void serve(control::ControlRequestReceiver& receiver) {
@@ -69,6 +83,8 @@ class HeadlessWindow {
   }
 
   std::chrono::milliseconds delay_;
+  uint16_t port_ = 0;
+  int listener_ = -1;
   std::optional<control::DiscoveryFile> discovery_;
   std::mutex mutex_;
   std::condition_variable wake_;

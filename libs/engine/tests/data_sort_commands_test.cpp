@@ -102,6 +102,8 @@ TEST(DataSortCommands, RefusalsChangeNothing) {
        "invalid parameters for `data.sort`: sort key column C lies outside the range B1:B4 (columns B to B)"},
       {{{"range", "A1:B4"}, {"orientation", "columns"}, {"keys", json::array({{{"row", 9}}})}},
        "invalid parameters for `data.sort`: sort key row 9 lies outside the range A1:B4 (rows 1 to 4)"},
+      {{{"range", "A1:B4"}, {"keys", json::array({{{"column", "B"}, {"order", "descending"}}})}},
+       "invalid parameters for `data.sort`: sort key order `descending` must be \"asc\" or \"desc\""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(result_or_error(engine, "data.sort", c.params), (json{{"error", c.error}})) << c.params;

@@ -59,7 +59,7 @@ TEST(ToolCalls, MapsEachToolOntoBackendRequests) {
         {"engine.execute", engine_request("home.justify", R"j({"range":"A1:B2"})j")},
         {"engine.execute", engine_request("home.borders", R"j({"preset":"all","range":"A1:B2"})j")}}},
       {"sort_range",
-       R"j({"keys":["  b   Descending extra","C"],"header":true})j",
+       R"j({"keys":["  b   Descending ","C"],"header":true})j",
        {{"engine.execute",
          engine_request(
              "data.sort",

@@ -40,6 +40,14 @@ TEST(AutoFilterWriter, CriterionContent) {
       {crit(FilterCriterion::Custom{{">", "2"}, FilterCriterion::Comparison{"", "3"}, false}),
        "<customFilters><customFilter operator=\"greaterThan\" val=\"2\"/><customFilter "
        "val=\"3\"/></customFilters>"},
+      // Text tests are wildcard patterns, the text's own wildcards escaped.
+      {crit(FilterCriterion::Custom{
+           {"contains", "an"}, FilterCriterion::Comparison{"notContains", "a*b?~"}, true}),
+       "<customFilters and=\"1\"><customFilter val=\"*an*\"/>"
+       "<customFilter operator=\"notEqual\" val=\"*a~*b~?~~*\"/></customFilters>"},
+      {crit(FilterCriterion::Custom{
+           {"beginsWith", "<a"}, FilterCriterion::Comparison{"endsWith", "e"}, false}),
+       "<customFilters><customFilter val=\"&lt;a*\"/><customFilter val=\"*e\"/></customFilters>"},
       {crit(FilterCriterion::Top10{false, false, 10}), "<top10 val=\"10\"/>"},
       {crit(FilterCriterion::Top10{true, true, 5}), "<top10 top=\"0\" percent=\"1\" val=\"5\"/>"},
       {crit(FilterCriterion::AboveAverage{true}), "<dynamicFilter type=\"aboveAverage\"/>"},

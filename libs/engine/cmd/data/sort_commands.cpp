@@ -93,7 +93,15 @@ KeyRead read_sort_key(const nlohmann::json& element, const core::RangeRef& range
     }
     key.index = *line;
   }
-  if (auto order = params_str(element, "order")) key.descending = *order == "desc";
+  if (auto order = params_str(element, "order")) {
+    // Any other word would sort ascending and answer success.
+    if (*order != "asc" && *order != "desc") {
+      out.error = invalid_params_error(
+          "data.sort", fmt::format("sort key order `{}` must be \"asc\" or \"desc\"", *order));
+      return out;
+    }
+    key.descending = *order == "desc";
+  }
   if (auto by = params_str(element, "by")) key.by = std::string(*by);
   if (auto it = element.find("customList"); it != element.end() && it->is_array()) {
     std::vector<std::string> list;

@@ -70,7 +70,8 @@ std::optional<nlohmann::json> already_open(Engine& engine, std::string_view path
   size_t windows = 0;
   for (size_t i = 0; i < engine.documents.size(); ++i) {
     const Document& doc = engine.documents[i];
-    if (!doc.path || doc.path->string() != path) continue;
+    // The same file named another way ("./book.xlsx", a relative path) is the same workbook.
+    if (!doc.path || !names_same_file(*doc.path, path)) continue;
     if (!found) found = i;
     ++windows;
   }
