@@ -70,13 +70,20 @@ fs::path save_to(const TempDir& dir, const model::Workbook& wb) {
   return file;
 }
 
+// LibreOffice computes every formula itself as it loads the file, so the
+// value it shows comes from the formula text we wrote, not from our cached
+// result.
 TEST(ExternalReaders, LibreOfficeReadsTheSameValues) {
   const auto soffice = find_program("soffice");
   if (!soffice) GTEST_SKIP() << "soffice is not installed";
   TempDir dir("varnell-xlsx");
   ASSERT_FALSE(dir.path().empty());
-  const fs::path file = save_to(dir, sample_workbook());
+  model::Workbook wb = sample_workbook();
+  // A cached result left stale on purpose: LibreOffice must show B2*4, 6.
+  set(model::make_sheet_mut(wb.sheets[0]), 6, 1, core::Value::number(99), "B2*4");
+  const fs::path file = save_to(dir, wb);
   const fs::path profile = dir.path() / "profile";
+  testsupport::write_recalculating_profile(profile);
   const std::string command = "timeout 180 " + shell_quote(soffice->string()) + " --headless --norestore " +
                               shell_quote("-env:UserInstallation=file://" + profile.string()) +
                               " --convert-to " + shell_quote("csv:Text - txt - csv (StarCalc):44,34,76") +
@@ -90,7 +97,8 @@ TEST(ExternalReaders, LibreOfficeReadsTheSameValues) {
             "caf\xC3\xA9,-42\n"
             "TRUE,1234567\n"
             ",1234526.5\n"
-            "#DIV/0!,\n");
+            "#DIV/0!,\n"
+            ",6\n");
 }
 
 constexpr const char* kOpenpyxlDump = R"(
