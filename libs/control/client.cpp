@@ -351,7 +351,7 @@ core::Result<std::string> ControlClient::request_line(std::string_view method, s
   const uint64_t id = next_id_++;
   const std::string line =
       fmt::format("{{\"id\":{},\"method\":{},\"params\":{}}}\n", id, Json(method).dump(), params_json);
-  const auto give_up = Clock::now() + busy_wait_;
+  const auto give_up = Clock::now() + kBusyWait;
   std::chrono::milliseconds pause{10};
   for (;;) {
     std::string reply;
@@ -368,7 +368,7 @@ core::Result<std::string> ControlClient::request_line(std::string_view method, s
     if (!failed->retry_later || Clock::now() + wait > give_up) {
       if (failed->retry_later)
         return core::fail(fmt::format("Varnell app at {} is busy: {} (tried for {} s)", address_,
-                                      failed->message, busy_wait_.count() / 1000));
+                                      failed->message, kBusyWait.count() / 1000));
       return core::fail(fmt::format("Varnell app at {} is not reachable: {}", address_, failed->message));
     }
     std::this_thread::sleep_for(wait);

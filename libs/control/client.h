@@ -78,7 +78,6 @@ class ControlClient {
   // again with growing pauses for up to the busy wait.
   core::Result<std::string> request_line(std::string_view method, std::string_view params_json);
   void set_reply_wait(std::chrono::milliseconds wait) { reply_wait_ = wait; }
-  void set_busy_wait(std::chrono::milliseconds wait) { busy_wait_ = wait; }
   // A client that talks now and then (an MCP bridge) lets its connection go
   // after each reply, so that it holds none of the app's places while idle.
   void set_hold_connection(bool hold) { hold_connection_ = hold; }
@@ -102,7 +101,6 @@ class ControlClient {
   std::string buffer_;      // bytes read past the last reply line
   uint64_t next_id_ = 1;
   std::chrono::milliseconds reply_wait_ = kReplyWait;
-  std::chrono::milliseconds busy_wait_ = kBusyWait;
   bool hold_connection_ = true;
   std::optional<std::string> window_token_;
 };
