@@ -8,23 +8,23 @@ namespace mcp {
 
 core::Result<nlohmann::json> RemoteBackend::request(std::string_view method, const nlohmann::json& params) {
   const std::string params_text = params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  const std::string old_address = client_.address();
   auto reply = client_.request_line(method, params_text);
   if (!reply) reply = request_again(method, params_text, reply.error());
   if (!reply) return reply.failure();
-  note_other_window(old_address);
+  note_other_window();
   return control::parse_reply(*reply);
 }
 
-void RemoteBackend::note_other_window(const std::string& old_address) {
+void RemoteBackend::note_other_window() {
   if (client_.window_token() == window_token_) return;
-  window_token_ = client_.window_token();
-  const std::string where = client_.address() == old_address ? "on the same port"
-                                                             : fmt::format("at {}", client_.address());
+  const std::string where = client_.address() == window_address_ ? "on the same port"
+                                                                 : fmt::format("at {}", client_.address());
   notice_ = fmt::format(
       "the Varnell window at {} was closed; this call went to the window now running, {} (its workbooks "
       "are the ones open there)",
-      old_address, where);
+      window_address_, where);
+  window_token_ = client_.window_token();
+  window_address_ = client_.address();
 }
 
 core::Result<std::string> RemoteBackend::request_again(std::string_view method,

@@ -21,9 +21,11 @@ class RemoteBackend final : public Backend {
   // request, which is then sent to it.
   explicit RemoteBackend(control::ControlClient client, bool follow_discovery = false,
                          control::DiscoveryConfig config = kDiscoveryConfig)
-      : client_(std::move(client)), config_(std::move(config)), follow_discovery_(follow_discovery) {
-    window_token_ = client_.window_token();
-  }
+      : client_(std::move(client)),
+        config_(std::move(config)),
+        follow_discovery_(follow_discovery),
+        window_token_(client_.window_token()),
+        window_address_(client_.address()) {}
 
   core::Result<nlohmann::json> request(std::string_view method, const nlohmann::json& params) override;
   bool has_ui() const override { return true; }
@@ -39,12 +41,14 @@ class RemoteBackend final : public Backend {
   // Whether the request that just went through reached another window than
   // the one before (closed and started again, perhaps on the same port); if
   // so, the notice says it.
-  void note_other_window(const std::string& old_address);
+  void note_other_window();
 
   control::ControlClient client_;
   control::DiscoveryConfig config_;
   bool follow_discovery_ = false;
-  std::optional<std::string> window_token_;  // of the window the last request reached
+  // The window the last request reached.
+  std::optional<std::string> window_token_;
+  std::string window_address_;
   std::optional<std::string> notice_;
 };
 
