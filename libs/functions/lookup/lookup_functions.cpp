@@ -245,9 +245,8 @@ core::Value function_match(Args args, FunctionContext& ctx) {
   // producers' saved results show; over an array written in the formula (or
   // computed) it is compared as it stands, as they show too.
   const bool over_cells = args[1].view != nullptr || args[1].from_reference;
-  if (over_cells && has_wildcards(*value)) {
+  if (over_cells)
     if (auto hit = wildcard_run(*value, list)) return position_result(hit);
-  }
   return position_result(approximate_search(*value, list, *match_type < 0));
 }
 
