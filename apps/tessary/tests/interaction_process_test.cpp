@@ -402,6 +402,8 @@ TEST_F(InteractionProcessTest, RibbonButtonsAndDropDownsOnEveryTab) {
          return !t.call("document.inspect")["result"]["sheets"][0]["autofilter"].is_null();
        },
        "an AutoFilter"},
+      {"Data", "Data Validation", "Circle Invalid Data", "", journal("data.circleInvalid"),
+       "invalid data circled"},
       {"Data", "What-If Analysis", "Goal Seek\xE2\x80\xA6", "", dialog_is("goalSeek"),
        "the Goal Seek dialog"},
       {"Review", "New Comment", "", "B1", dialog_is("comment"), "the comment dialog"},
