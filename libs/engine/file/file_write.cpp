@@ -191,14 +191,12 @@ Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view b
   }
 
   notify_save_stage(SaveStage::Written, path);
-  const std::chrono::milliseconds patience = folder_lock_patience();
-  FolderLock lock(folder, patience);
+  FolderLock lock(folder, folder_lock_patience());
   if (lock.busy()) {
     ::unlink(temp.path.c_str());
     release_lock(temp);
     return failed_error(fmt::format(
-        "{}: not saved: another program has kept the folder {} locked for {:.1f} s; try again when it lets go",
-        path, folder, double(patience.count()) / 1000));
+        "{}: not saved: another program keeps the folder {} locked; try again once it is unlocked", path, folder));
   }
   if (changed_since(target, unchanged_from)) {
     ::unlink(temp.path.c_str());
