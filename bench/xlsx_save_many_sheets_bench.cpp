@@ -47,7 +47,12 @@ void save_many_sheets(benchmark::State& state, const char* path) {
 }
 
 void BM_SaveManySheetsXlsx(benchmark::State& state) { save_many_sheets(state, "many.xlsx"); }
-BENCHMARK(BM_SaveManySheetsXlsx)->Arg(5'000)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaveManySheetsXlsx)
+    ->Arg(5'000)
+    ->Arg(20'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The targets checked in one run: an error names the one missed. A save
 // that grows faster than the sheets does not get to 100,000.
@@ -77,6 +82,11 @@ void BM_SaveManySheetsTargets(benchmark::State& state) {
 BENCHMARK(BM_SaveManySheetsTargets)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SaveManySheetsJson(benchmark::State& state) { save_many_sheets(state, "many.json"); }
-BENCHMARK(BM_SaveManySheetsJson)->Arg(5'000)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaveManySheetsJson)
+    ->Arg(5'000)
+    ->Arg(20'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/result.h"

@@ -13,7 +13,8 @@ namespace ui {
 namespace {
 
 // The file a save writes: its path, else the active workbook's own file.
-std::optional<std::string> save_target(const GuiState& state, std::string_view id, const nlohmann::json& params) {
+std::optional<std::string> save_target(const GuiState& state, std::string_view id,
+                                       const nlohmann::json& params) {
   if (auto path = params.find("path"); path != params.end() && path->is_string() && !path->empty())
     return path->get<std::string>();
   if (id != "file.save") return std::nullopt;
@@ -29,7 +30,9 @@ bool wait_for_folder(GuiState& state, std::string_view id, const nlohmann::json&
   if (!target || engine::folder_lock_free(*target)) return false;
   const engine::Document* doc = engine::active_document_or_null(state.engine);
   const double now = now_ms();
-  state.folder_wait = FolderWait{std::string(id), params, *target, doc ? doc->id : 0, now + kFolderWaitMs};
+  // Asked again while it waits, the save keeps its first deadline.
+  const double deadline = state.folder_wait ? state.folder_wait->deadline_ms : now + kFolderWaitMs;
+  state.folder_wait = FolderWait{std::string(id), params, *target, doc ? doc->id : 0, deadline};
   const std::string folder = std::filesystem::path(*target).parent_path().string();
   state.toast = {std::string(kFolderWaitToast) + (folder.empty() ? "." : folder) + "…", now};
   return true;

@@ -60,7 +60,8 @@ bool valid_utf8(std::string_view text) {
 
 // `earlier` holds the ASCII lower-cased names of the sheets before it; the
 // name joins them.
-std::optional<std::string_view> sheet_name_fault(const std::string& name, std::unordered_set<std::string>& earlier) {
+std::optional<std::string_view> sheet_name_fault(const std::string& name,
+                                                 std::unordered_set<std::string>& earlier) {
   if (name.empty()) return "is blank";
   if (char_count(name) > kMaxSheetNameChars) return "is longer than 31 characters";
   if (name.find_first_of(":\\/?*[]") != std::string::npos) return "contains one of : \\ / ? * [ ]";

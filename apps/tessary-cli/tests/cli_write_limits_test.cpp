@@ -123,14 +123,16 @@ TEST_F(CliWriteLimits, FolderLockedByAnotherProcessIsWaitedForBoundedly) {
     const char* name;
     std::optional<std::chrono::milliseconds> held_for;  // none: throughout
   };
-  for (const Case& c : {Case{"throughout", std::nullopt}, Case{"one second", std::chrono::milliseconds(1000)}}) {
+  for (const Case& c :
+       {Case{"throughout", std::nullopt}, Case{"one second", std::chrono::milliseconds(1000)}}) {
     SCOPED_TRACE(c.name);
     fs::remove(dir_ / "out.csv");
     const int folder = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(folder, 0);
     ASSERT_EQ(::flock(folder, LOCK_EX), 0);
     std::thread release;
-    if (c.held_for) release = std::thread([&] {
+    if (c.held_for)
+      release = std::thread([&] {
         std::this_thread::sleep_for(*c.held_for);
         ::flock(folder, LOCK_UN);
       });

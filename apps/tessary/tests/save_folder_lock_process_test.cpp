@@ -30,9 +30,8 @@ double seconds_since(Clock::time_point start) {
 }
 
 bool painted_containing(const Json& texts, const std::string& part) {
-  return std::any_of(texts.begin(), texts.end(), [&](const Json& run) {
-    return run.value("text", "").find(part) != std::string::npos;
-  });
+  return std::any_of(texts.begin(), texts.end(),
+                     [&](const Json& run) { return run.value("text", "").find(part) != std::string::npos; });
 }
 
 class SaveFolderLockProcessTest : public RealInputTest {
@@ -53,7 +52,8 @@ class SaveFolderLockProcessTest : public RealInputTest {
     ASSERT_GE(lock_fd_, 0);
     ASSERT_EQ(::flock(lock_fd_, LOCK_EX), 0);
     releaser_ = std::thread([this, held_for] {
-      const auto until = Clock::now() + std::min<std::chrono::milliseconds>(held_for, std::chrono::seconds(10));
+      const auto until =
+          Clock::now() + std::min<std::chrono::milliseconds>(held_for, std::chrono::seconds(10));
       while (Clock::now() < until && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       ::flock(lock_fd_, LOCK_UN);
     });

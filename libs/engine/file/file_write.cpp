@@ -196,7 +196,8 @@ Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view b
     ::unlink(temp.path.c_str());
     release_lock(temp);
     return failed_error(fmt::format(
-        "{}: not saved: another program keeps the folder {} locked; try again once it is unlocked", path, folder));
+        "{}: not saved: another program keeps the folder {} locked; try again once it is unlocked", path,
+        folder));
   }
   if (changed_since(target, unchanged_from)) {
     ::unlink(temp.path.c_str());

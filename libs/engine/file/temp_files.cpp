@@ -76,8 +76,9 @@ bool is_temp_name(std::string_view name) {
 }
 
 bool hold_temp_lock(int fd) {
-  // Only another process that opened the new file in that instant can hold
-  // its lock; it is not waited for.
+  // Besides a cleanup, which lets go at once, only another process that
+  // opened the new file in that instant can hold its lock: it is waited for
+  // briefly, then the name is given up.
   const LockTaken taken = lock_within(fd, kTempLockPatience);
   if (taken == LockTaken::Busy) return false;
   if (taken == LockTaken::Unsupported) return true;  // a file system without locks: go on without

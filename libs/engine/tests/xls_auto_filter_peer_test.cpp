@@ -34,8 +34,8 @@ const char* const kRegions[] = {"North", "South", "East", "West"};
 
 struct Case {
   std::string name;
-  json filter;        // data.filterBy parameters
-  double average;     // of the amounts the filter shows
+  json filter;     // data.filterBy parameters
+  double average;  // of the amounts the filter shows
   uint32_t shown;
 };
 
@@ -96,8 +96,18 @@ TEST(XlsAutoFilterPeer, LibreOfficeFilterOpensAsTheSheetFilterAndSavesAsXlsx) {
       {"one_value", {{"column", "A"}, {"values", {"North"}}}, 23, 12},
       {"top_ten", {{"column", "B"}, {"top", true}}, 43.5, 10},
       {"above", {{"column", "B"}, {"custom", {{"op", ">"}, {"value", 36}}}}, 42.5, 12},
-      {"between", {{"column", "B"}, {"custom", {{"op", ">=", }, {"value", 10}, {"op2", "<"}, {"value2", 22}}}},
-       15.5, 12},
+      {"between",
+       {{"column", "B"},
+        {"custom",
+         {{
+              "op",
+              ">=",
+          },
+          {"value", 10},
+          {"op2", "<"},
+          {"value2", 22}}}},
+       15.5,
+       12},
   };
   std::vector<std::set<uint32_t>> hidden;
   std::string inputs;

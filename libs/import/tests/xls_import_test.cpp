@@ -575,7 +575,6 @@ TEST(XlsImport, CorpusFilesAgreeWithAnIndependentReader) {
   EXPECT_GE(rate, 0.995) << fmt::format("{}", fmt::join(samples, "\n"));
 }
 
-
 // The sheet filter: its range is the sheet's built-in filter-range name, each
 // column's condition an AUTOFILTER record. Rows hidden inside it are rows the
 // filter hid. Conditions of each form: a value and the empty cells, the
@@ -614,9 +613,9 @@ TEST(XlsImport, AutoFilterRangeCriteriaAndFilteredRows) {
       // >= 2.5 or <> TRUE.
       filter(2, 0x0001, Bytes().u8(0x04).u8(6).f64(2.5).u8(0x08).u8(5).u8(0).u8(1).u32(0).u16(0).str()) +
       // < "m" and <> "" (the non-empty cells), the text in wide characters.
-      filter(3, 0x0000,
-             doper_string(1, 1) + Bytes().u8(0x0E).u8(5).u32(0).u32(0).u8(1).u16('m').str()) +
-      record(0x0208, Bytes().u16(3).u16(0).u16(4).u16(255).u16(0).u16(0).u32(0x0100 | 0x20)) + number(0, 0, 1);
+      filter(3, 0x0000, doper_string(1, 1) + Bytes().u8(0x0E).u8(5).u32(0).u32(0).u8(1).u16('m').str()) +
+      record(0x0208, Bytes().u16(3).u16(0).u16(4).u16(255).u16(0).u16(0).u32(0x0100 | 0x20)) +
+      number(0, 0, 1);
   const package::ImportResult r =
       must_import_xls(xls_file(workbook_stream(own_link + filter_name, {{"Sheet", sheet}})));
   ASSERT_EQ(r.workbook.sheets.size(), 1u);
@@ -626,7 +625,8 @@ TEST(XlsImport, AutoFilterRangeCriteriaAndFilteredRows) {
   const std::vector<model::ColumnFilter> expected = {
       {0, FilterCriterion{FilterCriterion::Values{{"x"}, true}}},
       {1, FilterCriterion{FilterCriterion::Top10{true, true, 5}}},
-      {2, FilterCriterion{FilterCriterion::Custom{{">=", "2.5"}, FilterCriterion::Comparison{"<>", "TRUE"}, false}}},
+      {2, FilterCriterion{FilterCriterion::Custom{
+              {">=", "2.5"}, FilterCriterion::Comparison{"<>", "TRUE"}, false}}},
       {3, FilterCriterion{FilterCriterion::Custom{{"<", "m"}, FilterCriterion::Comparison{"<>", ""}, true}}},
   };
   EXPECT_EQ(read.autofilter->criteria, expected);

@@ -13,8 +13,15 @@ namespace {
 
 using model::FilterCriterion;
 
-enum : uint8_t { kUnused = 0x00, kRk = 0x02, kNumber = 0x04, kString = 0x06, kBoolErr = 0x08,
-                 kBlanks = 0x0C, kNonBlanks = 0x0E };
+enum : uint8_t {
+  kUnused = 0x00,
+  kRk = 0x02,
+  kNumber = 0x04,
+  kString = 0x06,
+  kBoolErr = 0x08,
+  kBlanks = 0x0C,
+  kNonBlanks = 0x0E
+};
 
 // One condition: its kind, comparison and the value as the filter's text.
 struct Condition {
@@ -62,7 +69,8 @@ const char* sign_text(uint8_t sign) {
 }
 
 bool is_comparison(const Condition& c) {
-  return c.kind == kRk || c.kind == kNumber || c.kind == kString || c.kind == kBoolErr || c.kind == kNonBlanks;
+  return c.kind == kRk || c.kind == kNumber || c.kind == kString || c.kind == kBoolErr ||
+         c.kind == kNonBlanks;
 }
 
 FilterCriterion::Comparison comparison(const Condition& c) {
@@ -116,7 +124,8 @@ std::optional<model::ColumnFilter> read_xls_auto_filter(BiffRecord& r) {
   for (const Condition& c : conditions) {
     if (c.kind == kUnused) continue;
     // Blanks in a comparison: equal to the empty text.
-    const FilterCriterion::Comparison made = c.kind == kBlanks ? FilterCriterion::Comparison{"=", ""} : comparison(c);
+    const FilterCriterion::Comparison made =
+        c.kind == kBlanks ? FilterCriterion::Comparison{"=", ""} : comparison(c);
     if (!first)
       first = made;
     else

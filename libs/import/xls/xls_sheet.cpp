@@ -107,12 +107,14 @@ class SheetReader {
         if (std::optional<model::ColumnFilter> column = read_xls_auto_filter(r)) {
           if (read_.auto_filter->size() < kMaxFilterColumns) read_.auto_filter->push_back(std::move(*column));
         } else {
-          notices_.push("Some AutoFilter conditions of .xls files could not be read; those columns show all rows.");
+          notices_.push(
+              "Some AutoFilter conditions of .xls files could not be read; those columns show all rows.");
         }
         return {};
       case 0x087E:
-        notices_.push("AutoFilter conditions of more than two values in .xls files are not read; those columns "
-                      "show all rows.");
+        notices_.push(
+            "AutoFilter conditions of more than two values in .xls files are not read; those columns "
+            "show all rows.");
         break;
       case 0x00B0:
         notices_.push("PivotTables in .xls files are not imported yet; their values were kept.");

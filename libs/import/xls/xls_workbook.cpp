@@ -243,7 +243,8 @@ void rename_cell_like_names(XlsGlobals& g, package::NoticeList& notices) {
 // The sheet filter: its range from the sheet's hidden filter-range name,
 // its criteria from the sheet's records. Rows hidden under it are then
 // filtered rows, as the file showed them, not rows hidden by hand.
-void apply_auto_filter(model::Sheet& sheet, std::string_view range_text, std::vector<model::ColumnFilter> criteria) {
+void apply_auto_filter(model::Sheet& sheet, std::string_view range_text,
+                       std::vector<model::ColumnFilter> criteria) {
   std::optional<core::RangeRef> range = xlsx::print_area_from_name_text(range_text);
   if (!range) return;
   const uint32_t width = range->end.col - range->start.col + 1;
@@ -252,7 +253,8 @@ void apply_auto_filter(model::Sheet& sheet, std::string_view range_text, std::ve
 }
 
 void apply_defined_names(const XlsGlobals& g, const std::vector<std::optional<size_t>>& entry_sheet,
-                         std::vector<SheetFilter>& filters, model::Workbook& wb, package::NoticeList& notices) {
+                         std::vector<SheetFilter>& filters, model::Workbook& wb,
+                         package::NoticeList& notices) {
   for (const XlsName& n : g.names) {
     std::optional<size_t> scope;
     if (n.sheet_index != 0) {
