@@ -3,7 +3,10 @@
 // a path encodes it (links rebased, the package built and deflated; nothing
 // written to disk). The cost must grow in proportion to N: targets 20,000
 // sheets within 5x the time of 5,000, and 100,000 sheets under 10 s. The
-// same workbooks to .json are timed beside, for comparison.
+// same workbooks to .json are timed beside, for comparison. Measured on a
+// shared, loaded machine: 0.14 s, 0.54 s and 3.0 s (JSON 0.02, 0.08 and
+// 0.39 s); 0.40 s and 3.9 s for 5,000 and 20,000 while each sheet scanned
+// every sheet for tables and each name was compared with all before it.
 
 #include <benchmark/benchmark.h>
 
