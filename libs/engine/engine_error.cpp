@@ -1,5 +1,6 @@
 #include "engine/engine_error.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -25,6 +26,11 @@ EngineError output_occupied_error(std::string message) {
 }
 
 EngineError os_error(std::string_view path, int error_number) {
+  if (error_number == EFBIG)
+    return failed_error(
+        fmt::format("{}: file too large: over the file-size limit this process runs under, or what the file "
+                    "system allows",
+                    path));
   return failed_error(fmt::format("{}: {}", path, std::strerror(error_number)));
 }
 EngineError internal_error(std::string_view id, std::string_view message) {

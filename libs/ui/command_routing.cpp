@@ -18,6 +18,7 @@
 #include "ui/command_port.h"
 #include "ui/dialogs/control.h"
 #include "ui/file_picks.h"
+#include "ui/folder_wait.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
@@ -329,14 +330,30 @@ void remember_clipboard(GuiState& state, const RouteFollowUps& asks) {
     state.cut_snapshot.reset();
 }
 
-void run_and_show(GuiState& state, std::string_view id, Json params) {
+void run_and_show_now(GuiState& state, std::string_view id, Json params) {
   engine::CommandResult result = run_gui_command(state, id, std::move(params));
   if (result) return;
   const bool save = id == "file.save" || id == "file.saveAs";
   if (!(save && ask_to_replace_changed_file(state, result.error()))) show_command_error(state, result.error());
 }
 
+void run_and_show(GuiState& state, std::string_view id, Json params) {
+  const bool save = id == "file.save" || id == "file.saveAs";
+  if (save && wait_for_folder(state, id, params)) return;
+  run_and_show_now(state, id, std::move(params));
+}
+
 }  // namespace
+
+std::optional<double> folder_wait_step(GuiState& state) {
+  if (!state.folder_wait) return std::nullopt;
+  std::optional<FolderWait> due = folder_wait_due(state, now_ms());
+  if (state.folder_wait) return kFolderPollSeconds;
+  if (!due) return std::nullopt;
+  if (state.toast && state.toast->first.starts_with(kFolderWaitToast)) state.toast.reset();
+  run_and_show_now(state, due->id, std::move(due->params));
+  return 0.0;  // what the save showed is drawn at once
+}
 
 bool ask_to_replace_changed_file(GuiState& state, const engine::EngineError& error) {
   if (error.kind != engine::EngineErrorKind::OutputOccupied) return false;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,9 @@ void show_command_error(GuiState& state, std::string_view error);
 // disk since the workbook read or wrote it asks whether to replace it; false
 // (nothing shown) for any other failure.
 bool ask_to_replace_changed_file(GuiState& state, const engine::EngineError& error);
+// Runs a save that waited for its folder once it is due (folder_wait.h);
+// how soon to look again while it waits on.
+std::optional<double> folder_wait_step(GuiState& state);
 // The part after the first "`: " (the command id), or the whole text.
 std::string error_message_text(std::string_view error);
 

@@ -508,6 +508,7 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
 
   if (std::optional<double> wait = autorecover_step(state)) ctx.request_repaint_after(*wait);
   if (std::optional<double> wait = autosave_step(state, end)) ctx.request_repaint_after(*wait);
+  if (std::optional<double> wait = folder_wait_step(state)) ctx.request_repaint_after(*wait);
   if (auto title = window_title_for(state.engine); title && title != state.last_title) {
     state.last_title = title;
     ctx.send_viewport_command({tk::ViewportCommand::Kind::Title, *title, 0});

@@ -25,6 +25,7 @@
 #include "desktop/recovery_store.h"
 #include "desktop/ui_state.h"
 #include "painter/draw_stats.h"
+#include "ui/folder_wait.h"
 #include "ui/keymap/grid_requests.h"
 #include "ui/keytips.h"
 #include "ui/print_state.h"
@@ -181,6 +182,8 @@ struct GuiState {
   bool effective_dark = false;
   double last_autosave_start = 0;
   std::optional<AutoSaveJob> autosave;
+  // A save waiting for the lock another process holds on its folder.
+  std::optional<FolderWait> folder_wait;
   std::optional<desktop::RecoveryStore> recovery;
   std::vector<desktop::RecoveredDocument> recovered;  // offered by the recovery panel
 

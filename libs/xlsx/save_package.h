@@ -56,6 +56,8 @@ struct PackageParts : package::PackageContents {
   bool uses_dynamic_arrays = false;
   // Some formula cell was written without a cached value.
   bool full_calc_on_load = false;
+  // Whether any sheet of the workbook has a table, once a sheet asked.
+  std::optional<bool> workbook_has_tables;
 
   // Part numbers run on across sheets; each counter is raised before use, so
   // the first part of a kind is number 1.

@@ -65,6 +65,14 @@ bool row_has_settings(const model::LineInfo& l) {
   return l.hidden || l.outline != 0 || l.collapsed || l.custom || l.size || l.style;
 }
 
+// Asked once per package: every sheet written asks.
+bool workbook_has_tables(const model::Workbook& workbook, PackageWriter& package) {
+  if (!package.workbook_has_tables)
+    package.workbook_has_tables = std::any_of(workbook.sheets.begin(), workbook.sheets.end(),
+                                              [](const auto& s) { return !s->tables.empty(); });
+  return *package.workbook_has_tables;
+}
+
 class SheetDataWriter {
  public:
   SheetDataWriter(std::string& out, const model::Workbook& workbook, size_t sheet_index,
@@ -76,8 +84,7 @@ class SheetDataWriter {
         package_(package),
         names_(workbook, sheet_index, &package.table_renames),
         style_count_(workbook.styles->styles.size()),
-        any_table_(std::any_of(workbook.sheets.begin(), workbook.sheets.end(),
-                               [](const auto& s) { return !s->tables.empty(); })),
+        any_table_(workbook_has_tables(workbook, package)),
         keeps_value_metadata_(sheet.passthrough && !sheet.passthrough->value_metadata.empty() &&
                               kept_rich_values_writable(workbook)),
         value_metadata_(sheet) {}
@@ -394,11 +401,12 @@ void write_sheet_data(std::string& out, const model::Workbook& workbook, size_t 
   const std::vector<ExtraCell> extras = collect_extra_cells(*sheet.cell_pictures, overlays);
 
   // Room for the usual cell up front: growing a buffer of tens of megabytes
-  // copies it, and untouched reserved pages cost nothing. A buffer handed to
-  // a deflater holds a few chunks at most.
+  // copies it. A buffer handed to a deflater holds a few chunks at most; a
+  // small sheet takes only what it needs, as mapping a large buffer for
+  // each of many sheets costs more than writing them.
   const size_t hand_over_at = 3 * kDeflateChunkBytes;
-  out.reserve(deflater ? hand_over_at + kDeflateChunkBytes
-                       : out.size() + (store.len() + extras.size()) * 64 + 4096);
+  const size_t expected = out.size() + (store.len() + extras.size()) * 64 + 4096;
+  out.reserve(deflater ? std::min(expected, hand_over_at + kDeflateChunkBytes) : expected);
   out += "<sheetData>";
   SheetDataWriter writer(out, workbook, sheet_index, sheet, package);
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/ascii.h"
@@ -57,13 +58,14 @@ bool valid_utf8(std::string_view text) {
   return true;
 }
 
-std::optional<std::string_view> sheet_name_fault(const model::Workbook& workbook, size_t index) {
-  const std::string& name = workbook.sheets[index]->name;
+// `earlier` holds the ASCII lower-cased names of the sheets before it; the
+// name joins them.
+std::optional<std::string_view> sheet_name_fault(const std::string& name,
+                                                 std::unordered_set<std::string>& earlier) {
   if (name.empty()) return "is blank";
   if (char_count(name) > kMaxSheetNameChars) return "is longer than 31 characters";
   if (name.find_first_of(":\\/?*[]") != std::string::npos) return "contains one of : \\ / ? * [ ]";
-  for (size_t j = 0; j < index; ++j)
-    if (core::ascii_iequals(workbook.sheets[j]->name, name)) return "is used by another sheet";
+  if (!earlier.insert(core::ascii_to_lower(name)).second) return "is used by another sheet";
   return std::nullopt;
 }
 
@@ -75,8 +77,10 @@ XlsxStatus check_workbook(const model::Workbook& workbook) {
         return XlsxError::invalid("a static cell picture cannot also contain a formula");
     }
   }
+  std::unordered_set<std::string> earlier;
+  earlier.reserve(workbook.sheets.size());
   for (size_t i = 0; i < workbook.sheets.size(); ++i) {
-    if (auto fault = sheet_name_fault(workbook, i)) {
+    if (auto fault = sheet_name_fault(workbook.sheets[i]->name, earlier)) {
       return XlsxError::invalid(fmt::format("sheet name \"{}\" {}; rename the sheet before saving as XLSX",
                                             workbook.sheets[i]->name, *fault));
     }

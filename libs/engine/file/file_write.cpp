@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/file/bounded_lock.h"
 #include "engine/file/save_stages.h"
 #include "engine/file/temp_files.h"
 #include "formula/char_class.h"
@@ -65,21 +67,21 @@ bool same_file_version(const struct stat& a, const struct stat& b) {
 
 // Holds an exclusive lock on a folder while it lives, so that the check of
 // the target and the rename over it happen as one step among our writers.
-// Where the file system has no such locks the save goes on without.
+// Where the file system has no such locks the save goes on without; a lock
+// someone else keeps past the patience leaves it busy.
 class FolderLock {
  public:
-  explicit FolderLock(const std::string& folder)
+  FolderLock(const std::string& folder, std::chrono::milliseconds patience)
       : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ >= 0) {
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-    }
+    if (fd_ >= 0) busy_ = lock_within(fd_, patience) == LockTaken::Busy;
   }
   ~FolderLock() {
     if (fd_ >= 0) ::close(fd_);  // closing releases the lock
   }
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
+
+  bool busy() const { return busy_; }
 
   // Makes the rename durable; a folder that cannot sync loses nothing now.
   void sync() const {
@@ -88,7 +90,23 @@ class FolderLock {
 
  private:
   int fd_;
+  bool busy_ = false;
 };
+
+// The folder that holds the file a path finally names.
+struct TargetPlace {
+  std::string target;
+  std::string folder;
+};
+
+Outcome<TargetPlace> target_place(std::string_view path) {
+  Outcome<std::string> followed = follow_links(path);
+  if (!followed) return std::move(followed).error();
+  TargetPlace place{std::move(followed).value(), {}};
+  const size_t slash = place.target.rfind('/');
+  place.folder = slash == std::string::npos ? "." : slash == 0 ? "/" : place.target.substr(0, slash);
+  return place;
+}
 
 struct TempFile {
   std::string path;
@@ -117,7 +135,10 @@ Outcome<TempFile> create_temp_beside(std::string_view shown, const std::string& 
       continue;
     }
     if (!hold_temp_lock(temp.fd)) {
-      ::close(temp.fd);  // another save's cleanup took it before the lock
+      // Another save's cleanup took it before the lock, or someone holds it.
+      struct stat info {};
+      if (::fstat(temp.fd, &info) == 0 && info.st_nlink > 0) ::unlink(temp.path.c_str());
+      ::close(temp.fd);
       continue;
     }
     temp.lock_fd = ::fcntl(temp.fd, F_DUPFD_CLOEXEC, 0);
@@ -134,9 +155,10 @@ Outcome<TempFile> create_temp_beside(std::string_view shown, const std::string& 
 
 Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view bytes,
                                        const std::optional<FileIdentity>& unchanged_from) {
-  Outcome<std::string> followed = follow_links(path);
-  if (!followed) return std::move(followed).error();
-  const std::string& target = followed.value();
+  Outcome<TargetPlace> place = target_place(path);
+  if (!place) return std::move(place).error();
+  const std::string& target = place.value().target;
+  const std::string& folder = place.value().folder;
 
   struct stat before {};
   const bool replacing = ::stat(target.c_str(), &before) == 0;
@@ -146,7 +168,6 @@ Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view b
   const mode_t mode = replacing ? (before.st_mode & 07777) : 0666;
 
   const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
   const std::string_view prefix =
       slash == std::string::npos ? "" : std::string_view(target).substr(0, slash + 1);
   const std::string_view name =
@@ -170,7 +191,14 @@ Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view b
   }
 
   notify_save_stage(SaveStage::Written, path);
-  FolderLock lock(folder);
+  FolderLock lock(folder, folder_lock_patience());
+  if (lock.busy()) {
+    ::unlink(temp.path.c_str());
+    release_lock(temp);
+    return failed_error(fmt::format(
+        "{}: not saved: another program keeps the folder {} locked; try again once it is unlocked", path,
+        folder));
+  }
   if (changed_since(target, unchanged_from)) {
     ::unlink(temp.path.c_str());
     release_lock(temp);
@@ -198,6 +226,16 @@ Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view b
     written.notice = fmt::format("{} had other hard links; they keep the previous content", path);
   }
   return written;
+}
+
+bool folder_lock_free(std::string_view path) {
+  Outcome<TargetPlace> place = target_place(path);
+  if (!place) return true;
+  const int fd = ::open(place.value().folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;
+  const bool busy = lock_within(fd, std::chrono::milliseconds(0)) == LockTaken::Busy;
+  ::close(fd);
+  return !busy;
 }
 
 int write_all_to_fd(int fd, std::string_view bytes) {

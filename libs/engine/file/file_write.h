@@ -31,10 +31,16 @@ struct FileWritten {
 //   a target that holds anything else when the bytes would replace it (the
 //   check runs under the lock, immediately before the rename) is refused
 //   with changed_on_disk_error.
+// - A lock another process keeps on the folder past folder_lock_patience()
+//   refuses the save with a message naming the folder.
 // On any failure the temporary file is removed, the target is untouched, and
 // the error reads "{path}: {why}".
 Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view bytes,
                                        const std::optional<FileIdentity>& unchanged_from = std::nullopt);
+
+// Whether a save into the folder that would hold `path` would get its lock
+// now; a folder that cannot be opened or locked at all counts as free.
+bool folder_lock_free(std::string_view path);
 
 // Writes every byte to the descriptor, retrying after interruptions; 0, or
 // the errno of the failed write.

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "engine/file/bounded_lock.h"
+
 namespace engine {
 
 namespace {
@@ -19,6 +21,7 @@ constexpr std::string_view kTempSuffix = ".qvtmp";
 constexpr size_t kRandomChars = 8;
 constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr size_t kTempExtra = 1 + kRandomChars + kTempSuffix.size();
+constexpr std::chrono::milliseconds kTempLockPatience{200};
 
 timespec now_realtime() {
   timespec now{};
@@ -73,9 +76,12 @@ bool is_temp_name(std::string_view name) {
 }
 
 bool hold_temp_lock(int fd) {
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) return true;  // a file system without locks: go on without
-  }
+  // Besides a cleanup, which lets go at once, only another process that
+  // opened the new file in that instant can hold its lock: it is waited for
+  // briefly, then the name is given up.
+  const LockTaken taken = lock_within(fd, kTempLockPatience);
+  if (taken == LockTaken::Busy) return false;
+  if (taken == LockTaken::Unsupported) return true;  // a file system without locks: go on without
   // Removed by a cleanup that took the lock first (the instant between the
   // creation and the lock): the caller makes another.
   struct stat info {};

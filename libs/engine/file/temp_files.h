@@ -20,7 +20,8 @@ bool is_temp_name(std::string_view name);
 
 // Takes the lock that a writer holds on its temporary from its creation to
 // its rename (on the open file, so a duplicate descriptor keeps it); false
-// when the file was removed before the lock was taken.
+// when the file was removed before the lock was taken, or another process
+// holds its lock.
 bool hold_temp_lock(int fd);
 
 // Removes the regular files of `folder` named like our temporaries whose lock

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/file/bounded_lock.h"
 #include "engine/file/file_read.h"
 #include "engine/file/file_write.h"
 #include "engine/file/temp_files.h"
@@ -393,6 +394,38 @@ TEST(TempNames, FitTheLimitAndAreRecognised) {
        {"book.qvtmp", "book.xlsx.qvtmp", "a.ABCDEFGH.qvtmp", "a.abcdefgh.qvtmpx", ".abcdefg.qvtmp"})
     EXPECT_FALSE(is_temp_name(other)) << other;
   EXPECT_TRUE(is_temp_name(".abcdefgh.qvtmp"));
+}
+
+// A lock on the folder that another open of it holds (as another process
+// would) is waited for only as long as the patience: the save is refused
+// naming the folder, the target keeps its bytes, and nothing is left; let
+// go of, the folder is free and the next save lands.
+TEST_F(SaveFaults, FolderLockHeldElsewhereIsWaitedForOnlySoLong) {
+  const std::chrono::milliseconds patience = folder_lock_patience();
+  set_folder_lock_patience(std::chrono::milliseconds(200));
+  put(dir_ / "book.csv", "old");
+  const std::string path = (dir_ / "book.csv").string();
+  const int held = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  EXPECT_FALSE(folder_lock_free(path));
+  const auto start = std::chrono::steady_clock::now();
+  auto refused = write_file_atomic(path, "new");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(engine_error_display(refused.error()), path + ": not saved: another program keeps the folder " +
+                                                       dir_.string() +
+                                                       " locked; try again once it is unlocked");
+  EXPECT_GE(seconds, 0.2);
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_EQ(read_all(dir_ / "book.csv"), "old");
+  EXPECT_TRUE(leftover_temporaries(dir_).empty());
+
+  ::close(held);
+  EXPECT_TRUE(folder_lock_free(path));
+  EXPECT_TRUE(write_file_atomic(path, "new"));
+  EXPECT_EQ(read_all(dir_ / "book.csv"), "new");
+  set_folder_lock_patience(patience);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "import/xls/xls_workbook.h"
 #include "model/cell_store.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 #include "package/sniff.h"
 
 namespace imports {
@@ -572,6 +573,65 @@ TEST(XlsImport, CorpusFilesAgreeWithAnIndependentReader) {
             << " cells inside array formulas left to the first calculation; files opened " << opened.size()
             << ", refused " << failed << "\n";
   EXPECT_GE(rate, 0.995) << fmt::format("{}", fmt::join(samples, "\n"));
+}
+
+// The sheet filter: its range is the sheet's built-in filter-range name, each
+// column's condition an AUTOFILTER record. Rows hidden inside it are rows the
+// filter hid. Conditions of each form: a value and the empty cells, the
+// bottom five percent, two comparisons joined by "or", one joined by "and".
+TEST(XlsImport, AutoFilterRangeCriteriaAndFilteredRows) {
+  using model::FilterCriterion;
+  const std::string own_link =
+      record(0x01AE, Bytes().u16(1).u16(0x0401)) + record(0x0017, Bytes().u16(1).u16(0).u16(0).u16(0));
+  // _FilterDatabase (built-in 13) of sheet 1: Sheet!$A$1:$D$9 as a 3-D area.
+  const std::string area = Bytes().u8(0x3B).u16(0).u16(0).u16(8).u16(0).u16(3);
+  const std::string filter_name = record(0x0018, Bytes()
+                                                     .u16(0x0021)
+                                                     .u8(0)
+                                                     .u8(1)
+                                                     .u16(uint16_t(area.size()))
+                                                     .u16(0)
+                                                     .u16(1)
+                                                     .u32(0)
+                                                     .u8(0)
+                                                     .u8(0x0D)
+                                                     .raw(area));
+  auto doper_string = [](uint8_t sign, uint8_t chars) {
+    return Bytes().u8(0x06).u8(sign).u32(0).u8(chars).u8(0).u16(0).str();
+  };
+  const std::string unused = Bytes().u8(0).u8(0).u32(0).u32(0);
+  const std::string blanks = Bytes().u8(0x0C).u8(2).u32(0).u32(0);
+  auto filter = [](uint16_t column, uint16_t options, const std::string& conditions) {
+    return record(0x009E, Bytes().u16(column).u16(options).raw(conditions));
+  };
+  const std::string sheet =
+      record(0x009D, Bytes().u16(4)) +
+      // "x" or blank, both simple equalities.
+      filter(0, 0x0001 | 0x0004, doper_string(2, 1) + blanks + Bytes().u8(0).raw("x").str()) +
+      // The bottom 5 percent.
+      filter(1, 0x0010 | 0x0040 | (5 << 7), unused + unused) +
+      // >= 2.5 or <> TRUE.
+      filter(2, 0x0001, Bytes().u8(0x04).u8(6).f64(2.5).u8(0x08).u8(5).u8(0).u8(1).u32(0).u16(0).str()) +
+      // < "m" and <> "" (the non-empty cells), the text in wide characters.
+      filter(3, 0x0000, doper_string(1, 1) + Bytes().u8(0x0E).u8(5).u32(0).u32(0).u8(1).u16('m').str()) +
+      record(0x0208, Bytes().u16(3).u16(0).u16(4).u16(255).u16(0).u16(0).u32(0x0100 | 0x20)) +
+      number(0, 0, 1);
+  const package::ImportResult r =
+      must_import_xls(xls_file(workbook_stream(own_link + filter_name, {{"Sheet", sheet}})));
+  ASSERT_EQ(r.workbook.sheets.size(), 1u);
+  const model::Sheet& read = *r.workbook.sheets[0];
+  ASSERT_TRUE(read.autofilter);
+  EXPECT_EQ(read.autofilter->range, (core::RangeRef{{0, 0}, {8, 3}}));
+  const std::vector<model::ColumnFilter> expected = {
+      {0, FilterCriterion{FilterCriterion::Values{{"x"}, true}}},
+      {1, FilterCriterion{FilterCriterion::Top10{true, true, 5}}},
+      {2, FilterCriterion{FilterCriterion::Custom{
+              {">=", "2.5"}, FilterCriterion::Comparison{"<>", "TRUE"}, false}}},
+      {3, FilterCriterion{FilterCriterion::Custom{{"<", "m"}, FilterCriterion::Comparison{"<>", ""}, true}}},
+  };
+  EXPECT_EQ(read.autofilter->criteria, expected);
+  EXPECT_TRUE(model::is_row_filtered(read, 3));
+  EXPECT_TRUE(r.workbook.names->empty());
 }
 
 }  // namespace

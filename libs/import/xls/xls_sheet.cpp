@@ -7,6 +7,7 @@
 
 #include "formula/printer.h"
 #include "import/xls/biff_records.h"
+#include "import/xls/xls_auto_filter.h"
 #include "model/cell_store.h"
 #include "model/formula_sharing.h"
 #include "model/formula_tree.h"
@@ -17,6 +18,7 @@ namespace imports {
 namespace {
 
 constexpr size_t kMaxMerges = 100'000;
+constexpr size_t kMaxFilterColumns = 16'384;
 
 using CellPos = std::pair<uint32_t, uint32_t>;
 
@@ -96,6 +98,23 @@ class SheetReader {
         break;
       case 0x007D:
         colinfo(r);
+        break;
+      case 0x009D:
+        if (!read_.auto_filter) read_.auto_filter.emplace();
+        break;
+      case 0x009E:
+        if (!read_.auto_filter) read_.auto_filter.emplace();
+        if (std::optional<model::ColumnFilter> column = read_xls_auto_filter(r)) {
+          if (read_.auto_filter->size() < kMaxFilterColumns) read_.auto_filter->push_back(std::move(*column));
+        } else {
+          notices_.push(
+              "Some AutoFilter conditions of .xls files could not be read; those columns show all rows.");
+        }
+        return {};
+      case 0x087E:
+        notices_.push(
+            "AutoFilter conditions of more than two values in .xls files are not read; those columns "
+            "show all rows.");
         break;
       case 0x00B0:
         notices_.push("PivotTables in .xls files are not imported yet; their values were kept.");

@@ -14,6 +14,7 @@
 #include "import/xls/biff_formula.h"
 #include "model/cell_key.h"
 #include "model/sheet.h"
+#include "model/table.h"
 #include "model/workbook.h"
 #include "package/notices.h"
 #include "package/xlsx_error.h"
@@ -72,6 +73,9 @@ struct XlsSheetRead {
   model::CalcSettings calc;
   // Masters of array formulas over more than one cell, for the first calculation.
   std::vector<std::pair<uint32_t, uint32_t>> array_masters;
+  // The sheet filter's criteria when the sheet has one; its range is a
+  // defined name of the workbook.
+  std::optional<std::vector<model::ColumnFilter>> auto_filter;
 };
 
 // None when the substream is not a worksheet of this format (a dialog sheet

@@ -42,6 +42,11 @@ constexpr const char* kBuiltinNames[14] = {
     "Auto_Activate",    "Auto_Deactivate", "Sheet_Title",  "_FilterDatabase",
 };
 
+constexpr uint8_t kFilterDatabase = 13;
+
+// Per sheet of the workbook, the sheet filter's criteria while its range is not yet known.
+using SheetFilter = std::optional<std::vector<model::ColumnFilter>>;
+
 package::XlsxStatus read_globals(BiffStream& records, XlsGlobals& g, XlsCounters& counters,
                                  package::NoticeList& notices) {
   for (;;) {
@@ -235,8 +240,21 @@ void rename_cell_like_names(XlsGlobals& g, package::NoticeList& notices) {
   }
 }
 
+// The sheet filter: its range from the sheet's hidden filter-range name,
+// its criteria from the sheet's records. Rows hidden under it are then
+// filtered rows, as the file showed them, not rows hidden by hand.
+void apply_auto_filter(model::Sheet& sheet, std::string_view range_text,
+                       std::vector<model::ColumnFilter> criteria) {
+  std::optional<core::RangeRef> range = xlsx::print_area_from_name_text(range_text);
+  if (!range) return;
+  const uint32_t width = range->end.col - range->start.col + 1;
+  std::erase_if(criteria, [&](const model::ColumnFilter& c) { return c.first >= width; });
+  sheet.autofilter = model::AutoFilter{*range, std::move(criteria)};
+}
+
 void apply_defined_names(const XlsGlobals& g, const std::vector<std::optional<size_t>>& entry_sheet,
-                         model::Workbook& wb, package::NoticeList& notices) {
+                         std::vector<SheetFilter>& filters, model::Workbook& wb,
+                         package::NoticeList& notices) {
   for (const XlsName& n : g.names) {
     std::optional<size_t> scope;
     if (n.sheet_index != 0) {
@@ -251,6 +269,11 @@ void apply_defined_names(const XlsGlobals& g, const std::vector<std::optional<si
     }
     const std::string text = formula::print_formula_string(std::get<formula::Expr>(decoded));
     if (n.builtin) {
+      if (scope && n.builtin_index == kFilterDatabase && *scope < filters.size() && filters[*scope]) {
+        apply_auto_filter(model::make_sheet_mut(wb.sheets[*scope]), text, std::move(*filters[*scope]));
+        filters[*scope].reset();
+        continue;
+      }
       if (!scope || (n.builtin_index != 6 && n.builtin_index != 7)) continue;
       model::PrintSettings& print = model::make_sheet_mut(wb.sheets[*scope]).print;
       if (n.builtin_index == 6) {
@@ -377,6 +400,7 @@ package::XlsxResult<package::ImportResult> import_xls(std::string_view bytes) {
 
   std::vector<std::optional<size_t>> entry_sheet(g.sheets.size());
   std::vector<model::CellKey> dirty;
+  std::vector<SheetFilter> filters;
   for (size_t i = 0; i < g.sheets.size(); ++i) {
     const XlsSheetEntry& entry = g.sheets[i];
     if (entry.sheet_type == 1) {
@@ -411,11 +435,12 @@ package::XlsxResult<package::ImportResult> import_xls(std::string_view bytes) {
     for (const auto& [row, col] : sheet.array_masters)
       dirty.push_back(model::CellKey{wb.sheets.size(), row, col});
     entry_sheet[i] = wb.sheets.size();
+    filters.push_back(std::move(sheet.auto_filter));
     wb.sheets.emplace_back(std::move(sheet.sheet));
   }
   if (wb.sheets.empty()) return xls_error("the workbook has no worksheets Varnell can read");
   wb.calc.precision_as_displayed = g.precision_as_displayed;
-  apply_defined_names(g, entry_sheet, wb, notices);
+  apply_defined_names(g, entry_sheet, filters, wb, notices);
   xlsx::settle_placed_intersections(wb);
 
   wb.active_sheet = 0;

@@ -1,0 +1,124 @@
+// Ctrl+S into a folder another process keeps locked: the window goes on
+// drawing frames while the save waits, and after a few seconds says in a
+// message which folder is locked; a lock let go of meanwhile lets the save
+// land.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "real_input_test.h"
+
+namespace tessary::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Json = nlohmann::json;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool painted_containing(const Json& texts, const std::string& part) {
+  return std::any_of(texts.begin(), texts.end(),
+                     [&](const Json& run) { return run.value("text", "").find(part) != std::string::npos; });
+}
+
+class SaveFolderLockProcessTest : public RealInputTest {
+ protected:
+  // A saved workbook in a folder of its own, changed since, and that
+  // folder's lock taken as another process would: let go of after
+  // `held_for`, and at the latest after ten seconds, so that a window
+  // frozen on it comes back.
+  void save_then_lock(std::chrono::milliseconds held_for) {
+    folder_ = home_.root() / "locked folder";
+    fs::create_directories(folder_);
+    path_ = (folder_ / "book.xlsx").string();
+    run_command(app(), "file.saveAs", {{"path", path_}});
+    run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "typed later"}});
+    ASSERT_TRUE(wait_document([](const Json& d) { return d["dirty"] == true; })["dirty"]);
+    saved_size_ = fs::file_size(path_);
+    lock_fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(lock_fd_, 0);
+    ASSERT_EQ(::flock(lock_fd_, LOCK_EX), 0);
+    releaser_ = std::thread([this, held_for] {
+      const auto until =
+          Clock::now() + std::min<std::chrono::milliseconds>(held_for, std::chrono::seconds(10));
+      while (Clock::now() < until && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ::flock(lock_fd_, LOCK_UN);
+    });
+  }
+  void TearDown() override {
+    stop_ = true;
+    if (releaser_.joinable()) releaser_.join();
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+    RealInputTest::TearDown();
+  }
+
+  // The longest a frame took to be drawn, asked for over and over for `span`.
+  double longest_frame_wait(std::chrono::milliseconds span, bool& toast_painted) {
+    const auto start = Clock::now();
+    double longest = 0;
+    while (Clock::now() - start < span) {
+      const auto asked = Clock::now();
+      const Json texts = painted_texts();
+      longest = std::max(longest, seconds_since(asked));
+      toast_painted = toast_painted || painted_containing(texts, "Waiting for another program to unlock");
+    }
+    return longest;
+  }
+
+  fs::path folder_;
+  std::string path_;
+  uintmax_t saved_size_ = 0;
+  int lock_fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread releaser_;
+};
+
+TEST_F(SaveFolderLockProcessTest, LockHeldThroughoutDrawsOnAndNamesTheFolder) {
+  if (!start()) return;
+  save_then_lock(std::chrono::seconds(10));
+  const auto pressed = Clock::now();
+  ASSERT_TRUE(x().key("ctrl+s"));
+  bool toast_painted = false;
+  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(2500), toast_painted), 1.0)
+      << "the window drew no frame for that long while the save waited";
+  EXPECT_TRUE(toast_painted) << "the wait is not shown";
+
+  const Json shown = wait_ui([](const Json& a) { return a["result"]["message"].is_object(); })["result"];
+  EXPECT_LT(seconds_since(pressed), 10.0);
+  ASSERT_TRUE(shown["message"].is_object()) << shown.dump();
+  const std::string text = shown["message"]["text"];
+  EXPECT_NE(text.find("folder " + folder_.string() + " locked"), std::string::npos) << text;
+  EXPECT_TRUE(painted_containing(painted_texts(), "locked")) << "the message is not painted";
+  EXPECT_EQ(inspect_document()["dirty"], true);
+  EXPECT_EQ(fs::file_size(path_), saved_size_);
+  for (const auto& entry : fs::directory_iterator(folder_))
+    EXPECT_EQ(entry.path().filename(), "book.xlsx") << "left behind: " << entry.path();
+}
+
+TEST_F(SaveFolderLockProcessTest, LockLetGoOfMeanwhileLetsTheSaveLand) {
+  if (!start()) return;
+  save_then_lock(std::chrono::milliseconds(1200));
+  ASSERT_TRUE(x().key("ctrl+s"));
+  bool toast_painted = false;
+  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(800), toast_painted), 1.0);
+  const Json doc = wait_document([](const Json& d) { return d["dirty"] == false; });
+  EXPECT_EQ(doc["dirty"], false);
+  EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
+  EXPECT_GT(fs::file_size(path_), 0u);
+}
+
+}  // namespace
+}  // namespace tessary::testing
