@@ -132,8 +132,8 @@ std::vector<FallbackFamily> fallback_fonts(bool prefer_chinese, const FontEnviro
   out.push_back({"sys-cjk-hangul", std::move(ko.out)});
   out.push_back({"sys-thai", std::move(thai.out)});
   out.push_back({"sys-hebrew", std::move(hebrew.out)});
-  out.push_back({"sys-symbols", std::move(symbols.out)});
-  out.push_back({"sys-symbols-2", std::move(symbols2.out)});
+  out.push_back({"sys-symbols", std::move(symbols.out), true});
+  out.push_back({"sys-symbols-2", std::move(symbols2.out), true});
   return out;
 }
 

@@ -22,6 +22,8 @@ struct FontCandidate {
 struct FallbackFamily {
   std::string key;
   std::vector<FontCandidate> candidates;
+  // Symbols and emoji rather than the letters of a script.
+  bool symbols = false;
 };
 
 // The environment the candidate lists read, and a root under which every
