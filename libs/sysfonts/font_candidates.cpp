@@ -40,6 +40,7 @@ FontEnvironment FontEnvironment::from_process() {
   FontEnvironment env;
   if (const char* w = std::getenv("WINDIR")) env.windir = w;
   if (const char* h = std::getenv("HOME")) env.home = h;
+  env.root = font_sysroot();
   return env;
 }
 
