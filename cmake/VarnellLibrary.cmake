@@ -124,6 +124,10 @@ function(varnell_test_speedups target)
     target_link_libraries(varnell_test_pch PRIVATE GTest::gmock GTest::gtest nlohmann_json::nlohmann_json)
     target_precompile_headers(varnell_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
     target_compile_options(varnell_test_pch PRIVATE -Og -pthread)
+    # The main points fontconfig at the tests' own fonts (VarnellTestFonts).
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/test_main.cpp PROPERTIES
+      COMPILE_DEFINITIONS "VARNELL_TEST_FONT_ROOT=\"${VARNELL_TEST_FONT_ROOT}\""
+      SKIP_PRECOMPILE_HEADERS ON)
   endif()
   target_precompile_headers(${target} REUSE_FROM varnell_test_pch)
   # The library holds the tests' main too.

@@ -39,6 +39,10 @@ std::shared_ptr<const FontSource> FontSource::from_owned(std::vector<uint8_t> by
   return s;
 }
 
+bool is_default_symbol_face(std::string_view name) {
+  return name == "NotoEmoji-Regular" || name == "emoji-icon-font";
+}
+
 FontSetup font_setup_default() {
   auto embedded = [](const uint8_t* start, const uint8_t* end, float scale) {
     FontAdjust adjust;

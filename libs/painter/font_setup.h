@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace painter {
@@ -114,5 +115,9 @@ struct TextRenderOptions {
 // The setup the interface starts from: four embedded faces, so text draws
 // even on a machine without fonts.
 FontSetup font_setup_default();
+// Whether the default setup's face of this name draws symbols and emoji
+// rather than text. Such a face also covers some letters of other scripts
+// in a design and size of its own: faces of those scripts go before it.
+bool is_default_symbol_face(std::string_view name);
 
 }  // namespace painter

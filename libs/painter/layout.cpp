@@ -144,11 +144,10 @@ class Placer {
   void piece_step(SpanState& s, std::string_view piece) {
     reserve_more(glyphs_, piece.size());  // at most one glyph per byte, bar ligature surplus
     grapheme_splitter().split(piece, bounds_);
+    choose_faces(*s.family, piece);
     runs_.clear();
     for (size_t i = 0; i + 1 < bounds_.size(); ++i) {
-      size_t pos = bounds_[i];
-      char32_t c = bounds_[i] < bounds_[i + 1] ? core::utf8_next(piece, pos) : U' ';
-      FaceId face = ctx_.fonts.face_for_char(*s.family, c);
+      FaceId face = clusters_[i].face;
       if (!runs_.empty() && runs_.back().face == face)
         runs_.back().end = bounds_[i + 1];
       else
@@ -162,23 +161,50 @@ class Placer {
     }
   }
 
-  void add_glyph(const SpanState& s, char32_t c, float x, float advance, const ScaledMetrics& face_metrics,
-                 const AtlasGlyph& atlas_glyph) {
+  // The face of each grapheme cluster of the piece. A cluster the family's
+  // first face lacks takes the face its neighbour was given when that face
+  // has it, the previous neighbour's before the next one's: a run of one
+  // script keeps one design, and its punctuation and symbols match it.
+  void choose_faces(FamilyFonts& family, std::string_view piece) {
+    const FaceId first = family.fallback.empty() ? 0 : family.fallback.front();
+    clusters_.clear();
+    bool any_fallback = false;
+    for (size_t i = 0; i + 1 < bounds_.size(); ++i) {
+      size_t pos = bounds_[i];
+      char32_t c = bounds_[i] < bounds_[i + 1] ? core::utf8_next(piece, pos) : U' ';
+      FaceId face = ctx_.fonts.face_for_char(family, c);
+      clusters_.push_back({c, face, false});
+      any_fallback |= face != first;
+    }
+    if (!any_fallback) return;
+    auto take = [&](Cluster& k, FaceId neighbour) {
+      if (k.face == first || neighbour == first || neighbour == k.face) return false;
+      LoadedFace* f = ctx_.fonts.face(neighbour);
+      if (!f || !f->lookup(k.ch).can_draw()) return false;
+      k.face = neighbour;
+      return true;
+    };
+    for (size_t i = 1; i < clusters_.size(); ++i)
+      clusters_[i].from_neighbour = take(clusters_[i], clusters_[i - 1].face);
+    for (size_t i = clusters_.size(); i-- > 1;)
+      if (!clusters_[i - 1].from_neighbour) take(clusters_[i - 1], clusters_[i].face);
+  }
+
+  void add_glyph(const SpanState& s, char32_t c, float x, float advance, const AtlasGlyph& atlas_glyph) {
     layout_detail::set_layout_glyph(glyphs_.emplace_back(), c, x, advance, s.index, s.line_height, s.metrics,
-                                    face_metrics, atlas_glyph);
+                                    atlas_glyph);
     paragraphs_.back().glyphs.end = glyphs_.size();
   }
 
   // Gives every character of a cluster shaped into fewer glyphs one of its own.
-  void pad_cluster_chars(const SpanState& s, const ScaledMetrics& face_metrics, std::string_view run,
-                         size_t a, size_t b, size_t stored) {
+  void pad_cluster_chars(const SpanState& s, std::string_view run, size_t a, size_t b, size_t stored) {
     if (b < a || b > run.size() || !is_char_boundary(run, a) || !is_char_boundary(run, b)) return;
     LayoutParagraph& p = paragraphs_.back();
     size_t index = 0;
     for (size_t pos = a; pos < b; ++index) {
       char32_t c = core::utf8_next(run, pos);
       if (index < stored) continue;
-      add_glyph(s, c, round_half_away_inline(p.pen) / ctx_.ppp, 0, face_metrics, AtlasGlyph{});
+      add_glyph(s, c, round_half_away_inline(p.pen) / ctx_.ppp, 0, AtlasGlyph{});
     }
   }
 
@@ -196,7 +222,7 @@ class Placer {
     size_t first_char_end = 0;
     auto pad_cluster_to = [&](size_t cluster_end) {
       if (!(stored > 0 && cluster_end == first_char_end))
-        pad_cluster_chars(s, G, run, cluster_start, cluster_end, stored);
+        pad_cluster_chars(s, run, cluster_start, cluster_end, stored);
     };
     const bool hooks = advance_hook() != nullptr;
     for (size_t i = 0; i < count; ++i) {
@@ -228,7 +254,6 @@ class Placer {
       }
       AtlasGlyph atlas_glyph;
       float x;
-      const ScaledMetrics* face_metrics = &G;
       if (info.glyph == 0) {
         if (is_combining_mark(c) || !first_of_cluster) continue;
         FaceId other_id = ctx_.fonts.face_for_char(*s.family, c);
@@ -241,7 +266,6 @@ class Placer {
               other->rasterize(ctx_.fonts.atlas(), fallback_metrics, rg.glyph, p.pen, is_cjk_char(c));
           atlas_glyph = glyph;
           x = float(px) / ppp;
-          face_metrics = &fallback_metrics;
         } else {
           x = 0;
           advance = 0;
@@ -254,7 +278,7 @@ class Placer {
         x = float(px) / ppp;
       }
       p.pen += advance;
-      add_glyph(s, c, x, advance / ppp, *face_metrics, atlas_glyph);
+      add_glyph(s, c, x, advance / ppp, atlas_glyph);
       ++stored;
     }
     if (count > 0) pad_cluster_to(run.size());
@@ -264,11 +288,17 @@ class Placer {
     size_t start, end;
     FaceId face;
   };
+  struct Cluster {
+    char32_t ch;
+    FaceId face;
+    bool from_neighbour;
+  };
 
   // Kept per thread so that a text laid out costs no allocation for them.
   struct Scratch {
     std::vector<size_t> bounds;
     std::vector<FaceRun> runs;
+    std::vector<Cluster> clusters;
     std::vector<ShapedGlyph> shaped;
   };
   static Scratch& scratch() {
@@ -282,6 +312,7 @@ class Placer {
   hb_buffer_t* buffer_;
   std::vector<size_t>& bounds_ = scratch().bounds;
   std::vector<FaceRun>& runs_ = scratch().runs;
+  std::vector<Cluster>& clusters_ = scratch().clusters;
   std::vector<ShapedGlyph>& shaped_ = scratch().shaped;
 };
 
@@ -290,16 +321,12 @@ class Placer {
 namespace layout_detail {
 
 void set_layout_glyph(LayoutGlyph& g, char32_t c, float x, float advance, uint32_t span_index,
-                      float line_height, const ScaledMetrics& span_metrics, const ScaledMetrics& face_metrics,
-                      const AtlasGlyph& atlas_glyph) {
+                      float line_height, const ScaledMetrics& span_metrics, const AtlasGlyph& atlas_glyph) {
   g.placed.ch = c;
   g.placed.pos = {x, std::numeric_limits<float>::quiet_NaN()};
   g.placed.advance = advance;
   g.line_height = line_height;
   g.font_ascent = span_metrics.ascent;
-  g.font_height = span_metrics.row_height;
-  g.face_ascent = face_metrics.ascent;
-  g.face_height = face_metrics.row_height;
   g.uv_rect.offset = atlas_glyph.offset;
   g.uv_rect.size = atlas_glyph.size;
   g.uv_rect.min_texel[0] = atlas_glyph.min[0];

@@ -27,10 +27,7 @@ struct LayoutGlyph {
   UvRect uv_rect;
   uint32_t span_index = 0;
   float line_height = 0;
-  float font_ascent = 0;
-  float font_height = 0;
-  float face_ascent = 0;
-  float face_height = 0;
+  float font_ascent = 0;  // of its span's font: every face of a span shares its baseline
 };
 
 // All glyphs of a text while it is laid out, paragraph after paragraph;
@@ -72,8 +69,7 @@ struct LayoutContext {
 bool is_white_space(char32_t c);
 // Fills g in place: a glyph is written where it is kept, not copied there.
 void set_layout_glyph(LayoutGlyph& g, char32_t c, float x, float advance, uint32_t span_index,
-                      float line_height, const ScaledMetrics& span_metrics, const ScaledMetrics& face_metrics,
-                      const AtlasGlyph& atlas_glyph);
+                      float line_height, const ScaledMetrics& span_metrics, const AtlasGlyph& atlas_glyph);
 // Rows from paragraphs, with elision, alignment and stacking, into `rows`
 // (cleared first); sets *elided.
 void break_rows(LayoutContext& ctx, std::vector<LayoutParagraph>& paragraphs, bool& elided,

@@ -224,7 +224,7 @@ void elide_last_row(LayoutContext& ctx, RowBuild& r, float W) {
             face->rasterize(ctx.fonts.atlas(), G, rg.has_glyph ? rg.glyph : 0, x * ctx.ppp, is_cjk_char(e));
       float line_height = S.format.row_height ? *S.format.row_height : span_metrics.row_height;
       LayoutGlyph& g = r.glyphs.end == glyphs.size() ? glyphs.emplace_back() : glyphs[r.glyphs.end];
-      set_layout_glyph(g, e, float(px) / ctx.ppp, a, k, line_height, span_metrics, G, atlas_glyph);
+      set_layout_glyph(g, e, float(px) / ctx.ppp, a, k, line_height, span_metrics, atlas_glyph);
       ++r.glyphs.end;
       break;
     }
@@ -291,8 +291,7 @@ void stack_rows(const LayoutContext& ctx, std::vector<RowBuild>& rows) {
     for (LayoutGlyph& g : glyphs) {
       AxisAlign va = ctx.job.spans[g.span_index].format.vertical_align;
       float f = va == AxisAlign::Start ? 0 : va == AxisAlign::Center ? 0.5f : 1;
-      g.placed.pos.y =
-          ctx.round_px(g.face_ascent + f * (h - g.line_height) + 0.5f * (g.font_height - g.face_height));
+      g.placed.pos.y = ctx.round_px(g.font_ascent + f * (h - g.line_height));
     }
     r.size.y = h;
     y = ctx.round_px(y + h);

@@ -40,6 +40,7 @@ FontEnvironment FontEnvironment::from_process() {
   FontEnvironment env;
   if (const char* w = std::getenv("WINDIR")) env.windir = w;
   if (const char* h = std::getenv("HOME")) env.home = h;
+  env.root = font_sysroot();
   return env;
 }
 
@@ -132,8 +133,8 @@ std::vector<FallbackFamily> fallback_fonts(bool prefer_chinese, const FontEnviro
   out.push_back({"sys-cjk-hangul", std::move(ko.out)});
   out.push_back({"sys-thai", std::move(thai.out)});
   out.push_back({"sys-hebrew", std::move(hebrew.out)});
-  out.push_back({"sys-symbols", std::move(symbols.out)});
-  out.push_back({"sys-symbols-2", std::move(symbols2.out)});
+  out.push_back({"sys-symbols", std::move(symbols.out), true});
+  out.push_back({"sys-symbols-2", std::move(symbols2.out), true});
   return out;
 }
 

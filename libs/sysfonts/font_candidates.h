@@ -22,10 +22,13 @@ struct FontCandidate {
 struct FallbackFamily {
   std::string key;
   std::vector<FontCandidate> candidates;
+  // Symbols and emoji rather than the letters of a script.
+  bool symbols = false;
 };
 
 // The environment the candidate lists read, and a root under which every
-// candidate is looked up (empty on a real system; a temporary folder in tests).
+// candidate is looked up (fontconfig's sysroot, empty on a real system; a
+// temporary folder in tests).
 struct FontEnvironment {
   std::optional<std::string> windir;
   std::optional<std::string> home;

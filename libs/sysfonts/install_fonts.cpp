@@ -15,6 +15,21 @@ namespace {
 
 constexpr std::string_view kTarget = "theme";
 
+// What follows a family's own faces: the embedded text face, the faces of
+// other scripts, then every face of symbols and emoji. A symbol face covers
+// some kana and kanji in a smaller design of its own, so it never stands
+// before the script faces that have them.
+std::vector<std::string> fallback_tail(const std::vector<std::string>& builtin,
+                                       const std::vector<std::string>& script_keys,
+                                       const std::vector<std::string>& symbol_keys) {
+  std::vector<std::string> tail, symbols;
+  for (const std::string& key : builtin) (painter::is_default_symbol_face(key) ? symbols : tail).push_back(key);
+  tail.insert(tail.end(), script_keys.begin(), script_keys.end());
+  tail.insert(tail.end(), symbols.begin(), symbols.end());
+  tail.insert(tail.end(), symbol_keys.begin(), symbol_keys.end());
+  return tail;
+}
+
 }  // namespace
 
 std::shared_ptr<const painter::FontSource> load_first_font(const std::vector<FontCandidate>& candidates,
@@ -44,7 +59,7 @@ painter::FontSetup install_fonts(bool japanese, const std::vector<std::string>& 
   const std::vector<std::string> builtin_proportional = chain_of(FontFamily::proportional());
   const std::vector<std::string> builtin_monospace = chain_of(FontFamily::monospace());
 
-  std::vector<std::string> fallback_keys;
+  std::vector<std::string> script_keys, symbol_keys;
   {
     std::vector<std::string> used_paths;
     for (const FallbackFamily& family : fallback_fonts(!japanese, env)) {
@@ -52,13 +67,15 @@ painter::FontSetup install_fonts(bool japanese, const std::vector<std::string>& 
         if (std::find(used_paths.begin(), used_paths.end(), c.path) != used_paths.end()) break;
         if (auto face = load_first_font({c}, env)) {
           setup.fonts[family.key] = std::move(face);
-          fallback_keys.push_back(family.key);
+          (family.symbols ? symbol_keys : script_keys).push_back(family.key);
           used_paths.push_back(c.path);
           break;
         }
       }
     }
   }
+  const std::vector<std::string> proportional_tail = fallback_tail(builtin_proportional, script_keys, symbol_keys);
+  const std::vector<std::string> monospace_tail = fallback_tail(builtin_monospace, script_keys, symbol_keys);
 
   for (const std::string& name : fixed_family_names()) {
     std::vector<std::string> chain;
@@ -74,17 +91,15 @@ painter::FontSetup install_fonts(bool japanese, const std::vector<std::string>& 
     } else if (name.rfind("mono-", 0) == 0) {
       chain.push_back("sys-mono");
     }
-    const auto& tail = name.rfind("mono", 0) == 0 ? builtin_monospace : builtin_proportional;
+    const auto& tail = name.rfind("mono", 0) == 0 ? monospace_tail : proportional_tail;
     chain.insert(chain.end(), tail.begin(), tail.end());
-    chain.insert(chain.end(), fallback_keys.begin(), fallback_keys.end());
     std::erase_if(chain, [&](const std::string& key) { return !setup.fonts.count(key); });
     setup.families[FontFamily::named(name)] = std::move(chain);
   }
 
   // A workbook font draws what it lacks (another script, symbols) in the
   // faces the fixed families fall back to.
-  std::vector<std::string> workbook_tail = builtin_proportional;
-  workbook_tail.insert(workbook_tail.end(), fallback_keys.begin(), fallback_keys.end());
+  const std::vector<std::string>& workbook_tail = proportional_tail;
   auto faces_of = [&](const std::string& family) {
     return env.system_list ? faces_of_family(*env.system_list, family) : faces_of_family(family);
   };
@@ -107,8 +122,11 @@ painter::FontSetup install_fonts(bool japanese, const std::vector<std::string>& 
       if (name.rfind("cell", 0) == 0) continue;
       std::vector<std::string>& chain = setup.families[FontFamily::named(name)];
       if (std::find(chain.begin(), chain.end(), "sys-cell") != chain.end()) continue;
+      // Right after the text faces, before other scripts and symbols.
       auto at = std::find_if(chain.begin(), chain.end(), [&](const std::string& k) {
-        return std::find(fallback_keys.begin(), fallback_keys.end(), k) != fallback_keys.end();
+        return painter::is_default_symbol_face(k) ||
+               std::find(script_keys.begin(), script_keys.end(), k) != script_keys.end() ||
+               std::find(symbol_keys.begin(), symbol_keys.end(), k) != symbol_keys.end();
       });
       chain.insert(at, "sys-cell");
     }

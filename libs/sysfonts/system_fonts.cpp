@@ -41,17 +41,26 @@ bool has_font_extension(const std::string& name) {
 
 }  // namespace
 
+std::string font_sysroot() {
+  const char* root = std::getenv("FONTCONFIG_SYSROOT");
+  return root ? root : "";
+}
+
 std::vector<std::string> system_font_folders() {
   std::vector<std::string> out;
+  const std::string root = font_sysroot();
   if (FcConfig* config = FcInitLoadConfig()) {
     FcStrList* dirs = FcConfigGetFontDirs(config);
-    while (FcChar8* d = dirs ? FcStrListNext(dirs) : nullptr)
-      out.emplace_back(reinterpret_cast<const char*>(d));
+    while (FcChar8* d = dirs ? FcStrListNext(dirs) : nullptr) {
+      std::string dir = reinterpret_cast<const char*>(d);
+      // Named within the sysroot, by the fontconfig of today.
+      out.push_back(root.empty() || dir.rfind(root + "/", 0) == 0 ? dir : root + dir);
+    }
     if (dirs) FcStrListDone(dirs);
     FcConfigDestroy(config);
   }
   if (const char* home = std::getenv("HOME"); home && *home)
-    out.push_back(std::string(home) + "/.local/share/fonts");
+    out.push_back(root + home + "/.local/share/fonts");
   return out;
 }
 

@@ -17,7 +17,12 @@ struct SystemFontFace {
   bool condensed = false;
 };
 
-// The folders the desktop's font configuration knows, then the user's own.
+// The root under which fontconfig reads its configuration and fonts
+// (FONTCONFIG_SYSROOT), empty for the machine's own; the fixed font paths
+// are looked up under it too.
+std::string font_sysroot();
+// The folders the desktop's font configuration knows, then the user's own,
+// under the sysroot.
 std::vector<std::string> system_font_folders();
 
 struct StyleTraits {

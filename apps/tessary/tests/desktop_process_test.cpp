@@ -17,6 +17,7 @@
 #include "engine/programmatic.h"
 #include "model/base64.h"
 #include "painter_gl/png_image.h"
+#include "sysfonts/system_fonts.h"
 
 namespace tessary::testing {
 namespace {
@@ -144,8 +145,18 @@ TEST_F(DesktopProcessTest, TheStartUpWorkbookFollowsThePreferences) {
 // font is looked for) is a record of the program's log, in its log file.
 TEST_F(DesktopProcessTest, FontWarningsReachTheLogFile) {
   const fs::path fonts = home_.root() / "Library" / "Fonts";
-  fs::create_directories(fonts);
-  std::ofstream(fonts / "Calibri.ttf") << "not a font";
+  // The program looks for it under the font sysroot of the tests, when there is one.
+  const std::string sysroot = sysfonts::font_sysroot();
+  struct Placed {
+    fs::path top;
+    ~Placed() {
+      std::error_code ignored;
+      if (!top.empty()) fs::remove_all(top, ignored);
+    }
+  } placed{sysroot.empty() ? fs::path() : fs::path(sysroot + home_.root().string())};
+  const fs::path folder = sysroot + fonts.string();
+  fs::create_directories(folder);
+  std::ofstream(folder / "Calibri.ttf") << "not a font";
   DesktopProcess app(home_, display(), {"--control", "auto"});
   ASSERT_TRUE(app.connect()) << app.stderr_text();
   Json shot = app.call("ui.screenshot");

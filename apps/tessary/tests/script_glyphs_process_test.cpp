@@ -1,6 +1,7 @@
 // Text of another script pasted with real keys is drawn in the installed face
 // that has its glyphs: in the cell and in the formula bar, two different
-// words paint different pixels instead of the same row of missing-glyph boxes.
+// words paint different pixels instead of the same row of missing-glyph boxes,
+// and Latin letters beside kana stand on the kana's baseline.
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,72 @@ TEST_F(ScriptGlyphsProcessTest, TwoChineseWordsPaintDifferentGlyphs) {
   const Patch bar_osaka = formula_bar_patch("A2", "cjk-bar-a2.png");
   EXPECT_GT(bar_tokyo.dark, 10u) << "nothing drawn in the formula bar";
   EXPECT_NE(bar_tokyo.pixels, bar_osaka.pixels) << "the formula bar painted both words alike";
+}
+
+// The glyphs of a strip of the shot, left to right: each a run of columns
+// with ink (dark pixels), with the lowest and highest row of its ink.
+struct InkColumns {
+  int left, right, top, bottom;
+};
+
+std::vector<InkColumns> glyph_columns(const painter::PixelImage& shot, int x0, int y0, int x1, int y1) {
+  std::vector<InkColumns> out;
+  bool open = false;
+  for (int x = std::max(x0, 0); x < std::min(x1, int(shot.width())); ++x) {
+    int top = -1, bottom = -1;
+    for (int y = std::max(y0, 0); y < std::min(y1, int(shot.height())); ++y) {
+      const painter::PaintColor c = shot.at(size_t(x), size_t(y));
+      if (c.r < 160 && c.g < 160 && c.b < 160) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    }
+    if (top < 0) {
+      open = false;
+    } else if (open) {
+      out.back().right = x;
+      out.back().top = std::min(out.back().top, top);
+      out.back().bottom = std::max(out.back().bottom, bottom);
+    } else {
+      out.push_back({x, x, top, bottom});
+      open = true;
+    }
+  }
+  return out;
+}
+
+// "ノートPC" in a Calibri cell: the bottoms of ト and of P and C lie within a pixel of
+// each other (ト reaches a little below the baseline in its design, P and C
+// stand on it), instead of the Latin letters riding several pixels higher.
+TEST_F(ScriptGlyphsProcessTest, LatinBesideKanaSharesTheirBaseline) {
+  if (!std::filesystem::exists("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"))
+    GTEST_SKIP() << "no CJK face is installed";
+  if (!tool_present("xclip")) GTEST_SKIP() << "xclip is not installed";
+  ASSERT_TRUE(start());
+  paste_into("A2", "\xE3\x83\x8E\xE3\x83\xBC\xE3\x83\x88PC");
+  // In Calibri 11, as the received workbooks have it: its face (Carlito) has
+  // a much smaller ascent than the CJK face.
+  ASSERT_EQ(app().call("command", {{"command", "home.fontName"}, {"params", {{"name", "Calibri"}}}})["ok"], true);
+  ASSERT_EQ(app().call("command", {{"command", "home.fontSize"}, {"params", {{"size", 11}}}})["ok"], true);
+  const WindowPoint a1 = cell_point("A1"), a2 = cell_point("A2");
+  const int row = a2.y - a1.y;
+  ASSERT_TRUE(x().click(cell_point("C5")));
+  wait_document([](const Json& d) { return d["activeCell"] == "C5"; });
+  std::optional<painter::PixelImage> shot = screenshot("kana-latin-baseline.png");
+  ASSERT_TRUE(shot);
+  // From inside column A's left edge to well into B: the text may spill.
+  const std::vector<InkColumns> glyphs =
+      glyph_columns(*shot, a2.x - 30, a2.y - row / 2 + 2, a2.x + 70, a2.y + row / 2 - 1);
+  std::string found;
+  for (const InkColumns& g : glyphs)
+    found += "[" + std::to_string(g.left) + ".." + std::to_string(g.right) + " rows " + std::to_string(g.top) +
+             ".." + std::to_string(g.bottom) + "]";
+  ASSERT_EQ(glyphs.size(), 5u) << "glyphs found: " << found;
+  const int kana_bottom = glyphs[2].bottom;
+  const int latin_bottom = std::max(glyphs[3].bottom, glyphs[4].bottom);
+  EXPECT_LE(std::abs(kana_bottom - latin_bottom), 1) << found;
+  // And neither is cut: every glyph's ink stays inside its row.
+  for (const InkColumns& g : glyphs) EXPECT_LT(g.bottom, a2.y + row / 2 - 2) << found;
 }
 
 }  // namespace

@@ -131,6 +131,54 @@ TEST(Layout, FallbackFaceAndReplacementGlyph) {
   EXPECT_GT(r.rows[0].row->glyphs[0].advance, 0);
 }
 
+// Glyphs a span's first face lacks sit on the span's baseline, whatever
+// the ascent and size of the face that draws them: Latin letters beside
+// kanji (drawn here by the embedded symbol face) are no superscripts.
+TEST(Layout, FallbackGlyphsShareTheSpansBaseline) {
+  auto fonts = default_fonts();
+  for (float ppp : {1.0f, 1.5f, 2.0f}) {
+    for (const char* text : {"PC\u4E2D\u306E", "\u306E\u4E2DPC", "Ab \u4E2D x"}) {
+      Galley g = layout_text(*fonts, ppp, simple_job(text, INFINITY, 11));
+      ASSERT_EQ(g.rows.size(), 1u);
+      const auto& glyphs = g.rows[0].row->glyphs;
+      for (const PlacedGlyph& gl : glyphs)
+        EXPECT_EQ(gl.pos.y, glyphs[0].pos.y) << text << " at " << ppp << ": U+" << std::hex << uint32_t(gl.ch);
+    }
+  }
+}
+
+// The advance of U+203B (reference mark) as a family of these faces lays it
+// out after `before` and before `after`.
+float reference_mark_advance(const std::vector<std::string>& chain, const std::string& before,
+                             const std::string& after) {
+  FontSetup setup = font_setup_default();
+  setup.families[FontFamily::named("t")] = chain;
+  FontSystem fonts({}, setup);
+  Galley g = layout_text(fonts, 1, simple_job(before + "\u203B" + after, INFINITY, 14, FontFamily::named("t")));
+  for (const PlacedGlyph& gl : g.rows[0].row->glyphs)
+    if (gl.ch == 0x203B) return gl.advance;
+  return -1;
+}
+
+// A character the first face lacks is drawn in the face of its neighbours
+// when that face has it, rather than in the first fallback that has it: the
+// mark beside a kanji comes from the face of the kanji. Hack has neither,
+// DejaVu Sans only the mark, the embedded symbol face both.
+TEST(Layout, FallbackPrefersTheFaceOfItsNeighbours) {
+  const std::vector<std::string> chain = {"Hack", "Ubuntu-Light", "NotoEmoji-Regular"};
+  const float dejavu = reference_mark_advance({"Hack", "Ubuntu-Light"}, "", "");
+  const float symbols = reference_mark_advance({"Hack", "NotoEmoji-Regular"}, "", "");
+  ASSERT_GT(dejavu, 0);
+  ASSERT_GT(symbols, 0);
+  ASSERT_NE(dejavu, symbols);
+  EXPECT_EQ(reference_mark_advance(chain, "", ""), dejavu);
+  EXPECT_EQ(reference_mark_advance(chain, "a", "b"), dejavu);  // neighbours in the first face do not count
+  EXPECT_EQ(reference_mark_advance(chain, "\u4E2D", ""), symbols);
+  EXPECT_EQ(reference_mark_advance(chain, "", "\u4E2D"), symbols);
+  EXPECT_EQ(reference_mark_advance(chain, "", "\u203B\u4E2D"), symbols);
+  EXPECT_EQ(reference_mark_advance(chain, "\u4E2D ", ""), dejavu);  // a space between ends the run
+}
+
 TEST(Layout, CjkGlyphsGetWholePixelPositions) {
   auto fonts = default_fonts();
   EXPECT_TRUE(is_cjk_char(U'\u4E00'));

@@ -188,6 +188,34 @@ TEST(InstallFonts, WorkbookFamiliesFallBackToTheScriptFaces) {
   }
 }
 
+// The embedded symbol face covers some kana and kanji in a smaller design
+// of its own: every family reaches the script faces before it and before
+// the installed symbol faces.
+TEST(InstallFonts, ScriptFacesComeBeforeTheSymbolFaces) {
+  Root root;
+  root.add("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+           TinyFontWriter::collection({{"WenQuanYi Micro Hei", "Regular"}}));
+  root.add("/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf",
+           TinyFontWriter::font({"Noto Sans Symbols 2", "Regular"}));
+  root.add("/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf",
+           TinyFontWriter::font({"Carlito", "Regular"}));
+  std::vector<SystemFontFace> list{{"Carlito", root.path.string() + "/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf", 0, 400, false, false}};
+  root.env.system_list = &list;
+  for (bool japanese : {false, true}) {
+    painter::FontSetup s = install_fonts(japanese, {"Carlito"}, root.env);
+    ASSERT_TRUE(s.fonts.count("sys-cjk-han-zh"));
+    ASSERT_TRUE(s.fonts.count("sys-symbols-2"));
+    for (const char* id : {"ui", "ui-bold", "cell", "serif-italic", "mono", "fnt:Carlito:nn"}) {
+      const auto& c = chain(s, id);
+      auto at = [&](const char* key) { return std::find(c.begin(), c.end(), key) - c.begin(); };
+      EXPECT_LT(at("sys-cjk-han-zh"), at("NotoEmoji-Regular")) << id;
+      EXPECT_LT(at("NotoEmoji-Regular"), at("emoji-icon-font")) << id;
+      EXPECT_LT(at("emoji-icon-font"), at("sys-symbols-2")) << id;
+      EXPECT_LT(at("sys-symbols-2"), std::ptrdiff_t(c.size())) << id;
+    }
+  }
+}
+
 TEST(CellFonts, KeywordFamilies) {
   Root root;
   const painter::FontSetup s = install_fonts(false, {}, root.env);

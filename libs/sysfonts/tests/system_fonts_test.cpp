@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
+#include "sysfonts/font_candidates.h"
 #include "sysfonts/font_file.h"
 #include "tiny_font.h"
 
@@ -129,6 +132,28 @@ TEST(SystemFonts, NameChoices) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "Segoe UI"), 1);
   EXPECT_EQ(names.back(), "zeta");
   EXPECT_EQ(names.size(), 18u);
+}
+
+// Under a fontconfig sysroot the folders its configuration names, the user's
+// own and every fixed candidate path are taken within the sysroot.
+TEST(SystemFonts, FoldersAndCandidatesFollowTheSysroot) {
+  TempDir root;
+  fs::create_directories(root.path / "etc/fonts");
+  std::ofstream(root.path / "etc/fonts/fonts.conf")
+      << "<?xml version=\"1.0\"?>\n<fontconfig><dir>/opt/faces</dir></fontconfig>\n";
+  const char* before = std::getenv("FONTCONFIG_SYSROOT");
+  const std::string saved = before ? before : "";
+  setenv("FONTCONFIG_SYSROOT", root.path.c_str(), 1);
+  const std::vector<std::string> folders = system_font_folders();
+  const FontEnvironment env = FontEnvironment::from_process();
+  if (before)
+    setenv("FONTCONFIG_SYSROOT", saved.c_str(), 1);
+  else
+    unsetenv("FONTCONFIG_SYSROOT");
+  ASSERT_FALSE(folders.empty());
+  EXPECT_EQ(folders.front(), root.path.string() + "/opt/faces");
+  for (const std::string& f : folders) EXPECT_EQ(f.rfind(root.path.string() + "/", 0), 0u) << f;
+  EXPECT_EQ(env.root, root.path.string());
 }
 
 }  // namespace
