@@ -263,8 +263,50 @@ void move_after_enter(GridState& gs, GridHost& host, int row_step, int col_step)
   gs.scroll_mode = 0;
 }
 
+namespace {
+
+// The document the entry was typed into, where the engine's record of it
+// follows it through a reload; none once it is closed.
+std::optional<size_t> edited_document(GridState& gs, const engine::Engine& engine) {
+  if (!gs.edit) return std::nullopt;
+  CellEdit& edit = *gs.edit;
+  if (const auto& known = engine.cell_being_edited;
+      known && known->sheet == edit.sheet && known->cell == core::CellRef{edit.row, edit.col})
+    edit.document = known->document;
+  for (size_t i = 0; i < engine.documents.size(); ++i)
+    if (engine.documents[i].id == edit.document) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool end_edit_of_closed_workbook(GridState& gs, GridHost& host) {
+  if (!gs.edit || edited_document(gs, host.engine)) return false;
+  cancel_cell_edit(gs, host.engine);
+  show_message(host, std::string(core::kProductName),
+               "The workbook you were typing into was closed; your entry was not stored.");
+  return true;
+}
+
+namespace {
+
+// The entry is stored into its own document whatever window became active
+// meanwhile, which stays the one shown.
+engine::CommandResult run_on_document(GridHost& host, size_t index, std::string_view command,
+                                      nlohmann::json params) {
+  const size_t shown = host.engine.active;
+  host.engine.active = index;
+  engine::CommandResult result = port_run(host.engine, command, std::move(params));
+  if (shown < host.engine.documents.size()) host.engine.active = shown;
+  return result;
+}
+
+}  // namespace
+
 bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step, bool array, bool fill) {
   if (!gs.edit) return true;
+  if (end_edit_of_closed_workbook(gs, host)) return true;
+  const size_t doc_index = *edited_document(gs, host.engine);
   CellEdit edit = std::move(*gs.edit);
   // The person's own entry is stored with nothing being edited any more.
   gs.edit.reset();
@@ -283,7 +325,8 @@ bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step,
     };
     if (lower(*edit.suggestion).rfind(lower(text), 0) == 0) text = *edit.suggestion;
   }
-  const engine::Document* doc = engine::active_document_or_null(host.engine);
+  const engine::Document* doc = &host.engine.documents[doc_index];
+  const bool in_view = doc_index == host.engine.active;
   nlohmann::json params;
   if (doc) {
     auto input = numfmt::editor_text_to_input(text, edit.decimal, edit.spanish, *doc->workbook, edit.sheet,
@@ -307,11 +350,13 @@ bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step,
     params["cell"] = core::cell_ref_text({edit.row, edit.col});
     params["array"] = array;
   }
-  auto result = port_run(host.engine, command, std::move(params));
+  auto result = run_on_document(host, doc_index, command, std::move(params));
   if (!result) return keep("Varnell", engine::engine_error_display(result.error()));
+  if (!in_view) return true;
   // A formula finished on another sheet it pointed into: the entry goes back
   // to its own sheet, where the next cell is.
-  if (doc && !fill && doc->workbook->active_sheet != edit.sheet)
+  doc = &host.engine.documents[doc_index];
+  if (!fill && doc->workbook->active_sheet != edit.sheet)
     (void)port_run(host.engine, "sheet.activate", {{"sheet", edit.sheet}});
   if (row_step != 0 || col_step != 0) move_after_enter(gs, host, row_step, col_step);
   return true;
