@@ -41,7 +41,8 @@ core::Result<void> cli_mcp(Args args) {
     core::Result<std::string> resolved = control::resolve_connect_target(mcp::kDiscoveryConfig, *target);
     // A host may start its servers before the user opens a window: the
     // session starts anyway and finds the window once one runs.
-    if (!resolved && follow_discovery) return serve(std::make_shared<mcp::RemoteBackend>(mcp::kDiscoveryConfig));
+    if (!resolved && follow_discovery)
+      return serve(std::make_shared<mcp::RemoteBackend>(mcp::kDiscoveryConfig));
     if (!resolved) return resolved.failure();
     const std::string& address = *resolved;
     auto connected = mcp::remote_connect(address, mcp::kDiscoveryConfig, follow_discovery);

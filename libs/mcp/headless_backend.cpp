@@ -20,7 +20,8 @@ core::Result<Json> execute(engine::Engine& engine, const Json& params) {
   auto inner = params.find("params");
   if (inner == params.end()) return headless_run_command(engine, id, Json::object());
   if (!inner->is_null() && !inner->is_object())
-    return core::fail(fmt::format("engine.execute: `params` of `{}` must be an object", core::quoted_argument(id)));
+    return core::fail(
+        fmt::format("engine.execute: `params` of `{}` must be an object", core::quoted_argument(id)));
   return headless_run_command(engine, id, *inner);
 }
 

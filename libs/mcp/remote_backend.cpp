@@ -28,11 +28,12 @@ std::string RemoteBackend::description() const {
 
 core::Result<void> RemoteBackend::find_first_window() {
   core::Result<std::string> address = control::resolve_connect_target(config_, "auto");
-  if (!address) return core::fail(fmt::format("no Varnell window is running ({}); {}", address.error(), kStartHint));
+  if (!address)
+    return core::fail(fmt::format("no Varnell window is running ({}); {}", address.error(), kStartHint));
   auto client = connect_idle(config_, *address);
   if (!client)
-    return core::fail(
-        fmt::format("the Varnell window at {} cannot be reached ({}); {}", *address, client.error(), kStartHint));
+    return core::fail(fmt::format("the Varnell window at {} cannot be reached ({}); {}", *address,
+                                  client.error(), kStartHint));
   client_ = std::move(*client);
   return {};
 }
@@ -56,8 +57,8 @@ void RemoteBackend::note_other_window() {
     window_address_ = client_->address();
     return;
   }
-  const std::string where = client_->address() == window_address_ ? "on the same port"
-                                                                  : fmt::format("at {}", client_->address());
+  const std::string where =
+      client_->address() == window_address_ ? "on the same port" : fmt::format("at {}", client_->address());
   notice_ = fmt::format(
       "the Varnell window at {} was closed; this call went to the window now running, {} (its workbooks "
       "are the ones open there)",

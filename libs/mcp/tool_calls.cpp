@@ -151,8 +151,8 @@ Outcome tool_format_range(Backend& backend, const Json& arguments) {
          {"justify", "home.justify"}}};
     auto found = std::find_if(kAligns.begin(), kAligns.end(), [&](auto& a) { return a.first == align; });
     if (found == kAligns.end())
-      return core::fail(
-          fmt::format("horizontalAlign `{}` must be left, center, right or justify", core::quoted_argument(align)));
+      return core::fail(fmt::format("horizontalAlign `{}` must be left, center, right or justify",
+                                    core::quoted_argument(align)));
     add(std::string(found->second), Json::object());
   }
   if (const Json* v = member("wrapText"); v && v->is_boolean()) add("home.wrapText", {{"on", *v}});

@@ -1,5 +1,5 @@
-#include "core/quoted_argument.h"
 #include "mcp/tool_catalogue.h"
+#include "core/quoted_argument.h"
 
 #include <fmt/format.h>
 

@@ -535,8 +535,9 @@ TEST(CliMcp, AHugeArgumentGivesAShortErrorAndKeepsTheSession) {
 TEST(CliMcp, FilterSaveAndOpenRefusalsGiveTheirReason) {
   PipeClient client({"mcp"});
   initialized(client);
-  tool_answer(client.tool("write_range",
-                          {{"range", "A1"}, {"values", {{"N", "T"}, {1, "apple"}, {2, "banana"}, {3, "cherry"}}}}));
+  tool_answer(
+      client.tool("write_range",
+                  {{"range", "A1"}, {"values", {{"N", "T"}, {1, "apple"}, {2, "banana"}, {3, "cherry"}}}}));
   struct Case {
     const char* tool;
     Json arguments;
@@ -544,16 +545,23 @@ TEST(CliMcp, FilterSaveAndOpenRefusalsGiveTheirReason) {
   };
   const std::string nul_path = std::string("/tmp/book") + '\0' + "x.xlsx";
   const Case cases[] = {
-      {"filter", {{"range", "A1:B4"}, {"column", "A"}, {"custom", Json::object()}}, "`custom` needs a `value`"},
-      {"filter", {{"range", "A1:B4"}, {"column", "A"}, {"custom", {{"op", ">"}}}}, "`custom` needs a `value`"},
+      {"filter",
+       {{"range", "A1:B4"}, {"column", "A"}, {"custom", Json::object()}},
+       "`custom` needs a `value`"},
+      {"filter",
+       {{"range", "A1:B4"}, {"column", "A"}, {"custom", {{"op", ">"}}}},
+       "`custom` needs a `value`"},
       {"filter",
        {{"range", "A1:B4"}, {"column", "A"}, {"custom", {{"op", ">"}, {"value", 1}, {"op2", "<"}}}},
        "`custom` with `op2` needs a `value2`"},
       {"filter", {{"range", "A1:B4"}, {"column", "A"}}, "no criterion: give `values`, `custom`, `top`"},
-      {"filter", {{"range", "A1:B4"}, {"column", "ZZZ"}, {"values", {"1"}}}, "`column` \"ZZZ\" is not a column"},
+      {"filter",
+       {{"range", "A1:B4"}, {"column", "ZZZ"}, {"values", {"1"}}},
+       "`column` \"ZZZ\" is not a column"},
       {"save_workbook", {{"path", ""}}, "`path` is empty"},
       {"save_workbook", {{"path", nul_path}}, "`path` holds a NUL character"},
-      {"execute_command", {{"command", "file.saveAs"}, {"params", {{"path", nul_path}}}},
+      {"execute_command",
+       {{"command", "file.saveAs"}, {"params", {{"path", nul_path}}}},
        "`path` holds a NUL character"},
   };
   for (const Case& c : cases) {

@@ -131,8 +131,10 @@ TEST_F(PersonTypingProcessTest, AnAgentCannotTakeTheEditedWorkbookOrSheetAway) {
   ASSERT_EQ(app().call("command", {{"command", "sheet.activate"}, {"params", {{"sheet", 0}}}})["ok"], true);
   ASSERT_EQ(app().call("command", {{"command", "file.new"}})["ok"], true);
   ASSERT_EQ(app().call("cell.set", {{"cell", "A3"}, {"input", "PRECIOUS"}})["ok"], true);
-  ASSERT_EQ(app().call("command", {{"command", "file.save"}, {"params", {{"path", third_file}}}})["ok"], true);
-  ASSERT_EQ(app().call("command", {{"command", "file.save"}, {"params", {{"path", other_file}}}})["ok"], true);
+  ASSERT_EQ(app().call("command", {{"command", "file.save"}, {"params", {{"path", third_file}}}})["ok"],
+            true);
+  ASSERT_EQ(app().call("command", {{"command", "file.save"}, {"params", {{"path", other_file}}}})["ok"],
+            true);
   ASSERT_EQ(app().call("command", {{"command", "window.activate"}, {"params", {{"index", 0}}}})["ok"], true);
   ASSERT_EQ(inspect_document().value("title", ""), "Book1");
 
@@ -154,8 +156,8 @@ TEST_F(PersonTypingProcessTest, AnAgentCannotTakeTheEditedWorkbookOrSheetAway) {
   const std::vector<Json> answers = agent_calls(switches);
   ASSERT_EQ(answers.size(), switches.size());
   for (size_t i = 0; i < answers.size(); ++i) {
-    EXPECT_EQ(answers[i]["isError"], true) << switches[i].first << " " << switches[i].second << ": "
-                                           << answer_text(answers[i]);
+    EXPECT_EQ(answers[i]["isError"], true)
+        << switches[i].first << " " << switches[i].second << ": " << answer_text(answers[i]);
     EXPECT_NE(answer_text(answers[i]).find("Sheet1!A3 is being edited by a person in the window"),
               std::string::npos)
         << switches[i].first << ": " << answer_text(answers[i]);

@@ -114,7 +114,8 @@ TEST(DataFilterCommands, CreateFilterByClearReapplyAndRemove) {
        "invalid parameters for `data.filterBy`: `column` -1 is not a column: give its letters (A to XFD) or "
        "its offset in the filter range, from 0"},
       {{{"column", "XFE"}, {"values", {"x"}}},
-       "invalid parameters for `data.filterBy`: `column` \"XFE\" is not a column: give its letters (A to XFD) "
+       "invalid parameters for `data.filterBy`: `column` \"XFE\" is not a column: give its letters (A to "
+       "XFD) "
        "or its offset in the filter range, from 0"},
       {{{"column", "C"}, {"values", {"x"}}},
        "invalid parameters for `data.filterBy`: column outside the filter range"},

@@ -42,7 +42,10 @@ TEST(GridEntryTarget, TheEntryGoesWhereItWasTyped) {
   const Case cases[] = {
       {"another workbook made active", [](engine::Engine& e) { e.active = 1; }, "by hand", "PRECIOUS"},
       {"another sheet made active",
-       [](engine::Engine& e) { run(e, "sheet.activate", {{"sheet", 1}}); }, "by hand", "", true},
+       [](engine::Engine& e) {
+         run(e, "sheet.activate", {{"sheet", 1}});
+       },
+       "by hand", "", true},
       {"the workbook closed", [](engine::Engine& e) { engine::remove_document(e, 0); }, "", "PRECIOUS", false,
        true},
   };

@@ -217,8 +217,8 @@ Outcome<std::optional<FilterCriterion>> criterion_from_params(const nlohmann::js
   }
   if (auto above = params_bool(params, "aboveAverage"))
     return Criterion(FilterCriterion{FilterCriterion::AboveAverage{*above}});
-  return invalid_params_error("data.filterBy",
-                              "no criterion: give `values`, `custom`, `top`, `aboveAverage`, or `clear`: true");
+  return invalid_params_error(
+      "data.filterBy", "no criterion: give `values`, `custom`, `top`, `aboveAverage`, or `clear`: true");
 }
 
 }  // namespace

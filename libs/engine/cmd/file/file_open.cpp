@@ -84,8 +84,8 @@ std::optional<nlohmann::json> already_open(Engine& engine, std::string_view path
     answer["note"] =
         doc.dirty()
             ? fmt::format(
-                  "{} is already open and has unsaved changes; this is that workbook, which differs from the file "
-                  "by those changes. To load the file as it is on disk, close this workbook without saving "
+                  "{} is already open and has unsaved changes; this is that workbook, which differs from the "
+                  "file by those changes. To load the file as it is on disk, close this workbook without saving "
                   "(file.close with {{\"force\": true}}) and open it again",
                   name)
             : fmt::format("{} is already open; this is that workbook, which matches the file", name);
