@@ -39,13 +39,15 @@ core::Result<void> cli_mcp(Args args) {
     // been closed and started again; a port given by hand names one window.
     const bool follow_discovery = *target == "auto" || target->empty();
     core::Result<std::string> resolved = control::resolve_connect_target(mcp::kDiscoveryConfig, *target);
-    // A host may start its servers before the user opens a window: the
-    // session starts anyway and finds the window once one runs.
-    if (!resolved && follow_discovery)
-      return serve(std::make_shared<mcp::RemoteBackend>(mcp::kDiscoveryConfig));
+    // A host may start its servers before the user opens a window, or after
+    // one ended and left its discovery file: the session starts anyway and
+    // finds the window once one runs.
+    auto wait_for_window = [] { return serve(std::make_shared<mcp::RemoteBackend>(mcp::kDiscoveryConfig)); };
+    if (!resolved && follow_discovery) return wait_for_window();
     if (!resolved) return resolved.failure();
     const std::string& address = *resolved;
     auto connected = mcp::remote_connect(address, mcp::kDiscoveryConfig, follow_discovery);
+    if (!connected && follow_discovery) return wait_for_window();
     if (!connected)
       return core::fail(
           fmt::format("cannot connect to the Varnell app at {}: {} (start it with `tessary --control`, "

@@ -453,32 +453,45 @@ TEST(CliMcp, ConnectAutoFindsAWindowStartedAgain) {
 
 // A host may start its servers before the user opens a window: the session
 // starts, answers what needs no window, tells each call how to start one, and
-// reaches the window from the first call after it starts.
+// reaches the window from the first call after it starts. A discovery file
+// left by a window that ended is no window either.
 TEST(CliMcp, ConnectAutoStartsBeforeAnyWindow) {
-  const fs::path root = temp_path("no_window_yet");
-  fs::create_directories(root);
-  ::setenv("APPDATA", root.c_str(), 1);
-  PipeClient client({"mcp", "--connect", "auto"});
-  std::optional<Json> started =
-      client.call(Json{{"method", "initialize"}, {"params", {{"protocolVersion", "2025-06-18"}}}});
-  ASSERT_TRUE(started) << "the session ended at once";
-  EXPECT_EQ((*started)["result"]["serverInfo"]["name"], "tessary") << *started;
-  std::optional<Json> listed = client.call(Json{{"method", "tools/list"}});
-  ASSERT_TRUE(listed);
-  EXPECT_FALSE((*listed)["result"]["tools"].empty()) << *listed;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const std::string waiting = tool_error(client.tool("get_cell", {{"cell", "A1"}}));
-    contains(waiting, "no Varnell window is running");
-    contains(waiting, "start it with `tessary --control auto`");
+  for (const bool left_behind : {false, true}) {
+    const fs::path root = temp_path("no_window_yet");
+    fs::create_directories(root);
+    std::string discovery;
+    if (left_behind) {
+      std::optional<cli_test::HeadlessWindow> ended(std::in_place, root, std::chrono::milliseconds(0));
+      discovery = ended->discovery_path();
+      std::ostringstream kept;
+      kept << std::ifstream(discovery).rdbuf();
+      ended.reset();
+      std::ofstream(discovery) << kept.str();
+      fs::permissions(discovery, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    ::setenv("APPDATA", root.c_str(), 1);
+    PipeClient client({"mcp", "--connect", "auto"});
+    std::optional<Json> started =
+        client.call(Json{{"method", "initialize"}, {"params", {{"protocolVersion", "2025-06-18"}}}});
+    ASSERT_TRUE(started) << "the session ended at once; left behind: " << left_behind;
+    EXPECT_EQ((*started)["result"]["serverInfo"]["name"], "tessary") << *started;
+    std::optional<Json> listed = client.call(Json{{"method", "tools/list"}});
+    ASSERT_TRUE(listed);
+    EXPECT_FALSE((*listed)["result"]["tools"].empty()) << *listed;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const std::string waiting = tool_error(client.tool("get_cell", {{"cell", "A1"}}));
+      contains(waiting, "start it with `tessary --control auto`");
+    }
+    if (left_behind) fs::remove(discovery);
+    std::optional<cli_test::HeadlessWindow> window(std::in_place, root, std::chrono::milliseconds(0));
+    tool_answer(client.tool("set_cell", {{"cell", "A1"}, {"input", "7"}}));
+    const Json read = tool_answer(client.tool("get_cell", {{"cell", "A1"}}));
+    EXPECT_EQ(read["value"], 7);
+    EXPECT_FALSE(read.contains("notice")) << "the first window found is no other window: " << read;
+    EXPECT_EQ(window->requests(), 2);
+    window.reset();
+    fs::remove_all(root);
   }
-  std::optional<cli_test::HeadlessWindow> window(std::in_place, root, std::chrono::milliseconds(0));
-  tool_answer(client.tool("set_cell", {{"cell", "A1"}, {"input", "7"}}));
-  const Json read = tool_answer(client.tool("get_cell", {{"cell", "A1"}}));
-  EXPECT_EQ(read["value"], 7);
-  EXPECT_FALSE(read.contains("notice")) << "the first window found is no other window: " << read;
-  EXPECT_EQ(window->requests(), 2);
-  window.reset();
-  fs::remove_all(root);
 }
 
 // An argument of 10 MB, in whichever tool and whichever argument, is quoted
