@@ -28,8 +28,7 @@ std::string RemoteBackend::description() const {
 
 core::Result<void> RemoteBackend::find_first_window() {
   core::Result<std::string> address = control::resolve_connect_target(config_, "auto");
-  if (!address)
-    return core::fail(fmt::format("no Varnell window is running ({}); {}", address.error(), kStartHint));
+  if (!address) return core::fail(fmt::format("{}; {}", address.error(), kStartHint));
   auto client = connect_idle(config_, *address);
   if (!client)
     return core::fail(fmt::format("the Varnell window at {} cannot be reached ({}); {}", *address,
