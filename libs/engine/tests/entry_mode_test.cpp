@@ -87,6 +87,9 @@ TEST(EntryMode, AReloadFromDiskLeavesTheEditedCellAlone) {
       run_ok(elsewhere, "file.save", {{"path", path.string()}, {"overwrite", true}});
     }
     const WorkbookPtr before = engine.documents[0].workbook;
+    // Read again by an agent: the same workbook stays in view, so only the
+    // cell decides.
+    engine.edit_view_held = true;
     CommandResult reopened = engine_execute(engine, "file.open", {{"path", path.string()}});
     if (c.refused) {
       EXPECT_NE(error_text(reopened).find("Sheet1!B2 is being edited by a person in the window"),
