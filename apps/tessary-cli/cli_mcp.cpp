@@ -16,6 +16,15 @@
 #include "mcp/server.h"
 
 namespace cli {
+namespace {
+
+core::Result<void> serve(std::shared_ptr<mcp::Backend> backend) {
+  write_stderr_line(fmt::format("Varnell-cli: MCP server on stdio ({})", backend->description()));
+  mcp::McpServer server(backend);
+  return mcp::serve_stdio(server, STDIN_FILENO, stdout);
+}
+
+}  // namespace
 
 core::Result<void> cli_mcp(Args args) {
   static constexpr std::string_view kValued[] = {"connect", "in", "sample"};
@@ -26,13 +35,19 @@ core::Result<void> cli_mcp(Args args) {
 
   std::shared_ptr<mcp::Backend> backend;
   if (auto target = last_option_value(*parsed, "connect")) {
-    core::Result<std::string> resolved = control::resolve_connect_target(mcp::kDiscoveryConfig, *target);
-    if (!resolved) return resolved.failure();
-    const std::string& address = *resolved;
     // A window found through discovery is found again that way once it has
     // been closed and started again; a port given by hand names one window.
     const bool follow_discovery = *target == "auto" || target->empty();
+    core::Result<std::string> resolved = control::resolve_connect_target(mcp::kDiscoveryConfig, *target);
+    // A host may start its servers before the user opens a window, or after
+    // one ended and left its discovery file: the session starts anyway and
+    // finds the window once one runs.
+    auto wait_for_window = [] { return serve(std::make_shared<mcp::RemoteBackend>(mcp::kDiscoveryConfig)); };
+    if (!resolved && follow_discovery) return wait_for_window();
+    if (!resolved) return resolved.failure();
+    const std::string& address = *resolved;
     auto connected = mcp::remote_connect(address, mcp::kDiscoveryConfig, follow_discovery);
+    if (!connected && follow_discovery) return wait_for_window();
     if (!connected)
       return core::fail(
           fmt::format("cannot connect to the Varnell app at {}: {} (start it with `tessary --control`, "
@@ -56,9 +71,7 @@ core::Result<void> cli_mcp(Args args) {
     }
     backend = std::make_shared<mcp::HeadlessBackend>(std::move(engine));
   }
-  write_stderr_line(fmt::format("Varnell-cli: MCP server on stdio ({})", backend->description()));
-  mcp::McpServer server(backend);
-  return mcp::serve_stdio(server, STDIN_FILENO, stdout);
+  return serve(std::move(backend));
 }
 
 }  // namespace cli

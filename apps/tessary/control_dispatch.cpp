@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/quoted_argument.h"
 #include "engine/command_lookup.h"
 #include "engine/execution.h"
 #include "engine/journal.h"
@@ -230,6 +231,13 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
   } else if (method == "ui.drawnTexts") {
     return DeferredDrawnTexts{};
   } else {
+    // The caller is not the person at the window: what it runs keeps the
+    // person's entry in view.
+    struct HeldView {
+      engine::Engine& engine;
+      ~HeldView() { engine.edit_view_held = false; }
+    } held{state.engine};
+    state.engine.edit_view_held = true;
     Json answer;
     if (method == "command" || method == "engine.execute" || method == "ui.menu.invoke") {
       answer = command_path(state, params);
@@ -284,7 +292,7 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
     } else if (engine::find_command(method)) {
       answer = reply_from_result(execute_gui_command(state, method, params));
     } else {
-      return reply_error(fmt::format("unknown method `{}`", method));
+      return reply_error(fmt::format("unknown method `{}`", core::quoted_argument(method)));
     }
     // Reads change nothing on screen: answered between frames, they cost no
     // frame, so a client polling the window is not held up by painting.

@@ -107,6 +107,9 @@ struct Engine {
   // The window's cell entry (engine/entry_mode.h): its editor sets both.
   CellMode mode = CellMode::Ready;
   std::optional<CellBeingEdited> cell_being_edited;
+  // Set while another caller than the person runs commands: the edited cell
+  // stays in view (engine/edit_in_view.h).
+  bool edit_view_held = false;
   // Display switches the interface reads every frame: the Comments pane,
   // and every note drawn on the grid rather than only the pinned ones.
   bool comments_pane_visible = false;

@@ -5,10 +5,12 @@
 
 #include <fmt/format.h>
 
+#include "core/quoted_argument.h"
+
 namespace engine {
 
 EngineError unknown_command_error(std::string_view id) {
-  return {EngineErrorKind::UnknownCommand, std::string(id), {}};
+  return {EngineErrorKind::UnknownCommand, core::quoted_argument(id), {}};
 }
 EngineError unavailable_error(std::string_view id, std::string_view reason) {
   return {EngineErrorKind::Unavailable, std::string(id), std::string(reason)};
@@ -27,11 +29,10 @@ EngineError output_occupied_error(std::string message) {
 
 EngineError os_error(std::string_view path, int error_number) {
   if (error_number == EFBIG)
-    return failed_error(
-        fmt::format("{}: file too large: over the file-size limit this process runs under, or what the file "
-                    "system allows",
-                    path));
-  return failed_error(fmt::format("{}: {}", path, std::strerror(error_number)));
+    return failed_error(fmt::format(
+        "{}: file too large: over the file-size limit this process runs under, or what the file system allows",
+        core::quoted_argument(path)));
+  return failed_error(fmt::format("{}: {}", core::quoted_argument(path), std::strerror(error_number)));
 }
 EngineError internal_error(std::string_view id, std::string_view message) {
   return {EngineErrorKind::Internal, std::string(id), std::string(message)};

@@ -32,10 +32,16 @@ std::optional<EngineError> check_cell_being_edited(const CellBeingEdited& edited
   // A sheet that went away takes the edited cell with it.
   if (new_sheet && cells_equal(old_cell, model::find_cell(new_sheet->cells, at.row, at.col)))
     return std::nullopt;
+  return cell_being_edited_error(edited, before);
+}
+
+EngineError cell_being_edited_error(const CellBeingEdited& edited, const model::Workbook& workbook) {
+  const std::string_view sheet =
+      edited.sheet < workbook.sheets.size() ? std::string_view(workbook.sheets[edited.sheet]->name) : "";
   return failed_error(fmt::format(
       "{}!{} is being edited by a person in the window; nothing was changed. Wait until the mode is Ready "
       "(document.inspect, or inspect_workbook, shows it), then try again",
-      old_sheet.name, core::cell_ref_text(at)));
+      sheet, core::cell_ref_text(edited.cell)));
 }
 
 }  // namespace engine

@@ -38,4 +38,7 @@ std::optional<EngineError> check_cell_being_edited(const CellBeingEdited& edited
                                                    const model::Workbook& before,
                                                    const model::Workbook& after);
 
+// What every refusal for the person's entry says, naming the edited cell.
+EngineError cell_being_edited_error(const CellBeingEdited& edited, const model::Workbook& workbook);
+
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/command_lookup.h"
+#include "engine/edit_in_view.h"
 #include "engine/engine.h"
 #include "engine/param_schema.h"
 #include "engine/undo.h"
@@ -34,10 +35,11 @@ void restore_after_failure(Engine& engine, const std::optional<BeforeState>& bef
   if (!before) return;
   Document* doc = find_document(engine, before->id);
   if (!doc) return;
+  const bool same_workbook = doc->workbook == before->workbook;
   doc->workbook = before->workbook;
   doc->selection = before->selection;
   doc->sheet_selections = before->sheet_selections;
-  calc::rebuild_dependency_index(doc->calc, *doc->workbook);
+  if (!same_workbook) calc::rebuild_dependency_index(doc->calc, *doc->workbook);
 }
 
 // Counts a command as running for as long as its handler runs.
@@ -100,6 +102,16 @@ CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann:
 
   if (params.is_null()) params = nlohmann::json::object();
 
+  // Only the caller's own command is held to the view; what it runs inside
+  // itself is part of it.
+  const bool outermost = engine.running_commands == 0;
+  std::optional<ViewBeforeCommand> view;
+  if (outermost) {
+    if (std::optional<EngineError> refusal = refuse_closing_edited_view(engine, spec.id, params))
+      return std::move(*refusal);
+    view = view_before_command(engine);
+  }
+
   RunningCommand running(engine, spec.undo);
   std::optional<CommandResult> result;
   std::optional<std::string> failure;
@@ -114,6 +126,12 @@ CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann:
   if (failure) {
     restore_after_failure(engine, before);
     return internal_error(spec.id, *failure);
+  }
+  if (view && result->ok()) {
+    if (std::optional<EngineError> refusal = undo_view_change(engine, *view)) {
+      restore_after_failure(engine, before);
+      return std::move(*refusal);
+    }
   }
 
   if (result->ok() && spec.journal)

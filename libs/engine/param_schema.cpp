@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/quoted_argument.h"
 #include "engine/command_lookup.h"
 #include "engine/params.h"
 
@@ -167,9 +168,11 @@ std::optional<EngineError> check_params(std::string_view id, const ParamSchema& 
   for (const auto& [key, value] : params.items()) {
     if (!listed(schema.keys, key)) {
       if (schema.keys.empty())
-        return invalid_params_error_owned(id, fmt::format("unknown parameter `{}`; it takes none", key));
+        return invalid_params_error_owned(
+            id, fmt::format("unknown parameter `{}`; it takes none", core::quoted_argument(key)));
       return invalid_params_error_owned(
-          id, fmt::format("unknown parameter `{}`; expected one of: {}", key, fmt::join(schema.keys, ", ")));
+          id, fmt::format("unknown parameter `{}`; expected one of: {}", core::quoted_argument(key),
+                          fmt::join(schema.keys, ", ")));
     }
     if (value.is_null()) continue;
     const auto typed = std::find_if(schema.typed.begin(), schema.typed.end(),

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/quoted_argument.h"
 #include "engine/params.h"
 #include "model/workbook.h"
 
@@ -32,7 +33,8 @@ Outcome<size_t> resolve_sheet_param(const model::Workbook* workbook, const nlohm
     if (it->is_string()) {
       const std::string& name = it->get_ref<const std::string&>();
       if (auto index = model::sheet_index_by_name(*workbook, name)) return *index;
-      return invalid_params_error_owned("sheet", fmt::format("no sheet named `{}`", name));
+      return invalid_params_error_owned("sheet",
+                                        fmt::format("no sheet named `{}`", core::quoted_argument(name)));
     }
     // A number that is no index names no sheet: falling back to another
     // sheet would change the wrong one. Other types are left to the command
@@ -47,7 +49,8 @@ Outcome<size_t> resolve_sheet_param(const model::Workbook* workbook, const nlohm
     SheetPrefixSplit split = split_sheet_prefix(*text);
     if (split.sheet) {
       if (auto index = model::sheet_index_by_name(*workbook, *split.sheet)) return *index;
-      return invalid_params_error_owned("range", fmt::format("no sheet named `{}`", *split.sheet));
+      return invalid_params_error_owned(
+          "range", fmt::format("no sheet named `{}`", core::quoted_argument(*split.sheet)));
     }
   }
   return workbook->active_sheet;
@@ -60,8 +63,8 @@ Outcome<std::optional<core::CellRef>> parse_cell_param(const model::Workbook* wo
   auto it = params.find(key);
   if (it == params.end() || it->is_null()) return std::optional<core::CellRef>();
   if (!it->is_string()) {
-    return invalid_params_error_owned("cell",
-                                      fmt::format("invalid cell reference `{}` for `{}`", it->dump(), key));
+    return invalid_params_error_owned(
+        "cell", fmt::format("invalid cell reference `{}` for `{}`", core::quoted_argument(it->dump()), key));
   }
   const std::string& text = it->get_ref<const std::string&>();
   SheetPrefixSplit split = split_sheet_prefix(text);
@@ -69,15 +72,16 @@ Outcome<std::optional<core::CellRef>> parse_cell_param(const model::Workbook* wo
   // sheet reports the address.
   auto cell = core::parse_cell_ref(split.reference);
   if (!cell) {
-    return invalid_params_error_owned("cell", fmt::format("invalid cell reference `{}` for `{}`", text, key));
+    return invalid_params_error_owned(
+        "cell", fmt::format("invalid cell reference `{}` for `{}`", core::quoted_argument(text), key));
   }
   if (split.sheet) {
     if (!workbook) return no_workbook_error();
     auto index = model::sheet_index_by_name(*workbook, *split.sheet);
     if (!index || *index != sheet_index) {
       return invalid_params_error_owned(
-          "cell",
-          fmt::format("`{}` for `{}` names a sheet other than the one this command works on", text, key));
+          "cell", fmt::format("`{}` for `{}` names a sheet other than the one this command works on",
+                              core::quoted_argument(text), key));
     }
   }
   return std::optional<core::CellRef>(*cell);
@@ -99,7 +103,9 @@ Outcome<std::vector<core::RangeRef>> ranges_of_text(std::string_view text) {
     size_t comma = rest.find(',');
     std::string_view piece = rest.substr(0, comma);
     auto range = core::parse_range_ref(piece);
-    if (!range) return invalid_params_error_owned("range", fmt::format("not a range: `{}`", piece));
+    if (!range)
+      return invalid_params_error_owned("range",
+                                        fmt::format("not a range: `{}`", core::quoted_argument(piece)));
     ranges.push_back(*range);
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);

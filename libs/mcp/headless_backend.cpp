@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/quoted_argument.h"
 #include "engine/command_lookup.h"
 #include "engine/journal.h"
 #include "engine/programmatic.h"
@@ -19,7 +20,8 @@ core::Result<Json> execute(engine::Engine& engine, const Json& params) {
   auto inner = params.find("params");
   if (inner == params.end()) return headless_run_command(engine, id, Json::object());
   if (!inner->is_null() && !inner->is_object())
-    return core::fail(fmt::format("engine.execute: `params` of `{}` must be an object", id));
+    return core::fail(
+        fmt::format("engine.execute: `params` of `{}` must be an object", core::quoted_argument(id)));
   return headless_run_command(engine, id, *inner);
 }
 
@@ -50,7 +52,7 @@ core::Result<Json> HeadlessBackend::request(std::string_view method, const Json&
   if (method.starts_with("ui.") || method.starts_with("app.screenshot"))
     return core::fail(fmt::format("{}: {}", method, kNoUiText));
   if (engine::find_command(method)) return headless_run_command(engine_, method, params);
-  return core::fail(fmt::format("unknown method `{}`", method));
+  return core::fail(fmt::format("unknown method `{}`", core::quoted_argument(method)));
 }
 
 }  // namespace mcp

@@ -24,16 +24,23 @@ class RemoteBackend final : public Backend {
       : client_(std::move(client)),
         config_(std::move(config)),
         follow_discovery_(follow_discovery),
-        window_token_(client_.window_token()),
-        window_address_(client_.address()) {}
+        window_token_(client_->window_token()),
+        window_address_(client_->address()) {}
+  // No window is running yet: each request looks for one through the
+  // user's discovery file, and answers how to start one until it is found.
+  explicit RemoteBackend(control::DiscoveryConfig config)
+      : config_(std::move(config)), follow_discovery_(true) {}
 
   core::Result<nlohmann::json> request(std::string_view method, const nlohmann::json& params) override;
   bool has_ui() const override { return true; }
-  std::string description() const override { return "connected to the Varnell app at " + client_.address(); }
+  std::string description() const override;
   std::optional<std::string> take_notice() override;
-  control::ControlClient& client() { return client_; }
+  // Only once connected.
+  control::ControlClient& client() { return *client_; }
 
  private:
+  // The first window, once one runs; the failure says how to start it.
+  core::Result<void> find_first_window();
   // The failure of a request that the window at the current address did not
   // answer, after looking for the window again when that is allowed.
   core::Result<std::string> request_again(std::string_view method, const std::string& params_text,
@@ -43,7 +50,7 @@ class RemoteBackend final : public Backend {
   // so, the notice says it.
   void note_other_window();
 
-  control::ControlClient client_;
+  std::optional<control::ControlClient> client_;
   control::DiscoveryConfig config_;
   bool follow_discovery_ = false;
   // The window the last request reached.

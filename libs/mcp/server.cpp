@@ -8,6 +8,7 @@
 
 #include "control/request_json.h"
 #include "control/utf8_line.h"
+#include "core/quoted_argument.h"
 #include "mcp/tool_answers.h"
 #include "mcp/tool_calls.h"
 #include "mcp/tool_catalogue.h"
@@ -136,7 +137,7 @@ std::variant<Json, RpcError> resources_read(Backend& backend, const Json& params
     read = backend.request("engine.execute",
                            Json{{"command", "formulas.functions"}, {"params", Json::object()}});
   else
-    return RpcError{-32002, "resource not found: " + uri};
+    return RpcError{-32002, "resource not found: " + core::quoted_argument(uri)};
   if (!read) return RpcError{-32603, read.error()};
   // Held to the bound of a tool answer, for the same clients; indentation
   // takes up to about as much again as the compact text it is measured by.
@@ -156,7 +157,9 @@ std::string write_reply(const Json& reply) {
 }  // namespace
 
 Json error_response(Json id, int code, std::string_view message) {
-  return {{"jsonrpc", "2.0"}, {"id", std::move(id)}, {"error", {{"code", code}, {"message", message}}}};
+  return {{"jsonrpc", "2.0"},
+          {"id", std::move(id)},
+          {"error", {{"code", code}, {"message", core::quoted_argument(message, kMaxErrorChars)}}}};
 }
 
 Json success_response(Json id, Json result) {
@@ -175,7 +178,7 @@ std::variant<Json, RpcError> dispatch_method(Backend& backend, std::string_view 
   if (method == "prompts/get") return RpcError{-32602, "no prompts are defined"};
   if (method == "completion/complete")
     return Json{{"completion", {{"values", Json::array()}, {"hasMore", false}}}};
-  return RpcError{-32601, fmt::format("method not found: {}", method)};
+  return RpcError{-32601, fmt::format("method not found: {}", core::quoted_argument(method))};
 }
 
 std::optional<Json> handle_message(McpServer& server, const Json& message) {

@@ -19,6 +19,9 @@
 namespace mcp {
 
 inline constexpr size_t kMaxToolAnswerBytes = 1'000'000;
+// An error is one short line: what it quotes of a call is cut to this many
+// characters, whatever the call sent.
+inline constexpr size_t kMaxErrorChars = 600;
 
 // The compact text of a tool's answer.
 std::string answer_text(const nlohmann::json& answer);

@@ -8,6 +8,7 @@
 
 #include "calc/eval_formula.h"
 #include "core/cell_ref.h"
+#include "core/quoted_argument.h"
 #include "engine/cmd/inspect/read_block.h"
 #include "mcp/tool_answers.h"
 
@@ -80,7 +81,7 @@ core::Result<Json> parse_sort_keys(const Json& keys) {
       const bool descending = order == "desc" || order == "descending";
       if (!extra.empty() || (!descending && !order.empty() && order != "asc" && order != "ascending"))
         return core::fail(fmt::format("sort key `{}` must be a column and asc or desc, such as \"B desc\"",
-                                      key.get_ref<const std::string&>()));
+                                      core::quoted_argument(key.get_ref<const std::string&>())));
       parsed.push_back({{"column", column}, {"order", descending ? "desc" : "asc"}});
     } else if (key.is_object()) {
       Json copy = key;
@@ -150,7 +151,8 @@ Outcome tool_format_range(Backend& backend, const Json& arguments) {
          {"justify", "home.justify"}}};
     auto found = std::find_if(kAligns.begin(), kAligns.end(), [&](auto& a) { return a.first == align; });
     if (found == kAligns.end())
-      return core::fail(fmt::format("horizontalAlign `{}` must be left, center, right or justify", align));
+      return core::fail(fmt::format("horizontalAlign `{}` must be left, center, right or justify",
+                                    core::quoted_argument(align)));
     add(std::string(found->second), Json::object());
   }
   if (const Json* v = member("wrapText"); v && v->is_boolean()) add("home.wrapText", {{"on", *v}});
@@ -349,7 +351,7 @@ core::Result<Json> dispatch(Backend& backend, std::string_view name, const Json&
   if (name == "save_workbook") return tool_save_workbook(backend, arguments);
   if (name == "open_workbook") return tool_open_workbook(backend, arguments);
   if (name == "screenshot") return tool_screenshot(backend, arguments);
-  return core::fail(fmt::format("unknown tool `{}`", name));
+  return core::fail(fmt::format("unknown tool `{}`", core::quoted_argument(name)));
 }
 
 }  // namespace
@@ -365,7 +367,8 @@ ToolResult call_tool(Backend& backend, std::string_view name, const Json& given)
   auto outcome = dispatch(backend, name, arguments);
   const std::optional<std::string> notice = backend.take_notice();
   if (!outcome) {
-    std::string text = fmt::format("{}: {}", name, outcome.error());
+    // Whatever an error quotes of what was sent, it stays one short line.
+    std::string text = fmt::format("{}: {}", name, core::quoted_argument(outcome.error(), kMaxErrorChars));
     if (notice) text += " (" + *notice + ")";
     return {std::move(text), true};
   }

@@ -1,8 +1,11 @@
 #include "mcp/tool_catalogue.h"
+#include "core/quoted_argument.h"
 
 #include <fmt/format.h>
 
 #include <initializer_list>
+
+#include "core/quoted_argument.h"
 
 namespace mcp {
 namespace {
@@ -368,7 +371,7 @@ std::optional<std::string> validate_tool_arguments(std::string_view name, const 
       found = &entry;
       break;
     }
-  if (!found) return fmt::format("unknown tool `{}`", name);
+  if (!found) return fmt::format("unknown tool `{}`", core::quoted_argument(name));
   const Json& schema = (*found)["inputSchema"];
   if (!arguments.is_object()) return std::string("tool arguments must be an object");
 
@@ -383,7 +386,7 @@ std::optional<std::string> validate_tool_arguments(std::string_view name, const 
   auto properties = schema.find("properties");
   for (const auto& [key, value] : arguments.items()) {  // objects iterate in key order
     if (properties == schema.end() || !properties->contains(key))
-      return fmt::format("{}: unknown argument `{}`", name, key);
+      return fmt::format("{}: unknown argument `{}`", name, core::quoted_argument(key));
     const Json& property = (*properties)[key];
     if (auto type = property.find("type"); type != property.end()) {
       bool ok = true;

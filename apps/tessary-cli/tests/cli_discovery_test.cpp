@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -55,7 +56,6 @@ TEST_F(CliDiscovery, WithoutADiscoveryFileNothingIsSentToTheDefaultPort) {
   const std::vector<std::vector<std::string>> commands = {
       {"send", "auto", "cell.get", R"({"cell":"A1"})"},
       {"send", "", "file.open", R"({"path":"/tmp/a.xlsx","password":"secret"})"},
-      {"mcp", "--connect", "auto"},
   };
   for (const auto& args : commands) {
     CliRun run = run_cli(args, " </dev/null");
@@ -63,6 +63,19 @@ TEST_F(CliDiscovery, WithoutADiscoveryFileNothingIsSentToTheDefaultPort) {
     EXPECT_EQ(run.out, "") << args[0];
     EXPECT_EQ(run.err, expected_error()) << args[0];
   }
+  // The MCP server starts all the same, for a window started later; its
+  // calls say why there is none and how to start one.
+  const fs::path input = root_ / "calls.jsonl";
+  std::ofstream(input)
+      << R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"
+         "\n"
+      << R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"get_cell","arguments":{"cell":"A1"}}})"
+         "\n";
+  CliRun mcp = run_cli({"mcp", "--connect", "auto"}, " <" + cli_test::shell_quote(input.string()));
+  EXPECT_EQ(mcp.status, 0) << mcp.err;
+  const std::string why = expected_error().substr(std::string("Varnell-cli: ").size());
+  EXPECT_NE(mcp.out.find(why.substr(0, why.size() - 1)), std::string::npos) << mcp.out;
+  EXPECT_NE(mcp.out.find("start it with `tessary --control auto`"), std::string::npos) << mcp.out;
   EXPECT_FALSE(stranger->was_called());
 }
 

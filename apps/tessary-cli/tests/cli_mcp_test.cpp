@@ -451,6 +451,156 @@ TEST(CliMcp, ConnectAutoFindsAWindowStartedAgain) {
   fs::remove_all(root);
 }
 
+// A host may start its servers before the user opens a window: the session
+// starts, answers what needs no window, tells each call how to start one, and
+// reaches the window from the first call after it starts. A discovery file
+// left by a window that ended is no window either.
+TEST(CliMcp, ConnectAutoStartsBeforeAnyWindow) {
+  for (const bool left_behind : {false, true}) {
+    const fs::path root = temp_path("no_window_yet");
+    fs::create_directories(root);
+    std::string discovery;
+    if (left_behind) {
+      std::optional<cli_test::HeadlessWindow> ended(std::in_place, root, std::chrono::milliseconds(0));
+      discovery = ended->discovery_path();
+      std::ostringstream kept;
+      kept << std::ifstream(discovery).rdbuf();
+      ended.reset();
+      std::ofstream(discovery) << kept.str();
+      fs::permissions(discovery, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    ::setenv("APPDATA", root.c_str(), 1);
+    PipeClient client({"mcp", "--connect", "auto"});
+    std::optional<Json> started =
+        client.call(Json{{"method", "initialize"}, {"params", {{"protocolVersion", "2025-06-18"}}}});
+    ASSERT_TRUE(started) << "the session ended at once; left behind: " << left_behind;
+    EXPECT_EQ((*started)["result"]["serverInfo"]["name"], "tessary") << *started;
+    std::optional<Json> listed = client.call(Json{{"method", "tools/list"}});
+    ASSERT_TRUE(listed);
+    EXPECT_FALSE((*listed)["result"]["tools"].empty()) << *listed;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const std::string waiting = tool_error(client.tool("get_cell", {{"cell", "A1"}}));
+      contains(waiting, "start it with `tessary --control auto`");
+    }
+    if (left_behind) fs::remove(discovery);
+    std::optional<cli_test::HeadlessWindow> window(std::in_place, root, std::chrono::milliseconds(0));
+    tool_answer(client.tool("set_cell", {{"cell", "A1"}, {"input", "7"}}));
+    const Json read = tool_answer(client.tool("get_cell", {{"cell", "A1"}}));
+    EXPECT_EQ(read["value"], 7);
+    EXPECT_FALSE(read.contains("notice")) << "the first window found is no other window: " << read;
+    EXPECT_EQ(window->requests(), 2);
+    window.reset();
+    fs::remove_all(root);
+  }
+}
+
+// An argument of 10 MB, in whichever tool and whichever argument, is quoted
+// back only in part: the error stays one short line that any client reads,
+// and the session and its workbook go on.
+TEST(CliMcp, AHugeArgumentGivesAShortErrorAndKeepsTheSession) {
+  const std::string huge(10'000'000, 'Q');
+  PipeClient client({"mcp"});
+  initialized(client);
+  tool_answer(client.tool("set_cell", {{"cell", "A1"}, {"input", "kept"}}));
+  struct Case {
+    const char* tool;
+    Json arguments;
+  };
+  const Case cases[] = {
+      {"read_range", {{"range", huge}}},
+      {"read_range", {{"range", "A1"}, {"sheet", huge}}},
+      {"select", {{"range", huge}}},
+      {"get_cell", {{"cell", huge}}},
+      {"set_cell", {{"cell", huge}, {"input", "x"}}},
+      {"write_range", {{"range", huge}, {"values", {{1}}}}},
+      {"open_workbook", {{"path", huge}}},
+      {"open_workbook", {{"path", "/tmp/" + huge + ".xlsx"}}},
+      {"save_workbook", {{"path", "/tmp/" + huge}}},
+      {"execute_command", {{"command", huge}}},
+      {"execute_command", {{"command", "cell.get"}, {"params", {{"cell", huge}}}}},
+      {"execute_command", {{"command", "cell.get"}, {"params", {{huge, 1}}}}},
+      {"execute_command", {{"command", "file.new"}, {"params", {{"sample", huge}}}}},
+      {"filter", {{"column", huge}, {"values", {"x"}}}},
+      {"sort_range", {{"range", "A1:A2"}, {"keys", {huge}}}},
+      {"format_range", {{"range", "A1"}, {"horizontalAlign", huge}}},
+      {"create_table", {{"range", huge}}},
+      {"insert_chart", {{"range", huge}, {"type", "bar"}}},
+      {huge.c_str(), Json::object()},
+      {"get_cell", {{huge, "A1"}}},
+  };
+  for (const Case& c : cases) {
+    const std::string tool = std::string(c.tool).substr(0, 20);
+    std::optional<Json> reply = client.tool(c.tool, c.arguments);
+    ASSERT_TRUE(reply) << tool << ": the session ended (line refused: " << client.refused << ")";
+    const std::string line = reply->dump();
+    EXPECT_LT(line.size(), 1024u) << tool << " " << c.arguments.dump().substr(0, 80) << ": "
+                                  << line.substr(0, 300);
+    EXPECT_TRUE(reply->contains("error") || (*reply)["result"]["isError"] == true)
+        << tool << ": " << line.substr(0, 300);
+    EXPECT_EQ(tool_answer(client.tool("get_cell", {{"cell", "A1"}}))["value"], "kept") << tool;
+  }
+  std::optional<Json> unknown = client.call(Json{{"method", huge}});
+  ASSERT_TRUE(unknown);
+  EXPECT_LT(unknown->dump().size(), 1024u);
+}
+
+// Each refusal names the argument it cannot use, and the true reason.
+TEST(CliMcp, FilterSaveAndOpenRefusalsGiveTheirReason) {
+  PipeClient client({"mcp"});
+  initialized(client);
+  tool_answer(
+      client.tool("write_range",
+                  {{"range", "A1"}, {"values", {{"N", "T"}, {1, "apple"}, {2, "banana"}, {3, "cherry"}}}}));
+  struct Case {
+    const char* tool;
+    Json arguments;
+    std::string says;
+  };
+  const std::string nul_path = std::string("/tmp/book") + '\0' + "x.xlsx";
+  const Case cases[] = {
+      {"filter",
+       {{"range", "A1:B4"}, {"column", "A"}, {"custom", Json::object()}},
+       "`custom` needs a `value`"},
+      {"filter",
+       {{"range", "A1:B4"}, {"column", "A"}, {"custom", {{"op", ">"}}}},
+       "`custom` needs a `value`"},
+      {"filter",
+       {{"range", "A1:B4"}, {"column", "A"}, {"custom", {{"op", ">"}, {"value", 1}, {"op2", "<"}}}},
+       "`custom` with `op2` needs a `value2`"},
+      {"filter", {{"range", "A1:B4"}, {"column", "A"}}, "no criterion: give `values`, `custom`, `top`"},
+      {"filter",
+       {{"range", "A1:B4"}, {"column", "ZZZ"}, {"values", {"1"}}},
+       "`column` \"ZZZ\" is not a column"},
+      {"save_workbook", {{"path", ""}}, "`path` is empty"},
+      {"save_workbook", {{"path", nul_path}}, "`path` holds a NUL character"},
+      {"execute_command",
+       {{"command", "file.saveAs"}, {"params", {{"path", nul_path}}}},
+       "`path` holds a NUL character"},
+  };
+  for (const Case& c : cases) {
+    const std::string refused = tool_error(client.tool(c.tool, c.arguments));
+    contains(refused, c.says);
+    EXPECT_EQ(refused.find("another save replaced"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("unknown file format"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("missing `column`"), std::string::npos) << refused;
+  }
+  // Clearing another column applies what criteria are kept: none hides a row.
+  EXPECT_EQ(tool_answer(client.tool("filter", {{"column", "B"}, {"clear", true}}))["hiddenRows"], 0)
+      << "a refused filter filters nothing";
+
+  // A workbook open with unsaved changes is not said to match its file.
+  const fs::path book = temp_path("open_unsaved.xlsx");
+  tool_answer(client.tool("save_workbook", {{"path", book.string()}}));
+  const Json clean = tool_answer(client.tool("open_workbook", {{"path", book.string()}}));
+  contains(clean.value("note", ""), "which matches the file");
+  tool_answer(client.tool("set_cell", {{"cell", "C1"}, {"input", "unsaved"}}));
+  const Json dirty = tool_answer(client.tool("open_workbook", {{"path", book.string()}}));
+  contains(dirty.value("note", ""), "has unsaved changes");
+  EXPECT_EQ(dirty.value("note", "").find("matches the file"), std::string::npos) << dirty;
+  EXPECT_EQ(tool_answer(client.tool("get_cell", {{"cell", "C1"}}))["value"], "unsaved");
+  fs::remove(book);
+}
+
 // An agent reads a sheet of 1,000,000 cells whole: the answers come in parts
 // that any client reads, and the session and its workbook live on.
 TEST(CliMcp, ABigReadComesInPartsAndKeepsTheSession) {

@@ -118,5 +118,80 @@ TEST_F(PersonTypingProcessTest, OthersSeeTheModeAndCannotWriteTheCellBeingTyped)
   EXPECT_EQ(cell("B2")["value"], "agent");
 }
 
+// While a person types into A3 of one workbook, an agent that would show
+// another workbook or sheet is refused the same way as a write to the cell:
+// the person's view, keys and entry stay theirs, their Return stores the
+// entry in the workbook they typed into, and no other workbook changes.
+TEST_F(PersonTypingProcessTest, AnAgentCannotTakeTheEditedWorkbookOrSheetAway) {
+  if (!start({}, {{"TESSARY_NO_PREFS", "1"}})) return;
+  const std::string other_file = (home_.root() / "other.xlsx").string();
+  const std::string third_file = (home_.root() / "third.xlsx").string();
+  // Book1 with a second sheet, and beside it a workbook whose A3 is precious.
+  ASSERT_EQ(app().call("command", {{"command", "home.insertSheet"}})["ok"], true);
+  ASSERT_EQ(app().call("command", {{"command", "sheet.activate"}, {"params", {{"sheet", 0}}}})["ok"], true);
+  ASSERT_EQ(app().call("command", {{"command", "file.new"}})["ok"], true);
+  ASSERT_EQ(app().call("cell.set", {{"cell", "A3"}, {"input", "PRECIOUS"}})["ok"], true);
+  ASSERT_EQ(app().call("command", {{"command", "file.save"}, {"params", {{"path", third_file}}}})["ok"],
+            true);
+  ASSERT_EQ(app().call("command", {{"command", "file.save"}, {"params", {{"path", other_file}}}})["ok"],
+            true);
+  ASSERT_EQ(app().call("command", {{"command", "window.activate"}, {"params", {{"index", 0}}}})["ok"], true);
+  ASSERT_EQ(inspect_document().value("title", ""), "Book1");
+
+  ASSERT_TRUE(x().click(cell_point("A3")));
+  ASSERT_TRUE(x().type("by hand"));
+  wait_ui([](const Json& a) {
+    return a["result"]["editor"].is_object() && a["result"]["editor"].value("text", "") == "by hand";
+  });
+  ASSERT_EQ(inspect_ui()["editor"]["text"], "by hand");
+
+  const std::vector<std::pair<std::string, Json>> switches = {
+      {"new_workbook", Json::object()},
+      {"open_workbook", {{"path", third_file}}},
+      {"execute_command", {{"command", "window.activate"}, {"params", {{"index", 1}}}}},
+      {"execute_command", {{"command", "file.close"}, {"params", {{"force", true}}}}},
+      {"select", {{"range", "Sheet2!A1"}}},
+      {"execute_command", {{"command", "sheet.activate"}, {"params", {{"sheet", 1}}}}},
+  };
+  const std::vector<Json> answers = agent_calls(switches);
+  ASSERT_EQ(answers.size(), switches.size());
+  for (size_t i = 0; i < answers.size(); ++i) {
+    EXPECT_EQ(answers[i]["isError"], true)
+        << switches[i].first << " " << switches[i].second << ": " << answer_text(answers[i]);
+    EXPECT_NE(answer_text(answers[i]).find("Sheet1!A3 is being edited by a person in the window"),
+              std::string::npos)
+        << switches[i].first << ": " << answer_text(answers[i]);
+    EXPECT_NE(answer_text(answers[i]).find("Wait until the mode is Ready"), std::string::npos);
+  }
+  const Json refused = app().call("command", {{"command", "window.activate"}, {"params", {{"index", 1}}}});
+  EXPECT_EQ(refused["ok"], false) << refused.dump();
+
+  // Nothing moved: the same workbook and sheet, the same two workbooks, and
+  // the person's keys still reach their entry.
+  const Json shown = inspect_document();
+  EXPECT_EQ(shown.value("title", ""), "Book1") << shown.dump().substr(0, 300);
+  EXPECT_EQ(shown["activeSheet"], 0) << shown.dump().substr(0, 300);
+  EXPECT_EQ(shown["mode"], "Enter");
+  ASSERT_TRUE(x().type(" still"));
+  wait_ui([](const Json& a) {
+    return a["result"]["editor"].is_object() && a["result"]["editor"].value("text", "") == "by hand still";
+  });
+  EXPECT_EQ(inspect_ui()["editor"]["text"], "by hand still");
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_EQ(wait_cell("A3", [](const Json& c) { return c["value"] == "by hand still"; })["value"],
+            "by hand still");
+  EXPECT_EQ(wait_document([](const Json& d) { return d["mode"] == "Ready"; })["mode"], "Ready");
+  EXPECT_EQ(wait_painted("by hand still", [](const Json& run) { return !run.is_null(); }).is_null(), false)
+      << "the grid paints the entry";
+
+  const Json windows = app().call("command", {{"command", "view.switchWindows"}});
+  ASSERT_EQ(windows["ok"], true) << windows.dump();
+  EXPECT_EQ(windows["result"].size(), 2u) << windows.dump();
+  ASSERT_EQ(app().call("command", {{"command", "window.activate"}, {"params", {{"index", 1}}}})["ok"], true);
+  EXPECT_EQ(cell("A3")["value"], "PRECIOUS") << "the other workbook is untouched";
+  const Json other = inspect_document();
+  EXPECT_EQ(other.value("dirty", true), false) << other.dump().substr(0, 300);
+}
+
 }  // namespace
 }  // namespace tessary::testing

@@ -153,8 +153,16 @@ Outcome<TempFile> create_temp_beside(std::string_view shown, const std::string& 
 
 }  // namespace
 
+std::optional<EngineError> unusable_path_error(std::string_view path) {
+  if (path.empty()) return failed_error("`path` is empty: give the path of a file, such as /tmp/book.xlsx");
+  if (path.find('\0') != std::string_view::npos)
+    return failed_error("`path` holds a NUL character, which no file name can hold; nothing was written");
+  return std::nullopt;
+}
+
 Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view bytes,
                                        const std::optional<FileIdentity>& unchanged_from) {
+  if (std::optional<EngineError> unusable = unusable_path_error(path)) return std::move(*unusable);
   Outcome<TargetPlace> place = target_place(path);
   if (!place) return std::move(place).error();
   const std::string& target = place.value().target;

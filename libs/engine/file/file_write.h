@@ -16,6 +16,10 @@ struct FileWritten {
   std::optional<std::string> notice;
 };
 
+// The refusal of a path no file can have: empty, or holding a NUL character
+// (which the system would cut the name at).
+std::optional<EngineError> unusable_path_error(std::string_view path);
+
 // Writes the bytes to a temporary file of its own beside the target (created
 // exclusively, never through a link), flushes it, renames it over the target
 // and flushes the folder; the target keeps its permission bits.

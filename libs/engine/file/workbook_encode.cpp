@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "core/quoted_argument.h"
 #include "csv/delimited_text.h"
 #include "docjson/workbook_text.h"
 #include "engine/file/file_read.h"
@@ -88,7 +89,8 @@ Outcome<EncodedWorkbook> encode_workbook(const model::Workbook& workbook, std::s
 EngineError unknown_file_format_error(std::string_view path, std::string_view extensions) {
   const std::string_view last = last_path_component(path);
   const std::string_view shown = formula::first_invalid_utf8(last) ? path : last;
-  return failed_error(fmt::format("{}: unknown file format. Save as {}.", shown, extensions));
+  return failed_error(
+      fmt::format("{}: unknown file format. Save as {}.", core::quoted_argument(shown), extensions));
 }
 
 std::optional<model::Workbook> rebased_for_save(const model::Workbook& workbook, std::string_view path) {

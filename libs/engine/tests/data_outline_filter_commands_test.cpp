@@ -110,10 +110,17 @@ TEST(DataFilterCommands, CreateFilterByClearReapplyAndRemove) {
     std::string error;
   } bad[] = {
       {{{"values", {"x"}}}, "invalid parameters for `data.filterBy`: missing `column`"},
-      {{{"column", -1}}, "invalid parameters for `data.filterBy`: missing `column`"},
-      {{{"column", "XFE"}}, "invalid parameters for `data.filterBy`: missing `column`"},
-      {{{"column", "C"}}, "invalid parameters for `data.filterBy`: column outside the filter range"},
-      {{{"column", 2}}, "invalid parameters for `data.filterBy`: column outside the filter range"},
+      {{{"column", -1}, {"values", {"x"}}},
+       "invalid parameters for `data.filterBy`: `column` -1 is not a column: give its letters (A to XFD) or "
+       "its offset in the filter range, from 0"},
+      {{{"column", "XFE"}, {"values", {"x"}}},
+       "invalid parameters for `data.filterBy`: `column` \"XFE\" is not a column: give its letters (A to "
+       "XFD) "
+       "or its offset in the filter range, from 0"},
+      {{{"column", "C"}, {"values", {"x"}}},
+       "invalid parameters for `data.filterBy`: column outside the filter range"},
+      {{{"column", 2}, {"values", {"x"}}},
+       "invalid parameters for `data.filterBy`: column outside the filter range"},
   };
   for (const Bad& b : bad)
     EXPECT_EQ(result_or_error(engine, "data.filterBy", b.params), (json{{"error", b.error}}));

@@ -87,6 +87,9 @@ TEST(EntryMode, AReloadFromDiskLeavesTheEditedCellAlone) {
       run_ok(elsewhere, "file.save", {{"path", path.string()}, {"overwrite", true}});
     }
     const WorkbookPtr before = engine.documents[0].workbook;
+    // Read again by an agent: the same workbook stays in view, so only the
+    // cell decides.
+    engine.edit_view_held = true;
     CommandResult reopened = engine_execute(engine, "file.open", {{"path", path.string()}});
     if (c.refused) {
       EXPECT_NE(error_text(reopened).find("Sheet1!B2 is being edited by a person in the window"),
@@ -123,4 +126,71 @@ TEST(EntryMode, OtherCellsFormatsAndOtherBooksStayWritable) {
   Engine other = engine_editing_b2();
   other.cell_being_edited->document += 1000;
   run_ok(other, "cell.set", {{"cell", "B2"}, {"input", "8"}});
+}
+
+// While another caller's command runs, the workbook and sheet of the cell a
+// person types into stay in view: a command that would show another is
+// turned away whole, with the text of a write to the edited cell, and leaves
+// the documents, the window list and the sheet as they were. The person's
+// own commands (nothing held) still switch.
+TEST(EntryMode, ACommandThatWouldTakeTheEditedCellOutOfViewIsRefused) {
+  const std::filesystem::path other_file =
+      std::filesystem::temp_directory_path() / ("entry_mode_other_" + std::to_string(::getpid()) + ".xlsx");
+  {
+    Engine elsewhere = engine_with_blank();
+    run_ok(elsewhere, "cell.set", {{"cell", "A3"}, {"input", "PRECIOUS"}});
+    run_ok(elsewhere, "file.save", {{"path", other_file.string()}});
+  }
+  struct Case {
+    const char* command;
+    Json params;
+  };
+  const Case cases[] = {
+      {"file.new", Json::object()},
+      {"file.new", {{"sample", "budget"}}},
+      {"file.open", {{"path", other_file.string()}}},
+      {"file.close", {{"force", true}}},
+      {"window.activate", {{"index", 1}}},
+      {"view.newWindow", Json::object()},
+      {"view.hideWindow", Json::object()},
+      {"sheet.activate", {{"sheet", 1}}},
+      {"sheet.next", Json::object()},
+      {"selection.set", {{"range", "Sheet2!A1"}}},
+      {"home.insertSheet", Json::object()},
+  };
+  auto editing_with_two_books = [] {
+    Engine engine = engine_editing_b2();
+    const auto edited = engine.cell_being_edited;
+    engine.cell_being_edited.reset();
+    run_ok(engine, "home.insertSheet", Json::object());
+    run_ok(engine, "sheet.activate", {{"sheet", 0}});
+    run_ok(engine, "file.new", Json::object());
+    run_ok(engine, "window.activate", {{"index", 0}});
+    engine.cell_being_edited = edited;
+    return engine;
+  };
+  for (const Case& c : cases) {
+    Engine engine = editing_with_two_books();
+    ASSERT_GE(engine.documents[0].workbook->sheets.size(), 2u);
+    const WorkbookPtr before = engine.documents[0].workbook;
+    const size_t journal = engine.journal.size();
+    engine.edit_view_held = true;
+    const std::string error = error_text(engine_execute(engine, c.command, c.params));
+    EXPECT_NE(error.find("Sheet1!B2 is being edited by a person in the window"), std::string::npos)
+        << c.command << " " << c.params << ": " << error;
+    EXPECT_NE(error.find("Wait until the mode is Ready"), std::string::npos) << error;
+    EXPECT_EQ(engine.documents.size(), 2u) << c.command;
+    EXPECT_EQ(engine.active, 0u) << c.command;
+    EXPECT_TRUE(engine.hidden_windows.empty()) << c.command;
+    EXPECT_EQ(engine.documents[0].workbook, before) << c.command;
+    EXPECT_EQ(engine.documents[0].workbook->active_sheet, 0u) << c.command;
+    EXPECT_EQ(engine.journal.size(), journal) << c.command;
+    // What the caller may still do: read, and write elsewhere in view.
+    run_ok(engine, "cell.set", {{"cell", "C3"}, {"input", "agent"}});
+    EXPECT_EQ(input_text_at(engine, 0, "C3"), "agent");
+
+    engine.edit_view_held = false;
+    EXPECT_TRUE(engine_execute(engine, c.command, c.params)) << c.command;
+  }
+  std::filesystem::remove(other_file);
 }

@@ -263,8 +263,50 @@ void move_after_enter(GridState& gs, GridHost& host, int row_step, int col_step)
   gs.scroll_mode = 0;
 }
 
+namespace {
+
+// The document the entry was typed into, where the engine's record of it
+// follows it through a reload; none once it is closed.
+std::optional<size_t> edited_document(GridState& gs, const engine::Engine& engine) {
+  if (!gs.edit) return std::nullopt;
+  CellEdit& edit = *gs.edit;
+  if (const auto& known = engine.cell_being_edited;
+      known && known->sheet == edit.sheet && known->cell == core::CellRef{edit.row, edit.col})
+    edit.document = known->document;
+  for (size_t i = 0; i < engine.documents.size(); ++i)
+    if (engine.documents[i].id == edit.document) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool end_edit_of_closed_workbook(GridState& gs, GridHost& host) {
+  if (!gs.edit || edited_document(gs, host.engine)) return false;
+  cancel_cell_edit(gs, host.engine);
+  show_message(host, std::string(core::kProductName),
+               "The workbook you were typing into was closed; your entry was not stored.");
+  return true;
+}
+
+namespace {
+
+// The entry is stored into its own document whatever window became active
+// meanwhile, which stays the one shown.
+engine::CommandResult run_on_document(GridHost& host, size_t index, std::string_view command,
+                                      nlohmann::json params) {
+  const size_t shown = host.engine.active;
+  host.engine.active = index;
+  engine::CommandResult result = port_run(host.engine, command, std::move(params));
+  if (shown < host.engine.documents.size()) host.engine.active = shown;
+  return result;
+}
+
+}  // namespace
+
 bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step, bool array, bool fill) {
   if (!gs.edit) return true;
+  if (end_edit_of_closed_workbook(gs, host)) return true;
+  const size_t doc_index = *edited_document(gs, host.engine);
   CellEdit edit = std::move(*gs.edit);
   // The person's own entry is stored with nothing being edited any more.
   gs.edit.reset();
@@ -283,21 +325,20 @@ bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step,
     };
     if (lower(*edit.suggestion).rfind(lower(text), 0) == 0) text = *edit.suggestion;
   }
-  const engine::Document* doc = engine::active_document_or_null(host.engine);
+  const model::Workbook& workbook = *host.engine.documents[doc_index].workbook;
+  const bool in_view = doc_index == host.engine.active;
   nlohmann::json params;
-  if (doc) {
-    auto input = numfmt::editor_text_to_input(text, edit.decimal, edit.spanish, *doc->workbook, edit.sheet,
-                                              edit.row, edit.col);
-    if (!input) return keep("Varnell", input.error());
-    text = std::move(input.value().text);
-    if (input.value().format) params["format"] = *input.value().format;
-    if (auto refused = datatools::check_validation(*doc->workbook, edit.sheet, edit.row, edit.col, text)) {
-      if (refused->rule.error_style == model::ErrorStyle::Stop)
-        return keep(
-            refused->rule.error_title.empty() ? std::string(core::kProductName) : refused->rule.error_title,
-            std::move(refused->message));
-      show_toast(host, std::move(refused->message));
-    }
+  auto input = numfmt::editor_text_to_input(text, edit.decimal, edit.spanish, workbook, edit.sheet, edit.row,
+                                            edit.col);
+  if (!input) return keep("Varnell", input.error());
+  text = std::move(input.value().text);
+  if (input.value().format) params["format"] = *input.value().format;
+  if (auto refused = datatools::check_validation(workbook, edit.sheet, edit.row, edit.col, text)) {
+    if (refused->rule.error_style == model::ErrorStyle::Stop)
+      return keep(
+          refused->rule.error_title.empty() ? std::string(core::kProductName) : refused->rule.error_title,
+          std::move(refused->message));
+    show_toast(host, std::move(refused->message));
   }
   params["input"] = text;
   std::string_view command = "range.fill";
@@ -307,11 +348,12 @@ bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step,
     params["cell"] = core::cell_ref_text({edit.row, edit.col});
     params["array"] = array;
   }
-  auto result = port_run(host.engine, command, std::move(params));
+  auto result = run_on_document(host, doc_index, command, std::move(params));
   if (!result) return keep("Varnell", engine::engine_error_display(result.error()));
+  if (!in_view) return true;
   // A formula finished on another sheet it pointed into: the entry goes back
   // to its own sheet, where the next cell is.
-  if (doc && !fill && doc->workbook->active_sheet != edit.sheet)
+  if (!fill && host.engine.documents[doc_index].workbook->active_sheet != edit.sheet)
     (void)port_run(host.engine, "sheet.activate", {{"sheet", edit.sheet}});
   if (row_step != 0 || col_step != 0) move_after_enter(gs, host, row_step, col_step);
   return true;
@@ -461,7 +503,8 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
   if (edit.anchor) {
     tk::TextEditState st = tk::TextEdit::load_state(ctx, id).value_or(tk::TextEditState{});
     const size_t window_chars = byte_to_char(text, text.size());
-    shown_anchor = std::clamp(*edit.anchor, window.from_char, window.from_char + window_chars) - window.from_char;
+    shown_anchor =
+        std::clamp(*edit.anchor, window.from_char, window.from_char + window_chars) - window.from_char;
     st.range = {edit.cursor - window.from_char, *shown_anchor};
     tk::TextEdit::store_state(ctx, id, st);
   }
@@ -530,10 +573,12 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
       e.anchor = window.from_char + field.cursor.secondary;
   }
   if (text != window.of(e.text)) {
-    if (edit_keeps_text_steps(e) || e.text.size() - window.of(e.text).size() + text.size() > 2 * kEditWindowBytes)
+    if (edit_keeps_text_steps(e) ||
+        e.text.size() - window.of(e.text).size() + text.size() > 2 * kEditWindowBytes)
       record_window_change(e, window.from_byte, window.of(e.text), text, caret_before, ctx.input().time());
     if (window.from_byte > 0 || window.to_byte < e.text.size())
-      text = std::string(e.text.substr(0, window.from_byte)) + text + std::string(e.text.substr(window.to_byte));
+      text =
+          std::string(e.text.substr(0, window.from_byte)) + text + std::string(e.text.substr(window.to_byte));
     if (e.cursor == byte_to_char(text, text.size()) && show_typed_call(text, e, host)) {
       e.cursor = byte_to_char(text, text.size());
       e.cursor_push = true;
@@ -589,9 +634,10 @@ bool cell_editor_frame(GridState& gs, GridHost& host, tk::Ui& ui, const GridView
   // The editor grows with its text up to the pane's edge: only the start of
   // the text that reaches so far is measured.
   const float widest = vp.right - c.min.x;
-  const std::string_view measured = visible_piece(edit.text, TextEnd::Start, widest, [&](std::string_view piece) {
-    return ui.painter().layout(std::string(piece), font, PaintColor::black())->size().x;
-  });
+  const std::string_view measured =
+      visible_piece(edit.text, TextEnd::Start, widest, [&](std::string_view piece) {
+        return ui.painter().layout(std::string(piece), font, PaintColor::black())->size().x;
+      });
   auto galley = ui.painter().layout(std::string(measured), font, PaintColor::black());
   size_t lines = size_t(std::count(edit.text.begin(), edit.text.end(), '\n')) + 1;
   float w = std::min(std::max(galley->size().x + 14, c.width()), widest);

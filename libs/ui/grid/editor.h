@@ -21,6 +21,9 @@ void begin_cell_edit(GridState& gs, GridHost& host, std::optional<std::string> i
 // True when nothing was pending or the entry was stored; false keeps the edit open.
 bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step, bool array, bool fill);
 void cancel_cell_edit(GridState& gs, engine::Engine& engine);
+// Ends, with a message, an entry whose workbook was closed under it; true
+// when it did.
+bool end_edit_of_closed_workbook(GridState& gs, GridHost& host);
 // Gives the engine the mode of the entry under way and the cell it is typed
 // into (none for a text box, or when Ready): the one record of it that the
 // status bar, the console, the control channel and agents all read.

@@ -442,6 +442,7 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   tk::Context& ctx = ui.ctx();
   const Palette palette = ui_palette(ctx);
   engine::Engine& engine = host.engine;
+  (void)end_edit_of_closed_workbook(gs, host);
   const engine::Document* doc = engine::active_document_or_null(engine);
 
   // Layout: the vertical scrollbar's strip, then the grid rectangle.

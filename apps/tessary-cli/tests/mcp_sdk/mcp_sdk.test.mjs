@@ -78,6 +78,26 @@ test("errors: bad argument, failing tool, unknown method", async () => {
   await assert.rejects(client.request({ method: "no/such" }, (await import("zod")).z.any()), (e) => e.code === -32601);
 });
 
+test("a 10 MB argument gives a short error and the session goes on", async () => {
+  const huge = "Q".repeat(10_000_000);
+  const calls = [
+    ["read_range", { range: huge }],
+    ["select", { range: huge }],
+    ["get_cell", { cell: huge }],
+    ["open_workbook", { path: huge }],
+    ["execute_command", { command: huge }],
+    ["execute_command", { command: "cell.get", params: { cell: huge } }],
+  ];
+  for (const [name, args] of calls) {
+    const r = await client.callTool({ name, arguments: args });
+    assert.equal(r.isError, true, name);
+    const reply = JSON.stringify(r);
+    assert.ok(reply.length < 1024, `${name}: ${reply.length} bytes: ${reply.slice(0, 200)}`);
+    const next = await client.callTool({ name: "get_cell", arguments: { cell: "Z1" } });
+    assert.equal(next.isError, false, `${name}: ${text(next)}`);
+  }
+});
+
 test("resources/read returns JSON text", async () => {
   const r = await client.readResource({ uri: "tessary://workbook" });
   assert.equal(r.contents[0].mimeType, "application/json");

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "core/quoted_argument.h"
 #include "datatools/autofilter.h"
 #include "engine/cmd/cells/cell_input.h"
 #include "engine/cmd/data/data_target.h"
@@ -121,21 +122,25 @@ CommandResult create_autofilter(Engine& engine, const nlohmann::json& params) {
 
 // The column of `column`, as an offset into the filter range.
 Outcome<uint32_t> filter_column_offset(const nlohmann::json& params, const core::RangeRef& range) {
-  const EngineError missing = invalid_params_error("data.filterBy", "missing `column`");
-  if (!params.is_object() || !params.contains("column")) return missing;
+  if (!params.is_object() || !params.contains("column") || params["column"].is_null())
+    return invalid_params_error("data.filterBy", "missing `column`");
   const nlohmann::json& column = params["column"];
+  const EngineError no_column = invalid_params_error_owned(
+      "data.filterBy", fmt::format("`column` {} is not a column: give its letters (A to XFD) or its offset "
+                                   "in the filter range, from 0",
+                                   core::quoted_argument(column.dump())));
   uint64_t index = 0;
   if (column.is_string()) {
     std::string_view text = column.get_ref<const std::string&>();
     while (!text.empty() && text.front() == '$') text.remove_prefix(1);
-    if (text.empty() || text.size() > 3) return missing;
+    if (text.empty() || text.size() > 3) return no_column;
     auto number = core::parse_column_letters(text);
-    if (!number) return missing;
+    if (!number) return no_column;
     index = *number - 1;
   } else if (auto n = non_negative_integer(column)) {
     index = uint64_t(range.start.col) + *n;
   } else {
-    return missing;
+    return no_column;
   }
   if (index < range.start.col || index > range.end.col)
     return invalid_params_error("data.filterBy", "column outside the filter range");
@@ -162,6 +167,17 @@ Outcome<std::optional<FilterCriterion>> criterion_from_params(const nlohmann::js
   }
   if (auto it = params.find("custom"); it != params.end()) {
     const nlohmann::json& custom = *it;
+    // A comparison with nothing to compare with would hide every row.
+    auto has_value = [&](const char* key) {
+      auto value = custom.find(key);
+      return value != custom.end() && (value->is_string() || value->is_number() || value->is_boolean());
+    };
+    if (!custom.is_object() || !has_value("value"))
+      return invalid_params_error("data.filterBy",
+                                  "`custom` needs a `value` to compare with, and an `op` (= when left out), "
+                                  "such as {\"op\": \">\", \"value\": 100}");
+    if (custom.contains("op2") && !has_value("value2"))
+      return invalid_params_error("data.filterBy", "`custom` with `op2` needs a `value2` to compare with");
     FilterCriterion::Custom c;
     auto known = [](std::string_view op) -> std::optional<EngineError> {
       if (datatools::is_custom_filter_operator(op)) return std::nullopt;
@@ -201,7 +217,8 @@ Outcome<std::optional<FilterCriterion>> criterion_from_params(const nlohmann::js
   }
   if (auto above = params_bool(params, "aboveAverage"))
     return Criterion(FilterCriterion{FilterCriterion::AboveAverage{*above}});
-  return Criterion();
+  return invalid_params_error(
+      "data.filterBy", "no criterion: give `values`, `custom`, `top`, `aboveAverage`, or `clear`: true");
 }
 
 }  // namespace

@@ -81,7 +81,14 @@ std::optional<nlohmann::json> already_open(Engine& engine, std::string_view path
   nlohmann::json answer{{"index", *found}, {"alreadyOpen", true}};
   if (!changed_since(path, doc.disk_identity)) {
     engine.active = *found;
-    answer["note"] = fmt::format("{} is already open; this is that workbook, which matches the file", name);
+    answer["note"] =
+        doc.dirty()
+            ? fmt::format(
+                  "{} is already open and has unsaved changes; this is that workbook, which differs from the "
+                  "file by those changes. To load the file as it is on disk, close this workbook without saving "
+                  "(file.close with {{\"force\": true}}) and open it again",
+                  name)
+            : fmt::format("{} is already open; this is that workbook, which matches the file", name);
     return answer;
   }
   // Several windows on the workbook would not all follow a reload.

@@ -49,6 +49,7 @@ CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
     queue_dialog(engine, "saveAs");
     return nlohmann::json();
   }
+  if (std::optional<EngineError> unusable = unusable_path_error(target)) return std::move(*unusable);
   if (std::error_code ec; std::filesystem::is_directory(target, ec)) {
     std::filesystem::path example = std::filesystem::path(target) / document_display_name(doc);
     if (!file_format_from_name(example.string())) example += ".xlsx";

@@ -1,0 +1,48 @@
+#pragma once
+
+// While a person types into a cell, a command of another caller (an agent
+// on the control channel) may not take that cell's workbook or sheet out of
+// the person's view: their Enter would land in what is shown then, or their
+// keys go to a sheet whose editor is not drawn. Such a command is refused
+// with the text of a write to the edited cell and leaves nothing behind.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/engine_error.h"
+
+namespace engine {
+
+struct Engine;
+
+// What a command may change of the view, taken before it runs.
+struct ViewBeforeCommand {
+  bool edit_in_view = false;
+  size_t active = 0;
+  std::vector<uint64_t> document_ids;
+  std::vector<size_t> hidden_windows;
+  size_t ui_effects = 0;
+};
+
+// True when a person's entry is under way and shown, and the running
+// command is another caller's (Engine::edit_view_held).
+bool edit_view_guarded(const Engine& engine);
+
+// The refusal of a command that would close or replace documents, which
+// cannot be put back once done: closing the edited workbook, opening another.
+std::optional<EngineError> refuse_closing_edited_view(const Engine& engine, std::string_view command,
+                                                      const nlohmann::json& params);
+
+ViewBeforeCommand view_before_command(const Engine& engine);
+
+// When the command moved the edited cell out of view: the documents it
+// added go, the active window and hidden list come back, and the refusal is
+// returned. The caller puts back the workbook and selection.
+std::optional<EngineError> undo_view_change(Engine& engine, const ViewBeforeCommand& before);
+
+}  // namespace engine
