@@ -1,7 +1,8 @@
-// A formula typed with real keys into a table's header cell on the sales
-// sample names the column by its result: the cell shows the result as
-// text, the column takes it as its name, and the chart whose legend reads
-// the header follows.
+// Table headers with real keys. A formula typed into a table's header cell
+// on the sales sample names the column by its result: the cell shows the
+// result as text, the column takes it as its name, and the chart whose
+// legend reads the header follows. Ctrl+T on numbers without a header row
+// moves them down under a new one, and formulas reading them follow.
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,26 @@ TEST_F(TableHeaderProcessTest, AFormulaTypedIntoAHeaderNamesTheColumnByItsResult
   const std::optional<painter::PixelImage> after = screenshot("table-header-after.png");
   ASSERT_TRUE(after);
   EXPECT_GT(changed_pixels(*before, *after, band_from, band_to), 0u) << "the chart legend did not follow";
+}
+
+TEST_F(TableHeaderProcessTest, CtrlTOnABlockWithoutHeadersKeepsFormulasOnTheirData) {
+  ASSERT_TRUE(start({}, {{"TESSARY_NO_PREFS", "1"}}));
+  for (const auto& [ref, input] : {std::pair{"A1", "1"}, {"A2", "2"}, {"A3", "3"}, {"C1", "=SUM(A1:A3)"}})
+    ASSERT_EQ(app().call("cell.set", {{"cell", ref}, {"input", input}})["ok"], true) << ref;
+  ASSERT_EQ(wait_cell("C1", [](const Json& c) { return c["value"] == 6; })["value"], 6);
+  ASSERT_TRUE(x().click(cell_point("A2")));
+  poll_until(app(), "document.inspect", Json::object(),
+             [](const Json& a) { return a["result"]["selection"] == "A2"; });
+  ASSERT_TRUE(x().key("ctrl+t"));
+  const Json header = wait_cell("A1", [](const Json& c) { return c["value"] == "Column1"; });
+  ASSERT_EQ(header["value"], "Column1") << "Ctrl+T made no table without headers: " << header.dump();
+  EXPECT_EQ(cell("A4")["value"], 3);
+  const Json sum = cell("C1");
+  EXPECT_EQ(sum["value"], 6) << sum.dump();
+  EXPECT_EQ(sum["formula"], "=SUM(A2:A4)") << sum.dump();
+  // What the grid paints for C1 after a frame.
+  inspect_ui();
+  EXPECT_TRUE(painted_at(painted_texts(), "6", cell_point("C1"))) << "C1 does not show 6";
 }
 
 }  // namespace
