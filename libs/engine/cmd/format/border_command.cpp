@@ -2,9 +2,6 @@
 
 #include <unordered_map>
 
-#include <fmt/format.h>
-#include <fmt/ranges.h>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/format/format_params.h"
@@ -134,10 +131,8 @@ Outcome<nlohmann::json> run_edit_borders(Engine& engine, size_t sheet_index,
 CommandResult cmd_home_borders(Engine& engine, const nlohmann::json& params) {
   BorderRequest request;
   request.preset = params_str(params, "preset").value_or("bottom");
-  // An unknown preset would draw nothing yet count as a change.
   if (!is_border_preset(request.preset))
-    return invalid_params_error_owned(
-        kBorders, fmt::format("unknown `preset`: {} (one of {})", request.preset, fmt::join(kBorderPresets, ", ")));
+    return unknown_choice_error(kBorders, "preset", request.preset, kBorderPresets);
   request.color = parse_color_param(json_get(params, "color")).value_or(model::Color::automatic());
   request.line = border_style_param(json_get(params, "style"));
   auto target = resolve_format_target(engine, params);
