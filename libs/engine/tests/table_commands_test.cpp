@@ -164,6 +164,18 @@ TEST(TableHeader, FormulaNamesTheColumnByItsResult) {
   }
 }
 
+// The other ways a formula reaches a header cell name the column the same way.
+TEST(TableHeader, FormulasWrittenByOtherCommandsNameByTheirResult) {
+  engine::Engine engine = engine_with(region_sheet());
+  ASSERT_TRUE(engine::engine_execute(engine, "insert.table", json{{"range", "A1:C5"}, {"header", true}}));
+  ASSERT_TRUE(engine::engine_execute(
+      engine, "range.setValues", json{{"range", "B1"}, {"values", json::array({json::array({"=2*3", "=B2+10"})})}}));
+  const model::Table& t = first_sheet(engine).tables.at(0);
+  EXPECT_EQ(t.columns.at(1).name, "6");
+  EXPECT_EQ(t.columns.at(2).name, "11");
+  EXPECT_EQ(text_at(engine, "C1"), "11");
+}
+
 TEST(TableHeader, FormulaResultTakesTheHeaderNumberFormat) {
   engine::Engine engine = engine_with(region_sheet());
   ASSERT_TRUE(engine::engine_execute(engine, "insert.table", json{{"range", "A1:C5"}, {"header", true}}));
