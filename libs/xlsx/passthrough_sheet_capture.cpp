@@ -210,10 +210,14 @@ core::Result<void> capture_legacy_drawing(SourceContentTypes& types, Package& pa
   }
   if (!bytes->has_value()) return core::fail(fmt::format("{} is missing", rel->target));
   const std::string& vml = **bytes;
-  types.bytes_left = types.bytes_left > vml.size() ? types.bytes_left - vml.size() : 0;
-  if (find_utf8_fault(vml)) return core::fail("the VML drawing is not UTF-8");
+  if (find_utf8_fault(vml)) {
+    types.bytes_left = types.bytes_left > vml.size() ? types.bytes_left - vml.size() : 0;
+    return core::fail("the VML drawing is not UTF-8");
+  }
   std::string stripped = strip_note_shapes(vml);
+  // A drawing of notes alone is kept by nobody: it costs no budget.
   if (only_with_shapes && vml_shape_spans(stripped).empty()) return {};
+  types.bytes_left = types.bytes_left > vml.size() ? types.bytes_left - vml.size() : 0;
   auto vml_rels = read_kept_part_rels(package, rel->target);
   if (!vml_rels) return vml_rels.failure();
   Passthrough scratch;
@@ -391,8 +395,9 @@ void capture_sheet_parts(SourceContentTypes& types, Package& package, std::strin
     if (auto kept = capture_legacy_drawing(types, package, record, scan, rels, kept_names, vml_part_names,
                                            vml_only);
         !kept) {
-      // A missing drawing of a sheet with no control elements held nothing to keep.
-      if (!(vml_only && kept.error().ends_with(" is missing")))
+      // Without control elements, a drawing that is not there held nothing to keep.
+      const bool absent = kept.error() == "the sheet has no VML drawing" || kept.error().ends_with(" is missing");
+      if (!(vml_only && absent))
         notices.push(fmt::format("sheet \"{}\": controls and embedded objects were dropped: {}", sheet_name,
                                  kept.error()));
       drop_unless_pictures(scan.fragments);
