@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "screenshots.h"
 #include "synthetic_input.h"
+#include "ui/frame_passes.h"
 
 namespace tessary {
 
@@ -53,6 +54,7 @@ void DesktopApp::on_exit() { save_state_on_exit(state_, exit_); }
 void save_state_on_exit(DesktopState& state, const ExitOptions& exit) {
   desktop::stop_print_worker();
   if (state.recovery) {
+    ui::settle_recovered_copies(state);
     desktop::release_recovery_lock(std::move(*state.recovery));
     state.recovery.reset();
   }

@@ -21,6 +21,17 @@ EngineError invalid_params_error_owned(std::string_view subject, std::string mes
   return EngineError{EngineErrorKind::InvalidParams, std::string(subject), std::move(message)};
 }
 
+EngineError unknown_choice_error(std::string_view subject, std::string_view key, std::string_view word,
+                                 std::span<const std::string_view> choices) {
+  std::string message = "unknown `" + std::string(key) + "`: " + std::string(word) + " (one of ";
+  for (size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) message += ", ";
+    message += choices[i];
+  }
+  message += ")";
+  return invalid_params_error_owned(subject, std::move(message));
+}
+
 std::optional<bool> params_bool(const nlohmann::json& params, std::string_view key) {
   const nlohmann::json* m = member(params, key);
   if (!m || !m->is_boolean()) return std::nullopt;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,12 @@ struct Engine;
 
 // InvalidParams with a message already formatted, taken over without a copy.
 EngineError invalid_params_error_owned(std::string_view subject, std::string message);
+// InvalidParams for a word that is none of a parameter's choices:
+// "unknown `key`: word (one of a, b, c)". A word read as a default instead
+// would do something other than what was asked, or nothing, and still
+// count as a change.
+EngineError unknown_choice_error(std::string_view subject, std::string_view key, std::string_view word,
+                                 std::span<const std::string_view> choices);
 
 // ---- Members ------------------------------------------------------------------
 std::optional<bool> params_bool(const nlohmann::json& params, std::string_view key);

@@ -11,6 +11,7 @@
 
 #include "autofit/row_autofit.h"
 #include "calc/calc_state.h"
+#include "calc/eval_formula.h"
 #include "calc/recalc.h"
 #include "engine/engine.h"
 #include "engine/transaction_profile.h"
@@ -28,6 +29,18 @@ void recalculate(EditContext& ctx, calc::CalcState& state) {
     return;
   }
   calc::recalc_changed(state, ctx.workbook, ctx.changed);
+}
+
+// A formula's result as its cell would show it: an array by its first
+// value, an empty result as 0.
+core::Value header_formula_result(const model::Workbook& wb, const model::CellKey& at, const formula::Expr& tree) {
+  core::Value value = calc::eval_formula_at(wb, at.sheet, at.row, at.col, tree);
+  if (value.is_array()) {
+    const core::Array& array = value.as_array();
+    value = array.data.empty() ? core::Value() : array.data.front();
+  }
+  if (value.is_empty()) return core::Value::number(0);
+  return value;
 }
 
 void refit_rows(EditContext& ctx) {
@@ -57,7 +70,7 @@ Outcome<nlohmann::json> run_edit(EditTarget target, EditChange change, TableSync
   if (!result) return result;
 
   if (tables == TableSync::Run) {
-    tables::HeaderSync sync{ctx.workbook, ctx.changed, ctx.structure_changed};
+    tables::HeaderSync sync{ctx.workbook, ctx.changed, ctx.structure_changed, header_formula_result};
     tables::sync_table_columns(sync);
     ctx.structure_changed = sync.structure_changed;
   }

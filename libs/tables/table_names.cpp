@@ -73,6 +73,15 @@ std::optional<size_t> header_table(const model::Sheet& sheet, uint32_t row, uint
   return std::nullopt;
 }
 
+// What the header cell shows; a formula gives its result.
+core::Value header_value(const HeaderSync& ctx, const model::Sheet& sheet, const model::CellKey& key,
+                         const model::CellView& stored) {
+  if (ctx.formula_result && stored && stored.has_formula())
+    if (const std::shared_ptr<const formula::Expr> tree = model::formula_ast(*stored.formula()))
+      return ctx.formula_result(ctx.workbook, key, *tree);
+  return model::cell_value(sheet, key.row, key.col);
+}
+
 bool ascii_case_only_difference(std::string_view a, std::string_view b) { return core::ascii_iequals(a, b); }
 
 // Renames the column in a structured reference that belongs to the rename's
@@ -198,8 +207,8 @@ void sync_table_columns(HeaderSync& ctx) {
     if (table.columns.size() <= k) continue;
     const std::string old_name = table.columns[k].name;
 
-    const core::Value value = model::cell_value(sheet, key.row, key.col);
     const model::CellView stored = model::cell(sheet, key.row, key.col);
+    const core::Value value = header_value(ctx, sheet, key, stored);
     std::string text;
     if (value.is_text()) {
       text = std::string(value.as_text());
@@ -207,7 +216,7 @@ void sync_table_columns(HeaderSync& ctx) {
                !numfmt::formula_hidden(wb, sheet, key.row, key.col)) {
       text = "=" + stored.formula()->text();
     } else {
-      text = numfmt::cell_text(wb, sheet, key.row, key.col);
+      text = numfmt::value_display_text(wb, value, numfmt::effective_style(wb, sheet, key.row, key.col));
     }
     const bool plain = value.is_text() && !(stored && stored.has_formula());
     if (plain && text == old_name) continue;

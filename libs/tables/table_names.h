@@ -8,11 +8,14 @@
 // counts as structural.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/cell_ref.h"
+#include "core/value.h"
+#include "formula/expr.h"
 
 #include "model/cell_key.h"
 #include "model/workbook.h"
@@ -28,6 +31,10 @@ struct HeaderSync {
   const std::vector<model::CellKey>& changed;  // cells the edit set
   // In: every header cell is looked at. Out: set when a column was renamed.
   bool structure_changed = false;
+  // The result of a header cell's formula. Headers are synced before the edit
+  // is recalculated, so a formula just entered holds no result yet; without
+  // this the header reads the value the cell stores.
+  std::function<core::Value(const model::Workbook&, const model::CellKey&, const formula::Expr&)> formula_result;
 };
 
 void sync_table_columns(HeaderSync& ctx);

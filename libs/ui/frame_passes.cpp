@@ -209,6 +209,7 @@ void perform_shortcuts(GuiState& state, tk::Context& ctx) {
 }
 
 void recovery_step(GuiState& state, tk::Context& ctx, Language language) {
+  settle_recovered_copies(state);
   if (state.recovered.empty()) return;
   std::optional<RecoveryAction> action = recovery_panel(
       ctx, state.recovered, [language](std::string_view text) { return translate_owned(language, text); });
@@ -542,10 +543,21 @@ core::Result<void> open_recovered_document(GuiState& state, size_t index) {
   engine::Document& doc = state.engine.documents[state.engine.active];
   doc.path.reset();
   doc.title = stem + " (Recovered)";
+  // The recovered work is saved nowhere yet: closing must ask.
+  doc.saved.reset();
   state.backstage.reset();
-  if (state.recovery) state.recovery->delete_recovered_document(entry);
+  state.recovered_open.emplace_back(doc.id, entry);
   state.recovered.erase(state.recovered.begin() + std::ptrdiff_t(index));
   return {};
+}
+
+void settle_recovered_copies(GuiState& state) {
+  std::erase_if(state.recovered_open, [&](const std::pair<uint64_t, desktop::RecoveredDocument>& open) {
+    for (const engine::Document& doc : state.engine.documents)
+      if (doc.id == open.first && doc.dirty()) return false;
+    if (state.recovery) state.recovery->delete_recovered_document(open.second);
+    return true;
+  });
 }
 
 }  // namespace ui

@@ -65,7 +65,11 @@ grid::GridHost grid_host(GuiState& state);
 // `gridMs`.
 void central_grid_panel(GuiState& state, tk::Ui& ui);
 
-// Opens a document rescued by AutoRecover as a new, unsaved document.
+// Opens a document rescued by AutoRecover as a new document with unsaved
+// changes. Its copy is kept until settle_recovered_copies finds it saved or
+// closed.
 core::Result<void> open_recovered_document(GuiState& state, size_t index);
+// Deletes the copies of recovered documents that were saved since or closed.
+void settle_recovered_copies(GuiState& state);
 
 }  // namespace ui

@@ -186,6 +186,9 @@ struct GuiState {
   std::optional<FolderWait> folder_wait;
   std::optional<desktop::RecoveryStore> recovery;
   std::vector<desktop::RecoveredDocument> recovered;  // offered by the recovery panel
+  // Recovered copies opened as documents: each stays until its document is
+  // saved or closed without saving.
+  std::vector<std::pair<uint64_t, desktop::RecoveredDocument>> recovered_open;
 
   PrintState print;
   std::optional<PrintStatus> last_print_status;

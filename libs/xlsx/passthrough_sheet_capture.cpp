@@ -186,9 +186,12 @@ void drop_unless_pictures(std::vector<SheetFragment>& fragments) {
 }
 
 // Keeps the sheet's VML drawing without its note shapes, or gives the reason.
+// With `only_with_shapes`, a drawing left with no shape (one of notes only)
+// is not kept and is no failure.
 core::Result<void> capture_legacy_drawing(SourceContentTypes& types, Package& package, Passthrough& record,
                                           const PartRootScan& scan, const std::vector<KeptRelationship>& rels,
-                                          KeptNames& kept_names, std::vector<std::string>& vml_part_names) {
+                                          KeptNames& kept_names, std::vector<std::string>& vml_part_names,
+                                          bool only_with_shapes) {
   const KeptRelationship* rel = nullptr;
   if (scan.legacy_drawing_id) {
     for (const KeptRelationship& r : rels) {
@@ -207,9 +210,14 @@ core::Result<void> capture_legacy_drawing(SourceContentTypes& types, Package& pa
   }
   if (!bytes->has_value()) return core::fail(fmt::format("{} is missing", rel->target));
   const std::string& vml = **bytes;
-  types.bytes_left = types.bytes_left > vml.size() ? types.bytes_left - vml.size() : 0;
-  if (find_utf8_fault(vml)) return core::fail("the VML drawing is not UTF-8");
+  if (find_utf8_fault(vml)) {
+    types.bytes_left = types.bytes_left > vml.size() ? types.bytes_left - vml.size() : 0;
+    return core::fail("the VML drawing is not UTF-8");
+  }
   std::string stripped = strip_note_shapes(vml);
+  // A drawing of notes alone is kept by nobody: it costs no budget.
+  if (only_with_shapes && vml_shape_spans(stripped).empty()) return {};
+  types.bytes_left = types.bytes_left > vml.size() ? types.bytes_left - vml.size() : 0;
   auto vml_rels = read_kept_part_rels(package, rel->target);
   if (!vml_rels) return vml_rels.failure();
   Passthrough scratch;
@@ -380,11 +388,18 @@ void capture_sheet_parts(SourceContentTypes& types, Package& package, std::strin
   std::vector<std::string> vml_part_names;
   bool needs_vml = false;
   for (const SheetFragment& f : scan.fragments) needs_vml = needs_vml || f.kind != "picture";
-  if (needs_vml) {
-    if (auto kept = capture_legacy_drawing(types, package, record, scan, rels, kept_names, vml_part_names);
+  // Form controls of the older kind live in the VML drawing alone, with no
+  // element of the sheet naming them.
+  const bool vml_only = !needs_vml && scan.legacy_drawing_id.has_value();
+  if (needs_vml || vml_only) {
+    if (auto kept = capture_legacy_drawing(types, package, record, scan, rels, kept_names, vml_part_names,
+                                           vml_only);
         !kept) {
-      notices.push(fmt::format("sheet \"{}\": controls and embedded objects were dropped: {}", sheet_name,
-                               kept.error()));
+      // Without control elements, a drawing that is not there held nothing to keep.
+      const bool absent = kept.error() == "the sheet has no VML drawing" || kept.error().ends_with(" is missing");
+      if (!(vml_only && absent))
+        notices.push(fmt::format("sheet \"{}\": controls and embedded objects were dropped: {}", sheet_name,
+                                 kept.error()));
       drop_unless_pictures(scan.fragments);
     }
   }
@@ -397,7 +412,7 @@ void capture_sheet_parts(SourceContentTypes& types, Package& package, std::strin
     record.xml.push_back({f.kind, std::move(f.text)});
   }
 
-  bool objects = false;
+  bool objects = vml_only && record.legacy_drawing;
   for (const KeptXml& piece : record.xml)
     objects = objects || piece.name == "controls" || piece.name == "oleObjects";
   if (objects) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <chrono>
 #include <filesystem>
@@ -21,12 +22,44 @@ using Json = nlohmann::json;
 
 class RecoveryProcessTest : public RealInputTest {
  protected:
-  bool recovery_copy_written() {
+  std::vector<fs::path> recovery_copies() {
     const fs::path recover = home_.root() / "state" / "Ombrath" / "Varnell" / "AutoRecover";
+    std::vector<fs::path> copies;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(recover, ec), end; !ec && it != end; it.increment(ec))
-      if (it->is_regular_file() && it->path().extension() == ".xlsx") return true;
-    return false;
+      if (it->is_regular_file() && it->path().extension() == ".xlsx") copies.push_back(it->path());
+    return copies;
+  }
+  bool recovery_copy_written() { return !recovery_copies().empty(); }
+  // Edits A1 to 41, waits for its recovery copy, kills the program and
+  // starts it again; answers the copies the dead run left.
+  std::vector<fs::path> crash_with_unsaved_work() {
+    fs::create_directories(home_.data_folder());
+    std::ofstream(home_.data_folder() / "ui.json") << R"({"autorecoverMinutes":1})";
+    EXPECT_TRUE(start());
+    EXPECT_TRUE(
+        app().call("command", {{"command", "cell.set"}, {"params", {{"cell", "A1"}, {"input", "41"}}}})["ok"]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(80);
+    while (!recovery_copy_written() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_TRUE(recovery_copy_written());
+    EXPECT_EQ(::kill(app().pid(), SIGKILL), 0);
+    app().wait_exit();
+    std::vector<fs::path> copies = recovery_copies();
+    EXPECT_TRUE(start());
+    return copies;
+  }
+  // The entry of the window's document list for the recovered document.
+  static Json recovered_entry(const Json& ui) {
+    for (const Json& d : ui["documents"])
+      if (d.value("title", "").find("(Recovered)") != std::string::npos) return d;
+    return Json();
+  }
+  static bool all_exist(const std::vector<fs::path>& paths) {
+    return std::all_of(paths.begin(), paths.end(), [](const fs::path& p) { return fs::exists(p); });
+  }
+  static bool none_exist(const std::vector<fs::path>& paths) {
+    return std::none_of(paths.begin(), paths.end(), [](const fs::path& p) { return fs::exists(p); });
   }
   // The middle of the drawn text `text`, once a drawn frame shows it.
   std::optional<WindowPoint> drawn_text_centre(const std::string& text) {
@@ -46,19 +79,7 @@ class RecoveryProcessTest : public RealInputTest {
 };
 
 TEST_F(RecoveryProcessTest, TheFirstClickOnOpenAfterACrashOpensTheRecoveredCopy) {
-  fs::create_directories(home_.data_folder());
-  std::ofstream(home_.data_folder() / "ui.json") << R"({"autorecoverMinutes":1})";
-  ASSERT_TRUE(start());
-  ASSERT_TRUE(
-      app().call("command", {{"command", "cell.set"}, {"params", {{"cell", "A1"}, {"input", "41"}}}})["ok"]);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(80);
-  while (!recovery_copy_written() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  ASSERT_TRUE(recovery_copy_written());
-  ASSERT_EQ(::kill(app().pid(), SIGKILL), 0);
-  app().wait_exit();
-
-  ASSERT_TRUE(start());
+  ASSERT_FALSE(crash_with_unsaved_work().empty());
   std::optional<WindowPoint> open = drawn_text_centre("Open");
   ASSERT_TRUE(open) << "no recovery panel drawn";
   // A font the workbook did not name yet: the next frame rebuilds the fonts
@@ -69,6 +90,45 @@ TEST_F(RecoveryProcessTest, TheFirstClickOnOpenAfterACrashOpensTheRecoveredCopy)
   Json a1 = wait_cell("A1", [](const Json& c) { return c["value"] == 41; });
   EXPECT_EQ(a1["value"], 41) << "the first click opened nothing";
   EXPECT_EQ(inspect_document()["selection"], "A1") << "the click reached the grid under the panel";
+}
+
+// The recovered work is saved nowhere until the person saves it: the
+// document opens as changed, its copy stays, and closing it asks first;
+// only Don't Save lets the copy go.
+TEST_F(RecoveryProcessTest, ARecoveredDocumentKeepsItsCopyAndAsksBeforeClosing) {
+  const std::vector<fs::path> copies = crash_with_unsaved_work();
+  ASSERT_FALSE(copies.empty());
+  std::optional<WindowPoint> open = drawn_text_centre("Open");
+  ASSERT_TRUE(open) << "no recovery panel drawn";
+  ASSERT_TRUE(x().click(*open));
+  Json a1 = wait_cell("A1", [](const Json& c) { return c["value"] == 41; });
+  ASSERT_EQ(a1["value"], 41);
+  const Json ui = inspect_ui();
+  const Json recovered = recovered_entry(ui);
+  ASSERT_TRUE(recovered.is_object()) << ui.dump();
+  EXPECT_EQ(recovered["dirty"], true) << "the recovered work shows as unsaved: " << ui.dump();
+  EXPECT_EQ(inspect_document()["dirty"], true);
+  // A few frames later the copy is still there.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(all_exist(copies)) << "the recovery copy went before the work was saved";
+
+  ASSERT_TRUE(x().key("ctrl+w"));
+  const Json asked = result_until(app(), "ui.inspect", Json::object(), [](const Json& u) {
+    return u["dialog"].is_object() && u["dialog"]["name"] == "saveChanges";
+  });
+  ASSERT_TRUE(asked["dialog"].is_object()) << "closing did not ask: " << asked.dump();
+  EXPECT_EQ(asked["dialog"]["name"], "saveChanges");
+  EXPECT_TRUE(all_exist(copies)) << "asking lost the copy";
+  std::optional<WindowPoint> dont_save = drawn_text_centre("Don't Save");
+  ASSERT_TRUE(dont_save) << "no Don't Save button drawn";
+  ASSERT_TRUE(x().click(*dont_save));
+  const Json closed = result_until(app(), "ui.inspect", Json::object(),
+                                   [](const Json& u) { return recovered_entry(u).is_null(); });
+  EXPECT_TRUE(recovered_entry(closed).is_null()) << "Don't Save did not close it: " << closed.dump();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!none_exist(copies) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(none_exist(copies)) << "the discarded document's copy was kept";
 }
 
 }  // namespace

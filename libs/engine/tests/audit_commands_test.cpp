@@ -168,8 +168,6 @@ TEST(CalculationOptions, ClampsAndReports) {
        {{"mode", "Automatic"}, {"iterative", false}, {"maxIterations", 32767}, {"maxChange", 0.001}}},
       {{{"maxChange", -0.01}},
        {{"mode", "Automatic"}, {"iterative", false}, {"maxIterations", 32767}, {"maxChange", 0.01}}},
-      {{{"mode", "Manual"}},
-       {{"mode", "Automatic"}, {"iterative", false}, {"maxIterations", 32767}, {"maxChange", 0.01}}},
       {{{"mode", "manual"}, {"iterative", true}},
        {{"mode", "Manual"}, {"iterative", true}, {"maxIterations", 32767}, {"maxChange", 0.01}}},
       {{{"mode", "automaticExceptTables"}},
@@ -180,6 +178,9 @@ TEST(CalculationOptions, ClampsAndReports) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(run_ok(engine, "formulas.calculationOptions", c.params), c.settings) << c.params;
+  EXPECT_EQ(book(engine).calc.mode, model::CalcMode::AutomaticExceptTables);
+  // The answer's spelling of a mode is no parameter: refused, nothing changes.
+  EXPECT_FALSE(engine::engine_execute(engine, "formulas.calculationOptions", {{"mode", "Manual"}}));
   EXPECT_EQ(book(engine).calc.mode, model::CalcMode::AutomaticExceptTables);
   // A count that is no whole number, or a flag given as text, is refused.
   testing_support::expect_type_refused(engine, "formulas.calculationOptions", {{"maxIterations", -1}},

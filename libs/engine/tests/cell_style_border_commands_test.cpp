@@ -218,7 +218,6 @@ TEST(BordersCommand, PresetsByPlaceInTheRange) {
       {"left", "thin", "B3", thin, none, none, none},
       {"right", "thin", "C3", none, none, none, none},
       {"top", "thin", "D2", none, none, thin, none},
-      {"Outside", "thin", "B2", none, none, none, none},
       {"diagonalDown", "thin", "C3", none, none, none, none},
   };
   for (const Case& c : cases) {
@@ -241,6 +240,27 @@ TEST(BordersCommand, PresetsByPlaceInTheRange) {
   EXPECT_EQ(style_at(diag, "C3").borders.right, line(BorderStyle::Thin));
   EXPECT_EQ(result_or_error(diag, "home.borders", {{"range", "E5"}, {"preset", "inside"}}), json());
   EXPECT_EQ(style_at(diag, "E5").borders, model::Borders{});
+}
+
+// A preset that is not one of the names would draw nothing and still count
+// as a change: it is refused, naming the presets, and the workbook stays
+// as it was.
+TEST(BordersCommand, UnknownPresetIsRefusedNamingThePresets) {
+  for (const char* preset : {"bogus", "bottomDouble", "Outside", ""}) {
+    engine::Engine engine = engine_with(model::new_workbook_model());
+    const engine::Document& doc = engine.documents[engine.active];
+    const auto before = doc.workbook;
+    const size_t undo_before = doc.undo.size();
+    const json answer = result_or_error(engine, "home.borders", {{"range", "B2:D4"}, {"preset", preset}});
+    ASSERT_TRUE(answer.contains("error")) << preset << ": " << answer.dump();
+    const std::string message = answer["error"].get<std::string>();
+    EXPECT_NE(message.find(std::string("unknown `preset`: ") + preset + " ("), std::string::npos) << message;
+    for (const char* named : {"doubleBottom", "outside", "diagonalUp", "none"})
+      EXPECT_NE(message.find(named), std::string::npos) << message;
+    EXPECT_EQ(doc.workbook, before) << preset;
+    EXPECT_FALSE(doc.dirty()) << preset;
+    EXPECT_EQ(doc.undo.size(), undo_before) << preset;
+  }
 }
 
 TEST(BordersCommand, NoneClearsTheFacingEdgesOutside) {

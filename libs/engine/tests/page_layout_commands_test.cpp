@@ -87,7 +87,8 @@ TEST(PageLayoutCommands, PrintTitlesRefusalsNameItsOwnKeys) {
 
 TEST(PageLayoutCommands, OrientationSizeMarginsAndScale) {
   engine::Engine engine = engine::testing_support::engine_with_blank();
-  run_ok(engine, "pageLayout.orientation", {{"orientation", "Landscape"}});
+  // A word of neither choice (case counts) is refused, not read as portrait.
+  EXPECT_FALSE(engine::engine_execute(engine, "pageLayout.orientation", {{"orientation", "Landscape"}}));
   EXPECT_EQ(layout_print_settings(engine).orientation, model::Orientation::Portrait);
   run_ok(engine, "pageLayout.orientation", {{"orientation", "landscape"}});
   EXPECT_EQ(layout_print_settings(engine).orientation, model::Orientation::Landscape);
@@ -98,7 +99,9 @@ TEST(PageLayoutCommands, OrientationSizeMarginsAndScale) {
 
   run_ok(engine, "pageLayout.margins", {{"preset", "wide"}, {"left", 2}});
   EXPECT_EQ(layout_print_settings(engine).margins, (model::Margins{2, 1, 1, 1, 0.5f, 0.5f}));
-  run_ok(engine, "pageLayout.margins", {{"preset", "Narrow"}, {"top", -1}, {"bottom", 99}});
+  EXPECT_FALSE(engine::engine_execute(engine, "pageLayout.margins", {{"preset", "Narrow"}, {"top", 3}}));
+  EXPECT_EQ(layout_print_settings(engine).margins, (model::Margins{2, 1, 1, 1, 0.5f, 0.5f}));
+  run_ok(engine, "pageLayout.margins", {{"top", -1}, {"bottom", 99}});
   EXPECT_EQ(layout_print_settings(engine).margins, (model::Margins{2, 1, 0, 20, 0.5f, 0.5f}));
 
   struct Case {

@@ -108,6 +108,83 @@ TEST(InsertTable, WithoutHeaderTheDataMovesDownUnderNewHeaders) {
   EXPECT_EQ(number_at(engine, "D2"), 7);
 }
 
+TEST(InsertTable, WithoutHeaderFormulasFollowTheDataDown) {
+  model::Workbook wb = model::new_workbook_model();
+  put(wb, 0, "A1", number(1));
+  put(wb, 0, "A2", number(2));
+  put(wb, 0, "A3", number(3));
+  put(wb, 0, "B1", formula_cell("=A1*10"));  // inside the block, moves with it
+  put(wb, 0, "D1", formula_cell("=SUM(A1:A3)"));
+  put(wb, 0, "D2", formula_cell("=A3"));
+  engine::Engine engine = engine_with(std::move(wb));
+  ASSERT_TRUE(engine::engine_execute(engine, "cell.set", json{{"cell", "F1"}, {"input", "=SUM(A1:A3)"}}));
+  ASSERT_EQ(number_at(engine, "F1"), 6);
+  engine::CommandResult r =
+      engine::engine_execute(engine, "insert.table", json{{"range", "A1:B3"}, {"header", false}});
+  ASSERT_TRUE(r) << error_or_succeeded(r);
+  EXPECT_EQ(r.value()["range"], "A1:B4");
+  EXPECT_EQ(text_at(engine, "A1"), "Column1");
+  EXPECT_EQ(number_at(engine, "D1"), 6);
+  EXPECT_EQ(number_at(engine, "D2"), 3);
+  EXPECT_EQ(number_at(engine, "F1"), 6);
+  EXPECT_EQ(number_at(engine, "B2"), 10);
+  const model::Sheet& sheet = first_sheet(engine);
+  EXPECT_EQ(model::cell(sheet, 0, 3).formula()->text(), "SUM(A2:A4)");
+  EXPECT_EQ(model::cell(sheet, 1, 1).formula()->text(), "A2*10");
+  // Undo puts the data and the formulas back.
+  ASSERT_TRUE(engine::engine_execute(engine, "edit.undo", json::object()));
+  EXPECT_EQ(model::cell(first_sheet(engine), 0, 3).formula()->text(), "SUM(A1:A3)");
+  EXPECT_EQ(number_at(engine, "D1"), 6);
+}
+
+// A formula typed into a header cell names the column by its result, which
+// the cell then holds as text.
+TEST(TableHeader, FormulaNamesTheColumnByItsResult) {
+  struct Case {
+    const char* input;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"=1+1", "2"},
+      {"=\"Q\"&B2", "Q1"},          // reads the table's data
+      {"=B2:B3", "1"},               // an array shows its first value
+      {"=Z99", "0"},                 // an empty cell shows 0
+      {"=1/0", "#DIV/0!"},
+      {"=\"Units\"", "Units2"},      // another column's name gets a suffix
+  };
+  for (const Case& c : cases) {
+    engine::Engine engine = engine_with(region_sheet());
+    ASSERT_TRUE(engine::engine_execute(engine, "insert.table", json{{"range", "A1:C5"}, {"header", true}}));
+    ASSERT_TRUE(engine::engine_execute(engine, "cell.set", json{{"cell", "C1"}, {"input", c.input}}))
+        << c.input;
+    const model::Sheet& sheet = first_sheet(engine);
+    EXPECT_EQ(sheet.tables.at(0).columns.at(2).name, c.name) << c.input;
+    EXPECT_EQ(text_at(engine, "C1"), c.name) << c.input;
+    EXPECT_FALSE(model::cell(sheet, 0, 2).has_formula()) << c.input;
+  }
+}
+
+// The other ways a formula reaches a header cell name the column the same way.
+TEST(TableHeader, FormulasWrittenByOtherCommandsNameByTheirResult) {
+  engine::Engine engine = engine_with(region_sheet());
+  ASSERT_TRUE(engine::engine_execute(engine, "insert.table", json{{"range", "A1:C5"}, {"header", true}}));
+  ASSERT_TRUE(engine::engine_execute(
+      engine, "range.setValues", json{{"range", "B1"}, {"values", json::array({json::array({"=2*3", "=B2+10"})})}}));
+  const model::Table& t = first_sheet(engine).tables.at(0);
+  EXPECT_EQ(t.columns.at(1).name, "6");
+  EXPECT_EQ(t.columns.at(2).name, "11");
+  EXPECT_EQ(text_at(engine, "C1"), "11");
+}
+
+TEST(TableHeader, FormulaResultTakesTheHeaderNumberFormat) {
+  engine::Engine engine = engine_with(region_sheet());
+  ASSERT_TRUE(engine::engine_execute(engine, "insert.table", json{{"range", "A1:C5"}, {"header", true}}));
+  ASSERT_TRUE(engine::engine_execute(engine, "home.numberFormat", json{{"range", "B1"}, {"format", "0%"}}));
+  ASSERT_TRUE(engine::engine_execute(engine, "cell.set", json{{"cell", "B1"}, {"input", "=1/4"}}));
+  EXPECT_EQ(first_sheet(engine).tables.at(0).columns.at(1).name, "25%");
+  EXPECT_EQ(text_at(engine, "B1"), "25%");
+}
+
 TEST(InsertTable, HeaderCellsBecomeUniqueTextNames) {
   model::Workbook wb = model::new_workbook_model();
   put(wb, 0, "A1", text("Sales"));

@@ -21,7 +21,7 @@ struct Ctx {
 };
 
 void sync(Ctx& ctx) {
-  tables::HeaderSync header_sync{ctx.workbook, ctx.changed, ctx.structure_changed};
+  tables::HeaderSync header_sync{ctx.workbook, ctx.changed, ctx.structure_changed, {}};
   tables::sync_table_columns(header_sync);
   ctx.structure_changed = header_sync.structure_changed;
 }
@@ -190,8 +190,8 @@ TEST(TableNames, NonTextHeadersBecomeConstantText) {
   EXPECT_EQ(f.value_at("B1"), core::Value::text("50%"));
   model::CellView b1 = model::find_cell(f.ctx->workbook.sheets[0]->cells, 0, 1);
   EXPECT_EQ(b1.style(), style);  // keeps its style
-  // A formula header shows its stored value (not yet computed: empty gives
-  // a blank name) and becomes constant text.
+  // Without a way to compute it, a formula header reads its stored value
+  // (empty here, a blank name) and becomes constant text.
   model::CellView c1 = model::find_cell(f.ctx->workbook.sheets[0]->cells, 0, 2);
   EXPECT_FALSE(c1.has_formula());
   EXPECT_EQ(f.names()[2], "Column3");

@@ -675,6 +675,44 @@ TEST(Recovery, OpeningARescuedDocument) {
   std::filesystem::remove_all(dir);
 }
 
+// The recovered work is saved nowhere: the document opens with unsaved
+// changes and its copy stays while it has them; once saved, the copy goes.
+TEST(Recovery, ARescuedDocumentKeepsItsCopyUntilSaved) {
+  const std::string dir = ::testing::TempDir() + "/gui_recovered_kept";
+  const std::string stores = ::testing::TempDir() + "/gui_recovered_store";
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(stores);
+  std::filesystem::create_directories(dir + "/dead");
+  const std::string copy = dir + "/dead/7.xlsx";
+  {
+    engine::Engine source = engine::engine_new();
+    engine::create_blank_document(source);
+    ASSERT_TRUE(engine::engine_execute_text(source, "cell.set", {{"cell", "B2"}, {"input", "42"}}));
+    ASSERT_TRUE(engine::engine_execute_text(source, "file.save", {{"path", copy}}));
+  }
+  std::ofstream(dir + "/dead/7.json") << "{}";
+  auto store = desktop::open_recovery_store(stores, "1.6.19");
+  ASSERT_TRUE(store) << store.error();
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  state.recovery.emplace(std::move(*store));
+  engine::create_blank_document(state.engine);
+  state.recovered = {{"Budget.xlsx", "1.6.19", copy, dir + "/dead/7.json", {}, 0}};
+
+  ASSERT_TRUE(open_recovered_document(state, 0));
+  EXPECT_TRUE(state.engine.documents[state.engine.active].dirty()) << "closing must ask";
+  settle_recovered_copies(state);
+  EXPECT_TRUE(std::filesystem::exists(copy)) << "the copy went before the work was saved";
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "file.save", {{"path", dir + "/Budget.xlsx"}}));
+  settle_recovered_copies(state);
+  EXPECT_FALSE(std::filesystem::exists(copy)) << "saved: the copy is no longer needed";
+  EXPECT_FALSE(std::filesystem::exists(dir + "/dead/7.json"));
+  EXPECT_TRUE(state.recovered_open.empty());
+  desktop::release_recovery_lock(std::move(*state.recovery));
+  state.recovery.reset();
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(stores);
+}
+
 TEST(Workers, RecentFileTimes) {
   std::string dir = ::testing::TempDir() + "/gui_recent_times";
   std::filesystem::create_directories(dir);

@@ -1,6 +1,9 @@
 #include "xlsx/passthrough_capture.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 #include "package/package.h"
 #include "package/xml/xml_reader.h"
 #include "passthrough_fixture.h"
+#include "saved_package.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/passthrough.h"
 #include "xlsx/write_xlsx.h"
@@ -472,6 +476,73 @@ TEST(PassthroughSheetCapture, ControlNamingAMissingRelationshipIsDropped) {
   EXPECT_FALSE(r.workbook.sheets[0]->passthrough);
   EXPECT_THAT(r.notices,
               ElementsAre("sheet \"Data\": controls were dropped: it refers to a missing relationship"));
+}
+
+// Form controls of the older kind live in the VML drawing alone: the sheet
+// names only its legacy drawing. The drawing is kept without its notes and
+// written again; a drawing of notes alone is the model's own comments.
+TEST(PassthroughSheetCapture, ControlsLivingOnlyInTheVmlDrawingAreKept) {
+  struct Case {
+    std::string shapes;
+    std::string kept;  // the shapes the kept drawing holds; empty: none kept
+  };
+  const Case cases[] = {
+      {control_shape(1025), control_shape(1025)},
+      {note_shape(1025) + control_shape(1026), control_shape(1026)},
+      {note_shape(1025) + note_shape(1026), ""},
+  };
+  for (const Case& c : cases) {
+    TypedPackage pkg;
+    pkg.set("xl/worksheets/sheet1.xml",
+            "<worksheet " + kRootNs + "><sheetData/><legacyDrawing r:id=\"rId2\"/></worksheet>",
+            xlsx_test::kWorksheetType);
+    pkg.set("xl/worksheets/_rels/sheet1.xml.rels",
+            rels_of({{"rId2", "vmlDrawing", "../drawings/vmlDrawing1.vml"}}));
+    pkg.set("xl/drawings/vmlDrawing1.vml", kVmlHead + c.shapes + "</xml>");
+    auto r = imported(pkg);
+    const auto& record = r.workbook.sheets[0]->passthrough;
+    if (c.kept.empty()) {
+      EXPECT_FALSE(record && record->legacy_drawing) << c.shapes;
+      EXPECT_TRUE(r.notices.empty()) << c.shapes;
+      continue;
+    }
+    ASSERT_TRUE(record && record->legacy_drawing) << c.shapes;
+    EXPECT_EQ(*record->legacy_drawing->bytes, kVmlHead + c.kept + "</xml>");
+    EXPECT_THAT(
+        r.notices,
+        ElementsAre(
+            "sheet \"Data\": embedded objects and form controls are not shown; they are kept for saving"));
+    const xlsx_test::SavedParts saved = xlsx_test::save(r.workbook);
+    EXPECT_THAT(saved.text("xl/worksheets/sheet1.xml"), HasSubstr("<legacyDrawing r:id="));
+    EXPECT_THAT(saved.text("xl/worksheets/_rels/sheet1.xml.rels"), HasSubstr("/relationships/vmlDrawing\""));
+    bool button = false;
+    for (size_t i = 0; i < saved.names.size(); ++i)
+      button = button || (saved.names[i].ends_with(".vml") &&
+                          saved.texts[i].find("ObjectType=\"Button\"") != std::string::npos);
+    EXPECT_TRUE(button) << "the saved package lost the button";
+  }
+}
+
+TEST(PassthroughSheetCapture, CorpusButtonInTheVmlDrawingSurvivesASave) {
+  std::filesystem::path corpus(VARNELL_CORPUS_DIR);
+  if (!std::filesystem::exists(corpus)) corpus = std::filesystem::path(VARNELL_SOURCE_DIR) / ".." / ".." / "shared" / "corpus";
+  const std::filesystem::path path = corpus / "xlsxwriter" / "button08.xlsx";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "corpus file not found: " << path;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  auto r = xlsx::import_xlsx(bytes.str());
+  ASSERT_TRUE(r.ok()) << r.error().text;
+  const xlsx_test::SavedParts saved = xlsx_test::save(r->workbook);
+  size_t buttons = 0, notes = 0;
+  for (size_t i = 0; i < saved.names.size(); ++i) {
+    if (!saved.names[i].ends_with(".vml")) continue;
+    buttons += saved.texts[i].find("ObjectType=\"Button\"") != std::string::npos;
+    notes += saved.texts[i].find("ObjectType=\"Note\"") != std::string::npos;
+  }
+  EXPECT_EQ(buttons, 1u) << "the button was dropped on save";
+  EXPECT_EQ(notes, 1u) << "the note of the second sheet";
+  EXPECT_THAT(saved.text("xl/worksheets/sheet1.xml"), HasSubstr("<legacyDrawing r:id="));
 }
 
 // ---- Note shapes and the relationship-id engine ----

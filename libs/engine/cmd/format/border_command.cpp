@@ -131,6 +131,8 @@ Outcome<nlohmann::json> run_edit_borders(Engine& engine, size_t sheet_index,
 CommandResult cmd_home_borders(Engine& engine, const nlohmann::json& params) {
   BorderRequest request;
   request.preset = params_str(params, "preset").value_or("bottom");
+  if (!is_border_preset(request.preset))
+    return unknown_choice_error(kBorders, "preset", request.preset, kBorderPresets);
   request.color = parse_color_param(json_get(params, "color")).value_or(model::Color::automatic());
   request.line = border_style_param(json_get(params, "style"));
   auto target = resolve_format_target(engine, params);

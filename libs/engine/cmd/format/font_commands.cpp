@@ -1,5 +1,6 @@
 // Font, alignment and protection commands.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -81,6 +82,10 @@ CommandResult color_command(Engine& engine, const nlohmann::json& params, std::s
 }
 
 CommandResult cmd_orientation(Engine& engine, const nlohmann::json& params) {
+  static constexpr std::string_view kAngleWords[] = {"up", "down", "counterclockwise", "clockwise", "vertical"};
+  if (const std::optional<std::string_view> word = params_str(params, "angle");
+      word && std::find(std::begin(kAngleWords), std::end(kAngleWords), *word) == std::end(kAngleWords))
+    return unknown_choice_error("home.orientation", "angle", *word, kAngleWords);
   const int16_t rotation = orientation_param(json_get(params, "angle"));
   return run_format_command(engine, params, [&](model::Style& s) { apply_orientation(s, rotation); });
 }

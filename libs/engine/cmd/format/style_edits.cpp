@@ -1,5 +1,7 @@
 #include "engine/cmd/format/style_edits.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "engine/cmd/cells/format_cells_style.h"
@@ -65,6 +67,10 @@ uint32_t style_with_font_size(model::StyleTable& styles, uint32_t index, float s
 
 uint32_t style_with_underline(model::StyleTable& styles, uint32_t index, model::Underline underline) {
   return edit_style(styles, index, [&](model::Style& s) { apply_underline(s, underline); });
+}
+
+bool is_border_preset(std::string_view name) {
+  return std::find(std::begin(kBorderPresets), std::end(kBorderPresets), name) != std::end(kBorderPresets);
 }
 
 uint32_t style_with_border_preset(model::StyleTable& styles, uint32_t index, std::string_view preset,

@@ -8,6 +8,7 @@
 // grow. None of them fails.
 
 #include <cstdint>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -41,9 +42,16 @@ struct CellEdges {
   bool first_col = false;
   bool last_col = false;
 };
-// The edges the named preset ("all", "outside", "inside", "thickBottom",
-// "none", ...) gives a cell at that position; an unknown name (names are
-// case-sensitive) changes nothing.
+// The border presets by name; names are case-sensitive.
+inline constexpr std::string_view kBorderPresets[] = {
+    "bottom",   "top",         "left",           "right",           "none",
+    "all",      "outside",     "thickOutside",   "thickBottom",     "doubleBottom",
+    "topBottom", "topThickBottom", "topDoubleBottom", "insideHorizontal", "insideVertical",
+    "inside",   "diagonalDown", "diagonalUp",
+};
+bool is_border_preset(std::string_view name);
+// The edges the named preset gives a cell at that position; an unknown name
+// changes nothing.
 uint32_t style_with_border_preset(model::StyleTable& styles, uint32_t index, std::string_view preset,
                                   model::BorderStyle line, const model::Color& color, CellEdges at);
 // The edge facing a cleared range one step away cleared: bottom for a row

@@ -155,6 +155,9 @@ std::optional<model::CalcMode> calc_mode_param(const nlohmann::json& params) {
 }
 
 CommandResult cmd_formulas_calculation_options(Engine& engine, const nlohmann::json& params) {
+  static constexpr std::string_view kModes[] = {"automatic", "automaticExceptTables", "manual"};
+  if (const std::optional<std::string_view> mode = params_str(params, "mode"); mode && !calc_mode_param(params))
+    return unknown_choice_error("formulas.calculationOptions", "mode", *mode, kModes);
   return run_edit_calc_options(engine, calc_mode_param(params), params);
 }
 

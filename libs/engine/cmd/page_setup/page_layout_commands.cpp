@@ -83,7 +83,10 @@ CommandResult cmd_page_layout_print_titles(Engine& engine, const nlohmann::json&
 }
 
 CommandResult cmd_page_layout_orientation(Engine& engine, const nlohmann::json& params) {
+  static constexpr std::string_view kOrientations[] = {"portrait", "landscape"};
   const auto word = params_str(params, "orientation");
+  if (word && *word != "portrait" && *word != "landscape")
+    return unknown_choice_error("pageLayout.orientation", "orientation", *word, kOrientations);
   const auto orientation =
       word && *word == "landscape" ? model::Orientation::Landscape : model::Orientation::Portrait;
   return edit_print_settings(engine, [&](model::PrintSettings& s) -> Outcome<nlohmann::json> {
@@ -101,6 +104,10 @@ CommandResult cmd_page_layout_size(Engine& engine, const nlohmann::json& params)
 }
 
 CommandResult cmd_page_layout_margins(Engine& engine, const nlohmann::json& params) {
+  static constexpr std::string_view kPresets[] = {"normal", "wide", "narrow"};
+  if (const auto preset = params_str(params, "preset");
+      preset && std::find(std::begin(kPresets), std::end(kPresets), *preset) == std::end(kPresets))
+    return unknown_choice_error("pageLayout.margins", "preset", *preset, kPresets);
   return edit_print_settings(engine, [&](model::PrintSettings& s) -> Outcome<nlohmann::json> {
     if (auto preset = params_str(params, "preset")) {
       if (*preset == "normal")

@@ -250,6 +250,12 @@ namespace {
 
 CommandResult cells_command(Engine& engine, const nlohmann::json& params, bool insert) {
   const std::string_view shift = params_str(params, "shift").value_or(insert ? "down" : "up");
+  // A shift read as the default would move the cells the other way.
+  static constexpr std::string_view kInsertShifts[] = {"down", "right", "row", "entireRow", "column", "entireColumn"};
+  static constexpr std::string_view kDeleteShifts[] = {"up", "left", "row", "entireRow", "column", "entireColumn"};
+  const std::span<const std::string_view> shifts = insert ? std::span(kInsertShifts) : std::span(kDeleteShifts);
+  if (std::find(shifts.begin(), shifts.end(), shift) == shifts.end())
+    return unknown_choice_error(insert ? "home.insertCells" : "home.deleteCells", "shift", shift, shifts);
   auto ranges = resolve_ranges(engine, params);
   if (!ranges) return std::move(ranges).error();
   const core::RangeRef range =

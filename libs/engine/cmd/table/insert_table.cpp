@@ -8,6 +8,7 @@
 
 #include "core/ascii.h"
 #include "engine/cmd/insert/chart_source.h"
+#include "engine/cmd/sheet/line_edits.h"
 #include "engine/cmd/table/table_commands.h"
 #include "engine/cmd/table/table_lookup.h"
 #include "engine/engine.h"
@@ -46,24 +47,6 @@ bool name_taken(const model::Workbook& wb, std::string_view name) {
   return false;
 }
 
-// In-cell pictures of the columns from `first_row` down move with their cells.
-void shift_pictures_down(model::Sheet& sheet, const core::RangeRef& range) {
-  if (sheet.cell_pictures->empty()) return;
-  model::CellPictureMap moved;
-  model::CellPictureMap& map = sheet.cell_pictures.mut();
-  for (auto it = map.begin(); it != map.end();) {
-    const core::CellRef at = it->first;
-    if (at.row >= range.start.row && at.col >= range.start.col && at.col <= range.end.col) {
-      // A picture on the sheet's last row has no row to move to.
-      if (at.row < core::kLastRow) moved.emplace(core::CellRef{at.row + 1, at.col}, it->second);
-      it = map.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto& [at, picture] : moved) map[at] = std::move(picture);
-}
-
 struct InsertTablePlan {
   size_t sheet = 0;
   core::RangeRef range;
@@ -76,19 +59,26 @@ struct InsertTablePlan {
 Outcome<nlohmann::json> run_edit_insert_table(EditContext& ctx, const InsertTablePlan& plan) {
   Outcome<model::Sheet*> target = sheet_mut_or_error(ctx.workbook, plan.sheet);
   if (!target) return std::move(target).error();
-  model::Sheet& sheet = *target.value();
   core::RangeRef range = plan.range;
 
   if (!plan.header) {
     for (const model::CellEntry e : model::cells_in_range(
-             sheet.cells,
+             target.value()->cells,
              core::RangeRef{{core::kLastRow, range.start.col}, {core::kLastRow, range.end.col}})) {
       (void)e;
       return failed_error(
           "To prevent possible loss of data, cells can't be pushed off the end of the worksheet.");
     }
-    model::shift_column_block_down(sheet.cells, range.start.col, range.end.col, range.start.row, 1);
-    shift_pictures_down(sheet, range);
+    // The header row is a row of cells inserted above the data, so whatever
+    // refers to the data follows it down.
+    const core::RangeRef header_row{range.start, {range.start.row, range.end.col}};
+    Outcome<nlohmann::json> inserted = insert_cells_body(ctx, plan.sheet, false, header_row);
+    if (!inserted) return std::move(inserted).error();
+    target = sheet_mut_or_error(ctx.workbook, plan.sheet);
+    if (!target) return std::move(target).error();
+  }
+  model::Sheet& sheet = *target.value();
+  if (!plan.header) {
     for (uint32_t c = range.start.col; c <= range.end.col; ++c)
       model::set_cell_value(sheet, range.start.row, c,
                             core::Value::text(fmt::format("Column{}", c - range.start.col + 1)));
