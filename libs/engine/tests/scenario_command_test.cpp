@@ -97,6 +97,7 @@ TEST(ScenarioCommands, RefusalsChangeNothing) {
     const char* command;
     json params;
     const char* error;
+    bool protected_structure = false;
   } cases[] = {
       {"data.scenarioAdd", {{"changing", "B2"}}, "invalid parameters for `data.scenarioAdd`: missing `name`"},
       {"data.scenarioAdd",
@@ -137,12 +138,15 @@ TEST(ScenarioCommands, RefusalsChangeNothing) {
       {"data.scenarioSummary",
        {{"resultCells", "Sheet2!A1"}},
        "invalid parameters for `data.scenarioSummary`: result cells must be on the scenarios' sheet"},
+      // The summary is a new sheet, which a protected structure refuses.
+      {"data.scenarioSummary", json::object(), "The workbook is protected and cannot be changed.", true},
   };
   for (const Case& c : cases) {
     model::Workbook wb = scenario_book();
     whatif::store_scenarios(
         wb, std::vector<whatif::Scenario>{{"Gone", "Deleted", "A1", {1}, ""},
                                           {"BadFormula", "Sheet1", "B1,B2", {9, "=SUM("}, ""}});
+    wb.protected_structure = c.protected_structure;
     engine::Engine engine = engine_with(std::move(wb));
     const auto before = engine.documents[0].workbook;
     const json out = result_or_error(engine, c.command, c.params);

@@ -8,6 +8,7 @@
 #include "core/unicode_text.h"
 #include "engine/cmd/cells/cell_input.h"
 #include "engine/cmd/format/style_edits.h"
+#include "engine/cmd/sheet/sheet_commands.h"
 #include "engine/cmd/sheet/sheet_transactions.h"
 #include "engine/cmd/whatif/whatif_commands.h"
 #include "engine/cmd/whatif/whatif_errors.h"
@@ -290,6 +291,8 @@ CommandResult cmd_scenario_summary(Engine& engine, const nlohmann::json& params)
       if (changing_row.emplace(key, changing.size()).second) changing.push_back(cells[i]);
     }
   }
+  // The report is a new sheet, and a protected structure admits none.
+  if (wb.protected_structure) return failed_error(kStructureProtectedMessage);
 
   std::vector<SummaryCell> changing_cells, result_cells;
   for (const core::CellRef& cell : changing) changing_cells.push_back(summary_cell(wb, sheet, cell));
