@@ -145,7 +145,7 @@ void filter_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
   tk::Response area = show_dropdown(
       ctx, tk::Id::make("filter_menu"), open.anchor + Vec2{-180, 10}, tk::Align2::left_top(), 230,
       [&](tk::Ui& ui) { filter_dropdown(ui, host, open.column, close, memo->items, already_open, enter); });
-  if (close || escape_pressed(gs, ctx, tk::Id::make("filter_menu")) || !ctx.input().focused() ||
+  if (close || escape_pressed(gs, ctx, tk::Id::make("filter_menu")) || ctx.input().focus_lost() ||
       (already_open && pressed_outside(ctx, area.rect))) {
     close_filter(gs, ctx);
     ctx.close_modal_focus();
@@ -185,7 +185,7 @@ void validation_popup(GridState& gs, GridHost& host, tk::Context& ctx, const Gri
   tk::Response area = show_keyed_dropdown(
       ctx, id, tk::MenuKeyMode::List, at, pivot, std::max(rect.width(), 100.0f),
       [&](tk::Ui& ui) { validation_list_dropdown(ui, host, rect, memo->items, cell, close, keys); });
-  if (close || escape_pressed(gs, ctx, id) || !ctx.input().focused() ||
+  if (close || escape_pressed(gs, ctx, id) || ctx.input().focus_lost() ||
       (already_open && pressed_outside(ctx, area.rect))) {
     gs.popups.validation_list.reset();
     ctx.menu_closed(id);
@@ -209,7 +209,7 @@ void context_menu_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
       });
   // Switching to another window closes the header menu but leaves the cell
   // menu open until Escape, a press outside it or one of its items.
-  const bool focus_lost = !cells && !ctx.input().focused();
+  const bool focus_lost = !cells && ctx.input().focus_lost();
   if (close || escape_pressed(gs, ctx, id) || focus_lost || (already_open && pressed_outside(ctx, area.rect)))
     if (gs.popups.menu == open) {
       gs.popups.menu.reset();
