@@ -307,7 +307,9 @@ TEST_F(KeyboardReachProcessTest, AltEqualsWithNothingToSumWaitsInsideSum) {
   const Json editor = wait_ui([](const Json& a) { return !a["result"]["editor"].is_null(); })["result"]["editor"];
   ASSERT_FALSE(editor.is_null());
   settle();
-  EXPECT_EQ(inspect_ui()["editor"].value("text", ""), "=SUM()");
+  const Json shown = inspect_ui()["editor"];
+  ASSERT_TRUE(shown.is_object());
+  EXPECT_EQ(shown.value("text", ""), "=SUM()");
   ASSERT_TRUE(x().type("A1:A2"));
   ASSERT_TRUE(x().key("Return"));
   const Json summed = wait_cell("D5", [](const Json& r) { return r["value"] == 10; });
@@ -319,8 +321,8 @@ TEST_F(KeyboardReachProcessTest, AltEqualsWithNothingToSumWaitsInsideSum) {
 // with a dot of the pen's colour at its centre.
 TEST_F(KeyboardReachProcessTest, ThePenShowsItsCrosshair) {
   ASSERT_TRUE(start());
-  run_command(app(), "draw.pen", {{"on", true}});
   const WindowPoint at = cell_point("E8");
+  run_command(app(), "draw.pen", {{"on", true}});
   ASSERT_TRUE(x().move({at.x + 3, at.y + 2}));
   ASSERT_TRUE(x().move({at.x + 5, at.y + 3}));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -368,6 +370,7 @@ TEST_F(KeyboardReachProcessTest, AScriptedDoubleClickEditsItsOwnCell) {
     }
     ASSERT_EQ(app().call(method, params)["ok"], true);
     const Json editor = wait_ui([](const Json& a) { return !a["result"]["editor"].is_null(); })["result"]["editor"];
+    ASSERT_TRUE(editor.is_object()) << "the double click opened no editor";
     EXPECT_EQ(editor.value("cell", ""), "D22") << editor.dump();
     EXPECT_EQ(editor.value("text", ""), "dee") << editor.dump();
     ASSERT_TRUE(x().key("Escape"));
@@ -376,7 +379,8 @@ TEST_F(KeyboardReachProcessTest, AScriptedDoubleClickEditsItsOwnCell) {
   open_dialog({{"name", "zoom"}});
   const Json refused = app().call("ui.dialog", Json::object());
   EXPECT_EQ(refused["ok"], false) << refused.dump();
-  EXPECT_EQ(dialog().value("name", ""), "zoom") << "the open dialog closed";
+  const Json still = dialog();
+  EXPECT_EQ(still.is_object() ? still.value("name", "") : "", "zoom") << "the open dialog closed";
 }
 
 }  // namespace
