@@ -99,6 +99,8 @@ TEST_F(KeyboardReachProcessTest, FilterButtonsOpenTheirDropDownWithoutTheWindowF
   EXPECT_FALSE(painted_text("(Select All)").is_null()) << "the drop-down lists the table's names";
   ASSERT_TRUE(x().key("Escape"));
   EXPECT_TRUE(dropdown_painted(false));
+  const Json books = inspect_ui()["documents"];
+  EXPECT_EQ(books[1]["dirty"], false) << "opening the drop-down marked the workbook changed: " << books.dump();
 }
 
 // A search typed in the drop-down and Enter keep exactly the ticked values

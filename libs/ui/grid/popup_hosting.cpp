@@ -7,6 +7,7 @@
 #include "core/cell_ref.h"
 #include "datatools/autofilter.h"
 #include "datatools/validation.h"
+#include "engine/document.h"
 #include "model/table.h"
 #include "toolkit/popup.h"
 #include "ui/grid/context_menus.h"
@@ -91,7 +92,8 @@ tk::Response show_keyed_dropdown(tk::Context& ctx, tk::Id id, tk::MenuKeyMode mo
 // A table's filter button on a sheet without AutoFilter: the sheet gets one
 // over the table before the drop-down fills. It is written directly, not by
 // a command, so it leaves no undo entry (the toggling filter command would
-// leave one, or two when run again to undo itself).
+// leave one, or two when run again to undo itself), and a workbook without
+// changes stays without: opening a drop-down changes nothing.
 void give_table_autofilter(GridHost& host, uint32_t column, uint32_t header_row) {
   engine::Engine& engine = host.engine;
   if (engine.active >= engine.documents.size()) return;
@@ -108,9 +110,9 @@ void give_table_autofilter(GridHost& host, uint32_t column, uint32_t header_row)
   }
   if (!table) return;
   engine::Document& doc = engine.documents[engine.active];
-  auto book = std::make_shared<model::Workbook>(*doc.workbook);
-  datatools::give_table_autofilter(model::make_sheet_mut(book->sheets[book->active_sheet]), *table);
-  doc.workbook = std::move(book);
+  model::Workbook book = *doc.workbook;
+  datatools::give_table_autofilter(model::make_sheet_mut(book.sheets[book.active_sheet]), *table);
+  engine::publish_view_workbook(doc, std::move(book));
   ++doc.version;
 }
 
