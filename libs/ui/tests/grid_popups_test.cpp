@@ -98,12 +98,14 @@ TEST(FilterDropdown, EscapeAndLosingTheWindowFocusClose) {
   }
 }
 
-// A frame in which the program's window has lost the keyboard focus.
-void popups_unfocused_frame(GridWindow& w) {
+// A frame in which the program's window has lost the keyboard focus, or,
+// with `lost` false, one in which it is told it has none while it still
+// takes input (the focus left on the root window).
+void popups_unfocused_frame(GridWindow& w, bool lost = true) {
   tk::RawInput in;
   in.screen_rect = painter::Rect{{0, 0}, w.size};
   in.focused = false;
-  in.events.push_back(tk::FocusEvent{false});
+  if (lost) in.events.push_back(tk::FocusEvent{false});
   in.time = w.time;
   w.time += 1.0 / 60;
   (void)w.ctx.run(in, [&](tk::Context& c) {
@@ -147,6 +149,8 @@ TEST(GridPopups, LosingTheWindowFocusClosesAllButTheCellMenu) {
     w.frame();
     w.frame();
     ASSERT_TRUE(c.is_open(w)) << c.what;
+    popups_unfocused_frame(w, false);
+    EXPECT_TRUE(c.is_open(w)) << c.what << " closed without losing the focus";
     popups_unfocused_frame(w);
     EXPECT_EQ(c.is_open(w), c.stays) << c.what;
     if (c.stays) {
