@@ -220,7 +220,8 @@ Response Context::interact(Rect clip, Rect rect, Id id, LayerId layer, Sense sen
   r.enabled = enabled;
   Rect hit{{std::max(clip.min.x, rect.min.x), std::max(clip.min.y, rect.min.y)},
            {std::min(clip.max.x, rect.max.x), std::min(clip.max.y, rect.max.y)}};
-  if ((sense.click || sense.drag) && !id.is_null()) widgets_.push_back({id, layer, hit, sense, enabled, rect});
+  if ((sense.click || sense.drag) && !id.is_null())
+    widgets_.push_back({id, layer, hit, sense, enabled, rect});
 
   const PointerState& p = input_.pointer();
   if (p.latest_pos && hit.contains(*p.latest_pos)) {

@@ -45,9 +45,10 @@ class KeyboardReachProcessTest : public RealInputTest {
   // Leaves the X keyboard focus on the root window: the window is told it
   // has none, and keys and clicks still reach it under the pointer.
   void focus_on_root() {
-    ASSERT_EQ(run_tool(display(), {"sh", "-c",
-                                   "xdotool windowfocus --sync $(xwininfo -root | awk '/Window id/ {print $4}')"}),
-              0);
+    ASSERT_EQ(
+        run_tool(display(),
+                 {"sh", "-c", "xdotool windowfocus --sync $(xwininfo -root | awk '/Window id/ {print $4}')"}),
+        0);
   }
   Json dialog() { return inspect_ui()["dialog"]; }
   Json wait_dialog(const std::function<bool(const Json&)>& done) {
@@ -100,17 +101,19 @@ TEST_F(KeyboardReachProcessTest, FilterButtonsOpenTheirDropDownWithoutTheWindowF
   ASSERT_TRUE(x().key("Escape"));
   EXPECT_TRUE(dropdown_painted(false));
   const Json books = inspect_ui()["documents"];
-  EXPECT_EQ(books[1]["dirty"], false) << "opening the drop-down marked the workbook changed: " << books.dump();
+  EXPECT_EQ(books[1]["dirty"], false)
+      << "opening the drop-down marked the workbook changed: " << books.dump();
 }
 
 // A search typed in the drop-down and Enter keep exactly the ticked values
 // that match: the other rows are hidden.
 TEST_F(KeyboardReachProcessTest, ASearchAndEnterFilterToTheMatches) {
   ASSERT_TRUE(start());
-  run_command(app(), "range.setValues",
-              {{"range", "A1"},
-               {"values", Json::array({Json::array({"Category"}), Json::array({"Travel"}), Json::array({"Food"}),
-                                       Json::array({"Travel"}), Json::array({"Office"}), Json::array({"Food"})})}});
+  run_command(
+      app(), "range.setValues",
+      {{"range", "A1"},
+       {"values", Json::array({Json::array({"Category"}), Json::array({"Travel"}), Json::array({"Food"}),
+                               Json::array({"Travel"}), Json::array({"Office"}), Json::array({"Food"})})}});
   run_command(app(), "data.filter", {{"range", "A1:A6"}});
   ASSERT_TRUE(x().click(cell_point("A1")));
   ASSERT_TRUE(x().key("alt+Down"));
@@ -222,7 +225,8 @@ TEST_F(KeyboardReachProcessTest, EnterOnAFocusedComboConfirmsTheDialog) {
   // Up moves from List, the value shown, to Decimal just above it.
   ASSERT_TRUE(x().key("Up"));
   ASSERT_TRUE(x().key("Return"));
-  const Json moved = wait_dialog([](const Json& d) { return d.is_object() && d["values"].value("type", "") != "list"; });
+  const Json moved =
+      wait_dialog([](const Json& d) { return d.is_object() && d["values"].value("type", "") != "list"; });
   EXPECT_EQ(moved["values"].value("type", ""), "decimal") << "Up did not move from the current value";
   // Back on List with a source: Enter on the focused combo confirms.
   ASSERT_EQ(app().call("ui.dialog.set", {{"field", "type"}, {"value", "list"}})["ok"], true);
@@ -243,9 +247,10 @@ TEST_F(KeyboardReachProcessTest, DialogListsWalkByKeysAndKeepTheFocusInView) {
   ASSERT_TRUE(x().click(cell_point("B2")));
   open_dialog({{"name", "formatCells"}, {"tab", "Number"}});
   auto category = [&](const char* name) {
-    return wait_dialog([&](const Json& d) { return d.is_object() && d["values"]["nf"].value("cat", "") == name; })
-        ["values"]["nf"]
-            .value("cat", "");
+    return wait_dialog([&](const Json& d) {
+             return d.is_object() && d["values"]["nf"].value("cat", "") == name;
+           })["values"]["nf"]
+        .value("cat", "");
   };
   const Json currency = wait_settled("Currency");
   ASSERT_FALSE(currency.is_null());
@@ -281,7 +286,8 @@ TEST_F(KeyboardReachProcessTest, DialogListsWalkByKeysAndKeepTheFocusInView) {
   ASSERT_FALSE(sample_label.is_null());
   Json sample;
   for (const Json& run : texts)
-    if (run["clip"] != first["clip"] && run["rect"][1].get<double>() > sample_label["rect"][1].get<double>() + 4 &&
+    if (run["clip"] != first["clip"] &&
+        run["rect"][1].get<double>() > sample_label["rect"][1].get<double>() + 4 &&
         std::abs(run["rect"][0].get<double>() - sample_label["rect"][0].get<double>()) < 4 &&
         (sample.is_null() || run["rect"][1].get<double>() < sample["rect"][1].get<double>()))
       sample = run;
@@ -303,10 +309,12 @@ TEST_F(KeyboardReachProcessTest, DialogListsWalkByKeysAndKeepTheFocusInView) {
 // between the parentheses, so the typed range goes inside.
 TEST_F(KeyboardReachProcessTest, AltEqualsWithNothingToSumWaitsInsideSum) {
   ASSERT_TRUE(start());
-  run_command(app(), "range.setValues", {{"range", "A1"}, {"values", Json::array({Json::array({4}), Json::array({6})})}});
+  run_command(app(), "range.setValues",
+              {{"range", "A1"}, {"values", Json::array({Json::array({4}), Json::array({6})})}});
   ASSERT_TRUE(x().click(cell_point("D5")));
   ASSERT_TRUE(x().key("alt+equal"));
-  const Json editor = wait_ui([](const Json& a) { return !a["result"]["editor"].is_null(); })["result"]["editor"];
+  const Json editor =
+      wait_ui([](const Json& a) { return !a["result"]["editor"].is_null(); })["result"]["editor"];
   ASSERT_FALSE(editor.is_null());
   settle();
   const Json shown = inspect_ui()["editor"];
@@ -371,7 +379,8 @@ TEST_F(KeyboardReachProcessTest, AScriptedDoubleClickEditsItsOwnCell) {
       params = {{"x", d22.x}, {"y", d22.y}, {"count", 2}};
     }
     ASSERT_EQ(app().call(method, params)["ok"], true);
-    const Json editor = wait_ui([](const Json& a) { return !a["result"]["editor"].is_null(); })["result"]["editor"];
+    const Json editor =
+        wait_ui([](const Json& a) { return !a["result"]["editor"].is_null(); })["result"]["editor"];
     ASSERT_TRUE(editor.is_object()) << "the double click opened no editor";
     EXPECT_EQ(editor.value("cell", ""), "D22") << editor.dump();
     EXPECT_EQ(editor.value("text", ""), "dee") << editor.dump();

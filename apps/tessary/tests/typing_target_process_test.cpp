@@ -261,9 +261,9 @@ TEST_F(TypingTargetProcessTest, TypingWithAChartSelectedEditsTheActiveCell) {
   ASSERT_FALSE(selected["result"]["selectedObject"].is_null()) << selected.dump();
   ASSERT_TRUE(x().type("Sales"));
   const Json ui = wait_ui([](const Json& a) {
-                    const Json& editor = a["result"]["editor"];
-                    return editor.is_object() && editor.value("text", "") == "Sales";
-                  })["result"];
+    const Json& editor = a["result"]["editor"];
+    return editor.is_object() && editor.value("text", "") == "Sales";
+  })["result"];
   ASSERT_TRUE(ui["editor"].is_object()) << "typing with the chart selected opened no editor: " << ui.dump();
   EXPECT_EQ(ui["editor"].value("cell", ""), "H5") << ui.dump();
   EXPECT_EQ(ui["editor"].value("text", ""), "Sales") << ui.dump();

@@ -123,13 +123,18 @@ TEST(ScrollArea, TheFocusArrivingBelowTheViewScrollsItIn) {
   std::vector<Rect> rects(20);
   Rect view;
   auto draw = [&](Ui& ui) {
-    view = ScrollArea::vertical().id_salt("types").max_height(100).show(ui, [&](Ui& list) {
-      for (size_t i = 0; i < 20; ++i) {
-        Response r = list.selectable_label(false, "Type " + std::to_string(i));
-        ids[i] = r.id;
-        rects[i] = r.rect;
-      }
-    }).viewport;
+    view = ScrollArea::vertical()
+               .id_salt("types")
+               .max_height(100)
+               .show(ui,
+                     [&](Ui& list) {
+                       for (size_t i = 0; i < 20; ++i) {
+                         Response r = list.selectable_label(false, "Type " + std::to_string(i));
+                         ids[i] = r.id;
+                         rects[i] = r.rect;
+                       }
+                     })
+               .viewport;
   };
   h.frame({}, draw);
   ASSERT_GT(rects[12].min.y, view.max.y);

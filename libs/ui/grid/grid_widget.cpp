@@ -301,7 +301,8 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
         // Both presses in one frame: the first has not selected the cell yet.
         core::RangeRef target{cell, cell};
         if (auto merge = model::merge_at(sheet, cell.row, cell.col)) target = *merge;
-        if (doc->selection.active != target.start) (void)select_range(host.engine, target, false, target.start);
+        if (doc->selection.active != target.start)
+          (void)select_range(host.engine, target, false, target.start);
         begin_cell_edit(gs, host, std::nullopt, false);
         return;
       }

@@ -49,7 +49,8 @@ bool active_cell_is_checkbox(const engine::Document& doc) {
 
 bool whole_chart_selected(const GridState& gs, const model::Sheet& sheet) {
   if (!gs.selected_object || selected_chart_title(gs) != chart::ChartTextPart::None) return false;
-  return std::ranges::any_of(sheet.charts, [&](const model::Chart& c) { return c.id == *gs.selected_object; });
+  return std::ranges::any_of(sheet.charts,
+                             [&](const model::Chart& c) { return c.id == *gs.selected_object; });
 }
 
 void deselect_object(GridState& gs) {

@@ -82,7 +82,8 @@ json filter_apply_params(const std::string& letters, const FilterListState& list
   } else {
     for (size_t i = 0; i < kept.size(); ++i) kept[i] = list.items[i].checked;
   }
-  if (std::all_of(kept.begin(), kept.end(), [](bool k) { return k; })) return {{"column", letters}, {"clear", true}};
+  if (std::all_of(kept.begin(), kept.end(), [](bool k) { return k; }))
+    return {{"column", letters}, {"clear", true}};
   json values = json::array();
   bool blanks = false;
   for (size_t i = 0; i < kept.size(); ++i) {

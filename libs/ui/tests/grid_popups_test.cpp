@@ -214,7 +214,9 @@ TEST(FilterDropdown, ApplyWithASearchKeepsTheTickedMatches) {
        {{"Food", true}, {"Travel", false}, {"Travel desk", true}},
        {{"column", "B"}, {"values", {"Travel desk"}}, {"blanks", false}}},
       {"o", {{"Food", true}, {"Hotel", true}}, {{"column", "B"}, {"clear", true}}},
-      {"lank", {{"Food", true}, {"(Blanks)", true}}, {{"column", "B"}, {"values", json::array()}, {"blanks", true}}},
+      {"lank",
+       {{"Food", true}, {"(Blanks)", true}},
+       {{"column", "B"}, {"values", json::array()}, {"blanks", true}}},
   };
   for (const Case& c : cases) {
     FilterListState l;
