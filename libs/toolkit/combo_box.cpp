@@ -42,7 +42,8 @@ Response combo_box(Ui& ui, Id id, std::string_view shown, float width, const std
   auto galley =
       elided_galley(ui, shown, st.font(TextStyle::Button), PaintColor::placeholder(), width - 6 - 20);
   Vec2 size{width, std::max(galley->size().y + 4, st.spacing.interact_size.y)};
-  Response button = ui.interact(ui.allocate_space(size), id, Sense::click_only());
+  // Space opens the list; Enter stays the window's (a dialog's default button).
+  Response button = ui.interact(ui.allocate_space(size), id, Sense::toggle());
   ui.ctx().describe(button, AccessRole::ComboBox, shown);
   const WidgetVisuals& v =
       st.widget_visuals(button.enabled, button.hovered, button.is_pointer_button_down_on);

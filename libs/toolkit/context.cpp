@@ -220,7 +220,8 @@ Response Context::interact(Rect clip, Rect rect, Id id, LayerId layer, Sense sen
   r.enabled = enabled;
   Rect hit{{std::max(clip.min.x, rect.min.x), std::max(clip.min.y, rect.min.y)},
            {std::min(clip.max.x, rect.max.x), std::min(clip.max.y, rect.max.y)}};
-  if ((sense.click || sense.drag) && !id.is_null()) widgets_.push_back({id, layer, hit, sense, enabled});
+  if ((sense.click || sense.drag) && !id.is_null())
+    widgets_.push_back({id, layer, hit, sense, enabled, rect});
 
   const PointerState& p = input_.pointer();
   if (p.latest_pos && hit.contains(*p.latest_pos)) {
@@ -257,6 +258,10 @@ Response Context::interact(Rect clip, Rect rect, Id id, LayerId layer, Sense sen
   if (r.is_pointer_button_down_on || r.clicked || r.drag_stopped)
     r.interact_pointer_pos = p.interact_pos ? p.interact_pos : p.latest_pos;
 
+  if (sense.click && !key_clicked_.is_null() && key_clicked_ == id && frame_nr_ == key_clicked_frame_ + 1) {
+    key_clicked_ = {};
+    r.clicked = true;
+  }
   if (sense.focusable) {
     interested_in_focus(id);
     if (has_focus(id) && sense.click) {
@@ -270,6 +275,28 @@ Response Context::interact(Rect clip, Rect rect, Id id, LayerId layer, Sense sen
   r.lost_focus = !r.has_focus && focus_id_prev_ == id;
   if (r.hovered && sense.click) output_.cursor = CursorIcon::PointingHand;
   return r;
+}
+
+void Context::end_keyed_list() {
+  const size_t start = std::min(keyed_list_start_, focusable_.size());
+  const auto rows = std::span<const Id>(focusable_).subspan(start);
+  // A row clicked takes the focus, so the arrows go on from it.
+  for (const ClickHit& c : clicked_)
+    if (c.click.button == PointerButton::Primary && std::find(rows.begin(), rows.end(), c.id) != rows.end())
+      request_focus(c.id);
+  const auto at = std::find(rows.begin(), rows.end(), focus_id_);
+  if (focus_id_.is_null() || at == rows.end()) return;
+  const size_t here = size_t(at - rows.begin());
+  const bool down = input_.consume_key(Key::ArrowDown, Modifiers::none()) > 0;
+  const bool up = !down && input_.consume_key(Key::ArrowUp, Modifiers::none()) > 0;
+  if (!down && !up) return;
+  const size_t next = down ? std::min(here + 1, rows.size() - 1) : (here > 0 ? here - 1 : 0);
+  if (next == here) return;
+  request_focus(rows[next]);
+  focus_by_key_ = true;
+  key_clicked_ = rows[next];
+  key_clicked_frame_ = frame_nr_;
+  request_repaint();
 }
 
 void Context::request_focus(Id id) {

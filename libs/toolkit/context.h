@@ -96,9 +96,10 @@ struct AreaState {
 struct WidgetRect {
   Id id;
   LayerId layer;
-  Rect rect;
+  Rect rect;  // where it takes the pointer: its place within the clip
   Sense sense;
   bool enabled = true;
+  Rect placed;  // its whole place, clipped or not
 };
 
 class Context {
@@ -228,6 +229,12 @@ class Context {
   void request_focus(Id id);
   void surrender_focus(Id id);
   void interested_in_focus(Id id);
+  // The focusable rows laid out between these two form a list that Up and
+  // Down walk while one of them has the focus: the focus moves to the row
+  // before or after, which reports a click as it arrives (the list's
+  // choice follows the keys).
+  void begin_keyed_list() { keyed_list_start_ = focusable_.size(); }
+  void end_keyed_list();
   // The focusable widget `id` takes typed text (a text field or a number
   // box); `multiline`: Enter there is a new line.
   void note_text_field(Id id, bool multiline = false) {
@@ -277,6 +284,8 @@ class Context {
   void menu_closed(Id id) { menu_keys_.forget(id); }
   // A menu is open, so no other widget takes keys.
   bool menu_open() const { return menu_keys_.open(frame_nr_); }
+  // `id`, an entry of the menu being built, shows the current value.
+  void menu_current_entry(Id id) { menu_keys_.current_entry(id); }
   // Escape closes menu `id` in this frame (its nested menu was not open).
   bool menu_escaped(Id id) const { return menu_keys_.escaped(id); }
   // `r` is an entry that opens a nested menu: the keys' highlight shows as
@@ -374,6 +383,10 @@ class Context {
   Id long_touch_id_;
 
   Id focus_id_, focus_id_prev_;
+  size_t keyed_list_start_ = 0;
+  // The keyed list's row the arrows moved to, clicked when the next frame lays it out.
+  Id key_clicked_;
+  uint64_t key_clicked_frame_ = 0;
   Id key_focus_arrival_, field_focused_on_opening_;
   bool focus_by_key_ = false;
   std::optional<std::pair<size_t, size_t>> modal_focus_;  // [first, end) of this frame's focusables

@@ -65,6 +65,13 @@ void InputState::begin_frame(RawInput raw, float pixels_per_point, const InputOp
   }
 }
 
+bool InputState::focus_lost() const {
+  return std::any_of(raw_.events.begin(), raw_.events.end(), [](const Event& e) {
+    const auto* f = std::get_if<FocusEvent>(&e);
+    return f && !f->focused;
+  });
+}
+
 void InputState::on_button(const PointerButtonEvent& e) {
   pointer_.latest_pos = e.pos;
   const PointerMoment at{time_, e.time};

@@ -82,6 +82,11 @@ class InputState {
   std::vector<Event>& events_mut() { return raw_.events; }
   Modifiers modifiers() const { return raw_.modifiers; }
   bool focused() const { return raw_.focused; }
+  // The window lost the keyboard focus in this frame. A window can be told
+  // it holds no focus and still take keys and clicks (the focus left on the
+  // root window by a program that closed, with no window manager): what
+  // closes on losing the focus asks this, not focused().
+  bool focus_lost() const;
   bool close_requested() const { return raw_.close_requested; }
   std::optional<Theme> system_theme() const { return raw_.system_theme; }
   Vec2 scroll_delta() const { return scroll_delta_; }

@@ -148,7 +148,8 @@ void MenuKeys::move(int step, bool to_end) {
   const std::vector<Id>& entries = level.entries;
   if (entries.empty()) return;
   const size_t n = entries.size();
-  const auto at = std::find(entries.begin(), entries.end(), level.highlight);
+  auto at = std::find(entries.begin(), entries.end(), level.highlight);
+  if (at == entries.end() && !to_end) at = std::find(entries.begin(), entries.end(), level.current);
   size_t next;
   if (to_end)
     next = step > 0 ? n - 1 : 0;
@@ -176,7 +177,10 @@ void MenuKeys::begin_menu(Id menu, MenuKeyMode mode) {
   closing_ = body_owns_keys_ = false;
   mode_ = mode;
   depth_ = 0;
-  for (Level& level : levels_) level.next.clear();
+  for (Level& level : levels_) {
+    level.next.clear();
+    level.next_current = {};
+  }
   next_submenu_entries_.clear();
 }
 
@@ -194,6 +198,7 @@ void MenuKeys::end_menu(uint64_t frame) {
   for (Level& level : levels_) {
     level.entries.swap(level.next);
     level.next.clear();
+    level.current = std::exchange(level.next_current, {});
     if (!contains(level.entries, level.highlight)) level.highlight = {};
   }
   submenu_entries_.swap(next_submenu_entries_);
@@ -225,6 +230,10 @@ void MenuKeys::entry(Id id, bool& hovered, bool& clicked) {
   }
   if (id == level.highlight) hovered = true;
   if (id == activate_) clicked = picked_ = true;
+}
+
+void MenuKeys::current_entry(Id id) {
+  if (building()) levels_[size_t(depth_)].next_current = id;
 }
 
 bool MenuKeys::submenu_entry(Id id) {

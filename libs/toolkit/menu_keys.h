@@ -53,6 +53,9 @@ class MenuKeys {
   // A clickable widget laid out in the menu being built becomes an entry;
   // the highlighted one reports hovered, the picked one clicked.
   void entry(Id id, bool& hovered, bool& clicked);
+  // The entry that shows the current value: with nothing highlighted yet,
+  // the arrow keys move from it rather than from an end of the menu.
+  void current_entry(Id id);
   // The entry `id` opens a nested menu; true when the keys open it now.
   bool submenu_entry(Id id);
   bool highlighted(Id id) const;
@@ -80,6 +83,7 @@ class MenuKeys {
   struct Level {
     std::vector<Id> entries, next;
     Id highlight;
+    Id current, next_current;
   };
   void work_off_queue();
   // False when the key must wait for a frame that shows its effect.

@@ -49,7 +49,24 @@ ScrollOutput ScrollArea::run(Ui& ui, float max_height,
            Rect{{std::max(view.min.x, ui.clip_rect().min.x), std::max(view.min.y, ui.clip_rect().min.y)},
                 {std::min(view.max.x, ui.clip_rect().max.x), std::min(view.max.y, ui.clip_rect().max.y)}});
   inner.set_enabled(ui.enabled());
+  const size_t widgets_before = ctx.frame_widgets().size();
   float content_h = add(inner, state.offset, view.height());
+  // The focus arriving at one of the area's widgets (by Tab or an arrow)
+  // scrolls it into view; the wheel may take it out again.
+  const Id focus = ctx.focused();
+  std::optional<Rect> focused;
+  const std::vector<WidgetRect>& laid_out = ctx.frame_widgets();
+  if (!focus.is_null())
+    for (size_t i = widgets_before; i < laid_out.size(); ++i)
+      if (laid_out[i].id == focus) focused = laid_out[i].placed;
+  if (focused && focus != state.focus_seen) {
+    if (focused->min.y < view.min.y)
+      state.offset -= view.min.y - focused->min.y;
+    else if (focused->max.y > view.max.y)
+      state.offset += std::min(focused->max.y - view.max.y, focused->min.y - view.min.y);
+    if (focused->min.y < view.min.y || focused->max.y > view.max.y) ctx.request_repaint();
+  }
+  state.focus_seen = focused ? focus : Id();
 
   state.content_height = content_h;
   state.viewport_height = view.height();

@@ -15,6 +15,7 @@ struct ScrollState {
   float offset = 0;
   float content_height = 0;
   float viewport_height = 0;
+  Id focus_seen;  // the widget of the area that last had the focus
 };
 
 struct ScrollOutput {

@@ -178,6 +178,7 @@ Response button_with(Ui& ui, std::string_view text, TextStyle ts, bool selected,
   Vec2 size{g->size().x + 2 * pad.x, std::max(g->size().y + 2 * pad.y, st.spacing.interact_size.y)};
   if (frame) size.x = std::max(size.x, st.spacing.interact_size.y);
   Response r = ui.allocate_response(size, Sense::click_only());
+  if (selected) ui.ctx().menu_current_entry(r.id);
   const WidgetVisuals& v =
       st.widget_visuals(r.enabled, r.hovered || r.has_focus, r.is_pointer_button_down_on);
   Rect box = r.rect.expand(v.expansion);

@@ -89,7 +89,7 @@ void push_shortcut_action(KeyTipState& s, const KeyTipRow& row, std::vector<Shor
 std::vector<ShortcutAction> handle_shortcuts(KeyTipState& s, tk::Context& ctx, bool enabled,
                                              const KeyTipTable& table) {
   std::vector<ShortcutAction> actions;
-  if (!enabled || !ctx.input().focused()) {
+  if (!enabled) {
     end_mode(s);
     return actions;
   }

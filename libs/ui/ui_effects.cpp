@@ -100,6 +100,10 @@ void apply_ui_effects(GuiState& state) {
                                                    doc->workbook->active_sheet);
         }
         grid::begin_cell_edit(state.grid, host, std::move(text), false);
+        if (state.grid.edit && effect.params.is_object())
+          if (auto back = effect.params.find("caretFromEnd");
+              back != effect.params.end() && back->is_number_integer() && back->get<int64_t>() > 0)
+            state.grid.edit->cursor -= std::min(state.grid.edit->cursor, size_t(back->get<int64_t>()));
         break;
       }
       case engine::UiEffect::Kind::OpenLink:

@@ -246,9 +246,10 @@ TEST_F(TypingTargetProcessTest, AFormulaIsBuiltAcrossSheetsByKeysAndClicks) {
   EXPECT_EQ(formula["formula"], "=SUM(B!A1,B!A2)") << formula.dump();
 }
 
-// With a chart selected, typing reaches no cell: the active cell behind the
-// chart keeps its formula and no editor opens over it.
-TEST_F(TypingTargetProcessTest, TypingWithAChartSelectedLeavesTheCellsAlone) {
+// With a whole chart selected, typing is the active cell's again: the chart
+// is let go and the editor opens on the cell behind it with the typed text,
+// which Escape drops, leaving the cell's formula.
+TEST_F(TypingTargetProcessTest, TypingWithAChartSelectedEditsTheActiveCell) {
   ASSERT_TRUE(start({"--sample", "sales"}, {{"TESSARY_NO_PREFS", "1"}}));
   const WindowPoint column = cell_point("M1"), row = cell_point("A8");
   const WindowPoint in_chart(column.x, row.y);
@@ -259,10 +260,16 @@ TEST_F(TypingTargetProcessTest, TypingWithAChartSelectedLeavesTheCellsAlone) {
   const Json selected = wait_ui([](const Json& a) { return !a["result"]["selectedObject"].is_null(); });
   ASSERT_FALSE(selected["result"]["selectedObject"].is_null()) << selected.dump();
   ASSERT_TRUE(x().type("Sales"));
-  // What the keys did shows a few frames after the X server took them.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const Json ui = inspect_ui();
-  EXPECT_TRUE(ui["editor"].is_null()) << ui.dump();
+  const Json ui = wait_ui([](const Json& a) {
+    const Json& editor = a["result"]["editor"];
+    return editor.is_object() && editor.value("text", "") == "Sales";
+  })["result"];
+  ASSERT_TRUE(ui["editor"].is_object()) << "typing with the chart selected opened no editor: " << ui.dump();
+  EXPECT_EQ(ui["editor"].value("cell", ""), "H5") << ui.dump();
+  EXPECT_EQ(ui["editor"].value("text", ""), "Sales") << ui.dump();
+  EXPECT_TRUE(ui["selectedObject"].is_null()) << "the chart stayed selected";
+  ASSERT_TRUE(x().key("Escape"));
+  wait_ui([](const Json& a) { return a["result"]["editor"].is_null(); });
   const Json h5 = cell("H5");
   EXPECT_EQ(h5["formula"], "=1+1") << h5.dump();
   EXPECT_EQ(inspect_document()["activeCell"], "H5");

@@ -14,10 +14,11 @@ namespace {
 using Json = nlohmann::json;
 
 core::Result<Json> open_method(GuiState& state, const Json& params) {
-  std::string name;
-  if (params.is_object())
-    if (auto it = params.find("name"); it != params.end() && it->is_string()) name = it->get<std::string>();
-  open_dialog(state, name, params);
+  auto given = params.is_object() ? params.find("name") : params.end();
+  // Without a name there is nothing to open; the open dialog stays.
+  if (!params.is_object() || given == params.end() || !given->is_string())
+    return core::fail("missing `name`");
+  open_dialog(state, given->get<std::string>(), params);
   return Json{{"dialog", state.dialog ? Json(state.dialog->id) : Json()}};
 }
 

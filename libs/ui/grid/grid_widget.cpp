@@ -298,6 +298,11 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       const tk::PointerMoment now{ctx.input().time(), press_time};
       if (!mods.shift && (pressed_twice || repeats_last_click(gs, cell, now))) {
         gs.last_click.reset();
+        // Both presses in one frame: the first has not selected the cell yet.
+        core::RangeRef target{cell, cell};
+        if (auto merge = model::merge_at(sheet, cell.row, cell.col)) target = *merge;
+        if (doc->selection.active != target.start)
+          (void)select_range(host.engine, target, false, target.start);
         begin_cell_edit(gs, host, std::nullopt, false);
         return;
       }

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/chart.h"
 #include "model/sheet_cells.h"
 #include "numfmt/utf8.h"
 #include "ui/command_port.h"
@@ -44,6 +45,29 @@ bool active_cell_is_checkbox(const engine::Document& doc) {
   if (style.num_fmt.view() != "checkbox") return false;
   const core::Value* v = model::value_ref_at(sheet, c.row, c.col);
   return !v || v->is_empty() || v->is_bool();
+}
+
+bool whole_chart_selected(const GridState& gs, const model::Sheet& sheet) {
+  if (!gs.selected_object || selected_chart_title(gs) != chart::ChartTextPart::None) return false;
+  return std::ranges::any_of(sheet.charts,
+                             [&](const model::Chart& c) { return c.id == *gs.selected_object; });
+}
+
+void deselect_object(GridState& gs) {
+  gs.selected_object.reset();
+  gs.selected_chart_part.reset();
+}
+
+// Drops the text a chord's key sent along with it: the first text event
+// after the chord and before any further key press.
+void drop_chord_character(std::vector<tk::Event>& events, size_t from) {
+  for (size_t j = from; j < events.size(); ++j) {
+    if (std::holds_alternative<tk::TextEvent>(events[j])) {
+      events.erase(events.begin() + ptrdiff_t(j));
+      return;
+    }
+    if (auto* k = std::get_if<tk::KeyEvent>(&events[j]); k && k->pressed) return;
+  }
 }
 
 }  // namespace
@@ -110,24 +134,27 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
         space_ticked_box = false;  // the space the ticking key typed
         continue;
       }
-      if (gs.selected_object) {
+      if (gs.selected_object && !whole_chart_selected(gs, sheet)) {
         // Typing goes where the person looks: into a selected shape or chart
-        // title, and never into the cell hidden behind a selected object.
+        // title, and never into the cell hidden behind a picture or line.
         if (!type_into_selected_object(gs, host, text->text)) continue;
         events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
         return;
       }
+      // A whole chart takes no text: typing is the active cell's again.
+      deselect_object(gs);
       begin_cell_edit(gs, host, text->text, false);
       // The editor opens with this text; the rest of the frame is its input.
       events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
       return;
     } else if (auto* ime = std::get_if<tk::ImeEvent>(&ev); ime && ime->kind == tk::ImeEvent::Kind::Commit) {
       if (ime->text.empty() || has_control_character(ime->text)) continue;
-      if (gs.selected_object) {
+      if (gs.selected_object && !whole_chart_selected(gs, sheet)) {
         if (!type_into_selected_object(gs, host, ime->text)) continue;
         events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
         return;
       }
+      deselect_object(gs);
       begin_cell_edit(gs, host, ime->text, false);
       events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
       return;
@@ -136,8 +163,11 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
         chord_typed = k->modifiers.alt;
         events.erase(events.begin() + ptrdiff_t(i));
         // A chord may open the editor or another workbook: the rest of the
-        // frame is theirs.
-        if (gs.edit || engine::active_document_or_null(host.engine) != doc) return;
+        // frame is theirs, but for the character the Alt chord sent.
+        if (gs.edit || engine::active_document_or_null(host.engine) != doc) {
+          if (chord_typed) drop_chord_character(events, i);
+          return;
+        }
         --i;
         continue;
       }
@@ -188,6 +218,8 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
           }
           break;
         case tk::Key::Enter:
+          // The active cell hides behind a selected object: Enter leaves it.
+          if (gs.selected_object) break;
           if (m.alt || m.ctrl) {
             begin_cell_edit(gs, host, std::nullopt, false);
           } else if (m.shift || m.command || !host.engine.clipboard) {
@@ -202,7 +234,12 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
           move_after_enter(gs, host, 0, m.shift ? -1 : 1);
           break;
         case tk::Key::Escape:
-          host.engine.clipboard.reset();
+          // The first Escape lets go of a selected object, giving the keys
+          // back to the cells.
+          if (gs.selected_object)
+            deselect_object(gs);
+          else
+            host.engine.clipboard.reset();
           break;
         case tk::Key::Backspace: {
           if (delete_selected_object(gs, host, sheet)) break;

@@ -86,6 +86,8 @@ bool ink_frame(GridState& gs, GridHost& host, tk::Context& ctx, const GridViewpo
                const ObjectPointer& in) {
   const std::string& tool = host.engine.ink_tool;
   const bool over_cells = vp.cell_area().contains(in.now);
+  // A drawing tool over the cells shows the crosshair, the pen's with its colour.
+  if (over_cells && (tool == "pen" || tool == "eraser")) ctx.set_cursor_icon(tk::CursorIcon::Crosshair);
   if (tool == "eraser") {
     // The press that starts an erasing drag is the eraser's too: taken as a
     // press on an object, it would start moving the stroke it should remove.

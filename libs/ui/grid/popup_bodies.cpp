@@ -72,17 +72,26 @@ void update_filter_matches(FilterListState& list) {
 }
 
 json filter_apply_params(const std::string& letters, const FilterListState& list) {
-  const bool all = std::all_of(list.items.begin(), list.items.end(),
-                               [](const datatools::FilterItem& i) { return i.checked; });
-  if (all) return {{"column", letters}, {"clear", true}};
+  // With a search text only the ticked values it matches are kept: the
+  // values the search hid stay ticked in the list but are not shown.
+  std::vector<bool> kept(list.items.size(), false);
+  const bool searched = !list.search.empty() && list.matched && list.matched_for == list.search;
+  if (searched) {
+    for (uint32_t i : list.matches)
+      if (i < kept.size()) kept[i] = list.items[i].checked;
+  } else {
+    for (size_t i = 0; i < kept.size(); ++i) kept[i] = list.items[i].checked;
+  }
+  if (std::all_of(kept.begin(), kept.end(), [](bool k) { return k; }))
+    return {{"column", letters}, {"clear", true}};
   json values = json::array();
   bool blanks = false;
-  for (const datatools::FilterItem& item : list.items) {
-    if (!item.checked) continue;
-    if (item.text == "(Blanks)")
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (!kept[i]) continue;
+    if (list.items[i].text == "(Blanks)")
       blanks = true;
     else
-      values.push_back(item.text);
+      values.push_back(list.items[i].text);
   }
   return {{"column", letters}, {"values", std::move(values)}, {"blanks", blanks}};
 }
@@ -145,8 +154,8 @@ void filter_dropdown(tk::Ui& ui, GridHost& host, uint32_t column, bool& close,
     }
     tk::Response apply = row.button("Apply");
     buttons.push_back(apply.id);
-    const bool any = std::any_of(list.items.begin(), list.items.end(),
-                                 [](const datatools::FilterItem& i) { return i.checked; });
+    const bool any = std::any_of(list.matches.begin(), list.matches.end(),
+                                 [&](uint32_t i) { return list.items[i].checked; });
     if (apply.clicked || (enter && any)) {
       (void)grid_dispatch(host, "data.filterBy", filter_apply_params(letters, list));
       close = true;

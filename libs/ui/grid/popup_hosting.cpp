@@ -7,6 +7,7 @@
 #include "core/cell_ref.h"
 #include "datatools/autofilter.h"
 #include "datatools/validation.h"
+#include "engine/document.h"
 #include "model/table.h"
 #include "toolkit/popup.h"
 #include "ui/grid/context_menus.h"
@@ -91,7 +92,8 @@ tk::Response show_keyed_dropdown(tk::Context& ctx, tk::Id id, tk::MenuKeyMode mo
 // A table's filter button on a sheet without AutoFilter: the sheet gets one
 // over the table before the drop-down fills. It is written directly, not by
 // a command, so it leaves no undo entry (the toggling filter command would
-// leave one, or two when run again to undo itself).
+// leave one, or two when run again to undo itself), and a workbook without
+// changes stays without: opening a drop-down changes nothing.
 void give_table_autofilter(GridHost& host, uint32_t column, uint32_t header_row) {
   engine::Engine& engine = host.engine;
   if (engine.active >= engine.documents.size()) return;
@@ -108,9 +110,9 @@ void give_table_autofilter(GridHost& host, uint32_t column, uint32_t header_row)
   }
   if (!table) return;
   engine::Document& doc = engine.documents[engine.active];
-  auto book = std::make_shared<model::Workbook>(*doc.workbook);
-  datatools::give_table_autofilter(model::make_sheet_mut(book->sheets[book->active_sheet]), *table);
-  doc.workbook = std::move(book);
+  model::Workbook book = *doc.workbook;
+  datatools::give_table_autofilter(model::make_sheet_mut(book.sheets[book.active_sheet]), *table);
+  engine::publish_view_workbook(doc, std::move(book));
   ++doc.version;
 }
 
@@ -145,7 +147,7 @@ void filter_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
   tk::Response area = show_dropdown(
       ctx, tk::Id::make("filter_menu"), open.anchor + Vec2{-180, 10}, tk::Align2::left_top(), 230,
       [&](tk::Ui& ui) { filter_dropdown(ui, host, open.column, close, memo->items, already_open, enter); });
-  if (close || escape_pressed(gs, ctx, tk::Id::make("filter_menu")) || !ctx.input().focused() ||
+  if (close || escape_pressed(gs, ctx, tk::Id::make("filter_menu")) || ctx.input().focus_lost() ||
       (already_open && pressed_outside(ctx, area.rect))) {
     close_filter(gs, ctx);
     ctx.close_modal_focus();
@@ -185,7 +187,7 @@ void validation_popup(GridState& gs, GridHost& host, tk::Context& ctx, const Gri
   tk::Response area = show_keyed_dropdown(
       ctx, id, tk::MenuKeyMode::List, at, pivot, std::max(rect.width(), 100.0f),
       [&](tk::Ui& ui) { validation_list_dropdown(ui, host, rect, memo->items, cell, close, keys); });
-  if (close || escape_pressed(gs, ctx, id) || !ctx.input().focused() ||
+  if (close || escape_pressed(gs, ctx, id) || ctx.input().focus_lost() ||
       (already_open && pressed_outside(ctx, area.rect))) {
     gs.popups.validation_list.reset();
     ctx.menu_closed(id);
@@ -209,7 +211,7 @@ void context_menu_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
       });
   // Switching to another window closes the header menu but leaves the cell
   // menu open until Escape, a press outside it or one of its items.
-  const bool focus_lost = !cells && !ctx.input().focused();
+  const bool focus_lost = !cells && ctx.input().focus_lost();
   if (close || escape_pressed(gs, ctx, id) || focus_lost || (already_open && pressed_outside(ctx, area.rect)))
     if (gs.popups.menu == open) {
       gs.popups.menu.reset();

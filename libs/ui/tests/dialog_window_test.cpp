@@ -242,13 +242,16 @@ TEST(DialogControl, FourMethods) {
   EXPECT_FALSE(state.dialog);
   EXPECT_EQ(state.engine.documents[0].workbook->sheets[0]->zoom, 50);
 
-  // Unknown names close what was open.
+  // A call without a name is refused and leaves the open dialog; unknown
+  // names close what was open.
   EXPECT_TRUE(call("ui.dialog", {{"name", "zoom"}}));
-  EXPECT_EQ(call("ui.dialog", Json::object()).value(), Json({{"dialog", nullptr}}));
-  EXPECT_EQ(call("ui.dialog", {{"name", "Zoom"}}).value(), Json({{"dialog", nullptr}}));
-  for (Json wrong : {Json(), Json(3), Json("zoom"), Json::array({"zoom"}), Json{{"name", {{"a", 1}}}}}) {
-    EXPECT_EQ(call("ui.dialog", wrong).value(), Json({{"dialog", nullptr}})) << wrong.dump();
+  for (Json wrong :
+       {Json::object(), Json(), Json(3), Json("zoom"), Json::array({"zoom"}), Json{{"name", {{"a", 1}}}}}) {
+    EXPECT_EQ(call("ui.dialog", wrong).error(), "missing `name`") << wrong.dump();
+    ASSERT_TRUE(state.dialog) << wrong.dump();
+    EXPECT_EQ(state.dialog->id, "zoom");
   }
+  EXPECT_EQ(call("ui.dialog", {{"name", "Zoom"}}).value(), Json({{"dialog", nullptr}}));
 
   // No OK command: stays open with the error.
   EXPECT_TRUE(call("ui.dialog", {{"name", "sort"}}));

@@ -114,7 +114,8 @@ TEST(ObjectText, EscapeDropsTheTitlesEdit) {
 }
 
 // A press on the chart away from its titles selects the whole chart, which
-// takes no typing; on a protected sheet a title takes none either, and says why.
+// takes no typing: the typing goes to the active cell's editor and the chart
+// is let go. On a protected sheet a title takes none either, and says why.
 TEST(ObjectText, TheChartsBodyAndAProtectedSheetTakeNoTyping) {
   ObjectTextWindow t;
   t.press(t.drawn_at(ChartTextPart::Title));
@@ -124,6 +125,10 @@ TEST(ObjectText, TheChartsBodyAndAProtectedSheetTakeNoTyping) {
   EXPECT_EQ(selected_chart_title(t.w.grid), ChartTextPart::None);
   t.type("x");
   EXPECT_FALSE(t.w.grid.text_box_edit);
+  ASSERT_TRUE(t.w.grid.edit) << "typing with the whole chart selected opens the cell editor";
+  EXPECT_EQ(t.w.grid.edit->text, "x");
+  EXPECT_FALSE(t.w.grid.selected_object);
+  t.keys(tk::Key::Escape);
   t.expect_cell_behind_unchanged();
 
   t.press(t.drawn_at(ChartTextPart::Title));

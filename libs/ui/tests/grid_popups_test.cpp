@@ -84,6 +84,7 @@ TEST(FilterDropdown, EscapeAndLosingTheWindowFocusClose) {
       tk::RawInput in;
       in.screen_rect = painter::Rect{{0, 0}, w.size};
       in.focused = false;
+      in.events.push_back(tk::FocusEvent{false});
       in.time = w.time;
       (void)w.ctx.run(in, [&](tk::Context& c) {
         tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
@@ -97,11 +98,14 @@ TEST(FilterDropdown, EscapeAndLosingTheWindowFocusClose) {
   }
 }
 
-// A frame in which the program's window has lost the keyboard focus.
-void popups_unfocused_frame(GridWindow& w) {
+// A frame in which the program's window has lost the keyboard focus, or,
+// with `lost` false, one in which it is told it has none while it still
+// takes input (the focus left on the root window).
+void popups_unfocused_frame(GridWindow& w, bool lost = true) {
   tk::RawInput in;
   in.screen_rect = painter::Rect{{0, 0}, w.size};
   in.focused = false;
+  if (lost) in.events.push_back(tk::FocusEvent{false});
   in.time = w.time;
   w.time += 1.0 / 60;
   (void)w.ctx.run(in, [&](tk::Context& c) {
@@ -145,6 +149,8 @@ TEST(GridPopups, LosingTheWindowFocusClosesAllButTheCellMenu) {
     w.frame();
     w.frame();
     ASSERT_TRUE(c.is_open(w)) << c.what;
+    popups_unfocused_frame(w, false);
+    EXPECT_TRUE(c.is_open(w)) << c.what << " closed without losing the focus";
     popups_unfocused_frame(w);
     EXPECT_EQ(c.is_open(w), c.stays) << c.what;
     if (c.stays) {
@@ -190,6 +196,35 @@ TEST(FilterDropdown, ApplySendsClearValuesAndBlanks) {
        {{"column", "B"}, {"values", {"b"}}, {"blanks", true}}},
   };
   for (const Case& c : cases) EXPECT_EQ(filter_apply_params("B", c.list), c.expected) << c.name;
+}
+
+// A search keeps the ticked values it matches, never the ticked values it
+// hid (every value ticked would clear the filter).
+TEST(FilterDropdown, ApplyWithASearchKeepsTheTickedMatches) {
+  struct Case {
+    const char* search;
+    std::vector<std::pair<std::string, bool>> items;
+    json expected;
+  };
+  const Case cases[] = {
+      {"Travel",
+       {{"Food", true}, {"Travel", true}, {"Travel desk", true}, {"(Blanks)", true}},
+       {{"column", "B"}, {"values", {"Travel", "Travel desk"}}, {"blanks", false}}},
+      {"trav",
+       {{"Food", true}, {"Travel", false}, {"Travel desk", true}},
+       {{"column", "B"}, {"values", {"Travel desk"}}, {"blanks", false}}},
+      {"o", {{"Food", true}, {"Hotel", true}}, {{"column", "B"}, {"clear", true}}},
+      {"lank",
+       {{"Food", true}, {"(Blanks)", true}},
+       {{"column", "B"}, {"values", json::array()}, {"blanks", true}}},
+  };
+  for (const Case& c : cases) {
+    FilterListState l;
+    for (const auto& [t, ticked] : c.items) l.items.push_back({t, ticked});
+    l.search = c.search;
+    update_filter_matches(l);
+    EXPECT_EQ(filter_apply_params("B", l), c.expected) << c.search;
+  }
 }
 
 TEST(FilterDropdown, SearchMatchesLowerCasedContainment) {

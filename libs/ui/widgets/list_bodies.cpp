@@ -6,8 +6,10 @@
 namespace ui {
 
 void number_format_list(tk::Ui& ui, std::span<const FormatListEntry> entries, std::string& current) {
+  ui.ctx().begin_keyed_list();
   for (const FormatListEntry& entry : entries)
     if (ui.selectable_label(entry.code == current, entry.text).clicked) current = std::string(entry.code);
+  ui.ctx().end_keyed_list();
 }
 
 tk::Response chart_kind_row(tk::Ui& ui, const ChartChoice& kind, size_t index, size_t selected,
@@ -23,11 +25,13 @@ tk::Response chart_kind_row(tk::Ui& ui, const ChartChoice& kind, size_t index, s
 
 void chart_kind_list(tk::Ui& ui, const std::vector<ChartChoice>& kinds, Dialog& dialog, PaintColor icon_colour,
                      bool& confirm) {
+  ui.ctx().begin_keyed_list();
   for (size_t i = 0; i < kinds.size(); ++i) {
     tk::Response r = chart_kind_row(ui, kinds[i], i, dialog.selected, icon_colour);
     if (r.clicked || r.double_clicked) choose_chart_entry(dialog, i);
     if (r.double_clicked) confirm = true;
   }
+  ui.ctx().end_keyed_list();
 }
 
 }  // namespace ui

@@ -16,9 +16,13 @@
 namespace engine {
 namespace {
 
-void begin_edit(Engine& engine, std::string text) {
+// `caret_from_end` characters before the end of the text the caret waits:
+// inside the parentheses of a call that still needs its arguments.
+void begin_edit(Engine& engine, std::string text, int caret_from_end = 0) {
+  nlohmann::json params;
+  if (caret_from_end > 0) params = {{"caretFromEnd", caret_from_end}};
   engine.ui_effects.push_back(
-      UiEffect{UiEffect::Kind::BeginEdit, std::string(), nlohmann::json(), std::move(text)});
+      UiEffect{UiEffect::Kind::BeginEdit, std::string(), std::move(params), std::move(text)});
 }
 
 CommandResult cmd_auto_sum(Engine& engine, const nlohmann::json& params) {
@@ -46,7 +50,7 @@ CommandResult cmd_auto_sum(Engine& engine, const nlohmann::json& params) {
     const core::CellRef cell = target.start;
     const std::optional<core::RangeRef> block = autosum_block_for_cell(sheet, cell.row, cell.col);
     if (!block) {
-      begin_edit(engine, "=" + function + "()");
+      begin_edit(engine, "=" + function + "()", 1);
       return nlohmann::json();
     }
     std::string formula = autosum_formula_text(function, *block);

@@ -152,11 +152,13 @@ const AnalysisTool* analysis_tool_list(tk::Ui& ui, Json& values) {
   const AnalysisTool* chosen = nullptr;
   const AnalysisTool* picked = analysis_tool(values, "pick");
   tk::ScrollArea::vertical().id_salt("analysis_tools").max_height(260).show(ui, [&](tk::Ui& list) {
+    list.ctx().begin_keyed_list();
     for (const AnalysisTool& tool : kAnalysisToolTable) {
       tk::Response r = list.selectable_label(picked == &tool, tool.title);
       if (r.clicked || r.double_clicked) values["pick"] = std::string(tool.id);
       if (r.double_clicked) chosen = &tool;
     }
+    list.ctx().end_keyed_list();
   });
   return chosen;
 }

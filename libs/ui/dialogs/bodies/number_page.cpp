@@ -443,11 +443,13 @@ void number_page(tk::Ui& ui, const DialogView& gui, NumberFormatState& state, co
       ui,
       [&](tk::Ui& left) {
         left.label(number_tr(gui, "Category:"));
+        left.ctx().begin_keyed_list();
         for (size_t i = 0; i < kNumberCategoryCount; ++i) {
           const std::string_view name = numfmt::format_category_name(FormatCategory(i));
           if (left.selectable_label(size_t(state.cat) == i, number_tr(gui, name)).clicked)
             choose_number_category(state, FormatCategory(i));
         }
+        left.ctx().end_keyed_list();
         tk::Rect used = left.min_rect();
         left.expand_to_include(tk::Rect{used.min, {used.min.x + 130, used.min.y}});
       },

@@ -12,6 +12,7 @@
 #include "ui/save_changes_answers.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"
+#include "ui/widgets/dialog_footer.h"
 
 namespace ui {
 
@@ -22,7 +23,9 @@ void save_changes_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool&
   if (title != dialog.values.end() && title->is_string()) name = title->get<std::string>();
   ui.label(save_changes_question(language, name));
   ui.add_space(8);
+  // Save is the default button: Enter answers with it.
   std::optional<uint8_t> answer;
+  if (dialog_enter_pressed(ui)) answer = kAnswerSave;
   ui.horizontal([&](tk::Ui& row) {
     if (row.button(tr(language, "Save")).clicked) answer = kAnswerSave;
     if (row.button(tr(language, "Don't Save")).clicked && !answer) answer = kAnswerDontSave;

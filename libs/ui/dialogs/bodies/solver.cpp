@@ -123,9 +123,11 @@ void solver_dialog(tk::Ui& ui, Dialog& dialog, const DialogView&, bool& confirme
   group.show(ui, [&](tk::Ui& inner) {
     tk::Vec2 at = inner.cursor();
     tk::ScrollArea::vertical().id_salt("solver_constraints").max_height(110).show(inner, [&](tk::Ui& rows) {
+      rows.ctx().begin_keyed_list();
       for (size_t i = 0; i < constraints.size(); ++i)
         if (rows.selectable_label(dialog.selected == i, constraints[i]).clicked)
           dialog.selected = uint32_t(i);
+      rows.ctx().end_keyed_list();
     });
     // The list keeps its size when it holds few rows.
     inner.expand_to_include(tk::Rect{at, at + tk::Vec2{420, 90}});

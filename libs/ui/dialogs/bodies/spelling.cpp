@@ -73,10 +73,12 @@ void spelling_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& kee
           ? issue["suggestions"]
           : Json::array();
   if (suggestions.empty()) ui.label("(No suggestions)");
+  ui.ctx().begin_keyed_list();
   for (const Json& s : suggestions) {
     std::string text = s.is_string() ? s.get<std::string>() : s.dump();
     if (ui.selectable_label(text == pick, text).clicked) pick = text;
   }
+  ui.ctx().end_keyed_list();
   dialog.values["pick"] = pick;
   // The grid follows the current issue. Selecting is a journalled command,
   // so it runs once per issue rather than once per frame.
