@@ -26,7 +26,7 @@ TEST(OneCellRanges, ARangeOfOneCellIsARangeAndACellIsAValue) {
       {"=SUMPRODUCT(A1:A1,B1:B1)", "0", "=SUMPRODUCT(A1,B1)", "#VALUE!"},
       {"=SUMPRODUCT((A1:A1),B1:B1)", "0", "=SUMPRODUCT((A1),B1)", "#VALUE!"},
       {"=SUMPRODUCT(A1:INDEX(A1:A2,1),B1)", "0", "=SUMPRODUCT(INDEX(A1:A2,1),B1)", "#VALUE!"},
-      {"=MODE(B1,2,A3:A3)", "2", "=MODE(B1,2,A3)", "2"},  // a blank cell holds no number either way
+      {"=MODE(B1,2,A3:A3)", "2", "=MODE(B1,2,A3)", "#VALUE!"},
       {"=LARGE(A1:A1,1)", "#NUM!", "=LARGE(A1,1)", "4"},
       {"=PERCENTILE(A1:A1,0.5)", "#NUM!", "=PERCENTILE(A1,0.5)", "4"},
       {"=TRIMMEAN(A1:A1,0)", "#NUM!", "=TRIMMEAN(A1,0)", "4"},

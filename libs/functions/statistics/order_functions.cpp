@@ -44,9 +44,6 @@ CellResult<Numbers> mode_numbers(Args args) {
       case ValueKind::Bool:
         break;
       case ValueKind::Empty:
-        // A reference to a blank cell holds no number, as a blank range
-        // holds none; an argument left out of the formula is refused.
-        if (arg.from_reference) break;
         return CellError::Value;
     }
   }

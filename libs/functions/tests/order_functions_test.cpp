@@ -74,20 +74,6 @@ TEST(OrderFunctions, Modes) {
   EXPECT_TRUE(matches(call("MODE.MULT", {n(1), n(2), n(3)}), CellError::NA));
 }
 
-// A reference to one blank cell holds no number, as a blank range holds none.
-TEST(OrderFunctions, ModesSkipAReferenceToABlankCell) {
-  expect_cases({
-      {"MODE", {n(2), n(2), referenced(empty())}, 2.0, ""},
-      {"MODE.SNGL", {n(2), n(2), referenced(empty())}, 2.0, ""},
-      {"MODE", {referenced(empty()), n(3), n(3)}, 3.0, "first"},
-      {"MODE", {referenced(empty())}, CellError::NA, "no numbers at all"},
-      {"MODE.SNGL", {referenced(empty()), column({empty(), empty()})}, CellError::NA, ""},
-      {"MODE", {n(1), n(1), direct(empty())}, CellError::Value, "an omitted argument still"},
-  });
-  EXPECT_TRUE(matches_array(call("MODE.MULT", {n(2), n(2), referenced(empty())}), 1, 1, {2.0}));
-  EXPECT_TRUE(matches(call("MODE.MULT", {referenced(empty())}), CellError::NA));
-}
-
 // The modes of a long list are found by sorting, not by comparing every pair:
 // a quadratic search over this list would take far longer than the bound.
 TEST(OrderFunctions, ModeOfALongListIsFast) {
