@@ -175,10 +175,13 @@ Value function_nper(Args args, FunctionContext&) {
   const double c = pmt * (1 + r * t);
   const double d = pv * r + c;
   if (d == 0 || r <= -1) return finish_result(CellError::Num);
-  // q - 1 directly, as ln(q) of a q near 1 loses the digits of a small rate.
+  const double q = (c - fv * r) / d;
+  if (!(q > 0)) return finish_result(CellError::Num);
+  // Near 1, ln(q) comes from q - 1 formed directly: q itself would have lost
+  // the digits of a small rate. Far from 1 (a tiny q), q is exact enough.
   const double q_less_1 = -r * (fv + pv) / d;
-  if (!(q_less_1 > -1)) return finish_result(CellError::Num);
-  return finish_number(std::log1p(q_less_1) / std::log1p(r));
+  const double ln_q = std::fabs(q_less_1) < 0.5 ? std::log1p(q_less_1) : std::log(q);
+  return finish_number(ln_q / std::log1p(r));
 }
 
 namespace {

@@ -67,6 +67,11 @@ TEST(Annuities, TinyAndHugeRatesKeepTheirDigits) {
       {"FV", numbers({1e300, 12, -100}), kNum},  // the value itself overflows
       {"NPER", numbers({1e-17, -100, 1000}), num(10), kClose},
       {"NPER", numbers({1e-10, -100, 1000, -50, 1}), num(9.5000000045125), kClose},
+      {"NPER", numbers({1e300, 2, 2}), num(-1), kClose},
+      {"NPER", numbers({2, 1e-300, 2}), num(-630.0328417939583), kClose},
+      {"NPER", numbers({2, 2, 1e300}), num(-628.7709822868154), kClose},
+      {"PMT", numbers({2, 1e300, 2}), num(-4), kClose},  // the interest of each period
+      {"IPMT", numbers({2, 2, 1e300, 2}), num(-4), kClose},
       {"IPMT", numbers({1e-17, 3, 12, 1000}), num(-8.333333333333334e-15), kClose},
       {"IPMT", numbers({1e10, 5, 100, 1000}), num(-1e13), kClose},
       {"PPMT", numbers({1e-10, 3, 12, 1000}), num(-83.33333330416667), kClose},
