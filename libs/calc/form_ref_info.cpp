@@ -162,6 +162,7 @@ EvalResult form_sheet(EvalFrame& frame, FormArgs args) {
     if (r.refs().empty()) return EvalResult::error(CellError::Ref);
     return Value::number(double(r.refs().front().sheet) + 1);
   }
+  if (r.is_value() && r.value().is_error()) return r;
   if (r.is_value() && r.value().is_text()) {
     if (auto index = model::sheet_index_by_name(frame.context->context_workbook(), r.value().as_text())) {
       return Value::number(double(*index) + 1);
@@ -173,6 +174,7 @@ EvalResult form_sheet(EvalFrame& frame, FormArgs args) {
 EvalResult form_sheets(EvalFrame& frame, FormArgs args) {
   if (args.empty()) return Value::number(double(frame.context->context_workbook().sheets.size()));
   EvalResult r = eval_nested_result(frame, args[0]);
+  if (r.is_value() && r.value().is_error()) return r;
   if (!r.is_refs()) return EvalResult::error(CellError::NA);
   // Counts changes of sheet along the areas, not distinct sheets.
   double count = 0;

@@ -283,7 +283,8 @@ EvalResult form_indirect(EvalFrame& frame, FormArgs args) {
   bool a1 = true;
   if (args.size() >= 2 && !is_missing_arg(args[1])) {
     auto flag = core::value_to_bool(core::value_scalar(eval_nested(frame, args[1])));
-    a1 = !flag.ok() || *flag;
+    if (!flag) return EvalResult::error(flag.error());
+    a1 = *flag;
   }
 
   std::string converted;

@@ -30,7 +30,8 @@ const Value& element(const core::Array& a, uint64_t r, uint64_t c) {
 }
 
 Value unary_scalar(UnaryOp op, const Value& v, bool date1904) {
-  if (op == UnaryOp::Plus && v.is_text()) return v;
+  // Plus changes nothing, not even a text or a logical into a number.
+  if (op == UnaryOp::Plus && (v.is_text() || v.is_bool())) return v;
   if (v.is_error()) return v;
   auto x = core::coerce_to_number_for_system(v, date1904);
   if (!x) return Value::error(x.error());

@@ -98,7 +98,7 @@ const RuleMap& function_rules() {
            "TREND",     "BYROW",      "BYCOL",      "FILTER",      "SORTBY",    "UNIQUE",    "VSTACK",
            "HSTACK",    "EXPAND",     "LINEST",     "LOGEST",      "GROWTH",    "GROUPBY",   "PIVOTBY",
            "SEQUENCE",  "WRAPROWS",   "WRAPCOLS",   "MINVERSE",    "RANDARRAY", "TRANSPOSE", "FREQUENCY",
-           "MAKEARRAY", "CHOOSEROWS", "CHOOSECOLS", "ANCHORARRAY", "MAP"});
+           "MAKEARRAY", "CHOOSEROWS", "CHOOSECOLS", "ANCHORARRAY", "MAP",       "MUNIT",     "MODE.MULT"});
     return m;
   }();
   return *rules;

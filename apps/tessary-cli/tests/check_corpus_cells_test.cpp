@@ -151,6 +151,7 @@ TEST(CheckCorpusCells, ReproducerCellsMatchTheProducer) {
       {"poi/formula-eval/MatchFunctionTestCaseData.xls", "Match!B22", "sorted MATCH of a wildcard text over cells"},
       {"poi/formula-eval/MatchFunctionTestCaseData.xls", "Match!B34", "the same, out of order, descending"},
       {"poi/formula-eval/MatchFunctionTestCaseData.xls", "Match!B43", "the same ascending"},
+      {"more/formulas/test.xlsx", "OPERATORS!Y6", "unary plus of a logical keeps the logical"},
   };
   std::map<std::string, nlohmann::json> reports;  // one check per file
   for (const Case& c : cases) {

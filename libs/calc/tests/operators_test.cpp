@@ -68,6 +68,25 @@ TEST(Operators, CoercionOfOperands) {
                    });
 }
 
+TEST(Operators, UnaryPlusChangesNothing) {
+  Book book;
+  book.set("A1", calc_test::boolean(true));
+  book.set("B1", calc_test::txt("x"));
+  book.set("C1", calc_test::num(2));
+  book.set("D1", calc_test::boolean(false));
+  expect_all(book, {
+                       {"=+(1=1)", "TRUE"},
+                       {"=+TRUE", "TRUE"},
+                       {"=ISLOGICAL(+TRUE)", "TRUE"},
+                       {"=ISLOGICAL(+A1)", "TRUE"},
+                       {"=+A1:D1", "{TRUE,\"x\",2,FALSE}"},
+                       {"=+{TRUE,1,\"a\"}", "{TRUE,1,\"a\"}"},
+                       {"=+TRUE+1", "2"},
+                       {"=-(1=1)", "-1"},
+                       {"=+A9", "0"},
+                   });
+}
+
 TEST(Operators, DateTextFollowsTheWorkbookDateSystem) {
   Book book;
   book.wb.date_system = core::DateSystem::D1904;

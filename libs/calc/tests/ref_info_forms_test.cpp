@@ -88,7 +88,7 @@ TEST(RefInfoForms, IsRefSheetAndSheets) {
       {"SHEET(\"nope\")", "A1", "#N/A"},
       {"SHEET(Sheet3!B2)", "A1", "3"},
       {"SHEET(1)", "A1", "#N/A"},
-      {"SHEET(#DIV/0!)", "A1", "#N/A"},
+      {"SHEET(#DIV/0!)", "A1", "#DIV/0!"},
       {"SHEETS()", "A1", "3"},
       {"SHEETS(A1)", "A1", "1"},
       {"SHEETS(Sheet1:Sheet3!A1)", "A1", "3"},
@@ -100,6 +100,26 @@ TEST(RefInfoForms, IsRefSheetAndSheets) {
   expect_formula_cases(positions_book(), cases);
   Book b = positions_book();
   EXPECT_EQ(show(b.eval_result("SHEET()", "A1", 2)), "3");
+}
+
+TEST(RefInfoForms, SheetAndSheetsPassAnArgumentsErrorOn) {
+  Book b = positions_book();
+  b.name("Local", "Sheet3!$A$1", 2);  // known on Sheet3 only
+  const std::vector<FormulaCase> cases = {
+      {"SHEET(1/0)", "A1", "#DIV/0!"},
+      {"SHEET(Local)", "A1", "#NAME?"},
+      {"SHEET(NA())", "A1", "#N/A"},
+      {"SHEET(#REF!)", "A1", "#REF!"},
+      {"SHEET({1,2})", "A1", "#N/A"},
+      {"SHEET(TRUE)", "A1", "#N/A"},
+      {"SHEET(2.5)", "A1", "#N/A"},
+      {"SHEETS(1/0)", "A1", "#DIV/0!"},
+      {"SHEETS(#NULL!)", "A1", "#NULL!"},
+      {"SHEETS(Local)", "A1", "#NAME?"},
+      {"SHEETS(1)", "A1", "#N/A"},
+  };
+  expect_formula_cases(b, cases);
+  EXPECT_EQ(show(b.eval_result("SHEET(Local)", "A1", 2)), "3");
 }
 
 TEST(RefInfoForms, IsFormulaAndFormulaText) {

@@ -160,7 +160,6 @@ TEST(RefReturnForms, IndirectA1) {
       {"INDIRECT(\"Sales\")", "E1", "1!A2:B4"},
       {"INDIRECT(\"Sales[Qty]\")", "E1", "1!B2:B4"},
       {"INDIRECT(\"B2\", TRUE)", "E1", "0!B2"},
-      {"INDIRECT(\"B2\", 1/0)", "E1", "0!B2"},  // an error selects A1 style
       {"INDIRECT(\"B2\", )", "E1", "0!B2"},
       {"INDIRECT(\"1+1\")", "E1", "#REF!"},
       {"INDIRECT(\"(B2)\")", "E1", "#REF!"},
@@ -175,6 +174,25 @@ TEST(RefReturnForms, IndirectA1) {
       {"SUBTOTAL(9, INDIRECT(\"A1:A3\"))", "E1", "12"},
       {"SUM(INDIRECT(\"Sheet1!B1:B3\"))", "E1", "15"},
       {"INDIRECT(\"C\" & 2) + 1", "E1", "7"},
+  };
+  expect_formula_cases(b, cases);
+}
+
+TEST(RefReturnForms, IndirectPassesAnErrorOfItsStyleOn) {
+  Book b = three_sheet_grid_book();
+  b.set("E5", txt("abc"));
+  b.set("E6", err(core::CellError::Div0));
+  const std::vector<FormulaCase> cases = {
+      {"INDIRECT(\"B2\", 1/0)", "E1", "#DIV/0!"},
+      {"INDIRECT(\"B2\", #N/A)", "E1", "#N/A"},
+      {"INDIRECT(\"B2\", E6)", "E1", "#DIV/0!"},
+      {"INDIRECT(\"B2\", \"abc\")", "E1", "#VALUE!"},
+      {"INDIRECT(\"B2\", E5)", "E1", "#VALUE!"},
+      {"INDIRECT(\"B2\", \"TRUE\")", "E1", "0!B2"},
+      {"INDIRECT(\"B2\", 1)", "E1", "0!B2"},
+      {"INDIRECT(\"B2\", E9)", "E1", "#REF!"},  // a blank cell is FALSE: R1C1 style
+      {"INDIRECT(\"R2C2\", {0,1})", "E1", "0!B2"},
+      {"INDIRECT(1/0, #N/A)", "E1", "#DIV/0!"},  // the text's error comes first
   };
   expect_formula_cases(b, cases);
 }

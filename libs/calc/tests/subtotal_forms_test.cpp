@@ -163,6 +163,51 @@ TEST(SubtotalForms, ErrorValues) {
   expect_cases(b, cases);
 }
 
+// COUNT and COUNTA count an error as they do anywhere (no number, one
+// value); every other aggregate still ends with it.
+TEST(SubtotalForms, CountsTakeAnErrorAsAValue) {
+  Book b;
+  b.set("A1", num(1));
+  b.set("A2", num(2));
+  b.set("A3", err(core::CellError::Div0));
+  b.set("A4", num(4));
+  b.set("A5", txt("five"));
+  b.set("D3", txt("Qty"));
+  b.set("D4", err(core::CellError::Ref));
+  b.set("D5", num(7));
+  b.formula("E4", "SUBTOTAL(3,$D$3:D4)-1", num(1));
+  b.set("G2", num(1));
+  b.set("G3", err(core::CellError::Div0));
+  b.set("G4", txt("x"));
+  b.set("G5", num(3));
+  b.table(0, "T", "G1:G5", true, false, {"V"});
+  const std::vector<SubtotalCase> cases = {
+      {"SUBTOTAL(2, A1:A5)", "3"},
+      {"SUBTOTAL(3, A1:A5)", "5"},
+      {"SUBTOTAL(102, A1:A5)", "3"},
+      {"SUBTOTAL(103, A1:A5)", "5"},
+      {"SUBTOTAL(3, 1, 1/0)", "2"},
+      {"SUBTOTAL(2, 2, #N/A)", "1"},
+      {"SUBTOTAL(2, #N/A)", "0"},
+      {"SUBTOTAL(3, {1,#N/A;\"a\",TRUE})", "4"},
+      {"SUBTOTAL(103, T[V])", "4"},
+      {"SUBTOTAL(102, T[V])", "2"},
+      {"AGGREGATE(2, 0, A1:A5)", "3"},
+      {"AGGREGATE(3, 0, A1:A5)", "5"},
+      {"AGGREGATE(3, 4, A1:A5)", "5"},
+      {"AGGREGATE(3, 6, A1:A5)", "4"},  // errors left out by the option
+      {"SUBTOTAL(9, A1:A5)", "#DIV/0!"},
+      {"SUBTOTAL(1, A1:A5)", "#DIV/0!"},
+      {"SUBTOTAL(104, 1, #N/A)", "#N/A"},
+      {"AGGREGATE(13, 0, A1:A5)", "#DIV/0!"},
+      {"AGGREGATE(14, 4, A1:A5, 1)", "#DIV/0!"},
+  };
+  expect_cases(b, cases);
+  EXPECT_EQ(show(b.eval_result("COUNTA(T[V])", "F1")), "4");
+  // The running row number of a list whose column holds an error.
+  EXPECT_EQ(show(b.eval_result("SUBTOTAL(3,$D$3:D5)-1", "E5")), "2");
+}
+
 TEST(SubtotalForms, FunctionNumbersAndCounts) {
   Book b;
   for (int i = 1; i <= 4; ++i) b.set("A" + std::to_string(i), num(i));

@@ -28,6 +28,25 @@ bool read_numbers(Args args, double (&out)[N], size_t first_optional, const doub
   return true;
 }
 
+// (1+r)^n and (1+r)^n - 1, the latter without the cancellation that loses
+// a small rate's digits. When the power exceeds 1 both are given divided by
+// it (1/g and 1 - 1/g, `inverted`), so that a huge rate does not overflow in
+// quotients that are finite.
+struct Compound {
+  double g, gm1;
+  bool inverted;
+};
+
+Compound compound(double r, double n) {
+  if (r > -1) {
+    const double l = n * std::log1p(r);
+    if (l > 0) return {std::exp(-l), -std::expm1(-l), true};
+    return {std::exp(l), std::expm1(l), false};
+  }
+  const double g = std::pow(1 + r, n);
+  return {g, g - 1, false};
+}
+
 // (rate, nper, x, [y 0], [type 0]): the common shape of PMT, PV and FV.
 struct FiveArgs {
   double r, n, a, b, t;
@@ -81,15 +100,30 @@ Value cumulative_payment_part(Args args, bool interest) {
 
 double annuity_payment(double r, double n, double pv, double fv, double t) {
   if (r == 0) return -(pv + fv) / n;
-  const double g = std::pow(1 + r, n);
-  return -(pv * g + fv) * r / ((g - 1) * (1 + r * t));
+  const Compound c = compound(r, n);
+  if (c.inverted) return -(pv + fv * c.g) * r / (c.gm1 * (1 + r * t));
+  return -(pv * c.g + fv) * r / (c.gm1 * (1 + r * t));
 }
 
 double interest_payment(double r, double per, double n, double pv, double fv, double t) {
   if ((t == 1 && per == 1) || r == 0) return 0;
-  const double payment = annuity_payment(r, n, pv, fv, t);
-  const double h = std::pow(1 + r, per - 1);
-  const double balance = pv * h + payment * (1 + r * t) * (h - 1) / r;
+  double balance;
+  if (r > -1) {
+    // The balance before period per, once the payment is put in:
+    // (pv (g - h) - fv (h - 1)) / (g - 1) with g = (1+r)^n, h = (1+r)^(per-1),
+    // here divided through by g so that a huge rate does not overflow in
+    // terms whose quotient is finite.
+    const double lr = std::log1p(r);
+    const double lg = n * lr, lh = (per - 1) * lr;
+    const double one_less_h_by_g = -std::expm1(lh - lg);
+    const double hm1_by_g = lh < 700 ? std::expm1(lh) * std::exp(-lg) : std::exp(lh - lg) - std::exp(-lg);
+    const double one_less_inverse_g = -std::expm1(-lg);
+    balance = (pv * one_less_h_by_g - fv * hm1_by_g) / one_less_inverse_g;
+  } else {
+    const double payment = annuity_payment(r, n, pv, fv, t);
+    const double h = std::pow(1 + r, per - 1);
+    balance = pv * h + payment * (1 + r * t) * (h - 1) / r;
+  }
   const double interest = -r * balance;
   return t == 1 ? interest / (1 + r) : interest;
 }
@@ -110,8 +144,9 @@ Value function_pv(Args args, FunctionContext&) {
   const auto& a = *a_read;
   const double r = a.r, n = a.n, pmt = a.a, fv = a.b, t = a.t;
   if (r == 0) return finish_number(-(n * pmt + fv));
-  const double g = std::pow(1 + r, n);
-  return finish_number(-(fv + (g - 1) * pmt * (1 + r * t) / r) / g);
+  const Compound c = compound(r, n);
+  if (c.inverted) return finish_number(-(fv * c.g + c.gm1 * pmt * (1 + r * t) / r));
+  return finish_number(-(fv + c.gm1 * pmt * (1 + r * t) / r) / c.g);
 }
 
 Value function_fv(Args args, FunctionContext&) {
@@ -120,8 +155,12 @@ Value function_fv(Args args, FunctionContext&) {
   const auto& a = *a_read;
   const double r = a.r, n = a.n, pmt = a.a, pv = a.b, t = a.t;
   if (r == 0) return finish_number(-(n * pmt + pv));
-  const double g = std::pow(1 + r, n);
-  return finish_number(-((g - 1) * pmt * (1 + r * t) / r + pv * g));
+  const Compound c = compound(r, n);
+  if (c.inverted) {
+    const double g = 1 / c.g;
+    return finish_number(-(c.gm1 * g * pmt * (1 + r * t) / r + pv * g));
+  }
+  return finish_number(-(c.gm1 * pmt * (1 + r * t) / r + pv * c.g));
 }
 
 Value function_nper(Args args, FunctionContext&) {
@@ -138,7 +177,11 @@ Value function_nper(Args args, FunctionContext&) {
   if (d == 0 || r <= -1) return finish_result(CellError::Num);
   const double q = (c - fv * r) / d;
   if (!(q > 0)) return finish_result(CellError::Num);
-  return finish_number(std::log(q) / std::log(1 + r));
+  // Near 1, ln(q) comes from q - 1 formed directly: q itself would have lost
+  // the digits of a small rate. Far from 1 (a tiny q), q is exact enough.
+  const double q_less_1 = -r * (fv + pv) / d;
+  const double ln_q = std::fabs(q_less_1) < 0.5 ? std::log1p(q_less_1) : std::log(q);
+  return finish_number(ln_q / std::log1p(r));
 }
 
 namespace {

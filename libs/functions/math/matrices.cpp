@@ -173,8 +173,13 @@ Value function_minverse(Args args, FunctionContext&) {
       subtract_scaled(&inv[l * n], &inv[i * n], f, n);
     }
   }
+  // Rounding noise is cut to 0, measured against the inverse's own size so
+  // that the inverse of a matrix of huge entries is not cut away whole.
+  double largest_inverse = 0;
+  for (double x : inv) largest_inverse = std::max(largest_inverse, std::fabs(x));
+  const double noise = 1e-15 * std::min(1.0, largest_inverse);
   for (double& x : inv) {
-    if (std::fabs(x) < 1e-15) x = 0;
+    if (std::fabs(x) < noise) x = 0;
   }
   return matrix_result(n, n, inv);
 }

@@ -20,15 +20,18 @@ struct Gathered {
   uint64_t non_empty = 0;
 };
 
-// Appends the numbers of `value`; the first error met is returned.
-std::optional<CellError> gather(const core::Value& value, Gathered& out) {
+// Appends the numbers of `value`; the first error met is returned, unless
+// the aggregate only counts (an error is then a value that is no number).
+std::optional<CellError> gather(const core::Value& value, bool counting, Gathered& out) {
   switch (value.kind()) {
     case core::ValueKind::Number:
       out.numbers.push_back(value.as_number());
       ++out.non_empty;
       break;
     case core::ValueKind::Error:
-      return value.as_error();
+      if (!counting) return value.as_error();
+      ++out.non_empty;
+      break;
     case core::ValueKind::Text:
     case core::ValueKind::Bool:
       ++out.non_empty;
@@ -37,7 +40,7 @@ std::optional<CellError> gather(const core::Value& value, Gathered& out) {
       break;
     case core::ValueKind::Array:
       for (const core::Value& element : value.as_array().data) {
-        if (auto error = gather(element, out)) return error;
+        if (auto error = gather(element, counting, out)) return error;
       }
       break;
   }
@@ -68,9 +71,10 @@ core::CellResult<double> aggregate_by_code(uint32_t f, std::span<const core::Val
                                            const core::Value* k) {
   if (f >= 101 && f <= 111) f -= 100;
 
+  const bool counting = f == 2 || f == 3;
   Gathered g;
   for (const core::Value& value : values) {
-    if (auto error = gather(value, g)) return *error;
+    if (auto error = gather(value, counting, g)) return *error;
   }
 
   double kth = 0;

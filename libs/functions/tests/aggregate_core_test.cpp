@@ -79,9 +79,17 @@ TEST(AggregateCore, FunctionNumbersWithoutK) {
 
 TEST(AggregateCore, ErrorsAmongValuesWin) {
   const std::vector<Value> values = {num(1), err(CellError::Div0), err(CellError::NA)};
-  for (uint32_t f : {1u, 2u, 3u, 9u, 13u, 109u, 112u}) {
+  for (uint32_t f : {1u, 4u, 9u, 13u, 109u, 112u}) {
     EXPECT_EQ(show(subtotal_result(f, values)), "#DIV/0!") << "function " << f;
   }
+  // The counts count an error as they do anywhere: no number, one value.
+  EXPECT_EQ(show(subtotal_result(2, values)), "1");
+  EXPECT_EQ(show(subtotal_result(102, values)), "1");
+  EXPECT_EQ(show(subtotal_result(3, values)), "3");
+  EXPECT_EQ(show(subtotal_result(103, values)), "3");
+  const std::vector<Value> nested = {grid(1, 2, {err(CellError::Ref), num(2)}), txt("a")};
+  EXPECT_EQ(show(subtotal_result(2, nested)), "1");
+  EXPECT_EQ(show(subtotal_result(3, nested)), "3");
   // Before a bad k, and before a missing one.
   EXPECT_EQ(show(aggregate_result(14, values, txt("x"))), "#DIV/0!");
   EXPECT_EQ(show(subtotal_result(14, values)), "#DIV/0!");

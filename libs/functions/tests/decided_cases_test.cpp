@@ -1,6 +1,7 @@
 // Every generated case where two other spreadsheet programs agree with each
-// other and not with us, and our result was kept on purpose. The table and
-// its fixture sheet are written by `scripts/function-diff --write-decided`;
+// other and not with us, and our result was kept on purpose, with the rule
+// that decides it. The table and its fixture sheet are written by
+// `scripts/function-diff --write-decided`;
 // each formula is read as a file's cell formula is, stands in its own cell
 // of a sheet "Cases" before the fixture sheet "Data", and is computed with
 // the workbook. A change of any decided result fails here, family by family,
@@ -168,7 +169,7 @@ bool same_result(const Value& cell, const Value& want) {
 }
 
 struct DecidedCase {
-  std::string function, cell, formula;
+  std::string function, cell, formula, rule;
   bool case_below;  // another case stood under it, so a spill was blocked
   Value want;
   std::string peers;  // the peers' common value, shown when a case fails
@@ -176,12 +177,15 @@ struct DecidedCase {
 
 std::map<std::string, std::vector<DecidedCase>> cases_by_family() {
   std::map<std::string, std::vector<DecidedCase>> families;
-  for (auto& row : read_table(kDataDir / "decided_cases.tsv", 9)) {
+  for (auto& row : read_table(kDataDir / "decided_cases.tsv", 10)) {
     EXPECT_TRUE(row[3] == "case" || row[3] == "none") << row[4] << ": below " << row[3];
+    // A result kept against both peers names the rule that decides it, so
+    // that a row kept by mistake can be read against its rule.
+    EXPECT_FALSE(row[9].empty()) << row[0] << " " << row[4] << ": no rule names why our result is kept";
     std::optional<Value> want = stored_value(row[5], row[6]);
     EXPECT_TRUE(want.has_value()) << row[4] << ": " << row[5] << " " << row[6];
     if (!want) continue;
-    families[row[0]].push_back({row[1], row[2], row[4], row[3] == "case", *want, row[7] + " " + row[8]});
+    families[row[0]].push_back({row[1], row[2], row[4], row[9], row[3] == "case", *want, row[7] + " " + row[8]});
   }
   return families;
 }
@@ -198,7 +202,7 @@ TEST_P(DecidedCases, KeepOurResults) {
   const auto found = all_cases().find(GetParam());
   ASSERT_NE(found, all_cases().end());
   for (const DecidedCase& c : found->second) {
-    SCOPED_TRACE(GetParam() + " " + c.function + " " + c.cell + " " + c.formula);
+    SCOPED_TRACE(GetParam() + " " + c.function + " " + c.cell + " " + c.formula + " (" + c.rule + ")");
     // Each case in a workbook of its own, at the cell it had in the run,
     // so that ROW, COLUMN and the cells it reads are as they were, and a
     // value under it where the next case stood.

@@ -26,8 +26,6 @@ TEST(Annuities, PaymentsValuesAndPeriods) {
       {"PMT", numbers({-3, 5, 100, 300, 1}), kNum},
       {"PMT", numbers({-3, 5, 100}), kNum},
       {"PMT", numbers({-0.5, 1, 100}), num(-50)},
-      // A rate so small that (1 + r)^n is exactly 1 leaves no payment to divide out.
-      {"PMT", numbers({1e-300, 2, 2}), kNum},
       {"PMT", numbers({0.08 / 12, 10, 10000}), num(-1037.032089359164), kTol},
       {"PMT", numbers({0.08 / 12, 10, 10000, 0, 1}), num(-1030.1643271779773), kTol},
       // Any type other than 0 means payments at the beginning.
@@ -48,6 +46,44 @@ TEST(Annuities, PaymentsValuesAndPeriods) {
       {"PV", {direct(txt("x")), direct(err(CellError::NA)), direct(num(1))}, kValue},
       {"PMT", {direct(err(CellError::Ref)), direct(txt("x")), direct(num(1))}, err(CellError::Ref)},
   });
+}
+
+// Rates so small that 1 + r rounds to 1, or so large that (1 + r)^n
+// overflows, still have finite results, to full precision.
+TEST(Annuities, TinyAndHugeRatesKeepTheirDigits) {
+  constexpr double kClose = 1e-13;
+  expect_function_cases({
+      {"PMT", numbers({1e-10, 12, 1000}), num(-83.3333333875), kClose},
+      {"PMT", numbers({1e-17, 12, 1000}), num(-83.33333333333334), kClose},
+      {"PMT", numbers({1e-300, 2, 2}), num(-1), kClose},
+      {"PMT", numbers({1e-12, 360, 200000, 0, 1}), num(-555.5555556552778), kClose},
+      {"PMT", numbers({1e300, 12, 1000}), num(-1e303), kClose},
+      {"PMT", numbers({1e10, 100, 1000}), num(-1e13), kClose},
+      {"PV", numbers({1e-17, 12, -100}), num(1200), kClose},
+      {"PV", numbers({1e-10, 12, -100, 50, 1}), num(1149.9999994), kClose},
+      {"PV", numbers({1e10, 100, -100}), num(1e-8), kClose},
+      {"FV", numbers({1e-17, 12, -100}), num(1200), kClose},
+      {"FV", numbers({1e-10, 12, -100, -1000, 1}), num(2200.00000198), kClose},
+      {"FV", numbers({1e300, 12, -100}), kNum},  // the value itself overflows
+      {"NPER", numbers({1e-17, -100, 1000}), num(10), kClose},
+      {"NPER", numbers({1e-10, -100, 1000, -50, 1}), num(9.5000000045125), kClose},
+      {"NPER", numbers({1e300, 2, 2}), num(-1), kClose},
+      {"NPER", numbers({2, 1e-300, 2}), num(-630.0328417939583), kClose},
+      {"NPER", numbers({2, 2, 1e300}), num(-628.7709822868154), kClose},
+      {"PMT", numbers({2, 1e300, 2}), num(-4), kClose},  // the interest of each period
+      {"IPMT", numbers({2, 2, 1e300, 2}), num(-4), kClose},
+      {"IPMT", numbers({1e-17, 3, 12, 1000}), num(-8.333333333333334e-15), kClose},
+      {"IPMT", numbers({1e10, 5, 100, 1000}), num(-1e13), kClose},
+      {"PPMT", numbers({1e-10, 3, 12, 1000}), num(-83.33333330416667), kClose},
+      {"PPMT", numbers({1e-17, 3, 12, 1000}), num(-83.33333333333333), kClose},
+  });
+  // The interest of a tiny rate, to its own precision.
+  const Value ipmt = call_numbers("IPMT", {1e-10, 3, 12, 1000});
+  ASSERT_TRUE(ipmt.is_number());
+  EXPECT_NEAR(ipmt.as_number() / -8.333333334166666e-08, 1, 1e-12);
+  const Value ipmt_begin = call_numbers("IPMT", {1e-10, 3, 12, 1000, 0, 1});
+  ASSERT_TRUE(ipmt_begin.is_number());
+  EXPECT_NEAR(ipmt_begin.as_number() / -8.333333333333334e-08, 1, 1e-12);
 }
 
 TEST(Annuities, InterestAndPrincipalParts) {

@@ -83,6 +83,17 @@ TEST(Matrices, DeterminantAndInverse) {
   });
 }
 
+// Only rounding noise is cut from an inverse: the inverse of a matrix of
+// huge entries has small elements, and keeps them.
+TEST(Matrices, InverseOfHugeEntriesKeepsItsSmallElements) {
+  expect_function_cases({
+      {"MINVERSE", {constant(1, 1, {2e15})}, matrix(1, 1, {5e-16})},
+      {"MINVERSE", {constant(1, 1, {0x1p1000})}, matrix(1, 1, {0x1p-1000})},
+      {"MINVERSE", {constant(2, 2, {2e15, 0, 0, 4e15})}, matrix(2, 2, {5e-16, 0, 0, 2.5e-16})},
+      {"MINVERSE", {constant(2, 2, {0, 4e16, 8e16, 0})}, matrix(2, 2, {0, 1.25e-17, 2.5e-17, 0})},
+  });
+}
+
 // Exact zeros of an inverse carry no sign.
 TEST(Matrices, InverseZerosArePositive) {
   Value inverse = call("MINVERSE", {constant(2, 2, {-2, 0, 0, -2})});
