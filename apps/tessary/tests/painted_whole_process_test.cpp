@@ -1,0 +1,98 @@
+// What the real window paints is whole and in its place: every dialog's
+// title row spans its card, boxes keep their text clear of their arrows,
+// menus opened by key tips show their badges on their own entries.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "real_input_test.h"
+
+namespace tessary::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+class PaintedWholeProcessTest : public RealInputTest {};
+
+// The right edge of what a run shows: the clip cuts a run that runs on.
+double shown_right(const Json& run) {
+  return std::min(run["rect"][2].get<double>(), run["clip"][2].get<double>());
+}
+
+// The index of the dialog's close button: the run after its title.
+int close_button_run(const Json& texts, const std::string& title) {
+  for (size_t i = 0; i + 1 < texts.size(); ++i)
+    if (texts[i]["text"] == title && texts[i + 1]["text"] == "\xE2\x9C\x95") return int(i + 1);
+  return -1;
+}
+
+TEST_F(PaintedWholeProcessTest, EveryDialogsCloseButtonSitsAtItsCardsRightEdge) {
+  ASSERT_TRUE(start());
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "12"}});
+  run_command(app(), "cell.set", {{"cell", "A2"}, {"input", "14"}});
+  ASSERT_TRUE(app().call("command", {{"command", "edit.copy"}}).value("ok", false));
+  struct Case {
+    const char* id;
+    Json params;
+  };
+  const std::vector<Case> cases = {
+      {"cfQuick", {{"type", "cellIs"}, {"operator", "greater"}, {"title", "Greater Than\xE2\x80\xA6"}}},
+      {"cfQuick", {{"type", "containsText"}, {"title", "Text that Contains"}}},
+      {"cfQuick", {{"type", "timePeriod"}, {"title", "A Date Occurring"}}},
+      {"insertCells", {}},  {"deleteCells", {}},     {"pasteSpecial", {}},  {"insertPaste", {}},
+      {"removeDuplicates", {}}, {"headerFooter", {}}, {"unprotectSheet", {}}, {"series", {}},
+      {"rowHeight", {}},    {"columnWidth", {}},     {"defaultWidth", {}},  {"zoom", {}},
+      {"insertLink", {}},   {"comment", {}},         {"dataValidation", {}}, {"protectWorkbook", {}},
+      {"protectSheet", {}}, {"forecastSheet", {}},   {"sparkline", {}},     {"subtotal", {}},
+      {"moveSheet", {}},    {"sort", {}},            {"insertFunction", {}}, {"macros", {}},
+      {"evaluateFormula", {}}, {"journal", {}},      {"about", {}},         {"find", {}},
+      {"find", {{"replace", true}}}, {"goalSeek", {}}, {"agents", {}},      {"goTo", {}},
+      {"goToSpecial", {}},  {"textToColumns", {}},   {"defineName", {}},    {"allowEditRanges", {}},
+      {"pageSetup", {}},    {"renameSheet", {}},     {"analysisToolPak", {}}, {"statistics", {}},
+      {"spelling", {}},     {"accessibility", {}},   {"errorChecking", {}}, {"commandSearch", {}},
+      {"formatCells", {{"tab", "Number"}}}, {"formatCells", {{"tab", "Alignment"}}},
+      {"formatCells", {{"tab", "Font"}}}, {"formatCells", {{"tab", "Border"}}},
+      {"saveCopy", {}},     {"solver", {}},          {"nameManager", {}},   {"manageRules", {}},
+      {"chartTitle", {}},   {"pivotCalculatedField", {}}, {"start", {}},
+  };
+  size_t checked = 0;
+  for (const Case& c : cases) {
+    Json params = c.params.is_object() ? c.params : Json::object();
+    params["name"] = c.id;
+    Json opened = app().call("ui.dialog", params);
+    if (opened["result"]["dialog"] != c.id) {
+      app().call("ui.message.dismiss");
+      continue;
+    }
+    // Two frames in a row paint the close button in one place: the card has
+    // taken its width.
+    Json close = wait_settled("\xE2\x9C\x95");
+    ASSERT_FALSE(close.is_null()) << c.id << " painted no close button";
+    const std::string title_text = app().call("ui.inspect")["result"]["dialog"].value("title", "");
+    const Json texts = painted_texts();
+    const int at = close_button_run(texts, title_text);
+    ASSERT_GE(at, 1) << c.id << " painted no close button after its title " << title_text;
+    const Json& title = texts[size_t(at - 1)];
+    const Json& cross = texts[size_t(at)];
+    const double right = cross["rect"][2].get<double>();
+    // What the dialog paints after its title row lies within the card, and
+    // the close button at the card's right edge.
+    for (size_t i = size_t(at) + 1; i < texts.size(); ++i) {
+      const Json& run = texts[i];
+      if (run["rect"][1].get<double>() < title["rect"][1].get<double>()) continue;  // a list above
+      EXPECT_LE(shown_right(run), right + 8)
+          << c.id << " " << params.dump() << ": \"" << run["text"].get<std::string>()
+          << "\" reaches past the close button at " << right;
+    }
+    ++checked;
+    app().call("ui.dialog.cancel");
+    poll_until(app(), "ui.inspect", Json::object(), [](const Json& a) { return a["result"]["dialog"].is_null(); });
+  }
+  EXPECT_GT(checked, 40u) << "most dialogs opened";
+}
+
+}  // namespace
+}  // namespace tessary::testing
