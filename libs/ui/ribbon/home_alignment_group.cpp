@@ -9,6 +9,7 @@
 #include "model/sheet_cells.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"
+#include "toolkit/elided_text.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/keytips/keytip_table.h"
 #include "ui/ribbon/combo_box.h"
@@ -178,8 +179,9 @@ void home_number_group(const RibbonView& view, const model::Style& style, painte
       tk::Response r = c.allocate_response({150, 24}, tk::Sense::click_only());
       c.painter().rect_filled(r.rect, painter::CornerRadii::same(4), r.hovered ? pal.hover_bg : pal.input_bg);
       c.painter().rect_stroke(r.rect.expand(-0.5f), painter::CornerRadii::same(4), {1, pal.input_border});
-      c.painter().text({r.rect.min.x + 6, r.rect.center().y}, tk::Align2::left_center(),
-                       std::string(tr(view.settings.language, model.caption)), ui_font(12.5f), pal.text);
+      auto caption = tk::elided_galley(c, tr(view.settings.language, model.caption), ui_font(12.5f), pal.text,
+                                       r.rect.width() - 12);
+      c.painter().galley({r.rect.min.x + 6, r.rect.center().y - caption->size().y / 2}, caption, pal.text);
       keytip_badge(view.keytips, c, r, "home.numberFormat");
       const bool open_now = take_dropdown_request(view.dropdown_request, "home.numberFormat");
       if (auto key = combo_box(c, r, "numfmt", "", model.entries, open_now)) {
