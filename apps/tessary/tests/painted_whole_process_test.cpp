@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "real_input_test.h"
@@ -92,6 +95,67 @@ TEST_F(PaintedWholeProcessTest, EveryDialogsCloseButtonSitsAtItsCardsRightEdge) 
     poll_until(app(), "ui.inspect", Json::object(), [](const Json& a) { return a["result"]["dialog"].is_null(); });
   }
   EXPECT_GT(checked, 40u) << "most dialogs opened";
+}
+
+// Key-tip badges: the short bold runs the badge painter draws.
+bool is_badge(const Json& run) {
+  return run["font"] == "ui-bold" && run["size"].get<double>() < 11 && run["text"].get<std::string>().size() <= 3;
+}
+
+bool same_run(const Json& a, const Json& b) { return a["text"] == b["text"] && a["rect"] == b["rect"]; }
+
+TEST_F(PaintedWholeProcessTest, MenusOpenedByKeyTipsShowEveryBadgeOnTheirEntries) {
+  ASSERT_TRUE(start());
+  // The keys after the Home tab's that open a menu or a gallery below its control.
+  const char* const menus[] = {"L", "U", "D", "FI", "FD", "M", "O", "S", "BB", "VV", "TN", "JN", "I", "E"};
+  size_t opened = 0;
+  for (const char* keys : menus) {
+    // A click on the grid closes the last menu and ends the key tips.
+    cell_point("C12");
+    const Json before = painted_texts();
+    app().call("ui.key", {{"key", "F10"}});
+    app().call("ui.key", {{"key", "H"}});
+    for (const char* k = keys; *k; ++k) app().call("ui.key", {{"key", std::string(1, *k)}});
+    // The menu's entries: what the keys brought that was not painted before.
+    double top = INFINITY, bottom = -INFINITY, left = INFINITY;
+    std::vector<Json> badges;
+    result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
+      top = INFINITY, bottom = -INFINITY, left = INFINITY;
+      badges.clear();
+      for (const Json& run : result["texts"]) {
+        if (is_badge(run)) {
+          badges.push_back(run);
+          continue;
+        }
+        if (std::any_of(before.begin(), before.end(), [&](const Json& b) { return same_run(b, run); }))
+          continue;
+        top = std::min(top, run["rect"][1].get<double>());
+        bottom = std::max(bottom, run["rect"][3].get<double>());
+        left = std::min(left, run["rect"][0].get<double>());
+      }
+      return top < bottom && !badges.empty();
+    });
+    if (!(top < bottom)) continue;  // these keys opened no menu here
+    ++opened;
+    for (const Json& badge : badges) {
+      const double y = (badge["rect"][1].get<double>() + badge["rect"][3].get<double>()) / 2;
+      const double x = (badge["rect"][0].get<double>() + badge["rect"][2].get<double>()) / 2;
+      EXPECT_TRUE(y >= top - 2 && y <= bottom + 2 && x >= left)
+          << "H" << keys << ": the badge \"" << badge["text"].get<std::string>() << "\" at " << x << ", " << y
+          << " lies outside the menu's entries (" << left << ", " << top << " to " << bottom << ")";
+    }
+    if (std::string(keys) == "L") {
+      // Manage Rules shows its own key on its row.
+      const Json entry = painted_text("Manage Rules\xE2\x80\xA6");
+      ASSERT_FALSE(entry.is_null());
+      const bool shown = std::any_of(badges.begin(), badges.end(), [&](const Json& b) {
+        const double y = (b["rect"][1].get<double>() + b["rect"][3].get<double>()) / 2;
+        return b["text"] == "R" && y >= entry["rect"][1].get<double>() - 4 && y <= entry["rect"][3].get<double>() + 4;
+      });
+      EXPECT_TRUE(shown) << "no R badge on the Manage Rules row";
+    }
+  }
+  EXPECT_EQ(opened, std::size(menus)) << "every one of the keys opened a menu";
 }
 
 }  // namespace

@@ -92,7 +92,9 @@ void command_menu_items(const RibbonView& view, tk::Ui& ui, std::span<const Menu
       row.painter().galley({r.rect.min.x + 8, r.rect.center().y - galley->size().y / 2}, galley,
                            row.enabled() ? pal.text : pal.text_disabled);
       if (typed) {
-        if (std::optional<std::string_view> keys = menu_item_keytip(*typed, item.command, item.params))
+        const bool own_row = item.keytip_command.empty();
+        if (std::optional<std::string_view> keys =
+                menu_item_keytip(*typed, own_row ? item.command : item.keytip_command, own_row ? item.params : ""))
           paint_keytip(row.ctx(), typed, *keys, {r.rect.max.x - 10, r.rect.center().y});
       }
       if (r.clicked) {
@@ -120,10 +122,21 @@ tk::Response ribbon_control(const RibbonView& view, tk::Ui& ui, std::string_view
   return area;
 }
 
+namespace {
+
+// A control whose drop-down is open shows no badge: the entries of its menu
+// show the keys that go on from there, and a badge of its own would sit
+// among them, under the control.
+bool drop_down_open(tk::Ui& ui, const tk::Response& control) {
+  return ui.ctx().is_popup_open(control.id.with("popup"));
+}
+
+}  // namespace
+
 void keytip_badge(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& control,
                   std::string_view target) {
   const std::optional<std::string>& typed = keytips.typed;
-  if (!typed) return;
+  if (!typed || drop_down_open(ui, control)) return;
   if (std::optional<std::string> keys = keytip_label(*typed, target))
     paint_keytip(ui.ctx(), typed, *keys, ribbon_badge_anchor(control));
 }
@@ -131,7 +144,7 @@ void keytip_badge(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& co
 void keytip_badge_best(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& control,
                        std::span<const std::string_view> targets) {
   const std::optional<std::string>& typed = keytips.typed;
-  if (!typed) return;
+  if (!typed || drop_down_open(ui, control)) return;
   if (std::optional<std::string> keys = keytip_label_for_targets(*typed, targets))
     paint_keytip(ui.ctx(), typed, *keys, ribbon_badge_anchor(control));
 }
@@ -139,7 +152,7 @@ void keytip_badge_best(const KeyTipState& keytips, tk::Ui& ui, const tk::Respons
 void keytip_badge_prefixes(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& control,
                            std::span<const std::string_view> targets) {
   const std::optional<std::string>& typed = keytips.typed;
-  if (!typed) return;
+  if (!typed || drop_down_open(ui, control)) return;
   std::vector<std::string> prefixes = keytip_group_prefixes(*typed, targets);
   // Several prefixes sit side by side, 22 px apart, centred on the control.
   const float step = 22;
