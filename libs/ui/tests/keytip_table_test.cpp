@@ -597,7 +597,8 @@ TEST(KeyTipsInTheShell, AMenusKeysOpenItWithItsEntriesBadges) {
       {"HI", {"C", "E", "R", "S"}},
       {"HD", {"C", "D", "R", "S"}},
       {"HE", {"A", "C", "F", "L", "M"}},
-      {"HM", {"A", "C", "C", "M", "U"}},  // Merge & Center's own button shows C too
+      // The Merge & Center entry shows C; the split button under the open menu shows none.
+      {"HM", {"A", "C", "M", "U"}},
       {"HFI", {"D", "F", "L", "R", "S", "U"}},
       {"HFD", {"C", "F", "G", "S"}},
       {"HS", {"C", "F", "O", "S"}},
