@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "painter/pixel_image.h"
 #include "real_input_test.h"
 
 namespace tessary::testing {
@@ -156,6 +157,39 @@ TEST_F(PaintedWholeProcessTest, MenusOpenedByKeyTipsShowEveryBadgeOnTheirEntries
     }
   }
   EXPECT_EQ(opened, std::size(menus)) << "every one of the keys opened a menu";
+}
+
+// Two rows frozen, A2:B6 copied with the keys, then the sheet scrolled by the
+// wheel until rows 3 to 6 have left the view: the frozen pane shows the
+// copied A2 alone, and no dash of the marquee crosses A1 or B1.
+TEST_F(PaintedWholeProcessTest, TheCopyMarqueeKeepsToTheCopiedRowsOverFrozenPanes) {
+  ASSERT_TRUE(start());
+  run_command(app(), "view.freezePanes", {{"cell", "A3"}});
+  const WindowPoint a1 = cell_point("A1");
+  const WindowPoint b1 = cell_point("B1");
+  const WindowPoint a4 = cell_point("A4");
+  const WindowPoint d20 = cell_point("D20");
+  const WindowPoint b6 = cell_point("B6");
+  const WindowPoint a2 = cell_point("A2");
+  ASSERT_TRUE(x().click(a2));
+  ASSERT_TRUE(x().click(b6, 1, 1, "shift"));
+  Json selected = wait_document([](const Json& d) { return d["selection"] == "A2:B6"; });
+  ASSERT_EQ(selected["selection"], "A2:B6");
+  ASSERT_TRUE(x().key("ctrl+c"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Selected far below, the copy stays marked.
+  ASSERT_TRUE(x().click(d20));
+  ASSERT_TRUE(x().wheel(a4, 5, 6));
+  wait_ui([](const Json& a) { return a["result"]["scroll"][1].get<double>() > 200; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  std::optional<painter::PixelImage> shot = screenshot("marquee-frozen.png");
+  ASSERT_TRUE(shot);
+  const painter::PaintColor frame = painter::PaintColor::from_rgb(0x10, 0x7C, 0x41);
+  size_t marked = 0;
+  for (int y = a1.y - 6; y <= a1.y + 6; ++y)
+    for (int x = a1.x - 34; x <= b1.x + 34; ++x)
+      if (shot->pixels[size_t(y) * shot->width() + size_t(x)] == frame) ++marked;
+  EXPECT_EQ(marked, 0u) << "the marquee crosses row 1, which was not copied";
 }
 
 }  // namespace
