@@ -192,5 +192,65 @@ TEST_F(PaintedWholeProcessTest, TheCopyMarqueeKeepsToTheCopiedRowsOverFrozenPane
   EXPECT_EQ(marked, 0u) << "the marquee crosses row 1, which was not copied";
 }
 
+// A date in a column wide enough for it at 100 % shows whole at every other
+// zoom too, never as "#".
+TEST_F(PaintedWholeProcessTest, ADateThatFitsItsColumnFitsAtEveryZoom) {
+  ASSERT_TRUE(start());
+  const std::string date = "12/31/2025";
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", date}});
+  // In the grid, not in the formula bar: the cell's own run.
+  const double grid_top = grid_rect()[1];
+  auto shows_whole = [&](const Json& texts) {
+    return std::any_of(texts.begin(), texts.end(), [&](const Json& run) {
+      return run["text"] == date && run["visible"] == date && run["rect"][1].get<double>() > grid_top;
+    });
+  };
+  // A1's run, the date or its "#" marks, once the frame paints it in a cell
+  // band other than `before` (a width change has reached the screen).
+  auto a1_run = [&](double before) {
+    Json found;
+    result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
+      for (const Json& run : result["texts"]) {
+        const std::string text = run["text"];
+        if (run["rect"][0].get<double>() > 120 || run["rect"][1].get<double>() < grid_top ||
+            (text != date && !text.starts_with("#")))
+          continue;
+        if (run["clip"][2].get<double>() - run["clip"][0].get<double>() == before) continue;
+        found = run;
+        return true;
+      }
+      return false;
+    });
+    return found;
+  };
+  // The narrowest column, in points, that shows the date at 100 %.
+  int narrowest = 0;
+  double band = -1;
+  for (int width = 110; width >= 30; --width) {
+    run_command(app(), "home.columnWidth", {{"cols", "A:A"}, {"width", width}});
+    const Json run = a1_run(band);
+    ASSERT_FALSE(run.is_null()) << "A1 was not painted at width " << width;
+    band = run["clip"][2].get<double>() - run["clip"][0].get<double>();
+    if (run["visible"] != date) break;
+    narrowest = width;
+  }
+  ASSERT_GT(narrowest, 30) << "the date never showed";
+  ASSERT_LT(narrowest, 110) << "the date never became too wide";
+  // Every column from that width to a few points wider shows it at every zoom.
+  for (int width = narrowest; width <= narrowest + 8; ++width) {
+    run_command(app(), "home.columnWidth", {{"cols", "A:A"}, {"width", width}});
+    for (int zoom : {110, 120, 125, 150, 175, 90, 80, 100}) {
+      run_command(app(), "view.zoom", {{"percent", zoom}});
+      Json texts;
+      result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
+        texts = result["texts"];
+        return shows_whole(texts);
+      });
+      EXPECT_TRUE(shows_whole(texts)) << "at " << zoom << " % the date in a column of " << width
+                                      << " points is not shown whole";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tessary::testing
