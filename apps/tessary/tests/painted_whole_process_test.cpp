@@ -252,5 +252,72 @@ TEST_F(PaintedWholeProcessTest, ADateThatFitsItsColumnFitsAtEveryZoom) {
   }
 }
 
+// The runs painted in the ribbon's group row (between the tab strip and the
+// formula bar, `scale` times the interface's size) that are cut.
+std::vector<std::string> cut_ribbon_texts(const Json& texts, double scale) {
+  std::vector<std::string> cut;
+  for (const Json& run : texts)
+    if (run["rect"][1].get<double>() > 68 * scale && run["rect"][3].get<double>() < 162 * scale &&
+        run["visible"] != run["text"])
+      cut.push_back(run["text"].get<std::string>() + " shown as " + run["visible"].get<std::string>());
+  return cut;
+}
+
+bool painted_whole(const Json& texts, const std::string& text) {
+  return std::any_of(texts.begin(), texts.end(),
+                     [&](const Json& run) { return run["text"] == text && run["visible"] == text; });
+}
+
+// At the default window size the Home tab does not fit: the row shows whole
+// groups only, the arrow at its end brings in the rest by the pointer, and
+// Find & Select's key tips bring it in to open its menu. At 200 % too.
+TEST_F(PaintedWholeProcessTest, TheHomeRibbonShowsEveryControlWholeAndReachesTheRest) {
+  ASSERT_TRUE(start());
+  Json window = inspect_ui()["window"];
+  ASSERT_EQ(window[0], 1440) << "the default window";
+  const int width = window[0].get<int>();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(cut_ribbon_texts(painted_texts(), 1), std::vector<std::string>{});
+
+  // The arrow at the row's right end: inside the body's 10-point margin and
+  // the row's own, halfway down the 88-point body under the 38-point title
+  // bar and the 32-point tab strip.
+  ASSERT_TRUE(x().click({width - 29, 38 + 32 + 44}));
+  Json texts;
+  result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
+    texts = result["texts"];
+    return painted_whole(texts, "Find &");
+  });
+  EXPECT_TRUE(painted_whole(texts, "Find &")) << "the arrow brought in the Editing group";
+  EXPECT_EQ(cut_ribbon_texts(texts, 1), std::vector<std::string>{});
+  // And the arrow at its left end takes it back.
+  ASSERT_TRUE(x().click({29, 38 + 32 + 44}));
+  result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
+    texts = result["texts"];
+    return painted_whole(texts, "Paste");
+  });
+  EXPECT_TRUE(painted_whole(texts, "Paste"));
+  EXPECT_FALSE(painted_whole(texts, "Find &"));
+
+  // Find & Select by its key tips: the row brings the button in under its menu.
+  for (const char* k : {"F10", "H", "F", "D"}) ASSERT_TRUE(x().key(k));
+  result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
+    texts = result["texts"];
+    return painted_whole(texts, "Go To\xE2\x80\xA6") && painted_whole(texts, "Find &");
+  });
+  EXPECT_TRUE(painted_whole(texts, "Go To\xE2\x80\xA6")) << "the Find & Select menu opened";
+  EXPECT_TRUE(painted_whole(texts, "Find &")) << "under its button, shown whole";
+  EXPECT_EQ(cut_ribbon_texts(texts, 1), std::vector<std::string>{});
+  cell_point("C5");
+
+  run_command(app(), "view.interfaceScale", {{"percent", 200}});
+  result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
+    texts = result["texts"];
+    return std::any_of(texts.begin(), texts.end(), [](const Json& run) { return run["size"].get<double>() > 20; });
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(cut_ribbon_texts(painted_texts(), 2), std::vector<std::string>{}) << "at 200 %";
+}
+
 }  // namespace
 }  // namespace tessary::testing

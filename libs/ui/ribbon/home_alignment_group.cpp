@@ -13,6 +13,7 @@
 #include "ui/keytips/keytip_badges.h"
 #include "ui/keytips/keytip_table.h"
 #include "ui/ribbon/combo_box.h"
+#include "ui/ribbon/ribbon_tabs.h"
 #include "ui/ribbon/home_tab.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
@@ -40,7 +41,7 @@ void alignment_toggle_all_badges(const RibbonView& view, tk::Ui& ui, Icon icon, 
     tk::Response r = toggle_icon_button(c, icon, on, tip);
     // Right after Alt only the tabs show their keys, as with every control.
     const std::optional<std::string>& typed = view.keytips.typed;
-    if (typed && !typed->empty()) {
+    if (typed && !typed->empty() && !hidden_in_ribbon_row(c.ctx(), {r.rect.center().x, r.rect.max.y})) {
       float x = r.rect.center().x;
       for (std::string_view keys : keytips_for_target(command)) {
         if (keys.size() > typed->size() && keys.starts_with(*typed)) {

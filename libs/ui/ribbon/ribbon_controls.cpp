@@ -1,5 +1,7 @@
 #include "ui/ribbon/ribbon_controls.h"
 
+#include "ui/ribbon/ribbon_tabs.h"
+
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +11,7 @@
 #include "toolkit/paint.h"
 #include "toolkit/popup.h"
 #include "ui/keytips/keytip_badges.h"
+#include "ui/ribbon/ribbon_tabs.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
@@ -126,9 +129,11 @@ namespace {
 
 // A control whose drop-down is open shows no badge: the entries of its menu
 // show the keys that go on from there, and a badge of its own would sit
-// among them, under the control.
+// among them, under the control. Nor does one on a group the ribbon's row
+// leaves out.
 bool drop_down_open(tk::Ui& ui, const tk::Response& control) {
-  return ui.ctx().is_popup_open(control.id.with("popup"));
+  return ui.ctx().is_popup_open(control.id.with("popup")) ||
+         hidden_in_ribbon_row(ui.ctx(), ribbon_badge_anchor(control));
 }
 
 }  // namespace
@@ -234,6 +239,7 @@ void dropdown_below(tk::Ui& ui, const tk::Response& anchor, bool open_now,
   } else if (anchor.clicked) {
     ctx.toggle_popup(id);
   }
+  if (ctx.is_popup_open(id)) reveal_in_ribbon_row(ctx, anchor.rect);
   tk::show_popup(ctx, id, {anchor.rect.min.x, anchor.rect.max.y}, anchor.rect, tk::PopupClose::OnClickOutside,
                  body);
 }
