@@ -154,6 +154,12 @@ TEST_F(PaintedWholeProcessTest, MenusOpenedByKeyTipsShowEveryBadgeOnTheirEntries
         return b["text"] == "R" && y >= entry["rect"][1].get<double>() - 4 && y <= entry["rect"][3].get<double>() + 4;
       });
       EXPECT_TRUE(shown) << "no R badge on the Manage Rules row";
+      // And R does what the entry does.
+      ASSERT_TRUE(x().key("R"));
+      Json opened = wait_ui([](const Json& a) { return a["result"]["dialog"].is_object(); });
+      EXPECT_EQ(opened["result"]["dialog"]["name"], "manageRules");
+      app().call("ui.dialog.cancel");
+      wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
     }
   }
   EXPECT_EQ(opened, std::size(menus)) << "every one of the keys opened a menu";

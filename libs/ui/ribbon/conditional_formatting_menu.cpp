@@ -140,8 +140,7 @@ std::span<const MenuItem> clear_rules_items() { return kClearRules; }
 void conditional_formatting_menu(const RibbonView& view, tk::Ui& ui, std::optional<size_t> keyed) {
   static constexpr MenuItem kNewRule[] = {
       {"New Rule\xE2\x80\xA6", "dialog:cfQuick", R"({"type":"expression","title":"New Formatting Rule"})"}};
-  static constexpr MenuItem kManageRules[] = {
-      {"Manage Rules\xE2\x80\xA6", "dialog:manageRules", {}, "home.manageRules"}};
+  static constexpr MenuItem kManageRules[] = {{"Manage Rules\xE2\x80\xA6", "dialog:manageRules"}};
   menu_with_submenus(
       ui,
       [&](tk::Ui& main, std::optional<size_t> open) -> std::optional<size_t> {

@@ -95,9 +95,7 @@ void command_menu_items(const RibbonView& view, tk::Ui& ui, std::span<const Menu
       row.painter().galley({r.rect.min.x + 8, r.rect.center().y - galley->size().y / 2}, galley,
                            row.enabled() ? pal.text : pal.text_disabled);
       if (typed) {
-        const bool own_row = item.keytip_command.empty();
-        if (std::optional<std::string_view> keys =
-                menu_item_keytip(*typed, own_row ? item.command : item.keytip_command, own_row ? item.params : ""))
+        if (std::optional<std::string_view> keys = menu_item_keytip(*typed, item.command, item.params))
           paint_keytip(row.ctx(), typed, *keys, {r.rect.max.x - 10, r.rect.center().y});
       }
       if (r.clicked) {

@@ -28,9 +28,6 @@ struct MenuItem {
   std::string_view label;
   std::string_view command = {};
   std::string_view params = {};
-  // The command of the key-tip row that stands for the entry, when that row
-  // names another command than the entry runs (a dialog's own command).
-  std::string_view keytip_command = {};
 };
 
 inline constexpr std::string_view kUnavailableTooltip = "not available in this build";
