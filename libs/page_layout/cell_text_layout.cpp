@@ -86,6 +86,12 @@ std::vector<std::string> layout_cell_text(pdf::FontRegistry& fonts, std::string_
   return lines;
 }
 
+float border_line_reach(float u) {
+  const float double_line = u + std::max(0.75f * u, 0.2f) / 2;
+  const float thick = std::clamp(3 * u, 0.25f, 6.0f) / 2;
+  return std::max(double_line, thick);
+}
+
 void draw_border_line_pdf(pdf::PdfPage& page, const model::Color& color, model::BorderStyle style,
                           const model::Theme& theme, float x1, float y1, float x2, float y2, float u) {
   using BS = model::BorderStyle;

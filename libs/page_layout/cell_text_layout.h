@@ -23,4 +23,8 @@ std::vector<std::string> layout_cell_text(pdf::FontRegistry& fonts, std::string_
 void draw_border_line_pdf(pdf::PdfPage& page, const model::Color& color, model::BorderStyle style,
                           const model::Theme& theme, float x1, float y1, float x2, float y2, float u);
 
+// How far any border edge drawn at unit width u reaches past its line: the
+// outer stroke of a double line, or half of the widest solid one.
+float border_line_reach(float u);
+
 }  // namespace page_layout

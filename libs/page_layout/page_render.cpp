@@ -497,6 +497,12 @@ void render_page_cells(pdf::PdfPage& page, const PageBlock& block, bool gridline
       draw_icon(c, *cell.conditional->icon, r.x, r.y, r.width, r.height);
   }
 
+  // Borders on the block's outer edges reach past it (a double bottom line
+  // lies one unit below the last row): only they get the wider clip.
+  pdf::pdf_restore_state(page);
+  pdf::pdf_save_state(page);
+  const float reach = border_line_reach(c.s);
+  pdf::pdf_clip_rect(page, x0 - reach, y0 - reach, W + 2 * reach, H + 2 * reach);
   for (size_t i = 0; i < cells.size(); ++i) {
     const CellPaint& cell = cells[i];
     const PageRect& r = rects[i];
@@ -521,6 +527,9 @@ void render_page_cells(pdf::PdfPage& page, const PageBlock& block, bool gridline
     edge(b.diag_down, x, y, x + w, y + h);
     edge(b.diag_up, x, y + h, x + w, y);
   }
+  pdf::pdf_restore_state(page);
+  pdf::pdf_save_state(page);
+  pdf::pdf_clip_rect(page, x0, y0, W, H);
 
   for (size_t i = 0; i < cells.size(); ++i) {
     const CellPaint& cell = cells[i];

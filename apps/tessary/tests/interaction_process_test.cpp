@@ -372,6 +372,9 @@ TEST_F(InteractionProcessTest, RibbonButtonsAndDropDownsOnEveryTab) {
     const char* cell;  // the active cell first; empty to leave it
     std::function<bool(InteractionProcessTest&)> done;
     const char* what;
+    // In a group the default window leaves out of the ribbon's row: the
+    // row's arrow brings it in first.
+    bool past_the_arrow = false;
   };
   auto dialog_is = [](const char* name) {
     return [name](InteractionProcessTest& t) {
@@ -387,7 +390,7 @@ TEST_F(InteractionProcessTest, RibbonButtonsAndDropDownsOnEveryTab) {
        },
        "A1 bold"},
       {"Home", "Border presets", "All Borders", "A1", journal("home.borders"), "borders"},
-      {"Home", "Clear", "Clear All", "C5", journal("edit.clearAll"), "C5 cleared"},
+      {"Home", "Clear", "Clear All", "C5", journal("edit.clearAll"), "C5 cleared", true},
       {"Insert", "Table", "", "D1", journal("insert.table"), "a table over D1:D2"},
       {"Insert", "Shapes", "Line", "F8", journal("insert.shape"), "a line"},
       {"Draw", "Pen Red", "", "", journal("draw.pen"), "the red pen"},
@@ -422,6 +425,7 @@ TEST_F(InteractionProcessTest, RibbonButtonsAndDropDownsOnEveryTab) {
                            return text_in(a["result"]["ui"], "ribbonTab") == step.tab;
                          })["result"]["ui"]["ribbonTab"],
               step.tab);
+    if (step.past_the_arrow) click_control("More controls");
     click_control(step.control);
     if (*step.item) {
       shot(std::string("ribbon-menu-") + step.control);

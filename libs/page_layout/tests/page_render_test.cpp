@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -145,6 +146,34 @@ TEST(RenderSheets, PolishTextsFromAnotherProgramsFile) {
   EXPECT_GT(checked, 5u);
 }
 
+// The first page drawn by pdftoppm at `dpi`, as RGB rows.
+struct PagePixels {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  std::array<int, 3> at(int x, int y) const {
+    const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+PagePixels rasterize(const std::string& pdf_bytes, int dpi) {
+  TempFile file(pdf_bytes);
+  const std::string out = file.path.string() + "_img";
+  const std::string ppm = out + ".ppm";
+  run_tool("pdftoppm -r " + std::to_string(dpi) + " -singlefile " + file.path.string() + " " + out);
+  std::ifstream in(ppm, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  PagePixels page;
+  in >> magic >> page.width >> page.height >> maxval;
+  in.get();
+  if (magic != "P6") page.width = page.height = 0;
+  page.rgb.resize(size_t(page.width) * size_t(page.height) * 3);
+  in.read(reinterpret_cast<char*>(page.rgb.data()), std::streamsize(page.rgb.size()));
+  fs::remove(ppm);
+  return page;
+}
+
 TEST(RenderSheets, FillsBordersAndGridlinesOnThePixels) {
   if (!have_tool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
   model::Workbook wb = model::new_workbook_model();
@@ -158,29 +187,39 @@ TEST(RenderSheets, FillsBordersAndGridlinesOnThePixels) {
   model::Sheet& sheet = *model::sheet_mut(wb, 0);
   sheet.print.gridlines = true;
   sheet.print.margins = {1, 1, 1, 1, 0.3f, 0.3f};  // 72 points
-  auto pdf = render(wb);
-  TempFile file(pdf.bytes);
   // 72 dpi: one pixel per point. B2 spans x 72+48..72+96, y 72+15..72+30.
-  const std::string out = file.path.string() + "_img";
-  const std::string ppm = out + ".ppm";
-  run_tool("pdftoppm -r 72 -singlefile " + file.path.string() + " " + out);
-  std::ifstream in(ppm, std::ios::binary);
-  std::string magic;
-  int w = 0, h = 0, maxval = 0;
-  in >> magic >> w >> h >> maxval;
-  in.get();
-  std::vector<unsigned char> pixels(size_t(w) * h * 3);
-  in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
-  fs::remove(ppm);
-  ASSERT_EQ(magic, "P6");
-  auto pixel = [&](int x, int y) {
-    const size_t i = (size_t(y) * w + x) * 3;
-    return std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]};
-  };
-  EXPECT_EQ(pixel(72 + 70, 72 + 22), (std::array<int, 3>{255, 0, 0}));      // inside B2
-  EXPECT_EQ(pixel(72 + 20, 72 + 52), (std::array<int, 3>{255, 255, 255}));  // inside A4
-  const auto grid = pixel(72 + 48, 72 + 52);                                // the line between A and B
+  const PagePixels page = rasterize(render(wb).bytes, 72);
+  ASSERT_GT(page.width, 0);
+  EXPECT_EQ(page.at(72 + 70, 72 + 22), (std::array<int, 3>{255, 0, 0}));      // inside B2
+  EXPECT_EQ(page.at(72 + 20, 72 + 52), (std::array<int, 3>{255, 255, 255}));  // inside A4
+  const auto grid = page.at(72 + 48, 72 + 52);                                // the line between A and B
   EXPECT_LT(grid[0], 250);
+}
+
+TEST(RenderSheets, BordersOnThePagesOuterEdgesKeepEveryLine) {
+  if (!have_tool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  model::Workbook wb = model::new_workbook_model();
+  model::Style framed;
+  framed.borders.bottom.style = model::BorderStyle::Double;
+  framed.borders.left.style = model::BorderStyle::Thick;
+  const uint32_t style = testcells::intern(wb, framed);
+  put(wb, 0, "A2", testcells::number(7, style));
+  model::Sheet& sheet = *model::sheet_mut(wb, 0);
+  sheet.print.margins = {1, 1, 1, 1, 0.3f, 0.3f};
+  // 288 dpi: four pixels per point. A2 alone is printed, from 72 points
+  // down; its bottom edge lies at 72 + 15 points, the double line's strokes
+  // one unit (0.75 points) above and below it; its thick left edge is 2.25
+  // points wide about x = 72.
+  const PagePixels page = rasterize(render(wb).bytes, 288);
+  ASSERT_GT(page.width, 0);
+  auto dark = [&](float x_pt, float y_pt) {
+    return page.at(int(x_pt * 4), int(y_pt * 4))[0] < 160;
+  };
+  const float x = 72 + 24, edge = 72 + 15;
+  EXPECT_TRUE(dark(x, edge - 0.75f)) << "the upper stroke";
+  EXPECT_FALSE(dark(x, edge)) << "the gap between the strokes";
+  EXPECT_TRUE(dark(x, edge + 0.75f)) << "the lower stroke, below the last row";
+  EXPECT_TRUE(dark(72 - 0.8f, 72 + 8)) << "the outer half of the thick left edge";
 }
 
 TEST(RenderSheets, HugeCellsWrappedRotatedAndStackedStayBounded) {

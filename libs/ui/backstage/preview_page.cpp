@@ -50,6 +50,26 @@ double line_size(const model::LineMap& lines, uint32_t index, double default_siz
   return info ? model::line_effective_size(*info, default_size) : default_size;
 }
 
+// A number is never shown cut, as on the printed page: wider than its cell
+// in the preview's face, it is drawn smaller to fit, down to 60 %, and
+// beyond that as # marks filling the cell.
+std::shared_ptr<const painter::Galley> fitted_number(tk::Painter& painter, const std::string& text,
+                                                     painter::FontKey font, PaintColor ink, double room) {
+  auto galley = painter.layout(text, font, ink);
+  const double wide = galley->size().x;
+  if (wide <= room || !(room > 0)) return galley;
+  if (wide * 0.6 <= room) {
+    font.size = float(font.size * room / wide);
+    return painter.layout(text, font, ink);
+  }
+  const double hash = std::max(double(painter.layout("#", font, ink)->size().x), 0.1);
+  return painter.layout(std::string(size_t(std::clamp(std::floor(room / hash), 1.0, 255.0)), '#'), font, ink);
+}
+
+painter::Vec2 right_aligned_at(painter::Vec2 right_centre, const std::shared_ptr<const painter::Galley>& galley) {
+  return {right_centre.x - galley->size().x, right_centre.y - galley->size().y / 2};
+}
+
 }  // namespace
 
 void paint_preview_page(tk::Painter& painter, painter::Rect paper, float page_width_points,
@@ -111,11 +131,12 @@ void paint_preview_page(tk::Painter& painter, painter::Rect paper, float page_wi
         band = intersect(band, bounds);
         if (!band.is_positive()) continue;
         tk::Painter clipped = painter.with_clip_rect(band);
-        if (number)
-          clipped.text({float(cell_left + width - 1), mid}, tk::Align2::right_center(), std::move(text), font,
-                       ink);
-        else
+        if (number) {
+          auto shown = fitted_number(clipped, text, font, ink, width - 2);
+          clipped.galley(right_aligned_at({float(cell_left + width - 1), mid}, shown), shown, ink);
+        } else {
           clipped.text({float(cell_left + 1), mid}, tk::Align2::left_center(), std::move(text), font, ink);
+        }
       }
     }
     top += std::max(height, 0.0);

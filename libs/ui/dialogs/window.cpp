@@ -536,6 +536,12 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
 
   size_t links_before = ctx.output().open_links.size();
   float width = dialog_width(dialog.id);
+  // A body wider than the dialog's width widens the card: the title row and
+  // its rule are laid out before the body, so they take the width the card
+  // had in the last frame.
+  const tk::Id card_width_id = tk::Id::make("dialog_card_width");
+  if (opened_now) ctx.data().remove<float>(card_width_id);
+  const float card_width = std::max(width, ctx.data().get_temp<float>(card_width_id).value_or(width));
   tk::Rect screen = ctx.screen_rect();
   std::string title(tr(state.ui.language, dialog.title));
   tk::Area(tk::Id::make("dialog_backdrop"))
@@ -548,11 +554,12 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
       });
   // Tab walks the dialog's fields and buttons, never the window behind it.
   ctx.begin_modal_focus();
-  tk::Area(tk::Id::make("dialog"))
+  const tk::Response card =
+      tk::Area(tk::Id::make("dialog"))
       .order(tk::Order::Foreground)
       .fixed_pos(screen.center() - tk::Vec2{0, 40})
       .pivot(tk::Align2::center_center())
-      .max_width(width)
+      .max_width(card_width)
       .show(ctx, [&](tk::Ui& ui) {
         tk::Frame::popup(ui.style()).show(ui, [&](tk::Ui& card) {
           card.horizontal([&](tk::Ui& bar) {
@@ -565,6 +572,8 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
           show_dialogs(card, width, dialog, dialog_view(state), confirmed, keep_open);
         });
       });
+  if (std::isfinite(card.rect.width()) && card.rect.width() > card_width)
+    ctx.data().insert_temp(card_width_id, card.rect.width());
   ctx.end_modal_focus(opened_now);
   ctx.move_to_top({tk::Order::Foreground, tk::Id::make("dialog")});
   // A menu or list the dialog opened shows above it.

@@ -471,6 +471,15 @@ class PanePainter {
     }
   }
 
+  // Glyph advances round to whole pixels at each size, so a text grows a
+  // little faster than the zoom: whether it fits is asked at 100 %, scaled,
+  // so that a number that fits its column does so at every zoom.
+  bool fits_unzoomed(const std::string& text, painter::FontKey font, PaintColor color, float room) {
+    if (z_ == 1 || !(z_ > 0)) return false;
+    font.size /= z_;
+    return p_.layout(text, font, color)->size().x * z_ <= room;
+  }
+
   void paint_filter_buttons() {
     const model::Sheet& sheet = in_.sheet;
     if (!sheet.autofilter && sheet.tables.empty()) return;
@@ -630,7 +639,8 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
     }
   }
   bool numeric = value.is_number() || shown.numeric;
-  if (!shown.formula && numeric && align != HAlign::Fill && !shrunk && tw > width - 2 * pad) {
+  if (!shown.formula && numeric && align != HAlign::Fill && !shrunk && tw > width - 2 * pad &&
+      (tw > width || !fits_unzoomed(text, font, color, width - 2 * pad))) {
     text = repeat_text("#", size_t(std::max(1.0f, std::floor((width - 2 * pad) / w0))));
     galley = p_.layout(text, font, color);
     tw = galley->size().x;
@@ -748,6 +758,8 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
     default:
       x = left + pad + indent;
   }
+  // A number reaching into its padding (see fits_unzoomed) stays within its cell.
+  if (numeric && !shown.formula && tw <= right - left) x = std::clamp(x, left, right - tw);
   float top = cell.min.y - z_, bottom = std::max(cell.max.y - th - 0.5f * z_, top);
   float y = style.align.v == model::VAlign::Top      ? top
             : style.align.v == model::VAlign::Bottom ? bottom

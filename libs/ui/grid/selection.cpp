@@ -76,22 +76,37 @@ Rect active_area_rect(const GridViewport& vp, const model::Sheet& sheet, core::C
   return grid_cell_rect(vp, sheet, active.row, active.col);
 }
 
+std::optional<Rect> range_rect_in_pane(const GridViewport& vp, const model::Sheet& sheet,
+                                       const core::RangeRef& range, PaneCells pane, Rect clip) {
+  if (!range_meets_pane(range, pane)) return std::nullopt;
+  const core::RangeRef shown{{std::max(range.start.row, pane.first_row), std::max(range.start.col, pane.first_col)},
+                             {std::min(range.end.row, pane.last_row), std::min(range.end.col, pane.last_col)}};
+  Rect r = grid_range_rect(vp, sheet, shown);
+  const float out = 8;
+  if (range.start.row < shown.start.row) r.min.y = std::min(r.min.y, clip.min.y - out);
+  if (range.end.row > shown.end.row) r.max.y = std::max(r.max.y, clip.max.y + out);
+  if (range.start.col < shown.start.col) r.min.x = std::min(r.min.x, clip.min.x - out);
+  if (range.end.col > shown.end.col) r.max.x = std::max(r.max.x, clip.max.x + out);
+  return r;
+}
+
 void paint_selection(tk::Painter& p, const SelectionPaintInput& in, PaneCells pane) {
   const engine::Selection& sel = in.selection;
   const Rect active = active_area_rect(in.vp, in.sheet, sel.active);
   const bool many =
       sel.ranges.size() > 1 || (sel.ranges.size() == 1 && sel.ranges[0].start != sel.ranges[0].end);
+  const Rect clip = p.clip_rect();
   if (many)
     for (const core::RangeRef& r : sel.ranges)
-      if (range_meets_pane(r, pane))
-        for (const Rect& piece : minus_rect(grid_range_rect(in.vp, in.sheet, r), active))
-          p.rect_filled(piece, {}, in.palette.selection_fill);
+      if (std::optional<Rect> shown = range_rect_in_pane(in.vp, in.sheet, r, pane, clip))
+        for (const Rect& piece : minus_rect(*shown, active)) p.rect_filled(piece, {}, in.palette.selection_fill);
 
   if (in.editor_open)
     for (const FormulaReference& ref : in.references) {
       if (ref.sheet && !ascii_iequal(*ref.sheet, in.sheet_name)) continue;
-      if (!range_meets_pane(ref.range, pane)) continue;
-      Rect r = grid_range_rect(in.vp, in.sheet, ref.range);
+      std::optional<Rect> shown = range_rect_in_pane(in.vp, in.sheet, ref.range, pane, clip);
+      if (!shown) continue;
+      const Rect r = *shown;
       PaintColor c = reference_color(ref.color);
       auto tint = [](uint8_t v) { return uint8_t(float(v) * 0.12f + 0.5f); };
       p.rect_filled(r, {}, PaintColor{tint(c.r), tint(c.g), tint(c.b), uint8_t(255 * 0.12f + 0.5f)});
@@ -157,8 +172,9 @@ void paint_selection(tk::Painter& p, const SelectionPaintInput& in, PaneCells pa
     std::vector<core::RangeRef> areas = in.copy_mark->areas;
     if (areas.empty()) areas.push_back(in.copy_mark->range);
     for (const core::RangeRef& a : areas)
-      dashed_rect(p, grid_range_rect(in.vp, in.sheet, a).expand(-0.5f), {2, kFrame}, 4, 4,
-                  std::isfinite(in.marquee_phase) ? in.marquee_phase : 0);
+      if (std::optional<Rect> shown = range_rect_in_pane(in.vp, in.sheet, a, pane, clip))
+        dashed_rect(p, shown->expand(-0.5f), {2, kFrame}, 4, 4,
+                    std::isfinite(in.marquee_phase) ? in.marquee_phase : 0);
   }
 }
 

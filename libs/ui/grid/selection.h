@@ -73,6 +73,14 @@ struct SelectionPaintInput {
 
 void paint_selection(tk::Painter& p, const SelectionPaintInput& in, PaneCells pane);
 
+// Where `pane` (its cells, and the clip it paints in) shows `range`: the part
+// in its rows and columns, with each side where the range goes on into
+// another pane pushed out past the clip, so that the frozen and the scrolled
+// part of one range never join across cells it does not hold. None when
+// the pane shows none of it.
+std::optional<Rect> range_rect_in_pane(const GridViewport& vp, const model::Sheet& sheet,
+                                       const core::RangeRef& range, PaneCells pane, Rect clip);
+
 // The active cell's rectangle, or its merged area's.
 Rect active_area_rect(const GridViewport& vp, const model::Sheet& sheet, core::CellRef active);
 

@@ -109,7 +109,9 @@ constexpr KeyTipRow kRows[] = {
     {"HLH", 4, "home.conditionalFormat.highlightCells"},
     {"HLI", 4, "home.conditionalFormat.iconSets"},
     {"HLN", 2, "cfQuick", R"({"type":"expression","title":"New Formatting Rule"})"},
-    {"HLR", 1, "home.manageRules"},
+    // Manage Rules opens its dialog, as its menu entry does; the command
+    // alone, without the dialog's changes, does nothing.
+    {"HLR", 2, "manageRules"},
     {"HLS", 4, "home.conditionalFormat.colorScales"},
     {"HLT", 4, "home.conditionalFormat.topBottom"},
     {"HM", 6, ""},

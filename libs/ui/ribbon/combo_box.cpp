@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "toolkit/elided_text.h"
 #include "toolkit/popup.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/font_size_text.h"
@@ -26,10 +27,8 @@ tk::Response combo_face(tk::Ui& ui, std::string_view text, painter::Vec2 size) {
   tk::Response r = ui.allocate_response(size, tk::Sense::click_only());
   ui.painter().rect_filled(r.rect, painter::CornerRadii::same(4), r.hovered ? pal.hover_bg : pal.input_bg);
   ui.painter().rect_stroke(r.rect.expand(-0.5f), painter::CornerRadii::same(4), {1, pal.input_border});
-  auto galley = ui.painter().layout(std::string(text), ui_font(12.5f), pal.text);
-  painter::Rect clip = r.rect.expand(-1);
-  ui.painter().with_clip_rect(clip).galley({r.rect.min.x + 6, r.rect.center().y - galley->size().y / 2},
-                                           galley, pal.text);
+  auto galley = tk::elided_galley(ui, text, ui_font(12.5f), pal.text, r.rect.width() - 12);
+  ui.painter().galley({r.rect.min.x + 6, r.rect.center().y - galley->size().y / 2}, galley, pal.text);
   return r;
 }
 

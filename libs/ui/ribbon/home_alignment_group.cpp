@@ -9,9 +9,11 @@
 #include "model/sheet_cells.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"
+#include "toolkit/elided_text.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/keytips/keytip_table.h"
 #include "ui/ribbon/combo_box.h"
+#include "ui/ribbon/ribbon_tabs.h"
 #include "ui/ribbon/home_tab.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
@@ -39,7 +41,7 @@ void alignment_toggle_all_badges(const RibbonView& view, tk::Ui& ui, Icon icon, 
     tk::Response r = toggle_icon_button(c, icon, on, tip);
     // Right after Alt only the tabs show their keys, as with every control.
     const std::optional<std::string>& typed = view.keytips.typed;
-    if (typed && !typed->empty()) {
+    if (typed && !typed->empty() && !hidden_in_ribbon_row(c.ctx(), {r.rect.center().x, r.rect.max.y})) {
       float x = r.rect.center().x;
       for (std::string_view keys : keytips_for_target(command)) {
         if (keys.size() > typed->size() && keys.starts_with(*typed)) {
@@ -178,8 +180,9 @@ void home_number_group(const RibbonView& view, const model::Style& style, painte
       tk::Response r = c.allocate_response({150, 24}, tk::Sense::click_only());
       c.painter().rect_filled(r.rect, painter::CornerRadii::same(4), r.hovered ? pal.hover_bg : pal.input_bg);
       c.painter().rect_stroke(r.rect.expand(-0.5f), painter::CornerRadii::same(4), {1, pal.input_border});
-      c.painter().text({r.rect.min.x + 6, r.rect.center().y}, tk::Align2::left_center(),
-                       std::string(tr(view.settings.language, model.caption)), ui_font(12.5f), pal.text);
+      auto caption = tk::elided_galley(c, tr(view.settings.language, model.caption), ui_font(12.5f), pal.text,
+                                       r.rect.width() - 12);
+      c.painter().galley({r.rect.min.x + 6, r.rect.center().y - caption->size().y / 2}, caption, pal.text);
       keytip_badge(view.keytips, c, r, "home.numberFormat");
       const bool open_now = take_dropdown_request(view.dropdown_request, "home.numberFormat");
       if (auto key = combo_box(c, r, "numfmt", "", model.entries, open_now)) {

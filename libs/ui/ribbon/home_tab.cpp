@@ -93,7 +93,7 @@ void format_painter_toggle(const RibbonView& view, tk::Ui& ui) {
 }  // namespace
 
 void home_styles_group(const RibbonView& view, tk::Ui& ui) {
-  static constexpr std::string_view kCfTargets[] = {"home.conditionalFormat", "home.manageRules",
+  static constexpr std::string_view kCfTargets[] = {"home.conditionalFormat", "dialog:manageRules",
                                                     "home.clearRules"};
   tk::Response cf = large_button(ui, Icon::ConditionalFormatting, 0, "Conditional\nFormatting",
                                  "Conditional Formatting", true);

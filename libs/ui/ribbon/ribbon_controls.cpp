@@ -1,5 +1,7 @@
 #include "ui/ribbon/ribbon_controls.h"
 
+#include "ui/ribbon/ribbon_tabs.h"
+
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +11,7 @@
 #include "toolkit/paint.h"
 #include "toolkit/popup.h"
 #include "ui/keytips/keytip_badges.h"
+#include "ui/ribbon/ribbon_tabs.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
@@ -120,10 +123,23 @@ tk::Response ribbon_control(const RibbonView& view, tk::Ui& ui, std::string_view
   return area;
 }
 
+namespace {
+
+// A control whose drop-down is open shows no badge: the entries of its menu
+// show the keys that go on from there, and a badge of its own would sit
+// among them, under the control. Nor does one on a group the ribbon's row
+// leaves out.
+bool drop_down_open(tk::Ui& ui, const tk::Response& control) {
+  return ui.ctx().is_popup_open(control.id.with("popup")) ||
+         hidden_in_ribbon_row(ui.ctx(), ribbon_badge_anchor(control));
+}
+
+}  // namespace
+
 void keytip_badge(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& control,
                   std::string_view target) {
   const std::optional<std::string>& typed = keytips.typed;
-  if (!typed) return;
+  if (!typed || drop_down_open(ui, control)) return;
   if (std::optional<std::string> keys = keytip_label(*typed, target))
     paint_keytip(ui.ctx(), typed, *keys, ribbon_badge_anchor(control));
 }
@@ -131,7 +147,7 @@ void keytip_badge(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& co
 void keytip_badge_best(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& control,
                        std::span<const std::string_view> targets) {
   const std::optional<std::string>& typed = keytips.typed;
-  if (!typed) return;
+  if (!typed || drop_down_open(ui, control)) return;
   if (std::optional<std::string> keys = keytip_label_for_targets(*typed, targets))
     paint_keytip(ui.ctx(), typed, *keys, ribbon_badge_anchor(control));
 }
@@ -139,7 +155,7 @@ void keytip_badge_best(const KeyTipState& keytips, tk::Ui& ui, const tk::Respons
 void keytip_badge_prefixes(const KeyTipState& keytips, tk::Ui& ui, const tk::Response& control,
                            std::span<const std::string_view> targets) {
   const std::optional<std::string>& typed = keytips.typed;
-  if (!typed) return;
+  if (!typed || drop_down_open(ui, control)) return;
   std::vector<std::string> prefixes = keytip_group_prefixes(*typed, targets);
   // Several prefixes sit side by side, 22 px apart, centred on the control.
   const float step = 22;
@@ -221,6 +237,7 @@ void dropdown_below(tk::Ui& ui, const tk::Response& anchor, bool open_now,
   } else if (anchor.clicked) {
     ctx.toggle_popup(id);
   }
+  if (ctx.is_popup_open(id)) reveal_in_ribbon_row(ctx, anchor.rect);
   tk::show_popup(ctx, id, {anchor.rect.min.x, anchor.rect.max.y}, anchor.rect, tk::PopupClose::OnClickOutside,
                  body);
 }

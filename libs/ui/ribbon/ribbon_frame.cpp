@@ -105,6 +105,7 @@ void file_button(const RibbonView& view, tk::Ui& ui) {
 
 void ribbon_group_separator(tk::Ui& ui) {
   painter::Rect r = ui.allocate_space({13, 72});
+  note_ribbon_group_end(ui.ctx(), r);
   const float x = ui.painter().round_to_pixel((r.min.x + r.max.x) / 2);
   ui.painter().line_segment({x, r.min.y + 6}, {x, r.max.y - 6}, {1, ui_palette(ui.ctx()).separator});
 }

@@ -1,8 +1,12 @@
 #include "ui/ribbon/ribbon_tabs.h"
 
 #include <algorithm>
+#include <optional>
+#include <typeinfo>
+#include <vector>
 
 #include "sysfonts/cell_fonts.h"
+#include "ui/icon_registry.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/automate_tab.h"
 #include "ui/ribbon/chart_design_tab.h"
@@ -29,7 +33,28 @@ constexpr std::string_view kFixedTabs[] = {"Home", "Insert", "Draw", "Page Layou
 struct GroupRowScroll {
   float offset = 0;
   float content_width = 0;
+  // Where each group ends, from the row's left edge, in the last frame.
+  std::vector<float> group_ends;
 };
+
+// What the row shows in this frame, for the separators, the drop-downs and
+// the key-tip badges drawn inside it.
+struct GroupRowFrame {
+  std::vector<float> group_ends;  // on screen
+  painter::Rect shown;            // the groups shown whole
+  std::optional<painter::Rect> reveal;
+};
+
+tk::Id group_row_frame_id() { return tk::Id::make("ribbon_group_row_frame"); }
+
+// The frame's row, while the row draws its groups; null outside it.
+GroupRowFrame* group_row_frame(tk::Context& ctx) {
+  if (!ctx.data().contains(group_row_frame_id(), typeid(GroupRowFrame))) return nullptr;
+  return &ctx.data().get_temp_mut_or_default<GroupRowFrame>(group_row_frame_id());
+}
+
+// Room for the buttons that scroll the row a group at a time.
+constexpr float kRowArrowWidth = 18;
 
 void tab_keytip(const RibbonView& view, tk::Ui& ui, std::string_view tab, const tk::Response& r) {
   const std::optional<std::string>& typed = view.keytips.typed;
@@ -116,6 +141,21 @@ void ribbon_tab_body(const RibbonView& view, tk::Ui& ui) {
     home_tab(view, ui);
 }
 
+void note_ribbon_group_end(tk::Context& ctx, painter::Rect separator) {
+  if (GroupRowFrame* row = group_row_frame(ctx)) row->group_ends.push_back(separator.min.x);
+}
+
+void reveal_in_ribbon_row(tk::Context& ctx, painter::Rect control) {
+  if (GroupRowFrame* row = group_row_frame(ctx)) row->reveal = control;
+}
+
+bool hidden_in_ribbon_row(tk::Context& ctx, painter::Vec2 at) {
+  const GroupRowFrame* row = group_row_frame(ctx);
+  if (!row) return false;
+  const painter::Rect& shown = row->shown;
+  return at.y >= shown.min.y && at.y <= shown.max.y + 12 && (at.x < shown.min.x || at.x > shown.max.x);
+}
+
 void ribbon_group_row(const RibbonView& view, tk::Ui& ui, painter::Rect rect) {
   tk::Context& ctx = ui.ctx();
   const tk::Id id = ui.make_id("ribbon_tab_body_area");
@@ -126,23 +166,87 @@ void ribbon_group_row(const RibbonView& view, tk::Ui& ui, painter::Rect rect) {
     painter::Vec2 delta = ctx.input().scroll_delta();
     scroll.offset -= delta.x != 0 ? delta.x : delta.y;
   }
-  scroll.offset = std::clamp(scroll.offset, 0.f, std::max(0.f, scroll.content_width - room));
-  painter::Rect inner{{rect.min.x - scroll.offset, rect.min.y}, {INFINITY, rect.max.y}};
+  const float max_offset = std::max(0.f, scroll.content_width - room);
+  scroll.offset = std::clamp(scroll.offset, 0.f, max_offset);
+  const bool overflows = max_offset > 0;
+
+  // A row wider than the panel shows only whole groups: the groups that
+  // start before its left edge or end past its right one are left out, and
+  // arrows at the ends scroll the row a group at a time.
+  const float content_left = rect.min.x - scroll.offset;
+  std::vector<float> starts{0}, ends;
+  for (float end : scroll.group_ends) {
+    ends.push_back(end);
+    starts.push_back(end + 13);
+  }
+  ends.push_back(scroll.content_width);
+  const bool more_left = overflows && scroll.offset > 0.5f;
+  const bool more_right = overflows && scroll.offset < max_offset - 0.5f;
+  const float left_limit = rect.min.x + (more_left ? kRowArrowWidth : 0);
+  const float right_limit = rect.max.x - (more_right ? kRowArrowWidth : 0);
+  painter::Rect shown = rect;
+  if (overflows) {
+    shown.min.x = right_limit;
+    shown.max.x = left_limit;
+    for (size_t g = 0; g < ends.size(); ++g) {
+      const float a = content_left + starts[g], b = content_left + ends[g];
+      if (a >= left_limit - 0.5f && b <= right_limit + 0.5f) {
+        shown.min.x = std::min(shown.min.x, a);
+        shown.max.x = std::max(shown.max.x, b);
+      }
+    }
+    if (shown.max.x < shown.min.x) shown.max.x = shown.min.x;
+  }
+
+  ctx.data().insert_temp(group_row_frame_id(), GroupRowFrame{{}, shown, std::nullopt});
+  painter::Rect inner{{content_left, rect.min.y}, {INFINITY, rect.max.y}};
   tk::Ui row = ui.child(inner, tk::Direction::LeftToRight, "ribbon_groups");
   const painter::Rect clip = ui.clip_rect();
-  row.set_clip_rect({{std::max(rect.min.x, clip.min.x), std::max(rect.min.y, clip.min.y)},
-                     {std::min(rect.max.x, clip.max.x), std::min(rect.max.y, clip.max.y)}});
+  const painter::Rect cut = overflows ? painter::Rect{{shown.min.x - 1, rect.min.y}, {shown.max.x + 1, rect.max.y}} : rect;
+  row.set_clip_rect({{std::max(cut.min.x, clip.min.x), std::max(cut.min.y, clip.min.y)},
+                     {std::min(cut.max.x, clip.max.x), std::min(cut.max.y, clip.max.y)}});
   row.set_center_cross(true);
   ribbon_tab_body(view, row);
+  GroupRowFrame drawn = std::move(*group_row_frame(ctx));
+  ctx.data().remove<GroupRowFrame>(group_row_frame_id());
   scroll.content_width = row.min_rect().width();
-  if (scroll.content_width > room) {
-    // A thin bar under the groups shows where the view is.
+  scroll.group_ends.clear();
+  for (float end : drawn.group_ends) scroll.group_ends.push_back(end - content_left);
+
+  if (overflows) {
     const Palette pal = ui_palette(ctx);
-    const float track = room;
-    const float thumb = std::max(24.f, track * room / scroll.content_width);
-    const float x = rect.min.x + (track - thumb) * (scroll.offset / (scroll.content_width - room));
-    ui.painter().rect_filled({{x, rect.max.y + 1}, {x + thumb, rect.max.y + 4}},
-                             painter::CornerRadii::same(2), pal.separator);
+    auto arrow = [&](float x0, Icon icon, std::string_view tip) {
+      tk::Response r = ui.interact({{x0, rect.min.y}, {x0 + kRowArrowWidth, rect.max.y}},
+                                   id.with(tip), tk::Sense::click_only());
+      ctx.describe(r, tk::AccessRole::Button, tip);
+      if (r.hovered) ui.painter().rect_filled(r.rect, painter::CornerRadii::same(4), pal.hover_bg);
+      paint_theme_icon(ui.painter(), painter::Rect::from_min_size(r.rect.center() - painter::Vec2{6, 6}, {12, 12}),
+                       icon, pal.text);
+      return r.clicked;
+    };
+    // The next group left out on either side comes in whole.
+    if (more_right && arrow(rect.max.x - kRowArrowWidth, Icon::ChevronRight, "More controls")) {
+      for (size_t g = 0; g < ends.size(); ++g)
+        if (content_left + ends[g] > right_limit + 0.5f) {
+          scroll.offset += content_left + ends[g] - (rect.max.x - kRowArrowWidth);
+          break;
+        }
+    }
+    if (more_left && arrow(rect.min.x, Icon::ChevronLeft, "Earlier controls")) {
+      for (size_t g = ends.size(); g-- > 0;)
+        if (content_left + starts[g] < left_limit - 0.5f) {
+          scroll.offset -= (rect.min.x + kRowArrowWidth) - (content_left + starts[g]);
+          break;
+        }
+    }
+    // A control whose drop-down is open (by its key tip, say) is brought in.
+    if (drawn.reveal) {
+      if (drawn.reveal->max.x > right_limit) scroll.offset += drawn.reveal->max.x - right_limit + kRowArrowWidth;
+      else if (drawn.reveal->min.x < left_limit) scroll.offset -= left_limit - drawn.reveal->min.x + kRowArrowWidth;
+    }
+    scroll.offset = std::clamp(scroll.offset, 0.f, std::max(0.f, scroll.content_width - room));
+    if (scroll.offset != ctx.data().get_temp<GroupRowScroll>(id).value_or(GroupRowScroll{}).offset)
+      ctx.request_repaint();
   }
   ctx.data().insert_temp(id, scroll);
 }

@@ -8,6 +8,7 @@
 #include "core/number_locale.h"
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "toolkit/elided_text.h"
 #include "ui/grid/grid_state.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/ribbon/window_group.h"
@@ -87,11 +88,13 @@ void view_combo(tk::Ui& ui, std::string_view salt, float width, std::string_view
                 const std::function<void(tk::Ui&)>& body) {
   const Palette pal = ui_palette(ui.ctx());
   tk::Response box = ui.interact(ui.allocate_space({width, 24}), ui.make_id(salt), tk::Sense::click_only());
+  ui.ctx().describe(box, tk::AccessRole::ComboBox, shown);
   if (box.hovered) ui.painter().rect_filled(box.rect, painter::CornerRadii::same(4), pal.hover_bg);
   ui.painter().rect_stroke(box.rect.expand(-0.5f), painter::CornerRadii::same(4), {1, pal.input_border});
-  ui.painter().text({box.rect.min.x + 8, box.rect.center().y}, tk::Align2::left_center(), std::string(shown),
-                    ui_font(12.5f), pal.text);
   const painter::Vec2 arrow{box.rect.max.x - 12, box.rect.center().y};
+  // The text keeps clear of the arrow: a longer one ends in an ellipsis.
+  auto text = tk::elided_galley(ui, shown, ui_font(12.5f), pal.text, arrow.x - 8 - (box.rect.min.x + 8));
+  ui.painter().galley({box.rect.min.x + 8, box.rect.center().y - text->size().y / 2}, text, pal.text);
   paint_theme_icon(ui.painter(), {{arrow.x - 5, arrow.y - 5}, {arrow.x + 5, arrow.y + 5}}, Icon::ChevronDown,
                    pal.text_muted);
   dropdown_below(ui, box, false, body);

@@ -33,6 +33,7 @@ struct OptionsScreen {
   double clock = 0;
   std::vector<std::pair<std::string, Json>> commands;
   std::multimap<std::string, painter::Rect> texts;
+  std::vector<tk::AccessNode> nodes;
 
   explicit OptionsScreen(bool with_book = true) {
     sysfonts::build_font_list_now({});
@@ -63,6 +64,7 @@ struct OptionsScreen {
       for (const painter::ShapeWithClip& s : ctx.layers().list(layer))
         if (auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
           texts.emplace(t->galley->job->text, t->galley->rect.translate(t->pos));
+    nodes = ctx.access_nodes();
     ctx.end_frame();
   }
   bool shows(const std::string& text) const { return texts.contains(text); }
@@ -120,6 +122,29 @@ TEST(BackstageOptions, EachControlRunsItsCommand) {
     OptionsScreen screen;
     for (const std::string& text : c.clicks) screen.click_text(text);
     EXPECT_EQ(screen.take(), c.sent) << c.clicks.front();
+  }
+}
+
+TEST(BackstageOptions, EveryBoxKeepsItsTextLeftOfItsArrowInEveryLanguage) {
+  for (uint8_t code = 0; code <= uint8_t(desktop::Language::sr); ++code) {
+    OptionsScreen screen;
+    screen.ctx.set_accessibility_enabled(true);
+    screen.state.ui.language = desktop::Language(code);
+    // The region box's longest text names the detected region after its own word.
+    screen.state.ui.number_format.region = "auto";
+    for (int i = 0; i < 4; ++i) screen.frame();
+    size_t boxes = 0;
+    for (const tk::AccessNode& node : screen.nodes) {
+      if (node.role != tk::AccessRole::ComboBox) continue;
+      ++boxes;
+      // The arrow takes the box's last 20 points.
+      for (const auto& [text, rect] : screen.texts)
+        if (node.rect.contains(rect.center()))
+          EXPECT_LE(rect.max.x, node.rect.max.x - 16)
+              << "language " << int(code) << ": \"" << text << "\" runs under the arrow of \"" << node.name
+              << "\"";
+    }
+    EXPECT_GE(boxes, 5u) << "language " << int(code);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "model/sheet_geometry.h"
 #include "ui/grid/grid_widget.h"
+#include "ui/grid/selection.h"
 #include "ui/grid/viewport.h"
 
 namespace ui::grid {
@@ -198,6 +199,38 @@ TEST(GridGeometry, ScrollIntoViewLeavesFrozenAxesAlone) {
   EXPECT_GT(s.y, 400);
   GridViewport moved = viewport(sheet, s);
   EXPECT_LE(grid_cell_rect(moved, sheet, 200, 0).max.y, moved.bottom - 2 + 0.01f);
+}
+
+// Two frozen rows over a pane scrolled ten rows down: a range from the
+// frozen row 2 to row 6, which the scroll has moved out of view, is shown
+// by the frozen pane alone, from row 2's top, open at the pane's foot.
+TEST(GridGeometry, ARangeAcrossTheFreezeKeepsToItsOwnRowsInEachPane) {
+  model::Sheet sheet = plain_sheet();
+  sheet.freeze = std::make_pair(2u, 0u);
+  const GridViewport vp = viewport(sheet, {0, 200});
+  std::vector<Pane> panes = frame_panes(vp);
+  ASSERT_EQ(panes.size(), 2u);
+  const Pane& scrolled = panes[0];
+  const Pane& frozen = panes[1];
+  const core::RangeRef a2_b6{{1, 0}, {5, 1}};
+  EXPECT_FALSE(range_rect_in_pane(vp, sheet, a2_b6, scrolled.cells, scrolled.clip));
+  std::optional<Rect> top = range_rect_in_pane(vp, sheet, a2_b6, frozen.cells, frozen.clip);
+  ASSERT_TRUE(top);
+  EXPECT_FLOAT_EQ(top->min.y, grid_row_y(vp, 1)) << "row 1 was never copied";
+  EXPECT_GT(top->max.y, frozen.clip.max.y) << "the range goes on below the frozen rows";
+  EXPECT_FLOAT_EQ(top->min.x, grid_column_x(vp, 0));
+  EXPECT_FLOAT_EQ(top->max.x, grid_column_x(vp, 2));
+
+  // Rows 2 to 16 show in both panes; the scrolled pane's part is open at its top.
+  const core::RangeRef a2_b16{{1, 0}, {15, 1}};
+  std::optional<Rect> lower = range_rect_in_pane(vp, sheet, a2_b16, scrolled.cells, scrolled.clip);
+  ASSERT_TRUE(lower);
+  EXPECT_LT(lower->min.y, scrolled.clip.min.y);
+  EXPECT_FLOAT_EQ(lower->max.y, grid_row_y(vp, 16));
+  // A range inside one pane is its own rectangle.
+  const core::RangeRef c13_d14{{12, 2}, {13, 3}};
+  EXPECT_EQ(range_rect_in_pane(vp, sheet, c13_d14, scrolled.cells, scrolled.clip),
+            std::optional<Rect>(grid_range_rect(vp, sheet, c13_d14)));
 }
 
 }  // namespace

@@ -52,9 +52,9 @@ TEST(KeyTipTable, ShapeKindsAndUniqueKeys) {
     EXPECT_EQ(r.target.empty(), r.kind == 6) << r.keys;
     ++kinds[r.kind];
   }
-  // Rows that need a choice carry it or open the menu offering it, which
-  // moves rows from running a command to other kinds.
-  EXPECT_EQ(kinds, (std::map<int, int>{{1, 199}, {2, 43}, {3, 36}, {4, 45}, {5, 10}, {6, 33}}));
+  // Rows that need a choice carry it or open the menu or dialog offering it
+  // (Manage Rules), which moves rows from running a command to other kinds.
+  EXPECT_EQ(kinds, (std::map<int, int>{{1, 198}, {2, 44}, {3, 36}, {4, 45}, {5, 10}, {6, 33}}));
 }
 
 TEST(KeyTipTable, OnlyNztxCannotBeTyped) {
@@ -597,7 +597,8 @@ TEST(KeyTipsInTheShell, AMenusKeysOpenItWithItsEntriesBadges) {
       {"HI", {"C", "E", "R", "S"}},
       {"HD", {"C", "D", "R", "S"}},
       {"HE", {"A", "C", "F", "L", "M"}},
-      {"HM", {"A", "C", "C", "M", "U"}},  // Merge & Center's own button shows C too
+      // The Merge & Center entry shows C; the split button under the open menu shows none.
+      {"HM", {"A", "C", "M", "U"}},
       {"HFI", {"D", "F", "L", "R", "S", "U"}},
       {"HFD", {"C", "F", "G", "S"}},
       {"HS", {"C", "F", "O", "S"}},

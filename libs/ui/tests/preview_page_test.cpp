@@ -20,6 +20,7 @@ struct PaintedText {
   painter::Vec2 pos;
   painter::Rect clip;
   float size = 0;
+  float width = 0;
 };
 
 // Letter paper at one screen unit per point: margins 0.7 in = 50.4 and
@@ -45,7 +46,8 @@ class PreviewPage : public ::testing::Test {
     std::vector<PaintedText> out;
     for (const painter::ShapeWithClip& s : ctx.layer_shapes_since(layer, 0))
       if (const auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
-        out.push_back({t->galley->job->text, t->pos, s.clip, t->galley->job->spans.at(0).format.font.size});
+        out.push_back({t->galley->job->text, t->pos, s.clip, t->galley->job->spans.at(0).format.font.size,
+                       t->galley->size().x});
     (void)ctx.end_frame();
     return out;
   }
@@ -101,6 +103,33 @@ TEST_F(PreviewPage, TextRunsOverEmptyNeighboursAndNumbersStopAtTheirCell) {
   EXPECT_NEAR(t[2].clip.max.x, kLeft + 48, 0.01) << "A2's number is cut at A2";
   EXPECT_NEAR(t[2].clip.min.y, kTop + 15, 0.01);
   EXPECT_NEAR(t[2].clip.max.y, kTop + 30, 0.01);
+}
+
+// As on the printed page, a number is never shown cut at its cell's edge:
+// a little too wide, it is drawn smaller; far too wide, as # marks.
+TEST_F(PreviewPage, NumbersTooWideForTheirCellAreShrunkOrMarkedNeverCut) {
+  put(0, 0, core::Value::number(12345678));
+  put(0, 1, core::Value::number(45941));  // a date once formatted
+  model::Style dated;
+  dated.num_fmt = core::SharedText(std::string_view("yyyy-mm-dd"));
+  model::set_cell_style(sheet(), 0, 1, model::intern_style(wb.styles.mut(), dated));
+  put(0, 2, core::Value::number(1234567890.25));
+  model::Style grouped;
+  grouped.num_fmt = core::SharedText(std::string_view("#,##0.00"));
+  model::set_cell_style(sheet(), 0, 2, model::intern_style(wb.styles.mut(), grouped));
+  put(0, 3, core::Value::number(42));
+  std::vector<PaintedText> t = paint(page("A1:D1"));
+  ASSERT_EQ(t.size(), 4u);
+  for (const PaintedText& run : t) {
+    SCOPED_TRACE(run.text);
+    EXPECT_LE(run.width, 48 - 2 + 0.01f) << "the whole number lies within its cell";
+    EXPECT_NEAR(run.clip.width(), 48, 0.01);
+  }
+  EXPECT_EQ(t[0].text, "12345678");
+  EXPECT_EQ(t[1].text, "2025-10-11");
+  EXPECT_EQ(t[2].text.find_first_not_of('#'), std::string::npos) << "far too wide: # marks";
+  EXPECT_EQ(t[3].text, "42");
+  EXPECT_LT(t[1].size, t[3].size) << "the date is drawn smaller than a number that fits";
 }
 
 TEST_F(PreviewPage, HiddenLinesTakeNoSpace) {
