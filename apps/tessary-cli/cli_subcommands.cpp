@@ -200,7 +200,8 @@ core::Result<void> cli_cat(engine::Engine& engine, const std::optional<std::stri
       line += text;
       if (!numeric) line.append(pad, ' ');
     }
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    while (!line.empty() && std::string_view(" \t\r\v\f").find(line.back()) != std::string_view::npos)
+      line.pop_back();
     write_line(std::move(line));
   }
   return {};

@@ -326,6 +326,16 @@ TEST(CliProcess, ClosedOutputEndsQuietly) {
   EXPECT_EQ(run.out, "1\n");
 }
 
+// A printed table line never ends in white space, a carriage return or a
+// vertical tab held by the last cell included.
+TEST(CliProcess, PrintedLinesEndWithoutWhiteSpace) {
+  CliRun run = run_cli({"run", "--quiet", "--cmd", R"(cell.set={"cell":"A1","value":"abc\r"})", "--cmd",
+                        R"(cell.set={"cell":"B1","value":"x \u000b\f"})", "--cmd",
+                        R"(cell.set={"cell":"A2","value":"ok\r"})", "--print", "used"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "abc\r  x\nok\n");
+}
+
 TEST(CliProcess, NumberBeyondDoubleRangeInScriptIsAnError) {
   const std::string dir = ::testing::TempDir() + "cli_huge_number_" + std::to_string(::getpid());
   std::filesystem::create_directories(dir);
