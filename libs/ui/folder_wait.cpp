@@ -45,7 +45,14 @@ std::optional<FolderWait> folder_wait_due(GuiState& state, double now) {
   FolderWait wait = std::move(*state.folder_wait);
   state.folder_wait.reset();
   const engine::Document* doc = engine::active_document_or_null(state.engine);
-  if (!doc || doc->id != wait.document_id) return std::nullopt;
+  if (!doc || doc->id != wait.document_id) {
+    // Saving whatever workbook is active now would write the wrong one; say
+    // that nothing was saved rather than drop the save without a word.
+    state.toast = {"Not saved: another workbook became active while " + wait.path +
+                       " waited for its folder. Save it again.",
+                   now};
+    return std::nullopt;
+  }
   return wait;
 }
 

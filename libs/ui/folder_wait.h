@@ -35,7 +35,7 @@ bool wait_for_folder(GuiState& state, std::string_view id, const nlohmann::json&
 
 // The waiting save, taken, once it should run: its folder is free or its
 // time is up. None while it waits on, or when its document is no longer the
-// active one (the save is then dropped).
+// active one (the save is then not run, and a toast says so).
 std::optional<FolderWait> folder_wait_due(GuiState& state, double now);
 
 }  // namespace ui

@@ -7,6 +7,10 @@
 #include <fstream>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "engine/testing/execute_text.h"
@@ -711,6 +715,35 @@ TEST(Recovery, ARescuedDocumentKeepsItsCopyUntilSaved) {
   state.recovery.reset();
   std::filesystem::remove_all(dir);
   std::filesystem::remove_all(stores);
+}
+
+// A save that waited for a locked folder is not run on whatever workbook
+// became active meanwhile, and the person is told it was not saved.
+TEST(FolderWait, ASaveWhoseWorkbookIsNoLongerActiveSaysItWasNotSaved) {
+  const std::string dir = ::testing::TempDir() + "/gui_folder_wait";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "file.save", {{"path", dir + "/a.xlsx"}}));
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
+
+  const int held = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  run_command(state, "file.save", Json::object());
+  ASSERT_TRUE(state.folder_wait) << "the save should wait for the folder";
+  engine::create_blank_document(state.engine);
+  ::flock(held, LOCK_UN);
+  ::close(held);
+
+  folder_wait_step(state);
+  EXPECT_FALSE(state.folder_wait);
+  ASSERT_TRUE(state.toast);
+  EXPECT_NE(state.toast->first.find("Not saved"), std::string::npos) << state.toast->first;
+  EXPECT_TRUE(state.engine.documents[0].dirty()) << "the waiting workbook was saved after all";
+  EXPECT_FALSE(state.engine.documents[1].path) << "the workbook active now was saved in its place";
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Workers, RecentFileTimes) {
