@@ -10,6 +10,8 @@
 namespace tessary::testing {
 namespace {
 
+using Json = nlohmann::json;
+
 class PersonTypingProcessTest : public RealInputTest {
  protected:
   // The MCP server over the window answers `calls` (tools/call requests,

@@ -47,6 +47,13 @@ TEST(TextEdit, TypingAndKeysTable) {
   };
   std::vector<Case> cases = {
       {"type", "", {Harness::text("héllo")}, "héllo", {5, 5}},
+      // Each key of a layout sends its own text, its first byte past ASCII.
+      {"type letters beyond ASCII",
+       "Gr",
+       {Harness::key(Key::End), Harness::text("ö"), Harness::text("ß"), Harness::text("e"), Harness::text(" €°")},
+       "Größe €°",
+       {8, 8}},
+      {"type ideographs one by one", "", {Harness::text("日"), Harness::text("本"), Harness::text("語")}, "日本語", {3, 3}},
       {"backspace", "abc", {Harness::key(Key::End), Harness::key(Key::Backspace)}, "ab", {2, 2}},
       {"delete at start", "abc", {Harness::key(Key::Home), Harness::key(Key::Delete)}, "bc", {0, 0}},
       {"ctrl+backspace deletes a word",
