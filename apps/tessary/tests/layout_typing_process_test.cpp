@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -131,6 +132,74 @@ class LayoutTypingProcessTest : public RealInputTest {
     const Json doc = wait_document([&](const Json& d) { return d["sheets"][sheet]["name"] == t.text; });
     EXPECT_EQ(doc["sheets"][sheet]["name"], t.text);
   }
+  // Where the objects' test clicks, learned once: each lookup waits.
+  struct Places {
+    WindowPoint outside, a1;
+    int chart_left = 0;  // the chart stands from H2 on
+    WindowPoint shapes[2];
+  };
+  Places learn_places() {
+    Places p;
+    p.outside = cell_point("A16");
+    p.a1 = cell_point("A1");
+    p.chart_left = cell_point("H1").x - 40;
+    p.shapes[0] = cell_point("C10");
+    p.shapes[1] = cell_point("F10");
+    return p;
+  }
+  // Typing into a chart's title or a shape selected by a click at `at`: the
+  // object's editor shows it, and Enter puts it in the object.
+  void into_an_object(const Typing& t, const Places& p, WindowPoint at) {
+    ASSERT_TRUE(x().click(p.outside));
+    wait_ui([](const Json& a) { return a["result"]["selectedObject"].is_null(); });
+    ASSERT_TRUE(x().click(at));
+    wait_ui([](const Json& a) { return !a["result"]["selectedObject"].is_null(); });
+    ASSERT_TRUE(enter(t));
+    const Json edit = wait_ui([&](const Json& a) {
+      const Json& e = a["result"]["objectTextEdit"];
+      return e.is_object() && e["text"] == t.text;
+    })["result"]["objectTextEdit"];
+    EXPECT_EQ(edit.is_object() ? edit["text"] : Json(), t.text) << edit.dump();
+    EXPECT_FALSE(painted_holding(t.text).is_null()) << "the object's editor did not paint " << t.text;
+    ASSERT_TRUE(x().key("Return"));
+    wait_ui([](const Json& a) { return a["result"]["objectTextEdit"].is_null(); });
+  }
+  void into_the_chart_title(const Typing& t, const Places& p, const std::string& title) {
+    // The cells and shapes left of the chart may show the same text.
+    Json run;
+    for (const Json& r : painted_texts())
+      if (r["text"] == title && r["rect"][0].get<double>() > p.chart_left) run = r;
+    ASSERT_FALSE(run.is_null()) << "the chart shows no " << title;
+    into_an_object(t, p, centre_of(run));
+    EXPECT_EQ(saved_sheet()["charts"][0]["title"], t.text);
+  }
+  void into_a_shape(const Typing& t, const Places& p, size_t shape) {
+    into_an_object(t, p, p.shapes[shape]);
+    EXPECT_EQ(saved_sheet()["shapes"][shape]["text"], t.text);
+  }
+  static std::string listed_value(const Typing& t) { return std::string("Frau ") + t.text; }
+  // The filter's search box: its list then shows only the value that holds
+  // what was typed.
+  void into_the_filter_search(const Typing& t, const Places& p) {
+    ASSERT_TRUE(x().click(p.a1));
+    ASSERT_TRUE(x().key("alt+Down"));
+    ASSERT_FALSE(wait_settled("Smith").is_null()) << "no filter list";
+    ASSERT_TRUE(enter(t));
+    const Json all = wait_settled("(Select All Search Results)");
+    ASSERT_FALSE(all.is_null()) << "the search box took nothing";
+    // The list's runs, in the drop-down's column below its search box.
+    const double left = all["rect"][0].get<double>() - 40, top = all["rect"][1].get<double>() - 60;
+    std::vector<std::string> listed;
+    for (const Json& run : painted_texts()) {
+      const double x = run["rect"][0].get<double>(), y = run["rect"][1].get<double>();
+      if (x > left && x < left + 80 && y > top && y < top + 300) listed.push_back(run["text"]);
+    }
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), t.text), 1) << "the search box";
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), listed_value(t)), 1) << "the value found";
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "Smith"), 0) << "the search did not narrow the list";
+    ASSERT_TRUE(x().key("Escape"));
+    wait_ui([](const Json&) { return true; });
+  }
 };
 
 TEST_F(LayoutTypingProcessTest, EveryTextBoxTakesWhatTheLayoutTypes) {
@@ -147,6 +216,30 @@ TEST_F(LayoutTypingProcessTest, EveryTextBoxTakesWhatTheLayoutTypes) {
     into_a_dialog(t, "ctrl+g", "goTo", "reference");
     into_a_dialog(t, "ctrl+f", "find", "what");
     into_the_sheet_tab(t, &t == &kGerman ? 0 : 1);
+  }
+}
+
+TEST_F(LayoutTypingProcessTest, TitlesShapesAndTheFilterSearchTakeWhatTheLayoutTypes) {
+  ASSERT_TRUE(start_in({}));
+  const UsLayoutOnExit restore{display()};
+  run_command(app(), "range.setValues",
+              {{"range", "A1"},
+               {"values", Json::array({Json::array({"Who", "Amount"}), Json::array({listed_value(kGerman), 10}),
+                                       Json::array({listed_value(kFrench), 30}), Json::array({"Smith", 20})})}});
+  run_command(app(), "data.filter", {{"range", "A1:B4"}});
+  run_command(app(), "insert.chart",
+              {{"range", "A1:B4"}, {"at", "H2"}, {"width", 420}, {"height", 260}, {"title", "Sales"}});
+  run_command(app(), "insert.shape", {{"kind", "rectangle"}, {"at", "B8"}});
+  run_command(app(), "insert.shape", {{"kind", "rectangle"}, {"at", "E8"}});
+  const Places places = learn_places();
+  std::string title = "Sales";
+  size_t shape = 0;
+  for (const Typing& t : {kGerman, kFrench}) {
+    SCOPED_TRACE(t.layout);
+    into_the_chart_title(t, places, title);
+    title = t.text;
+    into_a_shape(t, places, shape++);
+    into_the_filter_search(t, places);
   }
 }
 
