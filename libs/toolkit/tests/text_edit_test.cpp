@@ -229,6 +229,11 @@ TEST(TextEdit, AOneLineFieldKeepsTheCaretInView) {
       EXPECT_FALSE(shown().ends_with("END")) << shown();
     }
   }
+  // A click lands on the character shown under it, scrolled or not.
+  f.frame({Harness::key(Key::End)});
+  const Vec2 near_right{field.max.x - 6, field.center().y};
+  f.frame({Harness::move(near_right), Harness::press(near_right), Harness::release(near_right)});
+  EXPECT_GE(f.cursor().primary, 230u) << "the click read the text as unscrolled";
   // Deleting the end back brings no blank past the text.
   f.frame({Harness::key(Key::End)});
   for (int i = 0; i < 6; ++i) f.frame({Harness::key(Key::Backspace)});
