@@ -54,10 +54,19 @@ void prefer_utf8_text_input() {
     else if (names_c_locale(all))
       ::setenv("LC_ALL", better->c_str(), 1);
   }
-  // The window system loads the environment's whole locale for its input
-  // method, and keeps the process's own when a category of it does not load.
-  if (!setlocale(LC_CTYPE, "") || !loads_as_utf8(setlocale(LC_CTYPE, nullptr)))
-    if (std::optional<std::string> fallback = utf8_locale_instead_of("C")) setlocale(LC_CTYPE, fallback->c_str());
+}
+
+Utf8CharacterTypeScope::Utf8CharacterTypeScope() {
+  const char* now = setlocale(LC_CTYPE, nullptr);
+  if (!now || !utf8_locale_instead_of(now)) return;
+  std::optional<std::string> utf8 = utf8_locale_instead_of("C");
+  if (!utf8) return;
+  saved_ = now;
+  setlocale(LC_CTYPE, utf8->c_str());
+}
+
+Utf8CharacterTypeScope::~Utf8CharacterTypeScope() {
+  if (saved_) setlocale(LC_CTYPE, saved_->c_str());
 }
 
 }  // namespace window

@@ -19,10 +19,26 @@ namespace window {
 // UTF-8 is preferred, then C.UTF-8.
 std::optional<std::string> utf8_locale_instead_of(std::string_view name);
 
-// Before the window system starts and before any other thread runs: gives
-// the environment, and the process's own LC_CTYPE, a UTF-8 character type
-// when they name a C or POSIX one or a locale that does not load. Other
-// categories (numbers, messages) are left as the environment names them.
+// Before any other thread runs: gives the environment a UTF-8 character
+// type when it names a C or POSIX one or a locale that is not installed.
+// Other categories (numbers, messages) are left as the environment names
+// them.
 void prefer_utf8_text_input();
+
+// The process's own character type UTF-8 while the window system opens its
+// input method: X loads the environment's whole locale for it, and keeps the
+// process's when a category of that does not load. Afterwards the process
+// goes back to its own: this SDL, reading keys under a UTF-8 character type,
+// overruns a buffer of its own.
+class Utf8CharacterTypeScope {
+ public:
+  Utf8CharacterTypeScope();
+  ~Utf8CharacterTypeScope();
+  Utf8CharacterTypeScope(const Utf8CharacterTypeScope&) = delete;
+  Utf8CharacterTypeScope& operator=(const Utf8CharacterTypeScope&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
 
 }  // namespace window

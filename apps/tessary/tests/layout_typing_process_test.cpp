@@ -243,10 +243,13 @@ TEST_F(LayoutTypingProcessTest, TitlesShapesAndTheFilterSearchTakeWhatTheLayoutT
   }
 }
 
-// The C locale's input method composes from Latin-1 alone; the program
-// gives its input a UTF-8 character type of its own.
-TEST_F(LayoutTypingProcessTest, TheCLocaleTypesTheSame) {
-  ASSERT_TRUE(start_in({{"LANG", "C"}, {"LC_ALL", ""}, {"LC_CTYPE", ""}}));
+// The C locale's input method composes from Latin-1 alone, and a locale
+// that is not installed leaves the C one; the program gives its input a
+// UTF-8 character type of its own.
+class LocaleTypingProcessTest : public LayoutTypingProcessTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LocaleTypingProcessTest, TypesTheSame) {
+  ASSERT_TRUE(start_in({{"LANG", GetParam()}, {"LC_ALL", ""}, {"LC_CTYPE", ""}}));
   const UsLayoutOnExit restore{display()};
   int row = 1;
   for (const Typing& t : {kGerman, kFrench}) {
@@ -254,6 +257,8 @@ TEST_F(LayoutTypingProcessTest, TheCLocaleTypesTheSame) {
     into_a_cell(t, "A" + std::to_string(row++));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleTypingProcessTest, ::testing::Values("C", "xx_YY.UTF-8"));
 
 }  // namespace layout_typing_test
 }  // namespace tessary::testing

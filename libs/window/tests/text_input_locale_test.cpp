@@ -69,10 +69,20 @@ TEST(TextInputLocaleTest, TheEnvironmentGetsAUtf8CharacterType) {
       const char* now = std::getenv(names[i]);
       EXPECT_EQ(std::string(now ? now : "-"), std::string(after[i] ? after[i] : "-")) << names[i] << " after " << trace;
     }
-    // The process's own character type is UTF-8 in every case.
-    EXPECT_EQ(utf8_locale_instead_of(setlocale(LC_CTYPE, nullptr)), std::nullopt) << trace;
   }
   for (int i = 0; i < 3; ++i) saved[i] ? ::setenv(names[i], saved[i]->c_str(), 1) : ::unsetenv(names[i]);
+}
+
+TEST(TextInputLocaleTest, TheProcessIsUtf8OnlyWhileTheScopeLasts) {
+  if (!c_utf8_loads()) GTEST_SKIP() << "C.UTF-8 is not installed";
+  for (const char* before : {"C", "C.UTF-8"}) {
+    ASSERT_TRUE(setlocale(LC_CTYPE, before));
+    {
+      const Utf8CharacterTypeScope scope;
+      EXPECT_EQ(utf8_locale_instead_of(setlocale(LC_CTYPE, nullptr)), std::nullopt) << before;
+    }
+    EXPECT_STREQ(setlocale(LC_CTYPE, nullptr), before);
+  }
   setlocale(LC_CTYPE, "C");
 }
 
