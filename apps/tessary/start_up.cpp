@@ -32,6 +32,7 @@
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"
 #include "ui/workers.h"
+#include "window/text_input_locale.h"
 
 namespace tessary {
 namespace {
@@ -106,6 +107,8 @@ void load_preference_files(DesktopState& state) {
 }  // namespace
 
 int tessary_main(const std::vector<std::string>& args) {
+  // First: it may change the environment, which no other thread may read meanwhile.
+  window::prefer_utf8_text_input();
   platform::AppLogger* logger =
       platform::install_logger(platform::parse_log_filter(platform::log_filter_text_from_environment()));
   // Glyphs drawn and measured the way the desktop draws them; the painter

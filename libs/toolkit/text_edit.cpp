@@ -199,7 +199,8 @@ TextEditOutput TextEdit::show(Ui& ui) {
     ctx.interested_in_focus(id);
     ctx.note_text_field(id, multiline_);
   }
-  Vec2 galley_pos = rect.min + margin;
+  // Pointer positions read against the text as the last frame showed it.
+  Vec2 galley_pos = rect.min + margin - Vec2{multiline_ ? 0.f : state.scroll_x, 0};
   size_t end = utf8_char_count(text);
   state.range.primary = std::min(state.range.primary, end);
   state.range.secondary = std::min(state.range.secondary, end);
@@ -241,7 +242,7 @@ TextEditOutput TextEdit::show(Ui& ui) {
       bool used = true;
       if (auto* t = std::get_if<TextEvent>(&ev)) {
         // Text typed with Ctrl or Alt is a shortcut, not text.
-        if (!t->text.empty() && t->text[0] >= 0x20 && t->text != "\x7f") {
+        if (!t->text.empty() && static_cast<unsigned char>(t->text[0]) >= 0x20 && t->text != "\x7f") {
           ed.insert(t->text);
           state.preedit.reset();
         } else {
@@ -398,6 +399,22 @@ TextEditOutput TextEdit::show(Ui& ui) {
       r.lost_focus = true;
       state.preedit.reset();
     }
+  }
+
+  // A one-line text wider than the field slides sideways to keep the caret
+  // in view, and no further than its end.
+  if (!multiline_) {
+    const float inner = std::max(rect.width() - 2 * margin.x, 1.f);
+    const float caret_width = 1.f;
+    if (focused) {
+      const float caret = painter::galley_cursor_rect(*galley, {state.range.primary, false}).min.x;
+      if (caret - state.scroll_x > inner - caret_width) state.scroll_x = caret - inner + caret_width;
+      if (caret < state.scroll_x) state.scroll_x = caret;
+      state.scroll_x = std::clamp(state.scroll_x, 0.f, std::max(0.f, galley->size().x - inner + caret_width));
+    } else {
+      state.scroll_x = 0;
+    }
+    galley_pos.x = rect.min.x + margin.x - state.scroll_x;
   }
 
   // Drawing: frame, selection, text or hint, preedit underline, caret.

@@ -40,6 +40,8 @@ struct TextEditState {
   uint8_t last_edit_kind = 0;
   // The press under way gave the field the focus and picked all its text.
   bool picked_all_by_press = false;
+  // How far a one-line field's text is scrolled left to show the caret.
+  float scroll_x = 0;
 };
 
 using Layouter =

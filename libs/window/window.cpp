@@ -11,6 +11,7 @@
 #include "painter_gl/renderer.h"
 #include "platform/log.h"
 #include "window/sdl_keys.h"
+#include "window/text_input_locale.h"
 #include "window/x11_button_times.h"
 #include "window/x11_title.h"
 
@@ -116,8 +117,11 @@ class WindowLoop {
     if (!options_.app_id.empty()) SDL_setenv("SDL_VIDEO_X11_WMCLASS", options_.app_id.c_str(), 1);
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-      return RunError{true, fmt::format("SDL: {}", SDL_GetError())};
+    {
+      const Utf8CharacterTypeScope utf8_input_method;
+      if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return RunError{true, fmt::format("SDL: {}", SDL_GetError())};
+    }
     sdl_up_ = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -198,5 +198,31 @@ TEST(GuiFrameTest, AWindowWaitingForAPickerTakesReleasesOnly) {
       << "the button stayed held and dragged the selection";
 }
 
+// What an input method sends, as the window gets it: the composition from
+// the grid opens the cell's editor and shows there, its commit replaces it,
+// and a commit longer than one window event comes in parts, all of which
+// arrive.
+TEST(GuiFrameTest, AnInputMethodsCompositionAndCommitsReachTheCell) {
+  Shell shell;
+  DesktopState& state = shell.state;
+  for (int i = 0; i < 4; ++i) shell.frame();
+  ASSERT_TRUE(state.grid.viewport);
+  shell.frame({window::CompositionEvent{"に"}});
+  ASSERT_TRUE(state.grid.edit) << "the composition opened no editor";
+  EXPECT_EQ(state.grid.edit->text, "に");
+  shell.frame({window::CompositionEvent{"にほん"}});
+  EXPECT_EQ(state.grid.edit->text, "にほん");
+  shell.frame({window::TextEvent{"日本"}});
+  EXPECT_EQ(state.grid.edit->text, "日本");
+  // Each part is at most 31 bytes, the last of them no longer composing.
+  shell.frame({window::CompositionEvent{"ご"}, window::TextEvent{"語、東京都千代田区丸"}, window::TextEvent{"の内"}});
+  EXPECT_EQ(state.grid.edit->text, "日本語、東京都千代田区丸の内");
+  shell.frame({key("Enter", true), key("Enter", false)});
+  shell.frame();
+  auto a1 = engine::engine_execute_text(state.engine, "cell.get", {{"cell", "A1"}});
+  ASSERT_TRUE(a1);
+  EXPECT_EQ((*a1)["value"], "日本語、東京都千代田区丸の内") << a1->dump();
+}
+
 }  // namespace
 }  // namespace tessary

@@ -189,5 +189,51 @@ TEST_F(LongTextProcessTest, AHugeTextIsSelectedDeletedAndRestoredWhole) {
   EXPECT_EQ(wait_cell("B2", [](const Json& c) { return c["value"] == "Q"; })["value"], "Q");
 }
 
+// End in a long entry shows its end and the caret, in the cell's editor
+// (which reaches the grid's right edge long before) and in the formula bar,
+// and what is typed there is seen: the painted field ends with it.
+TEST_F(LongTextProcessTest, EndShowsTheEndOfALongEntryAndWhatIsTypedThere) {
+  ASSERT_TRUE(start());
+  const std::array<int, 4> grid = grid_rect();
+  struct Case {
+    size_t length;
+    bool formula_bar;
+  } cases[] = {{230, false}, {230, true}, {32767, false}, {32767, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + (c.formula_bar ? " in the formula bar" : " in the cell"));
+    std::string text;
+    while (text.size() < c.length) text += "QUARTERLY REVENUE ";
+    text.resize(c.length - 5);
+    text += "<END>";
+    run_command(app(), "cell.set", {{"cell", "A2"}, {"input", text}});
+    const WindowPoint a2 = cell_point("A2");
+    ASSERT_TRUE(x().click(a2));
+    if (c.formula_bar)
+      ASSERT_TRUE(x().click({grid[0] + grid[2] / 2, grid[1] - 15}));
+    else
+      ASSERT_TRUE(x().key("F2"));
+    ASSERT_TRUE(x().key("Home End"));
+    ASSERT_TRUE(x().type("XYZ"));
+    // The editing field's run: in the grid, or in the bar above it.
+    Json run;
+    result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
+      for (const Json& r : result["texts"]) {
+        const double middle = (r["rect"][1].get<double>() + r["rect"][3].get<double>()) / 2;
+        if (r.value("text", "").ends_with("<END>XYZ") && (middle < grid[1]) == c.formula_bar) {
+          run = r;
+          return r.value("visible", "").ends_with("<END>XYZ");
+        }
+      }
+      return false;
+    });
+    ASSERT_FALSE(run.is_null()) << "no field painted the typed end";
+    const std::string visible = run.value("visible", "");
+    EXPECT_TRUE(visible.ends_with("<END>XYZ")) << "the field shows \"..." << visible.substr(visible.size() - std::min<size_t>(visible.size(), 40)) << "\"";
+    EXPECT_LE(run["clip"][2].get<double>(), grid[0] + grid[2] + 1) << run.dump();
+    ASSERT_TRUE(x().key("Return"));
+    EXPECT_EQ(wait_cell("A2", [&](const Json& v) { return v["value"] == text + "XYZ"; })["value"], text + "XYZ");
+  }
+}
+
 }  // namespace
 }  // namespace tessary::testing

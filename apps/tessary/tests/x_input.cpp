@@ -144,8 +144,8 @@ bool XInput::key(const std::string& chords) {
 }
 
 // "--" keeps a text that starts with a minus sign from reading as an option.
-bool XInput::type(const std::string& text) {
-  return pointer_inside() && xdotool({"type", "--delay", "30", "--", text});
+bool XInput::type(const std::string& text, int delay_ms) {
+  return pointer_inside() && xdotool({"type", "--delay", std::to_string(delay_ms), "--", text});
 }
 
 bool XInput::wheel(WindowPoint at, int button, int notches, const std::string& held) {

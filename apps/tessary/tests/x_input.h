@@ -67,7 +67,10 @@ class XInput {
   // xdotool key chords, pressed one after the other when several are given
   // apart by spaces: "ctrl+c", "shift+Tab", "F2", "alt h".
   bool key(const std::string& chords);
-  bool type(const std::string& text);
+  // A character the layout has no key for goes on a spare key, bound only
+  // for half of `delay_ms`: a window that reads its keys later than that
+  // finds the key bound to nothing.
+  bool type(const std::string& text, int delay_ms = 30);
   // Wheel notches over `at`: button 4 up, 5 down, 6 left, 7 right; `held`
   // a modifier key held meanwhile ("ctrl", "shift").
   bool wheel(WindowPoint at, int button, int notches, const std::string& held = {});

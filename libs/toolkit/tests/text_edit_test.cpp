@@ -47,6 +47,13 @@ TEST(TextEdit, TypingAndKeysTable) {
   };
   std::vector<Case> cases = {
       {"type", "", {Harness::text("héllo")}, "héllo", {5, 5}},
+      // Each key of a layout sends its own text, its first byte past ASCII.
+      {"type letters beyond ASCII",
+       "Gr",
+       {Harness::key(Key::End), Harness::text("ö"), Harness::text("ß"), Harness::text("e"), Harness::text(" €°")},
+       "Größe €°",
+       {8, 8}},
+      {"type ideographs one by one", "", {Harness::text("日"), Harness::text("本"), Harness::text("語")}, "日本語", {3, 3}},
       {"backspace", "abc", {Harness::key(Key::End), Harness::key(Key::Backspace)}, "ab", {2, 2}},
       {"delete at start", "abc", {Harness::key(Key::Home), Harness::key(Key::Delete)}, "bc", {0, 0}},
       {"ctrl+backspace deletes a word",
@@ -184,6 +191,54 @@ TEST(TextEdit, CaretPastAShortenedTextComesBackToItsEnd) {
   f.frame({Harness::key(Key::End), Harness::text("X")});
   EXPECT_EQ(f.text, "abX");
   EXPECT_EQ(f.cursor(), (CursorRange{3, 3}));
+}
+
+// A one-line text longer than its field slides to keep the caret in view:
+// End shows the end and what is typed there, Home the start again, and the
+// field paints what it shows.
+TEST(TextEdit, AOneLineFieldKeepsTheCaretInView) {
+  Field f;
+  f.h.ctx.set_recording_drawn_texts(true);
+  f.text = std::string(230, 'a') + "END";
+  f.focus();
+  const Rect field = f.out.response.rect;
+  auto caret_x = [&] {
+    return painter::galley_cursor_rect(*f.out.galley, {f.cursor().primary, false}).min.x + f.out.galley_pos.x;
+  };
+  auto shown = [&] {
+    for (const painter::DrawnText& t : f.h.ctx.drawn_texts())
+      if (t.text.starts_with("aaa")) return t.visible;
+    return std::string("(none)");
+  };
+  struct Step {
+    const char* what;
+    std::vector<Event> events;
+    const char* shown_end;  // what the field shows at its right
+  } steps[] = {{"End", {Harness::key(Key::End)}, "END"},
+               {"typing at the end", {Harness::text("xyz")}, "ENDxyz"},
+               {"Home", {Harness::key(Key::Home)}, nullptr}};
+  for (const Step& s : steps) {
+    f.frame(s.events);
+    SCOPED_TRACE(s.what);
+    EXPECT_GE(caret_x(), field.min.x);
+    EXPECT_LE(caret_x(), field.max.x);
+    if (s.shown_end) {
+      EXPECT_TRUE(shown().ends_with(s.shown_end)) << shown();
+    } else {
+      EXPECT_EQ(f.out.galley_pos.x, field.min.x + 4);
+      EXPECT_FALSE(shown().ends_with("END")) << shown();
+    }
+  }
+  // A click lands on the character shown under it, scrolled or not.
+  f.frame({Harness::key(Key::End)});
+  const Vec2 near_right{field.max.x - 6, field.center().y};
+  f.frame({Harness::move(near_right), Harness::press(near_right), Harness::release(near_right)});
+  EXPECT_GE(f.cursor().primary, 230u) << "the click read the text as unscrolled";
+  // Deleting the end back brings no blank past the text.
+  f.frame({Harness::key(Key::End)});
+  for (int i = 0; i < 6; ++i) f.frame({Harness::key(Key::Backspace)});
+  EXPECT_LE(f.out.galley_pos.x + f.out.galley->size().x, field.max.x);
+  EXPECT_GE(f.out.galley_pos.x + f.out.galley->size().x, field.max.x - 4 - 1.5f);
 }
 
 TEST(TextEdit, EnterAndEscapeLeaveASingleLineField) {

@@ -166,13 +166,17 @@ bool whole_text_event(CellEdit& edit, const tk::Event& event, tk::Context& ctx, 
 
 // The field's caret, selection and composition moved from one window's
 // characters to another's. Its undo steps hold the old window's text, which
-// would overwrite the new one's: they go.
+// would overwrite the new one's: they go. A composition goes on where it is
+// (the window grows with it as it is typed) unless the window left it.
 void shift_field_state(tk::Context& ctx, tk::Id id, const EditWindow& from, const EditWindow& to) {
   std::optional<tk::TextEditState> st = tk::TextEdit::load_state(ctx, id);
   if (!st) return;
   auto moved = [&](size_t c) { return from.from_char + c - std::min(from.from_char + c, to.from_char); };
   st->range = {moved(st->range.primary), moved(st->range.secondary)};
-  st->preedit.reset();
+  if (st->preedit && from.from_char + st->preedit->first >= to.from_char)
+    st->preedit = {{moved(st->preedit->first), moved(st->preedit->second)}};
+  else
+    st->preedit.reset();
   st->kept_x.reset();
   st->undo.clear();
   st->redo.clear();

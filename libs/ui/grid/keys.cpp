@@ -147,6 +147,15 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
       // The editor opens with this text; the rest of the frame is its input.
       events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
       return;
+    } else if (auto* ime = std::get_if<tk::ImeEvent>(&ev);
+               ime && ime->kind == tk::ImeEvent::Kind::Preedit && !ime->text.empty()) {
+      // A composition begun on the grid is shown in the cell's editor, which
+      // takes it and the rest of the frame. A selected object takes only the
+      // commit.
+      if (ignore_text || gs.selected_object) continue;
+      begin_cell_edit(gs, host, std::string(), false);
+      events.erase(events.begin(), events.begin() + ptrdiff_t(i));
+      return;
     } else if (auto* ime = std::get_if<tk::ImeEvent>(&ev); ime && ime->kind == tk::ImeEvent::Kind::Commit) {
       if (ime->text.empty() || has_control_character(ime->text)) continue;
       if (gs.selected_object && !whole_chart_selected(gs, sheet)) {

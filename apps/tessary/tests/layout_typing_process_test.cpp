@@ -1,0 +1,265 @@
+// What a person types on a German or a French keyboard, with the X
+// server's own keys: letters of the layout, AltGr's, dead keys, and
+// characters no key of the layout has, reach every kind of text box whole,
+// in the model and as painted, also when the program starts in the C locale.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "real_input_test.h"
+
+namespace tessary::testing {
+namespace layout_typing_test {
+
+using Json = nlohmann::json;
+
+struct Typing {
+  const char* layout;
+  // xdotool key names the layout has: the keys a person presses.
+  const char* keys;
+  // Typed by xdotool, which puts a character the layout has no key for on
+  // a spare key of its own.
+  const char* typed;
+  const char* text;  // what the two give
+  // Keys of a name the name box defines, and the name.
+  const char* name_keys;
+  const char* name;
+};
+// "´" then "s" is outside Latin-1, which an input method run in the C
+// locale composes from.
+constexpr Typing kGerman{"de",
+                         "M udiaeresis l l e r space S t r a ssharp e space ISO_Level3_Shift+e degree space "
+                         "K r a dead_acute s n i k",
+                         " 日本語", "Müller Straße €° Kraśnik 日本語", "G r odiaeresis ssharp e", "Größe"};
+constexpr Typing kFrench{"fr", "c a f eacute space dead_circumflex e t r e", " côté", "café être côté",
+                         "eacute t eacute", "été"};
+
+class LayoutTypingProcessTest : public RealInputTest {
+ protected:
+  bool start_in(const std::map<std::string, std::string>& locale) {
+    if (!tool_present("setxkbmap")) {
+      ADD_FAILURE() << "setxkbmap is missing";
+      return false;
+    }
+    if (!start({}, locale)) return false;
+    // The first ideograph loads a face of its own, a long frame meanwhile.
+    run_command(app(), "cell.set", {{"cell", "H1"}, {"input", "日本語"}});
+    return !painted_holding("日本語").is_null();
+  }
+  bool enter(const Typing& t) {
+    return run_tool(display(), {"setxkbmap", t.layout}) == 0 && x().key(t.keys) && x().type(t.typed, 200);
+  }
+  // A run the window painted that holds `text`, whole.
+  Json painted_holding(const std::string& text) {
+    Json found;
+    result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
+      for (const Json& run : result["texts"])
+        if (run.value("text", "").find(text) != std::string::npos) {
+          found = run;
+          return true;
+        }
+      return false;
+    });
+    return found;
+  }
+  Json editor_holding(const std::string& text) {
+    return wait_ui([&](const Json& a) {
+      return a["result"]["editor"].is_object() && a["result"]["editor"].value("text", "") == text;
+    })["result"]["editor"];
+  }
+  Json dialog_value(const char* field, const std::string& text) {
+    return wait_ui([&](const Json& a) { return a["result"]["dialog"]["values"][field] == text; })["result"]["dialog"];
+  }
+
+  void into_a_cell(const Typing& t, const std::string& ref) {
+    ASSERT_TRUE(x().click(cell_point(ref)));
+    ASSERT_TRUE(enter(t));
+    EXPECT_EQ(editor_holding(t.text)["text"], t.text);
+    EXPECT_FALSE(painted_holding(t.text).is_null()) << "the editor did not paint " << t.text;
+    ASSERT_TRUE(x().key("Return"));
+    EXPECT_EQ(wait_cell(ref, [&](const Json& c) { return c["value"] == t.text; })["value"], t.text);
+    EXPECT_FALSE(painted_holding(t.text).is_null()) << "the cell did not paint " << t.text;
+  }
+  void into_the_formula_bar(const Typing& t, const std::string& ref) {
+    const std::array<int, 4> g = grid_rect();
+    ASSERT_TRUE(x().click(cell_point(ref)));
+    ASSERT_TRUE(x().click({g[0] + g[2] / 2, g[1] - 15}));
+    ASSERT_EQ(wait_ui([](const Json& a) { return a["result"]["editor"].is_object(); })["result"]["editor"]["formulaBar"],
+              true);
+    ASSERT_TRUE(enter(t));
+    EXPECT_EQ(editor_holding(t.text)["text"], t.text);
+    EXPECT_FALSE(painted_holding(t.text).is_null()) << "the formula bar did not paint " << t.text;
+    ASSERT_TRUE(x().key("Return"));
+    EXPECT_EQ(wait_cell(ref, [&](const Json& c) { return c["value"] == t.text; })["value"], t.text);
+  }
+  // The name box shows what is typed; Enter defines a name typed there.
+  void into_the_name_box(const Typing& t) {
+    const std::array<int, 4> g = grid_rect();
+    ASSERT_TRUE(x().click({g[0] + 40, g[1] - 15}));
+    ASSERT_TRUE(x().key("ctrl+a"));
+    ASSERT_TRUE(enter(t));
+    EXPECT_FALSE(painted_holding(t.text).is_null()) << "the name box did not paint " << t.text;
+    ASSERT_TRUE(x().key("ctrl+a"));
+    ASSERT_TRUE(x().key(t.name_keys));
+    ASSERT_TRUE(x().key("Return"));
+    auto defined = [&](const Json& d) {
+      for (const Json& n : d["names"])
+        if (n.value("name", "") == t.name) return true;
+      return false;
+    };
+    const Json doc = wait_document(defined);
+    EXPECT_TRUE(defined(doc)) << doc["names"].dump();
+  }
+  void into_a_dialog(const Typing& t, const char* chord, const char* dialog, const char* field) {
+    ASSERT_TRUE(x().key(chord));
+    const Json shown = wait_ui([&](const Json& a) { return a["result"]["dialog"].value("name", "") == dialog; });
+    ASSERT_EQ(shown["result"]["dialog"].value("name", ""), dialog) << shown.dump();
+    ASSERT_TRUE(enter(t));
+    EXPECT_EQ(dialog_value(field, t.text)["values"][field], t.text);
+    EXPECT_FALSE(painted_holding(t.text).is_null()) << dialog << " did not paint " << t.text;
+    ASSERT_TRUE(x().key("Escape"));
+    wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
+  }
+  void into_the_sheet_tab(const Typing& t, int sheet) {
+    const std::string name = inspect_document()["sheets"][sheet].value("name", "");
+    ASSERT_TRUE(x().click(centre_of(wait_settled(name)), 1, 2));
+    ASSERT_TRUE(enter(t));
+    EXPECT_FALSE(painted_holding(t.text).is_null()) << "the tab did not paint " << t.text;
+    ASSERT_TRUE(x().key("Return"));
+    const Json doc = wait_document([&](const Json& d) { return d["sheets"][sheet]["name"] == t.text; });
+    EXPECT_EQ(doc["sheets"][sheet]["name"], t.text);
+  }
+  // Where the objects' test clicks, learned once: each lookup waits.
+  struct Places {
+    WindowPoint outside, a1;
+    int chart_left = 0;  // the chart stands from H2 on
+    WindowPoint shapes[2];
+  };
+  Places learn_places() {
+    Places p;
+    p.outside = cell_point("A16");
+    p.a1 = cell_point("A1");
+    p.chart_left = cell_point("H1").x - 40;
+    p.shapes[0] = cell_point("C10");
+    p.shapes[1] = cell_point("F10");
+    return p;
+  }
+  // Typing into a chart's title or a shape selected by a click at `at`: the
+  // object's editor shows it, and Enter puts it in the object.
+  void into_an_object(const Typing& t, const Places& p, WindowPoint at) {
+    ASSERT_TRUE(x().click(p.outside));
+    wait_ui([](const Json& a) { return a["result"]["selectedObject"].is_null(); });
+    ASSERT_TRUE(x().click(at));
+    wait_ui([](const Json& a) { return !a["result"]["selectedObject"].is_null(); });
+    ASSERT_TRUE(enter(t));
+    const Json edit = wait_ui([&](const Json& a) {
+      const Json& e = a["result"]["objectTextEdit"];
+      return e.is_object() && e["text"] == t.text;
+    })["result"]["objectTextEdit"];
+    EXPECT_EQ(edit.is_object() ? edit["text"] : Json(), t.text) << edit.dump();
+    EXPECT_FALSE(painted_holding(t.text).is_null()) << "the object's editor did not paint " << t.text;
+    ASSERT_TRUE(x().key("Return"));
+    wait_ui([](const Json& a) { return a["result"]["objectTextEdit"].is_null(); });
+  }
+  void into_the_chart_title(const Typing& t, const Places& p, const std::string& title) {
+    // The cells and shapes left of the chart may show the same text.
+    Json run;
+    for (const Json& r : painted_texts())
+      if (r["text"] == title && r["rect"][0].get<double>() > p.chart_left) run = r;
+    ASSERT_FALSE(run.is_null()) << "the chart shows no " << title;
+    into_an_object(t, p, centre_of(run));
+    EXPECT_EQ(saved_sheet()["charts"][0]["title"], t.text);
+  }
+  void into_a_shape(const Typing& t, const Places& p, size_t shape) {
+    into_an_object(t, p, p.shapes[shape]);
+    EXPECT_EQ(saved_sheet()["shapes"][shape]["text"], t.text);
+  }
+  static std::string listed_value(const Typing& t) { return std::string("Frau ") + t.text; }
+  // The filter's search box: its list then shows only the value that holds
+  // what was typed.
+  void into_the_filter_search(const Typing& t, const Places& p) {
+    ASSERT_TRUE(x().click(p.a1));
+    ASSERT_TRUE(x().key("alt+Down"));
+    ASSERT_FALSE(wait_settled("Smith").is_null()) << "no filter list";
+    ASSERT_TRUE(enter(t));
+    const Json all = wait_settled("(Select All Search Results)");
+    ASSERT_FALSE(all.is_null()) << "the search box took nothing";
+    // The list's runs, in the drop-down's column below its search box.
+    const double left = all["rect"][0].get<double>() - 40, top = all["rect"][1].get<double>() - 60;
+    std::vector<std::string> listed;
+    for (const Json& run : painted_texts()) {
+      const double x = run["rect"][0].get<double>(), y = run["rect"][1].get<double>();
+      if (x > left && x < left + 80 && y > top && y < top + 300) listed.push_back(run["text"]);
+    }
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), t.text), 1) << "the search box";
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), listed_value(t)), 1) << "the value found";
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "Smith"), 0) << "the search did not narrow the list";
+    ASSERT_TRUE(x().key("Escape"));
+    wait_ui([](const Json&) { return true; });
+  }
+};
+
+TEST_F(LayoutTypingProcessTest, EveryTextBoxTakesWhatTheLayoutTypes) {
+  ASSERT_TRUE(start_in({}));
+  const UsLayoutOnExit restore{display()};
+  run_command(app(), "home.insertSheet", Json::object());
+  run_command(app(), "sheet.activate", {{"sheet", 0}});
+  int row = 1;
+  for (const Typing& t : {kGerman, kFrench}) {
+    SCOPED_TRACE(t.layout);
+    into_a_cell(t, "A" + std::to_string(row++));
+    into_the_formula_bar(t, "A" + std::to_string(row++));
+    into_the_name_box(t);
+    into_a_dialog(t, "ctrl+g", "goTo", "reference");
+    into_a_dialog(t, "ctrl+f", "find", "what");
+    into_the_sheet_tab(t, &t == &kGerman ? 0 : 1);
+  }
+}
+
+TEST_F(LayoutTypingProcessTest, TitlesShapesAndTheFilterSearchTakeWhatTheLayoutTypes) {
+  ASSERT_TRUE(start_in({}));
+  const UsLayoutOnExit restore{display()};
+  run_command(app(), "range.setValues",
+              {{"range", "A1"},
+               {"values", Json::array({Json::array({"Who", "Amount"}), Json::array({listed_value(kGerman), 10}),
+                                       Json::array({listed_value(kFrench), 30}), Json::array({"Smith", 20})})}});
+  run_command(app(), "data.filter", {{"range", "A1:B4"}});
+  run_command(app(), "insert.chart",
+              {{"range", "A1:B4"}, {"at", "H2"}, {"width", 420}, {"height", 260}, {"title", "Sales"}});
+  run_command(app(), "insert.shape", {{"kind", "rectangle"}, {"at", "B8"}});
+  run_command(app(), "insert.shape", {{"kind", "rectangle"}, {"at", "E8"}});
+  const Places places = learn_places();
+  std::string title = "Sales";
+  size_t shape = 0;
+  for (const Typing& t : {kGerman, kFrench}) {
+    SCOPED_TRACE(t.layout);
+    into_the_chart_title(t, places, title);
+    title = t.text;
+    into_a_shape(t, places, shape++);
+    into_the_filter_search(t, places);
+  }
+}
+
+// The C locale's input method composes from Latin-1 alone, and a locale
+// that is not installed leaves the C one; the program gives its input a
+// UTF-8 character type of its own.
+class LocaleTypingProcessTest : public LayoutTypingProcessTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LocaleTypingProcessTest, TypesTheSame) {
+  ASSERT_TRUE(start_in({{"LANG", GetParam()}, {"LC_ALL", ""}, {"LC_CTYPE", ""}}));
+  const UsLayoutOnExit restore{display()};
+  int row = 1;
+  for (const Typing& t : {kGerman, kFrench}) {
+    SCOPED_TRACE(t.layout);
+    into_a_cell(t, "A" + std::to_string(row++));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleTypingProcessTest, ::testing::Values("C", "xx_YY.UTF-8"));
+
+}  // namespace layout_typing_test
+}  // namespace tessary::testing
+
