@@ -138,13 +138,18 @@ TEST(SubtotalForms, AGrandTotalOverItsOwnColumnDoesNotReadItself) {
   EXPECT_EQ(show(b.eval_result("AGGREGATE(9, 4, A:A)", "A3")), "#CIRC!");
 }
 
-TEST(SubtotalForms, ErrorValues) {
-  Book b;
+// A1:A5 holds 1, 2, #DIV/0!, 4 and "five".
+void put_numbers_an_error_and_a_text(Book& b) {
   b.set("A1", num(1));
   b.set("A2", num(2));
   b.set("A3", err(core::CellError::Div0));
   b.set("A4", num(4));
   b.set("A5", txt("five"));
+}
+
+TEST(SubtotalForms, ErrorValues) {
+  Book b;
+  put_numbers_an_error_and_a_text(b);
   const std::vector<SubtotalCase> cases = {
       {"SUBTOTAL(9, A1:A5)", "#DIV/0!"},
       {"AGGREGATE(9, 6, A1:A5)", "7"},
@@ -167,11 +172,7 @@ TEST(SubtotalForms, ErrorValues) {
 // value); every other aggregate still ends with it.
 TEST(SubtotalForms, CountsTakeAnErrorAsAValue) {
   Book b;
-  b.set("A1", num(1));
-  b.set("A2", num(2));
-  b.set("A3", err(core::CellError::Div0));
-  b.set("A4", num(4));
-  b.set("A5", txt("five"));
+  put_numbers_an_error_and_a_text(b);
   b.set("D3", txt("Qty"));
   b.set("D4", err(core::CellError::Ref));
   b.set("D5", num(7));
