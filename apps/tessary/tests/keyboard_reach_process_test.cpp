@@ -23,11 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-fs::path received_workbooks() {
-  if (const char* env = std::getenv("VARNELL_CORPUS")) return fs::path(env);
-  return fs::path(VARNELL_SOURCE_DIR) / ".." / "shared" / "corpus";
-}
-
 class KeyboardReachProcessTest : public RealInputTest {
  protected:
   // A header cell's filter button: it sits in the cell's bottom right corner.
@@ -88,7 +83,7 @@ TEST_F(KeyboardReachProcessTest, FilterButtonsOpenTheirDropDownWithoutTheWindowF
   EXPECT_TRUE(dropdown_painted(false));
 
   // The table at G1:I4 of a received workbook, opened after the first.
-  const fs::path file = received_workbooks() / "poi" / "xlsx" / "ExcelTables.xlsx";
+  const fs::path file = corpus_root() / "poi" / "xlsx" / "ExcelTables.xlsx";
   if (!fs::exists(file)) GTEST_SKIP() << "corpus absent";
   run_command(app(), "file.open", {{"path", file.string()}});
   wait_ui([](const Json& a) { return a["result"]["documents"].size() == 2; });

@@ -20,11 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-fs::path corpus_root() {
-  if (const char* env = std::getenv("VARNELL_CORPUS")) return fs::path(env);
-  return fs::path(VARNELL_SOURCE_DIR) / ".." / "shared" / "corpus";
-}
-
 // Pixels of exactly `rgb` in the rows [top, bottom) of the image.
 size_t pixels_of(const painter::PixelImage& image, uint32_t rgb, size_t top, size_t bottom) {
   const painter::PaintColor want{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255};

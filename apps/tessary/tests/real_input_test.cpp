@@ -1,6 +1,7 @@
 #include "real_input_test.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <thread>
 #include <utility>
@@ -8,6 +9,11 @@
 #include "model/base64.h"
 
 namespace tessary::testing {
+
+std::filesystem::path corpus_root() {
+  if (const char* env = std::getenv("VARNELL_CORPUS")) return std::filesystem::path(env);
+  return std::filesystem::path(VARNELL_SOURCE_DIR) / ".." / "shared" / "corpus";
+}
 
 void RealInputTest::SetUp() {
   DisplayTest::SetUp();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +21,10 @@
 #include "x_input.h"
 
 namespace tessary::testing {
+
+// The received workbooks of other programs: VARNELL_CORPUS when set, else
+// the shared folder beside the source tree.
+std::filesystem::path corpus_root();
 
 class RealInputTest : public DisplayTest {
  protected:
