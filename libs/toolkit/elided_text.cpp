@@ -1,33 +1,21 @@
 #include "toolkit/elided_text.h"
 
+#include <algorithm>
 #include <string>
+
+#include "painter/text_job.h"
+#include "toolkit/context.h"
 
 namespace tk {
 
 std::shared_ptr<const painter::Galley> elided_galley(Ui& ui, std::string_view text, painter::FontKey font,
                                                      PaintColor color, float room) {
-  auto galley = ui.painter().layout(std::string(text), font, color);
-  if (galley->size().x <= room) return galley;
-  // The longest fitting prefix, found by halving: long names stay cheap.
-  auto boundary = [&](size_t at) {
-    while (at > 0 && (uint8_t(text[at]) & 0xC0) == 0x80) --at;
-    return at;
-  };
-  std::shared_ptr<const painter::Galley> best;
-  size_t lo = 0, hi = text.size();
-  while (lo < hi) {
-    size_t mid = boundary(lo + (hi - lo + 1) / 2);
-    if (mid <= lo) break;
-    auto candidate = ui.painter().layout(std::string(text.substr(0, mid)) + "\xE2\x80\xA6", font, color);
-    if (candidate->size().x <= room) {
-      best = std::move(candidate);
-      lo = mid;
-    } else {
-      hi = mid - 1;
-    }
-  }
-  if (best) return best;
-  return ui.painter().layout("\xE2\x80\xA6", font, color);
+  // The layout cuts its one row itself and ends it with an ellipsis: one
+  // layout a frame instead of one for each prefix tried.
+  painter::TextJob job = painter::text_job_simple(std::string(text), std::move(font), color, std::max(0.0f, room));
+  job.wrap.row_limit = 1;
+  job.wrap.break_in_words = true;
+  return ui.ctx().layout(std::move(job));
 }
 
 }  // namespace tk
