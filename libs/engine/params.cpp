@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ascii.h"
+#include "core/quoted_argument.h"
 #include "engine/cmd/command_params.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ EngineError invalid_params_error_owned(std::string_view subject, std::string mes
 
 EngineError unknown_choice_error(std::string_view subject, std::string_view key, std::string_view word,
                                  std::span<const std::string_view> choices) {
-  std::string message = "unknown `" + std::string(key) + "`: " + std::string(word) + " (one of ";
+  std::string message = "unknown `" + std::string(key) + "`: " + core::quoted_argument(word) + " (one of ";
   for (size_t i = 0; i < choices.size(); ++i) {
     if (i > 0) message += ", ";
     message += choices[i];

@@ -85,3 +85,14 @@ TEST(UnknownChoice, TheNamedChoicesStillWork) {
 }
 
 }  // namespace
+
+// A huge word is quoted by its start and size, so the refusal stays short.
+TEST(UnknownChoice, QuotesAHugeWordByItsStart) {
+  engine::Engine engine = engine_with(model::new_workbook_model());
+  const std::string huge(100'000, 'x');
+  const json answer = result_or_error(engine, "home.borders", json{{"range", "B2"}, {"preset", huge}});
+  ASSERT_TRUE(answer.is_object() && answer.contains("error")) << answer.dump().substr(0, 200);
+  const std::string message = answer["error"].get<std::string>();
+  EXPECT_LT(message.size(), 1000u) << message.substr(0, 200);
+  EXPECT_NE(message.find("doubleBottom"), std::string::npos) << message;
+}
