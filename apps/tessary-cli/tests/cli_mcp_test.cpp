@@ -12,6 +12,7 @@
 
 #include "cli_process_run.h"
 #include "headless_window.h"
+#include "testsupport/testing/scratch_dir.h"
 
 namespace {
 
@@ -670,12 +671,17 @@ TEST(CliMcp, FailureTexts) {
        "Varnell-cli: cannot connect to the Varnell app at 8.8.8.8:53: the control "
        "channel is local only"},
   };
+  // A window the developer has open must not change what these report.
+  const fs::path folder = testsupport::fresh_scratch_dir("cli_mcp_failures");
+  ::setenv("APPDATA", folder.c_str(), 1);
   for (const Case& c : cases) {
     auto run = run_cli(c.args, " </dev/null");
     EXPECT_EQ(run.status, 1) << c.args.back();
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.starts_with(c.err_start)) << run.err;
   }
+  ::unsetenv("APPDATA");
+  fs::remove_all(folder);
 }
 
 }  // namespace
