@@ -140,8 +140,10 @@ void shape_serialize(const model::Shape& shape, core::JsonWriter& w) {
 void shape_format_serialize(const model::ShapeFormat& format, core::JsonWriter& w) {
   w.begin_object();
   write_json_bool_field(w, "no_line", format.no_line);
-  // The model keeps a plain size; written as it is, so it reads back the same.
-  write_json_f32_field(w, "font_size", format.font_size);
+  // The model keeps 0 for "no size given"; the document says so with null,
+  // which reads back as 0.
+  write_optional_f32_field(w, "font_size",
+                           format.font_size != 0 ? std::optional<float>(format.font_size) : std::nullopt);
   write_json_bool_field(w, "bold", format.bold);
   write_json_bool_field(w, "italic", format.italic);
   write_optional_string_field(w, "font", format.font);

@@ -434,10 +434,11 @@ TEST(DrawingText, ShapesImagesSparklinesAndNotes) {
   EXPECT_EQ(keys_of(shape["format"]), names_of(docjson::kShapeFormatFields));
   EXPECT_EQ(shape["format"]["text_outline"], ojson::parse(R"([{"Theme": [1, 0]}, 0.75])"));
   EXPECT_EQ(shape["format"]["align"], "Center");
+  EXPECT_EQ(shape["format"]["font_size"], 14.0);
 
   const std::string plain_text = written(model::Shape{}, docjson::shape_serialize);
   const ojson plain = ojson::parse(plain_text);
-  for (const char* key : {"font", "text_color", "text_outline", "align", "anchor"})
+  for (const char* key : {"font_size", "font", "text_color", "text_outline", "align", "anchor"})
     EXPECT_TRUE(plain["format"][key].is_null());
   EXPECT_NE(plain_text.find("\"rotation\": 0.0"), std::string::npos);
 
