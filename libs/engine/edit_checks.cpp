@@ -110,4 +110,11 @@ std::optional<EngineError> check_array_edits(std::span<const model::SheetSlot> o
   return std::nullopt;
 }
 
+std::optional<EngineError> check_line_format_allowed(const model::Workbook& wb, size_t sheet_index, bool rows) {
+  const model::Sheet* sheet = model::sheet_at(wb, sheet_index);
+  if (!sheet || !sheet->protection) return std::nullopt;
+  if (rows ? sheet->protection->format_rows : sheet->protection->format_columns) return std::nullopt;
+  return failed_error(kProtectedSheetMessage);
+}
+
 }  // namespace engine

@@ -46,6 +46,11 @@ std::optional<std::string> check_edit_range_unlocked(const model::Sheet& sheet, 
 std::optional<EngineError> check_array_edits(std::span<const model::SheetSlot> old_sheets,
                                              std::span<const model::SheetSlot> new_sheets);
 
+// Refuses a change to the sizes, visibility or outline of rows (or columns)
+// of a protected sheet whose protection does not allow formatting them.
+// Such changes record no cells, so check_protected_cells never sees them.
+std::optional<EngineError> check_line_format_allowed(const model::Workbook& wb, size_t sheet_index, bool rows);
+
 inline constexpr const char* kProtectedSheetMessage =
     "The cell or chart you're trying to change is on a protected sheet.";
 inline constexpr const char* kArrayPartMessage = "You can't change part of an array.";

@@ -239,6 +239,20 @@ TEST(DataSubtotalCommand, OneEditWithTotalsGroupsAndGrandTotal) {
 
 namespace {
 
+TEST(DataSubtotalCommand, ProtectedSheetIsRefusedWhateverItAllows) {
+  for (const char* allowed : {R"({})", R"({"insertRows":true,"formatRows":true,"formatCells":true})"}) {
+    SCOPED_TRACE(allowed);
+    engine::Engine engine = engine_with(model::new_workbook_model());
+    run_ok(engine, "range.setValues",
+           json::parse(R"({"range":"A1","values":[["Region","Sales"],["North",1],["North",2],["South",3]]})"));
+    run_ok(engine, "review.protectSheet", json::parse(allowed));
+    const auto before = engine.documents[0].workbook;
+    EXPECT_EQ(result_or_error(engine, "data.subtotal", {{"range", "A1:B4"}, {"columns", {"B"}}}),
+              (json{{"error", "The cell or chart you're trying to change is on a protected sheet."}}));
+    EXPECT_EQ(engine.documents[0].workbook, before);
+  }
+}
+
 TEST(FlashFillCommand, LearnsFromExamplesAndFailsWithoutPattern) {
   engine::Engine engine = engine_with(model::new_workbook_model());
   const char* names[] = {"john smith", "ann lee", "bo chan"};

@@ -16,6 +16,7 @@
 #include "engine/cmd/cells/cell_input.h"
 #include "engine/cmd/data/data_target.h"
 #include "engine/cmd/sheet/line_edits.h"
+#include "engine/edit_checks.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
@@ -124,6 +125,9 @@ CommandResult cmd_data_subtotal(Engine& engine, const nlohmann::json& params) {
   const size_t sheet_index = doc->workbook->active_sheet;
   const model::Sheet* sheet = model::sheet_at(*doc->workbook, sheet_index);
   if (!sheet) return no_workbook_error();
+  // Subtotals insert rows, which the edit's cell protection check does not
+  // cover, and write their totals into the new, locked cells.
+  if (sheet->protection) return failed_error(kProtectedSheetMessage);
   const core::RangeRef range = target.value();
   const bool object = params.is_object();
   uint32_t group_col = range.start.col;

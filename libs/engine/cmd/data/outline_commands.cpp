@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "datatools/outline.h"
+#include "engine/edit_checks.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
@@ -50,6 +51,8 @@ Outcome<OutlineTarget> parse_outline_target(const Engine& engine, const nlohmann
 template <typename Change>
 CommandResult run_outline_edit(Engine& engine, bool columns, Change change) {
   auto result = run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
+    if (auto refusal = check_line_format_allowed(ctx.workbook, ctx.workbook.active_sheet, !columns))
+      return std::move(*refusal);
     auto sheet = sheet_mut_or_error(ctx.workbook, ctx.workbook.active_sheet);
     if (!sheet) return std::move(sheet).error();
     model::LineMap& lines = columns ? sheet.value()->cols.mut() : sheet.value()->rows.mut();
@@ -114,6 +117,11 @@ CommandResult cmd_data_show_levels(Engine& engine, const nlohmann::json& params)
     return invalid_params_error(
         "data.showLevels", "give `rows` or `cols`: the outline level to show (1 = top-level summaries only)");
   auto result = run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
+    for (const bool lines_are_rows : {true, false}) {
+      if (!(lines_are_rows ? rows : cols)) continue;
+      if (auto refusal = check_line_format_allowed(ctx.workbook, ctx.workbook.active_sheet, lines_are_rows))
+        return std::move(*refusal);
+    }
     auto sheet = sheet_mut_or_error(ctx.workbook, ctx.workbook.active_sheet);
     if (!sheet) return std::move(sheet).error();
     if (rows) datatools::show_outline_levels(sheet.value()->rows.mut(), *rows, kSheetRows);

@@ -8,6 +8,7 @@
 
 #include "autofit/text_width.h"
 #include "engine/cmd/format/line_format_commands.h"
+#include "engine/edit_checks.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
@@ -100,6 +101,7 @@ namespace {
 
 Outcome<nlohmann::json> autofit_rows_body(EditContext& ctx, std::span<const LineSpan> spans) {
   const size_t index = ctx.workbook.active_sheet;
+  if (auto refusal = check_line_format_allowed(ctx.workbook, index, true)) return std::move(*refusal);
   for (const LineSpan& span : spans) {
     const uint32_t last =
         uint32_t(std::min<uint64_t>(span.second, uint64_t(span.first) + kMaxAutofitRowSteps));
@@ -129,6 +131,7 @@ Outcome<nlohmann::json> autofit_rows_body(EditContext& ctx, std::span<const Line
 
 Outcome<nlohmann::json> autofit_columns_body(EditContext& ctx, std::span<const LineSpan> spans) {
   const size_t index = ctx.workbook.active_sheet;
+  if (auto refusal = check_line_format_allowed(ctx.workbook, index, false)) return std::move(*refusal);
   const model::Sheet* current = model::sheet_at(ctx.workbook, index);
   if (!current) return failed_error("no such sheet");
   const auto widths = autofit_column_widths(ctx.workbook, *current, spans);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/format/line_format_commands.h"
+#include "engine/edit_checks.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
@@ -54,6 +55,13 @@ Outcome<model::Sheet*> active_sheet_mut(EditContext& ctx) {
   return sheet_mut_or_error(ctx.workbook, ctx.workbook.active_sheet);
 }
 
+// The active sheet for a change of its row (or column) records.
+Outcome<model::Sheet*> active_sheet_lines_mut(EditContext& ctx, bool rows) {
+  if (auto refusal = check_line_format_allowed(ctx.workbook, ctx.workbook.active_sheet, rows))
+    return std::move(*refusal);
+  return active_sheet_mut(ctx);
+}
+
 }  // namespace
 
 Outcome<std::vector<LineSpan>> parse_lines_param(const Engine& engine, const nlohmann::json& params,
@@ -99,7 +107,7 @@ void edit_lines(model::LineMap& lines, LineSpan span, LineEdit edit) {
 namespace {
 
 Outcome<nlohmann::json> row_height_body(EditContext& ctx, std::span<const LineSpan> spans, float height) {
-  auto sheet = active_sheet_mut(ctx);
+  auto sheet = active_sheet_lines_mut(ctx, true);
   if (!sheet) return std::move(sheet).error();
   model::LineMap& rows = sheet.value()->rows.mut();
   for (const LineSpan& span : spans) {
@@ -114,7 +122,7 @@ Outcome<nlohmann::json> row_height_body(EditContext& ctx, std::span<const LineSp
 }
 
 Outcome<nlohmann::json> column_width_body(EditContext& ctx, std::span<const LineSpan> spans, float width) {
-  auto sheet = active_sheet_mut(ctx);
+  auto sheet = active_sheet_lines_mut(ctx, false);
   if (!sheet) return std::move(sheet).error();
   model::LineMap& cols = sheet.value()->cols.mut();
   for (const LineSpan& span : spans) {
@@ -127,7 +135,7 @@ Outcome<nlohmann::json> column_width_body(EditContext& ctx, std::span<const Line
 }
 
 Outcome<nlohmann::json> default_width_body(EditContext& ctx, double width) {
-  auto sheet = active_sheet_mut(ctx);
+  auto sheet = active_sheet_lines_mut(ctx, false);
   if (!sheet) return std::move(sheet).error();
   sheet.value()->default_col_width =
       std::isnan(width) ? 0.0f : float(std::clamp(width, 0.0, kMaxColumnWidth));

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/format/line_format_commands.h"
+#include "engine/edit_checks.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
@@ -48,6 +49,8 @@ namespace {
 
 Outcome<nlohmann::json> hide_lines_body(EditContext& ctx, std::span<const LineSpan> spans, bool rows,
                                         bool hide) {
+  if (auto refusal = check_line_format_allowed(ctx.workbook, ctx.workbook.active_sheet, rows))
+    return std::move(*refusal);
   auto sheet = sheet_mut_or_error(ctx.workbook, ctx.workbook.active_sheet);
   if (!sheet) return std::move(sheet).error();
   model::LineMap& lines = (rows ? sheet.value()->rows : sheet.value()->cols).mut();

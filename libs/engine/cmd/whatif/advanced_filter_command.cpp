@@ -5,6 +5,7 @@
 
 #include "engine/cmd/whatif/whatif_commands.h"
 #include "engine/cmd/whatif/whatif_errors.h"
+#include "engine/edit_checks.h"
 #include "engine/engine.h"
 #include "engine/transaction.h"
 #include "model/sheet_cells.h"
@@ -45,6 +46,8 @@ Outcome<nlohmann::json> filter_in_place(Engine& engine, const whatif::AdvancedFi
   for (uint8_t s : selected) hidden += s ? 0 : 1;
   Outcome<nlohmann::json> edit = run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     if (ranges.list_sheet >= ctx.workbook.sheets.size()) return failed_error("no such sheet");
+    if (auto refusal = check_line_format_allowed(ctx.workbook, ranges.list_sheet, true))
+      return std::move(*refusal);
     model::Sheet& sheet = model::make_sheet_mut(ctx.workbook.sheets[ranges.list_sheet]);
     model::LineMap& rows = sheet.rows.mut();
     const uint32_t first = ranges.list.start.row + 1;
