@@ -132,6 +132,7 @@ void render_text_section_into(const FormatSection& sec, std::string_view text, T
   for (const FormatToken& t : sec.tokens) {
     switch (t.kind) {
       case TokenKind::TextPlaceholder:
+      case TokenKind::General:  // a fourth section "General" shows the text as it is
         r.text.append(text);
         break;
       case TokenKind::Fill:

@@ -173,9 +173,11 @@ struct Fraction {
   uint64_t denominator;
 };
 
-// The best approximation of x by a fraction whose denominator has at most
-// q digits: continued-fraction convergents, then one semi-convergent.
-Fraction best_fraction(double x, size_t q) {
+// The approximation of x by a fraction whose denominator has at most q digits:
+// the last continued-fraction convergent that fits. A closer semi-convergent
+// is not taken, so that fractions show as the program that wrote the file
+// showed them (12.3 under "# ?/?" is 12 1/3, not 12 2/7).
+Fraction convergent_fraction(double x, size_t q) {
   uint64_t max_den = 9;
   if (q > 0) {
     max_den = 1;
@@ -203,21 +205,6 @@ Fraction best_fraction(double x, size_t q) {
     r = 1.0 / (r - af);
   }
   if (!accepted) return {std::round(x), 1};
-  auto sat_add = [](uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; };
-  auto sat_mul = [](uint64_t a, uint64_t b) {
-    unsigned __int128 m = static_cast<unsigned __int128>(a) * b;
-    return m > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(m);
-  };
-  if (q1 > 0) {
-    const uint64_t k = (max_den - q0) / q1;
-    const uint64_t sp = sat_add(p0, sat_mul(k, p1));
-    const uint64_t sq = sat_add(q0, sat_mul(k, q1));
-    if (sq > 0) {
-      const double best = std::fabs(static_cast<double>(p1) / static_cast<double>(q1) - x);
-      const double semi = std::fabs(static_cast<double>(sp) / static_cast<double>(sq) - x);
-      if (semi < best) return {static_cast<double>(sp), sq};
-    }
-  }
   return {static_cast<double>(p1), q1};
 }
 
@@ -275,7 +262,7 @@ void render_fraction(const FormatSection& sec, double x, std::string_view group,
     x -= whole;
   }
   Fraction f = fixed ? Fraction{std::round(x * static_cast<double>(fixed_den)), fixed_den}
-                     : best_fraction(x, s.den_ph.size());
+                     : convergent_fraction(x, s.den_ph.size());
   if (has_int && f.numerator >= static_cast<double>(f.denominator)) {
     const double d = static_cast<double>(f.denominator);
     const double more = std::floor(f.numerator / d);

@@ -91,7 +91,10 @@ TEST(TextSections, PlaceTheText) {
   for (const TextCase& c : {TextCase{"(@)", "abc", "(abc)"}, TextCase{"0;0;0;\"<\"@\">\"", "x", "<x>"},
                             TextCase{"@ @", "ab", "ab ab"}, TextCase{"0.00;@", "abc", "abc"},
                             TextCase{"0.00", "abc", "abc"}, TextCase{"\"[\"@", "", "["},
-                            TextCase{"0;0;0;0.0@", "t", "0.0t"}}) {
+                            TextCase{"0;0;0;0.0@", "t", "0.0t"},
+                            // General in the text section stands for the text, as "@" does.
+                            TextCase{"[<-25]General;[>25]General;General;[Yellow]General\\ ", "foo", "foo "},
+                            TextCase{"0;-0;0;\"(\"General\")\"", "x", "(x)"}}) {
     FormattedValue v = format_value(core::Value::text(c.input), *compile_format_code(c.code), false);
     EXPECT_EQ(v.text, c.text) << c.code;
     EXPECT_FALSE(v.is_number) << c.code;

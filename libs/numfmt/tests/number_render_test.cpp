@@ -79,7 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{0.5, "?/???", "1/2  "}, Case{0, "# ?/?", "0    "}, Case{0, "?/?", "0/1"},
                       Case{2.75, "# ?/8", "2 6/8"}, Case{1.25, "0 0/0", "1 1/4"}, Case{0.5, "0 ?/?", "0 1/2"},
                       Case{-1.5, "# ?/?", "-1 1/2"}, Case{1234.5, "#,### ?/?", "1,234 1/2"},
-                      Case{0.125, "# ?\?/100", " 13/100"}, Case{2, "0/0", "2/1"}));
+                      Case{0.125, "# ?\?/100", " 13/100"}, Case{2, "0/0", "2/1"},
+                      // Where a semi-convergent would come closer, the last
+                      // convergent that fits is still shown.
+                      Case{12.3, "# ?/?", "12 1/3"}, Case{-123.456, "# ?/?", "-123 1/2"},
+                      Case{-0.94, "# ?/?", "-1    "}, Case{-1.03, "# ??/??", "-1  1/33"},
+                      Case{0.89, "# ??/??", "  8/9 "}, Case{1234.567, "# ??\?/???", "1234  55/97 "}));
 
 INSTANTIATE_TEST_SUITE_P(
     SignsAndSections, UnderEnUs,
