@@ -53,21 +53,16 @@ nlohmann::json watch_entry(const model::Workbook& workbook, std::string_view tex
   bool missing = false;
   const model::Sheet* sheet = watched_sheet(workbook, split.sheet, missing);
   nlohmann::json entry = {{"cell", text}, {"formula", nullptr}, {"value", ""}};
-  if (missing) {
+  // A watch that names no cell shows #REF!, never the value of another cell.
+  const std::optional<core::CellRefPrefix> ref = core::parse_cell_ref_prefix(split.reference);
+  if (missing || !ref || !ref->rest.empty()) {
     entry["value"] = std::string(core::error_display_text(core::CellError::Ref));
     return entry;
   }
   if (!sheet) return entry;
-  uint32_t row = 0;
-  uint32_t col = 0;
-  if (std::optional<core::CellRefPrefix> ref = core::parse_cell_ref_prefix(split.reference);
-      ref && ref->rest.empty()) {
-    row = ref->row;
-    col = ref->col;
-  }
-  entry["value"] = value_text(model::cell_value(*sheet, row, col));
-  if (model::CellView stored = model::cell(*sheet, row, col); stored && stored.has_formula())
-    entry["formula"] = model::cell_input_text_at(*sheet, row, col);
+  entry["value"] = value_text(model::cell_value(*sheet, ref->row, ref->col));
+  if (model::CellView stored = model::cell(*sheet, ref->row, ref->col); stored && stored.has_formula())
+    entry["formula"] = model::cell_input_text_at(*sheet, ref->row, ref->col);
   return entry;
 }
 

@@ -157,12 +157,12 @@ TEST(WatchWindow, AddRemoveAndEntries) {
     EXPECT_EQ(run_ok(engine, "formulas.watchWindow", c.params), c.expected) << c.params;
 
   run_ok(engine, "formulas.watchWindow", {{"add", "Sheet1!nonsense"}});
-  EXPECT_EQ(run_ok(engine, "formulas.watchWindow", {}).back()["value"], "7");  // the sheet's first cell
+  EXPECT_EQ(run_ok(engine, "formulas.watchWindow", {}).back()["value"], "#REF!");  // not the sheet's first cell
 }
 
 // Each entry as the window shows it: the value as text, the formula as
-// entered, a sheet named in any case, text that is not one address read as
-// A1, and a sheet that no longer exists as #REF!.
+// entered, a sheet named in any case, and text that is not one address or a
+// sheet that no longer exists as #REF!.
 TEST(WatchWindow, EntriesShowValueTextAndFormula) {
   Engine engine = engine_with_blank();
   run_ok(engine, "cell.set", {{"cell", "A1"}, {"input", "=1+1"}});
@@ -177,7 +177,9 @@ TEST(WatchWindow, EntriesShowValueTextAndFormula) {
   const Case cases[] = {
       {"'q1 sales'!b5", {{"cell", "'q1 sales'!b5"}, {"formula", nullptr}, {"value", "0.1"}}},
       {"B5", {{"cell", "B5"}, {"formula", nullptr}, {"value", "#N/A"}}},
-      {"B5x", {{"cell", "B5x"}, {"formula", "=1+1"}, {"value", "2"}}},
+      {"B5x", {{"cell", "B5x"}, {"formula", nullptr}, {"value", "#REF!"}}},
+      {"Sheet1!", {{"cell", "Sheet1!"}, {"formula", nullptr}, {"value", "#REF!"}}},
+      {"$A$1", {{"cell", "$A$1"}, {"formula", "=1+1"}, {"value", "2"}}},
       {"C9", {{"cell", "C9"}, {"formula", nullptr}, {"value", ""}}},
       {"Nowhere!B5", {{"cell", "Nowhere!B5"}, {"formula", nullptr}, {"value", "#REF!"}}},
   };
