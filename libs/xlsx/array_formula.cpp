@@ -71,7 +71,8 @@ const RuleMap& function_rules() {
            {"IRR",          "MIRR",         "INDEX",      "LARGE",          "SMALL",          "QUARTILE",
             "QUARTILE.INC", "QUARTILE.EXC", "PERCENTILE", "PERCENTILE.INC", "PERCENTILE.EXC", "COUNTIF",
             "SORT",         "TAKE",         "DROP",       "TOROW",          "TOCOL",          "OFFSET",
-            "UNIQUE",       "EXPAND",       "WRAPROWS",   "WRAPCOLS",       "CHOOSECOLS",     "CHOOSEROWS"});
+            "UNIQUE",       "EXPAND",       "WRAPROWS",   "WRAPCOLS",       "CHOOSECOLS",     "CHOOSEROWS",
+            "TRIMRANGE"});
     accept(Accept::Second, {"RANK", "RANK.EQ", "RANK.AVG", "VLOOKUP", "HLOOKUP", "MATCH", "XMATCH"});
     accept(Accept::FromSecond, {"NPV", "XNPV", "LOOKUP", "SUBTOTAL", "FORECAST", "FORECAST.LINEAR"});
     accept(Accept::FromThird, {"TEXTJOIN", "AGGREGATE"});
@@ -98,7 +99,8 @@ const RuleMap& function_rules() {
            "TREND",     "BYROW",      "BYCOL",      "FILTER",      "SORTBY",    "UNIQUE",    "VSTACK",
            "HSTACK",    "EXPAND",     "LINEST",     "LOGEST",      "GROWTH",    "GROUPBY",   "PIVOTBY",
            "SEQUENCE",  "WRAPROWS",   "WRAPCOLS",   "MINVERSE",    "RANDARRAY", "TRANSPOSE", "FREQUENCY",
-           "MAKEARRAY", "CHOOSEROWS", "CHOOSECOLS", "ANCHORARRAY", "MAP",       "MUNIT",     "MODE.MULT"});
+           "MAKEARRAY", "CHOOSEROWS", "CHOOSECOLS", "ANCHORARRAY", "MAP",       "MUNIT",     "MODE.MULT",
+           "TRIMRANGE"});
     return m;
   }();
   return *rules;

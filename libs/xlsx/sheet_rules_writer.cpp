@@ -117,12 +117,17 @@ void write_protected_ranges(std::string& out, const model::Sheet& sheet) {
   if (any) out += "</protectedRanges>";
 }
 
-void write_sheet_auto_filter(std::string& out, const model::Sheet& sheet, std::vector<model::Style>& dxfs) {
-  if (!sheet.autofilter) return;
+const model::AutoFilter* written_sheet_auto_filter(const model::Sheet& sheet) {
+  if (!sheet.autofilter) return nullptr;
   for (const model::Table& table : sheet.tables) {
-    if (ranges_overlap(table.range, sheet.autofilter->range)) return;
+    if (ranges_overlap(table.range, sheet.autofilter->range)) return nullptr;
   }
-  out += write_auto_filter(sheet.autofilter->range, sheet.autofilter->criteria, dxfs);
+  return &*sheet.autofilter;
+}
+
+void write_sheet_auto_filter(std::string& out, const model::Sheet& sheet, std::vector<model::Style>& dxfs) {
+  if (const model::AutoFilter* filter = written_sheet_auto_filter(sheet))
+    out += write_auto_filter(filter->range, filter->criteria, dxfs);
 }
 
 void write_merge_cells(std::string& out, const model::Sheet& sheet) {

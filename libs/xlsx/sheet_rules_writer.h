@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/sheet.h"
+#include "model/table.h"
 #include "model/style.h"
 #include "package/notices.h"
 #include "xlsx/package_names.h"
@@ -24,6 +25,7 @@ void write_sheet_protection(std::string& out, const model::Sheet& sheet);
 void write_protected_ranges(std::string& out, const model::Sheet& sheet);
 // The sheet's own filter, unless its range shares a cell with a table's
 // (a table carries its filter in its own part).
+const model::AutoFilter* written_sheet_auto_filter(const model::Sheet& sheet);
 void write_sheet_auto_filter(std::string& out, const model::Sheet& sheet, std::vector<model::Style>& dxfs);
 // Merges of a single cell are dropped.
 void write_merge_cells(std::string& out, const model::Sheet& sheet);

@@ -17,6 +17,7 @@
 #include "xlsx/part_xml.h"
 #include "xlsx/protection_writer.h"
 #include "xlsx/save_package.h"
+#include "xlsx/sheet_rules_writer.h"
 #include "xlsx/styles_writer.h"
 
 namespace xlsx {
@@ -74,6 +75,12 @@ std::string defined_names_xml(const model::Workbook& workbook,
   const size_t sheet_count = workbook.sheets.size();
   std::string out;
   std::set<std::pair<std::string, size_t>> written;  // (lower-cased name, scope + 1; 0 for the workbook)
+  // Other programs find a sheet's filter through this built-in name; the one
+  // made from the filter itself wins over a copy kept from an older file.
+  constexpr std::string_view kFilterName = "_xlnm._FilterDatabase";
+  for (size_t i = 0; i < sheet_count; ++i) {
+    if (written_sheet_auto_filter(*workbook.sheets[i])) written.emplace(core::ascii_to_lower(kFilterName), i + 1);
+  }
   for (const model::DefinedName& n : *workbook.names) {
     if (n.name.empty()) continue;
     if (n.scope && *n.scope >= sheet_count) continue;
@@ -114,6 +121,11 @@ std::string defined_names_xml(const model::Workbook& workbook,
     const model::PrintSettings& print = sheet.print;
     const size_t position = written_sheet_position(kept_chart_sheet_positions, i);
     const std::string quoted = formula::quote_sheet_name(sheet.name);
+    if (const model::AutoFilter* filter = written_sheet_auto_filter(sheet)) {
+      out += fmt::format("<definedName name=\"{}\" localSheetId=\"{}\" hidden=\"1\">", kFilterName, position);
+      append_xml_escaped_text(out, quoted + "!" + absolute_range_text(filter->range));
+      out += "</definedName>";
+    }
     if (print.print_area) {
       append_print_name(out, "_xlnm.Print_Area", position,
                         quoted + "!" + absolute_range_text(*print.print_area));

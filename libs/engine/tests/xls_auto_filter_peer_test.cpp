@@ -116,11 +116,8 @@ TEST(XlsAutoFilterPeer, LibreOfficeFilterOpensAsTheSheetFilterAndSavesAsXlsx) {
     hidden.push_back(hidden_rows(active_sheet(engine)));
     ASSERT_EQ(hidden.back().size(), kRows - c.shown) << c.name;
     // LibreOffice finds a sheet filter in .xlsx through the hidden name of
-    // its range, which our workbook part does not write.
-    model::Workbook given = *engine.documents[0].workbook;
-    given.names.mut().push_back(
-        model::DefinedName{"_xlnm._FilterDatabase", size_t(0), "Sheet1!$A$1:$B$49", std::string(), true});
-    auto saved = xlsx::write_xlsx_package(given, xlsx::PackageKind::Xlsx);
+    // its range, which the workbook part writes for every sheet filter.
+    auto saved = xlsx::write_xlsx_package(*engine.documents[0].workbook, xlsx::PackageKind::Xlsx);
     ASSERT_TRUE(saved.ok()) << c.name << ": " << saved.error().text;
     const fs::path book = dir.path() / (c.name + ".xlsx");
     std::ofstream(book, std::ios::binary) << saved->bytes;

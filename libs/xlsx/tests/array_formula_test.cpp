@@ -103,6 +103,11 @@ TEST_F(ArrayFormula, LiftingAndAcceptance) {
       {"TEXTJOIN(\",\",TRUE,A1:A9)", false},
       {"TEXTJOIN(A1:A2,TRUE,A1:A9)", true},
       {"LARGE(A1:A9,2)", false},
+      // TRIMRANGE takes its range whole and gives a range back, as its
+      // operator form does.
+      {"SUM(TRIMRANGE(A1:B9))", false},
+      {"SUM(A1:.B9)", false},
+      {"TRIMRANGE(A1:B9)", true},
       // AND takes the array, but the comparison before it is evaluated
       // element by element at a single-value place.
       {"AND(A1:A3>0)", true},

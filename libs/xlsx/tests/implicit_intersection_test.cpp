@@ -106,6 +106,10 @@ const std::vector<Case>& cases() {
        "AVERAGE(ABS(IF((@FREQUENCY(A1:A5,A1:A5)-1)>=0,1)+FREQUENCY(A1:A5,A1:A5)))", Value::number(11.0 / 6)},
       {"O4", "SUM(ABS({-7,2}))", "SUM(ABS(@{-7,2}))", Value::number(7)},
       {"O5", "ABS(FREQUENCY(A1:A5,A1:A5)+1)", "ABS(@FREQUENCY(A1:A5,A1:A5)+1)", Value::number(2)},
+      // The trimmed range is a range argument, also as the operator A1:.B9
+      // is saved; only the range that comes back meets the single-value place.
+      {"P1", "SUM(_xlfn.TRIMRANGE(A1:B9,2,2))", "SUM(TRIMRANGE(A1:B9,2,2))", Value::number(25)},
+      {"P2", "_xlfn.TRIMRANGE(A1:A5)", "@TRIMRANGE(A1:A5)", Value::number(2)},
   };
   return table;
 }

@@ -59,6 +59,22 @@ TEST(WorkbookWriter, PrintAreasTitlesAndChartNames) {
   EXPECT_NE(names_of(wb).find(">'My Data'!$1:$2</definedName>"), std::string::npos);
 }
 
+TEST(WorkbookWriter, SheetFiltersGetTheirBuiltInName) {
+  model::Workbook wb = workbook_with({"A", "My Data", "T"});
+  // A copy kept from an older file gives way to the filter's own range.
+  wb.names.mut().push_back({"_xlnm._FilterDatabase", size_t(1), "'My Data'!$A$1:$A$2", "", true});
+  model::make_sheet_mut(wb.sheets[1]).autofilter = model::AutoFilter{core::RangeRef{{0, 0}, {19, 3}}, {}};
+  model::Sheet& tabled = model::make_sheet_mut(wb.sheets[2]);
+  tabled.autofilter = model::AutoFilter{core::RangeRef{{0, 0}, {4, 1}}, {}};
+  model::Table table;
+  table.name = "T1";
+  table.range = core::RangeRef{{0, 0}, {4, 1}};
+  tabled.tables.push_back(table);  // the table's part carries this filter
+  EXPECT_EQ(names_of(wb),
+            "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"1\" hidden=\"1\">"
+            "'My Data'!$A$1:$D$20</definedName>");
+}
+
 TEST(WorkbookWriter, KeptChartSheetsShiftWrittenPositions) {
   model::Workbook wb = workbook_with({"A", "B"});
   wb.names.mut().push_back({"N", size_t(0), "1", "", false});
