@@ -177,13 +177,7 @@ std::optional<std::pair<float, float>> paper_size_points(std::string_view name) 
 std::optional<core::RangeRef> print_extent(const model::Sheet& sheet) {
   if (sheet.print.print_area) return cut_to_used(sheet, *sheet.print.print_area);
   std::optional<core::RangeRef> extent = model::used_range(sheet);
-  auto add_anchor = [&](const model::Anchor& a) {
-    const double right = model::column_left(sheet, a.cell.col) + a.dx + std::max(a.width, 0.0f);
-    const double bottom = model::row_top(sheet, a.cell.row) + a.dy + std::max(a.height, 0.0f);
-    const uint32_t col = model::line_at_offset(right, sheet.default_col_width, *sheet.cols, kLastCol + 1);
-    const uint32_t row = model::line_at_offset(bottom, sheet.default_row_height, *sheet.rows, kLastRow + 1);
-    core::RangeRef r{{std::min(a.cell.row, row), std::min(a.cell.col, col)},
-                     {std::max(a.cell.row, row), std::max(a.cell.col, col)}};
+  auto add = [&](const core::RangeRef& r) {
     if (!extent) {
       extent = r;
       return;
@@ -193,9 +187,19 @@ std::optional<core::RangeRef> print_extent(const model::Sheet& sheet) {
     extent->end.row = std::max(extent->end.row, r.end.row);
     extent->end.col = std::max(extent->end.col, r.end.col);
   };
+  auto add_anchor = [&](const model::Anchor& a) {
+    const double right = model::column_left(sheet, a.cell.col) + a.dx + std::max(a.width, 0.0f);
+    const double bottom = model::row_top(sheet, a.cell.row) + a.dy + std::max(a.height, 0.0f);
+    const uint32_t col = model::line_at_offset(right, sheet.default_col_width, *sheet.cols, kLastCol + 1);
+    const uint32_t row = model::line_at_offset(bottom, sheet.default_row_height, *sheet.rows, kLastRow + 1);
+    add({{std::min(a.cell.row, row), std::min(a.cell.col, col)},
+         {std::max(a.cell.row, row), std::max(a.cell.col, col)}});
+  };
   for (const auto& c : sheet.charts) add_anchor(c.anchor);
   for (const auto& i : sheet.images) add_anchor(i.anchor);
   for (const auto& s : sheet.shapes) add_anchor(s.anchor);
+  // A sparkline fills a cell that usually holds nothing else.
+  for (const auto& line : sheet.sparklines) add({line.cell, line.cell});
   return extent;
 }
 

@@ -330,6 +330,33 @@ TEST(PivotLayoutCommands, WordsAndForwarding) {
     EXPECT_EQ(result_or_error(engine, c.command, c.params)["error"], c.error) << c.command;
 }
 
+// Grand Totals and Subtotals hand every other layout key on, "replace" among
+// them, so a report that grows over a typed value can still be written.
+TEST(PivotLayoutCommands, GrandTotalsAndSubtotalsPassTheOtherLayoutKeysOn) {
+  struct Case {
+    const char* command;
+    json params;
+  };
+  const Case cases[] = {
+      {"pivot.grandTotals", {{"mode", "on"}, {"replace", true}}},
+      {"pivot.grandTotals", {{"cols", true}, {"replace", true}, {"layout", "outline"}}},
+      {"pivot.subtotals", {{"mode", "bottom"}, {"replace", true}, {"grandTotalsCols", true}}},
+  };
+  for (const Case& c : cases) {
+    engine::Engine engine = with_pivot();
+    run_ok(engine, "pivot.grandTotals", {{"mode", "off"}});
+    run_ok(engine, "cell.set", {{"cell", "A6"}, {"input", "typed"}});
+    json without_replace = c.params;
+    without_replace.erase("replace");
+    const json refused = result_or_error(engine, c.command, without_replace);
+    EXPECT_TRUE(refused.value("error", "").starts_with("There's already data in Sheet1!A6.")) << refused;
+    run_ok(engine, c.command, c.params);
+    EXPECT_EQ(active_value_at(engine, 0, "A6"), core::Value::text("Grand Total")) << c.command;
+    if (c.params.contains("layout"))
+      EXPECT_EQ(active_book(engine).sheets[0]->pivots[0].layout, model::PivotLayout::Outline);
+  }
+}
+
 TEST(PivotListCommands, ListAndFields) {
   engine::Engine engine = with_pivot();
   const json list = run_ok(engine, "pivot.list", json::object());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/chart.h"
 #include "model/sheet_cells.h"
 #include "model/tests/cell_builders.h"
 #include "model/workbook.h"
@@ -218,6 +219,47 @@ TEST(Pagination, SheetsAllSkipsEmptySheetsAndRangeOverride) {
   ranged.range = rr("A:B");  // whole columns are cut to the used range
   model::set_cell_value(*model::sheet_mut(empty, 0), 4, 0, core::Value::number(1));
   EXPECT_EQ(page_layout::paginate_sheets(empty, ranged).sheets[0].print_range, rr("A1:A5"));
+}
+
+// What the sheet draws decides what is printed: objects and sparklines widen
+// the used range, so a sparkline beside its data is not cut off the page.
+TEST(Pagination, ObjectsAndSparklinesWidenThePrintedRange) {
+  struct Case {
+    const char* name;
+    bool data;  // values in A1:B2
+    std::optional<core::CellRef> sparkline;
+    bool chart;  // a chart anchored at E3, 100 by 40
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"data alone", true, std::nullopt, false, "A1:B2"},
+      {"a sparkline beside the data", true, core::CellRef{0, 6}, false, "A1:G2"},
+      {"a sparkline below the data", true, core::CellRef{9, 1}, false, "A1:B10"},
+      {"a chart", true, std::nullopt, true, "A1:F5"},
+      {"only a sparkline", false, core::CellRef{3, 2}, false, "C4"},
+  };
+  for (const Case& c : cases) {
+    model::Workbook wb = model::new_workbook_model();
+    model::Sheet& sheet = sheet0(wb);
+    if (c.data) fill_column(wb, 2, 2);
+    if (c.sparkline) {
+      model::Sparkline line;
+      line.cell = *c.sparkline;
+      line.source = "A1:B1";
+      sheet.sparklines.push_back(line);
+    }
+    if (c.chart) {
+      model::Chart chart;
+      chart.anchor.cell = {2, 4};
+      chart.anchor.width = 100;
+      chart.anchor.height = 40;
+      sheet.charts.push_back(chart);
+    }
+    EXPECT_EQ(paginate(wb).print_range, rr(c.printed)) << c.name;
+    page_layout::PrintArgs all;
+    all.all_sheets = true;
+    EXPECT_EQ(page_layout::paginate_sheets(wb, all).sheets.size(), 1u) << c.name;
+  }
 }
 
 }  // namespace

@@ -487,10 +487,11 @@ std::optional<model::Chart> read_chart(const XmlElement& root) {
     for (const XmlElement& ser : plots[p]->children) {
       if (ser.name != "ser") continue;
       model::Series s = read_series(ser);
-      if (p > 0) {
-        s.kind = kinds[p];
-        s.secondary = differs;
-      }
+      // With several plots each series names its own plot's kind, the first
+      // plot's too: without it a combo draws and saves that plot's first
+      // series as columns and the others as lines, whatever the plot was.
+      if (plots.size() > 1) s.kind = kinds[p];
+      s.secondary = differs;
       chart.series.push_back(std::move(s));
     }
   }

@@ -223,7 +223,7 @@ TEST(ChartWriter, CombosStockAndStyles) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->kind, ChartKind::Combo);
   ASSERT_EQ(back->series.size(), 3u);
-  EXPECT_EQ(back->series[0].kind, std::nullopt);
+  EXPECT_EQ(back->series[0].kind, ChartKind::ColumnClustered);
   EXPECT_EQ(back->series[1].kind, ChartKind::Line);
   EXPECT_FALSE(back->series[1].secondary);
   EXPECT_TRUE(back->series[2].secondary);
@@ -308,6 +308,47 @@ TEST(ChartReader, PlotsAndTheirRules) {
   }
   EXPECT_FALSE(
       xlsx::read_chart(parsed("<c:chartSpace" + std::string(kChartNs) + "><c:chart/></c:chartSpace>")));
+}
+
+// In a chart of several plots every series keeps the kind of its own plot, the
+// first plot's too: a line chart with a secondary axis stays two lines, and a
+// second column series stays a column, when drawn and when saved again.
+TEST(ChartReader, TheSeriesOfTheFirstPlotKeepItsKind) {
+  const model::Workbook wb = sales_workbook();
+  const std::string ser = "<c:ser><c:val><c:numRef><c:f>Sheet1!$B$2:$B$3</c:f></c:numRef></c:val></c:ser>";
+  struct Case {
+    const char* name;
+    std::string plot_area;
+    std::vector<ChartKind> kinds;
+    const char* written;      // a plot element the saved chart holds
+    const char* not_written;  // and one it must not, if any
+  };
+  const Case cases[] = {
+      {"line on two axes",
+       "<c:lineChart><c:marker val=\"0\"/>" + ser + "<c:axId val=\"1\"/><c:axId val=\"2\"/></c:lineChart>"
+           "<c:lineChart><c:marker val=\"0\"/>" + ser + "<c:axId val=\"3\"/><c:axId val=\"4\"/></c:lineChart>",
+       {ChartKind::Line, ChartKind::Line}, "<c:lineChart>", "<c:barChart>"},
+      {"two columns and a line",
+       "<c:barChart><c:barDir val=\"col\"/>" + ser + ser + "<c:axId val=\"1\"/><c:axId val=\"2\"/></c:barChart>"
+           "<c:lineChart><c:marker val=\"0\"/>" + ser + "<c:axId val=\"1\"/><c:axId val=\"2\"/></c:lineChart>",
+       {ChartKind::ColumnClustered, ChartKind::ColumnClustered, ChartKind::Line}, "<c:barChart>", nullptr},
+  };
+  for (const Case& c : cases) {
+    auto chart = read(c.plot_area);
+    ASSERT_TRUE(chart) << c.name;
+    EXPECT_EQ(chart->kind, ChartKind::Combo) << c.name;
+    std::vector<ChartKind> kinds;
+    for (const model::Series& s : chart->series) kinds.push_back(s.kind.value_or(ChartKind::Combo));
+    EXPECT_EQ(kinds, c.kinds) << c.name;
+    const std::string text = xlsx::write_chart(wb, 0, *chart);
+    EXPECT_THAT(text, HasSubstr(c.written)) << c.name;
+    if (c.not_written) EXPECT_THAT(text, Not(HasSubstr(c.not_written))) << c.name;
+    auto back = xlsx::read_chart(parsed(text));
+    ASSERT_TRUE(back) << c.name;
+    kinds.clear();
+    for (const model::Series& s : back->series) kinds.push_back(s.kind.value_or(ChartKind::Combo));
+    EXPECT_EQ(kinds, c.kinds) << c.name << " after a save";
+  }
 }
 
 TEST(ChartReader, SecondaryAxesTitlesLegendStyleAndLabels) {

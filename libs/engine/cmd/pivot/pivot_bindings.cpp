@@ -303,6 +303,14 @@ constexpr ParamDef kPivotGrandTotalsParams[] = {
     {.name = "mode", .type = ParamType::TextOnly},
     {.name = "rows", .required = true},
     {.name = "cols", .type = ParamType::Flag},
+    // Every other key goes on to the layout handler.
+    {.name = "replace", .type = ParamType::Flag},
+    {.name = "layout", .type = ParamType::TextOnly},
+    {.name = "grandTotalsRows", .type = ParamType::Flag},
+    {.name = "grandTotalsCols", .type = ParamType::Flag},
+    {.name = "subtotals"},
+    {.name = "style", .type = ParamType::TextOnly},
+    {.name = "showHeaders", .type = ParamType::Flag},
 };
 const CommandDef kPivotGrandTotals = {
     .id = "pivot.grandTotals",
@@ -319,6 +327,13 @@ constexpr ParamDef kPivotSubtotalsParams[] = {
     {.name = "pivot", .type = ParamType::TextOrNumber},
     {.name = "mode", .type = ParamType::TextOnly, .required = true},
     {.name = "subtotals"},
+    // Every other key goes on to the layout handler.
+    {.name = "replace", .type = ParamType::Flag},
+    {.name = "layout", .type = ParamType::TextOnly},
+    {.name = "grandTotalsRows", .type = ParamType::Flag},
+    {.name = "grandTotalsCols", .type = ParamType::Flag},
+    {.name = "style", .type = ParamType::TextOnly},
+    {.name = "showHeaders", .type = ParamType::Flag},
 };
 const CommandDef kPivotSubtotals = {
     .id = "pivot.subtotals",
