@@ -142,7 +142,7 @@ model::Sheet build_forecast_sheet(const ForecastPlan& plan, const ForecastStyles
   chart.anchor.mode = model::AnchorMode::MoveAndSize;
   chart.legend = model::LegendPos::Bottom;
   chart.gridlines = true;
-  chart.style = 1;
+  chart.style = model::kNewChartStyle;
   const std::string quoted = formula::quote_sheet_name(plan.sheet_name);
   const std::string categories = column_range(quoted, "A", last_row);
   for (uint32_t c = 1; c < ncols; ++c) {

@@ -124,6 +124,11 @@ struct Series {
 
 struct KeptChartSource;
 
+// The style a new chart takes: the one other programs assume when a chart
+// names none, their default colours. Style 1 is their greyscale set, so a
+// chart drawn here in colour would open grey elsewhere.
+inline constexpr uint32_t kNewChartStyle = 2;
+
 struct Chart {
   uint32_t id = 0;
   ChartKind kind = ChartKind::ColumnClustered;

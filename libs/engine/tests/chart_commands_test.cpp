@@ -83,7 +83,7 @@ TEST(InsertChart, FromTheSelectionWithGivenTitleAndPlace) {
   EXPECT_EQ(c.legend, LegendPos::Bottom);
   EXPECT_TRUE(c.gridlines);
   EXPECT_FALSE(c.data_labels);
-  EXPECT_EQ(c.style, 1u);
+  EXPECT_EQ(c.style, 2u);
   ASSERT_EQ(c.series.size(), 4u);
   EXPECT_EQ(c.series[0].name, "Sales!$C$4");
   EXPECT_EQ(c.series[0].categories, "Sales!$B$5:$B$10");
@@ -416,11 +416,11 @@ TEST(ChartSet, FindsTheChartById) {
   ASSERT_TRUE(run(engine, "insert.chart", {{"range", "B4:C10"}}));
   ASSERT_TRUE(run(engine, "chart.set", {{"chart", 1}, {"style", 3}}));
   EXPECT_EQ(charts(engine)[0].style, 3u);
-  EXPECT_EQ(charts(engine)[1].style, 1u);
+  EXPECT_EQ(charts(engine)[1].style, 2u);
   // Another JSON type is refused rather than taken for the last chart.
   EXPECT_EQ(error_or_empty(run(engine, "chart.set", {{"chart", "1"}, {"style", 5}})),
             "invalid parameters for `chart.set`: `chart` must be a whole number (0 or more)");
-  EXPECT_EQ(charts(engine)[1].style, 1u);
+  EXPECT_EQ(charts(engine)[1].style, 2u);
   EXPECT_EQ(error_or_empty(run(engine, "chart.set", {{"chart", 99}})),
             "invalid parameters for `chart`: no such chart");
   EXPECT_EQ(error_or_empty(run(engine, "chart.set", {{"chart", 1}, {"at", "bad"}})),

@@ -115,7 +115,7 @@ Outcome<NewChart> insert_chart_command(const Engine& engine, const nlohmann::jso
   chart.data_labels = false;
   chart.gridlines = !(round || chart.kind == ChartKind::Funnel || chart.kind == ChartKind::Treemap ||
                       chart.kind == ChartKind::Sunburst);
-  chart.style = 1;
+  chart.style = model::kNewChartStyle;
   chart.source = formula::quote_sheet_name(sheet.name) + "!" + core::range_ref_text(range);
   return out;
 }

@@ -124,7 +124,7 @@ CommandResult cmd_insert_pivot_chart(Engine& engine, const nlohmann::json& param
   chart.legend = round ? model::LegendPos::Right : model::LegendPos::Bottom;
   chart.gridlines = !(round || kind == model::ChartKind::Funnel || kind == model::ChartKind::Treemap ||
                       kind == model::ChartKind::Sunburst);
-  chart.style = 1;
+  chart.style = model::kNewChartStyle;
   chart.pivot = pivot::qualified_range_text(sheet.name, p.name);
   const size_t count = series.size();
   chart.series = std::move(series);
