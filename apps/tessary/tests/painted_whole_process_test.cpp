@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "painter/pixel_image.h"
@@ -255,6 +257,76 @@ TEST_F(PaintedWholeProcessTest, ADateThatFitsItsColumnFitsAtEveryZoom) {
       EXPECT_TRUE(shows_whole(texts)) << "at " << zoom << " % the date in a column of " << width
                                       << " points is not shown whole";
     }
+  }
+}
+
+// What column A's cells paint, top to bottom, once a frame paints them in
+// cells of another width than `before`: their texts and that width.
+std::pair<std::vector<std::string>, double> column_a_texts(DesktopProcess& app, double grid_top,
+                                                          double before) {
+  std::vector<std::pair<double, std::string>> found;
+  double band = before;
+  result_until(app, "ui.drawnTexts", Json::object(), [&](const Json& result) {
+    found.clear();
+    for (const Json& run : result["texts"]) {
+      const double left = run["clip"][0], right = run["clip"][2];
+      // Row headers are clipped from the window's edge, column headers
+      // across the whole grid.
+      if (left < 5 || left > 150 || right - left > 300 || run["rect"][1].get<double>() < grid_top ||
+          run["text"] == "")
+        continue;
+      band = right - left;
+      found.push_back({run["rect"][1].get<double>(), run["visible"].get<std::string>()});
+    }
+    return !found.empty() && band != before;
+  });
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> texts;
+  for (const auto& [y, text] : found) texts.push_back(text);
+  return {texts, band};
+}
+
+// A General number shows the same digits at every zoom: its column is as wide
+// for it at 70 % as at 100 %, though glyph advances round to whole pixels.
+TEST_F(PaintedWholeProcessTest, AGeneralNumberKeepsItsDigitsAtEveryZoom) {
+  ASSERT_TRUE(start());
+  const std::vector<std::string> typed = {"1234567.5", "12345678.5", "0.123456789", "-1234.5678",
+                                          "3.14159265358979"};
+  ASSERT_TRUE(x().click(cell_point("A1")));
+  for (const std::string& number : typed) ASSERT_TRUE(x().type(number) && x().key("Return"));
+  wait_cell("A5", [](const Json& c) { return c.dump().find("3.14159265358979") != std::string::npos; });
+  const std::array<int, 4> g = grid_rect();
+  auto [at_100, band] = column_a_texts(app(), g[1], -1);
+  ASSERT_EQ(at_100.size(), typed.size()) << ::testing::PrintToString(at_100);
+  for (const std::string& text : at_100) ASSERT_EQ(text.find('#'), std::string::npos) << text;
+
+  const WindowPoint over{g[0] + g[2] / 2, g[1] + g[3] / 2};
+  auto zoom_now = [&] { return inspect_document()["sheets"][0]["zoom"].get<int>(); };
+  // Ctrl+wheel below 65 %, then the status bar's Zoom In, ten points a click, up to 200 %.
+  int zoom = 100;
+  while (zoom >= 65) {
+    ASSERT_TRUE(x().wheel(over, 5, 1, "ctrl"));
+    const int before = zoom;
+    wait_document([&](const Json& d) { return d["sheets"][0]["zoom"] != before; });
+    zoom = zoom_now();
+    ASSERT_LT(zoom, before);
+  }
+  // The wheel's last notch may still be playing out.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  zoom = zoom_now();
+  for (;;) {
+    auto [shown, now] = column_a_texts(app(), g[1], band);
+    band = now;
+    EXPECT_EQ(shown, at_100) << "at " << zoom << " %";
+    if (zoom >= 200) break;
+    // Zoom In sits just left of the zoom's percentage.
+    const Json label = wait_settled(std::to_string(zoom) + "%");
+    ASSERT_FALSE(label.is_null()) << "no zoom label at " << zoom << " %";
+    ASSERT_TRUE(x().click({int(label["rect"][0].get<double>()) - 13, centre_of(label).y}));
+    const int before = zoom;
+    wait_document([&](const Json& d) { return d["sheets"][0]["zoom"] != before; });
+    zoom = zoom_now();
+    ASSERT_EQ(zoom, before / 10 * 10 + 10);
   }
 }
 
