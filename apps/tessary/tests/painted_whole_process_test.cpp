@@ -330,6 +330,36 @@ TEST_F(PaintedWholeProcessTest, AGeneralNumberKeepsItsDigitsAtEveryZoom) {
   }
 }
 
+// Trace arrows belong to the workbook they were traced in: a new workbook,
+// opened with Ctrl+N, shows none over its own cells, and closing it with
+// Ctrl+W shows them again over the first.
+TEST_F(PaintedWholeProcessTest, TraceArrowsShowOnlyOverTheirOwnWorkbook) {
+  ASSERT_TRUE(start());
+  for (const char* cell : {"B1", "B2", "B3"}) run_command(app(), "cell.set", {{"cell", cell}, {"input", "1"}});
+  run_command(app(), "cell.set", {{"cell", "E6"}, {"input", "=SUM(B1:B3)"}});
+  ASSERT_TRUE(x().click(cell_point("E6")));
+  wait_document([](const Json& d) { return d["selection"] == "E6"; });
+  ASSERT_TRUE(app().call("command", {{"command", "formulas.tracePrecedents"}, {"params", Json::object()}})["ok"]);
+  const painter::PaintColor arrow = painter::PaintColor::from_rgb(0x1F, 0x5F, 0xC9);
+  auto arrow_pixels = [&](const std::string& name) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::optional<painter::PixelImage> shot = screenshot(name);
+    EXPECT_TRUE(shot);
+    return shot ? size_t(std::count(shot->pixels.begin(), shot->pixels.end(), arrow)) : size_t(0);
+  };
+  EXPECT_GT(arrow_pixels("trace-own.png"), 50u) << "no arrows over the traced workbook";
+
+  ASSERT_TRUE(x().key("ctrl+n"));
+  Json opened = wait_ui([](const Json& a) { return a["result"]["activeDocument"] == 1; });
+  ASSERT_EQ(opened["result"]["activeDocument"], 1) << opened["result"].dump();
+  EXPECT_EQ(arrow_pixels("trace-other.png"), 0u) << "the first workbook's arrows are drawn over the new one";
+
+  ASSERT_TRUE(x().key("ctrl+w"));
+  Json back = wait_ui([](const Json& a) { return a["result"]["activeDocument"] == 0; });
+  ASSERT_EQ(back["result"]["activeDocument"], 0) << back["result"].dump();
+  EXPECT_GT(arrow_pixels("trace-back.png"), 50u) << "the arrows did not come back with their workbook";
+}
+
 // The runs painted in the ribbon's group row (between the tab strip and the
 // formula bar, `scale` times the interface's size) that are cut.
 std::vector<std::string> cut_ribbon_texts(const Json& texts, double scale) {
