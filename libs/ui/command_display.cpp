@@ -43,8 +43,11 @@ void show_invalid_circles(GuiState& state, const nlohmann::json& answer) {
 void show_command_on_screen(GuiState& state, std::string_view id, const std::optional<ShownPlace>& before,
                             const engine::CommandResult& result) {
   if (!result) return;
-  if (id == "formulas.tracePrecedents" || id == "formulas.traceDependents")
+  if (id == "formulas.tracePrecedents" || id == "formulas.traceDependents") {
     state.trace_arrows = *result;
+    const engine::Document* doc = engine::active_document_or_null(state.engine);
+    state.trace_arrows_document = doc ? doc->id : 0;
+  }
   else if (id == "formulas.removeArrows")
     state.trace_arrows.reset();
   else if (id == "data.circleInvalid")

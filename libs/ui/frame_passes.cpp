@@ -409,10 +409,12 @@ grid::GridHost grid_host(GuiState& state) {
 namespace {
 
 // The arrows the Formulas tab's trace buttons stored, handed to the grid's
-// overlay; copied only when they change.
+// overlay while their document is the active one; copied only when they
+// change.
 void share_trace_arrows(GuiState& state) {
   std::shared_ptr<const nlohmann::json>& shown = state.grid.trace_arrows;
-  if (!state.trace_arrows)
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  if (!state.trace_arrows || (state.trace_arrows_document && (!doc || doc->id != state.trace_arrows_document)))
     shown.reset();
   else if (!shown || *shown != *state.trace_arrows)
     shown = std::make_shared<const nlohmann::json>(*state.trace_arrows);

@@ -151,8 +151,10 @@ struct GuiState {
   std::string rename_original;
   // The sheet tabs as the strip measured them.
   SheetTabLayout& sheet_tab_layout;
-  // The last successful trace command's result; the grid draws its arrows.
+  // The last successful trace command's result; the grid draws its arrows
+  // over the document they were traced in.
   std::optional<nlohmann::json>& trace_arrows;
+  uint64_t trace_arrows_document = 0;
   // Header & Footer asked for the header editor; the page-layout view opens
   // it on its next frame and clears this.
   bool header_editor_requested = false;

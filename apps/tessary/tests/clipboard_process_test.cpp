@@ -105,6 +105,44 @@ TEST_F(ClipboardProcessTest, CtrlVPastesAnotherProgramsTextAndCtrlXMovesCells) {
   EXPECT_TRUE(cell("C4")["value"].is_null()) << cell("C4").dump();
 }
 
+// Whole rows copied or cut by their header offer the cell menu's direct
+// insert item, though the copy itself keeps only the used part of the rows:
+// copied rows are inserted as copies, cut rows move.
+TEST_F(ClipboardProcessTest, RowsCopiedOrCutByTheirHeaderAreInsertedFromTheCellMenu) {
+  ASSERT_TRUE(start());
+  run_command(app(), "cell.set", {{"cell", "A2"}, {"input", "two"}});
+  run_command(app(), "cell.set", {{"cell", "A4"}, {"input", "four"}});
+  const int header_x = grid_rect()[0] + 8;
+  auto menu_item = [&](const std::string& row_header, const std::string& keys, const std::string& at,
+                       const std::string& label) {
+    const WindowPoint header{header_x, cell_point(row_header).y};
+    const std::string rows = row_header.substr(1) + ":" + row_header.substr(1);
+    EXPECT_TRUE(x().click(header));
+    wait_document([&](const Json& d) { return d["selection"] == rows; });
+    EXPECT_TRUE(x().key(keys));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(x().click(cell_point(at), 3));
+    return wait_settled(label);
+  };
+
+  Json item = menu_item("A2", "ctrl+c", "A4", "Insert Copied Cells");
+  ASSERT_FALSE(item.is_null()) << "no Insert Copied Cells after copying row 2";
+  ASSERT_TRUE(x().click(centre_of(item)));
+  Json moved = wait_cell("A5", [](const Json& c) { return c["value"] == "four"; });
+  EXPECT_EQ(moved["value"], "four") << "row 4 moved down under the inserted copy";
+  EXPECT_EQ(cell("A4")["value"], "two");
+  EXPECT_EQ(cell("A2")["value"], "two");
+
+  item = menu_item("A5", "ctrl+x", "A2", "Insert Cut Cells");
+  ASSERT_FALSE(item.is_null()) << "no Insert Cut Cells after cutting row 5";
+  ASSERT_TRUE(x().click(centre_of(item)));
+  Json inserted = wait_cell("A2", [](const Json& c) { return c["value"] == "four"; });
+  EXPECT_EQ(inserted["value"], "four") << "the cut row moved above row 2";
+  EXPECT_EQ(cell("A3")["value"], "two");
+  EXPECT_EQ(cell("A5")["value"], "two");
+  EXPECT_TRUE(cell("A6")["value"].is_null()) << cell("A6").dump();
+}
+
 // Ctrl+V in the cell editor, the formula bar and a dialog's text field puts
 // the clipboard's text at the caret.
 TEST_F(ClipboardProcessTest, CtrlVPastesIntoTheCellEditorTheFormulaBarAndADialogField) {

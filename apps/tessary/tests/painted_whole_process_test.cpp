@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "painter/pixel_image.h"
@@ -256,6 +258,106 @@ TEST_F(PaintedWholeProcessTest, ADateThatFitsItsColumnFitsAtEveryZoom) {
                                       << " points is not shown whole";
     }
   }
+}
+
+// What column A's cells paint, top to bottom, once a frame paints them in
+// cells of another width than `before`: their texts and that width.
+std::pair<std::vector<std::string>, double> column_a_texts(DesktopProcess& app, double grid_top,
+                                                          double before) {
+  std::vector<std::pair<double, std::string>> found;
+  double band = before;
+  result_until(app, "ui.drawnTexts", Json::object(), [&](const Json& result) {
+    found.clear();
+    for (const Json& run : result["texts"]) {
+      const double left = run["clip"][0], right = run["clip"][2];
+      // Row headers are clipped from the window's edge, column headers
+      // across the whole grid.
+      if (left < 5 || left > 150 || right - left > 300 || run["rect"][1].get<double>() < grid_top ||
+          run["text"] == "")
+        continue;
+      band = right - left;
+      found.push_back({run["rect"][1].get<double>(), run["visible"].get<std::string>()});
+    }
+    return !found.empty() && band != before;
+  });
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> texts;
+  for (const auto& [y, text] : found) texts.push_back(text);
+  return {texts, band};
+}
+
+// A General number shows the same digits at every zoom: its column is as wide
+// for it at 70 % as at 100 %, though glyph advances round to whole pixels.
+TEST_F(PaintedWholeProcessTest, AGeneralNumberKeepsItsDigitsAtEveryZoom) {
+  ASSERT_TRUE(start());
+  const std::vector<std::string> typed = {"1234567.5", "12345678.5", "0.123456789", "-1234.5678",
+                                          "3.14159265358979"};
+  ASSERT_TRUE(x().click(cell_point("A1")));
+  for (const std::string& number : typed) ASSERT_TRUE(x().type(number) && x().key("Return"));
+  wait_cell("A5", [](const Json& c) { return c.dump().find("3.14159265358979") != std::string::npos; });
+  const std::array<int, 4> g = grid_rect();
+  auto [at_100, band] = column_a_texts(app(), g[1], -1);
+  ASSERT_EQ(at_100.size(), typed.size()) << ::testing::PrintToString(at_100);
+  for (const std::string& text : at_100) ASSERT_EQ(text.find('#'), std::string::npos) << text;
+
+  const WindowPoint over{g[0] + g[2] / 2, g[1] + g[3] / 2};
+  auto zoom_now = [&] { return inspect_document()["sheets"][0]["zoom"].get<int>(); };
+  // Ctrl+wheel below 65 %, then the status bar's Zoom In, ten points a click, up to 200 %.
+  int zoom = 100;
+  while (zoom >= 65) {
+    ASSERT_TRUE(x().wheel(over, 5, 1, "ctrl"));
+    const int before = zoom;
+    wait_document([&](const Json& d) { return d["sheets"][0]["zoom"] != before; });
+    zoom = zoom_now();
+    ASSERT_LT(zoom, before);
+  }
+  // The wheel's last notch may still be playing out.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  zoom = zoom_now();
+  for (;;) {
+    auto [shown, now] = column_a_texts(app(), g[1], band);
+    band = now;
+    EXPECT_EQ(shown, at_100) << "at " << zoom << " %";
+    if (zoom >= 200) break;
+    // Zoom In sits just left of the zoom's percentage.
+    const Json label = wait_settled(std::to_string(zoom) + "%");
+    ASSERT_FALSE(label.is_null()) << "no zoom label at " << zoom << " %";
+    ASSERT_TRUE(x().click({int(label["rect"][0].get<double>()) - 13, centre_of(label).y}));
+    const int before = zoom;
+    wait_document([&](const Json& d) { return d["sheets"][0]["zoom"] != before; });
+    zoom = zoom_now();
+    ASSERT_EQ(zoom, before / 10 * 10 + 10);
+  }
+}
+
+// Trace arrows belong to the workbook they were traced in: a new workbook,
+// opened with Ctrl+N, shows none over its own cells, and closing it with
+// Ctrl+W shows them again over the first.
+TEST_F(PaintedWholeProcessTest, TraceArrowsShowOnlyOverTheirOwnWorkbook) {
+  ASSERT_TRUE(start());
+  for (const char* cell : {"B1", "B2", "B3"}) run_command(app(), "cell.set", {{"cell", cell}, {"input", "1"}});
+  run_command(app(), "cell.set", {{"cell", "E6"}, {"input", "=SUM(B1:B3)"}});
+  ASSERT_TRUE(x().click(cell_point("E6")));
+  wait_document([](const Json& d) { return d["selection"] == "E6"; });
+  ASSERT_TRUE(app().call("command", {{"command", "formulas.tracePrecedents"}, {"params", Json::object()}})["ok"]);
+  const painter::PaintColor arrow = painter::PaintColor::from_rgb(0x1F, 0x5F, 0xC9);
+  auto arrow_pixels = [&](const std::string& name) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::optional<painter::PixelImage> shot = screenshot(name);
+    EXPECT_TRUE(shot);
+    return shot ? size_t(std::count(shot->pixels.begin(), shot->pixels.end(), arrow)) : size_t(0);
+  };
+  EXPECT_GT(arrow_pixels("trace-own.png"), 50u) << "no arrows over the traced workbook";
+
+  ASSERT_TRUE(x().key("ctrl+n"));
+  Json opened = wait_ui([](const Json& a) { return a["result"]["activeDocument"] == 1; });
+  ASSERT_EQ(opened["result"]["activeDocument"], 1) << opened["result"].dump();
+  EXPECT_EQ(arrow_pixels("trace-other.png"), 0u) << "the first workbook's arrows are drawn over the new one";
+
+  ASSERT_TRUE(x().key("ctrl+w"));
+  Json back = wait_ui([](const Json& a) { return a["result"]["activeDocument"] == 0; });
+  ASSERT_EQ(back["result"]["activeDocument"], 0) << back["result"].dump();
+  EXPECT_GT(arrow_pixels("trace-back.png"), 50u) << "the arrows did not come back with their workbook";
 }
 
 // The runs painted in the ribbon's group row (between the tab strip and the

@@ -580,10 +580,14 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
   const bool wrapped = !rotated && (style.align.wrap || align == HAlign::Justify);
   std::string text;
   if (shown.general_number) {
-    float area = width - 4;
-    size_t n = size_t(std::clamp(std::floor(area / w0), 1.0f, 11.0f));
+    // Counted at 100 %, where whole-pixel advances do not grow faster than
+    // the zoom: a number keeps its digits at every zoom.
+    painter::FontKey unzoomed = font;
+    if (z_ > 0) unzoomed.size /= z_;
+    const float digits = (z_ > 0 ? width / z_ - 4 : width - 4) / digits_.of(p_, unzoomed);
+    size_t n = size_t(std::clamp(std::floor(digits), 1.0f, 11.0f));
     std::optional<std::string> general = numfmt::format_general(value.as_number(), n);
-    text = general ? std::move(*general) : repeat_text("#", size_t(std::max(1.0f, std::floor(area / w0))));
+    text = general ? std::move(*general) : repeat_text("#", size_t(std::max(1.0f, std::floor(digits))));
   } else {
     std::string_view whole = shown.text;
     if (!rotated && !wrapped) {

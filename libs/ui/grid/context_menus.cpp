@@ -51,7 +51,8 @@ void menu_body(tk::Ui& ui, GridHost& host, const std::vector<ContextMenuItem>& i
 std::optional<ContextMenuItem> insert_copied_item(const std::optional<engine::CopiedRange>& mark,
                                                   uint64_t active_document) {
   if (!mark) return std::nullopt;
-  const bool whole = covers_whole_lines(mark->range);
+  // The lines as selected: the copied block itself is cut to the used range.
+  const bool whole = covers_whole_lines(mark->source_range);
   if (mark->cut && mark->document_id == active_document) {
     if (whole) return ContextMenuItem{"Insert Cut Cells", "home.insertCopiedCells"};
     return std::nullopt;

@@ -63,7 +63,9 @@ TEST(ContextMenus, TheInsertItemFollowsTheCopyMark) {
   };
   for (const Case& c : cases) {
     engine::CopiedRange mark;
-    mark.range = c.range;
+    // As the copy records it: the lines as selected, the block cut to the used range.
+    mark.source_range = c.range;
+    mark.range = core::RangeRef{c.range.start, {c.range.start.row + 1, c.range.start.col + 1}};
     mark.cut = c.cut;
     mark.document_id = c.document;
     const auto item = insert_copied_item(mark, 1);
