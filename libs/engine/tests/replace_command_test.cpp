@@ -143,10 +143,19 @@ TEST(Replace, ScopeAndUndo) {
   }
 }
 
+// Replacing nothing is no step of the history: the change undone before
+// it can still be redone.
 TEST(Replace, NoMatchSucceedsWithNothingReplaced) {
   Engine engine = testing_support::engine_with(cat_book_with_hidden_sheet());
+  run_ok(engine, "cell.set", json{{"cell", "C1"}, {"value", "kept"}});
+  run_ok(engine, "edit.undo", json::object());
+  const json before = run_ok(engine, "history.list", json::object());
+  ASSERT_EQ(before["redo"], json::array({"Enter Cell"}));
   EXPECT_EQ(run_ok(engine, "edit.replace", json{{"what", "zebra"}, {"with", "x"}}), (json{{"replaced", 0}}));
   EXPECT_EQ(input_text_at(engine, 0, "A1"), "cat");
+  EXPECT_EQ(run_ok(engine, "history.list", json::object()), before);
+  run_ok(engine, "edit.redo", json::object());
+  EXPECT_EQ(input_text_at(engine, 0, "C1"), "kept");
 }
 
 // A picture placed in a cell is not text: no pattern picks its cell, so a

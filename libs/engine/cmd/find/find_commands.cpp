@@ -124,13 +124,19 @@ void enter_again(EditContext& ctx, size_t sheet_index, model::Sheet& sheet,
   }
 }
 
-Outcome<nlohmann::json> replace_in(EditContext& ctx, const ReplaceOptions& options, core::CellRef active) {
+struct SheetReplacements {
+  size_t sheet = 0;
+  std::vector<Replacement> cells;
+};
+
+// The cells a replacement enters again, sheet by sheet, read from the
+// published workbook; sheets without any are left out.
+std::vector<SheetReplacements> collect_replacements(const model::Workbook& wb, const ReplaceOptions& options,
+                                                    core::CellRef active) {
   const TextPattern pattern(options.what, options.match_case, options.whole_cell);
-  model::Workbook& wb = ctx.workbook;
-  uint64_t replaced = 0;
-  std::vector<Replacement> replacements;
+  std::vector<SheetReplacements> out;
   for (size_t index : searched_sheets(wb, options.within_workbook)) {
-    replacements.clear();
+    std::vector<Replacement> replacements;
     const model::Sheet& read = *wb.sheets[index];
     auto consider = [&](uint32_t row, uint32_t col, const model::CellView& cell) {
       // A picture placed in a cell shows no text of its own; entering the
@@ -149,11 +155,18 @@ Outcome<nlohmann::json> replace_in(EditContext& ctx, const ReplaceOptions& optio
       if (model::CellView cell = model::cell(read, active.row, active.col))
         consider(active.row, active.col, cell);
     }
-    if (replacements.empty()) continue;
-    auto sheet = sheet_mut_or_error(wb, index);
+    if (!replacements.empty()) out.push_back(SheetReplacements{index, std::move(replacements)});
+  }
+  return out;
+}
+
+Outcome<nlohmann::json> replace_in(EditContext& ctx, std::vector<SheetReplacements>& found) {
+  uint64_t replaced = 0;
+  for (SheetReplacements& on_sheet : found) {
+    auto sheet = sheet_mut_or_error(ctx.workbook, on_sheet.sheet);
     if (!sheet) return std::move(sheet).error();
-    enter_again(ctx, index, *sheet.value(), replacements);
-    replaced += replacements.size();
+    enter_again(ctx, on_sheet.sheet, *sheet.value(), on_sheet.cells);
+    replaced += on_sheet.cells.size();
   }
   return nlohmann::json{{"replaced", replaced}};
 }
@@ -204,7 +217,14 @@ CommandResult cmd_find(Engine& engine, const nlohmann::json& params) {
 }
 
 Outcome<uint64_t> run_edit_replace(Engine& engine, const ReplaceOptions& options, core::CellRef active) {
-  auto done = run_edit(engine, [&](EditContext& ctx) { return replace_in(ctx, options, active); });
+  if (!engine.has_active_document()) return no_workbook_error();
+  const WorkbookPtr published = engine.documents[engine.active].workbook;
+  if (!published) return no_workbook_error();
+  std::vector<SheetReplacements> found = collect_replacements(*published, options, active);
+  // Nothing to enter again publishes nothing, so no undo step is recorded
+  // and the redo history survives.
+  if (found.empty()) return uint64_t{0};
+  auto done = run_edit(engine, [&](EditContext& ctx) { return replace_in(ctx, found); });
   if (!done) return std::move(done).error();
   return done.value().at("replaced").get<uint64_t>();
 }
