@@ -63,9 +63,9 @@ void shorten_home_table_references(model::Table& table) {
 void shorten_home_table_references(model::Sheet& sheet) {
   if (sheet.tables.empty()) return;
   std::vector<Shortened> changed;
-  // Cells filled from one formula share its tree: each tree is shortened once.
-  std::unordered_map<const formula::Expr*, std::shared_ptr<const formula::Expr>> shortened_shapes;
   for (const model::Table& table : sheet.tables) {
+    // Cells filled from one formula share its tree: each is shortened once a table.
+    std::unordered_map<const formula::Expr*, std::shared_ptr<const formula::Expr>> shortened_shapes;
     for (const model::CellEntry& e : model::cells_in_range(sheet.cells, table.range)) {
       const model::Formula* f = e.cell.formula();
       if (!f) continue;

@@ -18,6 +18,7 @@
 #include "model/table.h"
 #include "package/package.h"
 #include "testsupport/testing/peer_programs.h"
+#include "xlsx/home_table_refs.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/tests/saved_package.h"
 #include "xlsx/tests/sheet_writer_fixture.h"
@@ -166,6 +167,24 @@ TEST(HomeTableRefs, OpeningGivesBackTheShortFormInItsOwnTable) {
   }
   ASSERT_TRUE(s.tables[1].columns[2].totals_label);
   EXPECT_EQ(*s.tables[1].columns[2].totals_label, "SUM([Z])");
+}
+
+// One tree shared by cells of two tables is shortened only where it stands
+// in the table it names.
+TEST(HomeTableRefs, ASharedTreeIsShortenedOnlyInTheTableItNames) {
+  model::Sheet s = model::sheet_new("S");
+  s.tables.push_back(table("TabA", "A1:B3", {"X", "Y"}, false));
+  s.tables.push_back(table("TabB", "D1:E3", {"X", "Y"}, false));
+  const model::Formula source = model::formula_from_text("SUM(TabA[Y])");
+  for (const char* at : {"B2", "E2", "B3"}) {
+    const core::CellRef c = cell(at);
+    model::cell_store_set(s.cells, c.row, c.col,
+                          model::Cell{{}, model::make_formula(model::formula_moved_by(source, c.row - 1, c.col - 1)), 0});
+  }
+  xlsx::shorten_home_table_references(s);
+  EXPECT_EQ(formula_at(s, "B2"), "SUM([Y])");
+  EXPECT_EQ(formula_at(s, "B3"), "SUM([Y])");
+  EXPECT_EQ(formula_at(s, "E2"), "SUM(TabA[Y])");
 }
 
 // A file another program wrote names the table in each reference; the
