@@ -41,7 +41,8 @@ struct Shortened {
 std::optional<formula::Expr> without_home_table_name(const formula::Expr& tree, std::string_view table) {
   if (!any_names_home(tree, table)) return std::nullopt;
   return formula::rewrite_formula(tree, [&](formula::Expr&& e) -> formula::Expr {
-    if (auto* s = e.get_if<formula::StructRefNode>(); s && names_home(*s->sref, table)) s->sref->table.clear();
+    if (auto* s = e.get_if<formula::StructRefNode>(); s && names_home(*s->sref, table))
+      s->sref->table.clear();
     return std::move(e);
   });
 }
@@ -92,7 +93,8 @@ void shorten_home_table_references(model::Sheet& sheet) {
   }
   // A cell store walk does not survive writes into it.
   for (Shortened& s : changed)
-    if (model::CellMut cell = model::cell_mut(sheet.cells, s.row, s.col)) cell.set_formula(std::move(s.formula));
+    if (model::CellMut cell = model::cell_mut(sheet.cells, s.row, s.col))
+      cell.set_formula(std::move(s.formula));
 }
 
 }  // namespace xlsx

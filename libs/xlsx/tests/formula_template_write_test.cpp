@@ -37,7 +37,8 @@ std::string printed_alone(const model::Workbook& wb, size_t sheet, uint32_t row,
   const model::Table* home = model::table_at(*wb.sheets[sheet], row, col);
   const std::string no_home;
   const xlsx::InTableNameContext in_table(sheet_names, home ? home->name : no_home);
-  const xlsx::FormulaNameContext& names = home ? static_cast<const xlsx::FormulaNameContext&>(in_table) : sheet_names;
+  const xlsx::FormulaNameContext& names =
+      home ? static_cast<const xlsx::FormulaNameContext&>(in_table) : sheet_names;
   if (!f.array() && xlsx::cell_formula_needs_array(wb, sheet, row, col, f)) {
     if (const auto tree = model::formula_ast(f)) {
       if (auto stripped = xlsx::without_explicit_intersections(wb, sheet, row, col, *tree))

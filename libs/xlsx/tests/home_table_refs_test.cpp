@@ -70,8 +70,10 @@ struct Shared {
 };
 const std::vector<Shared>& shared_cells() {
   static const std::vector<Shared> all = {
-      {"C2", "TabA[[#This Row],[Y]]*2", 20}, {"C4", "TabA[[#This Row],[Y]]*2", 60},
-      {"G2", "TabB[[#This Row],[Y]]*2", 4},  {"G6", "TabB[[#This Row],[Y]]*2", 20},
+      {"C2", "TabA[[#This Row],[Y]]*2", 20},
+      {"C4", "TabA[[#This Row],[Y]]*2", 60},
+      {"G2", "TabB[[#This Row],[Y]]*2", 4},
+      {"G6", "TabB[[#This Row],[Y]]*2", 20},
   };
   return all;
 }
@@ -108,12 +110,14 @@ model::Workbook workbook() {
     put(s, ("A" + std::to_string(i + 2)).c_str(), core::Value::number(i + 1));
     put(s, ("B" + std::to_string(i + 2)).c_str(), core::Value::number(10 * (i + 1)));
   }
-  for (uint32_t i = 0; i < 5; ++i) put(s, ("F" + std::to_string(i + 2)).c_str(), core::Value::number(2 * (i + 1)));
+  for (uint32_t i = 0; i < 5; ++i)
+    put(s, ("F" + std::to_string(i + 2)).c_str(), core::Value::number(2 * (i + 1)));
   const model::Formula source = model::formula_from_text("[@Y]*2");
   for (const char* at : {"C2", "C3", "C4", "G2", "G3", "G4", "G5", "G6"}) {
     const core::CellRef c = cell(at);
-    model::cell_store_set(s.cells, c.row, c.col,
-                          model::Cell{{}, model::make_formula(model::formula_moved_by(source, c.row - 1, c.col - 2)), 0});
+    model::cell_store_set(
+        s.cells, c.row, c.col,
+        model::Cell{{}, model::make_formula(model::formula_moved_by(source, c.row - 1, c.col - 2)), 0});
   }
   for (const Case& c : cases()) put_formula(s, c.cell, c.typed);
   return wb;
@@ -146,9 +150,11 @@ TEST(HomeTableRefs, EveryStructuredReferenceIsSavedWithItsTable) {
   }
   const std::string a = saved.text("xl/tables/table1.xml");
   const std::string b = saved.text("xl/tables/table2.xml");
-  EXPECT_NE(a.find("<calculatedColumnFormula>TabA[[#This Row],[Y]]*2</calculatedColumnFormula>"), std::string::npos)
+  EXPECT_NE(a.find("<calculatedColumnFormula>TabA[[#This Row],[Y]]*2</calculatedColumnFormula>"),
+            std::string::npos)
       << a;
-  EXPECT_NE(b.find("<calculatedColumnFormula>TabB[[#This Row],[Y]]*2</calculatedColumnFormula>"), std::string::npos)
+  EXPECT_NE(b.find("<calculatedColumnFormula>TabB[[#This Row],[Y]]*2</calculatedColumnFormula>"),
+            std::string::npos)
       << b;
   EXPECT_NE(b.find("<totalsRowFormula>SUM(TabB[Z])</totalsRowFormula>"), std::string::npos) << b;
 }
@@ -178,8 +184,9 @@ TEST(HomeTableRefs, ASharedTreeIsShortenedOnlyInTheTableItNames) {
   const model::Formula source = model::formula_from_text("SUM(TabA[Y])");
   for (const char* at : {"B2", "E2", "B3"}) {
     const core::CellRef c = cell(at);
-    model::cell_store_set(s.cells, c.row, c.col,
-                          model::Cell{{}, model::make_formula(model::formula_moved_by(source, c.row - 1, c.col - 1)), 0});
+    model::cell_store_set(
+        s.cells, c.row, c.col,
+        model::Cell{{}, model::make_formula(model::formula_moved_by(source, c.row - 1, c.col - 1)), 0});
   }
   xlsx::shorten_home_table_references(s);
   EXPECT_EQ(formula_at(s, "B2"), "SUM([Y])");
@@ -198,7 +205,9 @@ TEST(HomeTableRefs, AnotherProgramsTableFormulasReadShortAndSaveNamed) {
   ASSERT_EQ(s.tables.size(), 1u);
   const model::Table& t = s.tables[0];
   ASSERT_EQ(t.name, "DeptSales");
-  const std::string product = "[@Sales\xC2\xA0" "Amount]*[@[% Commission]]";
+  const std::string product =
+      "[@Sales\xC2\xA0"
+      "Amount]*[@[% Commission]]";
   ASSERT_TRUE(t.columns.back().formula);
   EXPECT_EQ(*t.columns.back().formula, product);
   const core::CellRef first_data{t.range.start.row + 1, t.range.end.col};
@@ -208,7 +217,8 @@ TEST(HomeTableRefs, AnotherProgramsTableFormulasReadShortAndSaveNamed) {
 
   const xlsx_test::SavedParts saved = xlsx_test::save(read->workbook);
   const std::string named =
-      "DeptSales[[#This Row],[Sales\xC2\xA0" "Amount]]*DeptSales[[#This Row],[% Commission]]";
+      "DeptSales[[#This Row],[Sales\xC2\xA0"
+      "Amount]]*DeptSales[[#This Row],[% Commission]]";
   const std::map<std::string, std::string> written = formula_elements(saved.text("xl/worksheets/sheet1.xml"));
   const std::string at = core::cell_ref_text(first_data);
   ASSERT_TRUE(written.count(at)) << at;
@@ -223,9 +233,7 @@ TEST(HomeTableRefs, LibreOfficeComputesTheSavedTableFormulas) {
   if (!soffice) GTEST_SKIP() << "soffice not installed";
   testsupport::TempDir dir("home_table_refs");
   ASSERT_FALSE(dir.path().empty());
-  {
-    std::ofstream(dir.path() / "saved.xlsx", std::ios::binary) << xlsx_test::save(workbook()).bytes;
-  }
+  { std::ofstream(dir.path() / "saved.xlsx", std::ios::binary) << xlsx_test::save(workbook()).bytes; }
   testsupport::write_recalculating_profile(dir.path() / "profile");
   const std::string command = "cd " + testsupport::shell_quote(dir.path().string()) + " && " +
                               testsupport::shell_quote(soffice->string()) + " -env:UserInstallation=file://" +
@@ -249,7 +257,8 @@ TEST(HomeTableRefs, LibreOfficeComputesTheSavedTableFormulas) {
     return out.str();
   };
   for (const Case& c : cases())
-    if (c.value != kNotComputedThere) EXPECT_EQ(shown(c.cell), number_text(c.value)) << c.cell << " =" << c.stored;
+    if (c.value != kNotComputedThere)
+      EXPECT_EQ(shown(c.cell), number_text(c.value)) << c.cell << " =" << c.stored;
   for (const Shared& c : shared_cells()) EXPECT_EQ(shown(c.cell), number_text(c.value)) << c.cell;
 }
 
