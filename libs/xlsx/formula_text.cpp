@@ -359,6 +359,8 @@ Expr ooxml_node_rewrite(Expr&& node, const FormulaNameContext& names) {
       formula::StructRef& sref = *node.as<formula::StructRefNode>().sref;
       if (!sref.table.empty()) {
         if (const std::string* written = names.written_table_name(sref.table)) sref.table = *written;
+      } else if (const std::string* home = names.home_table()) {
+        sref.table = *home;
       }
       return Expr::name(formula::print_structured_ref(sref, false));
     }

@@ -32,6 +32,9 @@ class FormulaNameContext {
   virtual bool is_whole_table(std::string_view name) const = 0;
   // The name a table found under `stored` is written under, when it differs.
   virtual const std::string* written_table_name(std::string_view stored) const;
+  // The written name of the table the formula stands in, which references
+  // naming no table mean; null outside a table. The file names it in each.
+  virtual const std::string* home_table() const { return nullptr; }
 };
 
 // Stored table name (ASCII lower-cased) -> the name the table is written under.
@@ -50,6 +53,21 @@ class TableRenameContext final : public FormulaNameContext {
 
 // Answers false for every name.
 const FormulaNameContext& default_formula_name_context();
+
+// `outer`'s answers, for a formula standing in the table written as `home`.
+class InTableNameContext final : public FormulaNameContext {
+ public:
+  InTableNameContext(const FormulaNameContext& outer, const std::string& home) : outer_(outer), home_(home) {}
+  bool is_whole_table(std::string_view name) const override { return outer_.is_whole_table(name); }
+  const std::string* written_table_name(std::string_view stored) const override {
+    return outer_.written_table_name(stored);
+  }
+  const std::string* home_table() const override { return &home_; }
+
+ private:
+  const FormulaNameContext& outer_;
+  const std::string& home_;
+};
 
 // A worksheet's view: a name is a whole table when no defined name of that
 // name is visible from the sheet and a table of that name exists.

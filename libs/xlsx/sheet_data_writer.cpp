@@ -11,6 +11,7 @@
 #include "formula/print_template.h"
 #include "model/formula_tree.h"
 #include "model/formula_walk.h"
+#include "model/sheet_cells.h"
 #include "model/table.h"
 #include "model/workbook.h"
 #include "package/xml/xml_write.h"
@@ -231,6 +232,7 @@ class SheetDataWriter {
 
   void write_formula_cell(uint32_t row, uint32_t col, const model::Formula& formula, const core::Value& stored) {
     const core::CellRef at{row, col};
+    home_ = sheet_.tables.empty() ? nullptr : model::table_at(sheet_, row, col);
     std::optional<core::RangeRef> dynamic;
     if (!sheet_.spill_anchors->empty()) {
       if (auto it = sheet_.spill_anchors->find(at); it != sheet_.spill_anchors->end()) dynamic = it->second;
@@ -274,8 +276,13 @@ class SheetDataWriter {
     } else {
       out_ += "<f>";
     }
-    if (plain || !append_shared_formula_text(formula))
-      append_xml_escaped_text(out_, cell_formula_to_ooxml(plain ? *plain : formula, names_));
+    if (plain || !append_shared_formula_text(formula)) {
+      if (home_) {
+        append_xml_escaped_text(out_, cell_formula_to_ooxml(plain ? *plain : formula, home_names()));
+      } else {
+        append_xml_escaped_text(out_, cell_formula_to_ooxml(plain ? *plain : formula, names_));
+      }
+    }
     out_ += "</f>";
     switch (value.kind()) {
       case core::ValueKind::Number:
@@ -307,6 +314,7 @@ class SheetDataWriter {
   // whose tree is its own. Neighbouring cells mostly share the last one.
   struct SharedShape {
     bool text_tried = false;
+    const model::Table* text_home = nullptr;  // the table `text` was printed for
     std::optional<formula::FormulaTemplate> text;  // none: printed on its own
     std::optional<bool> needs_array;
   };
@@ -334,9 +342,13 @@ class SheetDataWriter {
   bool append_shared_formula_text(const model::Formula& formula) {
     SharedShape* shared = shared_shape(formula);
     if (!shared) return false;
-    if (!shared->text_tried) {
+    if (!shared->text_tried || shared->text_home != home_) {
       shared->text_tried = true;
-      if (auto t = shape_to_ooxml_template(*formula.shape, names_)) shared->text = xml_escaped(*t);
+      shared->text_home = home_;
+      shared->text.reset();
+      auto t = home_ ? shape_to_ooxml_template(*formula.shape, home_names())
+                     : shape_to_ooxml_template(*formula.shape, names_);
+      if (t) shared->text = xml_escaped(*t);
     }
     return shared->text &&
            formula::append_moved_template(out_, *shared->text, formula.shape_rows, formula.shape_cols);
@@ -378,7 +390,14 @@ class SheetDataWriter {
   size_t sheet_index_;
   const model::Sheet& sheet_;
   PackageWriter& package_;
+  // The names of a formula in the table `home_`, the one written now.
+  InTableNameContext home_names() const {
+    const std::string* written = names_.written_table_name(home_->name);
+    return InTableNameContext(names_, written ? *written : home_->name);
+  }
+
   SheetFormulaNameContext names_;
+  const model::Table* home_ = nullptr;
   std::unordered_map<const formula::Expr*, SharedShape> shared_;  // by tree
   const formula::Expr* last_shape_ = nullptr;
   SharedShape* last_shared_ = nullptr;

@@ -13,6 +13,7 @@
 #include "package/xml/xstring.h"
 #include "xlsx/auto_filter_reader.h"
 #include "xlsx/formula_text.h"
+#include "xlsx/home_table_refs.h"
 #include "xlsx/import_context.h"
 
 namespace xlsx {
@@ -70,6 +71,7 @@ std::optional<model::Table> read_table(const XmlElement& root, ImportContext& ct
       table.columns.back().data_style = dxf_style(c, "dataDxfId", ctx);
     }
   }
+  shorten_home_table_references(table);
   table.header_style = dxf_style(root, "headerRowDxfId", ctx);
   table.data_style = dxf_style(root, "dataDxfId", ctx);
   if (const XmlElement* style = child(root, "tableStyleInfo")) {

@@ -342,7 +342,7 @@ std::string write_table_parts(const model::Workbook& workbook, size_t sheet_inde
                                          sheet->name, name, table.columns[k].name, headers[k]));
     add_part(package, part_name, kTableContentType,
              table_part_xml(table, table_criteria(*sheet, table), number, name, headers, query, package,
-                            formula_names));
+                            InTableNameContext(formula_names, name)));
     if (query)
       add_part(package, "xl/tables/_rels/table" + std::to_string(number) + ".xml.rels", std::nullopt,
                relationships_xml(query_rels));

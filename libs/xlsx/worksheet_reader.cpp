@@ -15,6 +15,7 @@
 #include "package/xml/xml_element.h"
 #include "package/xml/xml_reader.h"
 #include "xlsx/drawing/drawing_reader.h"
+#include "xlsx/home_table_refs.h"
 #include "xlsx/import_context.h"
 #include "xlsx/sheet_data_reader.h"
 #include "xlsx/sheet_row_bands.h"
@@ -162,6 +163,7 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
     if (auto st = read_root_child(walk, element); !st) return std::move(st).error();
   }
   store_column_spans(walk.column_spans, sheet.cols.mut());
+  shorten_home_table_references(sheet);
   // Rows were read before "sheetFormatPr" was applied; judge their heights
   // against the sheet's own default now.
   settle_row_heights(sheet);

@@ -32,7 +32,13 @@ namespace fs = std::filesystem;
 // The text the writer gives the formula of the cell when it prints it alone.
 std::string printed_alone(const model::Workbook& wb, size_t sheet, uint32_t row, uint32_t col,
                           const model::Formula& f) {
-  const xlsx::SheetFormulaNameContext names(wb, sheet);
+  const xlsx::SheetFormulaNameContext sheet_names(wb, sheet);
+  // A formula in a table names its table where it names none.
+  const model::Table* home = model::table_at(*wb.sheets[sheet], row, col);
+  const std::string no_home;
+  const xlsx::InTableNameContext in_table(sheet_names, home ? home->name : no_home);
+  const xlsx::FormulaNameContext& names =
+      home ? static_cast<const xlsx::FormulaNameContext&>(in_table) : sheet_names;
   if (!f.array() && xlsx::cell_formula_needs_array(wb, sheet, row, col, f)) {
     if (const auto tree = model::formula_ast(f)) {
       if (auto stripped = xlsx::without_explicit_intersections(wb, sheet, row, col, *tree))

@@ -78,7 +78,8 @@ TEST(TableRenameRoundTrip, FormulasFollowATableRenamedForAClash) {
   EXPECT_EQ(formula_at(back, 0, "A3"), "Sales2[[#Headers],[Region]]");
   EXPECT_EQ(formula_at(back, 1, "F2"), "COUNT(Sales2[Amount])");
   ASSERT_TRUE(back.sheets[1]->tables[0].columns[2].formula);
-  EXPECT_EQ(*back.sheets[1]->tables[0].columns[2].formula, "Sales2[@Amount]*2");
+  // Read in its own table, the column formula names no table.
+  EXPECT_EQ(*back.sheets[1]->tables[0].columns[2].formula, "[@Amount]*2");
   const model::DefinedName* total = model::find_defined_name(back, "Total", 0);
   ASSERT_NE(total, nullptr);
   EXPECT_EQ(total->formula, "SUM(Sales2[Amount])");

@@ -126,7 +126,7 @@ TEST(TableParts, ExactPartText) {
       "displayName=\"Sales\" ref=\"B2:D10\" totalsRowCount=\"1\"><autoFilter ref=\"B2:D9\"/>"
       "<tableColumns count=\"3\"><tableColumn id=\"1\" name=\"Region\" totalsRowLabel=\"Total\"/>"
       "<tableColumn id=\"2\" name=\"Amount\" totalsRowFunction=\"sum\"><calculatedColumnFormula>"
-      "[[#This Row],[Price]]*2</calculatedColumnFormula></tableColumn><tableColumn id=\"3\" "
+      "Sales[[#This Row],[Price]]*2</calculatedColumnFormula></tableColumn><tableColumn id=\"3\" "
       "uniqueName=\"n&quot;1\" "
       "name=\"Note\" totalsRowFunction=\"custom\"><totalsRowFormula>SUBTOTAL(103,Sales[Note])"
       "</totalsRowFormula><xmlColumnPr mapId=\"3\" xpath=\"/r/n\" denormalized=\"1\" "
@@ -269,7 +269,7 @@ TEST(TableParts, WrittenTableReadsBackAsTheSameTable) {
   t.columns[0].totals_label = "Total";
   t.columns[1].totals = TotalsFunction::Average;
   t.columns[2].totals = TotalsFunction::Custom;
-  t.columns[2].totals_label = "SUM(Sales[Tax])/2";
+  t.columns[2].totals_label = "SUM([Tax])/2";
   t.columns[2].formula = "[@Amount]*0.2";
   t.filter = {{0, FilterCriterion{FilterCriterion::Values{{"North", "South"}, false}}},
               {1, FilterCriterion{FilterCriterion::Top10{false, false, 5}}}};
