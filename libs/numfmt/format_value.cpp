@@ -285,6 +285,11 @@ core::CellResult<std::string> format_value_with_code(const core::Value& value, s
     }
   }
   if (!std::isfinite(x)) return core::CellError::Num;
+  if (f->is_general) {
+    std::string text;
+    if (!format_general_text_into(x, locale, text)) text.assign(kHashes);
+    return text;
+  }
   FormattedValue out;
   if (format_number_into(*f, x, date1904, locale, out)) {
     // A cell shows a negative time as "########", but the text of a

@@ -34,7 +34,8 @@ void general_cell_text_into(double x, const core::NumberLocale& locale, std::str
 bool shows_text_as_is(const CompiledFormat& format);
 
 // The TEXT function's entry: the code is read in the current locale's
-// separators. A negative length of time under a one-section elapsed code
+// separators; a General code gives format_general_text_into's text, not a
+// cell's. A negative length of time under a one-section elapsed code
 // ("[h]:mm") shows with a minus sign. Errors: #VALUE! for a code over 255
 // characters, a date that cannot be shown or a nested array; #NUM! for a
 // non-finite number; an error value passes through.

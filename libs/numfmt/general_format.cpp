@@ -51,17 +51,16 @@ bool finish(const char* buf, size_t len, const core::NumberLocale& locale, std::
   return true;
 }
 
-}  // namespace
-
-std::optional<std::string> format_general(double x, size_t n) { return format_general(x, n, core::current_locale()); }
-
-std::optional<std::string> format_general(double x, size_t n, const core::NumberLocale& locale) {
-  std::string out;
-  if (!format_general_into(x, n, locale, out)) return std::nullopt;
-  return out;
+// How many significant digits sd holds, trailing zeros not counted.
+size_t digit_count(const SignificantDigits& sd) {
+  size_t k = sd.digits.size();
+  while (k > 1 && sd.digits[k - 1] == 0) --k;
+  return k;
 }
 
-bool format_general_into(double x, size_t n, const core::NumberLocale& locale, std::string& out) {
+// `exact_small_fixed` lets a number below 0.0001 take fixed notation when all
+// its significant digits fit in n characters that way.
+bool general_into(double x, size_t n, bool exact_small_fixed, const core::NumberLocale& locale, std::string& out) {
   if (!std::isfinite(x)) return false;
   if (x == 0) {
     if (n == 0) return false;
@@ -87,7 +86,9 @@ bool format_general_into(double x, size_t n, const core::NumberLocale& locale, s
   // Candidates never exceed sign, 309 integer digits, point and 40 decimals.
   char buf[400];
 
-  if (e >= -4 && u < width) {
+  const bool fixed_fits_exactly =
+      exact_small_fixed && (negative ? 2 : 1) - e + static_cast<int64_t>(digit_count(sd)) <= width;
+  if ((e >= -4 || fixed_fits_exactly) && u < width) {
     int64_t d = std::max<int64_t>(width - u - 2, 0);
     d = std::min<int64_t>(d, 40);  // more decimals than 15 digits reach only add zeros
     for (; d >= 0; --d) {
@@ -120,6 +121,29 @@ bool format_general_into(double x, size_t n, const core::NumberLocale& locale, s
     if (static_cast<int64_t>(len) <= width) return finish(buf, len, locale, out);
   }
   return false;
+}
+
+}  // namespace
+
+bool format_general_into(double x, size_t n, const core::NumberLocale& locale, std::string& out) {
+  return general_into(x, n, false, locale, out);
+}
+
+bool format_general_text_into(double x, const core::NumberLocale& locale, std::string& out) {
+  constexpr size_t kDigits = 11;
+  if (!(x < 0)) return general_into(x, kDigits, true, locale, out);
+  out.push_back('-');
+  if (general_into(-x, kDigits, true, locale, out)) return true;
+  out.pop_back();
+  return false;
+}
+
+std::optional<std::string> format_general(double x, size_t n) { return format_general(x, n, core::current_locale()); }
+
+std::optional<std::string> format_general(double x, size_t n, const core::NumberLocale& locale) {
+  std::string out;
+  if (!format_general_into(x, n, locale, out)) return std::nullopt;
+  return out;
 }
 
 RenderedText render_text_section(const FormatSection& sec, std::string_view text) {

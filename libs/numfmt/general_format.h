@@ -21,6 +21,13 @@ std::optional<std::string> format_general(double x, size_t n, const core::Number
 // The same, appended to `out`; false (and nothing written) when nothing fits.
 bool format_general_into(double x, size_t n, const core::NumberLocale& locale, std::string& out);
 
+// The TEXT function's General: 11 characters for the digits with a minus sign
+// on top, and a number below 0.0001 in fixed notation when all its digits fit
+// (1E-09 gives 0.000000001). A cell counts the sign within its 11 characters
+// and shows such a number in scientific notation. Appends to `out`; false
+// (and nothing written) when nothing fits.
+bool format_general_text_into(double x, const core::NumberLocale& locale, std::string& out);
+
 // Puts the text at each "@" of the section.
 RenderedText render_text_section(const FormatSection& section, std::string_view text);
 void render_text_section_into(const FormatSection& section, std::string_view text, TextSink out);

@@ -166,6 +166,29 @@ TEST(CheckCorpusCells, ReproducerCellsMatchTheProducer) {
   }
 }
 
+// The number-format test workbooks: every TEXT result matches the text the
+// producer cached.
+TEST(CheckCorpusCells, NumberFormatWorkbooksMatchEveryCachedText) {
+  const char* files[] = {
+      "poi/number-format/GeneralFormatTests.xlsx",
+      "poi/number-format/NumberFormatTests.xlsx",
+      "poi/number-format/NumberFormatApproxTests.xlsx",
+      "poi/number-format/ElapsedFormatTests.xlsx",
+      "poi/number-format/TextFormatTests.xlsx",
+      "poi/number-format/FormatChoiceTests.xlsx",
+      "poi/number-format/FormatConditionTests.xlsx",
+      "poi/number-format/DateFormatTests.xlsx",
+      "poi/number-format/DateFormatNumberTests.xlsx",
+  };
+  for (const char* relative : files) {
+    const nlohmann::json file = check_file(relative);
+    if (file.is_null()) GTEST_SKIP() << "no corpus at " << VARNELL_CORPUS_DIR;
+    ASSERT_TRUE(file["opened"].get<bool>()) << relative;
+    EXPECT_GT(file["calc"]["checked"].get<int>(), 0) << relative;
+    EXPECT_EQ(file["calc"]["mismatched"].get<int>(), 0) << relative << ": " << file["calc"]["mismatches"].dump();
+  }
+}
+
 // Blank values among XIRR's flows are periods without a flow. The producer
 // stops its rate search earlier (its rate leaves a residual of 1.5e-7), so
 // the two rates agree to 1e-7, not to the check's tolerance.

@@ -33,6 +33,9 @@ TEST(TextForm, FormatsValues) {
       {"TEXT(\"abc\", 1E+300)", "\"abc\""},
       {"TEXT(1234, A3)", "\"1,234.0\""},
       {"TEXT(5, 0)", "\"5\""},  // a number as the format is its General text
+      // General gives the digits 11 characters, a minus sign on top.
+      {"TEXT(-1.2345678912, \"General\")", "\"-1.234567891\""},
+      {"TEXT(1E-9, \"General\")", "\"0.000000001\""},
       {"TEXT(TRUE, \"0\")", "\"TRUE\""},
       {"TEXT(, \"0.0\")", "\"0.0\""},
       {"TEXT(#N/A, \"0\")", "#N/A"},

@@ -201,6 +201,54 @@ TEST(FormatValueWithCode, ElapsedTimes) {
   }
 }
 
+// TEXT(x, "General") as the producer of the corpus's General-format tests
+// caches it: the minus sign is not one of the 11 characters, and a small
+// number whose digits all fit in fixed notation is written that way. A
+// General cell keeps its own rule, shown beside.
+TEST(FormatValueWithCode, GeneralCodeGivesTheTextFunctionsGeneral) {
+  core::ScopedLocaleOverride en(core::default_locale());
+  struct Case {
+    double x;
+    std::string_view text;
+    std::string_view cell;
+  } cases[] = {
+      {1, "1", "1"},
+      {0, "0", "0"},
+      {-0.0, "0", "0"},
+      {0.1 + 0.2, "0.3", "0.3"},
+      {1.2345678912, "1.234567891", "1.234567891"},
+      {-1.2345678912, "-1.234567891", "-1.23456789"},
+      {-1.2345678919, "-1.234567892", "-1.23456789"},
+      {-123456.7891234, "-123456.7891", "-123456.789"},
+      {-123456789.123456789, "-123456789.1", "-123456789"},
+      {-10000000000, "-10000000000", "-1E+10"},
+      {-99999999999.5, "-1E+11", "-1E+11"},
+      {-112345100000, "-1.12345E+11", "-1.1235E+11"},
+      {12345678901234567.0, "1.23457E+16", "1.23457E+16"},
+      {-12345678901234567.0, "-1.23457E+16", "-1.2346E+16"},
+      {1e100, "1E+100", "1E+100"},
+      {-1.7976931348623157e308, "-1.7977E+308", "-1.798E+308"},
+      {0.0001234, "0.0001234", "0.0001234"},
+      {0.00001, "0.00001", "1E-05"},
+      {-0.000012, "-0.000012", "-1.2E-05"},
+      {1e-9, "0.000000001", "1E-09"},
+      {-1e-9, "-0.000000001", "-1E-09"},
+      // Fixed notation would round digits away: scientific, as in a cell.
+      {1.5e-9, "1.5E-09", "1.5E-09"},
+      {1.23456e-5, "1.23456E-05", "1.23456E-05"},
+      {1e-10, "1E-10", "1E-10"},
+      {-1.12345e-10, "-1.12345E-10", "-1.1235E-10"},
+      {-5e-324, "-4.9407E-324", "-4.941E-324"},
+  };
+  SharedFormat general = compile_format_code("General");
+  for (const Case& c : cases) {
+    EXPECT_EQ(format_value_with_code(core::Value::number(c.x), "General", false).value(), c.text) << c.x;
+    EXPECT_EQ(format_value_with_code(core::Value::number(c.x), "general", false).value(), c.text) << c.x;
+    EXPECT_EQ(format_value(core::Value::number(c.x), general, false).text, c.cell) << c.x;
+  }
+  EXPECT_EQ(format_value_with_code(core::Value::text("-1.2345678912"), "General", false).value(), "-1.234567891");
+}
+
 TEST(FormatValueWithCode, ReadsCodesInTheLocale) {
   core::ScopedLocaleOverride de(locale_of("de-DE"));
   auto text = [](double x, std::string_view code) { return format_value_with_code(core::Value::number(x), code, false).value(); };
@@ -210,6 +258,8 @@ TEST(FormatValueWithCode, ReadsCodesInTheLocale) {
   EXPECT_EQ(text(1234.5, "0,0 \"a.b\""), "1234,5 a.b");
   // Text values are always read with the invariant separators.
   EXPECT_EQ(format_value_with_code(core::Value::text("1.5"), "0,00", false).value(), "1,50");
+  EXPECT_EQ(text(-1.2345678912, "General"), "-1,234567891");
+  EXPECT_EQ(text(1e-9, "General"), "0,000000001");
 }
 
 TEST(LocalizeFormatCode, RewritesSeparators) {
