@@ -23,6 +23,7 @@ void end_mode(KeyTipState& s) {
   s.typed.reset();
   s.lone_alt_armed = false;
   s.held.clear();
+  s.row_steps = 0;
 }
 
 // Escape takes back the last typed key, or leaves the mode with none typed.
@@ -181,6 +182,9 @@ std::vector<ShortcutAction> handle_shortcuts(KeyTipState& s, tk::Context& ctx, b
       continue;
     } else if (k->key == tk::Key::Escape) {
       step_back(s);
+      consume = true;
+    } else if (k->key == tk::Key::ArrowRight || k->key == tk::Key::ArrowLeft) {
+      s.row_steps += k->key == tk::Key::ArrowRight ? 1 : -1;
       consume = true;
     } else if (auto c = keytip_char(k->key)) {
       std::string candidate = *s.typed + *c;

@@ -306,6 +306,34 @@ TEST_F(MenuKeysProcessTest, EscapeFromAKeyTipMenuGoesBackOneKey) {
   EXPECT_EQ(active_cell(), "C3");
 }
 
+// A window too narrow for the Home tab leaves its last groups out, and a
+// badge is only drawn on a group in view: Right in key-tip mode brings the
+// next group in with its badges, as the row's arrow does, and its keys run.
+TEST_F(MenuKeysProcessTest, RightBringsALeftOutGroupInWithItsBadges) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(app().call("ui.resize", {{"width", 900}, {"height", 700}}).value("ok", false));
+  wait_ui([](const Json& u) {
+    return u.value("result", Json::object()).value("window", Json()) == Json::array({900.0, 700.0});
+  });
+  prepare();
+  ASSERT_TRUE(x().key("F10"));
+  ASSERT_TRUE(x().key("h"));
+  settle();
+  Json texts = drawn_texts(app());
+  ASSERT_TRUE(rect_of(texts, "FC")) << "F10 H shows no Home badges";
+  ASSERT_FALSE(rect_of(texts, "AN")) << "the Number group is in view at 900 px; the case shows nothing";
+  ASSERT_TRUE(x().key("Right"));
+  settle();
+  texts = drawn_texts(app());
+  const std::optional<std::array<double, 4>> accounting = rect_of(texts, "AN");
+  ASSERT_TRUE(accounting) << "Right brought no badge of the Number group in";
+  EXPECT_LT((*accounting)[2], 900) << "the badge lies outside the window";
+  EXPECT_TRUE(rect_of(texts, "FC")) << "Right left key-tip mode";
+  ASSERT_TRUE(x().key("a n"));
+  EXPECT_TRUE(journal_has("home.accounting")) << "the badge's keys did not run Accounting";
+  EXPECT_EQ(active_cell(), "C3");
+}
+
 // Alt+Down opens the list; Down moves its highlight (drawn), Enter puts the
 // item into the cell and keeps it active, Escape closes a list untouched,
 // and nothing typed afterwards lands in another cell.
