@@ -203,5 +203,38 @@ TEST_F(GridMouseProcessTest, TheNameBoxAndTheFormulaBar) {
   EXPECT_EQ(wait_cell("D10", [](const Json& c) { return c["value"] == 42; })["value"], 42);
 }
 
+// The name box's drop-down offers the names local to another sheet as well:
+// a click on one goes to that sheet's cell, as a workbook-wide name goes to
+// its own, instead of doing nothing because the active sheet knows no such
+// name.
+TEST_F(GridMouseProcessTest, TheNameBoxMenuJumpsToANameLocalToAnotherSheet) {
+  ASSERT_TRUE(start());
+  run_command(app(), "formulas.defineName", {{"name", "Far"}, {"refersTo", "=Sheet1!$Z$500"}});
+  run_command(app(), "home.insertSheet", Json::object());
+  run_command(app(), "formulas.defineName",
+              {{"name", "Here"}, {"refersTo", "=Sheet2!$B$2"}, {"scope", "Sheet2"}});
+  run_command(app(), "sheet.activate", {{"sheet", 0}});
+  wait_document([](const Json& d) { return d["activeSheet"] == 0; });
+  const std::array<int, 4> g = grid_rect();
+  // The drop-down arrow at the name box's right end.
+  const WindowPoint arrow{g[0] + 114, g[1] - 15};
+  struct Case {
+    const char* name;
+    int sheet;
+    const char* cell;
+  } cases[] = {{"Here", 1, "B2"}, {"Far", 0, "Z500"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_command(app(), "sheet.activate", {{"sheet", 0}});
+    ASSERT_TRUE(x().click(arrow));
+    const Json row = wait_settled(c.name);
+    ASSERT_FALSE(row.is_null()) << "the menu does not offer " << c.name;
+    ASSERT_TRUE(x().click(centre_of(row)));
+    const Json went = wait_document([&](const Json& d) { return d["activeCell"] == c.cell; });
+    EXPECT_EQ(went["activeCell"], c.cell);
+    EXPECT_EQ(went["activeSheet"], c.sheet);
+  }
+}
+
 }  // namespace
 }  // namespace tessary::testing
