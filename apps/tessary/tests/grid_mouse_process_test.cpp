@@ -203,11 +203,11 @@ TEST_F(GridMouseProcessTest, TheNameBoxAndTheFormulaBar) {
   EXPECT_EQ(wait_cell("D10", [](const Json& c) { return c["value"] == 42; })["value"], 42);
 }
 
-// The name box's drop-down offers the names local to another sheet as well:
-// a click on one goes to that sheet's cell, as a workbook-wide name goes to
-// its own, instead of doing nothing because the active sheet knows no such
-// name.
-TEST_F(GridMouseProcessTest, TheNameBoxMenuJumpsToANameLocalToAnotherSheet) {
+// The name box's drop-down and Go To offer the names local to another sheet
+// as well: a click on one goes to that sheet's cell, as a workbook-wide name
+// goes to its own, instead of doing nothing (the name box) or refusing the
+// reference (Go To) because the active sheet knows no such name.
+TEST_F(GridMouseProcessTest, NameBoxAndGoToJumpToANameLocalToAnotherSheet) {
   ASSERT_TRUE(start());
   run_command(app(), "formulas.defineName", {{"name", "Far"}, {"refersTo", "=Sheet1!$Z$500"}});
   run_command(app(), "home.insertSheet", Json::object());
@@ -234,6 +234,21 @@ TEST_F(GridMouseProcessTest, TheNameBoxMenuJumpsToANameLocalToAnotherSheet) {
     EXPECT_EQ(went["activeCell"], c.cell);
     EXPECT_EQ(went["activeSheet"], c.sheet);
   }
+
+  run_command(app(), "sheet.activate", {{"sheet", 0}});
+  run_command(app(), "selection.set", {{"cell", "A1"}});
+  ASSERT_TRUE(x().click(cell_point("A1")));
+  ASSERT_TRUE(x().key("ctrl+g"));
+  const Json button = wait_settled("Here");
+  ASSERT_FALSE(button.is_null()) << "Go To does not list Here";
+  ASSERT_TRUE(x().click(centre_of(button)));
+  const Json ok = wait_settled("   OK   ");
+  ASSERT_FALSE(ok.is_null());
+  ASSERT_TRUE(x().click(centre_of(ok)));
+  const Json went = wait_document([](const Json& d) { return d["activeCell"] == "B2"; });
+  EXPECT_EQ(went["activeCell"], "B2");
+  EXPECT_EQ(went["activeSheet"], 1);
+  EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
 }
 
 }  // namespace

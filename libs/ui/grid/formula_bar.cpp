@@ -183,7 +183,7 @@ void formula_bar_row(GridState& gs, GridHost& host, tk::Ui& ui, float height) {
           if (!chosen) return;
           // A name that does not resolve leaves the selection; nothing is shown.
           (void)grid_dispatch(host, "edit.goTo",
-                              {{"reference", name_box_reference(*doc->workbook, all[shown_names[*chosen]])}});
+                              {{"reference", jump_reference(*doc->workbook, all[shown_names[*chosen]])}});
           gs.scroll_into_view = true;
           list.close_menu();
         });

@@ -24,7 +24,7 @@ std::vector<uint32_t> visible_name_indexes(const std::vector<model::DefinedName>
   return out;
 }
 
-std::string name_box_reference(const model::Workbook& book, const model::DefinedName& name) {
+std::string jump_reference(const model::Workbook& book, const model::DefinedName& name) {
   if (!name.scope || *name.scope >= book.sheets.size()) return name.name;
   return formula::quote_sheet_name(book.sheets[*name.scope]->name) + "!" + name.name;
 }
