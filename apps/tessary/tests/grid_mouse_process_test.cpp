@@ -203,10 +203,11 @@ TEST_F(GridMouseProcessTest, TheNameBoxAndTheFormulaBar) {
   EXPECT_EQ(wait_cell("D10", [](const Json& c) { return c["value"] == 42; })["value"], 42);
 }
 
-// The name box's drop-down and Go To offer the names local to another sheet
-// as well: a click on one goes to that sheet's cell, as a workbook-wide name
-// goes to its own, instead of doing nothing (the name box) or refusing the
-// reference (Go To) because the active sheet knows no such name.
+// The name box's drop-down, Go To and Use in Formula offer the names local
+// to another sheet as well: a click on one goes to that sheet's cell (or
+// types a formula that finds it), as a workbook-wide name does, instead of
+// doing nothing, refusing the reference or giving #NAME? because the active
+// sheet knows no such name.
 TEST_F(GridMouseProcessTest, NameBoxAndGoToJumpToANameLocalToAnotherSheet) {
   ASSERT_TRUE(start());
   run_command(app(), "formulas.defineName", {{"name", "Far"}, {"refersTo", "=Sheet1!$Z$500"}});
@@ -249,6 +250,20 @@ TEST_F(GridMouseProcessTest, NameBoxAndGoToJumpToANameLocalToAnotherSheet) {
   EXPECT_EQ(went["activeCell"], "B2");
   EXPECT_EQ(went["activeSheet"], 1);
   EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
+
+  // Use in Formula types it so that the formula on Sheet1 finds it.
+  run_command(app(), "cell.set", {{"cell", "B2"}, {"input", "7"}});
+  run_command(app(), "sheet.activate", {{"sheet", 0}});
+  ASSERT_TRUE(app().call("ui.ribbon", {{"tab", "Formulas"}}).value("ok", false));
+  ASSERT_TRUE(x().click(cell_point("A1")));
+  const Json use = wait_settled("Use in Formula");
+  ASSERT_FALSE(use.is_null());
+  ASSERT_TRUE(x().click(centre_of(use)));
+  const Json entry = wait_settled("Here");
+  ASSERT_FALSE(entry.is_null()) << "Use in Formula does not list Here";
+  ASSERT_TRUE(x().click(centre_of(entry)));
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_EQ(wait_cell("A1", [](const Json& c) { return c["value"] == 7; })["value"], 7);
 }
 
 }  // namespace
