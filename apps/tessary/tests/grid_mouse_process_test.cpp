@@ -236,9 +236,10 @@ TEST_F(GridMouseProcessTest, NameBoxAndGoToJumpToANameLocalToAnotherSheet) {
     EXPECT_EQ(went["activeSheet"], c.sheet);
   }
 
+  // Sheet1 is scrolled to Z500 now: a click amid the grid gives it the keys.
+  const WindowPoint amid{g[0] + g[2] / 2, g[1] + g[3] / 2};
   run_command(app(), "sheet.activate", {{"sheet", 0}});
-  run_command(app(), "selection.set", {{"cell", "A1"}});
-  ASSERT_TRUE(x().click(cell_point("A1")));
+  ASSERT_TRUE(x().click(amid));
   ASSERT_TRUE(x().key("ctrl+g"));
   const Json button = wait_settled("Here");
   ASSERT_FALSE(button.is_null()) << "Go To does not list Here";
@@ -255,7 +256,13 @@ TEST_F(GridMouseProcessTest, NameBoxAndGoToJumpToANameLocalToAnotherSheet) {
   run_command(app(), "cell.set", {{"cell", "B2"}, {"input", "7"}});
   run_command(app(), "sheet.activate", {{"sheet", 0}});
   ASSERT_TRUE(app().call("ui.ribbon", {{"tab", "Formulas"}}).value("ok", false));
-  ASSERT_TRUE(x().click(cell_point("A1")));
+  ASSERT_TRUE(x().click(amid));
+  // The click moves the active cell off Z500 (were it Z500 itself, the wait
+  // ends with it all the same).
+  const std::string typed_into = wait_document([](const Json& d) {
+                                   return d["activeSheet"] == 0 && d["activeCell"] != "Z500";
+                                 }).value("activeCell", "");
+  ASSERT_FALSE(typed_into.empty());
   const Json use = wait_settled("Use in Formula");
   ASSERT_FALSE(use.is_null());
   ASSERT_TRUE(x().click(centre_of(use)));
@@ -263,7 +270,7 @@ TEST_F(GridMouseProcessTest, NameBoxAndGoToJumpToANameLocalToAnotherSheet) {
   ASSERT_FALSE(entry.is_null()) << "Use in Formula does not list Here";
   ASSERT_TRUE(x().click(centre_of(entry)));
   ASSERT_TRUE(x().key("Return"));
-  EXPECT_EQ(wait_cell("A1", [](const Json& c) { return c["value"] == 7; })["value"], 7);
+  EXPECT_EQ(wait_cell(typed_into, [](const Json& c) { return c["value"] == 7; })["value"], 7);
 }
 
 }  // namespace
