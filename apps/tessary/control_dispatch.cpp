@@ -7,6 +7,7 @@
 
 #include "core/quoted_argument.h"
 #include "engine/command_lookup.h"
+#include "engine/edit_in_view.h"
 #include "engine/execution.h"
 #include "engine/journal.h"
 #include "inspection.h"
@@ -286,9 +287,17 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
       if (auto path = param_str(params, "path")) save_params["path"] = *path;
       answer = reply_from_result(execute_gui_command(state, "file.save", std::move(save_params)));
     } else if (method == "app.quit") {
-      answer = reply_ok(ui::quit_app(state, param_bool(params, "force").value_or(false)));
-      // The close goes through the window close step of this frame's logic pass.
-      state.close_requested = true;
+      const bool force = param_bool(params, "force").value_or(false);
+      // A quit that asks about unsaved work does not drop a person's entry
+      // unasked; "force" is the caller's word that nothing unsaved matters.
+      if (std::optional<engine::EngineError> refusal = engine::refuse_leaving_edited_view(state.engine);
+          refusal && !force) {
+        answer = reply_error(engine::engine_error_display(*refusal));
+      } else {
+        answer = reply_ok(ui::quit_app(state, force));
+        // The close goes through the window close step of this frame's logic pass.
+        state.close_requested = true;
+      }
     } else if (engine::find_command(method)) {
       answer = reply_from_result(execute_gui_command(state, method, params));
     } else {

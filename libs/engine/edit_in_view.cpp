@@ -37,6 +37,11 @@ bool edit_view_guarded(const Engine& engine) {
   return engine.edit_view_held && engine.cell_being_edited && edit_in_view(engine);
 }
 
+std::optional<EngineError> refuse_leaving_edited_view(const Engine& engine) {
+  if (!edit_view_guarded(engine)) return std::nullopt;
+  return refusal(engine);
+}
+
 std::optional<EngineError> refuse_closing_edited_view(const Engine& engine, std::string_view command,
                                                       const nlohmann::json& params) {
   if (!edit_view_guarded(engine)) return std::nullopt;

@@ -33,6 +33,11 @@ struct ViewBeforeCommand {
 // command is another caller's (Engine::edit_view_held).
 bool edit_view_guarded(const Engine& engine);
 
+// The refusal of a change of view that would end the person's entry (the
+// File screen in the entry's place, the window closing); none when no
+// entry is guarded.
+std::optional<EngineError> refuse_leaving_edited_view(const Engine& engine);
+
 // The refusal of a command that would close or replace documents, which
 // cannot be put back once done: closing the edited workbook, opening another.
 std::optional<EngineError> refuse_closing_edited_view(const Engine& engine, std::string_view command,

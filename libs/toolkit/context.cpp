@@ -135,8 +135,10 @@ void Context::begin_frame(RawInput raw) {
   }
   menu_keys_.begin_frame(frame_nr_, input_.events_mut(), typing);
   if (any_popup_open() &&
-      (menu_keys_.escaped(open_popup_) || input_.consume_key(Key::Escape, Modifiers::none()) > 0))
+      (menu_keys_.escaped(open_popup_) || input_.consume_key(Key::Escape, Modifiers::none()) > 0)) {
     close_popup();
+    popup_escaped_frame_ = frame_nr_;
+  }
 }
 
 void Context::process_pointer_targets(const RawInput& raw) {

@@ -272,6 +272,8 @@ class Context {
   Id open_popup_id() const { return open_popup_; }
   // The input that opened a pop-up must not also close it.
   bool popup_opened_this_frame() const { return popup_opened_frame_ == frame_nr_; }
+  // Escape closed the open pop-up as this frame began; the key went no further.
+  bool popup_escaped_this_frame() const { return popup_escaped_frame_ == frame_nr_; }
 
   // -- menus driven by keys (toolkit/menu_keys.h): the clickable widgets
   // laid out between begin_menu and end_menu are the entries of menu `id`;
@@ -406,6 +408,7 @@ class Context {
 
   Id open_popup_;
   uint64_t popup_opened_frame_ = 0;
+  uint64_t popup_escaped_frame_ = 0;
   MenuKeys menu_keys_;
 
   PlatformOutput output_;

@@ -9,6 +9,7 @@
 
 #include "core/version.h"
 #include "engine/document.h"
+#include "engine/edit_in_view.h"
 #include "model/base64.h"
 #include "numfmt/number_settings.h"
 #include "ui/backstage/backstage.h"
@@ -155,21 +156,21 @@ CommandOutcome set_region(GuiState& state, const Json& params) {
 }
 
 CommandOutcome show_backstage(GuiState& state, const Json& params) {
-  std::optional<std::string> given = route_text(params, "page");
-  if (given) {
+  BackstagePage page = BackstagePage::Home;
+  if (std::optional<std::string> given = route_text(params, "page")) {
     std::string name = trimmed(*given);
     if (name.empty() || name == "none" || name == "close") {
       state.backstage.reset();
       return Json{{"page", nullptr}};
     }
-    std::optional<BackstagePage> page = backstage_page_from_name(name);
-    if (!page)
+    std::optional<BackstagePage> named = backstage_page_from_name(name);
+    if (!named)
       return core::fail("unknown File page " + json_quoted(name) +
                         " (use home, new, open, info, saveAs, print, export, options or close)");
-    open_backstage_page(state, *page);
-  } else {
-    open_backstage_page(state, BackstagePage::Home);
+    page = *named;
   }
+  if (std::optional<std::string> refusal = refuse_backstage_over_entry(state)) return core::fail(*refusal);
+  open_backstage_page(state, page);
   if (!state.backstage) return Json{{"page", nullptr}};
   return Json{{"page", backstage_page_name(state.backstage->page)}};
 }
@@ -236,6 +237,12 @@ void show_command_error(GuiState& state, std::string_view error) {
     return;
   }
   state.message_box = {"Varnell", error_message_text(error)};
+}
+
+std::optional<std::string> refuse_backstage_over_entry(const GuiState& state) {
+  std::optional<engine::EngineError> refusal = engine::refuse_leaving_edited_view(state.engine);
+  if (!refusal) return std::nullopt;
+  return engine::engine_error_display(*refusal);
 }
 
 void open_backstage_page(GuiState& state, BackstagePage page) {

@@ -53,6 +53,9 @@ std::optional<double> folder_wait_step(GuiState& state);
 std::string error_message_text(std::string_view error);
 
 void open_backstage_page(GuiState& state, BackstagePage page);
+// Another caller's word (the control channel) does not put the File screen
+// in the place of a cell a person is typing in: the refusal to answer.
+std::optional<std::string> refuse_backstage_over_entry(const GuiState& state);
 
 // The picker confirmed replacing `picked`, not the `adjusted` path its
 // extension was changed into: when that is another path and something is

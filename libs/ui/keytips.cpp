@@ -23,6 +23,15 @@ void end_mode(KeyTipState& s) {
   s.typed.reset();
   s.lone_alt_armed = false;
   s.held.clear();
+  s.row_steps = 0;
+}
+
+// Escape takes back the last typed key, or leaves the mode with none typed.
+void step_back(KeyTipState& s) {
+  if (s.typed->empty())
+    s.typed.reset();
+  else
+    s.typed->pop_back();
 }
 
 // For each text event, the index of the key event that typed it.
@@ -93,6 +102,10 @@ std::vector<ShortcutAction> handle_shortcuts(KeyTipState& s, tk::Context& ctx, b
     end_mode(s);
     return actions;
   }
+  // The Escape that closed a menu the keys opened (Borders, after H B)
+  // goes back a key as well, to the badges that led there; kept as typed,
+  // the keys of the closed menu would take the next F10 as leaving.
+  if (s.typed && ctx.popup_escaped_this_frame()) step_back(s);
   std::vector<tk::Event>& events = ctx.input().events_mut();
   std::vector<std::optional<size_t>> partner = pair_text_with_keys(events);
   std::vector<bool> consumed(events.size(), false);
@@ -168,11 +181,10 @@ std::vector<ShortcutAction> handle_shortcuts(KeyTipState& s, tk::Context& ctx, b
     } else if (k->key == tk::Key::ShiftLeft || k->key == tk::Key::ShiftRight || !s.typed) {
       continue;
     } else if (k->key == tk::Key::Escape) {
-      if (s.typed->empty()) {
-        s.typed.reset();
-      } else {
-        s.typed->pop_back();
-      }
+      step_back(s);
+      consume = true;
+    } else if (k->key == tk::Key::ArrowRight || k->key == tk::Key::ArrowLeft) {
+      s.row_steps += k->key == tk::Key::ArrowRight ? 1 : -1;
       consume = true;
     } else if (auto c = keytip_char(k->key)) {
       std::string candidate = *s.typed + *c;

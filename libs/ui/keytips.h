@@ -46,6 +46,9 @@ struct KeyTipState {
   std::vector<tk::Key> held;
   std::optional<std::string> typed;  // none: the mode is off
   bool lone_alt_armed = false;
+  // Groups the ribbon's row is to move by (Right +1, Left -1 in the mode),
+  // so that groups a narrow window leaves out come in with their badges.
+  int row_steps = 0;
 };
 
 // Kinds: 0 select a ribbon tab, then 1 to 4 as the row kinds.

@@ -203,5 +203,75 @@ TEST_F(GridMouseProcessTest, TheNameBoxAndTheFormulaBar) {
   EXPECT_EQ(wait_cell("D10", [](const Json& c) { return c["value"] == 42; })["value"], 42);
 }
 
+// The name box's drop-down, Go To and Use in Formula offer the names local
+// to another sheet as well: a click on one goes to that sheet's cell (or
+// types a formula that finds it), as a workbook-wide name does, instead of
+// doing nothing, refusing the reference or giving #NAME? because the active
+// sheet knows no such name.
+TEST_F(GridMouseProcessTest, NameBoxAndGoToJumpToANameLocalToAnotherSheet) {
+  ASSERT_TRUE(start());
+  run_command(app(), "formulas.defineName", {{"name", "Far"}, {"refersTo", "=Sheet1!$Z$500"}});
+  run_command(app(), "home.insertSheet", Json::object());
+  run_command(app(), "formulas.defineName",
+              {{"name", "Here"}, {"refersTo", "=Sheet2!$B$2"}, {"scope", "Sheet2"}});
+  run_command(app(), "sheet.activate", {{"sheet", 0}});
+  wait_document([](const Json& d) { return d["activeSheet"] == 0; });
+  const std::array<int, 4> g = grid_rect();
+  // The drop-down arrow at the name box's right end.
+  const WindowPoint arrow{g[0] + 114, g[1] - 15};
+  struct Case {
+    const char* name;
+    int sheet;
+    const char* cell;
+  } cases[] = {{"Here", 1, "B2"}, {"Far", 0, "Z500"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_command(app(), "sheet.activate", {{"sheet", 0}});
+    ASSERT_TRUE(x().click(arrow));
+    const Json row = wait_settled(c.name);
+    ASSERT_FALSE(row.is_null()) << "the menu does not offer " << c.name;
+    ASSERT_TRUE(x().click(centre_of(row)));
+    const Json went = wait_document([&](const Json& d) { return d["activeCell"] == c.cell; });
+    EXPECT_EQ(went["activeCell"], c.cell);
+    EXPECT_EQ(went["activeSheet"], c.sheet);
+  }
+
+  // Sheet1 is scrolled to Z500 now: a click amid the grid gives it the keys.
+  const WindowPoint amid{g[0] + g[2] / 2, g[1] + g[3] / 2};
+  run_command(app(), "sheet.activate", {{"sheet", 0}});
+  ASSERT_TRUE(x().click(amid));
+  ASSERT_TRUE(x().key("ctrl+g"));
+  const Json button = wait_settled("Here");
+  ASSERT_FALSE(button.is_null()) << "Go To does not list Here";
+  ASSERT_TRUE(x().click(centre_of(button)));
+  const Json ok = wait_settled("   OK   ");
+  ASSERT_FALSE(ok.is_null());
+  ASSERT_TRUE(x().click(centre_of(ok)));
+  const Json went = wait_document([](const Json& d) { return d["activeCell"] == "B2"; });
+  EXPECT_EQ(went["activeCell"], "B2");
+  EXPECT_EQ(went["activeSheet"], 1);
+  EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
+
+  // Use in Formula types it so that the formula on Sheet1 finds it.
+  run_command(app(), "cell.set", {{"cell", "B2"}, {"input", "7"}});
+  run_command(app(), "sheet.activate", {{"sheet", 0}});
+  ASSERT_TRUE(app().call("ui.ribbon", {{"tab", "Formulas"}}).value("ok", false));
+  ASSERT_TRUE(x().click(amid));
+  // The click moves the active cell off Z500 (were it Z500 itself, the wait
+  // ends with it all the same).
+  const std::string typed_into = wait_document([](const Json& d) {
+                                   return d["activeSheet"] == 0 && d["activeCell"] != "Z500";
+                                 }).value("activeCell", "");
+  ASSERT_FALSE(typed_into.empty());
+  const Json use = wait_settled("Use in Formula");
+  ASSERT_FALSE(use.is_null());
+  ASSERT_TRUE(x().click(centre_of(use)));
+  const Json entry = wait_settled("Here");
+  ASSERT_FALSE(entry.is_null()) << "Use in Formula does not list Here";
+  ASSERT_TRUE(x().click(centre_of(entry)));
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_EQ(wait_cell(typed_into, [](const Json& c) { return c["value"] == 7; })["value"], 7);
+}
+
 }  // namespace
 }  // namespace tessary::testing

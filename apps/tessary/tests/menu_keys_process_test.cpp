@@ -273,6 +273,67 @@ TEST_F(MenuKeysProcessTest, ColorScalesAndIconSetsOpenByTheirLetters) {
   EXPECT_EQ(cell("C5")["formula"], "=1+1");
 }
 
+// Escape on a menu the key tips opened goes back one key with it: the
+// Home tab's badges show again and their keys work, and a second Escape
+// leaves only the tabs' badges, so that F10 then leaves key tips as shown.
+TEST_F(MenuKeysProcessTest, EscapeFromAKeyTipMenuGoesBackOneKey) {
+  ASSERT_TRUE(start());
+  prepare();
+  ASSERT_TRUE(x().key("F10"));
+  ASSERT_TRUE(x().key("h b"));
+  settle();
+  ASSERT_TRUE(rect_of(drawn_texts(app()), "All Borders")) << "H B did not open the Borders menu";
+  ASSERT_TRUE(x().key("Escape"));
+  settle();
+  Json texts = drawn_texts(app());
+  EXPECT_FALSE(rect_of(texts, "All Borders")) << "Escape left the menu open";
+  EXPECT_TRUE(rect_of(texts, "FC")) << "the Home tab's badges did not come back";
+  ASSERT_TRUE(x().key("1"));
+  const Json bold = wait_cell("C3", [](const Json& c) { return has_text(c, "\"bold\":true"); });
+  EXPECT_TRUE(has_text(bold, "\"bold\":true")) << "1 after Escape did not run Bold: " << bold.dump();
+
+  ASSERT_TRUE(x().key("F10"));
+  ASSERT_TRUE(x().key("h b"));
+  settle();
+  ASSERT_TRUE(x().key("Escape Escape"));
+  settle();
+  texts = drawn_texts(app());
+  EXPECT_TRUE(rect_of(texts, "JI")) << "the second Escape did not leave the tabs' badges";
+  EXPECT_FALSE(rect_of(texts, "FC"));
+  ASSERT_TRUE(x().key("F10"));
+  settle();
+  EXPECT_FALSE(rect_of(drawn_texts(app()), "JI")) << "F10 did not leave key tips";
+  EXPECT_EQ(active_cell(), "C3");
+}
+
+// A window too narrow for the Home tab leaves its last groups out, and a
+// badge is only drawn on a group in view: Right in key-tip mode brings the
+// next group in with its badges, as the row's arrow does, and its keys run.
+TEST_F(MenuKeysProcessTest, RightBringsALeftOutGroupInWithItsBadges) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(app().call("ui.resize", {{"width", 900}, {"height", 700}}).value("ok", false));
+  wait_ui([](const Json& u) {
+    return u.value("result", Json::object()).value("window", Json()) == Json::array({900.0, 700.0});
+  });
+  prepare();
+  ASSERT_TRUE(x().key("F10"));
+  ASSERT_TRUE(x().key("h"));
+  settle();
+  Json texts = drawn_texts(app());
+  ASSERT_TRUE(rect_of(texts, "FC")) << "F10 H shows no Home badges";
+  ASSERT_FALSE(rect_of(texts, "AN")) << "the Number group is in view at 900 px; the case shows nothing";
+  ASSERT_TRUE(x().key("Right"));
+  settle();
+  texts = drawn_texts(app());
+  const std::optional<std::array<double, 4>> accounting = rect_of(texts, "AN");
+  ASSERT_TRUE(accounting) << "Right brought no badge of the Number group in";
+  EXPECT_LT((*accounting)[2], 900) << "the badge lies outside the window";
+  EXPECT_TRUE(rect_of(texts, "FC")) << "Right left key-tip mode";
+  ASSERT_TRUE(x().key("a n"));
+  EXPECT_TRUE(journal_has("home.accounting")) << "the badge's keys did not run Accounting";
+  EXPECT_EQ(active_cell(), "C3");
+}
+
 // Alt+Down opens the list; Down moves its highlight (drawn), Enter puts the
 // item into the cell and keeps it active, Escape closes a list untouched,
 // and nothing typed afterwards lands in another cell.

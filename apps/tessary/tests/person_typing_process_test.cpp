@@ -3,7 +3,9 @@
 // write: they see the mode the status bar shows, their write to that cell is
 // refused, and the person's entry is what the cell holds afterwards.
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "real_input_test.h"
 
@@ -193,6 +195,47 @@ TEST_F(PersonTypingProcessTest, AnAgentCannotTakeTheEditedWorkbookOrSheetAway) {
   EXPECT_EQ(cell("A3")["value"], "PRECIOUS") << "the other workbook is untouched";
   const Json other = inspect_document();
   EXPECT_EQ(other.value("dirty", true), false) << other.dump().substr(0, 300);
+}
+
+// The File screen and the window's close end a person's entry as surely as
+// another workbook does: while they type, the channel's ways to open the
+// File screen and a quit that asks about unsaved work are refused alike,
+// the window stays and their Return stores the entry.
+TEST_F(PersonTypingProcessTest, TheChannelCannotOpenTheFileScreenOrQuitOverAnEntry) {
+  if (!start({}, {{"TESSARY_NO_PREFS", "1"}})) return;
+  ASSERT_TRUE(x().click(cell_point("B4")));
+  ASSERT_TRUE(x().type("kept"));
+  wait_ui([](const Json& a) {
+    return a["result"]["editor"].is_object() && a["result"]["editor"].value("text", "") == "kept";
+  });
+  ASSERT_EQ(inspect_ui()["editor"]["text"], "kept");
+  const std::pair<const char*, Json> asks[] = {
+      {"ui.backstage", {{"page", "info"}}},
+      {"ui.backstage", Json::object()},
+      {"command", {{"command", "ui.backstage"}, {"params", {{"page", "print"}}}}},
+      {"ui.dialog", {{"name", "options"}}},
+      {"ui.dialog", {{"name", "backstage"}, {"page", "open"}}},
+      {"app.quit", Json::object()},
+  };
+  for (const auto& [method, params] : asks) {
+    SCOPED_TRACE(std::string(method) + " " + params.dump());
+    const Json answer = app().call(method, params);
+    EXPECT_EQ(answer["ok"], false) << answer.dump();
+    EXPECT_NE(answer.value("error", "").find("Sheet1!B4 is being edited by a person in the window"),
+              std::string::npos)
+        << answer.dump();
+    const Json ui = inspect_ui();
+    EXPECT_TRUE(ui["backstage"].is_null()) << ui["backstage"].dump();
+    EXPECT_EQ(ui["mode"], "Enter");
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(app().running()) << "the quit closed the window over the entry";
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_EQ(wait_cell("B4", [](const Json& c) { return c["value"] == "kept"; })["value"], "kept");
+  // Once the entry is stored the same asks go through.
+  const Json opened = app().call("ui.backstage", {{"page", "info"}});
+  EXPECT_EQ(opened["ok"], true) << opened.dump();
+  EXPECT_EQ(inspect_ui()["backstage"], "info");
 }
 
 }  // namespace

@@ -18,7 +18,10 @@ core::Result<Json> open_method(GuiState& state, const Json& params) {
   // Without a name there is nothing to open; the open dialog stays.
   if (!params.is_object() || given == params.end() || !given->is_string())
     return core::fail("missing `name`");
-  open_dialog(state, given->get<std::string>(), params);
+  const std::string& name = given->get_ref<const std::string&>();
+  if (name == "backstage" || name == "options")
+    if (std::optional<std::string> refusal = refuse_backstage_over_entry(state)) return core::fail(*refusal);
+  open_dialog(state, name, params);
   return Json{{"dialog", state.dialog ? Json(state.dialog->id) : Json()}};
 }
 

@@ -178,11 +178,12 @@ void formula_bar_row(GridState& gs, GridHost& host, tk::Ui& ui, float height) {
     const std::vector<uint32_t> shown_names = visible_name_indexes(all);
     (void)tk::show_popup(
         ctx, drop_id, {box.min.x, box.max.y}, drop, tk::PopupClose::OnClickOutside, [&](tk::Ui& list) {
-          std::optional<std::string> chosen = name_box_menu_rows(
+          std::optional<size_t> chosen = name_box_menu_rows(
               shown_names.size(), [&](size_t i) { return std::string_view(all[shown_names[i]].name); }, list);
           if (!chosen) return;
           // A name that does not resolve leaves the selection; nothing is shown.
-          (void)grid_dispatch(host, "edit.goTo", {{"reference", *chosen}});
+          (void)grid_dispatch(host, "edit.goTo",
+                              {{"reference", jump_reference(*doc->workbook, all[shown_names[*chosen]])}});
           gs.scroll_into_view = true;
           list.close_menu();
         });

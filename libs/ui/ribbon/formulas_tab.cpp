@@ -12,6 +12,7 @@
 #include "toolkit/scroll_area.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
+#include "ui/ribbon/name_box_menu.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"
@@ -175,7 +176,7 @@ void use_in_formula_menu(const RibbonView& view, tk::Ui& ui) {
   if (!doc) return;
   const std::vector<model::DefinedName>& names = *doc->workbook->names;
   const Palette pal = ui_palette(ui.ctx());
-  std::optional<std::string> chosen;
+  std::optional<size_t> chosen;
   // Workbooks with tens of thousands of names exist: only rows in view are laid out.
   fixed_width_column(ui, 276, [&](tk::Ui& column) {
     tk::ScrollArea::vertical().id_salt("names").max_height(360).show_rows(
@@ -185,13 +186,16 @@ void use_in_formula_menu(const RibbonView& view, tk::Ui& ui) {
             if (r.hovered) rows.painter().rect_filled(r.rect, painter::CornerRadii::same(3), pal.hover_bg);
             rows.painter().text({r.rect.min.x + 8, r.rect.center().y}, tk::Align2::left_center(),
                                 names[i].name, ui_font(12.5f), pal.text);
-            if (r.clicked) chosen = names[i].name;
+            if (r.clicked) chosen = i;
           }
         });
   });
   if (!chosen) return;
   ui.close_menu();
-  std::string text = use_in_formula_text(view, *chosen);
+  // A name local to another sheet is unknown on this one without its sheet.
+  const model::DefinedName& name = names[*chosen];
+  const bool elsewhere = name.scope && *name.scope != doc->workbook->active_sheet;
+  std::string text = use_in_formula_text(view, elsewhere ? jump_reference(*doc->workbook, name) : name.name);
   grid::GridHost host = view.commands.grid_host();
   grid::begin_cell_edit(view.grid, host, std::move(text), false);
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "formula/printer.h"
 #include "toolkit/scroll_area.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
@@ -23,20 +24,26 @@ std::vector<uint32_t> visible_name_indexes(const std::vector<model::DefinedName>
   return out;
 }
 
-std::optional<std::string> name_box_menu_rows(std::span<const std::string> names, tk::Ui& ui) {
-  return name_box_menu_rows(
-      names.size(), [&](size_t i) { return std::string_view(names[i]); }, ui);
+std::string jump_reference(const model::Workbook& book, const model::DefinedName& name) {
+  if (!name.scope || *name.scope >= book.sheets.size()) return name.name;
+  return formula::quote_sheet_name(book.sheets[*name.scope]->name) + "!" + name.name;
 }
 
-std::optional<std::string> name_box_menu_rows(size_t count,
-                                              const std::function<std::string_view(size_t)>& name_at,
-                                              tk::Ui& ui) {
+std::optional<std::string> name_box_menu_rows(std::span<const std::string> names, tk::Ui& ui) {
+  std::optional<size_t> chosen = name_box_menu_rows(
+      names.size(), [&](size_t i) { return std::string_view(names[i]); }, ui);
+  if (!chosen) return std::nullopt;
+  return names[*chosen];
+}
+
+std::optional<size_t> name_box_menu_rows(size_t count, const std::function<std::string_view(size_t)>& name_at,
+                                         tk::Ui& ui) {
   if (count == 0) {
     ui.label("No names defined");
     return std::nullopt;
   }
   const Palette pal = ui_palette(ui.ctx());
-  std::optional<std::string> chosen;
+  std::optional<size_t> chosen;
   tk::ScrollArea::vertical()
       .id_salt("name_box_names")
       .max_height(kNameMenuHeight)
@@ -47,7 +54,7 @@ std::optional<std::string> name_box_menu_rows(size_t count,
           const std::string_view name = name_at(i);
           rows.painter().text({r.rect.min.x + 8, r.rect.center().y}, tk::Align2::left_center(),
                               std::string(name), ui_font(12.5f), pal.text);
-          if (r.clicked) chosen = std::string(name);
+          if (r.clicked) chosen = i;
         }
       });
   return chosen;

@@ -24,10 +24,13 @@ namespace ui {
 // Draws the list, or "No names defined"; the name clicked in this frame.
 std::optional<std::string> name_box_menu_rows(std::span<const std::string> names, tk::Ui& ui);
 // The same over `count` names that `name_at` hands out, so a caller with the
-// workbook's own list copies no names.
-std::optional<std::string> name_box_menu_rows(size_t count,
-                                              const std::function<std::string_view(size_t)>& name_at,
-                                              tk::Ui& ui);
+// workbook's own list copies no names; the position of the one clicked.
+std::optional<size_t> name_box_menu_rows(size_t count, const std::function<std::string_view(size_t)>& name_at,
+                                         tk::Ui& ui);
+// What a jump to `name` (the name box, Go To) asks edit.goTo for: a name
+// local to a sheet is only known on that sheet, so it goes with the sheet's
+// name; a workbook-wide one as it is.
+std::string jump_reference(const model::Workbook& book, const model::DefinedName& name);
 // Where the names the menu offers, those not hidden, sit in the workbook's
 // list.
 std::vector<uint32_t> visible_name_indexes(const std::vector<model::DefinedName>& names);

@@ -225,20 +225,29 @@ void ribbon_group_row(const RibbonView& view, tk::Ui& ui, painter::Rect rect) {
       return r.clicked;
     };
     // The next group left out on either side comes in whole.
-    if (more_right && arrow(rect.max.x - kRowArrowWidth, Icon::ChevronRight, "More controls")) {
+    const auto bring_in_right = [&] {
       for (size_t g = 0; g < ends.size(); ++g)
         if (content_left + ends[g] > right_limit + 0.5f) {
           scroll.offset += content_left + ends[g] - (rect.max.x - kRowArrowWidth);
           break;
         }
-    }
-    if (more_left && arrow(rect.min.x, Icon::ChevronLeft, "Earlier controls")) {
+    };
+    const auto bring_in_left = [&] {
       for (size_t g = ends.size(); g-- > 0;)
         if (content_left + starts[g] < left_limit - 0.5f) {
           scroll.offset -= (rect.min.x + kRowArrowWidth) - (content_left + starts[g]);
           break;
         }
-    }
+    };
+    if (more_right && arrow(rect.max.x - kRowArrowWidth, Icon::ChevronRight, "More controls"))
+      bring_in_right();
+    if (more_left && arrow(rect.min.x, Icon::ChevronLeft, "Earlier controls")) bring_in_left();
+    // Right and Left in key-tip mode move the row a group a frame, as the
+    // arrows do: a badge is only drawn on a group in view.
+    if (view.keytips.row_steps > 0 && more_right) bring_in_right();
+    if (view.keytips.row_steps < 0 && more_left) bring_in_left();
+    if (view.keytips.row_steps > 0) --view.keytips.row_steps;
+    if (view.keytips.row_steps < 0) ++view.keytips.row_steps;
     // A control whose drop-down is open (by its key tip, say) is brought in.
     if (drawn.reveal) {
       if (drawn.reveal->max.x > right_limit) scroll.offset += drawn.reveal->max.x - right_limit + kRowArrowWidth;
@@ -247,6 +256,8 @@ void ribbon_group_row(const RibbonView& view, tk::Ui& ui, painter::Rect rect) {
     scroll.offset = std::clamp(scroll.offset, 0.f, std::max(0.f, scroll.content_width - room));
     if (scroll.offset != ctx.data().get_temp<GroupRowScroll>(id).value_or(GroupRowScroll{}).offset)
       ctx.request_repaint();
+  } else {
+    view.keytips.row_steps = 0;
   }
   ctx.data().insert_temp(id, scroll);
 }

@@ -80,7 +80,11 @@ std::vector<std::string> agent_control_lines();
 
 // Go To lists at most this many names.
 inline constexpr size_t kGoToNames = 200;
-std::vector<std::string> go_to_names(const engine::Document* doc);
+struct GoToName {
+  std::string label;      // the name as written
+  std::string reference;  // what the button puts into Reference
+};
+std::vector<GoToName> go_to_names(const engine::Document* doc);
 
 // Find and Replace: the parameters every button sends, read from the
 // dialog's values ("what", "matchCase", "wholeCell", "within").

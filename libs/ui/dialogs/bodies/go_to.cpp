@@ -7,6 +7,7 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/dialog_view.h"
+#include "ui/ribbon/name_box_menu.h"
 #include "ui/ui_effects.h"
 #include "ui/widgets/dialog_footer.h"
 
@@ -19,7 +20,7 @@ using Json = nlohmann::json;
 struct GoToNames {
   uint64_t document = 0;
   uint64_t version = 0;
-  std::vector<std::string> names;
+  std::vector<GoToName> names;
 };
 
 void go_to_reference_row(tk::Ui& ui, Dialog& dialog) {
@@ -36,12 +37,12 @@ void go_to_reference_row(tk::Ui& ui, Dialog& dialog) {
 
 }  // namespace
 
-std::vector<std::string> go_to_names(const engine::Document* doc) {
-  std::vector<std::string> names;
+std::vector<GoToName> go_to_names(const engine::Document* doc) {
+  std::vector<GoToName> names;
   if (!doc || !doc->workbook) return names;
   for (const model::DefinedName& name : *doc->workbook->names) {
     if (names.size() == kGoToNames) break;
-    names.push_back(name.name);
+    names.push_back({name.name, jump_reference(*doc->workbook, name)});
   }
   return names;
 }
@@ -56,13 +57,13 @@ void go_to_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confir
     cache = fresh.get();
     dialog.cache = std::move(fresh);
   }
-  const std::vector<std::string>& names = cache->names;
+  const std::vector<GoToName>& names = cache->names;
   if (!names.empty()) {
     float row = ui.style().spacing.interact_size.y + ui.style().spacing.item_spacing.y;
     tk::ScrollArea::vertical().id_salt("names").max_height(200).show_rows(
         ui, row, names.size(), [&](tk::Ui& inner, size_t first, size_t last) {
           for (size_t i = first; i < last; ++i)
-            if (inner.button(names[i]).clicked) dialog.values["reference"] = names[i];
+            if (inner.button(names[i].label).clicked) dialog.values["reference"] = names[i].reference;
         });
   }
   go_to_reference_row(ui, dialog);
