@@ -14,6 +14,7 @@
 #include "window/text_input_locale.h"
 #include "window/x11_button_times.h"
 #include "window/x11_title.h"
+#include "window/x11_window_state.h"
 
 namespace window {
 
@@ -284,6 +285,7 @@ class WindowLoop {
           break;
         case SDL_SYSWMEVENT:
           button_times_.system_event(x11_button_time(e.syswm.msg));
+          if (is_wm_state_change(e.syswm.msg)) wm_state_ = x11_window_state(window_);
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -331,8 +333,8 @@ class WindowLoop {
     input.height = float(h);
     input.pixels_per_point = ctx_.pixels_per_point_;
     input.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
-    input.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
-    input.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
+    input.maximized = shown_maximized();
+    input.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0 || (wm_state_ && wm_state_->minimized);
 
     app.raw_input_hook(ctx_, input);
     app.logic(ctx_);
@@ -444,11 +446,22 @@ class WindowLoop {
     }
   }
 
+  // The window manager's word where it gave one: SDL's flag can say
+  // restored for a window that the manager still shows maximised.
+  bool shown_maximized() const {
+    if (wm_state_) return wm_state_->maximized;
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+  }
+
   void toggle_maximized() {
-    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)
+    const bool maximized = shown_maximized();
+    if (wm_state_ && request_x11_maximized(window_, !maximized)) {
+      // The manager answers with a new state.
+    } else if (maximized) {
       SDL_RestoreWindow(window_);
-    else
+    } else {
       SDL_MaximizeWindow(window_);
+    }
     ctx_.repaint_now_ = true;
   }
 
@@ -463,6 +476,7 @@ class WindowLoop {
   std::optional<std::array<float, 4>> applied_text_rect_;
   TitleHitTestState hit_test_;
   ButtonTimes button_times_;
+  std::optional<X11WindowState> wm_state_;
   PointerShape applied_pointer_ = PointerShape::Arrow;
   std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> system_cursors_{};
   std::chrono::steady_clock::time_point next_save_;

@@ -37,7 +37,6 @@ class GridKeysProcessTest : public RealInputTest {
   }
 };
 
-
 // Each row starts at B2 (or the selection it names) and presses real keys.
 TEST_F(GridKeysProcessTest, TheMovingKeysMoveAndExtendTheSelection) {
   ASSERT_TRUE(start());
@@ -176,6 +175,26 @@ TEST_F(GridKeysProcessTest, TypingAndTheEditingKeysChangeCells) {
   EXPECT_TRUE(wait_cell("C3", [](const Json& c) { return c["value"].is_null(); })["value"].is_null());
   EXPECT_TRUE(cell("A2")["value"].is_null());
   EXPECT_TRUE(inspect_ui()["editor"].is_null());
+}
+
+// Ctrl+Shift+Enter over a selected range enters one array formula over it;
+// the formula bar shows it in braces on every cell of the range, not only
+// on the first.
+TEST_F(GridKeysProcessTest, CtrlShiftEnterEntersAnArrayFormulaTheBarShowsOnEachCell) {
+  ASSERT_TRUE(start());
+  const WindowPoint h3 = cell_point("H3");
+  ASSERT_TRUE(x().click(cell_point("H1")));
+  ASSERT_TRUE(x().click(h3, 1, 1, "shift"));
+  EXPECT_EQ(wait_document([](const Json& d) { return d["selection"] == "H1:H3"; })["selection"], "H1:H3");
+  ASSERT_TRUE(x().type("=ROW(H1:H3)*2"));
+  ASSERT_TRUE(x().key("ctrl+shift+Return"));
+  EXPECT_EQ(wait_cell("H3", [](const Json& c) { return c["value"] == 6; })["value"], 6);
+  for (const char* ref : {"H3", "H2", "H1"}) {
+    ASSERT_TRUE(x().click(cell_point(ref)));
+    wait_active(ref);
+    const Json bar = wait_painted("{=ROW(H1:H3)*2}", [](const Json& run) { return run.is_object(); });
+    EXPECT_TRUE(bar.is_object()) << ref << " shows no braced formula in the bar";
+  }
 }
 
 // The Ctrl shortcuts with real keys: formats, selection, dialogs.

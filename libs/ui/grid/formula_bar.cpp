@@ -110,20 +110,23 @@ std::string active_cell_bar_text(const engine::Document& doc, char32_t decimal, 
     if (picture->second && !picture->second->alt.empty()) return "Picture: " + picture->second->alt;
     return "Picture in cell";
   }
+  auto formula_text = [&](const model::CellView& c) {
+    std::string text = localized_formula(wb, c.to_cell(), decimal, spanish);
+    return c.formula()->array() ? "{" + text + "}" : text;
+  };
   if (model::CellView c = model::cell(sheet, cell.row, cell.col)) {
     if (!c.has_formula()) return numfmt::cell_edit_text(wb, sheet, cell.row, cell.col);
     if (numfmt::formula_hidden(wb, sheet, cell.row, cell.col)) return {};
-    std::string text = localized_formula(wb, c.to_cell(), decimal, spanish);
-    if (c.formula()->array()) return "{" + text + "}";
-    return text;
+    return formula_text(c);
   }
-  // A cell a dynamic array spilled into shows the formula of its anchor.
+  // A cell a dynamic array spilled into shows the formula of its anchor; every
+  // cell of an array formula shows it in braces, as its anchor does.
   for (const auto& [anchor, area] : *sheet.spill_anchors) {
     if (!area.contains(cell)) continue;
     model::CellView a = model::cell(sheet, anchor.row, anchor.col);
     if (!a || !a.has_formula()) continue;
     if (numfmt::formula_hidden(wb, sheet, anchor.row, anchor.col)) return {};
-    return localized_formula(wb, a.to_cell(), decimal, spanish);
+    return formula_text(a);
   }
   return {};
 }

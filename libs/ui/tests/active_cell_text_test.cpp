@@ -42,6 +42,8 @@ TEST(ActiveCellBarText, MergedPicturesArraysAndSpills) {
   b.run("home.mergeCells", {{"range", "A1:B2"}});
   b.run("cell.set", {{"cell", "D1"}, {"input", "7"}});
   b.run("cell.set", {{"cell", "F1"}, {"input", "=SEQUENCE(3)"}});
+  b.run("selection.set", {{"range", "J1:J3"}});
+  b.run("cell.set", {{"cell", "J1"}, {"input", "=ROW(J1:J3)"}, {"array", true}});
   b.edit([](model::Workbook&, model::Sheet& sheet) {
     auto logo = std::make_shared<model::CellPicture>();
     logo->alt = "Logo";
@@ -57,13 +59,15 @@ TEST(ActiveCellBarText, MergedPicturesArraysAndSpills) {
     const char* cell;
     const char* text;
   } cases[] = {
-      {"B2", "42"},                // the lower-right cell of the merge
-      {"D1", "Picture: Logo"},     // the picture wins over the value
-      {"E1", "Picture in cell"},   // no alt text
-      {"H1", "{=ROW(H1:H3)}"},     // a legacy array formula
-      {"F1", "=SEQUENCE(3)"},      // the spill's anchor
-      {"F3", "=SEQUENCE(3)"},      // inside the spill: the anchor's formula, no braces
-      {"F4", ""},                  // past the spill
+      {"B2", "42"},               // the lower-right cell of the merge
+      {"D1", "Picture: Logo"},    // the picture wins over the value
+      {"E1", "Picture in cell"},  // no alt text
+      {"H1", "{=ROW(H1:H3)}"},    // a legacy array formula
+      {"F1", "=SEQUENCE(3)"},     // the spill's anchor
+      {"F3", "=SEQUENCE(3)"},     // inside the spill: the anchor's formula, no braces
+      {"F4", ""},                 // past the spill
+      {"J1", "{=ROW(J1:J3)}"},    // an array formula entered over J1:J3
+      {"J3", "{=ROW(J1:J3)}"},    // its other cells show it too, in braces
       {"Z100", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(b.at(c.cell), c.text) << c.cell;
