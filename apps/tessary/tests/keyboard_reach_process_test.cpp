@@ -241,11 +241,16 @@ TEST_F(KeyboardReachProcessTest, DialogListsWalkByKeysAndKeepTheFocusInView) {
   ASSERT_TRUE(start());
   ASSERT_TRUE(x().click(cell_point("B2")));
   open_dialog({{"name", "formatCells"}, {"tab", "Number"}});
+  // A dialog read before its first frame has no values yet; a missing key of
+  // a const document must not be read with [].
+  auto nf_field = [](const Json& d, const char* key) -> std::string {
+    if (!d.is_object() || !d.contains("values") || !d["values"].is_object()) return "";
+    const Json& values = d["values"];
+    if (!values.contains("nf") || !values["nf"].is_object()) return "";
+    return values["nf"].value(key, "");
+  };
   auto category = [&](const char* name) {
-    return wait_dialog([&](const Json& d) {
-             return d.is_object() && d["values"]["nf"].value("cat", "") == name;
-           })["values"]["nf"]
-        .value("cat", "");
+    return nf_field(wait_dialog([&](const Json& d) { return nf_field(d, "cat") == name; }), "cat");
   };
   const Json currency = wait_settled("Currency");
   ASSERT_FALSE(currency.is_null());
@@ -268,11 +273,11 @@ TEST_F(KeyboardReachProcessTest, DialogListsWalkByKeysAndKeepTheFocusInView) {
   ASSERT_FALSE(first.is_null()) << "no date type painted";
   ASSERT_TRUE(x().click(centre_of(first)));
   settle();
-  const std::string first_code = dialog()["values"]["nf"].value("code", "");
+  const std::string first_code = nf_field(dialog(), "code");
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(x().key("Down"));
   settle();
   settle();
-  const std::string code = dialog()["values"]["nf"].value("code", "");
+  const std::string code = nf_field(dialog(), "code");
   EXPECT_NE(code, first_code) << "Down did not walk the Type list";
   // The Sample shows B2's date in the chosen type, as the type's row reads;
   // that row, among the list's (they share one clip), is painted whole.
