@@ -93,7 +93,8 @@ float border_line_reach(float u) {
 }
 
 void draw_border_line_pdf(pdf::PdfPage& page, const model::Color& color, model::BorderStyle style,
-                          const model::Theme& theme, float x1, float y1, float x2, float y2, float u) {
+                          const model::Theme& theme, float x1, float y1, float x2, float y2, float u,
+                          std::optional<uint32_t> gap_rgb) {
   using BS = model::BorderStyle;
   if (style == BS::None) return;
   uint32_t rgb = 0;
@@ -101,7 +102,8 @@ void draw_border_line_pdf(pdf::PdfPage& page, const model::Color& color, model::
     if (auto resolved = model::resolve_color(color, theme)) rgb = resolved->packed();
   }
   // The PDF writer's colours hold red in the low byte.
-  const uint32_t pdf_color = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+  auto swapped = [](uint32_t v) { return ((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16); };
+  const uint32_t pdf_color = swapped(rgb);
   const float d = std::max(u, 0.2f);
   auto width = [&](float factor) { return std::clamp(factor * u, 0.25f, 6.0f); };
   std::vector<float> dash;
@@ -144,6 +146,14 @@ void draw_border_line_pdf(pdf::PdfPage& page, const model::Color& color, model::
       break;
     case BS::Double: {
       const float line = std::max(0.75f * u, 0.2f);
+      const float gap = 2 * u - line;
+      if (gap_rgb && gap > 0) {
+        const uint32_t fill = swapped(*gap_rgb);
+        if (std::fabs(y2 - y1) < 0.001f)
+          pdf::pdf_fill_rect(page, std::min(x1, x2), y1 - gap / 2, std::fabs(x2 - x1), gap, fill);
+        else if (std::fabs(x2 - x1) < 0.001f)
+          pdf::pdf_fill_rect(page, x1 - gap / 2, std::min(y1, y2), gap, std::fabs(y2 - y1), fill);
+      }
       if (std::fabs(y2 - y1) < 0.001f) {
         pdf::pdf_line(page, x1, y1 - u, x2, y2 - u, line, pdf_color);
         pdf::pdf_line(page, x1, y1 + u, x2, y2 + u, line, pdf_color);

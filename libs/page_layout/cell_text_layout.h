@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // Breaking a cell's text into printed lines at a width, and the border
 // lines of printed cells with their widths and dash patterns.
 
@@ -19,9 +21,12 @@ namespace page_layout {
 std::vector<std::string> layout_cell_text(pdf::FontRegistry& fonts, std::string_view text, int face,
                                           float size, float max_width);
 
-// One border edge from (x1, y1) to (x2, y2) at unit width u (points).
+// One border edge from (x1, y1) to (x2, y2) at unit width u (points). With
+// `gap_rgb` (0xRRGGBB), the space between the two lines of a double edge is
+// filled with it, so a gridline under the edge does not show through.
 void draw_border_line_pdf(pdf::PdfPage& page, const model::Color& color, model::BorderStyle style,
-                          const model::Theme& theme, float x1, float y1, float x2, float y2, float u);
+                          const model::Theme& theme, float x1, float y1, float x2, float y2, float u,
+                          std::optional<uint32_t> gap_rgb = std::nullopt);
 
 // How far any border edge drawn at unit width u reaches past its line: the
 // outer stroke of a double line, or half of the widest solid one.

@@ -516,8 +516,10 @@ void render_page_cells(pdf::PdfPage& page, const PageBlock& block, bool gridline
           numfmt::effective_style(c.wb, c.sheet, cell.merge->end.row, cell.merge->start.col).borders.bottom;
     }
     const float s = c.s;
+    // A double edge's gap shows the cell's background, as on screen.
+    const uint32_t background = cell.fill ? cell.fill->packed() : 0xFFFFFF;
     auto edge = [&](const model::BorderLine& line, float ax, float ay, float bx, float by) {
-      draw_border_line_pdf(page, line.color, line.style, c.theme, ax, ay, bx, by, s);
+      draw_border_line_pdf(page, line.color, line.style, c.theme, ax, ay, bx, by, s, background);
     };
     const float x = r.x, y = r.y, w = r.width, h = r.height;
     edge(b.top, x, y, x + w, y);

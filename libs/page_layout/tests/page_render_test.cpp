@@ -222,6 +222,41 @@ TEST(RenderSheets, BordersOnThePagesOuterEdgesKeepEveryLine) {
   EXPECT_TRUE(dark(72 - 0.8f, 72 + 8)) << "the outer half of the thick left edge";
 }
 
+// With gridlines printed, a double edge lies over the gridline: the gap
+// between its strokes shows the bordered cell's background.
+TEST(RenderSheets, PrintedGridlinesDoNotShowInADoubleEdgesGap) {
+  if (!have_tool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  model::Workbook wb = model::new_workbook_model();
+  model::Style bottom, filled, right;
+  bottom.borders.bottom.style = model::BorderStyle::Double;
+  filled = bottom;
+  filled.fill.pattern = model::PatternType::Solid;
+  filled.fill.fg = model::Color::from_rgb(0xFFFF00);
+  right.borders.right.style = model::BorderStyle::Double;
+  put(wb, 0, "B3", testcells::number(1, testcells::intern(wb, bottom)));
+  put(wb, 0, "C3", testcells::number(2, testcells::intern(wb, filled)));
+  put(wb, 0, "D3", testcells::number(3, testcells::intern(wb, right)));
+  put(wb, 0, "A1", testcells::text("top"));
+  put(wb, 0, "F6", testcells::text("end"));
+  model::Sheet& sheet = *model::sheet_mut(wb, 0);
+  sheet.print.gridlines = true;
+  sheet.print.margins = {1, 1, 1, 1, 0.3f, 0.3f};
+  // 288 dpi: four pixels per point; columns are 48 points wide and rows 15
+  // high from 72 points in. Each point lies on the cell's edge, between the
+  // strokes, where the gridline runs.
+  const PagePixels page = rasterize(render(wb).bytes, 288);
+  ASSERT_GT(page.width, 0);
+  struct Case {
+    const char* what;
+    float x, y;
+    std::array<int, 3> want;
+  } cases[] = {{"B3's bottom", 72 + 72, 72 + 45, {255, 255, 255}},
+               {"C3's filled bottom", 72 + 120, 72 + 45, {255, 255, 0}},
+               {"D3's right", 72 + 192, 72 + 37.5f, {255, 255, 255}}};
+  for (const Case& c : cases) EXPECT_EQ(page.at(int(c.x * 4), int(c.y * 4)), c.want) << c.what;
+  EXPECT_LT(page.at(int((72 + 240) * 4), int((72 + 45) * 4))[0], 250) << "F3's gridline still shows";
+}
+
 TEST(RenderSheets, HugeCellsWrappedRotatedAndStackedStayBounded) {
   model::Workbook wb = model::new_workbook_model();
   const std::string text(32767, 'x');

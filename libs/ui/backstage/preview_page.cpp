@@ -115,6 +115,9 @@ void paint_preview_page(tk::Painter& painter, painter::Rect paper, float page_wi
         const double cell_left = left;
         left += width;
         if (cell_left >= content.max.x) break;
+        // A picture in the cell hides its value on the printed page; the
+        // preview draws no pictures, so the cell stays blank.
+        if (!sheet.cell_pictures->empty() && sheet.cell_pictures->count({row, col})) continue;
         std::string text = numfmt::cell_view_text(workbook, sheet, row, col);
         if (text.empty()) continue;
         painter::Rect band{{float(cell_left), row_top}, {float(cell_left + width), row_bottom}};

@@ -2,8 +2,8 @@
 
 // The content of one print preview page: the cells' display text in
 // miniature, inside the sheet's margins. Fills, borders, pictures and the
-// cells' own fonts and colours are left out; the page's frame is drawn by
-// the Print page around it.
+// cells' own fonts and colours are left out (a cell holding a picture shows
+// no text); the page's frame is drawn by the Print page around it.
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -366,22 +366,23 @@ class PanePainter {
 
   void paint_borders(const CellPaintItem& item) {
     const model::Theme& theme = *in_.wb.theme;
+    const PaintColor background = item.format->has_fill ? item.format->fill : in_.palette.sheet_bg;
     if (item.merge && item.row == item.merge->start.row && item.col == item.merge->start.col) {
       const core::RangeRef& m = *item.merge;
       for (const LineSpan& c : cols_) {
         if (c.index < m.start.col || c.index > m.end.col) continue;
         model::Borders top = edge_borders(m.start.row, c.index), bottom = edge_borders(m.end.row, c.index);
-        side(top.top, {c.start, item.rect.min.y}, {c.end, item.rect.min.y}, theme);
-        side(bottom.bottom, {c.start, item.rect.max.y}, {c.end, item.rect.max.y}, theme);
+        side(top.top, {c.start, item.rect.min.y}, {c.end, item.rect.min.y}, theme, background);
+        side(bottom.bottom, {c.start, item.rect.max.y}, {c.end, item.rect.max.y}, theme, background);
       }
       for (const LineSpan& r : rows_) {
         if (r.index < m.start.row || r.index > m.end.row) continue;
         model::Borders left = edge_borders(r.index, m.start.col), right = edge_borders(r.index, m.end.col);
-        side(left.left, {item.rect.min.x, r.start}, {item.rect.min.x, r.end}, theme);
-        side(right.right, {item.rect.max.x, r.start}, {item.rect.max.x, r.end}, theme);
+        side(left.left, {item.rect.min.x, r.start}, {item.rect.min.x, r.end}, theme, background);
+        side(right.right, {item.rect.max.x, r.start}, {item.rect.max.x, r.end}, theme, background);
       }
     } else {
-      queue_cell_borders(item.rect, item.format->style.borders, theme);
+      queue_cell_borders(item.rect, item.format->style.borders, theme, background);
     }
     if (!in_.sheet.comments.empty()) {
       auto it = in_.sheet.comments.find({item.row, item.col});
@@ -392,7 +393,9 @@ class PanePainter {
   // Solid sides wait to be joined into one line per run of cells, so a
   // bordered table costs a line per row, not per cell; the other patterns
   // keep their own phase per cell and draw at once.
-  void queue_cell_borders(const Rect& r, const model::Borders& b, const model::Theme& theme) {
+  // A double side's gap shows the cell's background.
+  void queue_cell_borders(const Rect& r, const model::Borders& b, const model::Theme& theme,
+                          PaintColor background) {
     auto side = [&](const model::BorderLine& line, bool horizontal, float at, float from, float to) {
       if (line.style == model::BorderStyle::None) return;
       PaintColor color = border_color(line.color, theme);
@@ -403,7 +406,7 @@ class PanePainter {
       }
       BorderSegment seg =
           horizontal ? BorderSegment{{from, at}, {to, at}} : BorderSegment{{at, from}, {at, to}};
-      paint_border_line(p_, seg, line.style, color);
+      paint_border_line(p_, seg, line.style, color, background);
     };
     side(b.top, true, r.min.y, r.min.x, r.max.x);
     side(b.bottom, true, r.max.y, r.min.x, r.max.x);
@@ -445,9 +448,9 @@ class PanePainter {
         .style.borders;
   }
 
-  void side(const model::BorderLine& line, Vec2 a, Vec2 b, const model::Theme& theme) {
+  void side(const model::BorderLine& line, Vec2 a, Vec2 b, const model::Theme& theme, PaintColor background) {
     if (line.style != model::BorderStyle::None)
-      paint_border_line(p_, {a, b}, line.style, border_color(line.color, theme));
+      paint_border_line(p_, {a, b}, line.style, border_color(line.color, theme), background);
   }
 
   void paint_sparklines() {

@@ -34,7 +34,8 @@ painter::PaintColor border_color(const model::Color& color, const model::Theme& 
   return rgb ? PaintColor::from_rgb(rgb->red, rgb->green, rgb->blue) : PaintColor::black();
 }
 
-void paint_border_line(tk::Painter& p, BorderSegment seg, model::BorderStyle style, PaintColor color) {
+void paint_border_line(tk::Painter& p, BorderSegment seg, model::BorderStyle style, PaintColor color,
+                       std::optional<PaintColor> gap) {
   using S = model::BorderStyle;
   float width = 1;
   enum class Pattern { Solid, Dashed, Dotted, Double } pattern = Pattern::Solid;
@@ -89,6 +90,12 @@ void paint_border_line(tk::Painter& p, BorderSegment seg, model::BorderStyle sty
     case Pattern::Double: {
       bool horizontal = std::fabs(seg.a.y - seg.b.y) < 0.5f;
       Vec2 d = horizontal ? Vec2{0, 1.5f} : Vec2{1.5f, 0};
+      if (gap && (horizontal || std::fabs(seg.a.x - seg.b.x) < 0.5f)) {
+        const Vec2 inner = horizontal ? Vec2{0, 1} : Vec2{1, 0};
+        const Vec2 lo{std::min(seg.a.x, seg.b.x), std::min(seg.a.y, seg.b.y)};
+        const Vec2 hi{std::max(seg.a.x, seg.b.x), std::max(seg.a.y, seg.b.y)};
+        p.rect_filled({lo - inner, hi + inner}, {}, *gap);
+      }
       p.line_segment(seg.a - d, seg.b - d, stroke);
       p.line_segment(seg.a + d, seg.b + d, stroke);
       break;

@@ -20,8 +20,10 @@ struct BorderSegment {
 };
 
 // One border edge in its line style; also the line samples of border pickers.
-void paint_border_line(tk::Painter& p, BorderSegment seg, model::BorderStyle style,
-                       painter::PaintColor color);
+// With `gap`, the space between the two lines of a double edge is filled with
+// it: the line lies over the gridline, which must not show through.
+void paint_border_line(tk::Painter& p, BorderSegment seg, model::BorderStyle style, painter::PaintColor color,
+                       std::optional<painter::PaintColor> gap = std::nullopt);
 painter::PaintColor border_color(const model::Color& color, const model::Theme& theme);
 
 // The four sides of one cell's own borders, then its diagonals.

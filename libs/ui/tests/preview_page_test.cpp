@@ -132,6 +132,24 @@ TEST_F(PreviewPage, NumbersTooWideForTheirCellAreShrunkOrMarkedNeverCut) {
   EXPECT_LT(t[1].size, t[3].size) << "the date is drawn smaller than a number that fits";
 }
 
+// The printed page shows a cell's picture and never the #VALUE! held under
+// it; the preview draws no pictures, so such a cell shows no text at all.
+TEST_F(PreviewPage, CellsHoldingPicturesShowNoText) {
+  put(0, 0, core::Value::text("a long label"));
+  auto picture =
+      std::make_shared<const model::CellPicture>(model::CellPicture{{0x89, 'P', 'N', 'G'}, "image/png", ""});
+  model::set_cell_picture(sheet(), 0, 1, picture);
+  model::set_cell_picture(sheet(), 1, 0, nullptr);  // one that cannot be drawn hides its value too
+  put(1, 1, core::Value::number(7));
+  ASSERT_TRUE(model::cell_value(sheet(), 0, 1).is_error());
+  std::vector<PaintedText> t = paint(page("A1:C2"));
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].text, "a long label");
+  EXPECT_NEAR(t[0].clip.max.x, kLeft + 48, 0.01) << "the label stops at the picture's cell";
+  EXPECT_EQ(t[1].text, "7");
+  for (const PaintedText& run : t) EXPECT_EQ(run.text.find("#VALUE!"), std::string::npos);
+}
+
 TEST_F(PreviewPage, HiddenLinesTakeNoSpace) {
   put(2, 0, core::Value::text("row 3"));
   put(0, 2, core::Value::text("col C"));

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine/testing/execute_text.h"
 #include "interface_fonts.h"
