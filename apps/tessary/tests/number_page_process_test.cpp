@@ -93,5 +93,34 @@ TEST_F(NumberPageProcessTest, DecimalPlacesAreDraggedAndTypedWithinTheirRange) {
   EXPECT_EQ(a1["style"]["num_fmt"], thirty) << a1.dump();
 }
 
+// Each number style is offered with 1234567.89 as that locale shows a cell's
+// "#,##0.00", and picking one changes how the cells read at once.
+TEST_F(NumberPageProcessTest, NumberStylesShowTheirOwnSeparators) {
+  ASSERT_TRUE(start());
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "1234567.89"}});
+  run_command(app(), "home.numberFormat", {{"range", "A1"}, {"format", "#,##0.00"}});
+  ASSERT_TRUE(x().click(cell_point("A1")));
+  ASSERT_TRUE(x().key("ctrl+1"));
+  ASSERT_FALSE(wait_settled("Number style:").is_null()) << inspect_ui()["dialog"].dump();
+  Json combo;
+  result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
+    for (const Json& run : result["texts"])
+      if (run["text"].get<std::string>().starts_with("Automatic")) combo = run;
+    return !combo.is_null();
+  });
+  ASSERT_FALSE(combo.is_null()) << "no number style combo";
+  ASSERT_TRUE(x().click(centre_of(combo)));
+
+  const char* const entries[] = {"Vietnamese (Vietnam) (1.234.567,89)",
+                                 "English (United States) (1,234,567.89)"};
+  for (const char* entry : entries)
+    EXPECT_FALSE(wait_settled(entry).is_null()) << "no entry " << entry;
+  const Json vietnamese = wait_settled(entries[0]);
+  ASSERT_FALSE(vietnamese.is_null());
+  ASSERT_TRUE(x().click(centre_of(vietnamese)));
+  const Json a1 = wait_cell("A1", [](const Json& c) { return c["text"] == "1.234.567,89"; });
+  EXPECT_EQ(a1["text"], "1.234.567,89") << a1.dump();
+}
+
 }  // namespace
 }  // namespace tessary::testing

@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "model/color.h"
 #include "model/workbook.h"
+#include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"
 #include "numfmt/number_settings.h"
 #include "toolkit/combo_box.h"
@@ -116,8 +117,9 @@ void border_side_row(tk::Ui& ui, const DialogView& view, std::string_view label,
 // 1234567.89 shown in a locale, for the number style labels.
 std::string locale_sample_text(const core::NumberLocale& locale) {
   core::ScopedLocaleOverride scoped(locale);
-  auto text = numfmt::format_value_with_code(core::Value::number(1234567.89), "#,##0.00", false);
-  return text ? *text : std::string();
+  // The code is a stored one, as a cell's is; the TEXT function's path would
+  // read it in the locale's own code syntax.
+  return numfmt::format_value(core::Value::number(1234567.89), numfmt::compiled_format("#,##0.00"), false).text;
 }
 
 // The six sides on a sample cell; sides without a line get a dotted guide.
