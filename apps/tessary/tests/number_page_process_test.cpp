@@ -25,6 +25,15 @@ class NumberPageProcessTest : public RealInputTest {
   int wait_decimals(const std::function<bool(int)>& done) {
     return decimals_in(wait_ui([&](const Json& a) { return done(decimals_in(a)); }));
   }
+  // Starts the program with `input` in A1 shown by `format`, and opens
+  // Format Cells on it with the keyboard.
+  void open_format_cells_on(const std::string& input, const std::string& format) {
+    ASSERT_TRUE(start());
+    run_command(app(), "cell.set", {{"cell", "A1"}, {"input", input}});
+    run_command(app(), "home.numberFormat", {{"range", "A1"}, {"format", format}});
+    ASSERT_TRUE(x().click(cell_point("A1")));
+    ASSERT_TRUE(x().key("ctrl+1"));
+  }
   std::string dialog_code() { return inspect_ui()["dialog"]["values"]["style"]["num_fmt"]; }
   // The number painted right of "Decimal places:" on its row, once it reads `shown`.
   Json decimals_field(const std::string& shown) {
@@ -50,11 +59,7 @@ class NumberPageProcessTest : public RealInputTest {
 };
 
 TEST_F(NumberPageProcessTest, DecimalPlacesAreDraggedAndTypedWithinTheirRange) {
-  ASSERT_TRUE(start());
-  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "1234.5"}});
-  run_command(app(), "home.numberFormat", {{"range", "A1"}, {"format", "Number"}});
-  ASSERT_TRUE(x().click(cell_point("A1")));
-  ASSERT_TRUE(x().key("ctrl+1"));
+  ASSERT_NO_FATAL_FAILURE(open_format_cells_on("1234.5", "Number"));
   ASSERT_EQ(wait_decimals([](int dec) { return dec == 2; }), 2) << inspect_ui()["dialog"].dump();
   ASSERT_EQ(dialog_code(), "0.00");
 
@@ -96,11 +101,7 @@ TEST_F(NumberPageProcessTest, DecimalPlacesAreDraggedAndTypedWithinTheirRange) {
 // Each number style is offered with 1234567.89 as that locale shows a cell's
 // "#,##0.00", and picking one changes how the cells read at once.
 TEST_F(NumberPageProcessTest, NumberStylesShowTheirOwnSeparators) {
-  ASSERT_TRUE(start());
-  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "1234567.89"}});
-  run_command(app(), "home.numberFormat", {{"range", "A1"}, {"format", "#,##0.00"}});
-  ASSERT_TRUE(x().click(cell_point("A1")));
-  ASSERT_TRUE(x().key("ctrl+1"));
+  ASSERT_NO_FATAL_FAILURE(open_format_cells_on("1234567.89", "#,##0.00"));
   ASSERT_FALSE(wait_settled("Number style:").is_null()) << inspect_ui()["dialog"].dump();
   Json combo;
   result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
@@ -120,6 +121,22 @@ TEST_F(NumberPageProcessTest, NumberStylesShowTheirOwnSeparators) {
   ASSERT_TRUE(x().click(centre_of(vietnamese)));
   const Json a1 = wait_cell("A1", [](const Json& c) { return c["text"] == "1.234.567,89"; });
   EXPECT_EQ(a1["text"], "1.234.567,89") << a1.dump();
+}
+
+// The sample under "Sample" is the cell's value as the code shows it, in the
+// interface font at a size of its own, coloured by the code's section.
+TEST_F(NumberPageProcessTest, TheSampleShowsTheValueLargerAndInItsSectionColour) {
+  ASSERT_NO_FATAL_FAILURE(open_format_cells_on("-1234.5", "#,##0.00;[Blue]-#,##0.00"));
+  // The grid may paint the same text in the cell's own font.
+  Json sample;
+  result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
+    for (const Json& run : result["texts"])
+      if (run["text"] == "-1,234.50" && run["font"] == "ui") sample = run;
+    return !sample.is_null();
+  });
+  ASSERT_FALSE(sample.is_null()) << "no sample painted";
+  EXPECT_EQ(sample["size"], 15.0);
+  EXPECT_EQ(sample["color"], "#0000ffff");
 }
 
 }  // namespace
