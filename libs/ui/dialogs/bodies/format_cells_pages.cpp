@@ -14,9 +14,11 @@
 #include "engine/engine.h"
 #include "model/color.h"
 #include "model/workbook.h"
+#include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"
 #include "numfmt/number_settings.h"
 #include "toolkit/combo_box.h"
+#include "toolkit/drag_number.h"
 #include "toolkit/popup.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/format_cells.h"
@@ -46,14 +48,18 @@ std::string format_number_text(double value) {
   return text;
 }
 
-// "Label  [−] value [+]"; returns the new value when a step was taken.
+// "Label  [−] value [+]"; returns the new value when a step was taken or a
+// value typed or dragged, held to the range. Typing reaches the values
+// between the steps (a font size of 10.5).
 std::optional<double> stepper_row(tk::Ui& ui, const DialogView& view, std::string_view label, double value,
                                   double min, double max, double step) {
   std::optional<double> out;
   ui.horizontal([&](tk::Ui& row) {
     row.label(page_tr(view, label));
     if (row.small_button("\xE2\x88\x92").clicked) out = stepped_value(value, min, max, -step);
-    row.label(format_number_text(value));
+    if (std::optional<double> typed =
+            tk::drag_number(row, row.make_id(label), format_number_text(value), value, 44))
+      if (std::isfinite(*typed)) out = std::clamp(*typed, min, max);
     if (row.small_button("+").clicked) out = stepped_value(value, min, max, step);
   });
   return out;
@@ -116,8 +122,9 @@ void border_side_row(tk::Ui& ui, const DialogView& view, std::string_view label,
 // 1234567.89 shown in a locale, for the number style labels.
 std::string locale_sample_text(const core::NumberLocale& locale) {
   core::ScopedLocaleOverride scoped(locale);
-  auto text = numfmt::format_value_with_code(core::Value::number(1234567.89), "#,##0.00", false);
-  return text ? *text : std::string();
+  // The code is a stored one, as a cell's is; the TEXT function's path would
+  // read it in the locale's own code syntax.
+  return numfmt::format_value(core::Value::number(1234567.89), numfmt::compiled_format("#,##0.00"), false).text;
 }
 
 // The six sides on a sample cell; sides without a line get a dotted guide.

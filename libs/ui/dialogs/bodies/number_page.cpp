@@ -437,6 +437,18 @@ bool number_code_too_long(std::string_view code) {
   return chars > numfmt::kMaxFormatCodeChars;
 }
 
+namespace {
+
+// The sample stands out above the controls, in the interface face at 15 points.
+void number_sample_label(tk::Ui& ui, const NumberSample& shown) {
+  const PaintColor color = shown.color.value_or(ui.style().visuals.text_color());
+  auto galley = ui.painter().layout(shown.text, painter::FontKey{15, painter::FontFamily::named("ui")}, color);
+  painter::Rect r = ui.allocate_space(galley->size());
+  ui.painter().galley(r.min, galley, color);
+}
+
+}  // namespace
+
 void number_page(tk::Ui& ui, const DialogView& gui, NumberFormatState& state, const core::Value& sample,
                  bool date1904, std::string_view style_code) {
   number_tab_columns(
@@ -459,10 +471,7 @@ void number_page(tk::Ui& ui, const DialogView& gui, NumberFormatState& state, co
         regenerate_number_code(state);
         details.label(number_tr(gui, "Sample"));
         NumberSample shown = number_sample(sample, state.code, date1904);
-        if (shown.color)
-          details.colored_label(*shown.color, shown.text);
-        else
-          details.label(shown.text);
+        number_sample_label(details, shown);
         details.add_space(6);
         category_details(details, gui, state, style_code, date1904);
         regenerate_number_code(state);
