@@ -253,6 +253,13 @@ TEST(DialogControl, FourMethods) {
   }
   EXPECT_EQ(call("ui.dialog", {{"name", "Zoom"}}).value(), Json({{"dialog", nullptr}}));
 
+  // The dialog's id is not one of its fields: Define Name opens with no name
+  // typed, and its opening parameters still fill the rest.
+  EXPECT_TRUE(call("ui.dialog", {{"name", "defineName"}, {"comment", "why"}}));
+  ASSERT_TRUE(state.dialog);
+  EXPECT_FALSE(state.dialog->values.contains("name")) << state.dialog->values.dump();
+  EXPECT_EQ(state.dialog->values["comment"], "why");
+
   // No OK command: stays open with the error.
   EXPECT_TRUE(call("ui.dialog", {{"name", "sort"}}));
   EXPECT_EQ(call("ui.dialog.confirm", Json::object()).error(),
