@@ -6,7 +6,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "chart/layout.h"
 #include "grid_test_support.h"
+#include "ui/chartview/chart_mesh_cache.h"
 #include "ui/chartview/chart_view.h"
 
 namespace ui::chartview {
@@ -96,6 +98,113 @@ TEST(ChartView, AQuarterWedgeTakesThirtyTwoSteps) {
   EXPECT_EQ(mesh->mesh->vertices.size(), 2u * 33);
   EXPECT_NEAR(mesh->mesh->vertices.front().pos.y, 40, 1e-4);  // 12 o'clock
   EXPECT_NEAR(mesh->mesh->vertices[2 * 32].pos.x, 60, 1e-4);  // 3 o'clock
+}
+
+using painter::PaintColor;
+using painter::Vec2;
+
+// The colour a frame's meshes give a point: the last triangle covering it,
+// in draw order, within its mesh's clip; transparent when none does.
+PaintColor colour_at(const std::vector<painter::ClippedMesh>& meshes, Vec2 q) {
+  PaintColor found = PaintColor::transparent();
+  for (const painter::ClippedMesh& cm : meshes) {
+    const painter::Mesh* m = cm.mesh();
+    if (!m || !cm.clip.contains(q)) continue;
+    for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+      const Vec2 a = m->vertices[m->indices[i]].pos, b = m->vertices[m->indices[i + 1]].pos,
+                 c = m->vertices[m->indices[i + 2]].pos;
+      auto side = [&](Vec2 u, Vec2 v, Vec2 w) {
+        return (v.x - u.x) * (w.y - u.y) - (v.y - u.y) * (w.x - u.x);
+      };
+      // A triangle without area paints nothing, even where its line runs.
+      if (std::fabs(side(a, b, c)) < 1e-4f) continue;
+      const float d1 = side(a, b, q), d2 = side(b, c, q), d3 = side(c, a, q);
+      if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0))
+        found = m->vertices[m->indices[i]].color;
+    }
+  }
+  return found;
+}
+
+// Pies and doughnuts painted at zooms from half to four times, on screens of
+// one and two pixels per point, drawn directly and from the chart mesh cache:
+// every slice shows its own colour near both its edges and in its middle.
+TEST(ChartView, EverySliceIsPaintedAtEveryZoom) {
+  struct Case {
+    model::ChartKind kind;
+    std::vector<double> values;
+  } cases[] = {
+      {model::ChartKind::Pie, {45, 20, 12, 10, 8, 5}},
+      {model::ChartKind::Pie, {48.2, 39.15, 55.3, 61.02, 28.74, 72.41}},
+      {model::ChartKind::Pie, {70, 20, 10}},  // a slice over half the turn
+      {model::ChartKind::Pie, {5, 95}},
+      {model::ChartKind::Doughnut, {45, 20, 12, 10, 8, 5}},
+      {model::ChartKind::Doughnut, {10, 90}},
+  };
+  const chart::Rgba palette[] = {chart::Rgba::hex(0x156082), chart::Rgba::hex(0xE97132),
+                                 chart::Rgba::hex(0x196B24), chart::Rgba::hex(0x0F9ED5),
+                                 chart::Rgba::hex(0xA02B93), chart::Rgba::hex(0x4EA72E)};
+  for (const Case& k : cases) {
+    model::Chart c;
+    c.kind = k.kind;
+    chart::ChartSeriesData data;
+    chart::SeriesData s;
+    s.name = "Share";
+    s.values = k.values;
+    s.color = palette[0];
+    data.series.push_back(s);
+    data.palette.assign(std::begin(palette), std::end(palette));
+    const float cw = 300, ch = 200;
+    chart::PrimitiveList list = chart::layout_chart(
+        c, data, cw, ch, [](std::string_view t, float size, bool) { return float(t.size()) * size / 2; });
+    std::vector<const chart::WedgePrim*> wedges;
+    for (const auto& p : list)
+      if (auto* w = std::get_if<chart::WedgePrim>(&p)) wedges.push_back(w);
+    ASSERT_EQ(wedges.size(), k.values.size());
+    double total = 0;
+    for (double v : k.values) total += v;
+    for (float ppp : {1.0f, 2.0f})
+      for (float scale : {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 4.0f})
+        for (bool cached : {false, true}) {
+          tk::Context ctx(ui::testing::interface_test_fonts());
+          ChartMeshCache cache;
+          const Vec2 origin{20, 30};
+          auto paint = [&](tk::Painter& p) { paint_chart(p, origin.x, origin.y, list, scale); };
+          tk::RawInput in;
+          in.screen_rect = painter::Rect{{0, 0}, {1400, 900}};
+          in.native_pixels_per_point = ppp;
+          tk::FullOutput out = ctx.run(in, [&](tk::Context& cx) {
+            tk::Panel::central().frame(tk::Frame::none()).show(cx, [&](tk::Ui& ui) {
+              if (!cached) return paint(ui.painter());
+              const painter::Rect box{origin, origin + Vec2{cw * scale, ch * scale}};
+              ChartMeshKey key;
+              key.zoom = scale;
+              key.ppp = ui.painter().pixels_per_point();
+              key.size = box.size();
+              for (const auto& mesh : chart_meshes(ui.painter(), cache, key, box, paint))
+                ui.painter().add(painter::MeshShape{mesh, cx.fonts().system.atlas().size()});
+            });
+          });
+          double before = 0;
+          for (size_t i = 0; i < k.values.size(); ++i) {
+            const chart::WedgePrim& w = *wedges[i];
+            const double a0 = 2 * std::numbers::pi * before / total;
+            before += k.values[i];
+            const double a1 = 2 * std::numbers::pi * before / total;
+            const double r0 = w.inner_radius, r1 = w.outer_radius;
+            for (double f : {0.2, 0.5, 0.8}) {
+              const double a = a0 + f * (a1 - a0), r = r0 + (r1 - r0) * (f == 0.5 ? 0.5 : 0.75);
+              const Vec2 q{origin.x + scale * float(w.cx + r * std::sin(a)),
+                           origin.y + scale * float(w.cy - r * std::cos(a))};
+              EXPECT_EQ(colour_at(out.meshes, q),
+                        PaintColor::from_straight_alpha(w.fill.r, w.fill.g, w.fill.b, w.fill.a))
+                  << "kind " << int(k.kind) << ", slice " << i << " of " << k.values.size() << " at "
+                  << int(f * 100) << "% of its span, zoom " << scale << ", " << ppp << " px/pt"
+                  << (cached ? ", cached" : "");
+            }
+          }
+        }
+  }
 }
 
 TEST(ChartView, ChartKindIcons) {
