@@ -41,6 +41,8 @@ struct PendingScreenshot {
 struct ControlChannelState {
   std::optional<control::ControlRequestReceiver> receiver;
   std::deque<InputBatch> injected;
+  // The frame being built carries a batch taken from `injected`.
+  bool injecting = false;
   uint64_t screenshot_counter = 0;
   std::vector<ScreenshotIssue> issue;
   std::vector<PendingScreenshot> pending;

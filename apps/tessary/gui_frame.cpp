@@ -238,7 +238,9 @@ tk::FullOutput GuiFrame::run_pass(DesktopState& state, tk::RawInput raw, bool dr
   // The tally is read only through the control channel.
   tk_.set_tallying_draw_stats(state.control.receiver.has_value());
   tk_.begin_frame(std::move(raw));
-  state.scripted_input = !state.control.injected.empty() || !state.control.pending.empty();
+  // Synthetic input and screenshots see the final picture, never a slide.
+  state.scripted_input = state.control.injecting || !state.control.injected.empty() ||
+                         !state.control.issue.empty() || !state.control.pending.empty();
   (void)ui::update_frame(state, tk_);
   return tk_.end_frame(draw);
 }

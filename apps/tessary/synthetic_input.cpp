@@ -103,7 +103,8 @@ bool queue_drag(ControlChannelState& channel, float x, float y, float to_x, floa
 }
 
 void inject_control_events(ControlChannelState& channel, window::RawInput& input) {
-  if (channel.injected.empty()) return;
+  channel.injecting = !channel.injected.empty();
+  if (!channel.injecting) return;
   InputBatch batch = std::move(channel.injected.front());
   channel.injected.pop_front();
   for (window::InputEvent& event : batch) input.events.push_back(std::move(event));

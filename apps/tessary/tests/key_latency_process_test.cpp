@@ -13,6 +13,7 @@
 #include <array>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <thread>
 #include <vector>
@@ -151,6 +152,43 @@ TEST_F(KeyLatencyProcessTest, TheFirstImageAfterAnArrowKeyShowsTheMove) {
   RecordProperty("key_to_frame_worst_ms", std::to_string(worst));
   std::cout << "key to the first image on a million cells: median " << median << " ms, worst " << worst
             << " ms over " << times.size() << " presses\n";
+}
+
+// The distinct images of `watch` over 400 ms after `press` runs, each unlike
+// the one before it.
+std::vector<std::vector<uint32_t>> images_after(Display* x, ::Window w, Region watch,
+                                                const std::function<void()>& press) {
+  std::vector<std::vector<uint32_t>> seen{window_pixels(x, w, watch)};
+  press();
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(400);
+  while (Clock::now() < end) {
+    std::vector<uint32_t> now = window_pixels(x, w, watch);
+    if (now != seen.back()) seen.push_back(std::move(now));
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  seen.erase(seen.begin());
+  return seen;
+}
+
+TEST_F(KeyLatencyProcessTest, TheSelectionSlidesForAKeyButNotForSyntheticInput) {
+  ASSERT_TRUE(start());
+  const WindowPoint b2 = cell_point("B2"), c2 = cell_point("C2"), b3 = cell_point("B3");
+  const int column = c2.x - b2.x, row = b3.y - b2.y;
+  ASSERT_GT(column, 20);
+  // The cells from A2 to E3, headers and name box left out.
+  const Region watch{{b2.x - column * 3 / 2, b2.y - row / 2}, column * 5, row * 2};
+  Display* watcher = XOpenDisplay(display().c_str());
+  ASSERT_TRUE(watcher);
+  ::Window window = ::Window(std::stoul(x().window_id()));
+
+  const auto real = images_after(watcher, window, watch, [&] { ASSERT_TRUE(x().key("Right")); });
+  EXPECT_GE(real.size(), size_t(2)) << "a real key should slide the frame over several images";
+  const auto synthetic = images_after(watcher, window, watch, [&] {
+    ASSERT_EQ(app().call("ui.key", {{"key", "Right"}})["ok"], true);
+  });
+  XCloseDisplay(watcher);
+  EXPECT_EQ(synthetic.size(), size_t(1)) << "synthetic input should show the frame at its new place at once";
+  EXPECT_EQ(wait_document([](const Json& d) { return d["activeCell"] == "D3"; })["activeCell"], "D3");
 }
 
 }  // namespace
