@@ -104,6 +104,31 @@ TEST(TextRegex, LimitsAndRefusedSyntax) {
   });
 }
 
+TEST(TextRegex, PatternsAtTheLengthLimitCompileWhateverTheyHold) {
+  // Patterns that compile to more than the narrow engine's links can span.
+  const std::string e_acute = "\xC3\xA9";
+  std::string e_run;
+  for (int i = 0; i < 16382; ++i) e_run += e_acute;
+  const std::string literal(32767, 'a');
+  const std::string grouped = "(" + e_run + ")y";
+  const std::string alternation = "b|" + std::string(32765, 'q');
+  ASSERT_EQ(grouped.size(), 32767u);
+  ASSERT_EQ(alternation.size(), 32767u);
+  expect_function_cases({
+      {"REGEXTEST", {t(literal + "b"), t(literal)}, boolean(true)},
+      {"REGEXTEST", {t(std::string(32766, 'a')), t(literal)}, boolean(false)},
+      {"REGEXTEST", {t(literal), t(std::string(32767, 'A')), n(1)}, boolean(true)},
+      {"REGEXTEST", {t(literal), t(std::string(32767, 'A'))}, boolean(false)},
+      {"REGEXTEST", {t("ab"), t(literal + "(")}, kValue},
+      {"REGEXEXTRACT", {t("ab" + e_run + "yz"), t(grouped)}, txt(e_run + "y")},
+      {"REGEXEXTRACT", {t("ab" + e_run + "yz"), t(grouped), n(2)}, grid(1, 1, {txt(e_run)})},
+      {"REGEXREPLACE", {t("ab" + e_run + "yz"), t(grouped), t("[$1]")}, txt("ab[" + e_run + "]z")},
+      {"REGEXEXTRACT", {t(e_acute + "bcb"), t(alternation), n(1)}, grid(2, 1, {txt("b"), txt("b")})},
+      {"REGEXREPLACE", {t(e_acute + "bcb"), t(alternation), t("x"), n(2)}, txt(e_acute + "bcx")},
+      {"REGEXREPLACE", {t(e_acute + "bcb"), t(alternation), t("x")}, txt(e_acute + "xcx")},
+  });
+}
+
 TEST(TextRegex, RunawayBacktrackingFailsQuickly) {
   const std::string text = std::string(32767, 'a') + "b";
   auto started = std::chrono::steady_clock::now();

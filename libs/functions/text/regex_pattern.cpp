@@ -1,10 +1,14 @@
-#define PCRE2_CODE_UNIT_WIDTH 8
+#define PCRE2_CODE_UNIT_WIDTH 0
 #include "functions/text/regex_pattern.h"
 
 #include <pcre2.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
+
+#include "core/unicode_text.h"
 
 namespace functions {
 
@@ -16,6 +20,8 @@ constexpr uint32_t kHeapLimitKiB = 4096;
 constexpr uint32_t kMatchLimit = 2'000'000;
 constexpr uint32_t kDepthLimit = 100'000;
 constexpr uint32_t kNestLimit = 100;
+
+constexpr uint32_t kCompileOptions = PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_BACKSLASH_C;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -101,55 +107,217 @@ size_t next_char_offset(std::string_view text, size_t at) {
   return at;
 }
 
+namespace detail {
+
+// The library in one code unit width: UTF-8 for every pattern that fits its
+// compiled-size limit, UTF-32 for longer ones, whose links are wider.
+struct Utf8Units {
+  using Code = pcre2_code_8;
+  using MatchData = pcre2_match_data_8;
+  using CompileContext = pcre2_compile_context_8;
+  using MatchContext = pcre2_match_context_8;
+  using JitStack = pcre2_jit_stack_8;
+  using Unit = PCRE2_UCHAR8;
+  static constexpr auto compile = pcre2_compile_8;
+  static constexpr auto code_free = pcre2_code_free_8;
+  static constexpr auto jit_compile = pcre2_jit_compile_8;
+  static constexpr auto pattern_info = pcre2_pattern_info_8;
+  static constexpr auto match = pcre2_match_8;
+  static constexpr auto ovector = pcre2_get_ovector_pointer_8;
+  static constexpr auto number_from_name = pcre2_substring_number_from_name_8;
+  static constexpr auto data_create = pcre2_match_data_create_from_pattern_8;
+  static constexpr auto data_free = pcre2_match_data_free_8;
+  static constexpr auto compile_context_create = pcre2_compile_context_create_8;
+  static constexpr auto compile_context_free = pcre2_compile_context_free_8;
+  static constexpr auto set_newline = pcre2_set_newline_8;
+  static constexpr auto set_nest_limit = pcre2_set_parens_nest_limit_8;
+  static constexpr auto match_context_create = pcre2_match_context_create_8;
+  static constexpr auto match_context_free = pcre2_match_context_free_8;
+  static constexpr auto set_match_limit = pcre2_set_match_limit_8;
+  static constexpr auto set_depth_limit = pcre2_set_depth_limit_8;
+  static constexpr auto set_heap_limit = pcre2_set_heap_limit_8;
+  static constexpr auto jit_stack_create = pcre2_jit_stack_create_8;
+  static constexpr auto jit_stack_assign = pcre2_jit_stack_assign_8;
+  static constexpr auto jit_stack_free = pcre2_jit_stack_free_8;
+  // Text that is not UTF-8 is matched as far as it is valid.
+  static constexpr uint32_t kOptions = kCompileOptions | PCRE2_MATCH_INVALID_UTF;
+};
+
+struct Utf32Units {
+  using Code = pcre2_code_32;
+  using MatchData = pcre2_match_data_32;
+  using CompileContext = pcre2_compile_context_32;
+  using MatchContext = pcre2_match_context_32;
+  using JitStack = pcre2_jit_stack_32;
+  using Unit = PCRE2_UCHAR32;
+  static constexpr auto compile = pcre2_compile_32;
+  static constexpr auto code_free = pcre2_code_free_32;
+  static constexpr auto jit_compile = pcre2_jit_compile_32;
+  static constexpr auto pattern_info = pcre2_pattern_info_32;
+  static constexpr auto match = pcre2_match_32;
+  static constexpr auto ovector = pcre2_get_ovector_pointer_32;
+  static constexpr auto number_from_name = pcre2_substring_number_from_name_32;
+  static constexpr auto data_create = pcre2_match_data_create_from_pattern_32;
+  static constexpr auto data_free = pcre2_match_data_free_32;
+  static constexpr auto compile_context_create = pcre2_compile_context_create_32;
+  static constexpr auto compile_context_free = pcre2_compile_context_free_32;
+  static constexpr auto set_newline = pcre2_set_newline_32;
+  static constexpr auto set_nest_limit = pcre2_set_parens_nest_limit_32;
+  static constexpr auto match_context_create = pcre2_match_context_create_32;
+  static constexpr auto match_context_free = pcre2_match_context_free_32;
+  static constexpr auto set_match_limit = pcre2_set_match_limit_32;
+  static constexpr auto set_depth_limit = pcre2_set_depth_limit_32;
+  static constexpr auto set_heap_limit = pcre2_set_heap_limit_32;
+  static constexpr auto jit_stack_create = pcre2_jit_stack_create_32;
+  static constexpr auto jit_stack_assign = pcre2_jit_stack_assign_32;
+  static constexpr auto jit_stack_free = pcre2_jit_stack_free_32;
+  // The text is decoded first, so every code unit is a valid character.
+  static constexpr uint32_t kOptions = kCompileOptions;
+};
+
+// Compile and match contexts of one width, with the limits every pattern
+// runs under and a bounded stack for patterns compiled to machine code.
+template <typename Units>
+struct Contexts {
+  typename Units::CompileContext* compile = nullptr;
+  typename Units::MatchContext* match = nullptr;
+  typename Units::JitStack* jit_stack = nullptr;
+
+  Contexts() {
+    compile = Units::compile_context_create(nullptr);
+    Units::set_newline(compile, PCRE2_NEWLINE_LF);
+    Units::set_nest_limit(compile, kNestLimit);
+    match = Units::match_context_create(nullptr);
+    Units::set_match_limit(match, kMatchLimit);
+    Units::set_depth_limit(match, kDepthLimit);
+    Units::set_heap_limit(match, kHeapLimitKiB);
+    jit_stack = Units::jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
+    if (jit_stack) Units::jit_stack_assign(match, nullptr, jit_stack);
+  }
+  Contexts(const Contexts&) = delete;
+  Contexts& operator=(const Contexts&) = delete;
+  ~Contexts() {
+    if (jit_stack) Units::jit_stack_free(jit_stack);
+    Units::match_context_free(match);
+    Units::compile_context_free(compile);
+  }
+};
+
+// A compiled pattern of one width with its match data.
+template <typename Units>
+struct Compiled {
+  typename Units::Code* code = nullptr;
+  typename Units::MatchData* data = nullptr;
+
+  void reset() {
+    if (data) Units::data_free(data);
+    if (code) Units::code_free(code);
+    data = nullptr;
+    code = nullptr;
+  }
+
+  // 0 on success, else the library's error code (PCRE2_ERROR_NOMEMORY for a
+  // compiled form over the size limit).
+  int build(const typename Units::Unit* units, size_t length, bool caseless, Contexts<Units>& contexts) {
+    int error = 0;
+    PCRE2_SIZE error_offset = 0;
+    code = Units::compile(units, length, Units::kOptions | (caseless ? PCRE2_CASELESS : 0), &error, &error_offset,
+                          contexts.compile);
+    if (!code) return error;
+    size_t size = 0;
+    if (Units::pattern_info(code, PCRE2_INFO_SIZE, &size) != 0 || size > kMaxCompiledBytes) {
+      reset();
+      return PCRE2_ERROR_NOMEMORY;
+    }
+    Units::jit_compile(code, PCRE2_JIT_COMPLETE);  // falls back to interpreting when unavailable
+    data = Units::data_create(code, nullptr);
+    if (!data) {
+      reset();
+      return PCRE2_ERROR_NOMEMORY;
+    }
+    return 0;
+  }
+
+  uint32_t capture_count() const {
+    uint32_t count = 0;
+    Units::pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &count);
+    return count;
+  }
+
+  // Runs one match from code unit `from`; the library's return code, with
+  // the ovector in `data`.
+  int run(const typename Units::Unit* units, size_t length, size_t from, Contexts<Units>& contexts) const {
+    return Units::match(code, units, length, from, 0, data, contexts.match);
+  }
+};
+
+}  // namespace detail
+
+using detail::Compiled;
+using detail::Contexts;
+using detail::Utf32Units;
+using detail::Utf8Units;
+
 class RegexPattern {
  public:
   std::string source;
   bool caseless = false;
-  pcre2_code* code = nullptr;
-  pcre2_match_data* data = nullptr;
   uint32_t captures = 0;
+  Compiled<Utf8Units> narrow;
+  Compiled<Utf32Units> wide;
+  // The text the wide form last matched, decoded, with the byte offset where
+  // each character starts (and the text's length at the end).
+  std::string wide_subject_source;
+  std::u32string wide_subject;
+  std::vector<size_t> wide_subject_bytes;
 
   RegexPattern() = default;
   RegexPattern(const RegexPattern&) = delete;
   RegexPattern& operator=(const RegexPattern&) = delete;
   ~RegexPattern() { reset(); }
 
+  bool compiled() const { return narrow.code || wide.code; }
+
   void reset() {
-    if (data) pcre2_match_data_free(data);
-    if (code) pcre2_code_free(code);
-    data = nullptr;
-    code = nullptr;
+    narrow.reset();
+    wide.reset();
     source.clear();
+    wide_subject_source.clear();
+    wide_subject.clear();
+    wide_subject_bytes.clear();
+  }
+
+  // Decodes the text for the wide form unless it was the last one decoded:
+  // successive matches in one text decode it once.
+  void decode_subject(std::string_view text) {
+    if (!wide_subject_bytes.empty() && text == wide_subject_source) return;
+    wide_subject_source.assign(text);
+    wide_subject.clear();
+    wide_subject_bytes.clear();
+    for (size_t pos = 0; pos < text.size();) {
+      wide_subject_bytes.push_back(pos);
+      wide_subject.push_back(core::utf8_next(text, pos));
+    }
+    wide_subject_bytes.push_back(text.size());
   }
 };
 
 namespace {
 
-// The matching context of the calling thread: limits and a bounded stack for
-// compiled-to-machine-code patterns.
+// The per-thread state: contexts of both widths (the wide ones made on first
+// use) and a small cache of compiled patterns.
 struct ThreadMatching {
-  pcre2_compile_context* compile = nullptr;
-  pcre2_match_context* match = nullptr;
-  pcre2_jit_stack* jit_stack = nullptr;
+  Contexts<Utf8Units> narrow;
+  std::unique_ptr<Contexts<Utf32Units>> wide;
   std::array<RegexPattern, 8> cache;
   size_t next_slot = 0;
 
-  ThreadMatching() {
-    compile = pcre2_compile_context_create(nullptr);
-    pcre2_set_newline(compile, PCRE2_NEWLINE_LF);
-    pcre2_set_parens_nest_limit(compile, kNestLimit);
-    match = pcre2_match_context_create(nullptr);
-    pcre2_set_match_limit(match, kMatchLimit);
-    pcre2_set_depth_limit(match, kDepthLimit);
-    pcre2_set_heap_limit(match, kHeapLimitKiB);
-    jit_stack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
-    if (jit_stack) pcre2_jit_stack_assign(match, nullptr, jit_stack);
+  Contexts<Utf32Units>& wide_contexts() {
+    if (!wide) wide = std::make_unique<Contexts<Utf32Units>>();
+    return *wide;
   }
   ~ThreadMatching() {
     for (RegexPattern& p : cache) p.reset();
-    if (jit_stack) pcre2_jit_stack_free(jit_stack);
-    pcre2_match_context_free(match);
-    pcre2_compile_context_free(compile);
   }
 };
 
@@ -158,30 +326,62 @@ ThreadMatching& thread_matching() {
   return matching;
 }
 
+std::u32string decode(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) out.push_back(core::utf8_next(text, pos));
+  return out;
+}
+
+// Copies a match's ovector into byte offsets, mapping each code unit offset
+// through `byte_at`.
+template <typename ByteAt>
+void read_match(const PCRE2_SIZE* ovector, int rc, uint32_t captures, ByteAt byte_at, RegexMatch& out) {
+  out.start = byte_at(ovector[0]);
+  out.end = byte_at(ovector[1]);
+  out.groups.resize(2 * captures);
+  for (uint32_t g = 1; g <= captures; ++g) {
+    bool set = static_cast<int>(g) < rc && ovector[2 * g] != PCRE2_UNSET;
+    out.groups[2 * (g - 1)] = set ? byte_at(ovector[2 * g]) : std::string_view::npos;
+    out.groups[2 * (g - 1) + 1] = set ? byte_at(ovector[2 * g + 1]) : std::string_view::npos;
+  }
+}
+
 }  // namespace
 
 size_t CompiledRegex::group_count() const { return pattern_->captures; }
 
 size_t CompiledRegex::group_number(std::string_view name) const {
-  std::string key(name);
-  int n = pcre2_substring_number_from_name(pattern_->code, reinterpret_cast<PCRE2_SPTR>(key.c_str()));
+  int n = 0;
+  if (pattern_->narrow.code) {
+    std::string key(name);
+    n = Utf8Units::number_from_name(pattern_->narrow.code, reinterpret_cast<PCRE2_SPTR8>(key.c_str()));
+  } else {
+    std::u32string key = decode(name);
+    n = Utf32Units::number_from_name(pattern_->wide.code, reinterpret_cast<PCRE2_SPTR32>(key.c_str()));
+  }
   return n > 0 ? static_cast<size_t>(n) : 0;
 }
 
 CompiledRegex::Outcome CompiledRegex::match(std::string_view text, size_t from, RegexMatch& out) const {
-  int rc = pcre2_match(pattern_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), from, 0,
-                       pattern_->data, thread_matching().match);
+  ThreadMatching& matching = thread_matching();
+  if (pattern_->narrow.code) {
+    const Compiled<Utf8Units>& narrow = pattern_->narrow;
+    int rc = narrow.run(reinterpret_cast<PCRE2_SPTR8>(text.data()), text.size(), from, matching.narrow);
+    if (rc == PCRE2_ERROR_NOMATCH) return Outcome::NoMatch;
+    if (rc < 0) return Outcome::Failed;
+    read_match(Utf8Units::ovector(narrow.data), rc, pattern_->captures, [](size_t at) { return at; }, out);
+    return Outcome::Match;
+  }
+  pattern_->decode_subject(text);
+  const std::vector<size_t>& bytes = pattern_->wide_subject_bytes;
+  size_t start = static_cast<size_t>(std::lower_bound(bytes.begin(), bytes.end(), from) - bytes.begin());
+  const Compiled<Utf32Units>& wide = pattern_->wide;
+  int rc = wide.run(reinterpret_cast<PCRE2_SPTR32>(pattern_->wide_subject.data()), pattern_->wide_subject.size(),
+                    start, matching.wide_contexts());
   if (rc == PCRE2_ERROR_NOMATCH) return Outcome::NoMatch;
   if (rc < 0) return Outcome::Failed;
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(pattern_->data);
-  out.start = ovector[0];
-  out.end = ovector[1];
-  out.groups.resize(2 * pattern_->captures);
-  for (uint32_t g = 1; g <= pattern_->captures; ++g) {
-    bool set = static_cast<int>(g) < rc && ovector[2 * g] != PCRE2_UNSET;
-    out.groups[2 * (g - 1)] = set ? ovector[2 * g] : std::string_view::npos;
-    out.groups[2 * (g - 1) + 1] = set ? ovector[2 * g + 1] : std::string_view::npos;
-  }
+  read_match(Utf32Units::ovector(wide.data), rc, pattern_->captures, [&](size_t at) { return bytes[at]; }, out);
   return Outcome::Match;
 }
 
@@ -189,36 +389,25 @@ core::CellResult<CompiledRegex> compile_regex(std::string_view pattern, bool cas
   if (pattern.size() > kMaxRegexPatternBytes) return core::CellError::Value;
   ThreadMatching& matching = thread_matching();
   for (RegexPattern& cached : matching.cache) {
-    if (cached.code && cached.caseless == caseless && cached.source == pattern) return CompiledRegex(&cached);
+    if (cached.compiled() && cached.caseless == caseless && cached.source == pattern) return CompiledRegex(&cached);
   }
   if (regex_uses_refused_syntax(pattern)) return core::CellError::Value;
 
-  uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_DOLLAR_ENDONLY |
-                     PCRE2_NEVER_BACKSLASH_C | (caseless ? PCRE2_CASELESS : 0);
-  int error = 0;
-  PCRE2_SIZE error_offset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options,
-                                   &error, &error_offset, matching.compile);
-  if (!code) return core::CellError::Value;
-  size_t size = 0;
-  if (pcre2_pattern_info(code, PCRE2_INFO_SIZE, &size) != 0 || size > kMaxCompiledBytes) {
-    pcre2_code_free(code);
-    return core::CellError::Value;
-  }
-  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);  // falls back to interpreting when unavailable
-  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
-  if (!data) {
-    pcre2_code_free(code);
-    return core::CellError::Value;
-  }
   RegexPattern& slot = matching.cache[matching.next_slot];
-  matching.next_slot = (matching.next_slot + 1) % matching.cache.size();
   slot.reset();
+  int error = slot.narrow.build(reinterpret_cast<PCRE2_SPTR8>(pattern.data()), pattern.size(), caseless,
+                                matching.narrow);
+  if (error == PCRE2_ERROR_PATTERN_TOO_LARGE) {
+    // The narrow form's links cannot span a long pattern; the wide form's can.
+    std::u32string units = decode(pattern);
+    error = slot.wide.build(reinterpret_cast<PCRE2_SPTR32>(units.data()), units.size(), caseless,
+                            matching.wide_contexts());
+  }
+  if (error != 0) return core::CellError::Value;
+  matching.next_slot = (matching.next_slot + 1) % matching.cache.size();
   slot.source.assign(pattern);
   slot.caseless = caseless;
-  slot.code = code;
-  slot.data = data;
-  pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &slot.captures);
+  slot.captures = slot.narrow.code ? slot.narrow.capture_count() : slot.wide.capture_count();
   return CompiledRegex(&slot);
 }
 
