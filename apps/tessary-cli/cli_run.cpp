@@ -205,6 +205,11 @@ core::Result<void> cli_run(Args args) {
     if (!result) return core::fail(console_save_error(result.error(), *out));
     const nlohmann::json& saved = result.value();
     const nlohmann::json bytes = saved.is_object() && saved.contains("bytes") ? saved["bytes"] : nlohmann::json();
+    // What the file could not carry is told as `convert` tells it.
+    if (saved.is_object() && saved.contains("warnings") && saved["warnings"].is_array()) {
+      for (const nlohmann::json& warning : saved["warnings"])
+        if (warning.is_string()) write_stderr_line("Warning: " + warning.get<std::string>());
+    }
     if (saved.is_object() && saved.contains("notice") && saved["notice"].is_string())
       write_stderr_line("Warning: " + saved["notice"].get<std::string>());
     write_stderr_line(fmt::format("wrote {} ({} bytes)", *out, core::reply_text(bytes)));

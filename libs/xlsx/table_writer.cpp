@@ -320,7 +320,12 @@ std::string write_table_parts(const model::Workbook& workbook, size_t sheet_inde
   size_t written = 0;
   for (size_t t = 0; t < sheet->tables.size(); ++t) {
     const model::Table& table = sheet->tables[t];
-    if (!table_is_written(table)) continue;
+    if (!table_is_written(table)) {
+      package.notices.push(fmt::format("sheet \"{}\": table \"{}\" was not saved: its one row cannot also "
+                                       "hold its totals row",
+                                       sheet->name, table.name));
+      continue;
+    }
     const uint32_t number = next_free_part_number(package, package.table_count, {"xl/tables/table{}.xml"});
     const std::string& name = package.table_names[sheet_index][t];
     const std::string part_name = "xl/tables/table" + std::to_string(number) + ".xml";

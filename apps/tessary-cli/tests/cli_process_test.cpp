@@ -246,6 +246,16 @@ TEST(CliProcess, RunStepsScriptsOutAndPrint) {
 
   CliRun both = run_cli({"run", "--in", "a.xlsx", "--sample", "sales"});
   EXPECT_EQ(both.err, "Varnell-cli: give --in or --sample, not both\n");
+
+  // What the saved file leaves out is told before the size, as by `convert`.
+  CliRun lossy = run_cli({"run", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":\"a\"}", "--cmd",
+                          "insert.table={\"range\":\"A1:B2\"}", "--cmd", "table.totalRow={\"on\":true}",
+                          "--cmd", "table.resize={\"range\":\"A1:B1\"}", "--out", dir + "/lossy.xlsx", "--quiet"});
+  ASSERT_EQ(lossy.status, 0) << lossy.err;
+  EXPECT_TRUE(lossy.err.starts_with("Warning: sheet \"Sheet1\": table \"Table1\" was not saved: its one row "
+                                    "cannot also hold its totals row\nwrote " +
+                                    dir + "/lossy.xlsx ("))
+      << lossy.err;
   std::filesystem::remove_all(dir);
 }
 

@@ -216,6 +216,11 @@ TEST(TableParts, OneRowTableWithTotalsIsLeftOutAndTheOthersStillWritten) {
             "<tableParts count=\"2\"><tablePart r:id=\"rId1\"/><tablePart r:id=\"rId2\"/></tableParts>");
   EXPECT_EQ(written_names(package), (std::vector<std::string>{"HeaderOnly", "Last"}));
   EXPECT_EQ(package.table_count, 2u);
+  // Leaving a table out is never silent.
+  EXPECT_EQ(package.notices.texts(),
+            (std::vector<std::string>{
+                "sheet \"S1\": table \"Short\" was not saved: its one row cannot also hold its totals row",
+                "sheet \"S1\": table \"Both\" was not saved: its one row cannot also hold its totals row"}));
 }
 
 TEST(TableParts, NoWrittenTableGivesNoElement) {
