@@ -304,6 +304,46 @@ TEST_F(ObjectsProcessTest, AShapeInsertedOverAChartLiesInFrontOfIt) {
   click_picks_the_rectangle(reopened["shapes"][0]["id"]);
 }
 
+// The Format Chart pane's Size fields read "Width 460" and "Height 270"
+// inside their boxes; a click on one leaves the bare number to type over,
+// and the typed size reaches the chart and its field when Return ends the edit.
+TEST_F(ObjectsProcessTest, TheChartSizeFieldsCarryTheirLabelsInside) {
+  ASSERT_TRUE(start_sales());
+  const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
+  const Json chart = saved_sheet()["charts"][0];
+  const Json& anchor = chart["anchor"];
+  ASSERT_EQ(anchor["width"], 460) << anchor.dump();
+  ASSERT_EQ(anchor["height"], 270) << anchor.dump();
+  ASSERT_TRUE(x().click(in_chart, 1, 2));
+  wait_ui([](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Size"))));
+
+  // Each label is drawn inside its field: the run's clip is the field's box.
+  auto inside_its_box = [&](const std::string& text) {
+    const Json run = wait_settled(text);
+    if (run.is_null()) return ::testing::AssertionFailure() << "no \"" << text << "\" painted";
+    const Json &r = run["rect"], &clip = run["clip"];
+    const float clip_width = clip[2].get<float>() - clip[0].get<float>();
+    if (clip_width > 150 || r[0].get<float>() < clip[0].get<float>() ||
+        r[2].get<float>() > clip[2].get<float>())
+      return ::testing::AssertionFailure() << "not inside a field: " << run.dump();
+    return ::testing::AssertionSuccess();
+  };
+  ASSERT_TRUE(inside_its_box("Width 460"));
+  EXPECT_TRUE(inside_its_box("Height 270"));
+  EXPECT_TRUE(painted_text("Width ").is_null()) << "a label beside the field";
+
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Width 460"))));
+  EXPECT_FALSE(wait_painted("460", [](const Json& run) { return !run.is_null(); }).is_null())
+      << "the bare number while typing";
+  ASSERT_TRUE(x().type("500"));
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_TRUE(inside_its_box("Width 500"));
+  const Json sheet = saved_sheet();
+  EXPECT_EQ(sheet["charts"][0]["anchor"]["width"], 500) << sheet["charts"][0]["anchor"].dump();
+  EXPECT_EQ(sheet["charts"][0]["anchor"]["height"], 270);
+}
+
 // What the other buttons and keys do on a chart: a double click opens the
 // Format Chart pane; a right click, as on a cell, selects the cell under the
 // pointer and opens the cell menu there, and Escape closes it; Delete
