@@ -8,6 +8,7 @@
 #include "chart/sparkline.h"
 #include "image/image_decode.h"
 #include "model/drawing.h"
+#include "model/drawing_stack.h"
 #include "model/ink_stroke.h"
 #include "model/sheet_geometry.h"
 #include "model/theme.h"
@@ -67,15 +68,13 @@ void draw_sparklines(pdf::PdfPage& page, const PageBlock& b) {
   }
 }
 
-void draw_pictures(pdf::PdfPage& page, const PageBlock& b, PictureCache& cache) {
-  for (const model::Image& img : b.sheet->images) {
-    auto box = object_box(b, img.anchor);
-    if (!box) continue;
-    const uint64_t key = uint64_t(target_side(box->W)) << 32 | target_side(box->H);
-    auto [it, fresh] = cache.entries.try_emplace({img.data.data(), key});
-    if (fresh) it->second = picture_for_box(img.data, box->W, box->H, false, 60'000'000, 512ull << 20);
-    if (it->second) pdf::pdf_place_image(page, box->X, box->Y, box->W, box->H, it->second);
-  }
+void draw_picture(pdf::PdfPage& page, const PageBlock& b, PictureCache& cache, const model::Image& img) {
+  auto box = object_box(b, img.anchor);
+  if (!box) return;
+  const uint64_t key = uint64_t(target_side(box->W)) << 32 | target_side(box->H);
+  auto [it, fresh] = cache.entries.try_emplace({img.data.data(), key});
+  if (fresh) it->second = picture_for_box(img.data, box->W, box->H, false, 60'000'000, 512ull << 20);
+  if (it->second) pdf::pdf_place_image(page, box->X, box->Y, box->W, box->H, it->second);
 }
 
 void draw_shape_text(pdf::PdfPage& page, const PageBlock& b, const model::Shape& shape,
@@ -117,84 +116,80 @@ void draw_shape_text(pdf::PdfPage& page, const PageBlock& b, const model::Shape&
   }
 }
 
-void draw_shapes(pdf::PdfPage& page, const PageBlock& b) {
+void draw_shape(pdf::PdfPage& page, const PageBlock& b, const model::Shape& shape) {
   const model::Theme& theme = *b.workbook->theme;
   const float s = float(b.points_per_pixel);
-  for (const model::Shape& shape : b.sheet->shapes) {
-    auto box = object_box(b, shape.anchor);
-    if (!box) continue;
-    const model::ShapeFormat& f = shape.format;
-    auto transform = [&](float px, float py) {
-      const model::ShapePoint q = model::shape_to_box(f, box->W, box->H, {px, py});
-      return pdf::PdfPoint{q.x + box->X, q.y + box->Y};
-    };
-    const std::optional<uint32_t> fill = object_color(shape.fill, theme);
-    std::optional<pdf::PdfStroke> outline;
-    if (!shape.line.is_auto() && !f.no_line)
-      if (auto c = object_color(shape.line, theme))
-        outline = pdf::PdfStroke{to_pdf_color(*c), std::max(0.75f * s, 0.25f)};
-    switch (shape.kind) {
-      case model::ShapeKind::Ink: {
-        if (f.no_line) break;
-        const float pen =
-            shape.fill.is_rgb() ? std::max<float>(float((shape.fill.rgb >> 16) & 0xFF), 1.0f) : 2.0f;
-        uint32_t rgb = object_color(shape.line, theme).value_or(0);
-        if (pen > 8) {
-          auto light = [](uint32_t c) {
-            return uint32_t(std::clamp(std::lround(c * 0.45 + 140.25), 0L, 255L));
-          };
-          rgb = light((rgb >> 16) & 0xFF) << 16 | light((rgb >> 8) & 0xFF) << 8 | light(rgb & 0xFF);
-        }
-        std::vector<pdf::PdfPoint> points;
-        for (const model::ShapePoint& p : model::ink_stroke_points(shape.text))
-          points.push_back(transform(p.x * s, p.y * s));
-        pdf::pdf_polyline(page, points, std::max(pen * s, 0.3f), to_pdf_color(rgb));
-        continue;  // ink has no text
+  auto box = object_box(b, shape.anchor);
+  if (!box) return;
+  const model::ShapeFormat& f = shape.format;
+  auto transform = [&](float px, float py) {
+    const model::ShapePoint q = model::shape_to_box(f, box->W, box->H, {px, py});
+    return pdf::PdfPoint{q.x + box->X, q.y + box->Y};
+  };
+  const std::optional<uint32_t> fill = object_color(shape.fill, theme);
+  std::optional<pdf::PdfStroke> outline;
+  if (!shape.line.is_auto() && !f.no_line)
+    if (auto c = object_color(shape.line, theme))
+      outline = pdf::PdfStroke{to_pdf_color(*c), std::max(0.75f * s, 0.25f)};
+  switch (shape.kind) {
+    case model::ShapeKind::Ink: {
+      if (f.no_line) break;
+      const float pen =
+          shape.fill.is_rgb() ? std::max<float>(float((shape.fill.rgb >> 16) & 0xFF), 1.0f) : 2.0f;
+      uint32_t rgb = object_color(shape.line, theme).value_or(0);
+      if (pen > 8) {
+        auto light = [](uint32_t c) {
+          return uint32_t(std::clamp(std::lround(c * 0.45 + 140.25), 0L, 255L));
+        };
+        rgb = light((rgb >> 16) & 0xFF) << 16 | light((rgb >> 8) & 0xFF) << 8 | light(rgb & 0xFF);
       }
-      case model::ShapeKind::Line:
-      case model::ShapeKind::Arrow: {
-        const uint32_t color = outline ? outline->color : fill ? to_pdf_color(*fill) : 0;
-        const pdf::PdfPoint a = transform(0, 0), e = transform(box->W, box->H);
-        pdf::pdf_line(page, a.x, a.y, e.x, e.y, std::max(s, 0.3f), color);
-        if (shape.kind == model::ShapeKind::Arrow) {
-          const float dir = std::atan2(e.y - a.y, e.x - a.x);
-          const pdf::PdfPoint head[] = {
-              e,
-              {e.x - 8 * s * std::cos(dir + 0.4f), e.y - 8 * s * std::sin(dir + 0.4f)},
-              {e.x - 8 * s * std::cos(dir - 0.4f), e.y - 8 * s * std::sin(dir - 0.4f)}};
-          pdf::pdf_fill_polygon(page, head, color, std::nullopt);
-        }
-        break;
-      }
-      default: {
-        std::vector<model::ShapePoint> outline_points = model::shape_outline_path(shape.kind, box->W, box->H);
-        if (outline_points.empty()) outline_points = {{0, 0}, {box->W, 0}, {box->W, box->H}, {0, box->H}};
-        std::vector<pdf::PdfPoint> points;
-        for (auto p : outline_points) points.push_back(transform(p.x, p.y));
-        std::optional<uint32_t> pdf_fill;
-        if (fill) pdf_fill = to_pdf_color(*fill);
-        pdf::pdf_fill_polygon(page, points, pdf_fill, outline);
-        break;
-      }
+      std::vector<pdf::PdfPoint> points;
+      for (const model::ShapePoint& p : model::ink_stroke_points(shape.text))
+        points.push_back(transform(p.x * s, p.y * s));
+      pdf::pdf_polyline(page, points, std::max(pen * s, 0.3f), to_pdf_color(rgb));
+      return;  // ink has no text
     }
-    if (!shape.text.empty()) draw_shape_text(page, b, shape, *box);
+    case model::ShapeKind::Line:
+    case model::ShapeKind::Arrow: {
+      const uint32_t color = outline ? outline->color : fill ? to_pdf_color(*fill) : 0;
+      const pdf::PdfPoint a = transform(0, 0), e = transform(box->W, box->H);
+      pdf::pdf_line(page, a.x, a.y, e.x, e.y, std::max(s, 0.3f), color);
+      if (shape.kind == model::ShapeKind::Arrow) {
+        const float dir = std::atan2(e.y - a.y, e.x - a.x);
+        const pdf::PdfPoint head[] = {
+            e,
+            {e.x - 8 * s * std::cos(dir + 0.4f), e.y - 8 * s * std::sin(dir + 0.4f)},
+            {e.x - 8 * s * std::cos(dir - 0.4f), e.y - 8 * s * std::sin(dir - 0.4f)}};
+        pdf::pdf_fill_polygon(page, head, color, std::nullopt);
+      }
+      break;
+    }
+    default: {
+      std::vector<model::ShapePoint> outline_points = model::shape_outline_path(shape.kind, box->W, box->H);
+      if (outline_points.empty()) outline_points = {{0, 0}, {box->W, 0}, {box->W, box->H}, {0, box->H}};
+      std::vector<pdf::PdfPoint> points;
+      for (auto p : outline_points) points.push_back(transform(p.x, p.y));
+      std::optional<uint32_t> pdf_fill;
+      if (fill) pdf_fill = to_pdf_color(*fill);
+      pdf::pdf_fill_polygon(page, points, pdf_fill, outline);
+      break;
+    }
   }
+  if (!shape.text.empty()) draw_shape_text(page, b, shape, *box);
 }
 
-void draw_charts(pdf::PdfPage& page, const PageBlock& b) {
-  for (const model::Chart& c : b.sheet->charts) {
-    auto box = object_box(b, c.anchor);
-    if (!box) continue;
-    const chart::ChartSeriesData data = chart::collect_series_data(*b.workbook, b.sheet_index, c);
-    pdf::FontRegistry& fonts = *page.fonts;
-    auto measure = [&fonts](std::string_view text, float size, bool bold) {
-      return pdf::face_text_width(fonts, bold ? 1 : 0, size, text);
-    };
-    const float s = float(b.points_per_pixel);
-    const chart::PrimitiveList prims = chart::layout_chart(c, data, std::max(c.anchor.width, 0.0f),
-                                                           std::max(c.anchor.height, 0.0f), measure);
-    draw_chart_primitives_pdf(page, prims, {box->X, box->Y, s});
-  }
+void draw_chart(pdf::PdfPage& page, const PageBlock& b, const model::Chart& c) {
+  auto box = object_box(b, c.anchor);
+  if (!box) return;
+  const chart::ChartSeriesData data = chart::collect_series_data(*b.workbook, b.sheet_index, c);
+  pdf::FontRegistry& fonts = *page.fonts;
+  auto measure = [&fonts](std::string_view text, float size, bool bold) {
+    return pdf::face_text_width(fonts, bold ? 1 : 0, size, text);
+  };
+  const float s = float(b.points_per_pixel);
+  const chart::PrimitiveList prims =
+      chart::layout_chart(c, data, std::max(c.anchor.width, 0.0f), std::max(c.anchor.height, 0.0f), measure);
+  draw_chart_primitives_pdf(page, prims, {box->X, box->Y, s});
 }
 
 }  // namespace
@@ -222,9 +217,19 @@ std::shared_ptr<const pdf::PdfImageData> picture_for_box(std::span<const uint8_t
 void draw_page_objects(pdf::PdfPage& page, const PageBlock& b, PictureCache& pictures) {
   if (!b.sheet || !b.workbook || b.col_edges.size() < 2 || b.row_edges.size() < 2) return;
   draw_sparklines(page, b);
-  draw_pictures(page, b, pictures);
-  draw_shapes(page, b);
-  draw_charts(page, b);
+  for (const model::DrawingRef& object : model::drawing_stack(*b.sheet)) {
+    switch (object.kind) {
+      case model::DrawingKind::Image:
+        draw_picture(page, b, pictures, b.sheet->images[object.index]);
+        break;
+      case model::DrawingKind::Shape:
+        draw_shape(page, b, b.sheet->shapes[object.index]);
+        break;
+      case model::DrawingKind::Chart:
+        draw_chart(page, b, b.sheet->charts[object.index]);
+        break;
+    }
+  }
 }
 
 }  // namespace page_layout

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "model/drawing_stack.h"
 #include "model/sheet.h"
 #include "model/table.h"
 #include "model/workbook.h"
@@ -87,12 +88,15 @@ std::optional<DrawingPartText> build_drawing_part(const model::Workbook& workboo
   const std::span<const WrittenSlicer> slicers = planned_slicers(package, sheet_index);
 
   DrawingPartText drawing;
-  std::vector<DrawingItem> items;
-  items.reserve(sheet->images.size() + sheet->charts.size() + sheet->shapes.size());
+  // The parts are made kind by kind; the anchors go in stacking order, which
+  // is what the drawing's order means to a reader.
+  std::vector<std::optional<DrawingItem>> image_items(sheet->images.size()),
+      chart_items(sheet->charts.size()), shape_items(sheet->shapes.size());
 
   auto kept_writes = [&](uint32_t id) { return std::find(skip.begin(), skip.end(), id) != skip.end(); };
 
-  for (const model::Image& image : sheet->images) {
+  for (size_t i = 0; i < sheet->images.size(); ++i) {
+    const model::Image& image = sheet->images[i];
     if (image.data.empty() || kept_writes(image.id)) continue;
     const std::string_view ext = image_extension(image.mime, image.data);
     const std::string pattern = "xl/media/image{}." + std::string(ext);
@@ -100,18 +104,29 @@ std::optional<DrawingPartText> build_drawing_part(const model::Workbook& workboo
     const std::string file = "image" + n + "." + std::string(ext);
     add_part(package, "xl/media/" + file, std::nullopt, std::string(image.data.begin(), image.data.end()));
     add_default_content_type(package, ext, image_content_type(ext));
-    items.push_back({&image, add_relationship(drawing.rels, "image", "../media/" + file),
-                     click_link_id(image.link, drawing.rels)});
+    image_items[i] = DrawingItem{&image, add_relationship(drawing.rels, "image", "../media/" + file),
+                                 click_link_id(image.link, drawing.rels)};
   }
-  for (const model::Chart& chart : sheet->charts) {
+  for (size_t i = 0; i < sheet->charts.size(); ++i) {
+    const model::Chart& chart = sheet->charts[i];
     if (kept_writes(chart.id)) continue;
     auto id = is_chartex_kind(chart.kind)
                   ? add_chartex_parts(workbook, sheet_index, chart, package, drawing.rels, charts)
                   : add_chart_part(workbook, sheet_index, chart, package, drawing.rels, charts);
-    if (id) items.push_back({&chart, std::move(*id), {}});
+    if (id) chart_items[i] = DrawingItem{&chart, std::move(*id), {}};
   }
-  for (const model::Shape& shape : sheet->shapes) {
-    if (!kept_writes(shape.id)) items.push_back({&shape, {}, click_link_id(shape.link, drawing.rels)});
+  for (size_t i = 0; i < sheet->shapes.size(); ++i) {
+    const model::Shape& shape = sheet->shapes[i];
+    if (!kept_writes(shape.id))
+      shape_items[i] = DrawingItem{&shape, {}, click_link_id(shape.link, drawing.rels)};
+  }
+  std::vector<DrawingItem> items;
+  items.reserve(image_items.size() + chart_items.size() + shape_items.size() + sheet->slicers.size());
+  for (const model::DrawingRef& object : model::drawing_stack(*sheet)) {
+    std::optional<DrawingItem>& item = object.kind == model::DrawingKind::Image   ? image_items[object.index]
+                                       : object.kind == model::DrawingKind::Chart ? chart_items[object.index]
+                                                                                  : shape_items[object.index];
+    if (item) items.push_back(std::move(*item));
   }
   for (size_t i = 0; i < sheet->slicers.size() && i < slicers.size(); ++i) {
     if (!slicers[i].name.empty()) items.push_back({SlicerItem{&sheet->slicers[i], &slicers[i]}, {}, {}});

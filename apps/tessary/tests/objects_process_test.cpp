@@ -216,6 +216,134 @@ TEST_F(ObjectsProcessTest, ChartsAndPicturesMoveAndResizeByTheirCorner) {
   EXPECT_GT(handle.g, 200) << "a white handle on the corner";
 }
 
+// A rectangle inserted from the ribbon where a chart lies goes over it: it is
+// painted in front, a click on it picks it rather than the chart, and so it
+// stays after the workbook is saved and opened again.
+TEST_F(ObjectsProcessTest, AShapeInsertedOverAChartLiesInFrontOfIt) {
+  ASSERT_TRUE(start_sales());
+  const Vec2 a1 = cell_centre("A1");
+  const Json first = saved_sheet();
+  const Vec2 sheet_origin{a1.x - line_size(first, "cols", "default_col_width", 0) / 2,
+                          a1.y - line_size(first, "rows", "default_row_height", 0) / 2};
+  const Json charts = first["charts"];
+  ASSERT_EQ(charts.size(), 2u);
+
+  // A right click inside the column chart makes the cell under it, M8, the
+  // active cell, where the rectangle goes.
+  const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
+  ASSERT_TRUE(x().click(in_chart, 3));
+  ASSERT_EQ(wait_document([](const Json& d) { return d["activeCell"] == "M8"; })["activeCell"], "M8");
+  ASSERT_TRUE(x().key("Escape"));
+  wait_ui([](const Json&) { return true; });
+  const std::optional<painter::PixelImage> before = drawn("objects-before-rectangle.png");
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Insert"))));
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Shapes"))));
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Rectangle"))));
+  wait_document([](const Json& d) { return d["sheets"][0]["shapes"] == 1; });
+
+  const Json sheet = saved_sheet();
+  ASSERT_EQ(sheet["shapes"].size(), 1u) << sheet.dump();
+  const Json shape = sheet["shapes"][0];
+  EXPECT_GT(shape["id"].get<uint32_t>(),
+            std::max(charts[0]["id"].get<uint32_t>(), charts[1]["id"].get<uint32_t>()));
+  const Json anchor = shape["anchor"];
+  const Vec2 middle = sheet_origin + anchor_origin(sheet, anchor) +
+                      Vec2{anchor.value("width", 0.f), anchor.value("height", 0.f)} * 0.5f;
+  // Well inside the chart's box, so the chart would cover it if it were on top.
+  const Json& chart = charts[0]["anchor"];
+  const Vec2 chart_min = sheet_origin + anchor_origin(first, chart);
+  ASSERT_TRUE(painter::Rect::from_min_size(chart_min, {chart.value("width", 0.f), chart.value("height", 0.f)})
+                  .contains(middle))
+      << "rectangle middle " << middle.x << "," << middle.y << " chart from " << chart_min.x << ","
+      << chart_min.y << ": " << shape.dump();
+
+  // Painted over the chart: the rectangle's inside is its one fill colour,
+  // with no bar or gridline of the chart showing through.
+  const Vec2 size{anchor.value("width", 0.f), anchor.value("height", 0.f)};
+  auto inside_is_one_colour = [&](const painter::PixelImage& shot) {
+    const painter::PaintColor fill = shot.at(size_t(middle.x), size_t(middle.y));
+    for (size_t y = size_t(middle.y - size.y / 2 + 4); y < size_t(middle.y + size.y / 2 - 4); ++y)
+      for (size_t x = size_t(middle.x - size.x / 2 + 4); x < size_t(middle.x + size.x / 2 - 4); ++x)
+        if (!(shot.at(x, y) == fill)) return false;
+    return true;
+  };
+  ASSERT_FALSE(inside_is_one_colour(*before)) << "the chart shows nothing there";
+  ASSERT_TRUE(x().click(cell_centre("B20")));
+  wait_ui([](const Json& a) { return a["result"]["selectedObject"].is_null(); });
+  const std::optional<painter::PixelImage> over = drawn("objects-rectangle-over-chart.png");
+  ASSERT_TRUE(over);
+  EXPECT_TRUE(inside_is_one_colour(*over)) << "the chart covers the rectangle";
+  const painter::PaintColor painted = over->at(size_t(middle.x), size_t(middle.y));
+
+  auto click_picks_the_rectangle = [&](const Json& id) {
+    ASSERT_TRUE(x().click(middle));
+    Json picked = wait_ui([&](const Json& a) { return a["result"]["selectedObject"] == id; });
+    EXPECT_EQ(picked["result"]["selectedObject"], id) << picked.dump();
+    EXPECT_TRUE(picked["result"]["selectedChart"].is_null()) << picked.dump();
+    ASSERT_TRUE(x().click(cell_centre("B20")));
+    wait_ui([](const Json& a) { return a["result"]["selectedObject"].is_null(); });
+  };
+  click_picks_the_rectangle(shape["id"]);
+
+  // Saved and opened again, the rectangle is still on top.
+  const fs::path saved = home_.root() / "rectangle-over-chart.xlsx";
+  auto run = [&](const std::string& id, const Json& params) {
+    Json answer = app().call("command", {{"command", id}, {"params", params}});
+    ASSERT_TRUE(answer.value("ok", false)) << id << ": " << answer.dump();
+  };
+  run("file.saveAs", {{"path", saved.string()}});
+  run("file.close", Json::object());
+  run("file.open", {{"path", saved.string()}});
+  const Json reopened = saved_sheet();
+  ASSERT_EQ(reopened["shapes"].size(), 1u) << reopened.dump();
+  const std::optional<painter::PixelImage> again = drawn("objects-rectangle-reopened.png");
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(inside_is_one_colour(*again)) << "the reopened chart covers it";
+  EXPECT_TRUE(again->at(size_t(middle.x), size_t(middle.y)) == painted);
+  click_picks_the_rectangle(reopened["shapes"][0]["id"]);
+}
+
+// The Format Chart pane's Size fields read "Width 460" and "Height 270"
+// inside their boxes; a click on one leaves the bare number to type over,
+// and the typed size reaches the chart and its field when Return ends the edit.
+TEST_F(ObjectsProcessTest, TheChartSizeFieldsCarryTheirLabelsInside) {
+  ASSERT_TRUE(start_sales());
+  const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
+  const Json chart = saved_sheet()["charts"][0];
+  const Json& anchor = chart["anchor"];
+  ASSERT_EQ(anchor["width"], 460) << anchor.dump();
+  ASSERT_EQ(anchor["height"], 270) << anchor.dump();
+  ASSERT_TRUE(x().click(in_chart, 1, 2));
+  wait_ui([](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Size"))));
+
+  // Each label is drawn inside its field: the run's clip is the field's box.
+  auto inside_its_box = [&](const std::string& text) {
+    const Json run = wait_settled(text);
+    if (run.is_null()) return ::testing::AssertionFailure() << "no \"" << text << "\" painted";
+    const Json &r = run["rect"], &clip = run["clip"];
+    const float clip_width = clip[2].get<float>() - clip[0].get<float>();
+    if (clip_width > 150 || r[0].get<float>() < clip[0].get<float>() ||
+        r[2].get<float>() > clip[2].get<float>())
+      return ::testing::AssertionFailure() << "not inside a field: " << run.dump();
+    return ::testing::AssertionSuccess();
+  };
+  ASSERT_TRUE(inside_its_box("Width 460"));
+  EXPECT_TRUE(inside_its_box("Height 270"));
+  EXPECT_TRUE(painted_text("Width ").is_null()) << "a label beside the field";
+
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Width 460"))));
+  EXPECT_FALSE(wait_painted("460", [](const Json& run) { return !run.is_null(); }).is_null())
+      << "the bare number while typing";
+  ASSERT_TRUE(x().type("500"));
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_TRUE(inside_its_box("Width 500"));
+  const Json sheet = saved_sheet();
+  EXPECT_EQ(sheet["charts"][0]["anchor"]["width"], 500) << sheet["charts"][0]["anchor"].dump();
+  EXPECT_EQ(sheet["charts"][0]["anchor"]["height"], 270);
+}
+
 // What the other buttons and keys do on a chart: a double click opens the
 // Format Chart pane; a right click, as on a cell, selects the cell under the
 // pointer and opens the cell menu there, and Escape closes it; Delete

@@ -104,4 +104,41 @@ TEST(PageObjects, ShapesSparklinesAndCharts) {
   EXPECT_NE(pdf.bytes.find("0.082 0.376 0.51 RG"), std::string::npos);    // the sparkline's default colour
 }
 
+// Objects print in the order they lie over each other: the one added later,
+// whatever its kind, is drawn after (over) the one added before it.
+TEST(PageObjects, PrintedInStackingOrder) {
+  struct Case {
+    const char* name;
+    uint32_t chart_id, shape_id;
+  } cases[] = {{"a shape added over a chart", 1, 2}, {"a chart added over a shape", 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::Workbook wb = model::new_workbook_model();
+    model::Sheet& sheet = *model::sheet_mut(wb, 0);
+    for (uint32_t r = 0; r < 5; ++r) model::set_cell_value(sheet, r, 0, core::Value::number(r + 1));
+    model::Chart chart;
+    chart.id = c.chart_id;
+    chart.kind = model::ChartKind::ColumnClustered;
+    chart.title = "Under";
+    chart.anchor.cell = {1, 1};
+    chart.anchor.width = 300;
+    chart.anchor.height = 200;
+    sheet.charts.push_back(chart);
+    model::Shape box;
+    box.id = c.shape_id;
+    box.kind = model::ShapeKind::Rectangle;
+    box.anchor.cell = {3, 2};
+    box.anchor.width = 100;
+    box.anchor.height = 40;
+    box.fill = model::Color::from_rgb(0x00FF00);
+    box.text = "Over";
+    sheet.shapes.push_back(box);
+    const std::string bytes = render_with_objects(wb).bytes;
+    const size_t chart_at = bytes.find("(Under) Tj"), shape_at = bytes.find("(Over) Tj");
+    ASSERT_NE(chart_at, std::string::npos);
+    ASSERT_NE(shape_at, std::string::npos);
+    EXPECT_EQ(shape_at > chart_at, c.shape_id > c.chart_id);
+  }
+}
+
 }  // namespace

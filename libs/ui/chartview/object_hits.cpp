@@ -5,6 +5,7 @@
 
 #include "model/chart.h"
 #include "model/drawing.h"
+#include "model/drawing_stack.h"
 #include "tables/slicer_items.h"
 #include "ui/chartview/shape_handles.h"
 #include "ui/chartview/sheet_objects.h"
@@ -42,17 +43,28 @@ std::optional<SheetObjectHit> sheet_object_at_point(const grid::GridViewport& vp
     const Rect box = grid::object_screen_box(vp, it->anchor);
     if (box.contains(point)) return SheetObjectHit{"slicer", it->id, box};
   }
-  for (auto it = sheet.charts.rbegin(); it != sheet.charts.rend(); ++it) {
-    const Rect box = grid::object_screen_box(vp, it->anchor);
-    if (box.expand(4).contains(point)) return SheetObjectHit{"chart", it->id, box};
-  }
-  for (auto it = sheet.images.rbegin(); it != sheet.images.rend(); ++it) {
-    const Rect box = grid::object_screen_box(vp, it->anchor);
-    if (box.contains(point)) return SheetObjectHit{"image", it->id, box};
-  }
-  for (auto it = sheet.shapes.rbegin(); it != sheet.shapes.rend(); ++it) {
-    const Rect box = grid::object_screen_box(vp, it->anchor);
-    if (shape_hit(*it, box, point)) return SheetObjectHit{"shape", it->id, box};
+  const std::vector<model::DrawingRef> stack = model::drawing_stack(sheet);
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    switch (it->kind) {
+      case model::DrawingKind::Chart: {
+        const model::Chart& chart = sheet.charts[it->index];
+        const Rect box = grid::object_screen_box(vp, chart.anchor);
+        if (box.expand(4).contains(point)) return SheetObjectHit{"chart", chart.id, box};
+        break;
+      }
+      case model::DrawingKind::Image: {
+        const model::Image& image = sheet.images[it->index];
+        const Rect box = grid::object_screen_box(vp, image.anchor);
+        if (box.contains(point)) return SheetObjectHit{"image", image.id, box};
+        break;
+      }
+      case model::DrawingKind::Shape: {
+        const model::Shape& shape = sheet.shapes[it->index];
+        const Rect box = grid::object_screen_box(vp, shape.anchor);
+        if (shape_hit(shape, box, point)) return SheetObjectHit{"shape", shape.id, box};
+        break;
+      }
+    }
   }
   return std::nullopt;
 }

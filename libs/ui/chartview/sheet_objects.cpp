@@ -9,6 +9,7 @@
 #include "chart/layout.h"
 #include "chart/primitive.h"
 #include "chart/series_data.h"
+#include "model/drawing_stack.h"
 #include "painter/shape.h"
 #include "sysfonts/cell_fonts.h"
 #include "tables/slicer_items.h"
@@ -297,21 +298,22 @@ std::vector<PaintedObject> paint_sheet_objects(tk::Painter& p, const SheetObject
   const Rect clip = p.clip_rect();
   const std::optional<uint32_t> selected = in.state.selected;
 
-  for (const model::Shape& shape : sheet.shapes) {
+  auto paint_one_shape = [&](const model::Shape& shape) {
     const Rect box = grid::object_screen_box(in.vp, shape.anchor);
     const auto corners = shape_rotated_corners(shape, box);
     Rect bounds{corners[0], corners[0]};
     for (Vec2 q : corners)
       bounds = {{std::min(bounds.min.x, q.x), std::min(bounds.min.y, q.y)},
                 {std::max(bounds.max.x, q.x), std::max(bounds.max.y, q.y)}};
-    if (!meets(bounds, clip.expand(28))) continue;
+    if (!meets(bounds, clip.expand(28))) return;
     const size_t first = p.shape_count();
     paint_shape(p, in.state, in.vp.zoom, in.wb, shape, box);
     out.push_back({first, p.shape_count(), box});
-  }
+  };
 
+  std::shared_ptr<FloatingPictures> pictures;
   if (!sheet.images.empty()) {
-    std::shared_ptr<FloatingPictures> pictures = floating_pictures(p.ctx());
+    pictures = floating_pictures(p.ctx());
     if (pictures->document != in.document || pictures->version != in.version ||
         pictures->sheet != in.sheet_index || pictures->keys.size() != sheet.images.size()) {
       pictures->document = in.document;
@@ -319,49 +321,66 @@ std::vector<PaintedObject> paint_sheet_objects(tk::Painter& p, const SheetObject
       pictures->sheet = in.sheet_index;
       pictures->keys.assign(sheet.images.size(), 0);
     }
-    for (size_t i = 0; i < sheet.images.size(); ++i) {
-      const model::Image& image = sheet.images[i];
-      const Rect box = grid::object_screen_box(in.vp, image.anchor);
-      if (!(box.width() > 0) || !meets(box, clip)) continue;
-      const size_t first = p.shape_count();
-      paint_picture(p, in, *pictures, i, box);
-      if (selected && *selected == image.id) paint_selection_handles(p, box);
-      out.push_back({first, p.shape_count(), box});
-    }
   }
+  auto paint_one_picture = [&](size_t i) {
+    const model::Image& image = sheet.images[i];
+    const Rect box = grid::object_screen_box(in.vp, image.anchor);
+    if (!(box.width() > 0) || !meets(box, clip)) return;
+    const size_t first = p.shape_count();
+    paint_picture(p, in, *pictures, i, box);
+    if (selected && *selected == image.id) paint_selection_handles(p, box);
+    out.push_back({first, p.shape_count(), box});
+  };
 
+  std::shared_ptr<ChartLayouts> layouts;
+  std::shared_ptr<ChartMeshCache> meshes;
+  uint64_t atlas_build = 0;
   if (!sheet.charts.empty()) {
-    std::shared_ptr<ChartLayouts> layouts = chart_layouts(p.ctx());
-    std::shared_ptr<ChartMeshCache> meshes = chart_mesh_cache(p.ctx());
+    layouts = chart_layouts(p.ctx());
+    meshes = chart_mesh_cache(p.ctx());
     const uint64_t frame = p.ctx().frame_nr();
     chart_mesh_cache_begin_frame(*meshes, frame);
-    const uint64_t atlas_build = p.ctx().fonts().system.atlas_builds();
+    atlas_build = p.ctx().fonts().system.atlas_builds();
     if (layouts->frame != frame) {
       // Layouts of charts not drawn in the previous frame are dropped.
       std::erase_if(layouts->entries, [&](const ChartLayouts::Entry& e) { return e.last_frame + 1 < frame; });
       layouts->frame = frame;
     }
-    for (const model::Chart& c : sheet.charts) {
-      const Rect box = grid::object_screen_box(in.vp, c.anchor);
-      if (!(box.width() > 0) || !meets(box, clip)) continue;
-      const size_t first = p.shape_count();
-      p.rect_filled(box.translate({0, 1.5f}), painter::CornerRadii::same(2), PaintColor{0, 0, 0, 18});
-      p.rect_filled(box, {}, PaintColor::white());
-      const ChartMeshKey key{in.document,         in.version,  in.sheet_index, c.id,
-                             in.vp.zoom,          p.pixels_per_point(), atlas_build,   box.size(),
-                             core::current_locale()};
-      const chart::PrimitiveList& primitives = chart_primitives(p, in, *layouts, c);
-      const ChartMeshes chart_meshes_now = chart_meshes(p, *meshes, key, box, [&](tk::Painter& whole) {
-        paint_chart(whole, box.min.x, box.min.y, primitives, in.vp.zoom, ChartTitles::Left);
-      });
-      tk::Painter inside = p.with_clip_rect(grid::intersect_rects(box, clip));
-      const std::array<size_t, 2> atlas = p.ctx().fonts().system.atlas().size();
-      for (const auto& mesh : chart_meshes_now) inside.add(painter::MeshShape{mesh, atlas});
-      const bool is_selected = selected && *selected == c.id;
-      paint_chart_titles(inside, in, c, primitives, box, is_selected);
-      if (is_selected) paint_selection_handles(p, box);
-      out.push_back({first, p.shape_count(), box});
-      if (is_selected) outline_series_ranges(p, in, c);
+  }
+  auto paint_one_chart = [&](const model::Chart& c) {
+    const Rect box = grid::object_screen_box(in.vp, c.anchor);
+    if (!(box.width() > 0) || !meets(box, clip)) return;
+    const size_t first = p.shape_count();
+    p.rect_filled(box.translate({0, 1.5f}), painter::CornerRadii::same(2), PaintColor{0, 0, 0, 18});
+    p.rect_filled(box, {}, PaintColor::white());
+    const ChartMeshKey key{in.document, in.version, in.sheet_index,
+                           c.id,        in.vp.zoom, p.pixels_per_point(),
+                           atlas_build, box.size(), core::current_locale()};
+    const chart::PrimitiveList& primitives = chart_primitives(p, in, *layouts, c);
+    const ChartMeshes chart_meshes_now = chart_meshes(p, *meshes, key, box, [&](tk::Painter& whole) {
+      paint_chart(whole, box.min.x, box.min.y, primitives, in.vp.zoom, ChartTitles::Left);
+    });
+    tk::Painter inside = p.with_clip_rect(grid::intersect_rects(box, clip));
+    const std::array<size_t, 2> atlas = p.ctx().fonts().system.atlas().size();
+    for (const auto& mesh : chart_meshes_now) inside.add(painter::MeshShape{mesh, atlas});
+    const bool is_selected = selected && *selected == c.id;
+    paint_chart_titles(inside, in, c, primitives, box, is_selected);
+    if (is_selected) paint_selection_handles(p, box);
+    out.push_back({first, p.shape_count(), box});
+    if (is_selected) outline_series_ranges(p, in, c);
+  };
+
+  for (const model::DrawingRef& object : model::drawing_stack(sheet)) {
+    switch (object.kind) {
+      case model::DrawingKind::Shape:
+        paint_one_shape(sheet.shapes[object.index]);
+        break;
+      case model::DrawingKind::Image:
+        paint_one_picture(object.index);
+        break;
+      case model::DrawingKind::Chart:
+        paint_one_chart(sheet.charts[object.index]);
+        break;
     }
   }
 

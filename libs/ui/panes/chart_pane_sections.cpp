@@ -113,12 +113,16 @@ void chart_size_section(const PaneView& view, tk::Ui& ui, const model::Chart& ch
   const bool was_active = draft.has_value();
   // Read before the fields, which take the key for themselves.
   const bool escape_pressed = ui.input().key_pressed(tk::Key::Escape);
+  // The label is part of the field's text, except while the number is typed.
+  auto field_text = [&](tk::Id id, const char* label, float value) {
+    return ctx.has_focus(id) ? side_text(value) : label + side_text(value);
+  };
   ui.horizontal_centered([&](tk::Ui& row) {
-    row.label("Width ");
-    if (auto w = tk::drag_number(row, width_id, side_text(size.first), size.first, 60, 1))
+    if (auto w =
+            tk::drag_number(row, width_id, field_text(width_id, "Width ", size.first), size.first, 100, 1))
       size.first = std::clamp(float(*w), kMinChartSide, kMaxChartSide);
-    row.label("Height ");
-    if (auto h = tk::drag_number(row, height_id, side_text(size.second), size.second, 60, 1))
+    if (auto h = tk::drag_number(row, height_id, field_text(height_id, "Height ", size.second), size.second,
+                                 100, 1))
       size.second = std::clamp(float(*h), kMinChartSide, kMaxChartSide);
   });
   const bool dragging = ctx.is_being_dragged(width_id.with("drag")) || ctx.is_being_dragged(height_id.with("drag"));

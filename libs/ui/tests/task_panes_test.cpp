@@ -591,7 +591,7 @@ TEST(FormatPanes, ChartSizeSendsWhenTheEditEndsAndEscapeDropsIt) {
   EXPECT_TRUE(f.shows("Fill\xE2\x80\xA6"));
   f.click_at(f.text_pos("Size"));
   f.sent.clear();
-  const tk::Vec2 width = f.text_pos("300");
+  const tk::Vec2 width = f.text_pos("Width 300");
   f.frame({tk::PointerMovedEvent{width}, tk::PointerButtonEvent{width, tk::PointerButton::Primary, true, {}}});
   for (int step = 1; step <= 4; ++step) f.frame({tk::PointerMovedEvent{{width.x + 5.0f * float(step), width.y}}});
   EXPECT_TRUE(f.sent_of("chart.set").empty()) << "nothing while the drag goes on";
@@ -601,7 +601,7 @@ TEST(FormatPanes, ChartSizeSendsWhenTheEditEndsAndEscapeDropsIt) {
 
   // Typing into the height, then Escape: the draft is dropped, nothing sent.
   f.sent.clear();
-  f.click_at(f.text_pos("200"));
+  f.click_at(f.text_pos("Height 200"));
   EXPECT_TRUE(f.sent_of("chart.set").empty()) << "a click starts typing";
   f.frame({tk::TextEvent{"9"}});
   EXPECT_TRUE(f.sent_of("chart.set").empty()) << "typing";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -541,6 +542,42 @@ TEST(DrawingParts, ChartAndExtendedChartParts) {
   EXPECT_TRUE(contains(drawing, "<xdr:cNvPr id=\"4\" name=\"Chart 3\"/>"));
   EXPECT_TRUE(contains(drawing, "r:id=\"rId3\"/></a:graphicData>"));
   EXPECT_FALSE(contains(drawing, "Chart 4"));
+}
+
+// A reader stacks a drawing's objects in the order they are written, so the
+// anchors go in the sheet's stacking order: the object added later, of
+// whatever kind, after the one added before it.
+TEST(DrawingParts, ObjectsWrittenInStackingOrder) {
+  struct Case {
+    const char* name;
+    uint32_t shape_id, chart_id, image_id;
+    std::vector<std::string_view> order;  // the opening tags in the written drawing
+  } cases[] = {
+      {"shape, then chart, then picture", 1, 2, 3, {"<xdr:sp ", "<xdr:graphicFrame ", "<xdr:pic>"}},
+      {"picture, then shape, then chart", 2, 3, 1, {"<xdr:pic>", "<xdr:sp ", "<xdr:graphicFrame "}},
+      {"chart, then picture, then shape", 3, 1, 2, {"<xdr:graphicFrame ", "<xdr:pic>", "<xdr:sp "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::Sheet sheet = model::sheet_new("S");
+    sheet.shapes.push_back(shape(ShapeKind::Rectangle));
+    sheet.shapes[0].id = c.shape_id;
+    model::Chart chart;
+    chart.id = c.chart_id;
+    chart.kind = model::ChartKind::ColumnClustered;
+    sheet.charts.push_back(chart);
+    sheet.images.push_back(png_image());
+    sheet.images[0].id = c.image_id;
+    model::Workbook wb = workbook_of({std::move(sheet)});
+    xlsx::PackageWriter package;
+    package::RelationshipList rels;
+    xlsx::write_drawing_parts(wb, 0, package, rels, test_chart_writers());
+    const std::string& drawing = part(package, "xl/drawings/drawing1.xml");
+    std::vector<size_t> at;
+    for (std::string_view tag : c.order) at.push_back(drawing.find(tag));
+    for (size_t i = 0; i < at.size(); ++i) ASSERT_NE(at[i], std::string::npos) << c.order[i] << drawing;
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << drawing;
+  }
 }
 
 TEST(DrawingParts, KeptChartTextIsWrittenBackWhileUnchangedAndChangedChartsFromTheModel) {
