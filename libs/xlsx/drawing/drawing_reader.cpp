@@ -310,8 +310,9 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
           const XmlElement* c_nv = child_path(*object, {name == "sp" ? "nvSpPr" : "nvCxnSpPr", "cNvPr"});
           if (c_nv) shape->link = read_click_link(*c_nv, *relationships);
           // The model does not draw a free path: the file's anchor goes on
-          // showing the shape until it is changed.
-          if (shape->geometry) {
+          // showing the shape until it is changed. A fallback's shape stays
+          // with the content it stands for.
+          if (shape->geometry && !alternate) {
             as_read.push_back(std::make_shared<const model::Shape>(*shape));
           } else {
             ++taken;

@@ -624,6 +624,21 @@ TEST(DrawingImport, AChangedFreePathShapeIsWrittenWithItsPath) {
     back.id = edited.id;
     EXPECT_EQ(back, edited);
   }
+  // Read from the fallback of content the model cannot hold, it stays with
+  // that content, as other fallbacks do.
+  const package::ImportResult alternate =
+      open(xlsx_test::freeform_package(
+               "<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/"
+               "markup-compatibility/2006\"><mc:Choice Requires=\"a14\"><xdr:contentPart "
+               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+               "r:id=\"rId1\"/></mc:Choice><mc:Fallback>" +
+               xlsx_test::freeform_sp() + "</mc:Fallback></mc:AlternateContent>")
+               .zip());
+  ASSERT_EQ(alternate.workbook.sheets[0]->shapes.size(), 1u);
+  model::Workbook changed = alternate.workbook;
+  changed.sheets[0].mut().shapes[0].fill = model::Color::from_rgb(0xFF0000);
+  EXPECT_THAT(saved_drawing(xlsx_test::save(changed)), HasSubstr("contentPart"));
+
   // Deleted, it leaves nothing behind.
   model::Workbook wb = read.workbook;
   wb.sheets[0].mut().shapes.mut().clear();
