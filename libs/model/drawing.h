@@ -4,6 +4,7 @@
 // offset and a size in the units of the sheet's row heights and column widths.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -95,6 +96,17 @@ struct ShapeFormat {
   friend bool operator==(const ShapeFormat&, const ShapeFormat&) = default;
 };
 
+// An outline the file drew as a free path, kept as the file's text of it so
+// that a save writes the path back; the program draws it as its box.
+struct KeptGeometry {
+  std::shared_ptr<const std::string> xml;  // null: none
+
+  explicit operator bool() const { return xml != nullptr; }
+  friend bool operator==(const KeptGeometry& a, const KeptGeometry& b) {
+    return a.xml == b.xml || (a.xml && b.xml && *a.xml == *b.xml);
+  }
+};
+
 struct Shape {
   uint32_t id = 0;
   ShapeKind kind = ShapeKind::Rectangle;
@@ -104,6 +116,7 @@ struct Shape {
   std::string text;
   ShapeFormat format;
   std::optional<ObjectLink> link;
+  KeptGeometry geometry;
 
   friend bool operator==(const Shape&, const Shape&) = default;
 };

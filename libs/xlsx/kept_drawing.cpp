@@ -134,9 +134,11 @@ KeptObjectSplit split_kept_objects(const model::Sheet& sheet, std::span<const Sh
   KeptObjectSplit split;
   for (const ShadowedObject& s : shadowed) {
     auto same_id = [&](const auto& object) { return object.id == s.id; };
-    // Pictures and shapes read from a fallback stay with the content they stand for.
+    // Pictures and shapes read from a fallback stay with the content they
+    // stand for; a free-form shape stays while it is as read.
+    auto shape = std::find_if(sheet.shapes.begin(), sheet.shapes.end(), same_id);
     const bool stays = std::any_of(sheet.images.begin(), sheet.images.end(), same_id) ||
-                       std::any_of(sheet.shapes.begin(), sheet.shapes.end(), same_id);
+                       (shape != sheet.shapes.end() && (!s.shape_as_read || *s.shape_as_read == *shape));
     const model::Chart* chart = chart_with_id(sheet, s.id);
     // Extended charts are always written from the model: their kept part
     // names hidden workbook names that the save numbers anew.

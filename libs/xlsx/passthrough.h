@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/cell_ref.h"
+#include "model/drawing.h"
 #include "xlsx/package_names.h"
 #include "xlsx/theme_reader.h"
 
@@ -46,6 +47,9 @@ const KeptRelationship* find_kept_relationship(const std::vector<KeptRelationshi
 struct ShadowedObject {
   uint32_t id = 0;
   uint32_t anchor = 0;
+  // A shape the model draws only in part (a free path): the anchor shows it
+  // while the model's shape is still this, else the model writes it.
+  std::shared_ptr<const model::Shape> shape_as_read;
   friend bool operator==(const ShadowedObject&, const ShadowedObject&) = default;
 };
 

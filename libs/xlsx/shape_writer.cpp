@@ -181,10 +181,16 @@ void append_ordinary_shape(std::string& out, const model::Shape& shape, uint32_t
   fmt::format_to(
       std::back_inserter(out),
       "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"{}\" name=\"Shape {}\"{}<xdr:cNvSpPr{}/>"
-      "</xdr:nvSpPr><xdr:spPr>{}<a:prstGeom prst=\"{}\"><a:avLst/></a:prstGeom>",
+      "</xdr:nvSpPr><xdr:spPr>{}",
       id, number, close_object_properties(link_id, shape.link),
       shape.kind == ShapeKind::TextBox ? " txBox=\"1\"" : "",
-      xfrm_element("a:xfrm", xfrm_attrs_text(shape.format), shape.anchor), preset_of(shape.kind));
+      xfrm_element("a:xfrm", xfrm_attrs_text(shape.format), shape.anchor));
+  if (shape.geometry) {
+    out += *shape.geometry.xml;
+  } else {
+    fmt::format_to(std::back_inserter(out), "<a:prstGeom prst=\"{}\"><a:avLst/></a:prstGeom>",
+                   preset_of(shape.kind));
+  }
   if (!shape.fill.is_auto())
     out += "<a:solidFill>" + srgb_color_element(shape.fill, theme) + "</a:solidFill>";
   if (shape.format.no_line) {

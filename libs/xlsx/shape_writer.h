@@ -1,7 +1,8 @@
 #pragma once
 
-// The "xdr:sp" element of a drawn shape: a preset shape with its fill,
-// outline and text, or an ink stroke written as a path.
+// The "xdr:sp" element of a drawn shape: a preset shape, or the free path it
+// was read with, with its fill, outline and text, or an ink stroke written
+// as a path.
 
 #include <cstdint>
 #include <optional>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "core/ascii.h"
 #include "core/cell_ref.h"
@@ -292,6 +293,7 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
     const std::vector<const XmlElement*> objects = anchor_objects(element, alternate);
     size_t taken = 0;
     size_t candidates = 0;
+    std::vector<std::shared_ptr<const model::Shape>> as_read;
     bool charts_read = false;
     const uint32_t first_id = context.object_id_counter;
     for (const XmlElement* object : objects) {
@@ -307,8 +309,15 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
           shape->id = next_object_id(context);
           const XmlElement* c_nv = child_path(*object, {name == "sp" ? "nvSpPr" : "nvCxnSpPr", "cNvPr"});
           if (c_nv) shape->link = read_click_link(*c_nv, *relationships);
+          // The model does not draw a free path: the file's anchor goes on
+          // showing the shape until it is changed. A fallback's shape stays
+          // with the content it stands for.
+          if (shape->geometry && !alternate) {
+            as_read.push_back(std::make_shared<const model::Shape>(*shape));
+          } else {
+            ++taken;
+          }
           sheet.shapes.push_back(std::move(*shape));
-          ++taken;
         }
       } else if (name == "graphicFrame" && slicer_frame_name(*object)) {
         ++candidates;
@@ -334,8 +343,11 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
     if (only_chartex || (!alternate && !charts_read && candidates > 0 && taken == candidates)) {
       modelled.anchors.push_back(at);
     } else {
-      for (uint32_t id = first_id; id != context.object_id_counter; ++id)
-        modelled.shadowed.push_back({id, at});
+      for (uint32_t id = first_id; id != context.object_id_counter; ++id) {
+        auto snapshot =
+            std::find_if(as_read.begin(), as_read.end(), [&](const auto& shape) { return shape->id == id; });
+        modelled.shadowed.push_back({id, at, snapshot == as_read.end() ? nullptr : *snapshot});
+      }
     }
   }
   context.sheet_drawings.push_back(std::move(modelled));

@@ -4,9 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "package/xml/xml_tokenizer.h"
+#include "package/xml/xml_write.h"
 #include "xlsx/drawing/drawingml_reader.h"
 #include "xlsx/drawingml_writer.h"
 #include "xlsx/shape_writer.h"
@@ -180,6 +183,43 @@ std::optional<model::Shape> read_ink_stroke(const XmlElement& sp, const model::A
   return shape;
 }
 
+// The elements a custom geometry is made of.
+bool names_path_part(std::string_view name) {
+  static constexpr std::string_view kNames[] = {
+      "custGeom", "avLst",   "gdLst", "gd",    "ahLst",  "ahXY", "ahPolar", "pos",       "cxnLst",     "cxn",
+      "rect",     "pathLst", "path",  "close", "moveTo", "lnTo", "arcTo",   "quadBezTo", "cubicBezTo", "pt"};
+  return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+// The custom geometry as DrawingML text, every element in the "a" prefix the
+// drawings declare; false when it holds something else, which could not be
+// written back so.
+bool append_geometry_text(std::string& out, const XmlElement& e) {
+  if (!names_path_part(e.name)) return false;
+  if (!std::all_of(e.text.begin(), e.text.end(), is_xml_space)) return false;
+  out += "<a:";
+  out += e.name;
+  for (const XmlAttribute& a : e.attributes) {
+    out += ' ';
+    out += a.name;
+    out += "=\"";
+    append_xml_escaped_attr(out, a.value);
+    out += '"';
+  }
+  if (e.children.empty()) {
+    out += "/>";
+    return true;
+  }
+  out += '>';
+  for (const XmlElement& c : e.children) {
+    if (!append_geometry_text(out, c)) return false;
+  }
+  out += "</a:";
+  out += e.name;
+  out += '>';
+  return true;
+}
+
 ShapeKind kind_of(const XmlElement& element, const XmlElement& pr) {
   if (text_box_flag(element)) return ShapeKind::TextBox;
   const XmlElement* geom = child(pr, "prstGeom");
@@ -260,7 +300,7 @@ void read_text_body(const XmlElement& body, model::Shape& shape) {
 // The glyph of a shape written as an icon: a plain rectangle without text
 // whose name carries the icon mark and whose description names the glyph.
 std::optional<std::string_view> icon_glyph(const XmlElement& element, const model::Shape& shape) {
-  if (shape.kind != ShapeKind::Rectangle || child(element, "txBody")) return std::nullopt;
+  if (shape.kind != ShapeKind::Rectangle || shape.geometry || child(element, "txBody")) return std::nullopt;
   const XmlElement* nv = child(element, "nvSpPr");
   const XmlElement* props = nv ? child(*nv, "cNvPr") : nullptr;
   if (!props || !attr(*props, "name").value_or("").starts_with(kIconNamePrefix)) return std::nullopt;
@@ -293,6 +333,11 @@ std::optional<model::Shape> read_shape(const XmlElement& element, const model::A
   model::Shape shape;
   shape.anchor = anchor;
   shape.kind = kind_of(element, *pr);
+  if (const XmlElement* geom = child(*pr, "custGeom")) {
+    std::string text;
+    if (!append_geometry_text(text, *geom)) return std::nullopt;
+    shape.geometry.xml = std::make_shared<const std::string>(std::move(text));
+  }
   if (const XmlElement* fill = child(*pr, "solidFill"))
     shape.fill = read_drawingml_color(*fill).value_or(model::Color{});
   if (const XmlElement* ln = child(*pr, "ln")) {

@@ -2,7 +2,8 @@
 
 // Turns a drawing's "sp" or "cxnSp" element into a model shape: an ink
 // stroke when the element is exactly the path this program writes for one,
-// else a preset shape with its fill, outline, text and text format.
+// else a preset shape with its fill, outline, text and text format, and the
+// file's own text of a free path it draws instead of a preset.
 
 #include <optional>
 #include <string>
@@ -13,7 +14,8 @@
 
 namespace xlsx {
 
-// The shape with the anchor given; none for an element without "spPr".
+// The shape with the anchor given; none for an element without "spPr" or
+// whose free path could not be written back as read.
 // The caller gives it its id.
 std::optional<model::Shape> read_shape(const XmlElement& element, const model::Anchor& anchor);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "freeform_fixture.h"
 #include "model/sheet.h"
 #include "model/sheet_geometry.h"
 #include "model/workbook.h"
@@ -507,6 +508,142 @@ TEST(DrawingImport, AlternateContentChoiceAndFallback) {
   // Both anchors hold content the model cannot show whole, so the drawing keeps them.
   const xlsx_test::SavedParts saved = xlsx_test::save(r.workbook);
   EXPECT_THAT(saved.text("xl/drawings/drawing1.xml"), HasSubstr("contentPart"));
+}
+
+// The saved drawing part of the only sheet; empty when there is none.
+std::string saved_drawing(const xlsx_test::SavedParts& saved) {
+  const std::string* text = saved.find("xl/drawings/drawing1.xml");
+  return text ? *text : std::string();
+}
+
+TEST(DrawingImport, ShapesDrawnAsFreePathsComeBackAsRead) {
+  using xlsx_test::freeform_sp;
+  using xlsx_test::kFreeformPath;
+  const std::string path_in = xlsx_test::kFreeformPath;
+  struct Case {
+    const char* name;
+    std::string object;
+    size_t shapes;  // in the model
+    model::ShapeKind kind = model::ShapeKind::Rectangle;
+  };
+  const std::vector<Case> cases = {
+      {"filled shape with a theme style", freeform_sp(), 1},
+      {"connector",
+       "<xdr:cxnSp macro=\"\"><xdr:nvCxnSpPr><xdr:cNvPr id=\"3\" name=\"Freeform 2\"/>"
+       "<xdr:cNvCxnSpPr/></xdr:nvCxnSpPr><xdr:spPr>" +
+           path_in +
+           "<a:ln w=\"19050\"><a:solidFill>"
+           "<a:srgbClr val=\"C00000\"/></a:solidFill><a:tailEnd "
+           "type=\"triangle\"/></a:ln></xdr:spPr></xdr:cxnSp>",
+       1},
+      {"text box",
+       "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"4\" name=\"T\"/>"
+       "<xdr:cNvSpPr txBox=\"1\"/></xdr:nvSpPr><xdr:spPr>" +
+           path_in +
+           "</xdr:spPr><xdr:txBody><a:bodyPr/>"
+           "<a:p><a:r><a:rPr b=\"1\"/><a:t>Bold</a:t></a:r><a:r><a:rPr i=\"1\"/><a:t> and "
+           "not</a:t></a:r></a:p>"
+           "</xdr:txBody></xdr:sp>",
+       1, model::ShapeKind::TextBox},
+      {"named like an icon",
+       "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"5\" "
+       "name=\"Icon 1\" descr=\"star\"/><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr>" +
+           path_in + "</xdr:spPr></xdr:sp>",
+       1},
+      {"in a group",
+       "<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id=\"6\" name=\"G\"/><xdr:cNvGrpSpPr/>"
+       "</xdr:nvGrpSpPr><xdr:grpSpPr/>" +
+           freeform_sp() + "</xdr:grpSp>",
+       0},
+      // Not a path this program could write back: the anchor stays as read.
+      {"path with an element it cannot hold",
+       freeform_sp("<a:custGeom><a:pathLst><a:path w=\"10\" h=\"10\"><a:moveTo><a:pt x=\"0\" y=\"0\"/>"
+                   "</a:moveTo><a:extLst/></a:path></a:pathLst></a:custGeom>"),
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    package::ImportResult r = open(xlsx_test::freeform_package(c.object).zip());
+    ASSERT_EQ(r.workbook.sheets.size(), 1u);
+    const model::Sheet& sheet = *r.workbook.sheets[0];
+    ASSERT_EQ(sheet.shapes.size(), c.shapes);
+    if (c.shapes == 1) {
+      EXPECT_EQ(sheet.shapes[0].kind, c.kind);
+      ASSERT_TRUE(sheet.shapes[0].geometry);
+      EXPECT_EQ(*sheet.shapes[0].geometry.xml, kFreeformPath);
+    }
+    const xlsx_test::SavedParts saved = xlsx_test::save(r.workbook);
+    const std::string drawing = saved_drawing(saved);
+    EXPECT_THAT(drawing, HasSubstr(c.object));
+    EXPECT_EQ(parsed(drawing).children.size(), 1u);
+    // Read again, it is the same shape and saves the same.
+    package::ImportResult again = open(saved.bytes);
+    EXPECT_EQ(again.workbook.sheets[0]->shapes, sheet.shapes);
+    EXPECT_EQ(saved_drawing(xlsx_test::save(again.workbook)), drawing);
+  }
+}
+
+TEST(DrawingImport, AChangedFreePathShapeIsWrittenWithItsPath) {
+  struct Case {
+    const char* name;
+    void (*edit)(model::Shape&);
+    bool as_read;  // the kept anchor is written, style and all
+  };
+  const Case cases[] = {
+      {"moved and resized",
+       [](model::Shape& s) {
+         s.anchor = {{4, 3}, 5, 0, 300, 120, model::AnchorMode::MoveOnly};
+       },
+       false},
+      {"filled anew", [](model::Shape& s) { s.fill = model::Color::from_rgb(0xFF0000); }, false},
+      {"given text", [](model::Shape& s) { s.text = "Note"; }, false},
+      {"turned", [](model::Shape& s) { s.format.rotation = 90; }, false},
+      {"changed and changed back",
+       [](model::Shape& s) {
+         s.text = "Note";
+         s.text.clear();
+       },
+       true},
+  };
+  const package::ImportResult read = open(xlsx_test::freeform_package().zip());
+  ASSERT_EQ(read.workbook.sheets[0]->shapes.size(), 1u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::Workbook wb = read.workbook;
+    model::Shape& shape = wb.sheets[0].mut().shapes[0];
+    c.edit(shape);
+    const model::Shape edited = shape;
+    const std::string drawing = saved_drawing(xlsx_test::save(wb));
+    EXPECT_THAT(drawing, HasSubstr(xlsx_test::kFreeformPath));
+    EXPECT_THAT(drawing, Not(HasSubstr("prstGeom")));
+    EXPECT_EQ(parsed(drawing).children.size(), 1u);
+    EXPECT_EQ(drawing.find(xlsx_test::freeform_sp()) != std::string::npos, c.as_read);
+    const package::ImportResult again = open(xlsx_test::save(wb).bytes);
+    ASSERT_EQ(again.workbook.sheets[0]->shapes.size(), 1u);
+    model::Shape back = again.workbook.sheets[0]->shapes[0];
+    back.id = edited.id;
+    EXPECT_EQ(back, edited);
+  }
+  // Read from the fallback of content the model cannot hold, it stays with
+  // that content, as other fallbacks do.
+  const package::ImportResult alternate =
+      open(xlsx_test::freeform_package(
+               "<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/"
+               "markup-compatibility/2006\"><mc:Choice Requires=\"a14\"><xdr:contentPart "
+               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+               "r:id=\"rId1\"/></mc:Choice><mc:Fallback>" +
+               xlsx_test::freeform_sp() + "</mc:Fallback></mc:AlternateContent>")
+               .zip());
+  ASSERT_EQ(alternate.workbook.sheets[0]->shapes.size(), 1u);
+  model::Workbook changed = alternate.workbook;
+  changed.sheets[0].mut().shapes[0].fill = model::Color::from_rgb(0xFF0000);
+  EXPECT_THAT(saved_drawing(xlsx_test::save(changed)), HasSubstr("contentPart"));
+
+  // Deleted, it leaves nothing behind.
+  model::Workbook wb = read.workbook;
+  wb.sheets[0].mut().shapes.mut().clear();
+  const xlsx_test::SavedParts saved = xlsx_test::save(wb);
+  for (const std::string& text : saved.texts) EXPECT_THAT(text, Not(HasSubstr("custGeom")));
 }
 
 }  // namespace drawing_reader_test
