@@ -73,7 +73,7 @@ constexpr KeyTipRow kRows[] = {
     {"HFDM", 2, "find"},
     {"HFDO", 3, "home.selectObjects"},
     {"HFDP", 1, "arrange.selectionPane"},
-    {"HFDR", 2, "find"},
+    {"HFDR", 2, "find", R"({"replace":true})"},
     {"HFDS", 2, "goToSpecial"},
     {"HFF", 4, "home.fontName"},
     {"HFG", 1, "home.increaseFontSize"},

@@ -110,6 +110,7 @@ TEST(KeyTipTable, RowsThatCarryOrOfferTheirChoice) {
       {"PBR", 1, "pageLayout.breaks", {{"remove", true}}},
       {"HFDC", 1, "edit.goToSpecial", {{"kind", "conditionalFormats"}}},
       {"HFDM", 2, "find", Json::object()},
+      {"HFDR", 2, "find", {{"replace", true}}},
       {"HOE", 2, "formatCells", Json::object()},
       {"NC2", 2, "comment", Json::object()},
       {"HLD", 4, "home.conditionalFormat.dataBars", Json::object()},
@@ -600,7 +601,7 @@ TEST(KeyTipsInTheShell, AMenusKeysOpenItWithItsEntriesBadges) {
       // The Merge & Center entry shows C; the split button under the open menu shows none.
       {"HM", {"A", "C", "M", "U"}},
       {"HFI", {"D", "F", "L", "R", "S", "U"}},
-      {"HFD", {"C", "F", "G", "S"}},
+      {"HFD", {"C", "F", "G", "R", "S"}},
       {"HS", {"C", "F", "O", "S"}},
       {"HU", {"A", "C", "I", "M"}},
       {"WF", {"C", "F", "R"}},
