@@ -141,7 +141,7 @@ constexpr KeyTipRow kRows[] = {
     {"HSF", 1, "data.filter"},
     {"HSO", 1, "data.sortDescending"},
     {"HSS", 1, "data.sortAscending"},
-    {"HSU", 1, "data.sort"},
+    {"HSU", 2, "sort"},
     {"HT", 6, ""},
     {"HTN", 4, "table.style"},
     {"HTP", 4, "table.style"},
