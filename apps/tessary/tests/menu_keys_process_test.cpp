@@ -212,14 +212,22 @@ TEST_F(MenuKeysProcessTest, AMenusKeyTipsShowBesideItsEntriesAndRunThem) {
     const char* keys;  // after Alt
     std::vector<Entry> entries;
     const char* letter;   // typed next
-    const char* journal;  // what it ran
+    const char* journal;  // what it ran, or
+    const char* page;     // the page of the dialog it opened
   } cases[] = {
       {"h b",
        {{"Bottom Border", "O"}, {"All Borders", "A"}, {"Outside Borders", "S"},
         {"Thick Outside Borders", "T"}, {"More Borders\xE2\x80\xA6", "M"}},
        "s", "outside"},
-      {"h s", {{"Sort A to Z", "S"}, {"Sort Z to A", "O"}, {"Filter", "F"}, {"Clear", "C"}}, "f", "data.filter"},
+      {"h s",
+       {{"Sort A to Z", "S"}, {"Sort Z to A", "O"}, {"Custom Sort\xE2\x80\xA6", "U"}, {"Filter", "F"},
+        {"Clear", "C"}},
+       "f", "data.filter"},
       {"h e", {{"Clear All", "A"}, {"Clear Formats", "F"}, {"Clear Contents", "C"}}, "f", "edit.clearFormats"},
+      {"h f d",
+       {{"Find\xE2\x80\xA6", "F"}, {"Replace\xE2\x80\xA6", "R"}, {"Go To\xE2\x80\xA6", "G"},
+        {"Go To Special\xE2\x80\xA6", "S"}, {"Conditional Formatting", "C"}},
+       "r", nullptr, "Replace"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -235,11 +243,56 @@ TEST_F(MenuKeysProcessTest, AMenusKeyTipsShowBesideItsEntriesAndRunThem) {
       EXPECT_TRUE(badge_beside(texts, e.badge, *label)) << "no badge " << e.badge << " beside the entry";
     }
     ASSERT_TRUE(x().key(c.letter));
-    EXPECT_TRUE(journal_has(c.journal)) << "the badge's letter did not run its entry";
+    if (c.journal) EXPECT_TRUE(journal_has(c.journal)) << "the badge's letter did not run its entry";
+    if (c.page) {
+      const Json ui = wait_ui([](const Json& u) { return u["result"]["dialog"].is_object(); });
+      EXPECT_EQ(ui["result"]["dialog"].value("tab", ""), c.page) << "the letter opened another page";
+      ASSERT_TRUE(x().key("Escape"));
+      wait_ui([](const Json& u) { return u["result"]["dialog"].is_null(); });
+    }
     settle();
     EXPECT_FALSE(rect_of(drawn_texts(app()), c.entries.front().label)) << "the menu stayed open";
     EXPECT_EQ(active_cell(), "C3");
     EXPECT_EQ(cell("C5")["formula"], "=1+1");
+  }
+}
+
+// The selecting entries of Find & Select, clicked in the menu its key tips
+// opened, with one cell selected: each selects the cells it names, also
+// empty cells past the used range (A1:C5 here) that hold a rule or a note.
+TEST_F(MenuKeysProcessTest, FindAndSelectEntriesSelectTheirCells) {
+  ASSERT_TRUE(start());
+  prepare();
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "x"}});
+  run_command(app(), "data.validation", {{"range", "G2:G4"}, {"type", "list"}, {"formula1", "a,b"}});
+  run_command(app(), "home.conditionalFormat",
+              {{"range", "F2:F3"}, {"rule", {{"type", "expression"}, {"formula", "TRUE"}}}});
+  run_command(app(), "review.newNote", {{"cell", "J20"}, {"text", "later"}});
+  const struct {
+    const char* entry;
+    const char* selection;
+  } cases[] = {
+      {"Formulas", "C5"},
+      {"Constants", "A1,C3"},
+      {"Conditional Formatting", "F2:F3"},
+      {"Data Validation", "G2:G4"},
+      {"Notes", "J20"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    ASSERT_TRUE(x().click(cell_point("C3")));
+    wait_document([](const Json& d) { return d["selection"] == "C3"; });
+    ASSERT_TRUE(x().key("alt"));
+    ASSERT_TRUE(x().key("h f d"));
+    settle();
+    const std::optional<std::array<double, 4>> entry = rect_of(drawn_texts(app()), c.entry);
+    ASSERT_TRUE(entry) << "Alt H F D did not open Find & Select";
+    ASSERT_TRUE(
+        x().click(WindowPoint(int(((*entry)[0] + (*entry)[2]) / 2), int(((*entry)[1] + (*entry)[3]) / 2))));
+    const Json doc = wait_document([&](const Json& d) { return d["selection"] == c.selection; });
+    EXPECT_EQ(doc["selection"], std::string(c.selection));
+    const Json message = inspect_ui()["message"];
+    EXPECT_TRUE(message.is_null()) << message.dump();
   }
 }
 

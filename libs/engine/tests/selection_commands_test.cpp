@@ -10,6 +10,7 @@
 #include "engine_test_support.h"
 #include "model/comments.h"
 #include "model/line_map.h"
+#include "model/rules.h"
 #include "model/sheet_cells.h"
 #include "model/table.h"
 
@@ -236,4 +237,42 @@ TEST(GoToSpecial, KindsOverTheSelectionOrTheUsedRange) {
   select(engine, "A1", "A1");
   result_or_error(engine, "edit.goToSpecial", {{"kind", "formulas"}});
   EXPECT_EQ(engine.documents[0].selection.active, at("F1"));
+}
+
+// Notes and rules often sit on empty cells past the used range (B1:F9
+// here): from one selected cell they are found wherever they are, also on
+// whole columns; a selected range still bounds the search.
+TEST(GoToSpecial, NotesAndRulesOnEmptyCellsPastTheUsedRange) {
+  auto workbook = [] {
+    model::Workbook wb = sample();
+    model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
+    sheet.comments[at("J20")] = model::Comment{};
+    model::Validation list;
+    list.ranges = {rr("G2:G4"), rr("M:M")};
+    sheet.validations.push_back(list);
+    sheet.cond_formats.push_back(
+        {{rr("A20:B21"), rr("B21:B23")}, {model::CfRule::Expression{"TRUE", {}}}, 1, false});
+    return wb;
+  };
+  struct Case {
+    const char* range;
+    const char* kind;
+    json result;
+    const char* active;
+  };
+  const Case cases[] = {
+      {"A1", "notes", {{"selection", "E2,J20"}, {"count", 2}}, "E2"},
+      {"C3", "dataValidation", {{"selection", "G2:G4,M:M"}, {"count", 3 + 1048576}}, "M1"},
+      {"A1", "conditionalFormats", {{"selection", "A20:A21,B20:B23"}, {"count", 6}}, "A20"},
+      {"F1:G3", "dataValidation", {{"selection", "G2:G3"}, {"count", 2}}, "G2"},
+      {"A1:F9", "conditionalFormats", {{"error", "No cells were found."}}, "A1"},
+      {"A1:C4", "notes", {{"error", "No cells were found."}}, "A1"},
+  };
+  for (const Case& c : cases) {
+    engine::Engine engine = engine_with(workbook());
+    select(engine, c.range, rr(c.range).start == rr(c.range).end ? c.range : "A1");
+    EXPECT_EQ(result_or_error(engine, "edit.goToSpecial", {{"kind", c.kind}}), c.result)
+        << c.range << " " << c.kind;
+    EXPECT_EQ(engine.documents[0].selection.active, at(c.active)) << c.range << " " << c.kind;
+  }
 }

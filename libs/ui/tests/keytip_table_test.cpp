@@ -53,8 +53,9 @@ TEST(KeyTipTable, ShapeKindsAndUniqueKeys) {
     ++kinds[r.kind];
   }
   // Rows that need a choice carry it or open the menu or dialog offering it
-  // (Manage Rules), which moves rows from running a command to other kinds.
-  EXPECT_EQ(kinds, (std::map<int, int>{{1, 198}, {2, 44}, {3, 36}, {4, 45}, {5, 10}, {6, 33}}));
+  // (Manage Rules, Custom Sort), which moves rows from running a command to
+  // other kinds.
+  EXPECT_EQ(kinds, (std::map<int, int>{{1, 197}, {2, 45}, {3, 36}, {4, 45}, {5, 10}, {6, 33}}));
 }
 
 TEST(KeyTipTable, OnlyNztxCannotBeTyped) {
@@ -110,6 +111,8 @@ TEST(KeyTipTable, RowsThatCarryOrOfferTheirChoice) {
       {"PBR", 1, "pageLayout.breaks", {{"remove", true}}},
       {"HFDC", 1, "edit.goToSpecial", {{"kind", "conditionalFormats"}}},
       {"HFDM", 2, "find", Json::object()},
+      {"HFDR", 2, "find", {{"replace", true}}},
+      {"HSU", 2, "sort", Json::object()},
       {"HOE", 2, "formatCells", Json::object()},
       {"NC2", 2, "comment", Json::object()},
       {"HLD", 4, "home.conditionalFormat.dataBars", Json::object()},
@@ -600,8 +603,8 @@ TEST(KeyTipsInTheShell, AMenusKeysOpenItWithItsEntriesBadges) {
       // The Merge & Center entry shows C; the split button under the open menu shows none.
       {"HM", {"A", "C", "M", "U"}},
       {"HFI", {"D", "F", "L", "R", "S", "U"}},
-      {"HFD", {"C", "F", "G", "S"}},
-      {"HS", {"C", "F", "O", "S"}},
+      {"HFD", {"C", "F", "G", "R", "S"}},
+      {"HS", {"C", "F", "O", "S", "U"}},
       {"HU", {"A", "C", "I", "M"}},
       {"WF", {"C", "F", "R"}},
       {"PB", {"I", "R"}},

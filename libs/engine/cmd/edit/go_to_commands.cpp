@@ -98,22 +98,6 @@ std::optional<std::string> go_to_target(const model::Workbook& wb, std::string_v
   return std::nullopt;
 }
 
-// The rectangles of rules that cross column `col`.
-template <typename Rule>
-std::vector<core::RangeRef> rule_ranges_in_column(const std::vector<Rule>& rules, uint32_t col) {
-  std::vector<core::RangeRef> out;
-  for (const Rule& rule : rules)
-    for (const core::RangeRef& r : rule.ranges)
-      if (col >= r.start.col && col <= r.end.col) out.push_back(r);
-  return out;
-}
-
-bool row_in_any(const std::vector<core::RangeRef>& ranges, uint32_t row) {
-  for (const core::RangeRef& r : ranges)
-    if (row >= r.start.row && row <= r.end.row) return true;
-  return false;
-}
-
 bool line_hidden(const model::LineMap& lines, uint32_t index) {
   const model::LineInfo* info = lines.find(index);
   return info && info->hidden;
@@ -130,9 +114,6 @@ struct Matches {
 Matches find_special_cells(const model::Sheet& sheet, const core::RangeRef& area, SpecialKind kind) {
   Matches m;
   for (uint32_t col = area.start.col;; ++col) {
-    std::vector<core::RangeRef> rules;
-    if (kind == SpecialKind::DataValidation) rules = rule_ranges_in_column(sheet.validations.get(), col);
-    if (kind == SpecialKind::ConditionalFormats) rules = rule_ranges_in_column(sheet.cond_formats.get(), col);
     const bool column_hidden = kind == SpecialKind::Visible && line_hidden(*sheet.cols, col);
     std::optional<core::RangeRef> run;
     for (uint32_t row = area.start.row;; ++row) {
@@ -168,16 +149,13 @@ Matches find_special_cells(const model::Sheet& sheet, const core::RangeRef& area
           hit = c && !c.has_formula() && !c.value().is_empty();
           break;
         }
-        case SpecialKind::Comments:
-          hit = sheet.comments.count(core::CellRef{row, col}) != 0;
-          break;
         case SpecialKind::Visible:
           hit = !column_hidden && !line_hidden(*sheet.rows, row);
           break;
+        case SpecialKind::Comments:
         case SpecialKind::DataValidation:
         case SpecialKind::ConditionalFormats:
-          hit = row_in_any(rules, row);
-          break;
+          break;  // placed_cells finds these
       }
       if (hit) {
         ++m.count;
@@ -198,12 +176,87 @@ Matches find_special_cells(const model::Sheet& sheet, const core::RangeRef& area
   return m;
 }
 
+// Notes and rules are placed on cells, which may hold nothing.
+bool is_placed_kind(SpecialKind kind) {
+  return kind == SpecialKind::Comments || kind == SpecialKind::DataValidation ||
+         kind == SpecialKind::ConditionalFormats;
+}
+
+std::vector<core::RangeRef> placed_rectangles(const model::Sheet& sheet, SpecialKind kind) {
+  std::vector<core::RangeRef> out;
+  if (kind == SpecialKind::Comments)
+    for (const auto& [at, comment] : sheet.comments.get()) out.push_back(core::RangeRef{at, at});
+  if (kind == SpecialKind::DataValidation)
+    for (const model::Validation& rule : sheet.validations.get())
+      out.insert(out.end(), rule.ranges.begin(), rule.ranges.end());
+  if (kind == SpecialKind::ConditionalFormats)
+    for (const model::CondFormat& rule : sheet.cond_formats.get())
+      out.insert(out.end(), rule.ranges.begin(), rule.ranges.end());
+  return out;
+}
+
+// The cells of the area that the kind's rectangles cover, in the order the
+// scan of the cells gives them, without visiting the cells: a rule may
+// cover whole columns. Between two column edges of the rectangles every
+// column holds the same runs of rows.
+Matches placed_cells(const model::Sheet& sheet, const core::RangeRef& area, SpecialKind kind) {
+  std::vector<core::RangeRef> rects;
+  std::vector<uint32_t> edges;
+  for (core::RangeRef r : placed_rectangles(sheet, kind)) {
+    r.start.row = std::max(r.start.row, area.start.row);
+    r.start.col = std::max(r.start.col, area.start.col);
+    r.end.row = std::min(r.end.row, area.end.row);
+    r.end.col = std::min(r.end.col, area.end.col);
+    if (r.start.row > r.end.row || r.start.col > r.end.col) continue;
+    rects.push_back(r);
+    edges.push_back(r.start.col);
+    edges.push_back(r.end.col + 1);
+  }
+  std::ranges::sort(rects, {}, [](const core::RangeRef& r) { return r.start.col; });
+  std::ranges::sort(edges);
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+
+  Matches m;
+  std::vector<core::RangeRef> crossing;
+  std::vector<std::pair<uint32_t, uint32_t>> runs;
+  size_t next = 0;
+  for (size_t e = 0; e + 1 < edges.size(); ++e) {
+    const uint32_t from = edges[e], to = edges[e + 1];
+    while (next < rects.size() && rects[next].start.col <= from) crossing.push_back(rects[next++]);
+    std::erase_if(crossing, [&](const core::RangeRef& r) { return r.end.col < from; });
+    if (crossing.empty()) continue;
+    runs.clear();
+    for (const core::RangeRef& r : crossing) runs.emplace_back(r.start.row, r.end.row);
+    std::ranges::sort(runs);
+    size_t kept = 0;
+    for (size_t i = 1; i < runs.size(); ++i) {
+      if (runs[i].first <= uint64_t(runs[kept].second) + 1)
+        runs[kept].second = std::max(runs[kept].second, runs[i].second);
+      else
+        runs[++kept] = runs[i];
+    }
+    runs.resize(kept + 1);
+    uint64_t per_column = 0;
+    for (const auto& [first, last] : runs) per_column += uint64_t(last) - first + 1;
+    m.count += per_column * (to - from);
+    const core::CellRef top{runs.front().first, from};
+    if (!m.first || top < *m.first) m.first = top;
+    for (uint32_t col = from; col < to && m.ranges.size() < kMaxGoToSpecialRanges; ++col)
+      for (const auto& [first, last] : runs)
+        if (m.ranges.size() < kMaxGoToSpecialRanges) m.ranges.push_back({{first, col}, {last, col}});
+  }
+  return m;
+}
+
+bool selects_one_cell(const Selection& sel) {
+  return sel.ranges.size() == 1 && sel.ranges.front().start == sel.ranges.front().end;
+}
+
 // Several ranges: their bounding box; one cell: the used range.
 core::RangeRef scan_area(const model::Sheet& sheet, const Selection& sel) {
   const core::RangeRef active{sel.active, sel.active};
   if (sel.ranges.size() != 1) return selection_bounds(sel);
-  const core::RangeRef& only = sel.ranges.front();
-  if (only.start != only.end) return only;
+  if (!selects_one_cell(sel)) return sel.ranges.front();
   return model::used_range(sheet).value_or(active);
 }
 
@@ -238,13 +291,18 @@ CommandResult cmd_go_to_special(Engine& engine, const nlohmann::json& params) {
   }
   if (kind_text == "currentRegion") return cmd_selection_current_region(engine, params);
 
-  const core::RangeRef area = scan_area(*sheet, doc.selection);
-  if (area.rows() * area.cols() > kMaxGoToSpecialCells)
-    return invalid_params_error(kGoToSpecial, "range too large");
   const std::optional<SpecialKind> kind = special_kind(kind_text);
+  // From one selected cell, notes and rules are looked for over the whole
+  // sheet: they are often on cells that hold nothing yet, past the used range.
+  const bool whole_sheet = kind && is_placed_kind(*kind) && selects_one_cell(doc.selection);
+  const core::RangeRef area = whole_sheet ? core::RangeRef{{0, 0}, {core::kLastRow, core::kLastCol}}
+                                          : scan_area(*sheet, doc.selection);
+  if (!whole_sheet && area.rows() * area.cols() > kMaxGoToSpecialCells)
+    return invalid_params_error(kGoToSpecial, "range too large");
   if (!kind) return invalid_params_error_owned(kGoToSpecial, fmt::format("unknown kind `{}`", kind_text));
 
-  Matches found = find_special_cells(*sheet, area, *kind);
+  Matches found =
+      is_placed_kind(*kind) ? placed_cells(*sheet, area, *kind) : find_special_cells(*sheet, area, *kind);
   if (found.count == 0) return failed_error("No cells were found.");
   doc.selection.ranges = std::move(found.ranges);
   doc.selection.active = *found.first;
