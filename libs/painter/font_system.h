@@ -47,8 +47,16 @@ class FontSystem {
   FontSystem& operator=(const FontSystem&) = delete;
 
   // Rebuilds from the same setup when the options changed or the atlas is
-  // full; true when it did.
+  // full or overflowed, and, when it stores large glyphs reduced, once the
+  // last pass's glyphs would fit larger; true when it did. Called once
+  // before each pass.
   bool rebuild_if_needed(const TextRenderOptions& options);
+  // A reduced atlas is kept this many passes before it may grow its glyphs
+  // again: a view too full for whole glyphs is not rebuilt twice a pass.
+  static constexpr uint32_t kPassesBeforeRelaxing = 60;
+  // Whether the current atlas refused a glyph: a pass laid out since drew
+  // it empty, and the next pass gets an atlas it fits.
+  bool refused_glyphs() const { return atlas_->overflowed(); }
 
   FamilyFonts& family(const FontFamily& family);
   FaceId face_for_char(FamilyFonts& family, char32_t c);
@@ -71,7 +79,8 @@ class FontSystem {
   void put_back_shaping_buffer(hb_buffer_t* buffer);
 
  private:
-  void build();
+  // 0 for the full glyph side limit.
+  void build(size_t glyph_side_limit);
   void clear();
 
   FontSetup setup_;
@@ -79,6 +88,7 @@ class FontSystem {
   std::shared_ptr<FreeTypeLibrary> library_;
   std::unique_ptr<TextureAtlas> atlas_;
   uint64_t atlas_builds_ = 0;
+  uint32_t passes_since_build_ = 0;
   std::unordered_map<FaceId, std::unique_ptr<LoadedFace>> faces_;
   std::map<std::string, FaceId, std::less<>> face_by_name_;
   std::set<std::string, std::less<>> unreadable_;
