@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "core/unicode_text.h"
 #include "painter/layout.h"
 #include "painter/layout_cache.h"
 #include "painter/tessellator.h"
@@ -239,14 +240,7 @@ std::vector<TextJob> huge_glyph_cells() {
   std::vector<TextJob> jobs;
   for (size_t i = 0; i < chars.size(); i += 10) {
     std::string text;
-    for (char32_t c : chars.substr(i, 10)) {  // all below U+0800
-      if (c < 0x80) {
-        text += char(c);
-      } else {
-        text += char(0xC0 | (c >> 6));
-        text += char(0x80 | (c & 0x3F));
-      }
-    }
+    for (char32_t c : chars.substr(i, 10)) core::append_utf8(text, c);
     jobs.push_back(text_job_simple(text, {900, FontFamily::proportional()}, PaintColor::black(), INFINITY));
   }
   return jobs;

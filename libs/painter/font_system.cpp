@@ -48,7 +48,8 @@ void FontSystem::build(size_t glyph_side_limit) {
   size_t side =
       std::min<size_t>({options_.max_texture_side, 16384, std::max<size_t>(options_.atlas_side_cap, 1024)});
   atlas_ = std::make_unique<TextureAtlas>(std::array<size_t, 2>{std::max<size_t>(side, 1024), 32}, options_);
-  if (glyph_side_limit != 0) atlas_->set_glyph_side_limit(std::min(glyph_side_limit, atlas_->full_glyph_side_limit()));
+  if (glyph_side_limit != 0)
+    atlas_->set_glyph_side_limit(std::min(glyph_side_limit, atlas_->full_glyph_side_limit()));
   library_ = std::make_shared<FreeTypeLibrary>();
   for (const auto& [name, source] : setup_.fonts) {
     auto face = LoadedFace::create(library_, name, source, options_);
@@ -67,10 +68,10 @@ void FontSystem::build(size_t glyph_side_limit) {
 
 bool FontSystem::rebuild_if_needed(const TextRenderOptions& o) {
   const TextRenderOptions& s = options_;
-  const bool options_changed =
-      o.hinting != s.hinting || o.subpixel_positioning != s.subpixel_positioning ||
-      o.max_texture_side != s.max_texture_side || o.coverage != s.coverage || o.atlas_side_cap != s.atlas_side_cap ||
-      (o.coverage == CoverageMode::Power && !(o.power == s.power));
+  const bool options_changed = o.hinting != s.hinting || o.subpixel_positioning != s.subpixel_positioning ||
+                               o.max_texture_side != s.max_texture_side || o.coverage != s.coverage ||
+                               o.atlas_side_cap != s.atlas_side_cap ||
+                               (o.coverage == CoverageMode::Power && !(o.power == s.power));
   TextureAtlas& a = *atlas_;
   ++passes_since_build_;
   bool rebuild = options_changed || a.overflowed() || a.fill_ratio() > 0.8f;

@@ -100,8 +100,9 @@ std::optional<std::array<size_t, 2>> TextureAtlas::allocate(size_t w, size_t h) 
 }
 
 bool TextureAtlas::pass_reduced_a_glyph() const {
-  return std::any_of(requests_.begin() + ptrdiff_t(pass_start_), requests_.end(),
-                     [this](const std::array<size_t, 2>& r) { return std::max(r[0], r[1]) > glyph_side_limit_; });
+  return std::any_of(
+      requests_.begin() + ptrdiff_t(pass_start_), requests_.end(),
+      [this](const std::array<size_t, 2>& r) { return std::max(r[0], r[1]) > glyph_side_limit_; });
 }
 
 size_t TextureAtlas::side_limit_fitting(bool pass_only) const {

@@ -55,8 +55,8 @@ std::vector<Handed> one_pass(FontSystem& fonts, std::u32string_view text, float 
 void expect_all_kept(FontSystem& fonts, const std::vector<Handed>& pass, const char* when) {
   for (const Handed& h : pass) {
     if (h.glyph.is_empty()) continue;
-    EXPECT_TRUE(block(fonts, h.glyph) == h.pixels) << when << ": glyph of U+" << std::hex << uint32_t(h.c)
-                                               << " was drawn over";
+    EXPECT_TRUE(block(fonts, h.glyph) == h.pixels)
+        << when << ": glyph of U+" << std::hex << uint32_t(h.c) << " was drawn over";
   }
 }
 
