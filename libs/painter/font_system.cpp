@@ -44,7 +44,6 @@ void FontSystem::clear() {
 
 void FontSystem::build(size_t glyph_side_limit) {
   ++atlas_builds_;
-  passes_since_build_ = 0;
   size_t side =
       std::min<size_t>({options_.max_texture_side, 16384, std::max<size_t>(options_.atlas_side_cap, 1024)});
   atlas_ = std::make_unique<TextureAtlas>(std::array<size_t, 2>{std::max<size_t>(side, 1024), 32}, options_);
@@ -66,25 +65,29 @@ void FontSystem::build(size_t glyph_side_limit) {
   }
 }
 
-bool FontSystem::rebuild_if_needed(const TextRenderOptions& o) {
+bool FontSystem::wants_shown_glyphs() const {
+  const TextureAtlas& a = *atlas_;
+  return !a.overflowed() && a.glyph_side_limit() < a.full_glyph_side_limit() && a.pass_reduced_a_glyph();
+}
+
+bool FontSystem::rebuild_if_needed(const TextRenderOptions& o, std::span<const std::array<size_t, 2>> shown) {
   const TextRenderOptions& s = options_;
   const bool options_changed = o.hinting != s.hinting || o.subpixel_positioning != s.subpixel_positioning ||
                                o.max_texture_side != s.max_texture_side || o.coverage != s.coverage ||
                                o.atlas_side_cap != s.atlas_side_cap ||
                                (o.coverage == CoverageMode::Power && !(o.power == s.power));
   TextureAtlas& a = *atlas_;
-  ++passes_since_build_;
   bool rebuild = options_changed || a.overflowed() || a.fill_ratio() > 0.8f;
   size_t limit = a.glyph_side_limit();
   if (a.overflowed()) {
     // A pass asked for more than fits: the next stores large glyphs smaller,
     // as far as what this atlas was asked for needs, and at least halved.
-    limit = std::max(std::min(a.side_limit_fitting(false), limit / 2), TextureAtlas::kSmallestGlyphSideLimit);
-  } else if (limit < a.full_glyph_side_limit() && passes_since_build_ > kPassesBeforeRelaxing &&
-             a.pass_reduced_a_glyph() && a.side_limit_fitting(true) > limit) {
-    // The last pass's glyphs would fit larger: fewer or smaller glyphs are shown now.
+    limit = std::max(std::min(a.side_limit_fitting(a.glyph_requests()), limit / 2),
+                     TextureAtlas::kSmallestGlyphSideLimit);
+  } else if (wants_shown_glyphs() && a.side_limit_fitting(shown) > limit) {
+    // Fewer or smaller glyphs are shown now than when the limit was set.
     rebuild = true;
-    limit = a.side_limit_fitting(true);
+    limit = a.side_limit_fitting(shown);
   }
   if (!rebuild) {
     a.begin_pass();

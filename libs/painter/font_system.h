@@ -47,13 +47,13 @@ class FontSystem {
   FontSystem& operator=(const FontSystem&) = delete;
 
   // Rebuilds from the same setup when the options changed or the atlas is
-  // full or overflowed, and, when it stores large glyphs reduced, once the
-  // last pass's glyphs would fit larger; true when it did. Called once
+  // full or overflowed, and, when it stores large glyphs reduced and the
+  // last pass drew one so, once the glyphs `shown` (their sizes in pixels,
+  // before any reduction) would fit larger; true when it did. Called once
   // before each pass.
-  bool rebuild_if_needed(const TextRenderOptions& options);
-  // A reduced atlas is kept this many passes before it may grow its glyphs
-  // again: a view too full for whole glyphs is not rebuilt twice a pass.
-  static constexpr uint32_t kPassesBeforeRelaxing = 60;
+  bool rebuild_if_needed(const TextRenderOptions& options, std::span<const std::array<size_t, 2>> shown = {});
+  // Whether the next rebuild_if_needed reads `shown`.
+  bool wants_shown_glyphs() const;
   // Whether the current atlas refused a glyph: a pass laid out since drew
   // it empty, and the next pass gets an atlas it fits.
   bool refused_glyphs() const { return atlas_->overflowed(); }
@@ -88,7 +88,6 @@ class FontSystem {
   std::shared_ptr<FreeTypeLibrary> library_;
   std::unique_ptr<TextureAtlas> atlas_;
   uint64_t atlas_builds_ = 0;
-  uint32_t passes_since_build_ = 0;
   std::unordered_map<FaceId, std::unique_ptr<LoadedFace>> faces_;
   std::map<std::string, FaceId, std::less<>> face_by_name_;
   std::set<std::string, std::less<>> unreadable_;

@@ -105,13 +105,11 @@ bool TextureAtlas::pass_reduced_a_glyph() const {
       [this](const std::array<size_t, 2>& r) { return std::max(r[0], r[1]) > glyph_side_limit_; });
 }
 
-size_t TextureAtlas::side_limit_fitting(bool pass_only) const {
+size_t TextureAtlas::side_limit_fitting(std::span<const std::array<size_t, 2>> sizes) const {
   const size_t room = image_.width() * std::max(image_.width(), image_.height()) / 2;
-  const auto first = requests_.begin() + ptrdiff_t(pass_only ? pass_start_ : 0);
   auto area_under = [&](size_t limit) {
     size_t area = 0;
-    for (auto r = first; r != requests_.end(); ++r) {
-      const auto [w, h] = *r;
+    for (const auto& [w, h] : sizes) {
       double k = std::max(w, h) > limit ? double(limit) / double(std::max(w, h)) : 1.0;
       area += (size_t(std::ceil(double(w) * k)) + 1) * (size_t(std::ceil(double(h) * k)) + 1);
     }

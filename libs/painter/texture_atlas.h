@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "painter/font_setup.h"
@@ -54,12 +55,13 @@ class TextureAtlas {
   void note_glyph_request(size_t w, size_t h) { requests_.push_back({w, h}); }
   // Requests from here on are the pass's own.
   void begin_pass() { pass_start_ = requests_.size(); }
+  std::span<const std::array<size_t, 2>> glyph_requests() const { return requests_; }
   // Whether the pass drew a glyph smaller than it asked.
   bool pass_reduced_a_glyph() const;
   // The largest of the full limit halved again and again (not below the
-  // smallest) under which the glyphs recorded since the atlas was made, or
-  // in the pass alone, would take at most half the image at its largest.
-  size_t side_limit_fitting(bool pass_only) const;
+  // smallest) under which glyphs of these sizes would take at most half the
+  // image at its largest.
+  size_t side_limit_fitting(std::span<const std::array<size_t, 2>> sizes) const;
 
  private:
   struct Disc {

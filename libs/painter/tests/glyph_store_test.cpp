@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/unicode_text.h"
 #include "painter/font_system.h"
+#include "painter/layout_cache.h"
 #include "text_support.h"
 
 namespace painter {
@@ -77,36 +82,101 @@ TEST(GlyphStore, FullStoreNeverDrawsOverGlyphsItHandedOut) {
   EXPECT_GT(checked, 10u);
 }
 
-// The pass after one that did not fit gets every glyph, each with ink and
-// kept to the end; once the demand falls, glyphs are stored whole again.
-TEST(GlyphStore, PassAfterOverflowFitsThenFullResolutionReturns) {
-  auto fonts = testing::default_fonts();
-  (void)one_pass(*fonts, kMany, kHugeSize);
-  ASSERT_TRUE(fonts->atlas().overflowed());
-  for (int pass_nr = 0; pass_nr < 3; ++pass_nr) {
-    EXPECT_EQ(fonts->rebuild_if_needed({}), pass_nr == 0);
-    std::vector<Handed> pass = one_pass(*fonts, kMany, kHugeSize);
-    EXPECT_FALSE(fonts->atlas().overflowed()) << "pass " << pass_nr;
-    expect_all_kept(*fonts, pass, "pass after overflow");
-    for (const Handed& h : pass) {
-      ASSERT_FALSE(h.glyph.is_empty()) << "pass " << pass_nr << " U+" << std::hex << uint32_t(h.c);
-      EXPECT_GT(ink(h.pixels), 0u) << "U+" << std::hex << uint32_t(h.c);
+// Laid-out text as a frame shows it: one job per cell, each pass a frame.
+struct Frames {
+  Fonts fonts{{}, font_setup_default()};
+
+  std::vector<std::shared_ptr<const Galley>> frame(const std::vector<std::u32string>& cells, float size) {
+    fonts.begin_pass({});
+    std::vector<std::shared_ptr<const Galley>> out;
+    for (const std::u32string& cell : cells) {
+      std::string text;
+      for (char32_t c : cell) core::append_utf8(text, c);
+      out.push_back(fonts.layout_job(
+          text_job_simple(text, {size, FontFamily::proportional()}, PaintColor::black(), INFINITY), 1));
+    }
+    return out;
+  }
+};
+
+struct TexelBlock {
+  uint16_t x0, y0, x1, y1;
+};
+
+std::vector<TexelBlock> glyph_blocks(const std::vector<std::shared_ptr<const Galley>>& galleys) {
+  std::vector<TexelBlock> out;
+  for (const auto& g : galleys)
+    for (const RowPlacement& r : g->rows)
+      for (size_t q = r.row->mesh.first_glyph_quad; q < r.row->mesh.quads.size(); ++q) {
+        const RowQuad& quad = r.row->mesh.quads[q];
+        out.push_back({quad.min_texel[0], quad.min_texel[1], quad.max_texel[0], quad.max_texel[1]});
+      }
+  return out;
+}
+
+// Every glyph of the frame has ink of its own, and no two share atlas pixels.
+void expect_own_glyphs(Frames& f, const std::vector<std::shared_ptr<const Galley>>& galleys, size_t glyphs,
+                       const char* when) {
+  std::vector<TexelBlock> blocks = glyph_blocks(galleys);
+  ASSERT_EQ(blocks.size(), glyphs) << when << ": glyphs without a quad";
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const TexelBlock& b = blocks[i];
+    size_t sum = 0;
+    for (uint16_t y = b.y0; y < b.y1; ++y)
+      for (uint16_t x = b.x0; x < b.x1; ++x) sum += f.fonts.system.atlas().image().at(x, y).a;
+    EXPECT_GT(sum, 0u) << when << ": glyph " << i << " has no ink";
+    for (size_t j = 0; j < i; ++j) {
+      const TexelBlock& c = blocks[j];
+      EXPECT_TRUE(b.x1 <= c.x0 || c.x1 <= b.x0 || b.y1 <= c.y0 || c.y1 <= b.y0)
+          << when << ": glyphs " << j << " and " << i << " share atlas pixels";
     }
   }
-  // A view that stays is not rebuilt.
-  for (uint32_t k = 0; k < FontSystem::kPassesBeforeRelaxing; ++k) ASSERT_FALSE(fonts->rebuild_if_needed({}));
+}
+
+std::vector<std::u32string> cells_of(std::u32string_view chars, size_t per_cell) {
+  std::vector<std::u32string> out;
+  for (size_t i = 0; i < chars.size(); i += per_cell) out.emplace_back(chars.substr(i, per_cell));
+  return out;
+}
+
+// The frame after one that did not fit gets every glyph and later frames of
+// the same view rebuild nothing, even with more large glyphs beside; once
+// only a few large glyphs are shown, they are stored whole again.
+TEST(GlyphStore, FramesAfterAnOverflowGetEveryGlyphAndWholeGlyphsReturn) {
+  Frames f;
+  const std::vector<std::u32string> many = cells_of(kMany.substr(0, 50), 10);
+  (void)f.frame(many, kHugeSize);
+  ASSERT_TRUE(f.fonts.system.atlas().overflowed());
+  const uint64_t builds = f.fonts.system.atlas_builds();
+  for (int k = 0; k < 3; ++k) {
+    auto galleys = f.frame(many, kHugeSize);
+    EXPECT_FALSE(f.fonts.system.atlas().overflowed()) << "frame " << k;
+    expect_own_glyphs(f, galleys, 50, "frame after overflow");
+  }
+  EXPECT_EQ(f.fonts.system.atlas_builds(), builds + 1) << "the view was rebuilt more than once";
+  const size_t reduced = f.fonts.system.atlas().glyph_side_limit();
+  EXPECT_LT(reduced, f.fonts.system.atlas().full_glyph_side_limit());
+
+  std::vector<std::u32string> more = many;
+  more.emplace_back(kMany.substr(50));
+  for (int k = 0; k < 3; ++k) (void)f.frame(more, kHugeSize);
+  EXPECT_EQ(f.fonts.system.atlas_builds(), builds + 1) << "new glyphs in a full view rebuilt the atlas";
+  expect_own_glyphs(f, f.frame(more, kHugeSize), kMany.size(), "more glyphs beside");
+
   // A few large glyphs, as after zooming out: drawn reduced at first, then
   // at their own resolution, as a fresh store does.
-  constexpr std::u32string_view kFew = U"WgQ";
+  const std::vector<std::u32string> few{U"WgQ"};
   constexpr float kLarge = 600;
-  (void)one_pass(*fonts, kFew, kLarge);
-  EXPECT_TRUE(fonts->rebuild_if_needed({}));
-  std::vector<Handed> later = one_pass(*fonts, kFew, kLarge);
-  auto fresh = testing::default_fonts();
-  std::vector<Handed> own = one_pass(*fresh, kFew, kLarge);
-  for (size_t k = 0; k < kFew.size(); ++k) {
-    EXPECT_TRUE(later[k].pixels == own[k].pixels) << "U+" << std::hex << uint32_t(kFew[k]);
-    EXPECT_EQ(later[k].glyph.size, own[k].glyph.size);
+  (void)f.frame(few, kLarge);
+  auto later = f.frame(few, kLarge);
+  EXPECT_EQ(f.fonts.system.atlas_builds(), builds + 2);
+  Frames fresh;
+  auto own = fresh.frame(few, kLarge);
+  std::vector<TexelBlock> a = glyph_blocks(later), b = glyph_blocks(own);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t k = 0; k < a.size(); ++k) {
+    EXPECT_EQ(a[k].x1 - a[k].x0, b[k].x1 - b[k].x0) << "glyph " << k << " is stored smaller";
+    EXPECT_EQ(a[k].y1 - a[k].y0, b[k].y1 - b[k].y0) << "glyph " << k << " is stored smaller";
   }
 }
 
