@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "core/unicode_text.h"
 #include "painter/layout.h"
 #include "painter/layout_cache.h"
 #include "painter/tessellator.h"
@@ -225,5 +226,69 @@ void BM_SteadyFrameAtlasUpload(benchmark::State& state) {
   state.counters["atlas_bytes"] = double(bytes);
 }
 BENCHMARK(BM_SteadyFrameAtlasUpload)->Unit(benchmark::kMillisecond);
+
+// 300 distinct glyphs at 900 pixels, far more than one atlas holds whole, as
+// ten-character cells: a sheet of distinct characters at a large size and
+// zoom. Each iteration is one frame.
+std::vector<TextJob> huge_glyph_cells() {
+  std::u32string chars;
+  for (char32_t c = U'A'; c <= U'Z'; ++c) chars += c;
+  for (char32_t c = U'a'; c <= U'z'; ++c) chars += c;
+  for (char32_t c = 0xC0; c <= 0xFF; ++c) chars += c;
+  for (char32_t c = 0x391; c <= 0x3A9; ++c) chars += c;
+  for (char32_t c = 0x410; chars.size() < 300; ++c) chars += c;
+  std::vector<TextJob> jobs;
+  for (size_t i = 0; i < chars.size(); i += 10) {
+    std::string text;
+    for (char32_t c : chars.substr(i, 10)) core::append_utf8(text, c);
+    jobs.push_back(text_job_simple(text, {900, FontFamily::proportional()}, PaintColor::black(), INFINITY));
+  }
+  return jobs;
+}
+
+void huge_glyph_frame(Fonts& fonts, const std::vector<TextJob>& jobs) {
+  fonts.begin_pass({});
+  for (const TextJob& j : jobs) benchmark::DoNotOptimize(fonts.layout_job(j, 1));
+}
+
+// A frame after the view settled: whether it still rebuilds the atlas and
+// lacks glyphs, and what it costs.
+void BM_HugeGlyphSteadyFrame(benchmark::State& state) {
+  Fonts fonts({}, font_setup_default());
+  auto jobs = huge_glyph_cells();
+  for (int k = 0; k < 8; ++k) huge_glyph_frame(fonts, jobs);
+  const uint64_t builds = fonts.system.atlas_builds();
+  size_t frames = 0, refused = 0;
+  for (auto _ : state) {
+    huge_glyph_frame(fonts, jobs);
+    ++frames;
+    refused += fonts.system.atlas().overflowed() ? 1 : 0;
+  }
+  state.counters["rebuilds_per_frame"] = double(fonts.system.atlas_builds() - builds) / double(frames);
+  state.counters["frames_lacking_glyphs"] = double(refused) / double(frames);
+}
+BENCHMARK(BM_HugeGlyphSteadyFrame)->Unit(benchmark::kMillisecond);
+
+// From a fresh font system, the passes until one has every glyph (at most 5).
+void BM_HugeGlyphFirstCompleteFrame(benchmark::State& state) {
+  auto jobs = huge_glyph_cells();
+  size_t passes = 0, runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto fonts = std::make_unique<Fonts>(TextRenderOptions{}, font_setup_default());
+    state.ResumeTiming();
+    for (int k = 0; k < 5; ++k) {
+      huge_glyph_frame(*fonts, jobs);
+      ++passes;
+      if (!fonts->system.atlas().overflowed()) break;
+    }
+    ++runs;
+    state.PauseTiming();
+    fonts.reset();
+    state.ResumeTiming();
+  }
+  state.counters["passes"] = double(passes) / double(runs);
+}
+BENCHMARK(BM_HugeGlyphFirstCompleteFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

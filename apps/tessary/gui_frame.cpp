@@ -16,6 +16,10 @@ namespace tessary {
 
 namespace {
 
+// Each retry stores large glyphs at least twice smaller; a frame asking for
+// more than that leaves glyphs empty rather than wrong.
+constexpr int kGlyphRetries = 3;
+
 double monotonic_seconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -200,6 +204,12 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
   if (lay_out_again) {
     // The grid draws before it acts on this pass's input; the image is of
     // a pass laid out once more, without input.
+    set_aside(out);
+    out = run_pass(state, without_events(input), true);
+  }
+  // Text whose glyphs the full atlas refused would show gaps: the passes
+  // after it get atlases that store large glyphs smaller until they fit.
+  for (int tries = 0; out.glyphs_refused && tries < kGlyphRetries; ++tries) {
     set_aside(out);
     out = run_pass(state, without_events(input), true);
   }

@@ -363,11 +363,9 @@ AtlasGlyph LoadedFace::rasterize_slow(TextureAtlas& atlas, const ScaledMetrics& 
   if (it != raster_cache_.end()) {
     result = it->second;
   } else {
-    std::optional<AtlasGlyph> drawn = draw(atlas, m, glyph, bin);
-    // A glyph the atlas refused is drawn empty this frame and tried again
-    // after the rebuild.
-    if (!drawn) return AtlasGlyph{};
-    result = *drawn;
+    // A glyph the full atlas refused is empty until the rebuild that its
+    // overflow brings about before the next pass.
+    result = draw(atlas, m, glyph, bin).value_or(AtlasGlyph{});
     raster_cache_.emplace(key, result);
   }
   if (glyph < (1u << 20)) {
@@ -425,13 +423,14 @@ std::optional<AtlasGlyph> LoadedFace::draw(TextureAtlas& atlas, const ScaledMetr
   uint16_t w = box_extent(box.min.x, box.max.x, left);
   uint16_t h = box_extent(box.min.y, box.max.y, top);
   if (w == 0 || h == 0) return AtlasGlyph{};
+  atlas.note_glyph_request(w, h);
 
   const RasterHook* hook = raster_hook();
   if (m.coords.empty() && hook) {
     int32_t left2, top2;
     uint16_t w2 = box_extent(box.min.x - 2, box.max.x + 2, left2);
     uint16_t h2 = box_extent(box.min.y - 2, box.max.y + 2, top2);
-    size_t limit = atlas.size()[0] / 4;
+    size_t limit = atlas.glyph_side_limit();
     if (w2 <= limit && h2 <= limit) {
       GlyphRasterRequest request{
           source_->bytes, source_->face_index, glyph, m.pixel_size, bin_offset, left2, top2, w2, h2};
@@ -456,7 +455,7 @@ std::optional<AtlasGlyph> LoadedFace::draw(TextureAtlas& atlas, const ScaledMetr
   // A glyph too large for the atlas is rasterised smaller; its quad keeps
   // its size in points and the texture is stretched over it.
   float k = 1;
-  size_t limit = std::max<size_t>(1, atlas.size()[0] / 4);
+  size_t limit = atlas.glyph_side_limit();
   if (w > limit || h > limit) {
     k = float(limit) / float(std::max(w, h));
     FT_Matrix scale{FT_Fixed(k * 65536), 0, 0, FT_Fixed(k * 65536)};
@@ -467,6 +466,8 @@ std::optional<AtlasGlyph> LoadedFace::draw(TextureAtlas& atlas, const ScaledMetr
     if (w == 0 || h == 0) return AtlasGlyph{};
   }
 
+  auto pos = atlas.allocate(w, h);
+  if (!pos) return std::nullopt;
   std::vector<uint8_t>& coverage = coverage_;
   coverage.assign(size_t(w) * h, 0);
   FT_Bitmap bitmap{};
@@ -480,8 +481,6 @@ std::optional<AtlasGlyph> LoadedFace::draw(TextureAtlas& atlas, const ScaledMetr
                        FT_Pos((int64_t(h) + top) * 64));
   if (FT_Outline_Get_Bitmap(library_->get(), outline, &bitmap) != 0) return AtlasGlyph{};
 
-  auto pos = atlas.allocate(w, h);
-  if (!pos) return std::nullopt;
   auto [ax, ay] = *pos;
   const TextRenderOptions& o = atlas.options();
   bool copy = o.coverage == CoverageMode::Linear || (o.coverage == CoverageMode::Power && o.power == 1.0f);

@@ -28,7 +28,7 @@ constexpr std::string_view kFontsTarget = "lumelle::text::fonts";
 
 FontSystem::FontSystem(const TextRenderOptions& options, FontSetup setup)
     : setup_(std::move(setup)), options_(options) {
-  build();
+  build(0);
 }
 
 FontSystem::~FontSystem() { clear(); }
@@ -42,11 +42,13 @@ void FontSystem::clear() {
   shaping_buffer_ = nullptr;
 }
 
-void FontSystem::build() {
+void FontSystem::build(size_t glyph_side_limit) {
   ++atlas_builds_;
   size_t side =
       std::min<size_t>({options_.max_texture_side, 16384, std::max<size_t>(options_.atlas_side_cap, 1024)});
   atlas_ = std::make_unique<TextureAtlas>(std::array<size_t, 2>{std::max<size_t>(side, 1024), 32}, options_);
+  if (glyph_side_limit != 0)
+    atlas_->set_glyph_side_limit(std::min(glyph_side_limit, atlas_->full_glyph_side_limit()));
   library_ = std::make_shared<FreeTypeLibrary>();
   for (const auto& [name, source] : setup_.fonts) {
     auto face = LoadedFace::create(library_, name, source, options_);
@@ -63,17 +65,37 @@ void FontSystem::build() {
   }
 }
 
-bool FontSystem::rebuild_if_needed(const TextRenderOptions& o) {
+bool FontSystem::wants_shown_glyphs() const {
+  const TextureAtlas& a = *atlas_;
+  return !a.overflowed() && a.glyph_side_limit() < a.full_glyph_side_limit() && a.pass_reduced_a_glyph();
+}
+
+bool FontSystem::rebuild_if_needed(const TextRenderOptions& o, std::span<const std::array<size_t, 2>> shown) {
   const TextRenderOptions& s = options_;
-  bool rebuild = o.hinting != s.hinting || o.subpixel_positioning != s.subpixel_positioning ||
-                 o.max_texture_side != s.max_texture_side || o.coverage != s.coverage ||
-                 o.atlas_side_cap != s.atlas_side_cap ||
-                 (o.coverage == CoverageMode::Power && !(o.power == s.power)) || atlas_->overflowed() ||
-                 atlas_->fill_ratio() > 0.8f;
-  if (!rebuild) return false;
+  const bool options_changed = o.hinting != s.hinting || o.subpixel_positioning != s.subpixel_positioning ||
+                               o.max_texture_side != s.max_texture_side || o.coverage != s.coverage ||
+                               o.atlas_side_cap != s.atlas_side_cap ||
+                               (o.coverage == CoverageMode::Power && !(o.power == s.power));
+  TextureAtlas& a = *atlas_;
+  bool rebuild = options_changed || a.overflowed() || a.fill_ratio() > 0.8f;
+  size_t limit = a.glyph_side_limit();
+  if (a.overflowed()) {
+    // A pass asked for more than fits: the next stores large glyphs smaller,
+    // as far as what this atlas was asked for needs, and at least halved.
+    limit = std::max(std::min(a.side_limit_fitting(a.glyph_requests()), limit / 2),
+                     TextureAtlas::kSmallestGlyphSideLimit);
+  } else if (wants_shown_glyphs() && a.side_limit_fitting(shown) > limit) {
+    // Fewer or smaller glyphs are shown now than when the limit was set.
+    rebuild = true;
+    limit = a.side_limit_fitting(shown);
+  }
+  if (!rebuild) {
+    a.begin_pass();
+    return false;
+  }
   clear();
   options_ = o;
-  build();
+  build(options_changed ? 0 : limit);
   return true;
 }
 

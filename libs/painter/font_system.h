@@ -47,8 +47,16 @@ class FontSystem {
   FontSystem& operator=(const FontSystem&) = delete;
 
   // Rebuilds from the same setup when the options changed or the atlas is
-  // full; true when it did.
-  bool rebuild_if_needed(const TextRenderOptions& options);
+  // full or overflowed, and, when it stores large glyphs reduced and the
+  // last pass drew one so, once the glyphs `shown` (their sizes in pixels,
+  // before any reduction) would fit larger; true when it did. Called once
+  // before each pass.
+  bool rebuild_if_needed(const TextRenderOptions& options, std::span<const std::array<size_t, 2>> shown = {});
+  // Whether the next rebuild_if_needed reads `shown`.
+  bool wants_shown_glyphs() const;
+  // Whether the current atlas refused a glyph: a pass laid out since drew
+  // it empty, and the next pass gets an atlas it fits.
+  bool refused_glyphs() const { return atlas_->overflowed(); }
 
   FamilyFonts& family(const FontFamily& family);
   FaceId face_for_char(FamilyFonts& family, char32_t c);
@@ -71,7 +79,8 @@ class FontSystem {
   void put_back_shaping_buffer(hb_buffer_t* buffer);
 
  private:
-  void build();
+  // 0 for the full glyph side limit.
+  void build(size_t glyph_side_limit);
   void clear();
 
   FontSetup setup_;

@@ -135,6 +135,20 @@ void LayoutCache::end_frame() {
   ++generation_;
 }
 
+void LayoutCache::used_glyph_sizes(std::vector<std::array<size_t, 2>>& out) const {
+  out.clear();
+  for (const Entry& e : entries_) {
+    if (e.last_used != generation_) continue;
+    const float ppp = e.galley->pixels_per_point;
+    for (const RowPlacement& r : e.galley->rows) {
+      const std::vector<RowQuad>& quads = r.row->mesh.quads;
+      for (size_t q = r.row->mesh.first_glyph_quad; q < quads.size(); ++q)
+        out.push_back({size_t(std::ceil(std::fabs(quads[q].top_right_x - quads[q].top_left_x) * ppp)),
+                       size_t(std::ceil(std::fabs(quads[q].bottom - quads[q].top) * ppp))});
+    }
+  }
+}
+
 void LayoutCache::clear() {
   entries_.clear();
   slots_.clear();
@@ -143,7 +157,10 @@ void LayoutCache::clear() {
 }
 
 void Fonts::begin_pass(const TextRenderOptions& options) {
-  if (system.rebuild_if_needed(options)) cache.clear();
+  // Only while large glyphs are stored reduced, and the last pass drew one.
+  if (system.wants_shown_glyphs()) cache.used_glyph_sizes(shown);
+  if (system.rebuild_if_needed(options, shown)) cache.clear();
+  shown.clear();
   cache.end_frame();
 }
 

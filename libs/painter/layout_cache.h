@@ -3,6 +3,7 @@
 // Laid-out text kept from frame to frame, keyed by a hash of the job, with
 // long multi-paragraph jobs cached paragraph by paragraph.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,6 +27,9 @@ class LayoutCache {
                                                             bool split_paragraphs = true);
   // Drops what the last frame did not use and starts a new generation.
   void end_frame();
+  // Replaces `out` with the size in pixels of every glyph quad of the
+  // layouts this generation used.
+  void used_glyph_sizes(std::vector<std::array<size_t, 2>>& out) const;
   void clear();
 
   size_t size() const { return entries_.size(); }
@@ -69,6 +73,7 @@ class LayoutCache {
 struct Fonts {
   FontSystem system;
   LayoutCache cache;
+  std::vector<std::array<size_t, 2>> shown;  // reused from pass to pass
 
   Fonts(const TextRenderOptions& options, FontSetup setup) : system(options, std::move(setup)) {}
   // Start of every frame: rebuild when needed, then evict unused layouts.

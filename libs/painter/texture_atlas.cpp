@@ -1,5 +1,6 @@
 #include "painter/texture_atlas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -17,7 +18,7 @@ constexpr std::string_view kTarget = "lumelle::texture_atlas";
 }  // namespace
 
 TextureAtlas::TextureAtlas(std::array<size_t, 2> size, const TextRenderOptions& options)
-    : dirty_(kEverything), options_(options) {
+    : dirty_(kEverything), options_(options), glyph_side_limit_(size[0] / 4) {
   PAINTER_CHECK(size[0] >= 1024, "Tiny texture atlas");
   image_ = PixelImage::filled(size[0], size[1], PaintColor::transparent());
   auto white = allocate(1, 1);
@@ -67,28 +68,23 @@ std::optional<std::array<size_t, 2>> TextureAtlas::allocate(size_t w, size_t h) 
                 fmt::format("Tried to allocate a {} wide glyph in a {} wide texture atlas", w, width));
     return std::nullopt;
   }
-  if (cursor_x_ + w > width) {
-    cursor_x_ = 0;
-    cursor_y_ += row_height_ + 1;
-    row_height_ = h;
-  } else {
-    row_height_ = std::max(row_height_, h);
+  size_t x = cursor_x_, y = cursor_y_, row_height = std::max(row_height_, h);
+  if (x + w > width) {
+    x = 0;
+    y += row_height_ + 1;
+    row_height = h;
   }
-  if (cursor_y_ + row_height_ > std::max(width, image_.height())) {
-    log_warning(kTarget, "lumelle texture atlas overflowed!");
-    cursor_x_ = 0;
-    cursor_y_ = image_.height() / 3;
+  const size_t max_height = std::max(width, image_.height());
+  if (y + row_height > max_height) {
+    // Refused without moving the cursor: a smaller block may still fit.
+    if (!overflowed_) log_warning(kTarget, "lumelle texture atlas overflowed!");
     overflowed_ = true;
-    // The atlas goes on overwriting itself until the next rebuild, but never
-    // past its own pixels.
-    if (cursor_y_ + h > image_.height()) {
-      log_warning(kTarget,
-                  fmt::format("Refused a {} x {} block that does not fit the overflowed atlas", w, h));
-      return std::nullopt;
-    }
-  } else if (cursor_y_ + row_height_ >= image_.height()) {
+    return std::nullopt;
+  }
+  if (y + row_height >= image_.height()) {
     size_t height = image_.height();
-    while (height <= cursor_y_ + row_height_) height *= 2;
+    while (height <= y + row_height) height *= 2;
+    height = std::min(height, max_height);
     image_.size[1] = height;
     image_.source_size[1] = float(height);
     if (image_.pixels.size() < width * height) {
@@ -96,10 +92,32 @@ std::optional<std::array<size_t, 2>> TextureAtlas::allocate(size_t w, size_t h) 
       mark_all_dirty();
     }
   }
-  size_t x = cursor_x_, y = cursor_y_;
-  cursor_x_ += w + 1;
+  cursor_x_ = x + w + 1;
+  cursor_y_ = y;
+  row_height_ = row_height;
   mark_dirty(x, y, x + w, y + h);
   return std::array<size_t, 2>{x, y};
+}
+
+bool TextureAtlas::pass_reduced_a_glyph() const {
+  return std::any_of(
+      requests_.begin() + ptrdiff_t(pass_start_), requests_.end(),
+      [this](const std::array<size_t, 2>& r) { return std::max(r[0], r[1]) > glyph_side_limit_; });
+}
+
+size_t TextureAtlas::side_limit_fitting(std::span<const std::array<size_t, 2>> sizes) const {
+  const size_t room = image_.width() * std::max(image_.width(), image_.height()) / 2;
+  auto area_under = [&](size_t limit) {
+    size_t area = 0;
+    for (const auto& [w, h] : sizes) {
+      double k = std::max(w, h) > limit ? double(limit) / double(std::max(w, h)) : 1.0;
+      area += (size_t(std::ceil(double(w) * k)) + 1) * (size_t(std::ceil(double(h) * k)) + 1);
+    }
+    return area;
+  };
+  size_t limit = std::max(full_glyph_side_limit(), kSmallestGlyphSideLimit);
+  while (limit > kSmallestGlyphSideLimit && area_under(limit) > room) limit /= 2;
+  return std::max(limit, kSmallestGlyphSideLimit);
 }
 
 float TextureAtlas::fill_ratio() const {

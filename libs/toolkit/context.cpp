@@ -506,6 +506,7 @@ FullOutput Context::end_frame(bool draw) {
     out.meshes = tess.tessellate_all(std::move(shapes), mesh_sizes_);
     if (tallying_draw_stats_) out.draw_stats = painter::draw_stats_add_meshes(std::move(stats), out.meshes);
   }
+  out.glyphs_refused = fonts_->system.refused_glyphs();
   out.platform = std::move(output_);
   output_ = {};
   // Reset here rather than when the next frame begins: what asks for a frame

@@ -82,6 +82,9 @@ struct FullOutput {
   size_t shape_count = 0;
   // What the drawn frame's shapes and meshes take in memory.
   painter::DrawStats draw_stats;
+  // The glyph atlas was full and some text of this frame lacks glyphs; the
+  // next frame gets an atlas its glyphs fit.
+  bool glyphs_refused = false;
 };
 
 struct AreaState {

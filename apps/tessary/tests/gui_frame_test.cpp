@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/unicode_text.h"
 #include "engine/execution.h"
 #include "engine/testing/execute_text.h"
 #include "interface_fonts.h"
@@ -109,6 +110,33 @@ TEST(GuiFrameTest, TheDrawnPassOfAKeyOrClickFrameShowsItsEffect) {
                window::PointerButtonEvent{c3->x, c3->y, window::PointerButton::Primary, false, {}}});
   ASSERT_EQ(state.engine.documents[0].selection.active, (core::CellRef{2, 2}));
   EXPECT_EQ(drawn(), (core::RangeRef{{2, 2}, {2, 2}})) << "the image of the click's frame";
+}
+
+// 300 distinct letters at 200 points and 400 % zoom need more glyph room
+// than the atlas has: the frame that first shows them is laid out again
+// until its glyphs fit, so the image it presents lacks none.
+TEST(GuiFrameTest, AFrameWhoseGlyphsOverflowTheAtlasIsLaidOutAgain) {
+  Shell shell;
+  DesktopState& state = shell.state;
+  for (int i = 0; i < 4; ++i) shell.frame();
+  for (size_t k = 0; k < 6; ++k) {
+    std::string text;  // Latin letters with marks, each drawn by a glyph of its own
+    for (char32_t c = char32_t(0x100 + 50 * k); c < char32_t(0x100 + 50 * (k + 1)); ++c)
+      core::append_utf8(text, c);
+    const std::string ref = std::string(1, char('A' + k)) + "1";
+    ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", ref}, {"input", text}}));
+  }
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "G1"}, {"input", "x"}}));
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "selection.set", {{"range", "A1:G1"}}));
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "home.fontSize", {{"size", 200}}));
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "view.zoom", {{"percent", 400}}));
+  // The new size's fonts are installed first, in frames that draw nothing;
+  // the frame that draws them is the first to show the letters.
+  shell.frame();
+  for (int i = 0; i < 10 && !ui::frame_draws(state); ++i) shell.frame();
+  const painter::TextureAtlas& atlas = shell.gui.toolkit().fonts().system.atlas();
+  EXPECT_FALSE(shell.gui.toolkit().fonts().system.refused_glyphs()) << "the presented pass lacks glyphs";
+  EXPECT_LT(atlas.glyph_side_limit(), atlas.full_glyph_side_limit()) << "no pass stored the letters smaller";
 }
 
 // A click and the keys typed right after it can reach the window in one

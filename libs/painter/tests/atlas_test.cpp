@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,20 +62,41 @@ TEST(Atlas, RowsAndGrowth) {
   EXPECT_FALSE(whole->pos);  // growth re-uploads the whole image
 }
 
-TEST(Atlas, OverflowPlacesAtThirdAndRefusesWhatDoesNotFit) {
+// A full atlas refuses rather than handing out a place it gave before; a
+// smaller block that still fits the last row is placed.
+TEST(Atlas, OverflowRefusesAndNeverHandsOutAPlaceTwice) {
   CapturedLog log;
   TextureAtlas a({1024, 32}, {});
-  while (!a.overflowed()) ASSERT_TRUE(a.allocate(200, 200));
+  struct Block {
+    size_t x, y, w, h;
+  };
+  std::vector<Block> blocks;
+  auto take = [&](size_t w, size_t h) {
+    auto p = a.allocate(w, h);
+    if (p) blocks.push_back({(*p)[0], (*p)[1], w, h});
+    return p.has_value();
+  };
+  while (take(200, 200)) ASSERT_LT(blocks.size(), 100u);
+  EXPECT_TRUE(a.overflowed());
   EXPECT_FLOAT_EQ(a.fill_ratio(), 1.0f);
   EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "lumelle texture atlas overflowed!"),
             log.lines.end());
-  size_t height = a.size()[1];
-  EXPECT_LE(height, 2048u);
-  // A block taller than what lies below height / 3 is refused, not written past the image.
-  EXPECT_FALSE(a.allocate(10, height));
-  // A block wider than the atlas is refused as well.
-  EXPECT_FALSE(a.allocate(2000, 5));
+  EXPECT_FALSE(take(10, a.size()[1]));
+  EXPECT_FALSE(take(2000, 5));  // wider than the atlas
+  EXPECT_TRUE(take(10, 10));
+  for (int k = 0; k < 20; ++k) take(200, 200);
   EXPECT_EQ(a.image().pixels.size(), a.size()[0] * a.size()[1]);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const Block& b = blocks[i];
+    EXPECT_LE(b.x + b.w, a.size()[0]);
+    EXPECT_LE(b.y + b.h, a.size()[1]);
+    for (size_t j = 0; j < i; ++j) {
+      const Block& c = blocks[j];
+      bool apart = b.x + b.w <= c.x || c.x + c.w <= b.x || b.y + b.h <= c.y || c.y + c.h <= b.y;
+      EXPECT_TRUE(apart) << "block " << i << " at (" << b.x << ", " << b.y << ") overlaps block " << j
+                         << " at (" << c.x << ", " << c.y << ")";
+    }
+  }
 }
 
 TEST(Image, Region) {
