@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "painter/geometry.h"
 #include "painter_gl/png_image.h"
@@ -29,6 +32,16 @@ class ObjectsProcessTest : public RealInputTest {
   Vec2 cell_centre(const std::string& cell) {
     const WindowPoint at = cell_point(cell);
     return {float(at.x), float(at.y)};
+  }
+  // The saved sheet once `done` holds for it, at most five seconds; the last
+  // one read otherwise.
+  Json wait_saved_sheet(const std::function<bool(const Json&)>& done) {
+    Json sheet = saved_sheet();
+    for (int tries = 0; tries < 50 && !done(sheet); ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      sheet = saved_sheet();
+    }
+    return sheet;
   }
   // A frame drawn after the last input, then its screenshot.
   std::optional<painter::PixelImage> drawn(const std::string& name) {
@@ -342,6 +355,54 @@ TEST_F(ObjectsProcessTest, TheChartSizeFieldsCarryTheirLabelsInside) {
   const Json sheet = saved_sheet();
   EXPECT_EQ(sheet["charts"][0]["anchor"]["width"], 500) << sheet["charts"][0]["anchor"].dump();
   EXPECT_EQ(sheet["charts"][0]["anchor"]["height"], 270);
+}
+
+// Tab or Shift+Tab from one Size field to the other ends the first one's
+// edit: the typed size reaches the chart while the other field has the focus.
+TEST_F(ObjectsProcessTest, TabFromOneChartSizeFieldToTheOtherSendsTheTypedSize) {
+  ASSERT_TRUE(start_sales());
+  const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
+  ASSERT_TRUE(x().click(in_chart, 1, 2));
+  wait_ui([](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Size"))));
+  const Json width_field = wait_settled("Width 460");
+  ASSERT_FALSE(width_field.is_null());
+  const int row_y = centre_of(width_field).y;
+  // A text painted in the row of the two fields.
+  auto in_the_row = [&](const std::string& text) {
+    return wait_painted(text, [&](const Json& run) { return std::abs(centre_of(run).y - row_y) <= 4; });
+  };
+
+  // The second row starts in the height field that Tab left focused, whose
+  // bare number a click selects for typing over.
+  struct Step {
+    const char* click;
+    const char* typed;
+    const char* leave;
+    const char* other_field_bare;
+    int width, height;
+  };
+  const Step steps[] = {
+      {"Width 460", "500", "Tab", "270", 500, 270},
+      {"270", "300", "shift+Tab", "500", 500, 300},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.click);
+    const Json field = in_the_row(step.click);
+    ASSERT_FALSE(field.is_null()) << "no field reads " << step.click;
+    ASSERT_TRUE(x().click(centre_of(field)));
+    ASSERT_TRUE(x().type(step.typed));
+    ASSERT_TRUE(x().key(step.leave));
+    // The other field has the focus: it shows its bare number.
+    EXPECT_FALSE(in_the_row(step.other_field_bare).is_null()) << "the focus did not move";
+    auto anchor_of = [](Json sheet) { return sheet["charts"][0]["anchor"]; };
+    Json anchor = anchor_of(wait_saved_sheet([&](const Json& s) {
+      Json a = anchor_of(s);
+      return a["width"] == step.width && a["height"] == step.height;
+    }));
+    EXPECT_EQ(anchor["width"], step.width) << anchor.dump();
+    EXPECT_EQ(anchor["height"], step.height) << anchor.dump();
+  }
 }
 
 // What the other buttons and keys do on a chart: a double click opens the
