@@ -440,11 +440,15 @@ TEST_F(ObjectsProcessTest, ADoubleClickFormatsARightClickOpensTheCellMenuDeleteD
 
   // Delete removes the selected chart, not the cells under it.
   ASSERT_TRUE(x().click(in_chart));
-  wait_ui([](const Json& a) { return !a["result"]["selectedChart"].is_null(); });
+  const Json chosen = wait_ui([](const Json& a) { return !a["result"]["selectedChart"].is_null(); });
+  const Json deleted = chosen["result"]["selectedChart"];
+  ASSERT_FALSE(deleted.is_null()) << chosen.dump();
   ASSERT_TRUE(x().key("Delete"));
   Json gone = poll_until(app(), "document.inspect", Json::object(),
                          [](const Json& a) { return a["result"]["sheets"][0]["charts"].size() == 1; });
-  EXPECT_EQ(gone["result"]["sheets"][0]["charts"].size(), 1u) << gone.dump();
+  const Json& left = gone["result"]["sheets"][0]["charts"];
+  ASSERT_EQ(left.size(), 1u) << gone.dump();
+  EXPECT_NE(left[0]["id"], deleted) << "another chart went";
   EXPECT_TRUE(inspect_ui()["selectedChart"].is_null());
 }
 
