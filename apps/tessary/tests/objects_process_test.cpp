@@ -405,6 +405,39 @@ TEST_F(ObjectsProcessTest, TabFromOneChartSizeFieldToTheOtherSendsTheTypedSize) 
   }
 }
 
+// Tab out of a pane's text field commits it as leaving it any other way
+// does: the axis titles typed reach the chart.
+TEST_F(ObjectsProcessTest, TabOutOfTheAxisTitleFieldsSendsTheTypedTitles) {
+  ASSERT_TRUE(start_sales());
+  const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
+  ASSERT_TRUE(x().click(in_chart, 1, 2));
+  wait_ui([](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Elements"))));
+  const Json label = wait_settled("Horizontal axis title:");
+  ASSERT_FALSE(label.is_null());
+  // The field follows its label in the row.
+  WindowPoint field = centre_of(label);
+  field.x = int(label["rect"][2].get<double>()) + 40;
+  ASSERT_TRUE(x().click(field));
+
+  // The second title goes into the field that Tab moved the focus to.
+  struct Step {
+    const char* typed;
+    const char* leave;
+    const char* key;
+  };
+  const Step steps[] = {{"Months", "Tab", "x_title"}, {"Revenue", "shift+Tab", "y_title"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.key);
+    ASSERT_TRUE(x().type(step.typed));
+    ASSERT_FALSE(wait_settled(step.typed).is_null()) << "not typed into a field";
+    ASSERT_TRUE(x().key(step.leave));
+    auto title_of = [&](Json sheet) { return sheet["charts"][0][step.key]; };
+    const Json title = title_of(wait_saved_sheet([&](const Json& s) { return title_of(s) == step.typed; }));
+    EXPECT_EQ(title, Json(step.typed)) << "the title typed was not sent";
+  }
+}
+
 // What the other buttons and keys do on a chart: a double click opens the
 // Format Chart pane; a right click, as on a cell, selects the cell under the
 // pointer and opens the cell menu there, and Escape closes it; Delete
