@@ -124,7 +124,6 @@ void Context::begin_frame(RawInput raw) {
     data_.begin_frame(frame_nr_, input_.time());
   }
   available_rect_ = input_.screen_rect();
-  focus_id_prev_ = focus_id_;
   process_pointer_targets(raw);
 
   for (const Event& ev : input_.events()) {
@@ -458,6 +457,9 @@ void Context::request_repaint_after(double seconds) {
 FullOutput Context::end_frame(bool draw) {
   key_focus_arrival_ = std::exchange(field_focused_on_opening_, {});
   settle_modal_focus();
+  // Taken before Tab moves the focus, which happens after the widgets ran:
+  // the next frame still reports the field Tab left as having lost it.
+  focus_id_prev_ = focus_id_;
   if (tab_backwards_ &&
       input_.key_pressed(Key::Tab, *tab_backwards_ ? Modifiers::shift_only() : Modifiers::none()))
     move_focus(*tab_backwards_);

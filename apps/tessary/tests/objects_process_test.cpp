@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "painter/geometry.h"
 #include "painter_gl/png_image.h"
@@ -29,6 +32,16 @@ class ObjectsProcessTest : public RealInputTest {
   Vec2 cell_centre(const std::string& cell) {
     const WindowPoint at = cell_point(cell);
     return {float(at.x), float(at.y)};
+  }
+  // The saved sheet once `done` holds for it, at most five seconds; the last
+  // one read otherwise.
+  Json wait_saved_sheet(const std::function<bool(const Json&)>& done) {
+    Json sheet = saved_sheet();
+    for (int tries = 0; tries < 50 && !done(sheet); ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      sheet = saved_sheet();
+    }
+    return sheet;
   }
   // A frame drawn after the last input, then its screenshot.
   std::optional<painter::PixelImage> drawn(const std::string& name) {
@@ -344,6 +357,87 @@ TEST_F(ObjectsProcessTest, TheChartSizeFieldsCarryTheirLabelsInside) {
   EXPECT_EQ(sheet["charts"][0]["anchor"]["height"], 270);
 }
 
+// Tab or Shift+Tab from one Size field to the other ends the first one's
+// edit: the typed size reaches the chart while the other field has the focus.
+TEST_F(ObjectsProcessTest, TabFromOneChartSizeFieldToTheOtherSendsTheTypedSize) {
+  ASSERT_TRUE(start_sales());
+  const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
+  ASSERT_TRUE(x().click(in_chart, 1, 2));
+  wait_ui([](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Size"))));
+  const Json width_field = wait_settled("Width 460");
+  ASSERT_FALSE(width_field.is_null());
+  const int row_y = centre_of(width_field).y;
+  // A text painted in the row of the two fields.
+  auto in_the_row = [&](const std::string& text) {
+    return wait_painted(text, [&](const Json& run) { return std::abs(centre_of(run).y - row_y) <= 4; });
+  };
+
+  // The second row starts in the height field that Tab left focused, whose
+  // bare number a click selects for typing over.
+  struct Step {
+    const char* click;
+    const char* typed;
+    const char* leave;
+    const char* other_field_bare;
+    int width, height;
+  };
+  const Step steps[] = {
+      {"Width 460", "500", "Tab", "270", 500, 270},
+      {"270", "300", "shift+Tab", "500", 500, 300},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.click);
+    const Json field = in_the_row(step.click);
+    ASSERT_FALSE(field.is_null()) << "no field reads " << step.click;
+    ASSERT_TRUE(x().click(centre_of(field)));
+    ASSERT_TRUE(x().type(step.typed));
+    ASSERT_TRUE(x().key(step.leave));
+    // The other field has the focus: it shows its bare number.
+    EXPECT_FALSE(in_the_row(step.other_field_bare).is_null()) << "the focus did not move";
+    auto anchor_of = [](Json sheet) { return sheet["charts"][0]["anchor"]; };
+    Json anchor = anchor_of(wait_saved_sheet([&](const Json& s) {
+      Json a = anchor_of(s);
+      return a["width"] == step.width && a["height"] == step.height;
+    }));
+    EXPECT_EQ(anchor["width"], step.width) << anchor.dump();
+    EXPECT_EQ(anchor["height"], step.height) << anchor.dump();
+  }
+}
+
+// Tab out of a pane's text field commits it as leaving it any other way
+// does: the axis titles typed reach the chart.
+TEST_F(ObjectsProcessTest, TabOutOfTheAxisTitleFieldsSendsTheTypedTitles) {
+  ASSERT_TRUE(start_sales());
+  const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
+  ASSERT_TRUE(x().click(in_chart, 1, 2));
+  wait_ui([](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Elements"))));
+  const Json label = wait_settled("Horizontal axis title:");
+  ASSERT_FALSE(label.is_null());
+  // The field follows its label in the row.
+  WindowPoint field = centre_of(label);
+  field.x = int(label["rect"][2].get<double>()) + 40;
+  ASSERT_TRUE(x().click(field));
+
+  // The second title goes into the field that Tab moved the focus to.
+  struct Step {
+    const char* typed;
+    const char* leave;
+    const char* key;
+  };
+  const Step steps[] = {{"Months", "Tab", "x_title"}, {"Revenue", "shift+Tab", "y_title"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.key);
+    ASSERT_TRUE(x().type(step.typed));
+    ASSERT_FALSE(wait_settled(step.typed).is_null()) << "not typed into a field";
+    ASSERT_TRUE(x().key(step.leave));
+    auto title_of = [&](Json sheet) { return sheet["charts"][0][step.key]; };
+    const Json title = title_of(wait_saved_sheet([&](const Json& s) { return title_of(s) == step.typed; }));
+    EXPECT_EQ(title, Json(step.typed)) << "the title typed was not sent";
+  }
+}
+
 // What the other buttons and keys do on a chart: a double click opens the
 // Format Chart pane; a right click, as on a cell, selects the cell under the
 // pointer and opens the cell menu there, and Escape closes it; Delete
@@ -379,11 +473,15 @@ TEST_F(ObjectsProcessTest, ADoubleClickFormatsARightClickOpensTheCellMenuDeleteD
 
   // Delete removes the selected chart, not the cells under it.
   ASSERT_TRUE(x().click(in_chart));
-  wait_ui([](const Json& a) { return !a["result"]["selectedChart"].is_null(); });
+  const Json chosen = wait_ui([](const Json& a) { return !a["result"]["selectedChart"].is_null(); });
+  const Json deleted = chosen["result"]["selectedChart"];
+  ASSERT_FALSE(deleted.is_null()) << chosen.dump();
   ASSERT_TRUE(x().key("Delete"));
   Json gone = poll_until(app(), "document.inspect", Json::object(),
                          [](const Json& a) { return a["result"]["sheets"][0]["charts"].size() == 1; });
-  EXPECT_EQ(gone["result"]["sheets"][0]["charts"].size(), 1u) << gone.dump();
+  const Json& left = gone["result"]["sheets"][0]["charts"];
+  ASSERT_EQ(left.size(), 1u) << gone.dump();
+  EXPECT_NE(left[0]["id"], deleted) << "another chart went";
   EXPECT_TRUE(inspect_ui()["selectedChart"].is_null());
 }
 

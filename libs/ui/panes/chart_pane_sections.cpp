@@ -125,23 +125,30 @@ void chart_size_section(const PaneView& view, tk::Ui& ui, const model::Chart& ch
                                  100, 1))
       size.second = std::clamp(float(*h), kMinChartSide, kMaxChartSide);
   });
-  const bool dragging = ctx.is_being_dragged(width_id.with("drag")) || ctx.is_being_dragged(height_id.with("drag"));
-  const bool active = dragging || ctx.has_focus(width_id) || ctx.has_focus(height_id);
+  auto in_use = [&](tk::Id id) { return ctx.has_focus(id) || ctx.is_being_dragged(id.with("drag")); };
+  // Which field is in use: 0 for none, 1 for the width, 2 for the height.
+  const int field = in_use(width_id) ? 1 : in_use(height_id) ? 2 : 0;
+  const bool active = field != 0;
+  const tk::Id field_id = draft_id.with("field");
+  // Tab from one field to the other ends the first field's edit too.
+  const bool moved_on = was_active && active && ctx.data().get_temp<int>(field_id).value_or(field) != field;
   // Escape may end the field's focus a frame after the key: the edit stays
   // dropped until neither field is in use.
   const tk::Id escape_id = draft_id.with("escape");
   if (escape_pressed && (active || was_active)) ctx.data().insert_temp(escape_id, true);
   const bool escaped = ctx.data().get_temp<bool>(escape_id).value_or(false);
-  if (active && !escaped) {
-    ctx.data().insert_temp(draft_id, size);
-    return;
-  }
-  ctx.data().remove<std::pair<float, float>>(draft_id);
-  if (!active) ctx.data().remove<bool>(escape_id);
-  if (was_active && !escaped)
+  if (((was_active && !active) || moved_on) && !escaped)
     chart_set(view, chart.id,
               Json{{"width", std::isfinite(size.first) ? Json(size.first) : Json()},
                    {"height", std::isfinite(size.second) ? Json(size.second) : Json()}});
+  if (active && !escaped) {
+    ctx.data().insert_temp(draft_id, size);
+    ctx.data().insert_temp(field_id, field);
+    return;
+  }
+  ctx.data().remove<std::pair<float, float>>(draft_id);
+  ctx.data().remove<int>(field_id);
+  if (!active) ctx.data().remove<bool>(escape_id);
 }
 
 void chart_sections(const PaneView& view, tk::Ui& ui, const model::Chart& chart, const model::Workbook* book,
