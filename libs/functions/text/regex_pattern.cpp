@@ -109,71 +109,51 @@ size_t next_char_offset(std::string_view text, size_t at) {
 
 namespace detail {
 
-// The library in one code unit width: UTF-8 for every pattern that fits its
-// compiled-size limit, UTF-32 for longer ones, whose links are wider.
+// The library's types and calls in one code unit width W.
+#define VARNELL_PCRE2_UNITS(W)                                                     \
+  using Code = pcre2_code_##W;                                                     \
+  using MatchData = pcre2_match_data_##W;                                          \
+  using CompileContext = pcre2_compile_context_##W;                                \
+  using MatchContext = pcre2_match_context_##W;                                    \
+  using JitStack = pcre2_jit_stack_##W;                                            \
+  using Unit = PCRE2_UCHAR##W;                                                     \
+  static constexpr auto compile = pcre2_compile_##W;                               \
+  static constexpr auto code_free = pcre2_code_free_##W;                           \
+  static constexpr auto jit_compile = pcre2_jit_compile_##W;                       \
+  static constexpr auto pattern_info = pcre2_pattern_info_##W;                     \
+  static constexpr auto match = pcre2_match_##W;                                   \
+  static constexpr auto ovector = pcre2_get_ovector_pointer_##W;                   \
+  static constexpr auto number_from_name = pcre2_substring_number_from_name_##W;   \
+  static constexpr auto data_create = pcre2_match_data_create_from_pattern_##W;    \
+  static constexpr auto data_free = pcre2_match_data_free_##W;                     \
+  static constexpr auto compile_context_create = pcre2_compile_context_create_##W; \
+  static constexpr auto compile_context_free = pcre2_compile_context_free_##W;     \
+  static constexpr auto set_newline = pcre2_set_newline_##W;                       \
+  static constexpr auto set_nest_limit = pcre2_set_parens_nest_limit_##W;          \
+  static constexpr auto match_context_create = pcre2_match_context_create_##W;     \
+  static constexpr auto match_context_free = pcre2_match_context_free_##W;         \
+  static constexpr auto set_match_limit = pcre2_set_match_limit_##W;               \
+  static constexpr auto set_depth_limit = pcre2_set_depth_limit_##W;               \
+  static constexpr auto set_heap_limit = pcre2_set_heap_limit_##W;                 \
+  static constexpr auto jit_stack_create = pcre2_jit_stack_create_##W;             \
+  static constexpr auto jit_stack_assign = pcre2_jit_stack_assign_##W;             \
+  static constexpr auto jit_stack_free = pcre2_jit_stack_free_##W;
+
+// UTF-8 serves every pattern that fits its compiled-size limit; UTF-32, whose
+// links are wider, serves longer ones.
 struct Utf8Units {
-  using Code = pcre2_code_8;
-  using MatchData = pcre2_match_data_8;
-  using CompileContext = pcre2_compile_context_8;
-  using MatchContext = pcre2_match_context_8;
-  using JitStack = pcre2_jit_stack_8;
-  using Unit = PCRE2_UCHAR8;
-  static constexpr auto compile = pcre2_compile_8;
-  static constexpr auto code_free = pcre2_code_free_8;
-  static constexpr auto jit_compile = pcre2_jit_compile_8;
-  static constexpr auto pattern_info = pcre2_pattern_info_8;
-  static constexpr auto match = pcre2_match_8;
-  static constexpr auto ovector = pcre2_get_ovector_pointer_8;
-  static constexpr auto number_from_name = pcre2_substring_number_from_name_8;
-  static constexpr auto data_create = pcre2_match_data_create_from_pattern_8;
-  static constexpr auto data_free = pcre2_match_data_free_8;
-  static constexpr auto compile_context_create = pcre2_compile_context_create_8;
-  static constexpr auto compile_context_free = pcre2_compile_context_free_8;
-  static constexpr auto set_newline = pcre2_set_newline_8;
-  static constexpr auto set_nest_limit = pcre2_set_parens_nest_limit_8;
-  static constexpr auto match_context_create = pcre2_match_context_create_8;
-  static constexpr auto match_context_free = pcre2_match_context_free_8;
-  static constexpr auto set_match_limit = pcre2_set_match_limit_8;
-  static constexpr auto set_depth_limit = pcre2_set_depth_limit_8;
-  static constexpr auto set_heap_limit = pcre2_set_heap_limit_8;
-  static constexpr auto jit_stack_create = pcre2_jit_stack_create_8;
-  static constexpr auto jit_stack_assign = pcre2_jit_stack_assign_8;
-  static constexpr auto jit_stack_free = pcre2_jit_stack_free_8;
+  VARNELL_PCRE2_UNITS(8)
   // Text that is not UTF-8 is matched as far as it is valid.
   static constexpr uint32_t kOptions = kCompileOptions | PCRE2_MATCH_INVALID_UTF;
 };
 
 struct Utf32Units {
-  using Code = pcre2_code_32;
-  using MatchData = pcre2_match_data_32;
-  using CompileContext = pcre2_compile_context_32;
-  using MatchContext = pcre2_match_context_32;
-  using JitStack = pcre2_jit_stack_32;
-  using Unit = PCRE2_UCHAR32;
-  static constexpr auto compile = pcre2_compile_32;
-  static constexpr auto code_free = pcre2_code_free_32;
-  static constexpr auto jit_compile = pcre2_jit_compile_32;
-  static constexpr auto pattern_info = pcre2_pattern_info_32;
-  static constexpr auto match = pcre2_match_32;
-  static constexpr auto ovector = pcre2_get_ovector_pointer_32;
-  static constexpr auto number_from_name = pcre2_substring_number_from_name_32;
-  static constexpr auto data_create = pcre2_match_data_create_from_pattern_32;
-  static constexpr auto data_free = pcre2_match_data_free_32;
-  static constexpr auto compile_context_create = pcre2_compile_context_create_32;
-  static constexpr auto compile_context_free = pcre2_compile_context_free_32;
-  static constexpr auto set_newline = pcre2_set_newline_32;
-  static constexpr auto set_nest_limit = pcre2_set_parens_nest_limit_32;
-  static constexpr auto match_context_create = pcre2_match_context_create_32;
-  static constexpr auto match_context_free = pcre2_match_context_free_32;
-  static constexpr auto set_match_limit = pcre2_set_match_limit_32;
-  static constexpr auto set_depth_limit = pcre2_set_depth_limit_32;
-  static constexpr auto set_heap_limit = pcre2_set_heap_limit_32;
-  static constexpr auto jit_stack_create = pcre2_jit_stack_create_32;
-  static constexpr auto jit_stack_assign = pcre2_jit_stack_assign_32;
-  static constexpr auto jit_stack_free = pcre2_jit_stack_free_32;
+  VARNELL_PCRE2_UNITS(32)
   // The text is decoded first, so every code unit is a valid character.
   static constexpr uint32_t kOptions = kCompileOptions;
 };
+
+#undef VARNELL_PCRE2_UNITS
 
 // Compile and match contexts of one width, with the limits every pattern
 // runs under and a bounded stack for patterns compiled to machine code.
@@ -221,8 +201,8 @@ struct Compiled {
   int build(const typename Units::Unit* units, size_t length, bool caseless, Contexts<Units>& contexts) {
     int error = 0;
     PCRE2_SIZE error_offset = 0;
-    code = Units::compile(units, length, Units::kOptions | (caseless ? PCRE2_CASELESS : 0), &error, &error_offset,
-                          contexts.compile);
+    code = Units::compile(units, length, Units::kOptions | (caseless ? PCRE2_CASELESS : 0), &error,
+                          &error_offset, contexts.compile);
     if (!code) return error;
     size_t size = 0;
     if (Units::pattern_info(code, PCRE2_INFO_SIZE, &size) != 0 || size > kMaxCompiledBytes) {
@@ -370,18 +350,20 @@ CompiledRegex::Outcome CompiledRegex::match(std::string_view text, size_t from, 
     int rc = narrow.run(reinterpret_cast<PCRE2_SPTR8>(text.data()), text.size(), from, matching.narrow);
     if (rc == PCRE2_ERROR_NOMATCH) return Outcome::NoMatch;
     if (rc < 0) return Outcome::Failed;
-    read_match(Utf8Units::ovector(narrow.data), rc, pattern_->captures, [](size_t at) { return at; }, out);
+    read_match(
+        Utf8Units::ovector(narrow.data), rc, pattern_->captures, [](size_t at) { return at; }, out);
     return Outcome::Match;
   }
   pattern_->decode_subject(text);
   const std::vector<size_t>& bytes = pattern_->wide_subject_bytes;
   size_t start = static_cast<size_t>(std::lower_bound(bytes.begin(), bytes.end(), from) - bytes.begin());
   const Compiled<Utf32Units>& wide = pattern_->wide;
-  int rc = wide.run(reinterpret_cast<PCRE2_SPTR32>(pattern_->wide_subject.data()), pattern_->wide_subject.size(),
-                    start, matching.wide_contexts());
+  int rc = wide.run(reinterpret_cast<PCRE2_SPTR32>(pattern_->wide_subject.data()),
+                    pattern_->wide_subject.size(), start, matching.wide_contexts());
   if (rc == PCRE2_ERROR_NOMATCH) return Outcome::NoMatch;
   if (rc < 0) return Outcome::Failed;
-  read_match(Utf32Units::ovector(wide.data), rc, pattern_->captures, [&](size_t at) { return bytes[at]; }, out);
+  read_match(
+      Utf32Units::ovector(wide.data), rc, pattern_->captures, [&](size_t at) { return bytes[at]; }, out);
   return Outcome::Match;
 }
 
@@ -389,7 +371,8 @@ core::CellResult<CompiledRegex> compile_regex(std::string_view pattern, bool cas
   if (pattern.size() > kMaxRegexPatternBytes) return core::CellError::Value;
   ThreadMatching& matching = thread_matching();
   for (RegexPattern& cached : matching.cache) {
-    if (cached.compiled() && cached.caseless == caseless && cached.source == pattern) return CompiledRegex(&cached);
+    if (cached.compiled() && cached.caseless == caseless && cached.source == pattern)
+      return CompiledRegex(&cached);
   }
   if (regex_uses_refused_syntax(pattern)) return core::CellError::Value;
 
