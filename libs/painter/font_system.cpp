@@ -84,10 +84,12 @@ bool FontSystem::rebuild_if_needed(const TextRenderOptions& o, std::span<const s
     // as far as what this atlas was asked for needs, and at least halved.
     limit = std::max(std::min(a.side_limit_fitting(a.glyph_requests()), limit / 2),
                      TextureAtlas::kSmallestGlyphSideLimit);
-  } else if (wants_shown_glyphs() && a.side_limit_fitting(shown) > limit) {
+  } else if (wants_shown_glyphs()) {
     // Fewer or smaller glyphs are shown now than when the limit was set.
-    rebuild = true;
-    limit = a.side_limit_fitting(shown);
+    if (size_t fitting = a.side_limit_fitting(shown); fitting > limit) {
+      rebuild = true;
+      limit = fitting;
+    }
   }
   if (!rebuild) {
     a.begin_pass();
