@@ -43,6 +43,8 @@ struct ImportContext {
   explicit ImportContext(Package opened);
 
   NoticeList notices;
+  // Names of the sheets whose part was not read whole (ImportResult's).
+  std::vector<std::string> unread_sheets;
   // Entry i: the text of the shared strings part's i-th item.
   std::vector<core::SharedText> shared_strings;
   // File cell-format index -> style table position (see xf_style_id).

@@ -234,6 +234,7 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
       if (read.error().is_too_large()) return std::move(read).error();
       push_notice(context,
                   fmt::format("sheet \"{}\" could not be read: {}", name, xlsx_error_text(read.error())));
+      context.unread_sheets.emplace_back(name);
       sheet.emplace(model::sheet_new(name));
       // Cells listed while the part was partly read do not exist in the empty sheet.
       context.pending_cells.clear();
@@ -379,7 +380,7 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
   if (!full_calc_on_load) {
     wb.load_dirty_cells = std::make_shared<const std::vector<model::CellKey>>(std::move(pending));
   }
-  return ImportResult{std::move(wb), context.notices.take()};
+  return ImportResult{std::move(wb), context.notices.take(), std::move(context.unread_sheets)};
 }
 
 }  // namespace xlsx

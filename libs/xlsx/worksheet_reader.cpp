@@ -143,6 +143,7 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
     } else {
       push_notice(ctx.notices, fmt::format("sheet \"{}\" is damaged ({}); kept {} rows", sheet_name,
                                            parsed.error().text, state.rows_seen));
+      ctx.unread_sheets.emplace_back(sheet_name);
     }
   }
   if (state.dropped != 0) {

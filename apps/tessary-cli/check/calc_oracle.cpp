@@ -438,6 +438,21 @@ class WriteBeside {
   std::thread thread_;
 };
 
+// A sheet the reader could not read whole would otherwise pass as equal:
+// what was written and read back is only what was read. Each one is a
+// difference of the "sheets" category (absent when the write or the
+// read-back failed, which already fails the file).
+void count_unread_sheets(RoundTripResult& trip, const std::vector<std::string>& unread, uint64_t max_report) {
+  if (unread.empty() || trip.categories.empty() || trip.categories.front().name != kRoundTripCategoryNames[0])
+    return;
+  RoundTripCategory& sheets = trip.categories.front();
+  for (const std::string& name : unread) {
+    ++sheets.count;
+    if (sheets.diffs.size() < max_report)
+      sheets.diffs.push_back(fmt::format("sheet \"{}\" could not be read whole from the file", name));
+  }
+}
+
 }  // namespace
 
 FileCheck check_file(std::string_view path, std::string_view bytes, double tolerance, uint64_t max_report) {
@@ -485,6 +500,7 @@ FileCheck check_file(std::string_view path, std::string_view bytes, double toler
   // given back, so the read-back does not add its own on top.
   malloc_trim(0);
   result.round_trip = read_round_trip(work, std::move(write), max_report);
+  count_unread_sheets(result.round_trip, opened.value().unread_sheets, max_report);
   if (calc::recalc_profiling())
     fmt::print(
         stderr,

@@ -230,4 +230,29 @@ TEST(CalcOracle, BytesThatDoNotOpenGiveOnlyTheError) {
   EXPECT_EQ(result.warnings, 0u);
 }
 
+// What was read of a damaged sheet survives the round trip unchanged, so
+// only the reader's own word tells the file apart from a sound one.
+TEST(CalcOracle, ASheetNotReadWholeIsASheetsDifference) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"sound", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"},
+      {"rows after the kept ones", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><!--"},
+      {"no row kept", "<row r=\"1\"><c r=\"A1\" t=\"s><v>1</v></c></row>"},
+  };
+  for (const auto& [label, cells] : cases) {
+    const std::string bytes = check_fixtures::hand_written_package(cells, "");
+    const cli::FileCheck result = cli::check_file("book.xlsx", bytes, 1e-9, 20);
+    ASSERT_FALSE(result.error) << label << ": " << *result.error;
+    ASSERT_FALSE(result.round_trip.categories.empty()) << label;
+    const cli::RoundTripCategory& sheets = result.round_trip.categories.front();
+    EXPECT_EQ(sheets.name, "sheets");
+    if (std::string_view(label) == "sound") {
+      EXPECT_EQ(sheets.count, 0u) << label;
+      continue;
+    }
+    EXPECT_EQ(sheets.count, 1u) << label;
+    ASSERT_EQ(sheets.diffs.size(), 1u) << label;
+    EXPECT_EQ(sheets.diffs[0], "sheet \"Sheet1\" could not be read whole from the file") << label;
+  }
+}
+
 }  // namespace

@@ -28,6 +28,12 @@ namespace {
 EngineError cannot_open(std::string_view name, std::string_view why) {
   return failed_error(fmt::format("We can't open '{}': {}", name, why));
 }
+WorkbookImport from_reader(package::ImportResult&& imported) {
+  return WorkbookImport{.workbook = std::move(imported.workbook),
+                        .notices = std::move(imported.notices),
+                        .unread_sheets = std::move(imported.unread_sheets)};
+}
+
 EngineError cannot_import(std::string_view name, std::string_view why) {
   return failed_error(fmt::format("We can't import '{}': {}", name, why));
 }
@@ -35,25 +41,25 @@ EngineError cannot_import(std::string_view name, std::string_view why) {
 Outcome<WorkbookImport> read_xlsx(std::string_view name, std::string_view bytes) {
   package::XlsxResult<package::ImportResult> imported = xlsx::import_xlsx(bytes);
   if (!imported) return cannot_open(name, package::xlsx_error_text(imported.error()));
-  return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
+  return from_reader(std::move(*imported));
 }
 
 Outcome<WorkbookImport> read_xls(std::string_view name, std::string_view bytes) {
   package::XlsxResult<package::ImportResult> imported = imports::import_xls(bytes);
   if (!imported) return cannot_open(name, package::xlsx_error_text(imported.error()));
-  return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
+  return from_reader(std::move(*imported));
 }
 
 Outcome<WorkbookImport> read_xlsb(std::string_view name, std::string_view bytes) {
   package::XlsxResult<package::ImportResult> imported = imports::import_xlsb(bytes);
   if (!imported) return cannot_import(name, package::xlsx_error_text(imported.error()));
-  return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
+  return from_reader(std::move(*imported));
 }
 
 Outcome<WorkbookImport> read_ods(std::string_view name, std::string_view bytes) {
   package::XlsxResult<package::ImportResult> imported = imports::import_ods(bytes);
   if (!imported) return cannot_import(name, package::xlsx_error_text(imported.error()));
-  return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
+  return from_reader(std::move(*imported));
 }
 
 // Delimiter 0 detects it. The reader's only error is shown without a file name.
@@ -63,7 +69,7 @@ Outcome<WorkbookImport> read_delimited_text(std::string_view bytes, uint8_t deli
   options.quote = '"';
   package::XlsxResult<package::ImportResult> imported = imports::import_csv(bytes, options);
   if (!imported) return failed_error(package::xlsx_error_text(imported.error()));
-  return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
+  return from_reader(std::move(*imported));
 }
 
 std::string decrypt_error_message(std::string_view name, const imports::DecryptError& error) {

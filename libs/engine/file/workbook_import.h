@@ -19,6 +19,7 @@ namespace engine {
 struct WorkbookImport {
   model::Workbook workbook;
   std::vector<std::string> notices;  // shown as the open's warnings
+  std::vector<std::string> unread_sheets{};  // as the reader's ImportResult says
   // What the bytes given to open were, as decided once when they were
   // sniffed; Encrypted for a package opened with its password.
   package::FileKind kind = package::FileKind::Unrecognised;
