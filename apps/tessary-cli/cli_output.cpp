@@ -17,21 +17,21 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage:\n"
-    "  Varnell-cli info <file> [--json]                      sheets, used ranges, tables, charts, names\n"
-    "  Varnell-cli convert <in> <out> [--sheet NAME] [--overwrite]\n"
+    "  tessary-cli info <file> [--json]                      sheets, used ranges, tables, charts, names\n"
+    "  tessary-cli convert <in> <out> [--sheet NAME] [--overwrite]\n"
     "                     xlsx/csv/tsv/json/html/pdf by extension\n"
-    "  Varnell-cli eval <formula> [--in FILE] [--sheet S] [--cell A1] [--json]\n"
-    "  Varnell-cli cat <file> [--range A1:D20] [--sheet S] [--formulas] [--csv]\n"
-    "  Varnell-cli check <file-or-dir>... [--json] [--tolerance 1e-9] [--max-report N]\n"
+    "  tessary-cli eval <formula> [--in FILE] [--sheet S] [--cell A1] [--json]\n"
+    "  tessary-cli cat <file> [--range A1:D20] [--sheet S] [--formulas] [--csv]\n"
+    "  tessary-cli check <file-or-dir>... [--json] [--tolerance 1e-9] [--max-report N]\n"
     "                     cached-value calc oracle + XLSX round-trip fidelity of .xlsx/.xlsm/.xls\n"
     "                     (exit 1 on any difference)\n"
-    "  Varnell-cli run [--in FILE | --sample NAME] [--cmd 'id={json}']... [--script FILE.jsonl]\n"
+    "  tessary-cli run [--in FILE | --sample NAME] [--cmd 'id={json}']... [--script FILE.jsonl]\n"
     "                     [--out FILE [--overwrite]] [--print RANGE] [--quiet]\n"
-    "  Varnell-cli commands [--json] [--search X]\n"
-    "  Varnell-cli functions [--json] [--search X] [--category C]\n"
-    "  Varnell-cli mcp [--connect auto|PORT] [--in FILE | --sample NAME]\n"
-    "  Varnell-cli send <auto|port> <method> [json]\n"
-    "  Varnell-cli version";
+    "  tessary-cli commands [--json] [--search X]\n"
+    "  tessary-cli functions [--json] [--search X] [--category C]\n"
+    "  tessary-cli mcp [--connect auto|PORT] [--in FILE | --sample NAME]\n"
+    "  tessary-cli send <auto|port> <method> [json]\n"
+    "  tessary-cli version";
 
 }  // namespace
 

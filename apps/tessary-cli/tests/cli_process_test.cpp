@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,18 @@ TEST(CliProcess, EntryWordsAndErrors) {
   CliRun help = run_cli({"help", "more"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, kUsage + "\n");
+  // Every form the usage shows can be typed as it is: it names the program
+  // by the file a shell finds, whatever the program calls itself in messages.
+  const std::string program = std::filesystem::path(TESSARY_CLI_PATH).filename().string();
+  std::istringstream lines(help.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "usage:");
+  while (std::getline(lines, line)) {
+    const size_t first = line.find_first_not_of(' ');
+    if (first > 2) continue;  // a form's description, continued
+    EXPECT_TRUE(line.starts_with("  " + program + " ")) << line;
+  }
 
   CliRun capital = run_cli({"Info"});
   EXPECT_EQ(capital.status, 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -286,6 +287,32 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
   const std::string_view toolpak = spec("data.analysisToolPak").params;
   EXPECT_TRUE(toolpak.starts_with("{tool: anovaSingle|correlation|")) << toolpak;
   EXPECT_NE(toolpak.find("plus {outputRange?, range?, input?, summary?"), std::string_view::npos) << toolpak;
+}
+
+// A command a parameter text points to can be run where that text is read:
+// one that only the window knows is introduced as the window's.
+TEST(Catalogue, ParameterTextsNameOnlyCommandsTheEngineKnows) {
+  std::set<std::string_view> families;
+  for (const CommandSpec& s : command_catalogue()) families.insert(s.id.substr(0, s.id.find('.')));
+  const auto is_word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (const CommandSpec& s : command_catalogue()) {
+    const std::string_view text = s.params;
+    const size_t window_only = text.find("in the window");
+    for (size_t at = 0; at < text.size();) {
+      if (!std::islower(static_cast<unsigned char>(text[at])) || (at > 0 && (is_word(text[at - 1]) || text[at - 1] == '.'))) {
+        ++at;
+        continue;
+      }
+      size_t end = at;
+      while (end < text.size() && (is_word(text[end]) || text[end] == '.')) ++end;
+      std::string_view token = text.substr(at, end - at);
+      while (token.ends_with('.')) token.remove_suffix(1);
+      const size_t dot = token.find('.');
+      if (dot != std::string_view::npos && families.count(token.substr(0, dot)) && !find_command(token))
+        EXPECT_TRUE(window_only != std::string_view::npos && window_only < at) << s.id << " names " << token;
+      at = end;
+    }
+  }
 }
 
 TEST(Catalogue, EveryCommandHasAHandler) {

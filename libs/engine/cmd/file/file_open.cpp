@@ -307,7 +307,7 @@ const CommandDef kFileOptions = {
     .label = "Options",
     .ribbon = {"File"},
     .doc =
-        R"~({} → {calculation: {mode, iterative, maxIterations, maxChange}} for the active workbook (the interface opens File › Options; change settings with their own commands, e.g. formulas.calculationOptions, view.theme, app.language.set))~",
+        R"~({} → {calculation: {mode, iterative, maxIterations, maxChange}} for the active workbook (the interface opens File › Options; change settings with their own commands, e.g. formulas.calculationOptions, and in the window view.theme and app.language.set))~",
     .precondition = PreconditionKind::Always,
     .handler = cmd_file_options,
 };
