@@ -110,6 +110,25 @@ std::optional<EngineError> check_array_edits(std::span<const model::SheetSlot> o
   return std::nullopt;
 }
 
+std::optional<EngineError> check_clear_takes_whole_arrays(const model::Sheet& sheet,
+                                                          std::span<const core::RangeRef> ranges) {
+  for (const auto& [anchor, area] : *sheet.spill_anchors) {
+    model::CellView anchor_cell = model::find_cell(sheet.cells, anchor.row, anchor.col);
+    const model::Formula* f = anchor_cell ? anchor_cell.formula() : nullptr;
+    if (!f || !f->array() || f->array()->start != anchor) continue;
+    const core::RangeRef array = *f->array();
+    bool whole = false, part = false;
+    for (const core::RangeRef& range : ranges) {
+      const std::optional<core::RangeRef> overlap = core::range_intersection(range, array);
+      if (!overlap) continue;
+      if (*overlap == array) whole = true;
+      else if (overlap->start != anchor || overlap->end != anchor) part = true;
+    }
+    if (part && !whole) return failed_error(kArrayPartMessage);
+  }
+  return std::nullopt;
+}
+
 std::optional<EngineError> check_line_format_allowed(const model::Workbook& wb, size_t sheet_index, bool rows) {
   const model::Sheet* sheet = model::sheet_at(wb, sheet_index);
   if (!sheet || !sheet->protection) return std::nullopt;

@@ -46,6 +46,13 @@ std::optional<std::string> check_edit_range_unlocked(const model::Sheet& sheet, 
 std::optional<EngineError> check_array_edits(std::span<const model::SheetSlot> old_sheets,
                                              std::span<const model::SheetSlot> new_sheets);
 
+// Refuses clearing the contents of `ranges` when they take in cells of a
+// multi-cell array formula other than its anchor without the whole array:
+// those cells hold no content of their own, so the transaction's check sees
+// no change there, and the clear would do nothing without a word.
+std::optional<EngineError> check_clear_takes_whole_arrays(const model::Sheet& sheet,
+                                                          std::span<const core::RangeRef> ranges);
+
 // Refuses a change to the sizes, visibility or outline of rows (or columns)
 // of a protected sheet whose protection does not allow formatting them.
 // Such changes record no cells, so check_protected_cells never sees them.

@@ -100,6 +100,35 @@ TEST(ClearCommands, EveryAreaInOneStepAndNotesPastTheLastCell) {
   EXPECT_TRUE(first_book(engine).sheets[0]->merges.empty());
 }
 
+// Cells of a legacy array other than its anchor have no content of their
+// own: clearing some of them is refused with the words typing there gets,
+// and adds no undo step. The whole array, or its anchor, clears.
+TEST(ClearCommands, PartOfAnArrayIsRefused) {
+  const struct {
+    const char* range;
+    const char* kind;
+    bool refused;
+  } cases[] = {
+      {"A2", "edit.clearContents", true},   {"A2:A3", "edit.clearAll", true},
+      {"A1:A2", "edit.clearContents", true}, {"A2", "edit.clearFormats", false},
+      {"A1:A3", "edit.clearContents", false}, {"A1", "edit.clearContents", false},
+      {"A1:B5", "edit.clearAll", false},     {"B2", "edit.clearContents", false},
+  };
+  for (const auto& c : cases) {
+    Engine engine = engine_with_blank();
+    run_ok(engine, "selection.set", {{"range", "A1:A3"}});
+    run_ok(engine, "cell.set", {{"input", "=ROW(1:3)"}, {"array", true}});
+    const WorkbookPtr before = engine.documents[0].workbook;
+    const size_t steps = engine.documents[0].undo.size();
+    const json answer = result_or_error(engine, c.kind, {{"range", c.range}});
+    EXPECT_EQ(answer.contains("error"), c.refused) << c.range << " " << c.kind << ": " << answer;
+    if (!c.refused) continue;
+    EXPECT_EQ(answer["error"], "You can't change part of an array.") << c.range;
+    EXPECT_EQ(engine.documents[0].workbook, before) << c.range;
+    EXPECT_EQ(engine.documents[0].undo.size(), steps) << c.range;
+  }
+}
+
 TEST(ClearCommands, Errors) {
   Engine engine = engine_with_blank();
   EXPECT_TRUE(result_or_error(engine, "edit.clearAll", {{"range", "A1:"}}).contains("error"));

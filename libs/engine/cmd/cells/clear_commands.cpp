@@ -8,6 +8,7 @@
 
 #include "engine/cmd/cells/checkbox_cell.h"
 #include "engine/cmd/cells/clear.h"
+#include "engine/edit_checks.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "model/cell_walk.h"
@@ -42,6 +43,10 @@ CommandResult clear_command(Engine& engine, const nlohmann::json& params, std::s
   if (!ranges) return std::move(ranges).error();
   const Document* doc = active_document_or_null(engine);
   if (!doc) return no_workbook_error();
+  if (kind == "all" || kind == "contents") {
+    if (const model::Sheet* target = model::sheet_at(*doc->workbook, sheet.value()))
+      if (auto refusal = check_clear_takes_whole_arrays(*target, ranges.value())) return std::move(*refusal);
+  }
   const bool uncheck =
       kind == "contents" && any_ticked_checkbox(*doc->workbook, sheet.value(), ranges.value());
   auto cleared = run_edit_clear(engine, ClearRequest{ranges.value(), sheet.value(), kind, uncheck});
