@@ -170,7 +170,8 @@ bool follow_changed_names(CalcState& state, const model::Workbook& wb, std::vect
 
 }  // namespace
 
-RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<const CellKey> changed) {
+RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<const CellKey> changed,
+                             bool whatever_the_mode) {
   ensure_dependency_index(state);
   std::vector<FreedArea> cleared;
   for (const CellKey& k : changed) {
@@ -180,14 +181,15 @@ RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<co
   compact_dependency_index(state.index);
 
   std::vector<CellKey> extra;
-  const bool unsettled = !state.unsettled_cells.empty() && wb.calc.mode != model::CalcMode::Manual;
+  const bool manual = wb.calc.mode == model::CalcMode::Manual && !whatever_the_mode;
+  const bool unsettled = !state.unsettled_cells.empty() && !manual;
   if (follow_changed_names(state, wb, extra)) {
     if (changed.empty() && extra.empty() && !unsettled) return {};
   } else if (changed.empty() && !unsettled) {
     return {};
   }
 
-  if (wb.calc.mode == model::CalcMode::Manual) {
+  if (manual) {
     // Only the edited formulas; what reads them waits for a full calculation.
     std::vector<CellKey> seeds;
     for (const CellKey& k : changed)

@@ -32,8 +32,10 @@ inline constexpr uint32_t kSpillNeighbourhood = 64;
 // After an ordinary edit, with every cell whose content or formula changed
 // (duplicates are harmless): updates the index for those cells, shows #NAME?
 // in formulas whose text does not parse, then computes what the edit affects
-// (in Manual mode only the edited formulas).
-RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<const CellKey> changed);
+// (in Manual mode only the edited formulas, unless `whatever_the_mode`: a
+// command whose answer is what the edit computes, such as Goal Seek's).
+RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<const CellKey> changed,
+                             bool whatever_the_mode = false);
 
 // Clears every spill and computes every formula. The index must be current
 // (after a structural edit, rebuild it first).

@@ -44,6 +44,9 @@ struct EditContext {
   bool structure_changed = false;
   // The command enforced sheet protection itself.
   bool skip_protection_check = false;
+  // What reads the changed cells is computed even under manual calculation:
+  // the command's answer is what the change computes.
+  bool recalc_whatever_the_mode = false;
 
   void record_changed(uint64_t sheet, uint32_t row, uint32_t col) { changed.push_back({sheet, row, col}); }
   void refit_row(uint64_t sheet, uint32_t row) { rows_to_refit.push_back({sheet, row}); }

@@ -28,7 +28,7 @@ void recalculate(EditContext& ctx, calc::CalcState& state) {
     calc::recalc_all(state, ctx.workbook);
     return;
   }
-  calc::recalc_changed(state, ctx.workbook, ctx.changed);
+  calc::recalc_changed(state, ctx.workbook, ctx.changed, ctx.recalc_whatever_the_mode);
 }
 
 // A formula's result as its cell would show it: an array by its first

@@ -45,6 +45,21 @@ TEST(GoalSeekCommand, FindsTheInputOnAnotherSheetAndUndoesInOneStep) {
   EXPECT_EQ(goal_seek_number(engine, 1, "B2"), 2);
 }
 
+// Manual calculation leaves what other edits touched waiting, but the set
+// cell shows what the search reached, and the answer says it.
+TEST(GoalSeekCommand, ManualCalculationShowsTheReachedResult) {
+  engine::Engine engine = engine_with(goal_seek_book());
+  run_ok(engine, "formulas.calculationOptions", {{"mode", "manual"}});
+  run_ok(engine, "cell.set", {{"cell", "B4"}, {"input", "6"}});
+  const json r = run_ok(engine, "data.goalSeek", {{"set", "B1"}, {"to", 10}, {"changing", "Inputs!B2"}});
+  EXPECT_EQ(r["converged"], true);
+  EXPECT_NEAR(r["value"].get<double>(), 3, 1e-6);
+  EXPECT_NEAR(r["result"].get<double>(), 10, 0.001);
+  EXPECT_NEAR(goal_seek_number(engine, 0, "B1"), 10, 0.001);
+  EXPECT_EQ(goal_seek_number(engine, 0, "B3"), 25);  // still waits for a calculation
+  EXPECT_EQ(engine.documents[0].workbook->calc.mode, model::CalcMode::Manual);
+}
+
 TEST(GoalSeekCommand, AnUnreachableTargetWritesTheBestValue) {
   engine::Engine engine = engine_with(goal_seek_book());
   const json r = run_ok(engine, "data.goalSeek", {{"set", "B3"}, {"to", -1}, {"changing", "B4"}});

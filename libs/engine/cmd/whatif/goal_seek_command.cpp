@@ -86,6 +86,9 @@ CommandResult cmd_goal_seek(Engine& engine, const nlohmann::json& params) {
         *sheet, changing_cell.row, changing_cell.col,
         std::isfinite(x) ? core::Value::number(x) : core::Value::error(core::CellError::Num));
     ctx.record_changed(changing_cell.sheet, changing_cell.row, changing_cell.col);
+    // The answer and the sheet show the set cell the search reached, in
+    // manual calculation too.
+    ctx.recalc_whatever_the_mode = true;
     return nlohmann::json(nullptr);
   });
   if (!edit) return std::move(edit).error();
