@@ -153,7 +153,14 @@ Outcome<WorkbookImport> read_workbook_of_kind(std::string_view name, std::string
   if (!format) return read_named_text(name, bytes, 0);
   if (format == FileFormat::Xlsx && kind != package::FileKind::Text) return read_xlsx(name, bytes);
   if (format == FileFormat::Json) return read_native_json(bytes);
-  return read_named_text(name, bytes, format == FileFormat::Tsv ? uint8_t('\t') : uint8_t(0));
+  Outcome<WorkbookImport> text = read_named_text(name, bytes, format == FileFormat::Tsv ? uint8_t('\t') : uint8_t(0));
+  // A name that promises a workbook gets a word when the content was text,
+  // so a wrongly named export is not mistaken for the workbook itself.
+  if (text && (format == FileFormat::Xlsx || format == FileFormat::Xls))
+    text.value().notices.insert(
+        text.value().notices.begin(),
+        fmt::format("'{}' holds text, not the workbook its name says: it was opened as delimited text.", name));
+  return text;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/file/file_format.h"
 #include "engine/file/file_read.h"
 #include "engine/file/file_write.h"
@@ -286,18 +288,22 @@ TEST(ImportWorkbookBytes, DelimitedTextByName) {
     const char* bytes;
     const char* b1;  // B1's text
     uint8_t delimiter;
+    bool told;  // a notice says the name promised a workbook
   };
   const Case cases[] = {
-      {"data.csv", "a;b\tc;d", "b\tc", ';'},
-      {"data.tsv", "a;b\tc;d", "c;d", '\t'},
-      {"notes", "a;b\tc;d", "b\tc", ';'},
-      {"book.xlsx", "a;b\tc;d", "b\tc", ';'},
+      {"data.csv", "a;b\tc;d", "b\tc", ';', false},   {"data.tsv", "a;b\tc;d", "c;d", '\t', false},
+      {"notes", "a;b\tc;d", "b\tc", ';', false},      {"book.xlsx", "a;b\tc;d", "b\tc", ';', true},
+      {"export.xls", "a;b\tc;d", "b\tc", ';', true},
   };
   for (const Case& c : cases) {
     auto result = import_workbook_bytes(c.name, c.bytes);
     ASSERT_TRUE(result) << c.name;
     EXPECT_EQ(model::cell_value(*result.value().workbook.sheets[0], 0, 1).as_text(), c.b1) << c.name;
     EXPECT_EQ(result.value().workbook.csv_delimiter, c.delimiter) << c.name;
+    const std::vector<std::string>& notices = result.value().notices;
+    const std::string told = "'" + std::string(c.name) +
+                             "' holds text, not the workbook its name says: it was opened as delimited text.";
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), told), c.told ? 1 : 0) << c.name;
   }
 }
 
