@@ -468,6 +468,23 @@ TEST(PasteSpecial, LinksNameTheSourceSheetWhenNeeded) {
   EXPECT_EQ(testcells::get(b.wb(), 1, "A1").value(), core::Value::number(1)) << "links are calculated";
 }
 
+// Written into another workbook a link would name that workbook's own
+// cells: it is refused, and nothing lands there.
+TEST(PasteSpecial, LinksIntoAnotherWorkbookAreRefused) {
+  Book b;
+  b.set("A1", num(7));
+  b.ok("edit.copy", {{"range", "A1"}});
+  engine::create_blank_document(b.engine);  // now active
+  b.set("A1", num(1), 0, 1);
+  const engine::WorkbookPtr target = b.doc(1).workbook;
+  EXPECT_EQ(b.fail("edit.pasteSpecial", {{"link", true}, {"at", "C3"}}),
+            "Paste Link links to cells of the same workbook: copy the cells in this workbook, or paste them as "
+            "values.");
+  EXPECT_EQ(b.doc(1).workbook, target);
+  b.ok("edit.pasteSpecial", {{"what", "values"}, {"at", "C3"}});
+  EXPECT_EQ(b.grid("C3", 0, 1), "7");
+}
+
 TEST(PasteSpecial, SkipBlanksLeavesTheDestinationWhereTheSourceIsEmpty) {
   Book b;
   b.set("A1", num(1));

@@ -30,6 +30,9 @@ std::string range_list_text(const std::vector<core::RangeRef>& ranges) {
 
 }  // namespace
 
+constexpr std::string_view kLinkOutsideWorkbook =
+    "Paste Link links to cells of the same workbook: copy the cells in this workbook, or paste them as values.";
+
 CommandResult cmd_paste_special(Engine& engine, const nlohmann::json& params) {
   if (!engine.clipboard) return failed_error("Nothing to paste.");
   const CopiedRange& record = *engine.clipboard;
@@ -73,6 +76,9 @@ CommandResult cmd_paste_special(Engine& engine, const nlohmann::json& params) {
   }
 
   req.same_document = doc->id == record.document_id;
+  // A link names its cells by sheet only: written into another workbook it
+  // would point at that workbook's own cells.
+  if (req.link && !req.same_document) return failed_error(std::string(kLinkOutsideWorkbook));
   req.cut_move = req.same_document && record.cut && req.what == paste::PasteWhat::All;
   req.snapshot = record.workbook;
   req.source_sheet = record.sheet;
