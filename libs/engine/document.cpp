@@ -75,6 +75,15 @@ void activate_sheet(Document& doc, size_t n) {
   doc.selection = n < doc.sheet_selections.size() ? doc.sheet_selections[n] : selection_of_a1();
 }
 
+LeftSheet sheet_being_left(const Document& doc) { return {doc.workbook->active_sheet, doc.selection}; }
+
+void note_inserted_sheets(Document& doc, const LeftSheet& left, size_t at, size_t count) {
+  std::vector<Selection>& saved = doc.sheet_selections;
+  if (saved.size() <= left.sheet) saved.resize(left.sheet + 1, selection_of_a1());
+  saved[left.sheet] = left.selection;
+  saved.insert(saved.begin() + std::ptrdiff_t(std::min(at, saved.size())), count, selection_of_a1());
+}
+
 void store_view_state(Document& doc, const std::vector<SheetView>& views) {
   const model::Workbook& wb = *doc.workbook;
   auto top_left_differs = [&](const SheetView& v) {

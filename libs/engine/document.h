@@ -88,6 +88,19 @@ Document document_new(model::Workbook workbook, std::optional<std::filesystem::p
 // the active sheet or an index past the sheets.
 void activate_sheet(Document& doc, size_t n);
 
+// The sheet a command that inserts sheets may leave for one of them, with
+// its selection, taken before the command changes the selection.
+struct LeftSheet {
+  size_t sheet = 0;
+  Selection selection;
+};
+LeftSheet sheet_being_left(const Document& doc);
+
+// After `count` sheets were inserted at `at`: remembers `left`'s selection
+// for its sheet, as leaving it by activation would, and gives each new sheet
+// A1.
+void note_inserted_sheets(Document& doc, const LeftSheet& left, size_t at, size_t count = 1);
+
 struct SheetView {
   size_t sheet;
   core::CellRef top_left;

@@ -60,6 +60,38 @@ TEST(InsertSheet, PositionNameAndScopes) {
   }
 }
 
+// A command that inserts a sheet and shows it leaves the sheet it came from
+// as activating another sheet would: coming back finds its selection.
+TEST(InsertSheet, TheSheetLeftKeepsItsSelection) {
+  struct Case {
+    const char* id;
+    json params;
+  };
+  const Case cases[] = {
+      {"home.insertSheet", json::object()},
+      {"home.insertSheet", {{"before", 0}}},
+      {"insert.pivotTable", {{"source", "A!A1:B3"}, {"rows", {"Item"}}, {"values", {"Qty"}}}},
+  };
+  for (const Case& c : cases) {
+    Engine engine = open(sheets_named({"A", "B"}));
+    ASSERT_TRUE(run(engine, "cell.set", {{"cell", "A1"}, {"input", "Item"}}));
+    ASSERT_TRUE(run(engine, "cell.set", {{"cell", "B1"}, {"input", "Qty"}}));
+    ASSERT_TRUE(run(engine, "cell.set", {{"cell", "A2"}, {"input", "x"}}));
+    ASSERT_TRUE(run(engine, "cell.set", {{"cell", "B2"}, {"input", "2"}}));
+    ASSERT_TRUE(run(engine, "cell.set", {{"cell", "A3"}, {"input", "y"}}));
+    ASSERT_TRUE(run(engine, "cell.set", {{"cell", "B3"}, {"input", "3"}}));
+    ASSERT_TRUE(run(engine, "selection.set", {{"range", "B2:B3"}}));
+    const Selection left = engine.documents[0].selection;
+    CommandResult r = run(engine, c.id, c.params);
+    ASSERT_TRUE(r) << c.id << ": " << error_or_empty(r);
+    ASSERT_NE(sheet_names(engine)[sheetfix::book(engine).active_sheet], "A") << c.id;
+    ASSERT_TRUE(run(engine, "sheet.activate", {{"sheet", "A"}}));
+    EXPECT_EQ(engine.documents[0].selection, left) << c.id << " " << c.params;
+    ASSERT_TRUE(run(engine, "sheet.activate", {{"sheet", "B"}}));
+    EXPECT_EQ(engine.documents[0].selection, selection_at({0, 0})) << c.id << " " << c.params;
+  }
+}
+
 TEST(InsertSheet, FirstFreeDefaultName) {
   Engine engine = open(sheets_named({"Sheet1", "Sheet3"}));
   CommandResult r = run(engine, "home.insertSheet");

@@ -131,14 +131,12 @@ CommandResult cmd_forecast_sheet(Engine& engine, const nlohmann::json& params) {
   analysis::ToolOutcome<analysis::ForecastPlan> plan =
       analysis::plan_forecast(*doc->workbook, source.value(), *options, params);
   if (!plan) return tool_engine_error(kForecastId, plan.error());
+  const LeftSheet left = sheet_being_left(*doc);
   Outcome<nlohmann::json> inserted = run_edit_forecast_sheet(engine, *plan);
   if (!inserted) return inserted;
 
   const size_t pos = inserted.value().get<size_t>();
-  if (Outcome<Document*> active = active_document(engine)) {
-    std::vector<Selection>& saved = active.value()->sheet_selections;
-    saved.insert(saved.begin() + std::ptrdiff_t(std::min(pos, saved.size())), selection_at({0, 0}));
-  }
+  if (Outcome<Document*> active = active_document(engine)) note_inserted_sheets(*active.value(), left, pos);
   return nlohmann::json{{"chart", plan->chart_id},        {"fitted", plan->fit_count},
                         {"history", plan->points.size()}, {"periods", plan->forecast_dates.size()},
                         {"sheet", plan->sheet_name},      {"table", plan->table_name}};

@@ -231,6 +231,7 @@ CommandResult cmd_insert_pivot_table(Engine& engine, const nlohmann::json& param
   const std::vector<nlohmann::json> filters = field_list_param(params, "filters");
 
   std::optional<size_t> made_sheet;
+  const LeftSheet left = sheet_being_left(*doc);
   CommandResult result = run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     model::Workbook& work = ctx.workbook;
     const uint32_t id = next_pivot_id(work);
@@ -272,10 +273,8 @@ CommandResult cmd_insert_pivot_table(Engine& engine, const nlohmann::json& param
                           {"sheet", work.sheets[target_sheet]->name},
                           {"source", source_text.value()}};
   });
-  if (result && made_sheet && engine.active < engine.documents.size()) {
-    std::vector<Selection>& saved = engine.documents[engine.active].sheet_selections;
-    saved.insert(saved.begin() + std::ptrdiff_t(std::min(*made_sheet, saved.size())), selection_at_a1());
-  }
+  if (result && made_sheet && engine.active < engine.documents.size())
+    note_inserted_sheets(engine.documents[engine.active], left, *made_sheet);
   return result;
 }
 

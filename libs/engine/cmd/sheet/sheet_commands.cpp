@@ -95,10 +95,11 @@ CommandResult cmd_insert_sheet(Engine& engine, const nlohmann::json& params) {
   std::optional<size_t> before;
   if (std::optional<uint32_t> b = params_u32(params, "before")) before = *b;
 
+  const LeftSheet left = sheet_being_left(doc);
   CommandResult result = run_edit_insert_sheet(engine, before, name);
   if (!result) return result;
   const size_t index = result.value().get<size_t>();
-  insert_selection(doc, index);
+  note_inserted_sheets(doc, left, index);
   follow_clipboard(engine, doc, [&](size_t s) -> std::optional<size_t> { return s >= index ? s + 1 : s; });
   return nlohmann::json{{"index", index}, {"name", std::move(name)}};
 }
