@@ -935,6 +935,27 @@ TEST(DialogWindowFrames, SpellingSelectsEachIssueOnce) {
   EXPECT_LE(shell.state.engine.journal.size(), before + 2);
 }
 
+// Change at the next word must not write the suggestion picked for the
+// word before it.
+TEST(DialogWindowFrames, SpellingPickBelongsToItsWord) {
+  DialogShell shell;
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "B2"}, {"input", "helo"}}));
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "B3"}, {"input", "teh"}}));
+  open_dialog(shell.state, "spelling", Json::object());
+  ASSERT_TRUE(shell.state.dialog && shell.state.dialog->result);
+  const Json issues = (*shell.state.dialog->result)["issues"];
+  if (!issues.is_array() || issues.size() < 2 || issues[0]["suggestions"].empty())
+    GTEST_SKIP() << "no dictionary: " << shell.state.dialog->result->dump();
+  shell.frame();
+  const std::string first_pick = issues[0]["suggestions"][0].get<std::string>();
+  shell.state.dialog->values["pick"] = first_pick;
+  shell.frame();
+  EXPECT_EQ(shell.state.dialog->values["pick"], first_pick);
+  shell.state.dialog->selected = 1;  // as Ignore Once leaves it
+  shell.frame();
+  EXPECT_EQ(shell.state.dialog->values["pick"], "") << "Change is not offered until a suggestion is picked";
+}
+
 TEST(DialogWindowFrames, RefusedSortStaysOpenWithItsLevels) {
   DialogShell shell;
   ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "2"}}));

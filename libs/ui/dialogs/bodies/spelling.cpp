@@ -64,7 +64,12 @@ void spelling_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& kee
   const Json& issue = (*issues)[dialog.selected];
   std::string cell = member_text(issue, "cell");
   std::string word = member_text(issue, "word");
-  std::string pick = member_text(dialog.values, "pick");
+  if (!dialog.cache) dialog.cache = std::make_shared<SpellingShown>();
+  auto* shown = static_cast<SpellingShown*>(dialog.cache.get());
+  // A suggestion belongs to the word it was picked for: kept for the next
+  // issue, Change would write it over another word.
+  const bool new_issue = shown->issue != dialog.selected;
+  std::string pick = new_issue ? std::string() : member_text(dialog.values, "pick");
   ui.label("Not in Dictionary (" + cell + "):");
   ui.colored_label(PaintColor::from_rgb(196, 43, 28), word);
   ui.label("Suggestions:");
@@ -82,9 +87,7 @@ void spelling_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& kee
   dialog.values["pick"] = pick;
   // The grid follows the current issue. Selecting is a journalled command,
   // so it runs once per issue rather than once per frame.
-  if (!dialog.cache) dialog.cache = std::make_shared<SpellingShown>();
-  auto* shown = static_cast<SpellingShown*>(dialog.cache.get());
-  if (shown->issue != dialog.selected) {
+  if (new_issue) {
     shown->issue = dialog.selected;
     (void)port_run(view.engine, "selection.set", Json{{"cell", cell}});
   }
