@@ -1,5 +1,7 @@
 #include "ui/panes/comments_pane.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -117,7 +119,10 @@ void comments_pane_body(const PaneView& view, tk::Ui& ui) {
   const engine::WorkbookPtr book = doc->workbook;
   const model::Sheet* sheet = model::sheet_at(*book, book->active_sheet);
   if (!sheet) return;
-  if (sheet->comments.empty()) {
+  // Notes are not threads: they have no replies to show and nothing to
+  // resolve, and comment navigation passes them by.
+  const auto is_thread = [](const auto& entry) { return entry.second.threaded; };
+  if (std::none_of(sheet->comments.begin(), sheet->comments.end(), is_thread)) {
     ui.label_wrapped("No comments on this sheet yet. Select a cell and choose New Comment.");
     return;
   }
@@ -130,6 +135,7 @@ void comments_pane_body(const PaneView& view, tk::Ui& ui) {
   const float width = ui.available_rect().width();
   std::optional<CardAction> action;
   for (const auto& [cell, comment] : sheet->comments) {
+    if (!comment.threaded) continue;
     const uint64_t key = card_key(cell);
     auto known = heights->find(key);
     const float guess = known != heights->end() ? known->second : kUnmeasuredCardHeight;

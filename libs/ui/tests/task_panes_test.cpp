@@ -363,6 +363,29 @@ TEST(CommentsPane, CardsInCellOrderWithTheirActions) {
   EXPECT_TRUE(f.shows("Reopen"));
 }
 
+// A note has no thread to reply to or resolve, and comment navigation
+// passes it by: the pane lists threads only.
+TEST(CommentsPane, NotesAreNotListed) {
+  PaneFrames f;
+  f.run("review.showComments", {{"on", true}});
+  f.edit([](model::Sheet& s) {
+    model::Comment note;
+    note.author = "Ann";
+    note.text = "a plain note";
+    s.comments[{1, 1}] = note;
+  });
+  f.frame();
+  f.frame();
+  EXPECT_TRUE(f.shows("No comments on this sheet yet. Select a cell and choose New Comment."));
+  EXPECT_FALSE(f.shows("B2"));
+  f.edit([](model::Sheet& s) { comment_at(s, {0, 2}, "a thread"); });
+  f.frame();
+  f.frame();
+  EXPECT_TRUE(f.shows("C1"));
+  EXPECT_FALSE(f.shows("B2"));
+  EXPECT_FALSE(f.shows("a plain note"));
+}
+
 TEST(CommentsPane, RepliesSendOnlyAWrittenDraftAndKeepARefusedOne) {
   PaneFrames f;
   f.edit([](model::Sheet& s) {
