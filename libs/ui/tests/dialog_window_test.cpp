@@ -956,6 +956,33 @@ TEST(DialogWindowFrames, SpellingPickBelongsToItsWord) {
   EXPECT_EQ(shell.state.dialog->values["pick"], "") << "Change is not offered until a suggestion is picked";
 }
 
+// The highlight Down moves stays in the part of the list shown, so Enter
+// runs a command the person sees.
+TEST(DialogWindowFrames, SearchResultsScrollWithTheHighlight) {
+  DialogShell shell;
+  open_dialog(shell.state, "commandSearch", Json::object());
+  ASSERT_TRUE(shell.state.dialog);
+  shell.state.dialog->search = "e";
+  const std::vector<CommandSearchHit> results = matching_commands(shell.state.engine, "e");
+  ASSERT_GE(results.size(), 30u);
+  for (uint32_t step = 1; step <= 30; ++step) {
+    shell.frame({press(tk::Key::ArrowDown)});
+    ASSERT_TRUE(shell.state.dialog);
+    ASSERT_EQ(shell.state.dialog->selected, step);
+    const std::string wanted = results[step].label + "    " + results[step].menu_path;
+    std::optional<bool> seen;
+    shell.frame({}, 1, [&](tk::Context& c) {
+      for (const painter::ShapeWithClip& s : c.layers().list({tk::Order::Foreground, tk::Id::make("dialog")}))
+        if (auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job &&
+                                                                    t->galley->job->text == wanted) {
+          const tk::Rect rect = tk::Rect::from_min_size(t->pos, t->galley->size());
+          seen = rect.min.y >= s.clip.min.y - 0.5f && rect.max.y <= s.clip.max.y + 0.5f;
+        }
+    });
+    EXPECT_EQ(seen, std::optional<bool>(true)) << "row " << step << ": " << wanted;
+  }
+}
+
 TEST(DialogWindowFrames, RefusedSortStaysOpenWithItsLevels) {
   DialogShell shell;
   ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "2"}}));

@@ -16,6 +16,17 @@ std::vector<CommandSearchHit> matching_commands(const engine::Engine& engine, st
   return search_enabled_commands(engine::list_command_infos(engine), core::ascii_to_lower(query), kCommandSearchResults);
 }
 
+namespace {
+
+// The result list as the last frame laid it out.
+struct ResultsView {
+  float row_pitch = 0;  // from one row's top to the next's
+  float offset = 0;
+  float viewport_height = 0;
+};
+
+}  // namespace
+
 void command_search_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool&) {
   tk::Id box = ui.make_id("search");
   // Focused before it is drawn, so typing in the first frame lands too.
@@ -27,14 +38,26 @@ void command_search_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, boo
       .show(ui);
   std::vector<CommandSearchHit> results = matching_commands(view.engine, dialog.search);
   tk::InputState& input = ui.input();
+  const uint32_t was = dialog.selected;
   if (input.key_pressed(tk::Key::ArrowDown))
     dialog.selected =
         results.empty() ? 0 : std::min<uint32_t>(dialog.selected + 1, uint32_t(results.size() - 1));
   if (input.key_pressed(tk::Key::ArrowUp) && dialog.selected > 0) --dialog.selected;
-  tk::ScrollArea::vertical().id_salt("results").max_height(320).show(ui, [&](tk::Ui& inner) {
+  // The highlight the keys move stays in view, so Enter runs what is seen.
+  ResultsView& seen = ui.ctx().data().get_temp_mut_or_default<ResultsView>(ui.make_id("results_view"));
+  tk::ScrollArea area = tk::ScrollArea::vertical().id_salt("results").max_height(320);
+  if (dialog.selected != was && seen.row_pitch > 0) {
+    const float top = float(dialog.selected) * seen.row_pitch, bottom = top + seen.row_pitch;
+    if (bottom > seen.offset + seen.viewport_height) area.scroll_offset(bottom - seen.viewport_height);
+    else if (top < seen.offset) area.scroll_offset(top);
+  }
+  float first_row_top = 0, second_row_top = 0;
+  const tk::ScrollOutput shown = area.show(ui, [&](tk::Ui& inner) {
     for (size_t i = 0; i < results.size(); ++i) {
       std::string text = results[i].label + "    " + results[i].menu_path;
       tk::Response r = inner.selectable_label(dialog.selected == i, text);
+      if (i == 0) first_row_top = r.rect.min.y;
+      if (i == 1) second_row_top = r.rect.min.y;
       if (r.hovered) {
         const std::string& id = results[i].id;
         tk::show_tooltip(inner.ctx(), inner.make_id("tip"), [&](tk::Ui& tip) { tip.label(id); });
@@ -45,6 +68,9 @@ void command_search_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, boo
       }
     }
   });
+  seen.offset = shown.offset;
+  seen.viewport_height = shown.viewport.height();
+  if (results.size() > 1) seen.row_pitch = second_row_top - first_row_top;
   if (dialog_enter_pressed(ui)) confirmed = true;
   if (confirmed && dialog.selected < results.size()) {
     view.dialog.reset();
