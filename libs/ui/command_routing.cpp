@@ -405,7 +405,25 @@ CommandOutcome execute_gui_command(GuiState& state, std::string_view id, Json pa
   return with_error_text(run_gui_command(state, id, std::move(params)));
 }
 
+namespace {
+
+// The listing commands whose answer a person reads as a pane: run from a
+// control, a key tip or a search result they open it, where the bare list
+// would show nothing.
+std::optional<std::string_view> pane_listing(std::string_view id, const Json& params) {
+  if (params.is_object() && !params.empty()) return std::nullopt;
+  if (id == "arrange.selectionPane") return "selection";
+  if (id == "formulas.watchWindow") return "watch";
+  return std::nullopt;
+}
+
+}  // namespace
+
 void run_command(GuiState& state, std::string_view id, Json params) {
+  if (std::optional<std::string_view> pane = pane_listing(id, params)) {
+    state.task_pane = std::string(*pane);
+    return;
+  }
   if (std::optional<RibbonMenu> menu = ribbon_menu_choosing(id, params)) {
     state.ui.ribbon_tab = std::string(menu->tab);
     state.dropdown_request = std::string(menu->control);

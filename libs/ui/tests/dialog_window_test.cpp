@@ -983,6 +983,45 @@ TEST(DialogWindowFrames, SearchResultsScrollWithTheHighlight) {
   }
 }
 
+// The Selection pane and the Watch Window are what a person sees of their
+// listing commands: the key tip and the search result open them.
+TEST(DialogWindowFrames, KeyTipsAndSearchResultsOpenTheListingPanes) {
+  const tk::Modifiers alt{true, false, false, false, false};
+  const auto key_tip = [&](DialogShell& shell, std::string_view keys) {
+    shell.frame({tk::KeyEvent{tk::Key::AltLeft, std::nullopt, true, false, alt},
+                 tk::KeyEvent{tk::Key::AltLeft, std::nullopt, false, false, {}}});
+    for (char c : keys) {
+      const tk::Key key = tk::Key(int(tk::Key::A) + (c - 'A'));
+      shell.frame({tk::KeyEvent{key, std::nullopt, true, false, {}}, tk::TextEvent{std::string(1, char(c + 32))}});
+      shell.frame({tk::KeyEvent{key, std::nullopt, false, false, {}}});
+    }
+    shell.frame();
+  };
+  const auto search = [&](DialogShell& shell, std::string_view query) {
+    open_dialog(shell.state, "commandSearch", Json::object());
+    shell.state.dialog->search = std::string(query);
+    shell.frame();
+    shell.frame({press(tk::Key::Enter)});
+    shell.frame();
+  };
+  struct Case {
+    const char* what;
+    std::function<void(DialogShell&)> act;
+    const char* pane;
+  };
+  const Case cases[] = {
+      {"H F D P", [&](DialogShell& s) { key_tip(s, "HFDP"); }, "selection"},
+      {"M W", [&](DialogShell& s) { key_tip(s, "MW"); }, "watch"},
+      {"search Selection Pane", [&](DialogShell& s) { search(s, "selection pane"); }, "selection"},
+      {"search Watch Window", [&](DialogShell& s) { search(s, "watch window"); }, "watch"},
+  };
+  for (const Case& c : cases) {
+    DialogShell shell;
+    c.act(shell);
+    EXPECT_EQ(shell.state.task_pane, std::optional<std::string>(c.pane)) << c.what;
+  }
+}
+
 TEST(DialogWindowFrames, RefusedSortStaysOpenWithItsLevels) {
   DialogShell shell;
   ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "2"}}));
