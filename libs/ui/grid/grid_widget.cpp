@@ -538,7 +538,7 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   }
   zoom_approach_step(gs, host, ctx, animate);
   if (gs.wheel_zoom && gs.wheel_zoom->target) ctx.request_repaint();
-  S = vp.paper ? clamp_page_scroll(vp, S) : clamp_scroll(sheet, S);
+  S = vp.paper ? clamp_page_scroll(vp, S) : clamp_scroll(sheet, S, scrolled_span(vp));
   vp = make_viewport(S);
 
   if (gs.scroll_into_view) {

@@ -88,7 +88,7 @@ double vscroll_range(const model::Sheet& sheet, const std::optional<core::RangeR
   uint32_t n = scroll_end_row(used);
   uint32_t fr = sheet.freeze ? sheet.freeze->first : 0;
   double e = model::row_top(sheet, n) - model::row_top(sheet, fr);
-  double limit = clamp_scroll(sheet, {0, 1e300}).y;
+  double limit = clamp_scroll(sheet, {0, 1e300}, {0, float(visible)}).y;
   return std::min(limit, std::max({0.0, e - visible, offset}));
 }
 
@@ -101,7 +101,8 @@ std::optional<double> grid_vscrollbar(tk::Ui& ui, Rect strip, const GridViewport
   if (!(h > 0) || !(strip.width() > 0)) return std::nullopt;
   const double visible = h / vp.zoom;
   // On printed pages offsets run over the desk, gaps and margins included.
-  const double limit = vp.paper ? clamp_page_scroll(vp, {0, 1e300}).y : clamp_scroll(sheet, {0, 1e300}).y;
+  const double limit =
+      vp.paper ? clamp_page_scroll(vp, {0, 1e300}).y : clamp_scroll(sheet, {0, 1e300}, scrolled_span(vp)).y;
   double range;
   if (vp.paper) {
     const double end = page_layout::paper_row_top(*vp.paper, scroll_end_row(used)).first;

@@ -213,11 +213,25 @@ core::CellRef top_left_for_scroll(const model::Sheet& sheet, ScrollOffset scroll
   return core::CellRef{row, col};
 }
 
-ScrollOffset clamp_scroll(const model::Sheet& sheet, ScrollOffset s) {
+ScrollOffset clamp_scroll(const model::Sheet& sheet, ScrollOffset s, Vec2 shown_span) {
   auto sane = [](double v) { return std::isfinite(v) ? v : 0.0; };
-  double max_x = sane(std::max(0.0, model::column_left(sheet, kColumnLimit - 20)));
-  double max_y = sane(std::max(0.0, model::row_top(sheet, kRowLimit - 40)));
+  const uint32_t first_row = sheet.freeze ? sheet.freeze->first : 0;
+  const uint32_t first_col = sheet.freeze ? sheet.freeze->second : 0;
+  const double to_end_x = model::column_left(sheet, kColumnLimit) - model::column_left(sheet, first_col);
+  const double to_end_y = model::row_top(sheet, kRowLimit) - model::row_top(sheet, first_row);
+  double max_x = std::max(0.0, model::column_left(sheet, kColumnLimit - 20));
+  double max_y = std::max(0.0, model::row_top(sheet, kRowLimit - 40));
+  if (shown_span.x > 0) max_x = std::max(max_x, to_end_x - double(shown_span.x));
+  if (shown_span.y > 0) max_y = std::max(max_y, to_end_y - double(shown_span.y));
+  max_x = sane(max_x);
+  max_y = sane(max_y);
   return {std::clamp(sane(s.x), 0.0, max_x), std::clamp(sane(s.y), 0.0, max_y)};
+}
+
+Vec2 scrolled_span(const GridViewport& vp) {
+  const float z = vp.zoom > 0 ? vp.zoom : 1;
+  return {std::max(0.0f, vp.right - vp.origin.x - vp.frozen_extent_x) / z,
+          std::max(0.0f, vp.bottom - vp.origin.y - vp.frozen_extent_y) / z};
 }
 
 ScrollOffset clamp_page_scroll(const GridViewport& vp, ScrollOffset s) {

@@ -116,8 +116,12 @@ ScrollOffset default_scroll_offset(const model::Sheet& sheet);
 core::CellRef top_left_for_scroll(const model::Sheet& sheet, ScrollOffset scroll);
 
 // Non-finite offsets become 0; offsets stay within [0, the limit that keeps
-// the last 40 rows and 20 columns reachable].
-ScrollOffset clamp_scroll(const model::Sheet& sheet, ScrollOffset scroll);
+// the last 40 rows and 20 columns reachable]. Given the span the scrolled
+// panes show (sheet units; 0 for unknown), the limit also lets the last row
+// and column be scrolled into a view that shows fewer lines than that.
+ScrollOffset clamp_scroll(const model::Sheet& sheet, ScrollOffset scroll, Vec2 shown_span = {});
+// The span of the sheet the scrolled panes of `vp` show, in sheet units.
+Vec2 scrolled_span(const GridViewport& vp);
 // In the Page Layout view the limits are the desk of pages less the visible span.
 ScrollOffset clamp_page_scroll(const GridViewport& vp, ScrollOffset scroll);
 

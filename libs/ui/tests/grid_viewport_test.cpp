@@ -187,6 +187,23 @@ TEST(GridGeometry, ScrollClampKeepsTheEndReachableAndDropsNonsense) {
   for (const Case& c : cases) EXPECT_EQ(clamp_scroll(sheet, c.in), c.out);
 }
 
+// A view shorter than 40 rows (or narrower than 20 columns) still reaches
+// the last row (column): its far edge meets the view's.
+TEST(GridGeometry, ScrollClampReachesTheLastLineOfASmallView) {
+  model::Sheet sheet = plain_sheet();
+  struct Case {
+    Vec2 span;
+    ScrollOffset out;
+  } cases[] = {
+      {{640, 600}, {64.0 * 16384 - 640, 20.0 * 1048576 - 600}},  // 10 columns, 30 rows shown
+      {{2560, 1000}, {64.0 * 16364, 20.0 * 1048536}},            // more than the minimum: as before
+  };
+  for (const Case& c : cases) EXPECT_EQ(clamp_scroll(sheet, {1e12, 1e12}, c.span), c.out);
+  sheet.freeze = std::make_pair(3u, 2u);  // offsets start below and right of the frozen panes
+  EXPECT_EQ(clamp_scroll(sheet, {1e12, 1e12}, {640, 600}),
+            (ScrollOffset{64.0 * (16384 - 2) - 640, 20.0 * (1048576 - 3) - 600}));
+}
+
 TEST(GridGeometry, ScrollIntoViewLeavesFrozenAxesAlone) {
   model::Sheet sheet = plain_sheet();
   sheet.freeze = std::make_pair(3u, 0u);

@@ -272,7 +272,14 @@ TEST(GridWidget, WheelScrollsAndNeverLeavesTheSheet) {
   w.frame({tk::PointerMovedEvent{over}, tk::ScrollEvent{{0, 1000}, {}}});
   EXPECT_DOUBLE_EQ(sheet_scroll_offset(w.grid, w.engine).y, 0);
   w.frame({tk::PointerMovedEvent{over}, tk::ScrollEvent{{0, -1e30f}, {}}});
-  EXPECT_DOUBLE_EQ(sheet_scroll_offset(w.grid, w.engine).y, 20.0 * 1048536);
+  w.frame();
+  // At the end the last row shows whole, even in a view of fewer than the
+  // 40 rows the limit otherwise keeps in reach.
+  const GridViewport& end = *w.grid.viewport;
+  const Rect last = grid_cell_rect(end, w.sheet(), 1048575, 0);
+  EXPECT_GE(sheet_scroll_offset(w.grid, w.engine).y, 20.0 * 1048536);
+  EXPECT_GE(last.min.y, end.origin.y);
+  EXPECT_NEAR(last.max.y, end.bottom, 0.5);
   // Shift turns the vertical wheel sideways.
   w.frame({tk::PointerMovedEvent{over}, tk::ScrollEvent{{0, -64}, tk::Modifiers::shift_only()}});
   EXPECT_DOUBLE_EQ(sheet_scroll_offset(w.grid, w.engine).x, 64);
