@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/cell_ref.h"
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "model/workbook.h"
@@ -126,14 +127,34 @@ Dialog insert_picture_dialog(DialogSource& src, const Json& params) {
 
 }  // namespace
 
+namespace {
+
+Json sort_dialog_values(const Json& params) {
+  Json values{{"header", true}, {"levels", {{{"column", "A"}, {"order", "asc"}}}}};
+  if (!params.is_object()) return values;
+  // Opened for the range the sort will take, the first level names that
+  // range's first column: column A may lie outside it, and a sort by a column
+  // the list does not have is refused.
+  if (auto range = params.find("range"); range != params.end() && range->is_string()) {
+    if (std::optional<core::RangeRef> r = core::parse_range_ref(range->get<std::string>())) {
+      values["range"] = core::range_ref_text(*r);
+      values["levels"][0]["column"] = core::column_letters(r->start.col);
+    }
+  }
+  if (auto header = params.find("header"); header != params.end() && header->is_boolean())
+    values["header"] = *header;
+  return values;
+}
+
+}  // namespace
+
 bool dialog_is_available(std::string_view id) {
   return std::find(kUnavailable.begin(), kUnavailable.end(), id) == kUnavailable.end();
 }
 
 bool build_body_row(DialogSource& src, std::string_view id, const Json& params, std::optional<Dialog>& out) {
   if (id == "sort") {
-    out = new_plain_dialog(id, "Sort",
-                           Json{{"header", true}, {"levels", {{{"column", "A"}, {"order", "asc"}}}}});
+    out = new_plain_dialog(id, "Sort", sort_dialog_values(params));
   } else if (id == "recommendedCharts") {
     out = recommended_charts_dialog(src, params);
   } else if (id == "insertFunction") {

@@ -1022,6 +1022,28 @@ TEST(DialogWindowFrames, KeyTipsAndSearchResultsOpenTheListingPanes) {
   }
 }
 
+// Sort on a list away from column A: the proposed level names the list's
+// own first column, so OK sorts instead of refusing a column it lacks.
+TEST(DialogWindowFrames, SortProposesTheListsOwnColumns) {
+  DialogShell shell;
+  const std::pair<const char*, const char*> cells[] = {
+      {"C3", "Name"}, {"D3", "Qty"}, {"C4", "pear"}, {"D4", "2"}, {"C5", "apple"}, {"D5", "1"}};
+  for (const auto& [cell, input] : cells)
+    ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", cell}, {"input", input}}));
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "selection.set", {{"cell", "D4"}}));
+  run_command(shell.state, "data.sort", Json::object());
+  shell.frame();
+  ASSERT_TRUE(shell.state.dialog);
+  ASSERT_EQ(shell.state.dialog->id, "sort");
+  EXPECT_EQ(shell.state.dialog->values["levels"][0]["column"], "C");
+  EXPECT_EQ(shell.state.dialog->values["header"], true);
+  shell.frame({press(tk::Key::Enter)});
+  shell.frame();
+  EXPECT_FALSE(shell.state.message_box) << shell.state.message_box->second;
+  const engine::Document& doc = shell.state.engine.documents[shell.state.engine.active];
+  EXPECT_EQ(model::cell_value(*doc.workbook->sheets[0], 3, 2).as_text(), "apple");
+}
+
 TEST(DialogWindowFrames, RefusedSortStaysOpenWithItsLevels) {
   DialogShell shell;
   ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "2"}}));

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/cell_ref.h"
 #include "toolkit/combo_box.h"
 #include "toolkit/radio_row.h"
 #include "toolkit/text_edit.h"
@@ -50,6 +51,16 @@ bool sort_level_row(tk::Ui& ui, Json& level, size_t index) {
   return remove;
 }
 
+// A new level's column: the second of the range being sorted (its only one
+// when it has one), so the level names a column the list has.
+std::string added_level_column(const Json& values) {
+  auto range = values.find("range");
+  if (range == values.end() || !range->is_string()) return "B";
+  const std::optional<core::RangeRef> r = core::parse_range_ref(range->get<std::string>());
+  if (!r) return "B";
+  return core::column_letters(r->start.col < r->end.col ? r->start.col + 1 : r->start.col);
+}
+
 }  // namespace
 
 void sort_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open) {
@@ -63,7 +74,7 @@ void sort_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirm
   for (size_t i = 0; i < levels.size(); ++i)
     if (sort_level_row(ui, levels[i], i)) removal = i;
   if (removal && levels.size() >= 2) levels.erase(levels.begin() + std::ptrdiff_t(*removal));
-  if (ui.button("+ Add Level").clicked) levels.push_back(Json{{"column", "B"}, {"order", "asc"}});
+  if (ui.button("+ Add Level").clicked) levels.push_back(Json{{"column", added_level_column(values)}, {"order", "asc"}});
   values["levels"] = levels;
   bool own_keep_open = true;
   ok_cancel_buttons(ui, confirmed, own_keep_open);
