@@ -29,6 +29,10 @@ ParseResult<Expr> parse_formula(std::string_view text, char32_t decimal_separato
 // The neutral form used everywhere but the interface: "." and not localized.
 ParseResult<Expr> parse_formula_default(std::string_view text);
 
+// What stands before the parser's message when a typed formula is refused,
+// whichever layer reads the typing.
+inline constexpr std::string_view kFormulaProblemLeadIn = "There's a problem with this formula: ";
+
 // ASCII upper case without the "_xlfn." / "_xlws." file prefixes; a
 // user-defined function keeps "_xludf." in lower case.
 std::string normalize_function_name(std::string_view name);

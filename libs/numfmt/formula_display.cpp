@@ -374,14 +374,16 @@ core::Result<EditorInput> editor_text_to_input(std::string_view typed, char32_t 
   if (is_formula) {
     if (decimal == U'.' && !spanish) return EditorInput{std::string(typed), std::nullopt};
     std::string attempt(typed);
-    std::string last_error;
+    std::string typed_problem;
     for (int closing = 0; closing <= 8; ++closing) {
       core::Result<formula::Expr> tree = parse_localized_formula(attempt, decimal, spanish, wb, sheet_index);
       if (tree.ok()) return EditorInput{"=" + formula::print_formula_string(tree.value()), std::nullopt};
-      last_error = tree.error();
+      if (closing == 0) typed_problem = tree.error();
       attempt.push_back(')');
     }
-    return core::fail(std::move(last_error));
+    // Worded as the engine words a formula it refuses: the problem in what
+    // was typed, not in the last bracket added to it.
+    return core::fail(std::string(formula::kFormulaProblemLeadIn) + typed_problem);
   }
 
   const core::NumberLocale locale = core::current_locale();

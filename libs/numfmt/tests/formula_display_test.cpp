@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "formula/parser.h"
+
 #include <memory>
 
 #include "formula/printer.h"
@@ -141,6 +143,22 @@ TEST(EditorInput, Formulas) {
   EXPECT_EQ(e.commit("-A1", U',', false), "=-A1");
   EXPECT_EQ(e.commit("=SUM(((((((((1", U',', false).rfind("error: ", 0), 0u);  // needs nine ")"
   EXPECT_EQ(e.commit("=SUM((((((((1", U',', false), "=SUM((((((((1))))))))");
+}
+
+// A formula the localized reading refuses is worded as the engine words
+// one it refuses, lead-in and all, naming the problem in what was typed.
+TEST(EditorInput, RefusedFormulasKeepTheirLeadIn) {
+  core::ScopedLocaleOverride en(core::default_locale());
+  Editor e;
+  const struct {
+    const char* typed;
+    char32_t decimal;
+    bool spanish;
+  } cases[] = {{"=SUMA(1+)", U'.', true}, {"=SUMA(1;+)", U',', true}, {"=SUM(1;*2)", U',', false}};
+  for (const auto& c : cases) {
+    const std::string got = e.commit(c.typed, c.decimal, c.spanish);
+    EXPECT_EQ(got.rfind("error: " + std::string(formula::kFormulaProblemLeadIn), 0), 0u) << c.typed << ": " << got;
+  }
 }
 
 TEST(EditorInput, StoredPrefixSurvivesAnUnchangedCommit) {

@@ -119,7 +119,7 @@ Outcome<std::optional<model::Cell>> parse_cell_input(std::string_view input, siz
       body.push_back(')');
       parsed = formula::parse_formula_default(body);
     }
-    if (!parsed) return failed_error("There's a problem with this formula: " + typed_problem);
+    if (!parsed) return failed_error(std::string(formula::kFormulaProblemLeadIn) + typed_problem);
     formula::Expr tree = model::canonicalize_lambda_calls(wb, std::move(parsed).value());
     if (auto problem = argument_count_problem(tree)) return failed_error(std::move(*problem));
     model::Formula typed = model::formula_from_ast(std::move(tree));
