@@ -1044,6 +1044,27 @@ TEST(DialogWindowFrames, SortProposesTheListsOwnColumns) {
   EXPECT_EQ(model::cell_value(*doc.workbook->sheets[0], 3, 2).as_text(), "apple");
 }
 
+// A long Refers To is cut: the Scope column stays inside the dialog.
+TEST(DialogWindowFrames, NameManagerKeepsItsColumnsInside) {
+  DialogShell shell;
+  std::string sum = "=SUM(A1";
+  for (int i = 2; i < 60; ++i) sum += ",A" + std::to_string(i);
+  sum += ")";
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "formulas.defineName",
+                                          {{"name", "long_total"}, {"refersTo", sum}}));
+  open_dialog(shell.state, "nameManager", Json::object());
+  ASSERT_TRUE(shell.state.dialog);
+  std::optional<tk::Rect> name_header, scope_header, scope_cell;
+  for (const DialogShell::PaintedText& t : shell.dialog_texts()) {
+    if (t.text == "Name") name_header = t.rect;
+    if (t.text == "Scope") scope_header = t.rect;
+    if (t.text == "Workbook") scope_cell = t.rect;
+  }
+  ASSERT_TRUE(name_header && scope_header && scope_cell);
+  EXPECT_LE(scope_header->max.x - name_header->min.x, dialog_width("nameManager") - 20);
+  EXPECT_LE(scope_cell->max.x - name_header->min.x, dialog_width("nameManager") - 20);
+}
+
 TEST(DialogWindowFrames, RefusedSortStaysOpenWithItsLevels) {
   DialogShell shell;
   ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "2"}}));

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "toolkit/elided_text.h"
 #include "toolkit/grid_layout.h"
+#include "toolkit/popup.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
 
@@ -19,6 +21,22 @@ std::string entry_text(const Json& entry, const char* key) {
   auto it = entry.find(key);
   return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
+
+// A cell of a column whose texts can run long (a formula): cut to `room`
+// with an ellipsis and shown whole in a tooltip, so the columns after it
+// stay inside the dialog.
+void elided_cell(tk::Ui& cell, std::string_view text, float room) {
+  const painter::PaintColor color = cell.style().visuals.text_color();
+  auto galley = tk::elided_galley(cell, text, cell.style().font(tk::TextStyle::Body), color, room);
+  const tk::Response r = cell.allocate_response(galley->size(), tk::Sense::hover());
+  cell.painter().galley(r.rect.min, galley, color);
+  if (r.hovered && galley->job && galley->job->text != text)
+    tk::show_tooltip(cell.ctx(), cell.make_id("whole"), [&](tk::Ui& tip) { tip.label(text); });
+}
+
+// The room of the Refers To column: the Name Manager is 520 wide, and its
+// Scope column comes after.
+constexpr float kRefersToRoom = 200;
 
 }  // namespace
 
@@ -64,7 +82,7 @@ void names_grid(tk::Ui& ui, const Json& entries, uint32_t& selected, size_t firs
           const bool has = entry.is_object() && entry.contains("value");
           cell.label(has ? name_value_cell_text(entry["value"]) : std::string());
         });
-        row.cell([&](tk::Ui& cell) { cell.label(entry_text(entry, "refersTo")); });
+        row.cell([&](tk::Ui& cell) { elided_cell(cell, entry_text(entry, "refersTo"), kRefersToRoom); });
         row.cell([&](tk::Ui& cell) { cell.label(entry_text(entry, "scope")); });
       });
 }
