@@ -44,10 +44,15 @@ std::optional<size_t> name_box_menu_rows(size_t count, const std::function<std::
   }
   const Palette pal = ui_palette(ui.ctx());
   std::optional<size_t> chosen;
+  // The list is as wide as its rows and their bar: a scroll area takes all
+  // the room it is given, and a pop-up is given the window's width.
+  const painter::Rect avail = ui.available_rect();
+  const float width = kNameRowWidth + ui.style().spacing.scroll_bar_width;
+  tk::Ui column = ui.child({avail.min, {avail.min.x + width, avail.max.y}}, tk::Direction::TopDown, "name_rows");
   tk::ScrollArea::vertical()
       .id_salt("name_box_names")
       .max_height(kNameMenuHeight)
-      .show_rows(ui, kNameRowHeight, count, [&](tk::Ui& rows, size_t first, size_t last) {
+      .show_rows(column, kNameRowHeight, count, [&](tk::Ui& rows, size_t first, size_t last) {
         for (size_t i = first; i < last; ++i) {
           tk::Response r = rows.allocate_response({kNameRowWidth, kNameRowHeight}, tk::Sense::click_only());
           if (r.hovered) rows.painter().rect_filled(r.rect, painter::CornerRadii::same(3), pal.hover_bg);
@@ -57,6 +62,7 @@ std::optional<size_t> name_box_menu_rows(size_t count, const std::function<std::
           if (r.clicked) chosen = i;
         }
       });
+  ui.allocate_space({width, column.min_rect().height()});
   return chosen;
 }
 

@@ -331,6 +331,22 @@ TEST(NameBoxMenu, HugeListsLayOutOnlyTheRowsInView) {
   EXPECT_LT(rows, 40u);
 }
 
+// The list and its scroll bar are as wide as the names' rows, not as the
+// room the pop-up is given.
+TEST(NameBoxMenu, TheListIsAsWideAsItsRows) {
+  MenuFrames f;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < 100; ++i) names.push_back("Name" + std::to_string(i));
+  f.frame({}, [&](tk::Ui& ui) { name_box_menu(names, CommandRunner(f.state), f.state.grid_requests, ui); });
+  float left = INFINITY, right = -INFINITY;
+  for (const painter::Rect& r : f.clickable()) {
+    left = std::min(left, r.min.x);
+    right = std::max(right, r.max.x);
+  }
+  ASSERT_LT(left, right);
+  EXPECT_LE(right - left, 260.0f);
+}
+
 TEST(NameBoxMenu, VisibleIndexesSkipHiddenNames) {
   std::vector<model::DefinedName> names(4);
   names[0].name = "A";
