@@ -1,5 +1,7 @@
 #include "ui/panes/task_pane.h"
 
+#include "toolkit/elided_text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -108,8 +110,9 @@ void task_pane(const PaneView& view, tk::Context& ctx) {
     resize_grip(ui, ui.clip_rect(), width, available, pal);
     ui.horizontal_centered([&](tk::Ui& header) {
       const std::string_view title = task_pane_title(*kind);
-      auto galley = header.painter().layout(std::string(title), sysfonts::ui_bold_font(15),
-                                            pal.text);
+      // At the pane's narrowest the title gives way to the Close button.
+      const float room = header.available_rect().width() - 22 - header.style().spacing.item_spacing.x;
+      auto galley = tk::elided_galley(header, title, sysfonts::ui_bold_font(15), pal.text, std::max(room, 0.0f));
       const painter::Rect at = header.allocate_space({galley->size().x, std::max(galley->size().y, 22.0f)});
       header.painter().galley({at.min.x, at.center().y - galley->size().y / 2}, galley, pal.text);
       header.right_to_left([&](tk::Ui& right) {

@@ -210,6 +210,28 @@ TEST(TaskPane, DraggingTheInnerEdgeResizesWithinTheLimits) {
   EXPECT_EQ(f.grid_width, 900 - kTaskPaneMinWidth);
 }
 
+// At its narrowest the pane's title gives way to its Close button.
+TEST(TaskPane, TheTitleLeavesTheCloseButtonFree) {
+  for (const char* kind : {"watch", "selection", "formatChart", "formatShape"}) {
+    PaneFrames f;
+    f.ctx.data().insert_temp<float>(tk::Id::make("task_pane").with("width"), kTaskPaneMinWidth);
+    f.state.task_pane = kind;
+    f.frame();
+    f.frame();
+    ASSERT_EQ(f.grid_width, 900 - kTaskPaneMinWidth) << kind;
+    std::vector<painter::Rect> close = f.buttons(22, 22);
+    ASSERT_FALSE(close.empty()) << kind;
+    const std::string title(task_pane_title(kind));
+    std::optional<painter::Rect> drawn;
+    for (const auto& [text, box] : f.painted)
+      if (box.min.y < close[0].max.y && box.max.y > close[0].min.y && box.min.x >= f.grid_width &&
+          (text == title || text.ends_with("\u2026")))
+        drawn = box;
+    ASSERT_TRUE(drawn) << kind;
+    EXPECT_LE(drawn->max.x, close[0].min.x) << kind;
+  }
+}
+
 TEST(WatchWindow, ReferencesQuoteSheetNames) {
   struct Case {
     const char* sheet;
