@@ -264,7 +264,8 @@ class WindowLoop {
           std::optional<std::string> physical = key_name_from_scancode(e.key.keysym.scancode);
           std::optional<std::string> name = key_name_from_sdl(e.key.keysym.sym);
           std::string character = key_character_from_sdl(e.key.keysym.sym);
-          if (std::optional<std::string> own = number_row_.take(e.key.keysym.scancode, e.type == SDL_KEYDOWN)) {
+          if (std::optional<std::string> own =
+                  number_row_.take(e.key.keysym.scancode, e.type == SDL_KEYDOWN)) {
             character = *own;
             if (own->size() == 1)
               if (std::optional<std::string> named = key_name_from_sdl(SDL_Keycode((*own)[0]))) name = named;

@@ -78,15 +78,13 @@ bool leaves_the_workbook(const ui::ShortcutEntry& e) {
 
 class CtrlTableProcessTest : public RealInputTest {
  protected:
-  Json cells() { return run_command(app(), "sheet.read", {{"range", "A1:F12"}, {"sheet", 0}, {"formulas", true}}); }
+  Json cells() {
+    return run_command(app(), "sheet.read", {{"range", "A1:F12"}, {"sheet", 0}, {"formulas", true}});
+  }
   Json state() {
     Json ui = inspect_ui();
-    return Json{{"document", inspect_document()},
-                {"cells", cells()},
-                {"dialog", ui["dialog"]},
-                {"editor", ui["editor"]},
-                {"message", ui["message"]},
-                {"toast", ui["toast"]}};
+    return Json{{"document", inspect_document()}, {"cells", cells()},         {"dialog", ui["dialog"]},
+                {"editor", ui["editor"]},         {"message", ui["message"]}, {"toast", ui["toast"]}};
   }
   void reset(size_t undo_steps) {
     for (size_t n = inspect_document()["undo"].size(); n > undo_steps; --n)
@@ -118,7 +116,8 @@ class CtrlTableProcessTest : public RealInputTest {
             << after["dialog"].dump();
         break;
       case ui::ShortcutEntry::Kind::DateEntry:
-        EXPECT_TRUE(after["editor"].is_object() && after["editor"].value("text", "").find('/') != std::string::npos)
+        EXPECT_TRUE(after["editor"].is_object() &&
+                    after["editor"].value("text", "").find('/') != std::string::npos)
             << "no date in the editor: " << after["editor"].dump();
         break;
       default:
@@ -141,7 +140,8 @@ TEST_F(CtrlTableProcessTest, EveryChordGoesByTheCharacterOnTheKey) {
     SCOPED_TRACE(layout.name);
     ASSERT_EQ(run_tool(display(), {"setxkbmap", layout.name}), 0);
     std::vector<LayoutKey> keys = layout.keys;
-    for (Key letter : kSteadyLetters) keys.push_back({letter, std::string(1, char('a' + (int(letter) - int(Key::A)))), letter});
+    for (Key letter : kSteadyLetters)
+      keys.push_back({letter, std::string(1, char('a' + (int(letter) - int(Key::A)))), letter});
     for (const LayoutKey& k : keys)
       for (bool shift : {false, true}) {
         tk::Modifiers mods;
