@@ -243,6 +243,26 @@ TEST_F(LayoutTypingProcessTest, TitlesShapesAndTheFilterSearchTakeWhatTheLayoutT
   }
 }
 
+// AutoComplete offers a value of the column above for what is typed, in
+// any case of any script's letters, and Enter stores the value offered.
+TEST_F(LayoutTypingProcessTest, EnterStoresTheValueAutoCompleteOffers) {
+  ASSERT_TRUE(start_in({}));
+  const UsLayoutOnExit restore{display()};
+  run_command(app(), "range.setValues",
+              {{"range", "A1"}, {"values", Json::array({Json::array({"Ärger"}), Json::array({"Éclair"})})}});
+  ASSERT_EQ(run_tool(display(), {"setxkbmap", "de"}), 0);
+  ASSERT_TRUE(x().click(cell_point("A3")));
+  ASSERT_TRUE(x().key("adiaeresis r"));
+  EXPECT_FALSE(painted_holding("Ärger").is_null()) << "the editor offered no Ärger";
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_EQ(wait_cell("A3", [](const Json& c) { return c["value"] == "Ärger"; })["value"], "Ärger");
+  ASSERT_EQ(run_tool(display(), {"setxkbmap", "fr"}), 0);
+  ASSERT_TRUE(x().click(cell_point("A4")));
+  ASSERT_TRUE(x().key("eacute c"));
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_EQ(wait_cell("A4", [](const Json& c) { return c["value"] == "Éclair"; })["value"], "Éclair");
+}
+
 // The C locale's input method composes from Latin-1 alone, and a locale
 // that is not installed leaves the C one; the program gives its input a
 // UTF-8 character type of its own.

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/number_locale.h"
+#include "core/unicode_text.h"
 #include "core/version.h"
 #include "datatools/validation.h"
 #include "model/sheet_cells.h"
@@ -322,13 +323,7 @@ bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step,
     return false;
   };
   std::string text = edit.text;
-  if (edit.suggestion) {
-    auto lower = [](std::string s) {
-      for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-      return s;
-    };
-    if (lower(*edit.suggestion).rfind(lower(text), 0) == 0) text = *edit.suggestion;
-  }
+  if (edit.suggestion && core::lowercase_starts_with(*edit.suggestion, text)) text = *edit.suggestion;
   const model::Workbook& workbook = *host.engine.documents[doc_index].workbook;
   const bool in_view = doc_index == host.engine.active;
   nlohmann::json params;
