@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +61,38 @@ TEST_F(TypingTargetProcessTest, ADialogsFirstNumberBoxTakesWhatIsTyped) {
       wait_dialog(false);
     }
   }
+}
+
+// Under a French region a number box shows "0,7" and reads "0,8"; OK
+// takes it, and the box shows it so when the dialog opens again.
+TEST_F(TypingTargetProcessTest, ANumberBoxReadsAndShowsTheRegionsDecimalMark) {
+  ASSERT_TRUE(start());
+  run_command(app(), "app.region.set", {{"region", "fr-FR"}});
+  ASSERT_TRUE(x().move(cell_point("C3")));
+  auto left_margin = [](const Json& ui) {
+    const Json& left = ui["dialog"]["values"]["left"];
+    return left.is_number() ? left.get<double>() : -1.0;
+  };
+  ASSERT_TRUE(key_tips("p s p"));
+  Json shown = wait_dialog(true);
+  ASSERT_EQ(shown["dialog"].value("name", ""), "pageSetup") << shown.dump();
+  EXPECT_NEAR(left_margin(shown), 0.7, 1e-6) << shown["dialog"].dump();
+  EXPECT_FALSE(wait_painted("0,7", [](const Json& run) { return !run.is_null(); }).is_null())
+      << "no 0,7 painted";
+  ASSERT_TRUE(x().type("0,8"));
+  const Json typed = wait_ui([&](const Json& a) { return std::fabs(left_margin(a["result"]) - 0.8) < 1e-6; });
+  EXPECT_NEAR(left_margin(typed["result"]), 0.8, 1e-6) << typed["result"]["dialog"].dump();
+  ASSERT_TRUE(x().key("Return"));
+  const Json closed = wait_dialog(false);
+  EXPECT_TRUE(closed["dialog"].is_null()) << closed["dialog"].dump();
+  EXPECT_TRUE(closed["message"].is_null()) << closed["message"].dump();
+  ASSERT_TRUE(key_tips("p s p"));
+  shown = wait_dialog(true);
+  EXPECT_NEAR(left_margin(shown), 0.8, 1e-6) << shown["dialog"].dump();
+  EXPECT_FALSE(wait_painted("0,8", [](const Json& run) { return !run.is_null(); }).is_null())
+      << "no 0,8 painted";
+  ASSERT_TRUE(x().key("Escape"));
+  wait_dialog(false);
 }
 
 // Enter with the focus on a check box confirms the dialog as it stands;
