@@ -95,6 +95,33 @@ TEST_F(TypingTargetProcessTest, ANumberBoxReadsAndShowsTheRegionsDecimalMark) {
   wait_dialog(false);
 }
 
+// The function tip opens under the cell being edited, wherever the last
+// one opened: its name label starts between the centres of the cell's left
+// neighbour and the cell, a little below the cell.
+TEST_F(TypingTargetProcessTest, TheFunctionTipSitsUnderTheEditedCell) {
+  ASSERT_TRUE(start());
+  for (const char* ref : {"A2", "L20", "C5"}) {
+    SCOPED_TRACE(ref);
+    const std::string cell(ref);
+    const WindowPoint at = cell_point(cell);
+    const WindowPoint left =
+        cell == "A2" ? WindowPoint{at.x - 40, at.y} : cell_point(cell == "L20" ? "K20" : "B5");
+    const WindowPoint below = cell_point(cell.substr(0, 1) + std::to_string(std::stoi(cell.substr(1)) + 2));
+    ASSERT_TRUE(x().click(at));
+    ASSERT_TRUE(x().type("=SUM("));
+    const Json tip = wait_painted(
+        "SUM(", [&](const Json& run) { return !run.is_null() && run["rect"][1].get<double>() > at.y; });
+    ASSERT_FALSE(tip.is_null()) << "no function tip";
+    const double tip_x = tip["rect"][0].get<double>(), tip_y = tip["rect"][1].get<double>();
+    EXPECT_GT(tip_x, left.x) << tip.dump();
+    EXPECT_LT(tip_x, at.x) << tip.dump();
+    EXPECT_GT(tip_y, at.y) << tip.dump();
+    EXPECT_LT(tip_y, below.y + 10) << tip.dump();
+    ASSERT_TRUE(x().key("Escape"));
+    wait_ui([](const Json& a) { return a["result"]["editor"].is_null(); });
+  }
+}
+
 // Enter with the focus on a check box confirms the dialog as it stands;
 // Space ticks the box. Text to Columns splits on the delimiters shown.
 TEST_F(TypingTargetProcessTest, EnterOnAFocusedCheckBoxConfirmsWithoutTickingIt) {
