@@ -119,6 +119,9 @@ class WindowLoop {
     if (!options_.app_id.empty()) SDL_setenv("SDL_VIDEO_X11_WMCLASS", options_.app_id.c_str(), 1);
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A composition longer than an editing event holds comes whole, with
+    // the input method's caret, instead of in pieces.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     {
       const Utf8CharacterTypeScope utf8_input_method;
       if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
@@ -286,7 +289,9 @@ class WindowLoop {
           input.events.push_back(TextEvent{e.text.text});
           break;
         case SDL_TEXTEDITING:
-          input.events.push_back(CompositionEvent{e.edit.text});
+        case SDL_TEXTEDITING_EXT:
+          if (std::optional<CompositionEvent> composition = composition_from_sdl(e))
+            input.events.push_back(std::move(*composition));
           break;
         case SDL_MOUSEMOTION:
           input.events.push_back(PointerMovedEvent{float(e.motion.x), float(e.motion.y)});
