@@ -37,7 +37,8 @@ struct Layout {
 // The table's punctuation and digits where each layout has them without
 // Shift (German "=" and "`", French "+" and "`", Japanese "+", "=" and "`"
 // need Shift, which the table reads as part of the chord), and the letters
-// that move: AZERTY's A and Z, QWERTZ's Y and Z.
+// of the editing chords, among them those that move: AZERTY's A and Z,
+// QWERTZ's Y and Z.
 const std::vector<Layout> kLayouts = {
     {"fr",
      {{Key::Minus, "minus", Key::Num6},
@@ -47,6 +48,7 @@ const std::vector<Layout> kLayouts = {
       {Key::Num1, "ampersand", Key::Num1},
       {Key::Num9, "ccedilla", Key::Num9},
       {Key::A, "a", Key::Q},
+      {Key::Y, "y", Key::Y},
       {Key::Z, "z", Key::W}}},
     {"de",
      {{Key::Minus, "minus", Key::Slash},
@@ -54,6 +56,7 @@ const std::vector<Layout> kLayouts = {
       {Key::Num0, "0", Key::Num0},
       {Key::Num1, "1", Key::Num1},
       {Key::Num9, "9", Key::Num9},
+      {Key::A, "a", Key::A},
       {Key::Y, "y", Key::Z},
       {Key::Z, "z", Key::Y}}},
     {"jp",
@@ -63,6 +66,7 @@ const std::vector<Layout> kLayouts = {
       {Key::Num1, "1", Key::Num1},
       {Key::Num9, "9", Key::Num9},
       {Key::A, "a", Key::A},
+      {Key::Y, "y", Key::Y},
       {Key::Z, "z", Key::Z}}},
 };
 
