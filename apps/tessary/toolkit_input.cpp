@@ -83,7 +83,7 @@ void ToolkitInput::add(const window::InputEvent& event, std::vector<tk::Event>& 
       composing_ = true;
       out.push_back(tk::ImeEvent{tk::ImeEvent::Kind::Enabled, {}});
     }
-    out.push_back(tk::ImeEvent{tk::ImeEvent::Kind::Preedit, comp->text});
+    out.push_back(tk::ImeEvent{tk::ImeEvent::Kind::Preedit, comp->text, comp->caret});
   } else if (const auto* moved = std::get_if<window::PointerMovedEvent>(&event)) {
     out.push_back(tk::PointerMovedEvent{{moved->x / zoom_, moved->y / zoom_}});
   } else if (const auto* button = std::get_if<window::PointerButtonEvent>(&event)) {

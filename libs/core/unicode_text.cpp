@@ -122,6 +122,14 @@ bool lowercase_equals(std::string_view a, std::string_view b) {
   }
 }
 
+bool lowercase_starts_with(std::string_view text, std::string_view prefix) {
+  LowercaseWalker wt(text), wp(prefix);
+  char32_t ct, cp;
+  while (wp.next(cp))
+    if (!wt.next(ct) || ct != cp) return false;
+  return true;
+}
+
 LowercaseText::LowercaseText(std::string_view text) {
   // Plain ASCII, the common case, lowers byte by byte.
   if (text.size() <= kInline &&

@@ -29,6 +29,8 @@ std::string_view trim_white_space_end(std::string_view text);
 
 // True when the lowercase forms of the two texts are equal.
 bool lowercase_equals(std::string_view a, std::string_view b);
+// True when the lowercase form of `prefix` begins that of `text`.
+bool lowercase_starts_with(std::string_view text, std::string_view prefix);
 
 // A text's lowercase form in an inline buffer; only texts that outgrow it
 // allocate.

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string>
 
+#include "core/number_locale.h"
+#include "core/unicode_text.h"
 #include "toolkit/text_edit.h"
 
 namespace tk {
@@ -20,17 +22,46 @@ std::string_view without_blanks(std::string_view text) {
 
 Id draft_key(Id id) { return id.with("draft"); }
 
+std::string utf8_of(char32_t c) {
+  std::string text;
+  core::append_utf8(text, c);
+  return text;
+}
+
 }  // namespace
 
+std::string with_decimal_mark(std::string text) {
+  if (size_t dot = text.find('.'); dot != std::string::npos)
+    text.replace(dot, 1, utf8_of(core::current_locale().decimal_separator));
+  return text;
+}
+
 std::optional<double> read_typed_number(std::string_view text) {
-  text = without_blanks(text);
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  if (text.empty() || text[0] == '+') return std::nullopt;
+  return read_typed_number(text, core::current_locale().decimal_separator);
+}
+
+std::optional<double> read_typed_number(std::string_view typed, char32_t decimal_mark) {
+  std::string text(without_blanks(typed));
+  if (decimal_mark != U'.') {
+    const std::string mark = utf8_of(decimal_mark);
+    if (size_t at = text.find(mark); at != std::string::npos) {
+      // One mark only, and never beside a "." that also claims the role.
+      if (text.find(mark, at + 1) != std::string::npos || text.find('.') != std::string::npos)
+        return std::nullopt;
+      text.replace(at, mark.size(), ".");
+    }
+  }
+  std::string_view digits = text;
+  if (!digits.empty() && digits[0] == '+') {
+    digits.remove_prefix(1);
+    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) return std::nullopt;
+  }
+  if (digits.empty()) return std::nullopt;
   double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (end != text.data() + text.size()) return std::nullopt;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (end != digits.data() + digits.size()) return std::nullopt;
   // Out of range still reads: the caller decides what an infinite value means.
-  if (ec == std::errc::result_out_of_range) return text[0] == '-' ? -INFINITY : INFINITY;
+  if (ec == std::errc::result_out_of_range) return digits[0] == '-' ? -INFINITY : INFINITY;
   if (ec != std::errc()) return std::nullopt;
   return value;
 }

@@ -20,7 +20,13 @@ std::optional<double> drag_number(Ui& ui, Id id, std::string_view shown, double 
                                   double per_point = 0.5);
 
 // Reads a typed number: blanks around it allowed, nothing else after it.
+// The fraction follows the region's decimal mark (that of the current
+// number locale), "0,8" in France, or "." when the text has no such mark.
 std::optional<double> read_typed_number(std::string_view text);
+std::optional<double> read_typed_number(std::string_view text, char32_t decimal_mark);
+// A number's text written with "." shown with the region's decimal mark,
+// as a number field reads it back.
+std::string with_decimal_mark(std::string text);
 
 // The text typed into the field `id` while it has the keyboard focus (also
 // when it does not read as a number); none otherwise.

@@ -45,6 +45,8 @@ struct ImeEvent {
   enum class Kind : uint8_t { Enabled, Preedit, Commit, Disabled };
   Kind kind = Kind::Enabled;
   std::string text;
+  // A preedit's caret, in characters into `text`; at its end when none.
+  std::optional<size_t> caret = {};
 };
 struct PointerMovedEvent {
   Vec2 pos;

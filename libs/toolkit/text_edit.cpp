@@ -256,7 +256,11 @@ TextEditOutput TextEdit::show(Ui& ui) {
         if (ime->kind == ImeEvent::Kind::Preedit) {
           size_t start = state.range.min();
           ed.insert(ime->text, kOther);
-          if (!ime->text.empty()) state.preedit = {{start, start + utf8_char_count(ime->text)}};
+          const size_t length = utf8_char_count(ime->text);
+          if (!ime->text.empty()) state.preedit = {{start, start + length}};
+          // The caret stands where the input method puts it: inside the
+          // composition while one of its phrases is being converted.
+          if (ime->caret && *ime->caret < length) state.range = CursorRange::one(start + *ime->caret);
         } else if (ime->kind == ImeEvent::Kind::Commit) {
           ed.insert(ime->text, kInsert);
         } else if (ime->kind == ImeEvent::Kind::Disabled && !state.range.is_empty()) {

@@ -49,6 +49,9 @@ struct TextEvent {
 // committed (a TextEvent follows) or dropped (an empty text).
 struct CompositionEvent {
   std::string text;
+  // Where the input method's caret stands, in characters from the start of
+  // the text; at its end when none.
+  std::optional<size_t> caret = {};
   friend bool operator==(const CompositionEvent&, const CompositionEvent&) = default;
 };
 

@@ -207,6 +207,16 @@ Modifiers modifiers_from_sdl(uint16_t mod) {
   return m;
 }
 
+std::optional<CompositionEvent> composition_from_sdl(SDL_Event& event) {
+  auto caret = [](Sint32 start) { return start >= 0 ? std::optional<size_t>(size_t(start)) : std::nullopt; };
+  if (event.type == SDL_TEXTEDITING) return CompositionEvent{event.edit.text, caret(event.edit.start)};
+  if (event.type != SDL_TEXTEDITING_EXT) return std::nullopt;
+  CompositionEvent composition{event.editExt.text ? event.editExt.text : "", caret(event.editExt.start)};
+  SDL_free(event.editExt.text);
+  event.editExt.text = nullptr;
+  return composition;
+}
+
 std::optional<std::string> keypad_navigation_name(SDL_Keycode code) {
   switch (code) {
     case SDLK_KP_0:

@@ -2,6 +2,7 @@
 
 // SDL's key codes, modifier state and wheel in the window's own terms.
 
+#include <SDL2/SDL_events.h>
 #include <SDL2/SDL_keyboard.h>
 
 #include <optional>
@@ -18,6 +19,11 @@ std::optional<std::string> key_name_from_scancode(SDL_Scancode code);
 // that types one is that character's code point. Empty for the others.
 std::string key_character_from_sdl(SDL_Keycode code);
 Modifiers modifiers_from_sdl(uint16_t mod);
+// The composition of an input method's editing event. SDL_TEXTEDITING holds
+// at most 31 bytes of it; with SDL_HINT_IME_SUPPORT_EXTENDED_TEXT a longer
+// one comes whole as SDL_TEXTEDITING_EXT, on the heap, which this frees.
+// Either names the caret's place. None for other events.
+std::optional<CompositionEvent> composition_from_sdl(SDL_Event& event);
 // With Num Lock off the keypad's digits and its decimal key are the
 // navigation keys printed under them; none for the others (and for 5).
 std::optional<std::string> keypad_navigation_name(SDL_Keycode code);

@@ -13,6 +13,7 @@
 #include "window/sdl_keys.h"
 #include "window/text_input_locale.h"
 #include "window/x11_button_times.h"
+#include "window/x11_number_row.h"
 #include "window/x11_title.h"
 #include "window/x11_window_state.h"
 
@@ -118,6 +119,9 @@ class WindowLoop {
     if (!options_.app_id.empty()) SDL_setenv("SDL_VIDEO_X11_WMCLASS", options_.app_id.c_str(), 1);
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A composition longer than an editing event holds comes whole, with
+    // the input method's caret, instead of in pieces.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     {
       const Utf8CharacterTypeScope utf8_input_method;
       if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
@@ -262,6 +266,13 @@ class WindowLoop {
           // AZERTY's "&") goes by its position, so Ctrl+S still saves.
           std::optional<std::string> physical = key_name_from_scancode(e.key.keysym.scancode);
           std::optional<std::string> name = key_name_from_sdl(e.key.keysym.sym);
+          std::string character = key_character_from_sdl(e.key.keysym.sym);
+          if (std::optional<std::string> own =
+                  number_row_.take(e.key.keysym.scancode, e.type == SDL_KEYDOWN)) {
+            character = *own;
+            if (own->size() == 1)
+              if (std::optional<std::string> named = key_name_from_sdl(SDL_Keycode((*own)[0]))) name = named;
+          }
           if (!name) name = physical;
           // SDL reports the keypad's digits whatever Num Lock says; without
           // it they type nothing and move instead.
@@ -271,20 +282,23 @@ class WindowLoop {
           if (name)
             input.events.push_back(KeyEvent{*name, e.type == SDL_KEYDOWN, e.key.repeat != 0,
                                             modifiers_from_sdl(e.key.keysym.mod), physical.value_or(""),
-                                            key_character_from_sdl(e.key.keysym.sym)});
+                                            character});
           break;
         }
         case SDL_TEXTINPUT:
           input.events.push_back(TextEvent{e.text.text});
           break;
         case SDL_TEXTEDITING:
-          input.events.push_back(CompositionEvent{e.edit.text});
+        case SDL_TEXTEDITING_EXT:
+          if (std::optional<CompositionEvent> composition = composition_from_sdl(e))
+            input.events.push_back(std::move(*composition));
           break;
         case SDL_MOUSEMOTION:
           input.events.push_back(PointerMovedEvent{float(e.motion.x), float(e.motion.y)});
           break;
         case SDL_SYSWMEVENT:
           button_times_.system_event(x11_button_time(e.syswm.msg));
+          number_row_.system_event(x11_key_levels(e.syswm.msg));
           if (is_wm_state_change(e.syswm.msg)) wm_state_ = x11_window_state(window_);
           break;
         case SDL_MOUSEBUTTONDOWN:
@@ -476,6 +490,7 @@ class WindowLoop {
   std::optional<std::array<float, 4>> applied_text_rect_;
   TitleHitTestState hit_test_;
   ButtonTimes button_times_;
+  NumberRowCharacters number_row_;
   std::optional<X11WindowState> wm_state_;
   PointerShape applied_pointer_ = PointerShape::Arrow;
   std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> system_cursors_{};

@@ -4,8 +4,11 @@
 // in the model and as painted, also when the program starts in the C locale.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -243,6 +246,26 @@ TEST_F(LayoutTypingProcessTest, TitlesShapesAndTheFilterSearchTakeWhatTheLayoutT
   }
 }
 
+// AutoComplete offers a value of the column above for what is typed, in
+// any case of any script's letters, and Enter stores the value offered.
+TEST_F(LayoutTypingProcessTest, EnterStoresTheValueAutoCompleteOffers) {
+  ASSERT_TRUE(start_in({}));
+  const UsLayoutOnExit restore{display()};
+  run_command(app(), "range.setValues",
+              {{"range", "A1"}, {"values", Json::array({Json::array({"Ärger"}), Json::array({"Éclair"})})}});
+  ASSERT_EQ(run_tool(display(), {"setxkbmap", "de"}), 0);
+  ASSERT_TRUE(x().click(cell_point("A3")));
+  ASSERT_TRUE(x().key("adiaeresis r"));
+  EXPECT_FALSE(painted_holding("Ärger").is_null()) << "the editor offered no Ärger";
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_EQ(wait_cell("A3", [](const Json& c) { return c["value"] == "Ärger"; })["value"], "Ärger");
+  ASSERT_EQ(run_tool(display(), {"setxkbmap", "fr"}), 0);
+  ASSERT_TRUE(x().click(cell_point("A4")));
+  ASSERT_TRUE(x().key("eacute c"));
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_EQ(wait_cell("A4", [](const Json& c) { return c["value"] == "Éclair"; })["value"], "Éclair");
+}
+
 // The C locale's input method composes from Latin-1 alone, and a locale
 // that is not installed leaves the C one; the program gives its input a
 // UTF-8 character type of its own.
@@ -259,6 +282,66 @@ TEST_P(LocaleTypingProcessTest, TypesTheSame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleTypingProcessTest, ::testing::Values("C", "xx_YY.UTF-8"));
+
+// A program's first start on a French or German desktop: a home that holds
+// nothing yet, the region's own locale installed (built here, as a desktop
+// has it) and named by LANG, with and without LC_ALL, and the layout set
+// before the program starts. Dead keys compose from the first key on.
+struct FirstStart {
+  const char* locale;
+  bool all;  // LC_ALL names it too
+};
+
+class FirstStartTypingProcessTest : public LayoutTypingProcessTest,
+                                    public ::testing::WithParamInterface<FirstStart> {
+ protected:
+  // The desktops' locales, compiled once for the suite; empty when they
+  // cannot be built.
+  static void SetUpTestSuite() {
+    LayoutTypingProcessTest::SetUpTestSuite();
+    locales_ = std::filesystem::temp_directory_path() / ("tessary-locales-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(locales_);
+    for (const char* name : {"fr_FR", "de_DE"}) {
+      const std::string command = "localedef -i " + std::string(name) + " -f UTF-8 '" +
+                                  (locales_ / name).string() + ".UTF-8' >/dev/null 2>&1";
+      if (std::system(command.c_str()) != 0) {
+        std::filesystem::remove_all(locales_);
+        locales_.clear();
+        return;
+      }
+    }
+  }
+  static void TearDownTestSuite() {
+    if (!locales_.empty()) std::filesystem::remove_all(locales_);
+    LayoutTypingProcessTest::TearDownTestSuite();
+  }
+  static inline std::filesystem::path locales_;
+};
+
+// "^" then "e", "¨" then "i" on the French layout; "´" then "s" on the
+// German one, which only a UTF-8 input method composes.
+constexpr Typing kFrenchDeadKeys{
+    "fr", "n a dead_diaeresis i f space dead_circumflex e t r e", " côté", "naïf être côté", "", ""};
+
+TEST_P(FirstStartTypingProcessTest, DeadKeysComposeFromTheFirstStart) {
+  if (!tool_present("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
+  if (locales_.empty()) GTEST_SKIP() << "localedef cannot build the desktop's locales";
+  const FirstStart& p = GetParam();
+  const bool french = std::string_view(p.locale).starts_with("fr");
+  const Typing& t = french ? kFrenchDeadKeys : kGerman;
+  const UsLayoutOnExit restore{display()};
+  ASSERT_EQ(run_tool(display(), {"setxkbmap", t.layout}), 0);
+  ASSERT_TRUE(start_in({{"LOCPATH", locales_.string()},
+                        {"LANG", p.locale},
+                        {"LC_ALL", p.all ? p.locale : ""},
+                        {"LC_CTYPE", ""}}));
+  into_a_cell(t, "A1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FirstStartTypingProcessTest,
+                         ::testing::Values(FirstStart{"fr_FR.UTF-8", false}, FirstStart{"fr_FR.UTF-8", true},
+                                           FirstStart{"de_DE.UTF-8", false},
+                                           FirstStart{"de_DE.UTF-8", true}));
 
 }  // namespace layout_typing_test
 }  // namespace tessary::testing

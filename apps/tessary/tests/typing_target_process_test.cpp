@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +60,65 @@ TEST_F(TypingTargetProcessTest, ADialogsFirstNumberBoxTakesWhatIsTyped) {
       ASSERT_TRUE(x().key("Escape"));
       wait_dialog(false);
     }
+  }
+}
+
+// Under a French region a number box shows "0,7" and reads "0,8"; OK
+// takes it, and the box shows it so when the dialog opens again.
+TEST_F(TypingTargetProcessTest, ANumberBoxReadsAndShowsTheRegionsDecimalMark) {
+  ASSERT_TRUE(start());
+  run_command(app(), "app.region.set", {{"region", "fr-FR"}});
+  ASSERT_TRUE(x().move(cell_point("C3")));
+  auto left_margin = [](const Json& ui) {
+    const Json& left = ui["dialog"]["values"]["left"];
+    return left.is_number() ? left.get<double>() : -1.0;
+  };
+  ASSERT_TRUE(key_tips("p s p"));
+  Json shown = wait_dialog(true);
+  ASSERT_EQ(shown["dialog"].value("name", ""), "pageSetup") << shown.dump();
+  EXPECT_NEAR(left_margin(shown), 0.7, 1e-6) << shown["dialog"].dump();
+  EXPECT_FALSE(wait_painted("0,7", [](const Json& run) { return !run.is_null(); }).is_null())
+      << "no 0,7 painted";
+  ASSERT_TRUE(x().type("0,8"));
+  const Json typed = wait_ui([&](const Json& a) { return std::fabs(left_margin(a["result"]) - 0.8) < 1e-6; });
+  EXPECT_NEAR(left_margin(typed["result"]), 0.8, 1e-6) << typed["result"]["dialog"].dump();
+  ASSERT_TRUE(x().key("Return"));
+  const Json closed = wait_dialog(false);
+  EXPECT_TRUE(closed["dialog"].is_null()) << closed["dialog"].dump();
+  EXPECT_TRUE(closed["message"].is_null()) << closed["message"].dump();
+  ASSERT_TRUE(key_tips("p s p"));
+  shown = wait_dialog(true);
+  EXPECT_NEAR(left_margin(shown), 0.8, 1e-6) << shown["dialog"].dump();
+  EXPECT_FALSE(wait_painted("0,8", [](const Json& run) { return !run.is_null(); }).is_null())
+      << "no 0,8 painted";
+  ASSERT_TRUE(x().key("Escape"));
+  wait_dialog(false);
+}
+
+// The function tip opens under the cell being edited, wherever the last
+// one opened: its name label starts between the centres of the cell's left
+// neighbour and the cell, a little below the cell.
+TEST_F(TypingTargetProcessTest, TheFunctionTipSitsUnderTheEditedCell) {
+  ASSERT_TRUE(start());
+  for (const char* ref : {"A2", "L20", "C5"}) {
+    SCOPED_TRACE(ref);
+    const std::string cell(ref);
+    const WindowPoint at = cell_point(cell);
+    const WindowPoint left =
+        cell == "A2" ? WindowPoint{at.x - 40, at.y} : cell_point(cell == "L20" ? "K20" : "B5");
+    const WindowPoint below = cell_point(cell.substr(0, 1) + std::to_string(std::stoi(cell.substr(1)) + 2));
+    ASSERT_TRUE(x().click(at));
+    ASSERT_TRUE(x().type("=SUM("));
+    const Json tip = wait_painted(
+        "SUM(", [&](const Json& run) { return !run.is_null() && run["rect"][1].get<double>() > at.y; });
+    ASSERT_FALSE(tip.is_null()) << "no function tip";
+    const double tip_x = tip["rect"][0].get<double>(), tip_y = tip["rect"][1].get<double>();
+    EXPECT_GT(tip_x, left.x) << tip.dump();
+    EXPECT_LT(tip_x, at.x) << tip.dump();
+    EXPECT_GT(tip_y, at.y) << tip.dump();
+    EXPECT_LT(tip_y, below.y + 10) << tip.dump();
+    ASSERT_TRUE(x().key("Escape"));
+    wait_ui([](const Json& a) { return a["result"]["editor"].is_null(); });
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/number_locale.h"
 #include "harness.h"
 #include "toolkit/drag_number.h"
 
@@ -86,6 +87,24 @@ TEST(DragNumber, TypedTexts) {
   std::optional<double> huge = read_typed_number("1e400");
   ASSERT_TRUE(huge);
   EXPECT_TRUE(std::isinf(*huge));
+}
+
+// Under a region that writes "0,8" the field reads that, and "." still
+// when the text has no comma; the shown value takes the region's mark.
+TEST(DragNumber, TheRegionsDecimalMark) {
+  std::optional<core::NumberLocale> french = core::locale_from_tag("fr-FR");
+  ASSERT_TRUE(french);
+  const core::ScopedLocaleOverride region(*french);
+  struct Case {
+    std::string_view text;
+    std::optional<double> read;
+  };
+  for (const Case& c : {Case{"0,8", 0.8}, Case{" -12,5 ", -12.5}, Case{"0.8", 0.8}, Case{"3", 3},
+                        Case{"1,2,3", {}}, Case{"1,2.3", {}}, Case{",", {}}})
+    EXPECT_EQ(read_typed_number(c.text), c.read) << c.text;
+  EXPECT_EQ(with_decimal_mark("0.7"), "0,7");
+  EXPECT_EQ(with_decimal_mark("12"), "12");
+  EXPECT_EQ(read_typed_number("0,8", U'.'), std::nullopt) << "a region that writes 0.8";
 }
 
 }  // namespace

@@ -138,6 +138,25 @@ TEST(TextEdit, ImeCompositionReplacesItselfAndCommits) {
   EXPECT_EQ(f.text, "x日本");
 }
 
+// While a phrase of a long composition is being converted the caret stands
+// inside it, where the input method puts it; the next preedit still
+// replaces the whole composition.
+TEST(TextEdit, TheCaretStandsWhereTheInputMethodPutsIt) {
+  Field f;
+  f.text = "x";
+  f.focus();
+  f.frame({Harness::key(Key::End), ImeEvent{ImeEvent::Kind::Enabled, ""},
+           ImeEvent{ImeEvent::Kind::Preedit, "今日はいい天気ですね", 3}});
+  EXPECT_EQ(f.text, "x今日はいい天気ですね");
+  EXPECT_EQ(f.cursor(), (CursorRange{4, 4}));
+  f.frame({ImeEvent{ImeEvent::Kind::Preedit, "今日は良い天気ですね", 5}});
+  EXPECT_EQ(f.text, "x今日は良い天気ですね");
+  EXPECT_EQ(f.cursor(), (CursorRange{6, 6}));
+  f.frame({ImeEvent{ImeEvent::Kind::Commit, "今日は良い天気ですね"}});
+  EXPECT_EQ(f.text, "x今日は良い天気ですね");
+  EXPECT_EQ(f.cursor(), (CursorRange{11, 11}));
+}
+
 TEST(TextEdit, MultilineMovesByRowsAndEnterInsertsNewline) {
   Field f;
   f.multiline = true;

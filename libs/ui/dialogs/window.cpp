@@ -68,16 +68,8 @@ bool is_blank_text(const Json& value) {
   return value.is_string() && trimmed(value.get_ref<const std::string&>()).empty();
 }
 
-std::optional<double> parse_decimal(std::string_view text) {
-  std::string owned(trimmed(text));
-  if (owned.empty()) return std::nullopt;
-  char* end = nullptr;
-  double value = std::strtod(owned.c_str(), &end);
-  if (end == owned.c_str() || *end != '\0') return std::nullopt;
-  return value;
-}
-
-// Whole numbers without a decimal point; others in JSON's shortest form.
+// Whole numbers without a decimal point; others in JSON's shortest form,
+// with the region's decimal mark.
 std::string number_field_text(const Json* value) {
   // Text typed that is no number stays as typed until OK refuses it.
   if (value && value->is_string()) return value->get<std::string>();
@@ -85,7 +77,7 @@ std::string number_field_text(const Json* value) {
   double number = value->get<double>();
   if (std::isfinite(number) && std::fabs(number) < 1e15 && number == std::trunc(number))
     return std::to_string(int64_t(number));
-  return value->dump();
+  return tk::with_decimal_mark(value->dump());
 }
 
 Json column_list(std::string_view text) {
@@ -167,13 +159,13 @@ core::Result<Json> dialog_ok_params(const Dialog& dialog) {
   const std::string& id = dialog.id;
   if (id == "zoom") {
     if (is_text(p, "preset") && !p.contains("percent")) {
-      std::optional<double> n = parse_decimal(p["preset"].get_ref<const std::string&>());
+      std::optional<double> n = tk::read_typed_number(p["preset"].get_ref<const std::string&>());
       p["percent"] = !n ? Json(100) : finite_or_null(*n);
     }
   } else if (id == "series") {
     auto stop = p.find("stop");
     if (stop != p.end() && stop->is_string() && !is_blank_text(*stop)) {
-      std::optional<double> n = parse_decimal(stop->get_ref<const std::string&>());
+      std::optional<double> n = tk::read_typed_number(stop->get_ref<const std::string&>());
       // A stop the user typed but that is no number would silently fill on
       // without one: refuse instead.
       if (!n) return core::fail("The stop value must be a number.");

@@ -65,7 +65,7 @@ std::optional<numfmt::FunctionHelp> worksheet_function_help(std::string_view eng
 void function_tip(tk::Ui& ui, std::string_view signature, char32_t decimal, bool spanish, size_t current) {
   // Left to right, wrapping to a new line where a label would pass the width.
   const PaintColor color = ui.style().visuals.text_color();
-  const float limit = std::max(ui.available_size().x, 220.0f);
+  const float limit = std::max(ui.available_size().x, kCompletionBodyWidth);
   struct Placed {
     std::shared_ptr<const painter::Galley> galley;
     Vec2 at;
@@ -125,7 +125,7 @@ void completion_popup(tk::Ui& ui, CellEdit& edit) {
   if (auto description = numfmt::function_description_text(call->first, edit.decimal, edit.spanish,
                                                            worksheet_function_help)) {
     ui.separator();
-    ui.expand_to_include(Rect::from_min_size(ui.cursor(), {220, 0}));
+    ui.expand_to_include(Rect::from_min_size(ui.cursor(), {kCompletionBodyWidth, 0}));
     ui.label_wrapped(*description);
   }
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/number_locale.h"
+#include "core/unicode_text.h"
 #include "core/version.h"
 #include "datatools/validation.h"
 #include "model/sheet_cells.h"
@@ -322,13 +323,7 @@ bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step,
     return false;
   };
   std::string text = edit.text;
-  if (edit.suggestion) {
-    auto lower = [](std::string s) {
-      for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-      return s;
-    };
-    if (lower(*edit.suggestion).rfind(lower(text), 0) == 0) text = *edit.suggestion;
-  }
+  if (edit.suggestion && core::lowercase_starts_with(*edit.suggestion, text)) text = *edit.suggestion;
   const model::Workbook& workbook = *host.engine.documents[doc_index].workbook;
   const bool in_view = doc_index == host.engine.active;
   nlohmann::json params;
@@ -594,13 +589,22 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
   // the editor. Foreground, not tooltip order: its rows take clicks.
   if (active && completion_popup_has_content(e)) {
     const Rect below = field.response.rect;
-    tk::Area(tk::Id::make("completion"))
+    // It stays inside the grid's visible area under the cell editor, and
+    // inside the screen under the formula bar. Its wrapped description
+    // takes the width it is offered: bounded to what lies right of the
+    // editor, as the last place's width would hold it there.
+    constexpr float kMargin = 4;
+    constexpr float kCompletionPopupWidth = kCompletionBodyWidth + 2 * kMargin;
+    const Rect bounds = e.in_formula_bar ? ctx.screen_rect() : ui.clip_rect();
+    const float x = std::max(bounds.min.x, std::min(below.min.x, bounds.max.x - kCompletionPopupWidth));
+    tk::Area(completion_area_id(id_text))
         .order(tk::Order::Foreground)
-        .fixed_pos({below.min.x, below.max.y + 2})
+        .fixed_pos({x, below.max.y + 4})
+        .max_width(std::max(bounds.max.x - x, kCompletionPopupWidth))
         .interactable(true)
         .show(ctx, [&](tk::Ui& pop) {
           tk::Frame frame = tk::Frame::popup(pop.style());
-          frame.margin = 4;
+          frame.margin = kMargin;
           frame.show(pop, [&](tk::Ui& body) { completion_popup(body, e); });
         });
     if (!gs.edit) return true;

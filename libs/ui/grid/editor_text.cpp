@@ -5,8 +5,8 @@
 #include <map>
 
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
+#include "core/unicode_text.h"
 #include "formula/tokenizer.h"
 #include "model/sheet_cells.h"
 #include "numfmt/utf8.h"
@@ -16,12 +16,6 @@ namespace ui::grid {
 namespace {
 
 bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_'; }
-
-std::string unicode_lower(std::string_view s) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), int32_t(s.size()))).toLower().toUTF8String(out);
-  return out;
-}
 
 std::string ascii_upper(std::string_view s) {
   std::string out(s);
@@ -215,23 +209,18 @@ std::optional<std::string> autocomplete_from_column(const model::Sheet& sheet, u
                                                     std::string_view typed) {
   if (typed.empty() || typed[0] == '=') return std::nullopt;
   if (typed.find_first_not_of("0123456789-.") == std::string_view::npos) return std::nullopt;
-  std::string needle = unicode_lower(typed);
   std::optional<std::string> found;
-  std::string found_lower;
   bool ambiguous = false;
   auto visit = [&](uint32_t r) {
     const core::Value* v = model::value_ref_at(sheet, r, col);
     if (!v || v->is_empty()) return false;
     if (v->is_text()) {
       std::string_view s = v->as_text();
-      std::string lower = unicode_lower(s);
-      if (lower.size() > needle.size() && lower.compare(0, needle.size(), needle) == 0) {
-        if (!found) {
+      if (completes(s, typed)) {
+        if (!found)
           found = std::string(s);
-          found_lower = std::move(lower);
-        } else if (lower != found_lower) {
+        else if (!core::lowercase_equals(s, *found))
           ambiguous = true;
-        }
       }
     }
     return true;
@@ -242,6 +231,10 @@ std::optional<std::string> autocomplete_from_column(const model::Sheet& sheet, u
     if (!visit(row + i)) break;
   if (ambiguous) return std::nullopt;
   return found;
+}
+
+bool completes(std::string_view suggestion, std::string_view typed) {
+  return core::lowercase_starts_with(suggestion, typed) && !core::lowercase_equals(suggestion, typed);
 }
 
 std::optional<std::string> suggestion_tail(std::string_view suggestion, std::string_view typed) {

@@ -80,6 +80,9 @@ std::string toggle_reference_part(std::string_view reference);
 bool toggle_reference_at_cursor(CellEdit& edit);
 std::optional<std::string> autocomplete_from_column(const model::Sheet& sheet, uint32_t row, uint32_t col,
                                                     std::string_view typed);
+// Whether AutoComplete offers `suggestion` for `typed`: it begins with the
+// typed text, letters of any script in any case, and goes on after it.
+bool completes(std::string_view suggestion, std::string_view typed);
 std::optional<std::string> suggestion_tail(std::string_view suggestion, std::string_view typed);
 // (upper-cased function name, 0-based argument index) of the call around the cursor.
 std::optional<std::pair<std::string, size_t>> function_call_at_cursor(const CellEdit& edit);

@@ -36,7 +36,7 @@ void chart_set(const PaneView& view, uint32_t chart, Json params) {
 std::string side_text(float value) {
   char buffer[48];
   std::snprintf(buffer, sizeof buffer, "%.6g", double(value));
-  return buffer;
+  return tk::with_decimal_mark(buffer);
 }
 
 void axis_title_row(const PaneView& view, tk::Ui& ui, uint32_t chart, const char* label, const char* id,

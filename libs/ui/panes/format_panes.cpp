@@ -44,8 +44,8 @@ const model::Sheet* active_sheet(const engine::Document* doc) {
 
 std::string number_text(double value, const char* suffix) {
   char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%.6g%s", value, suffix);
-  return buffer;
+  std::snprintf(buffer, sizeof buffer, "%.6g", value);
+  return tk::with_decimal_mark(buffer) + suffix;
 }
 
 }  // namespace

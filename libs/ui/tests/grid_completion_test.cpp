@@ -5,6 +5,7 @@
 
 #include "grid_test_support.h"
 #include "ui/grid/completion_popup.h"
+#include "ui/grid/editor.h"
 
 namespace ui::grid {
 namespace {
@@ -67,7 +68,7 @@ TEST(FunctionTip, HelpComesFromTheFunctionListAndTheEvaluatorsOwnForms) {
 }
 
 bool completion_shown(GridWindow& w) {
-  const tk::AreaState* a = w.ctx.area(tk::Id::make("completion"));
+  const tk::AreaState* a = w.ctx.area(completion_area_id(kCellEditorId));
   return a && a->last_frame == w.ctx.frame_nr();
 }
 
@@ -96,7 +97,7 @@ TEST(CompletionPopup, ClickingANameAcceptsIt) {
   w.grid.edit->highlighted = 0;
   w.frame();
   ASSERT_TRUE(completion_shown(w));
-  const tk::AreaState* a = w.ctx.area(tk::Id::make("completion"));
+  const tk::AreaState* a = w.ctx.area(completion_area_id(kCellEditorId));
   // The second row, under the frame's margin.
   const Vec2 at{a->pos.x + 60, a->pos.y + 4 + 20 + 4 + 10};
   w.frame({tk::PointerMovedEvent{at}, tk::PointerButtonEvent{at, tk::PointerButton::Primary, true, {}},

@@ -94,6 +94,26 @@ TEST(GridEditorText, AutoCompleteOffersOnlyAnUnambiguousCompletion) {
   EXPECT_FALSE(autocomplete_from_column(gap, 2, 0, "abc"));
 }
 
+// Letters of every script match in any case; the same value in another
+// case is no second choice, and a value no longer than the typed text is
+// no completion.
+TEST(GridEditorText, AutoCompleteMatchesLettersOfEveryScriptInAnyCase) {
+  struct Case {
+    const char* suggestion;
+    const char* typed;
+    bool completes;
+  };
+  const Case cases[] = {{"Ärger", "är", true},    {"Ärger", "ÄR", true},     {"Éclair", "éc", true},
+                        {"Straße", "STRA", true}, {"Ärger", "ärger", false}, {"Ärger", "ar", false},
+                        {"Σοφία", "σο", true},    {"Ärger", "", true}};
+  for (const Case& c : cases)
+    EXPECT_EQ(completes(c.suggestion, c.typed), c.completes) << c.suggestion << " / " << c.typed;
+  model::Sheet sheet = model::sheet_new("S");
+  model::set_cell_value(sheet, 0, 0, core::Value::text("Ärger"));
+  model::set_cell_value(sheet, 1, 0, core::Value::text("ärger"));
+  EXPECT_EQ(autocomplete_from_column(sheet, 2, 0, "är"), "ärger") << "the nearest of the two";
+}
+
 TEST(GridEditorText, TheCallAroundTheCursor) {
   CellEdit e = edit_of("=SUM(A1:B2,C3");
   EXPECT_EQ(function_call_at_cursor(e), std::make_pair(std::string("SUM"), size_t(1)));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "window/sdl_keys.h"
 
 namespace window {
@@ -88,6 +90,39 @@ TEST(SdlKeysTest, TheWheelMovesTheContentTheWayItTurns) {
   Modifiers shift;
   shift.shift = true;
   EXPECT_TRUE(scroll_from_wheel(0, 1, shift).modifiers.shift);
+}
+
+}  // namespace
+}  // namespace window
+
+namespace window {
+namespace {
+
+// An input method's composition reaches the window whole, long or short,
+// with its caret: fifteen kana are 45 bytes, more than one SDL_TEXTEDITING
+// holds.
+TEST(SdlKeysTest, ACompositionComesWholeWithItsCaret) {
+  const std::string long_text = "きょうはいいてんきですね、すね";
+  ASSERT_GT(long_text.size(), 40u);
+  SDL_Event ext{};
+  ext.type = SDL_TEXTEDITING_EXT;
+  ext.editExt.text = SDL_strdup(long_text.c_str());
+  ext.editExt.start = 4;
+  std::optional<CompositionEvent> whole = composition_from_sdl(ext);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->text, long_text);
+  EXPECT_EQ(whole->caret, 4u);
+  EXPECT_EQ(ext.editExt.text, nullptr) << "the heap copy is freed";
+
+  SDL_Event edit{};
+  edit.type = SDL_TEXTEDITING;
+  std::strcpy(edit.edit.text, "にほん");
+  edit.edit.start = 3;
+  EXPECT_EQ(composition_from_sdl(edit), (CompositionEvent{"にほん", 3}));
+
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  EXPECT_EQ(composition_from_sdl(key), std::nullopt);
 }
 
 }  // namespace

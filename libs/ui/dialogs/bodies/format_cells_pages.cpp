@@ -45,7 +45,7 @@ std::string format_number_text(double value) {
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
   }
-  return text;
+  return tk::with_decimal_mark(std::move(text));
 }
 
 // "Label  [−] value [+]"; returns the new value when a step was taken or a

@@ -1,9 +1,9 @@
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cmath>
 
 #include "core/number_locale.h"
+#include "toolkit/drag_number.h"
 #include "toolkit/grid_layout.h"
 #include "toolkit/text_edit.h"
 #include "ui/command_port.h"
@@ -24,53 +24,11 @@ std::string goal_seek_text(const Json& values, const char* key) {
   return it != values.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-std::string utf8_of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 }  // namespace
 
 std::optional<double> goal_seek_target(std::string_view text, char32_t decimal_separator) {
-  constexpr std::string_view kBlanks = " \t\r\n";
-  size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return std::nullopt;
-  text = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-  std::string plain(text);
-  if (decimal_separator != U'.') {
-    std::string separator = utf8_of(decimal_separator);
-    size_t at = plain.find(separator);
-    if (at != std::string::npos) {
-      // One separator only, and never beside a "." that also claims the role.
-      if (plain.find(separator, at + 1) != std::string::npos || plain.find('.') != std::string::npos)
-        return std::nullopt;
-      plain.replace(at, separator.size(), ".");
-    }
-  }
-  std::string_view digits = plain;
-  if (digits.front() == '+') {
-    digits.remove_prefix(1);
-    if (digits.empty() || digits.front() == '-') return std::nullopt;
-  }
-  double value = 0;
-  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
-    return std::nullopt;
+  std::optional<double> value = tk::read_typed_number(text, decimal_separator);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
 }
 
