@@ -6,6 +6,7 @@
 
 #include "calc/eval_context.h"
 #include "calc/evaluator.h"
+#include "calc/name_evaluations.h"
 #include "core/ascii.h"
 #include "formula/parser.h"
 #include "formula/rewrite.h"
@@ -25,12 +26,25 @@ EvalResult resolve_name(EvalFrame& frame, std::string_view name) {
       resolve_defined_name(frame.context->context_workbook(), frame.sheet, frame.row, frame.col, name);
   if (const RefArea* area = std::get_if<RefArea>(&meaning)) return EvalResult(*area);
   if (const DefinedFormula* f = std::get_if<DefinedFormula>(&meaning)) {
+    if (!frame.names) frame.names.reset(new NameEvaluations());
+    NameEvaluations& names = *frame.names;
+    const NameEvaluations::Name which{f->text, f->sheet};
+    if (names.is_circular(which)) return EvalResult::error(CellError::Circ);
+    const NameEvaluations::Setting setting{frame.bindings.empty() ? 0 : frame.bindings.back().id, frame.depth,
+                                           frame.legacy_array};
+    if (const EvalResult* known = names.known(which, setting)) return *known;
+
+    names.begin(which);
+    const uint64_t volatile_before = frame.volatile_calls;
     const uint64_t saved = frame.sheet;
     frame.sheet = f->sheet;
-    OwnTreeScope own(frame);
-    EvalResult r = eval_nested_result(frame, *f->tree);
+    EvalResult r;
+    {
+      OwnTreeScope own(frame);
+      r = eval_nested_result(frame, *f->tree);
+    }
     frame.sheet = saved;
-    return r;
+    return names.end(setting, std::move(r), frame.volatile_calls == volatile_before);
   }
   return EvalResult::error(CellError::Name);
 }
