@@ -6,23 +6,13 @@
 
 #include <string>
 
-#include "model/workbook.h"
+#include "xlsx/tests/names_cycle_fixture.h"
 #include "xlsx/write_xlsx.h"
 
 namespace {
 
-model::Workbook names_in_a_cycle(size_t count) {
-  model::Workbook wb = model::new_workbook_model();
-  auto& names = wb.names.mut();
-  names.reserve(count);
-  for (size_t i = 0; i < count; ++i)
-    names.push_back(model::DefinedName{"nm_" + std::to_string(i), std::nullopt,
-                                       "nm_" + std::to_string((i + 1) % count) + "+1", "", false});
-  return wb;
-}
-
 void BM_SaveNamesReferringToNames(benchmark::State& state) {
-  const model::Workbook wb = names_in_a_cycle(size_t(state.range(0)));
+  const model::Workbook wb = xlsx_test::names_in_a_cycle(size_t(state.range(0)));
   for (auto _ : state) {
     auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
     if (!saved.ok()) state.SkipWithError("save failed");

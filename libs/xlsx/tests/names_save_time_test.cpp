@@ -8,21 +8,10 @@
 #include <chrono>
 #include <string>
 
-#include "model/workbook.h"
+#include "names_cycle_fixture.h"
 #include "xlsx/write_xlsx.h"
 
 namespace {
-
-// A cycle of names, each referring to the next.
-model::Workbook names_in_a_cycle(size_t count) {
-  model::Workbook wb = model::new_workbook_model();
-  auto& names = wb.names.mut();
-  names.reserve(count);
-  for (size_t i = 0; i < count; ++i)
-    names.push_back(model::DefinedName{"nm_" + std::to_string(i), std::nullopt,
-                                       "nm_" + std::to_string((i + 1) % count) + "+1", "", false});
-  return wb;
-}
 
 // The shortest of a few saves, in seconds.
 double save_seconds(const model::Workbook& wb, int tries) {
@@ -38,8 +27,8 @@ double save_seconds(const model::Workbook& wb, int tries) {
 }
 
 TEST(NamesSaveTime, NamesReferringToNamesSaveInLinearTime) {
-  const model::Workbook few = names_in_a_cycle(5'000);
-  const model::Workbook many = names_in_a_cycle(40'000);
+  const model::Workbook few = xlsx_test::names_in_a_cycle(5'000);
+  const model::Workbook many = xlsx_test::names_in_a_cycle(40'000);
   const double few_seconds = save_seconds(few, 3);
   const double many_seconds = save_seconds(many, 1);
   // Eight times the names: linear is about 8 times as long, one scan of all
