@@ -1,36 +1,18 @@
 #include "calc/name_evaluations.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace calc {
 
-namespace {
-
-void append_bytes(std::string& key, const void* bytes, size_t size) {
-  key.append(static_cast<const char*>(bytes), size);
-}
-
-std::string setting_key(const std::string& name_key, const NameEvaluations::Setting& setting) {
-  std::string key = name_key;
-  append_bytes(key, &setting.scope, sizeof setting.scope);
-  append_bytes(key, &setting.depth, sizeof setting.depth);
-  key.push_back(setting.legacy_array ? '\1' : '\0');
-  return key;
-}
-
-}  // namespace
-
-std::string NameEvaluations::key_of(Name name) {
+std::string NameEvaluations::key_of(std::string_view text, uint64_t sheet) {
   std::string key;
-  key.reserve(sizeof name.sheet + name.text.size());
-  append_bytes(key, &name.sheet, sizeof name.sheet);
-  key.append(name.text);
+  key.reserve(sizeof sheet + text.size());
+  key.append(reinterpret_cast<const char*>(&sheet), sizeof sheet);
+  key.append(text);
   return key;
 }
 
-bool NameEvaluations::is_circular(Name name) {
-  std::string key = key_of(name);
+bool NameEvaluations::is_circular(const std::string& key) {
   if (circular_.count(key) != 0) return true;
   const auto met = std::find(in_progress_.begin(), in_progress_.end(), key);
   if (met == in_progress_.end()) return false;
@@ -38,17 +20,19 @@ bool NameEvaluations::is_circular(Name name) {
   return true;
 }
 
-const EvalResult* NameEvaluations::known(Name name, const Setting& setting) const {
-  if (known_.empty()) return nullptr;
-  auto it = known_.find(setting_key(key_of(name), setting));
-  return it == known_.end() ? nullptr : &it->second;
+const EvalResult* NameEvaluations::known(const std::string& key, const Setting& setting) const {
+  auto it = known_.find(key);
+  if (it == known_.end()) return nullptr;
+  for (const auto& [met, result] : it->second)
+    if (met == setting) return &result;
+  return nullptr;
 }
 
 EvalResult NameEvaluations::end(const Setting& setting, EvalResult result, bool keep) {
   std::string key = std::move(in_progress_.back());
   in_progress_.pop_back();
   if (circular_.count(key) != 0) return EvalResult::error(core::CellError::Circ);
-  if (keep) known_.emplace(setting_key(key, setting), result);
+  if (keep) known_[std::move(key)].emplace_back(setting, result);
   return result;
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "calc/eval_types.h"
@@ -21,12 +22,6 @@ namespace calc {
 
 class NameEvaluations {
  public:
-  // Which name is evaluated: its formula text and the sheet it runs on.
-  // Equal texts on one sheet from the same cell compute the same thing.
-  struct Name {
-    std::string_view text;
-    uint64_t sheet;
-  };
   // What else a name's result depends on: the local bindings it sees (the
   // id of the innermost one), the legacy-array mode, and the nesting depth,
   // which decides where the nesting limit cuts the evaluation off.
@@ -34,26 +29,30 @@ class NameEvaluations {
     uint64_t scope;
     uint64_t depth;
     bool legacy_array;
+    friend bool operator==(const Setting&, const Setting&) = default;
   };
+
+  // Which name is evaluated: its formula text and the sheet it runs on.
+  // Equal texts on one sheet from the same cell compute the same thing.
+  static std::string key_of(std::string_view text, uint64_t sheet);
 
   // True when the name is part of a cycle met so far. Met while it is
   // being evaluated, it and every name evaluated inside it become so.
-  bool is_circular(Name name);
+  bool is_circular(const std::string& key);
   // The remembered result for the name in this setting; null for none.
-  const EvalResult* known(Name name, const Setting& setting) const;
+  const EvalResult* known(const std::string& key, const Setting& setting) const;
 
-  void begin(Name name) { in_progress_.push_back(key_of(name)); }
+  void begin(std::string key) { in_progress_.push_back(std::move(key)); }
   // Ends the innermost name's evaluation and gives what the name stands
   // for: its result, or #CIRC! when it turned out circular. A result is
   // remembered when `keep` (nothing volatile was called for it).
   EvalResult end(const Setting& setting, EvalResult result, bool keep);
 
  private:
-  static std::string key_of(Name name);
-
   std::vector<std::string> in_progress_;  // innermost last
   std::unordered_set<std::string> circular_;
-  std::unordered_map<std::string, EvalResult> known_;  // by key_of plus the setting
+  // By name, the results of each setting met (rarely more than one).
+  std::unordered_map<std::string, std::vector<std::pair<Setting, EvalResult>>> known_;
 };
 
 }  // namespace calc

@@ -28,13 +28,13 @@ EvalResult resolve_name(EvalFrame& frame, std::string_view name) {
   if (const DefinedFormula* f = std::get_if<DefinedFormula>(&meaning)) {
     if (!frame.names) frame.names.reset(new NameEvaluations());
     NameEvaluations& names = *frame.names;
-    const NameEvaluations::Name which{f->text, f->sheet};
-    if (names.is_circular(which)) return EvalResult::error(CellError::Circ);
+    std::string key = NameEvaluations::key_of(f->text, f->sheet);
+    if (names.is_circular(key)) return EvalResult::error(CellError::Circ);
     const NameEvaluations::Setting setting{frame.bindings.empty() ? 0 : frame.bindings.back().id, frame.depth,
                                            frame.legacy_array};
-    if (const EvalResult* known = names.known(which, setting)) return *known;
+    if (const EvalResult* known = names.known(key, setting)) return *known;
 
-    names.begin(which);
+    names.begin(std::move(key));
     const uint64_t volatile_before = frame.volatile_calls;
     const uint64_t saved = frame.sheet;
     frame.sheet = f->sheet;
