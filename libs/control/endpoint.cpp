@@ -96,9 +96,10 @@ int write_discovery_file(const std::string& folder, std::string_view content, ui
   return err;
 }
 
-std::string discovery_content(const DiscoveryConfig& config, uint16_t port, uint32_t pid, std::string_view token) {
-  return fmt::format("{{\"v\":1,\"app\":\"{}\",\"port\":{},\"pid\":{},\"token\":\"{}\"}}\n", config.app,
-                     port, pid, token);
+std::string discovery_content(const DiscoveryConfig& config, uint16_t port, uint32_t pid,
+                              std::string_view token) {
+  return fmt::format("{{\"v\":1,\"app\":\"{}\",\"port\":{},\"pid\":{},\"token\":\"{}\"}}\n", config.app, port,
+                     pid, token);
 }
 
 }  // namespace

@@ -445,9 +445,10 @@ void control_accept_loop(Socket listener, std::shared_ptr<ServerShared> shared) 
     if (shared->options.exposed_token_replacement) {
       if (std::optional<std::string> fresh = shared->options.exposed_token_replacement()) {
         shared->replace_token(std::move(*fresh));
-        platform::log_record("tessary::control_server", platform::LogLevel::warn,
-                             "control channel: the token file was readable by others; a connection was refused "
-                             "and a new token written");
+        platform::log_record(
+            "tessary::control_server", platform::LogLevel::warn,
+            "control channel: the token file was readable by others; a connection was refused "
+            "and a new token written");
         continue;
       }
     }

@@ -179,8 +179,9 @@ XlsxResult<std::optional<std::string>> PartStream::finish() {
   auto size = entry_->finish();
   if (entry_->refused_past_declared()) {
     const ZipEntry& entry = package_->zip_.entries()[index_];
-    return XlsxError::too_large(fmt::format("{} expands past its declared {} bytes, far more than its data holds as text",
-                                            name_, entry.uncompressed_size));
+    return XlsxError::too_large(
+        fmt::format("{} expands past its declared {} bytes, far more than its data holds as text", name_,
+                    entry.uncompressed_size));
   }
   std::optional<std::string> whole;
   if (!size) {

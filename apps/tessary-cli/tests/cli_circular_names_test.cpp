@@ -70,8 +70,8 @@ TEST(CliCircularNames, NamesThatUseThemselvesTwiceAnswerAtOnce) {
       args.push_back(define(c.names[i], c.names[i + 1]));
     }
     const std::string first = "=" + c.names[0];
-    for (const std::string& step :
-         {"cell.set={\"cell\":\"A1\",\"input\":\"" + first + "\"}", std::string("cell.set={\"cell\":\"B1\",\"input\":\"=1+1\"}")}) {
+    for (const std::string& step : {"cell.set={\"cell\":\"A1\",\"input\":\"" + first + "\"}",
+                                    std::string("cell.set={\"cell\":\"B1\",\"input\":\"=1+1\"}")}) {
       args.push_back("--cmd");
       args.push_back(step);
     }

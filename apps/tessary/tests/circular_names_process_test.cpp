@@ -34,21 +34,24 @@ std::string workbook_with_names(const std::vector<std::pair<std::string, std::st
   for (const auto& [name, refers_to] : names)
     defined += "<definedName name=\"" + name + "\">" + refers_to + "</definedName>";
   package::ZipWriter zip;
-  (void)zip.add_entry("[Content_Types].xml",
-                      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                      "<Default Extension=\"rels\" "
-                      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                      "<Override PartName=\"/xl/workbook.xml\" "
-                      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-                      "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-                      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-                      "</Types>");
-  (void)zip.add_entry("_rels/.rels", "<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"rId1\" Type=\"" +
-                                         office + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+  (void)zip.add_entry(
+      "[Content_Types].xml",
+      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+      "<Default Extension=\"rels\" "
+      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+      "<Override PartName=\"/xl/workbook.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+      "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+      "</Types>");
+  (void)zip.add_entry("_rels/.rels", "<Relationships xmlns=\"" + rels +
+                                         "\"><Relationship Id=\"rId1\" Type=\"" + office +
+                                         "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
   (void)zip.add_entry("xl/workbook.xml", "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + office +
                                              "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/>"
-                                             "</sheets><definedNames>" + defined + "</definedNames></workbook>");
+                                             "</sheets><definedNames>" +
+                                             defined + "</definedNames></workbook>");
   (void)zip.add_entry("xl/_rels/workbook.xml.rels",
                       "<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"rId1\" Type=\"" + office +
                           "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>");

@@ -196,7 +196,8 @@ TEST(Names, ANameUsedManyTimesIsEvaluatedOncePerSetting) {
   Book book;
   // 60 names that each use the next twice: 2^60 evaluations one by one.
   book.name("lvl_60", "=1");
-  for (int i = 59; i >= 0; --i) book.name("lvl_" + std::to_string(i),
+  for (int i = 59; i >= 0; --i)
+    book.name("lvl_" + std::to_string(i),
               "=lvl_" + std::to_string(i + 1) + "+(lvl_" + std::to_string(i + 1) + ")");
   EXPECT_EQ(eval_in_time(book, "=lvl_0=2^60"), "TRUE");
 

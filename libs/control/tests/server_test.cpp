@@ -15,8 +15,8 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 
 #include "control/proof.h"

@@ -242,8 +242,8 @@ TEST_F(RecoveryStoreTest, ACopyWhoseRecordNeverCameIsOffered) {
       auto g = store->begin_copy("12", 1);
       auto [sender, receiver] = make_copy_channel();
       if (prepared) {
-        sender.send(prepare_copy_files(dir.string(), CopyLabel{"12", "Child.xlsx", "xlsx", std::nullopt, "1.6.19"},
-                                       "child copy"));
+        sender.send(prepare_copy_files(
+            dir.string(), CopyLabel{"12", "Child.xlsx", "xlsx", std::nullopt, "1.6.19"}, "child copy"));
       } else {
         sender.send({"child copy", std::nullopt, std::nullopt, std::nullopt});
       }

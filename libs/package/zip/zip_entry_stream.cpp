@@ -90,7 +90,8 @@ bool ZipEntryStream::inflate_more(size_t target) {
     // Past the declared size, a step at a time, so that a lie is caught
     // before the window fills.
     const uint64_t step = produced > declared_ ? kStep : UINT64_MAX;
-    const size_t room = size_t(std::min<uint64_t>({target - held_, want - produced, capacity_ - held_, step}));
+    const size_t room =
+        size_t(std::min<uint64_t>({target - held_, want - produced, capacity_ - held_, step}));
     z.next_out = reinterpret_cast<uint8_t*>(buffer_ + held_);
     z.avail_out = uint32_t(std::min<size_t>(room, 1u << 30));
     const uint32_t asked = z.avail_out;

@@ -48,7 +48,9 @@ class ZipEntryStream {
   // Lets the entry run past its declared size by `bytes` more than the
   // expansion no text reaches allows (see kMostTextExpansion); a lower
   // allowance is ignored.
-  void allow_past_declared(uint64_t bytes) { past_declared_allowance_ = std::max(past_declared_allowance_, bytes); }
+  void allow_past_declared(uint64_t bytes) {
+    past_declared_allowance_ = std::max(past_declared_allowance_, bytes);
+  }
   // True once the entry gave more than its declared size at an expansion
   // only padding reaches: inflating stopped there, and the entry is refused.
   bool refused_past_declared() const { return refused_past_declared_; }

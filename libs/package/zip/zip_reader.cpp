@@ -61,7 +61,8 @@ void advise_huge_pages(std::string& buffer) {
 // real parts do (64 to 1) take this path: a size declared far beyond the
 // data would otherwise cost its whole size in memory writes.
 std::optional<std::string> inflate_whole(const ZipEntry& e, const char* data, uint64_t want) {
-  if (e.uncompressed_size >= want || !could_be_text(e.uncompressed_size, e.compressed_size)) return std::nullopt;
+  if (e.uncompressed_size >= want || !could_be_text(e.uncompressed_size, e.compressed_size))
+    return std::nullopt;
   libdeflate_decompressor* d = libdeflate_alloc_decompressor();
   if (!d) return std::nullopt;
   std::string out;

@@ -111,15 +111,17 @@ TEST(LyingEntrySize, PaddingPastADeclaredSizeIsRefusedInLittleMemory) {
   const std::string bytes = xlsx_test::raw_zip({padded_sheet(600, 1'000)});
   ASSERT_LT(bytes.size(), size_t(2) << 20);
   const ChildRead read = read_in_child(bytes);
-  EXPECT_EQ(read.verdict,
-            "the file is too large: xl/worksheets/sheet1.xml expands past its declared 1000 bytes, far more than "
-            "its data holds as text");
+  EXPECT_EQ(
+      read.verdict,
+      "the file is too large: xl/worksheets/sheet1.xml expands past its declared 1000 bytes, far more than "
+      "its data holds as text");
   EXPECT_LT(read.peak_kb, 200 * 1024) << "peak " << read.peak_kb << " KB";
   RecordProperty("peak_kb", int(read.peak_kb));
 
   // With its size declared, the same padding is refused before it is read.
   const std::string honest = xlsx_test::raw_zip({padded_sheet(600, 600u << 20)});
-  EXPECT_EQ(read_sheet_verdict(honest), "the file is too large: xl/worksheets/sheet1.xml expands to 629145600 bytes");
+  EXPECT_EQ(read_sheet_verdict(honest),
+            "the file is too large: xl/worksheets/sheet1.xml expands to 629145600 bytes");
 }
 
 TEST(LyingEntrySize, RealRowsUnderAWrongDeclaredSizeStillOpen) {

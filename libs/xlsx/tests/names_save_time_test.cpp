@@ -33,7 +33,8 @@ TEST(NamesSaveTime, NamesReferringToNamesSaveInLinearTime) {
   const double many_seconds = save_seconds(many, 1);
   // Eight times the names: linear is about 8 times as long, one scan of all
   // names per name 64 times.
-  EXPECT_LT(many_seconds, 12 * few_seconds) << few_seconds << " s for 5,000, " << many_seconds << " s for 40,000";
+  EXPECT_LT(many_seconds, 12 * few_seconds)
+      << few_seconds << " s for 5,000, " << many_seconds << " s for 40,000";
 }
 
 }  // namespace
