@@ -71,6 +71,11 @@ struct ParsedName {
 };
 
 bool may_use_names(const formula::Expr& tree) {
+  // A lambda is made without evaluating its body: a name that stands for
+  // one, such as a function that calls itself, uses no name while it is
+  // evaluated.
+  if (const auto* call = tree.get_if<formula::CallNode>(); call && core::ascii_iequals(call->name, "LAMBDA"))
+    return false;
   bool found = false;
   formula::walk_formula(tree, [&](const formula::Expr& node) {
     const formula::ExprKind kind = node.kind();
