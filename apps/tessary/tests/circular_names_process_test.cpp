@@ -15,8 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include "package/zip/zip_writer.h"
 #include "real_input_test.h"
+#include "xlsx/tests/sheet_writer_fixture.h"
+#include "xlsx/write_xlsx.h"
 
 namespace tessary::testing {
 namespace {
@@ -24,42 +25,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A workbook whose A1 holds `formula` and which defines the names, written
-// part by part: the console tool would compute the formula to write it.
+// without computing anything: the console tool would compute the formula
+// to write it.
 std::string workbook_with_names(const std::vector<std::pair<std::string, std::string>>& names,
                                 const std::string& formula) {
-  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-  const std::string rels = "http://schemas.openxmlformats.org/package/2006/relationships";
-  const std::string office = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  std::string defined;
+  model::Workbook wb = model::new_workbook_model();
   for (const auto& [name, refers_to] : names)
-    defined += "<definedName name=\"" + name + "\">" + refers_to + "</definedName>";
-  package::ZipWriter zip;
-  (void)zip.add_entry(
-      "[Content_Types].xml",
-      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-      "<Default Extension=\"rels\" "
-      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-      "<Override PartName=\"/xl/workbook.xml\" "
-      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-      "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-      "</Types>");
-  (void)zip.add_entry("_rels/.rels", "<Relationships xmlns=\"" + rels +
-                                         "\"><Relationship Id=\"rId1\" Type=\"" + office +
-                                         "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
-  (void)zip.add_entry("xl/workbook.xml", "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + office +
-                                             "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/>"
-                                             "</sheets><definedNames>" +
-                                             defined + "</definedNames></workbook>");
-  (void)zip.add_entry("xl/_rels/workbook.xml.rels",
-                      "<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"rId1\" Type=\"" + office +
-                          "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
-  (void)zip.add_entry("xl/worksheets/sheet1.xml", "<worksheet xmlns=\"" + main +
-                                                      "\"><sheetData><row r=\"1\"><c r=\"A1\"><f>" + formula +
-                                                      "</f></c></row></sheetData></worksheet>");
-  auto bytes = zip.finish();
-  return bytes.ok() ? std::move(bytes).value() : std::string();
+    wb.names.mut().push_back(model::DefinedName{name, std::nullopt, refers_to, "", false});
+  xlsx_test::put_formula(xlsx_test::first_sheet(wb), "A1", formula);
+  auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
+  return saved.ok() ? std::move(saved->bytes) : std::string();
 }
 
 // Kills the process unless it is let go of within the time.
