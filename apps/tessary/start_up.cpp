@@ -223,6 +223,8 @@ int tessary_main(const std::vector<std::string>& args) {
       control::ControlServerOptions server;
       server.token = token;
       server.wake = [waker = creation.waker] { waker.serve(); };
+      if (endpoint)
+        server.exposed_token_replacement = control::exposed_token_check(control_config, *endpoint);
       auto receiver = control::start_control_listener(std::move(*listener), std::move(server));
       listener.reset();
       if (receiver)

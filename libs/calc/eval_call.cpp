@@ -166,6 +166,7 @@ EvalResult eval_call(EvalFrame& frame, std::string_view name, FormArgs args) {
   if (e == nullptr) return call_function(frame, name, args);
   switch (e->handling) {
     case Handling::Volatile:
+      ++frame.volatile_calls;
       frame.context->context_note_volatile_call(frame, args);
       return call_function(frame, name, args);
     case Handling::FunctionNameArg:

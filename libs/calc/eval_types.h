@@ -121,10 +121,19 @@ class EvalResult {
   std::variant<core::Value, RefList, LambdaPtr> v_;
 };
 
-// One local name bound by LET or a lambda call.
+// A number no other binding made on this thread has.
+inline uint64_t new_binding_id() {
+  thread_local uint64_t last = 0;
+  return ++last;
+}
+
+// One local name bound by LET or a lambda call. The id changes whenever the
+// value does, so that the id of the innermost binding tells apart every
+// state of a binding stack.
 struct Binding {
   std::string name;  // as written; looked up ASCII case-insensitively
   EvalResult value;
+  uint64_t id = new_binding_id();
 };
 
 // A function value made by LAMBDA. Immutable once made; shared by every
@@ -136,6 +145,10 @@ struct LambdaValue {
 };
 
 class EvalContext;
+class NameEvaluations;
+struct NameEvaluationsDeleter {
+  void operator()(NameEvaluations* names) const;
+};
 
 // Deeper nesting of guarded evaluations than this gives #CALC!.
 inline constexpr uint64_t kMaxEvalDepth = 400;
@@ -166,6 +179,11 @@ struct EvalFrame {
   // cell as such): its values hold no arrays within arrays, so where one
   // position would hold several values it takes the first of them.
   bool legacy_array = false;
+  // Volatile calls made so far; a name whose evaluation made one is not
+  // remembered.
+  uint64_t volatile_calls = 0;
+  // The defined names met, made when the first one is.
+  std::unique_ptr<NameEvaluations, NameEvaluationsDeleter> names;
 };
 
 // Evaluates a tree that is not the cell's own shared one: the frame's shape

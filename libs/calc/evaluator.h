@@ -70,6 +70,9 @@ struct DefinedFormula {
   std::shared_ptr<const formula::Expr> tree;
   uint64_t sheet = 0;
   std::string text;
+  // False when the formula names nothing and calls nothing: its evaluation
+  // cannot come back to a name.
+  bool may_use_names = true;
 };
 // What a name used in a formula stands for: the data area of a table, a
 // defined formula, or nothing (monostate).

@@ -246,6 +246,7 @@ EvalResult form_index(EvalFrame& frame, FormArgs args) {
 }
 
 EvalResult form_offset(EvalFrame& frame, FormArgs args) {
+  ++frame.volatile_calls;
   frame.context->context_note_volatile_call(frame, args);
   EvalResult base = eval_nested_result(frame, args[0]);
   if (!base.is_refs()) {
@@ -276,6 +277,7 @@ EvalResult form_offset(EvalFrame& frame, FormArgs args) {
 }
 
 EvalResult form_indirect(EvalFrame& frame, FormArgs args) {
+  ++frame.volatile_calls;
   frame.context->context_note_volatile_call(frame, args);
   auto text = core::coerce_to_text(core::value_scalar(eval_nested(frame, args[0])));
   if (!text) return EvalResult::error(text.error());

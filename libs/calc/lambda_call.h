@@ -22,7 +22,11 @@ class RepeatedLambdaCall {
 
   size_t bound_params() const { return scope_.size() - first_param_; }
   // Sets parameter `i` (below bound_params) for the next call.
-  void bind(size_t i, core::Value value) { scope_[first_param_ + i].value = std::move(value); }
+  void bind(size_t i, core::Value value) {
+    Binding& b = scope_[first_param_ + i];
+    b.value = std::move(value);
+    b.id = new_binding_id();
+  }
 
   // Evaluates the body under the depth guard with the current bindings; the
   // caller's own binding stack is set aside meanwhile.

@@ -6,6 +6,7 @@
 
 #include "calc/eval_context.h"
 #include "calc/evaluator.h"
+#include "calc/name_evaluations.h"
 #include "core/ascii.h"
 #include "formula/parser.h"
 #include "formula/rewrite.h"
@@ -17,6 +18,22 @@ namespace calc {
 
 using core::CellError;
 
+namespace {
+
+EvalResult eval_defined_formula(EvalFrame& frame, const DefinedFormula& f) {
+  const uint64_t saved = frame.sheet;
+  frame.sheet = f.sheet;
+  EvalResult r;
+  {
+    OwnTreeScope own(frame);
+    r = eval_nested_result(frame, *f.tree);
+  }
+  frame.sheet = saved;
+  return r;
+}
+
+}  // namespace
+
 EvalResult resolve_name(EvalFrame& frame, std::string_view name) {
   for (size_t i = frame.bindings.size(); i-- > 0;)
     if (core::ascii_iequals(frame.bindings[i].name, name)) return frame.bindings[i].value;
@@ -25,12 +42,19 @@ EvalResult resolve_name(EvalFrame& frame, std::string_view name) {
       resolve_defined_name(frame.context->context_workbook(), frame.sheet, frame.row, frame.col, name);
   if (const RefArea* area = std::get_if<RefArea>(&meaning)) return EvalResult(*area);
   if (const DefinedFormula* f = std::get_if<DefinedFormula>(&meaning)) {
-    const uint64_t saved = frame.sheet;
-    frame.sheet = f->sheet;
-    OwnTreeScope own(frame);
-    EvalResult r = eval_nested_result(frame, *f->tree);
-    frame.sheet = saved;
-    return r;
+    if (!f->may_use_names) return eval_defined_formula(frame, *f);
+    if (!frame.names) frame.names.reset(new NameEvaluations());
+    NameEvaluations& names = *frame.names;
+    std::string key = NameEvaluations::key_of(f->text, f->sheet);
+    if (names.is_circular(key)) return EvalResult::error(CellError::Circ);
+    const NameEvaluations::Setting setting{frame.bindings.empty() ? 0 : frame.bindings.back().id, frame.depth,
+                                           frame.legacy_array};
+    if (const EvalResult* known = names.known(key, setting)) return *known;
+
+    names.begin(std::move(key));
+    const uint64_t volatile_before = frame.volatile_calls;
+    EvalResult r = eval_defined_formula(frame, *f);
+    return names.end(setting, std::move(r), frame.volatile_calls == volatile_before);
   }
   return EvalResult::error(CellError::Name);
 }
@@ -43,7 +67,23 @@ namespace {
 struct ParsedName {
   std::shared_ptr<const formula::Expr> tree;  // null: the text did not parse
   bool relative = false;
+  bool may_use_names = false;  // it names something or calls a function, which may be a name's
 };
+
+bool may_use_names(const formula::Expr& tree) {
+  // A lambda is made without evaluating its body: a name that stands for
+  // one, such as a function that calls itself, uses no name while it is
+  // evaluated.
+  if (const auto* call = tree.get_if<formula::CallNode>(); call && core::ascii_iequals(call->name, "LAMBDA"))
+    return false;
+  bool found = false;
+  formula::walk_formula(tree, [&](const formula::Expr& node) {
+    const formula::ExprKind kind = node.kind();
+    found = found || kind == formula::ExprKind::Name || kind == formula::ExprKind::Call ||
+            kind == formula::ExprKind::CallExpr;
+  });
+  return found;
+}
 
 constexpr size_t kMaxParsedNames = 4096;
 
@@ -54,6 +94,7 @@ const ParsedName& parsed_name(const std::string& text) {
   ParsedName entry;
   if (auto tree = formula::parse_formula_default(text)) {
     entry.relative = formula::has_relative_reference(*tree);
+    entry.may_use_names = may_use_names(*tree);
     entry.tree = std::make_shared<const formula::Expr>(std::move(*tree));
   }
   return parsed.emplace(text, std::move(entry)).first->second;
@@ -82,14 +123,15 @@ DefinedNameMeaning resolve_defined_name(const model::Workbook& wb, uint64_t shee
     const uint64_t eval_sheet = dn->scope ? uint64_t(*dn->scope) : sheet;
     const ParsedName& parsed = parsed_name(dn->formula);
     if (!parsed.tree) return std::monostate{};
-    if (!parsed.relative) return DefinedFormula{parsed.tree, eval_sheet, dn->formula};
+    if (!parsed.relative) return DefinedFormula{parsed.tree, eval_sheet, dn->formula, parsed.may_use_names};
     auto reparsed = formula::parse_formula_default(dn->formula);
     if (!reparsed) return std::monostate{};
     // A name's relative references are written as seen from A1; the rewrite
     // wraps around the sheet edges.
     formula::Expr tree =
         formula::rewrite_formula_with_offsets(std::move(*reparsed), int32_t(row), int32_t(col));
-    return DefinedFormula{std::make_shared<const formula::Expr>(std::move(tree)), eval_sheet, dn->formula};
+    return DefinedFormula{std::make_shared<const formula::Expr>(std::move(tree)), eval_sheet, dn->formula,
+                          parsed.may_use_names};
   }
 
   if (auto loc = model::find_table_by_name(wb, name)) {

@@ -11,10 +11,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include <fmt/format.h>
 
 #include "core/ascii.h"
+#include "platform/log.h"
 
 namespace control {
 namespace {
@@ -94,7 +96,43 @@ int write_discovery_file(const std::string& folder, std::string_view content, ui
   return err;
 }
 
+std::string discovery_content(const DiscoveryConfig& config, uint16_t port, uint32_t pid,
+                              std::string_view token) {
+  return fmt::format("{{\"v\":1,\"app\":\"{}\",\"port\":{},\"pid\":{},\"token\":\"{}\"}}\n", config.app, port,
+                     pid, token);
+}
+
 }  // namespace
+
+bool discovery_file_is_private(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+std::optional<TokenRenewal> renew_exposed_token(const DiscoveryConfig& config, const std::string& folder,
+                                                uint16_t port) {
+  if (discovery_file_is_private(folder + "/control.json")) return std::nullopt;
+  TokenRenewal renewal{make_control_token(), std::nullopt};
+  const uint32_t pid = static_cast<uint32_t>(::getpid());
+  if (int err = write_discovery_file(folder, discovery_content(config, port, pid, renewal.token), pid))
+    renewal.warning = fmt::format("{}: {}", folder, system_error_text(err));
+  return renewal;
+}
+
+std::function<std::optional<std::string>()> exposed_token_check(const DiscoveryConfig& config,
+                                                                const ControlEndpoint& endpoint) {
+  if (!endpoint.discovery) return nullptr;
+  std::string folder = std::filesystem::path(endpoint.discovery->path()).parent_path().string();
+  return [config, folder = std::move(folder), port = endpoint.port]() -> std::optional<std::string> {
+    std::optional<TokenRenewal> renewal = renew_exposed_token(config, folder, port);
+    if (!renewal) return std::nullopt;
+    if (renewal->warning)
+      platform::log_record("tessary::control_server", platform::LogLevel::error,
+                           "control channel: no new token file: {}", *renewal->warning);
+    return std::move(renewal->token);
+  };
+}
 
 Socket& Socket::operator=(Socket&& other) noexcept {
   if (this != &other) {
@@ -217,8 +255,7 @@ core::Result<ControlEndpoint> bind_control_listener(const DiscoveryConfig& confi
   if (!folder) return endpoint;
 
   uint32_t pid = static_cast<uint32_t>(::getpid());
-  std::string content = fmt::format("{{\"v\":1,\"app\":\"{}\",\"port\":{},\"pid\":{},\"token\":\"{}\"}}\n",
-                                    config.app, endpoint.port, pid, endpoint.token);
+  std::string content = discovery_content(config, endpoint.port, pid, endpoint.token);
   // A signal between the write and the guard would leave the file behind.
   platform::CleanupSignalsHeld held;
   if (int err = write_discovery_file(*folder, content, pid)) {

@@ -5,6 +5,7 @@
 // the owning process and the per-run token that every request must carry.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,27 @@ struct ControlEndpoint {
   ControlBinding binding = ControlBinding::Default;
   std::string token;
 };
+
+// Whether the discovery file is still one only this user may read: a
+// regular file of ours that nobody else may read or write. A missing file
+// tells nobody anything.
+bool discovery_file_is_private(const std::string& path);
+
+struct TokenRenewal {
+  std::string token;
+  std::optional<std::string> warning;  // why the new file could not be written
+};
+// When `folder`'s discovery file is no longer private (a restored backup or
+// a wrong umask leaves it readable), anyone may have read its token: a fresh
+// token is written to a new private file in its place and returned. None
+// while the file is private.
+std::optional<TokenRenewal> renew_exposed_token(const DiscoveryConfig& config, const std::string& folder,
+                                                uint16_t port);
+// The server's check of the endpoint's discovery file (see
+// ControlServerOptions::exposed_token_replacement): renew_exposed_token,
+// logging a new file that could not be written. Null without a file.
+std::function<std::optional<std::string>()> exposed_token_check(const DiscoveryConfig& config,
+                                                                const ControlEndpoint& endpoint);
 
 ControlPortSetting parse_control_arg(std::string_view text);
 

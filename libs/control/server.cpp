@@ -119,6 +119,16 @@ using Clock = std::chrono::steady_clock;
 
 struct ServerShared {
   ControlServerOptions options;
+  std::mutex token_mutex;  // guards options.token, which a renewal replaces
+
+  std::string token() {
+    std::lock_guard lock(token_mutex);
+    return options.token;
+  }
+  void replace_token(std::string token) {
+    std::lock_guard lock(token_mutex);
+    options.token = std::move(token);
+  }
   std::shared_ptr<RequestQueueState> queue;
   std::mutex mutex;
   // Descriptors of the connections waiting for their first request, oldest
@@ -271,7 +281,7 @@ enum class Standing { Waiting, Challenged, ByToken, ByProof };
 // Runs one request line that parsed: checks the token where every request
 // must carry it, queues the request and writes the answer.
 Decision serve_request(ServerShared& shared, int fd, Json& value, Standing standing) {
-  if (standing == Standing::ByToken && !carries_token(value, shared.options.token)) {
+  if (standing == Standing::ByToken && !carries_token(value, shared.token())) {
     write_reply(fd, server_error("unauthorized"));
     return Decision::Close;
   }
@@ -343,7 +353,7 @@ Decision admit(ServerShared& shared, int fd, bool shown, const Json& id) {
 // answer, the answer to ours, or a first request that carries the token.
 Decision serve_unauthenticated(ServerShared& shared, int fd, const Json& value, Standing& standing,
                                std::string& our_challenge) {
-  const std::string& token = shared.options.token;
+  const std::string token = shared.token();
   if (auto challenge = value.find("challenge"); challenge != value.end()) {
     if (standing != Standing::Waiting || !challenge->is_string() ||
         !is_challenge_text(challenge->get_ref<const std::string&>())) {
@@ -432,6 +442,16 @@ void control_accept_loop(Socket listener, std::shared_ptr<ServerShared> shared) 
       continue;
     }
     Socket connection(fd);
+    if (shared->options.exposed_token_replacement) {
+      if (std::optional<std::string> fresh = shared->options.exposed_token_replacement()) {
+        shared->replace_token(std::move(*fresh));
+        platform::log_record(
+            "tessary::control_server", platform::LogLevel::warn,
+            "control channel: the token file was readable by others; a connection was refused "
+            "and a new token written");
+        continue;
+      }
+    }
     shared->add_waiting(fd);
     try {
       std::thread(serve_control_connection, std::move(connection), shared).detach();

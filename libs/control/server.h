@@ -65,6 +65,10 @@ class ControlRequestReceiver {
 
 struct ControlServerOptions {
   std::string token;  // every request's "token" must equal it
+  // Asked as each connection arrives: a new token when the old one may have
+  // been read by others (its file is no longer private). The arriving
+  // connection is then refused, and every later one must show the new token.
+  std::function<std::optional<std::string>()> exposed_token_replacement;
   // Asks the interface for a frame so an idle window drains the queue. Called
   // from connection threads: it must be safe from any thread.
   std::function<void()> wake;

@@ -262,15 +262,48 @@ void release_recovery_lock(RecoveryStore store) {
   remove_folder(dir);
 }
 
+namespace {
+
+// A copy is renamed into place before its record, so an instance killed in
+// between leaves a whole copy without one. Files that stand for no copy:
+// records, files still being written, retired copies, and the lock and pid
+// files, which have no extension.
+bool may_be_a_copy(std::string_view entry) {
+  const std::string_view ext = extension_of(entry);
+  return !ext.empty() && ext != "json" && ext != "part" && ext != "retired";
+}
+
+// A copy whose record never arrived, offered under its file's name and time.
+RecoveredDocument unrecorded_copy(const fs::path& copy) {
+  RecoveredDocument record;
+  record.name = copy.filename().string();
+  record.file = copy.string();
+  struct stat st {};
+  if (::lstat(record.file.c_str(), &st) == 0 && st.st_mtime > 0) record.time = uint64_t(st.st_mtime);
+  return record;
+}
+
+}  // namespace
+
 std::vector<RecoveredDocument> read_instance_records(const std::string& instance_dir) {
   std::vector<RecoveredDocument> records;
+  std::vector<fs::path> copies;             // files that may be copies, with a record or not
+  std::vector<std::string> recorded_stems;  // of every record file, readable or not
   std::error_code ec;
   fs::directory_iterator it(instance_dir, ec);
   if (ec) return records;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     std::string entry = it->path().filename().string();
+    if (may_be_a_copy(entry)) {
+      std::error_code status_ec;
+      if (fs::is_regular_file(it->symlink_status(status_ec)) && !status_ec) copies.push_back(it->path());
+      continue;
+    }
     if (extension_of(entry) != "json") continue;
+    std::error_code status_ec;
+    if (fs::is_regular_file(it->symlink_status(status_ec)) && !status_ec)
+      recorded_stems.emplace_back(file_stem(entry));
     std::string meta = it->path().string();
     auto text = read_whole_file(meta);
     if (!text) continue;
@@ -297,6 +330,13 @@ std::vector<RecoveredDocument> read_instance_records(const std::string& instance
     record.file = copy;
     record.meta = meta;
     records.push_back(std::move(record));
+  }
+  // A document with a record file is judged by it: its record names its
+  // newest copy, and one that cannot be read offers nothing.
+  for (const fs::path& copy : copies) {
+    const std::string name = copy.filename().string();
+    if (std::find(recorded_stems.begin(), recorded_stems.end(), file_stem(name)) == recorded_stems.end())
+      records.push_back(unrecorded_copy(copy));
   }
   return records;
 }

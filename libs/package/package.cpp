@@ -105,9 +105,8 @@ XlsxResult<std::unique_ptr<PartStream>> open_part_stream(Package& package, std::
   if (auto st = package.zip_.check(index); !st)
     return XlsxError::zip(fmt::format("{}: {}", name, st.error().text));
   const ZipEntry& entry = package.zip_.entries()[index];
-  // Text compresses well, but not as well as padding: a size past this
-  // ratio is a bomb's, whatever its cells.
-  const bool plausible = entry.uncompressed_size <= entry.compressed_size * 64 + 4096;
+  // A size past what text compresses to is a bomb's, whatever its cells.
+  const bool plausible = could_be_text(entry.uncompressed_size, entry.compressed_size);
   if (entry.uncompressed_size > effective && !(may_earn && plausible)) {
     return XlsxError::too_large(fmt::format("{} expands to {} bytes", name, entry.uncompressed_size));
   }
@@ -170,6 +169,7 @@ void PartStream::take_credit() {
   if (credit <= credit_) return;
   credit_ = credit;
   entry_->raise_limit(limit_ + credit_);
+  entry_->allow_past_declared(credit_);
 }
 
 XlsxResult<std::optional<std::string>> PartStream::finish() {
@@ -177,6 +177,12 @@ XlsxResult<std::optional<std::string>> PartStream::finish() {
   take_credit();
   finished_ = true;
   auto size = entry_->finish();
+  if (entry_->refused_past_declared()) {
+    const ZipEntry& entry = package_->zip_.entries()[index_];
+    return XlsxError::too_large(
+        fmt::format("{} expands past its declared {} bytes, far more than its data holds as text", name_,
+                    entry.uncompressed_size));
+  }
   std::optional<std::string> whole;
   if (!size) {
     auto read = package_->zip_.read(index_, limit_ + credit_);

@@ -194,9 +194,11 @@ const std::string* SheetFormulaNameContext::written_table_name(std::string_view 
   return renames_ ? find_rename(*renames_, stored) : nullptr;
 }
 
+// Tables are few and names may be many: the names are searched only for a
+// table's name, so that a save of names that use names stays linear.
 bool SheetFormulaNameContext::is_whole_table(std::string_view name) const {
-  return model::find_defined_name(workbook_, name, sheet_index_) == nullptr &&
-         model::find_table_by_name(workbook_, name).has_value();
+  return model::find_table_by_name(workbook_, name).has_value() &&
+         model::find_defined_name(workbook_, name, sheet_index_) == nullptr;
 }
 
 std::string_view strip_param_prefix(std::string_view name) {

@@ -1,3 +1,8 @@
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "calc/calc_context.h"
@@ -131,3 +136,81 @@ TEST(Names, LocalBindingsComeBeforeDefinedNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text of the formula's result evaluated in a child process, or
+// "(still running)" when it takes longer than a few seconds: a name whose
+// cost is exponential would never give one.
+std::string eval_in_time(const Book& book, const std::string& formula) {
+  int out[2];
+  if (::pipe(out) != 0) return "(no pipe)";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    const std::string text = show(book.eval(formula));
+    (void)!::write(out[1], text.data(), text.size());
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string text = "(still running)";
+  pollfd ready{out[0], POLLIN, 0};
+  if (child > 0 && ::poll(&ready, 1, 5000) == 1) {
+    text.clear();
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+  }
+  ::close(out[0]);
+  if (child > 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(Names, ANameMetAgainWhileItIsEvaluatedIsCircularAtOnce) {
+  Book book;
+  book.name("TWO", "=TWO+TWO");
+  book.name("aa", "=bb+bb");
+  book.name("bb", "=cc+cc");
+  book.name("cc", "=aa+aa");
+  book.name("Back", "=IFERROR(Forth,5)");
+  book.name("Forth", "=Back+1");
+  book.name("Outside", "=IFERROR(aa,7)");
+  const NameCase cases[] = {
+      {"=TWO", "A1", 0, "#CIRC!"},
+      {"=aa", "A1", 0, "#CIRC!"},
+      {"=cc*2", "A1", 0, "#CIRC!"},
+      // Every name of a cycle is circular, whichever of them is met first.
+      {"=Back", "A1", 0, "#CIRC!"},
+      {"=Forth", "A1", 0, "#CIRC!"},
+      // A name that only uses a cycle is not part of it.
+      {"=Outside", "A1", 0, "7"},
+  };
+  for (const NameCase& c : cases) EXPECT_EQ(eval_in_time(book, c.formula), c.want) << c.formula;
+}
+
+TEST(Names, ANameUsedManyTimesIsEvaluatedOncePerSetting) {
+  Book book;
+  // 60 names that each use the next twice: 2^60 evaluations one by one.
+  book.name("lvl_60", "=1");
+  for (int i = 59; i >= 0; --i)
+    book.name("lvl_" + std::to_string(i),
+              "=lvl_" + std::to_string(i + 1) + "+(lvl_" + std::to_string(i + 1) + ")");
+  EXPECT_EQ(eval_in_time(book, "=lvl_0=2^60"), "TRUE");
+
+  // What a name's result depends on besides its text keeps it apart: the
+  // local names its formula sees, a lambda's argument of each call, and
+  // random numbers, drawn anew for every use.
+  book.name("Dbl", "=x*2");
+  book.name("Roll", "=RAND()");
+  book.name("Fact", "=LAMBDA(n,IF(n<=1,1,n*Fact(n-1)))");
+  EXPECT_EQ(show(book.eval("=LET(x,1,Dbl)+LET(x,2,Dbl)")), "6");
+  EXPECT_EQ(show(book.eval("=SUM(MAP({1,2,3},LAMBDA(x,Dbl)))")), "12");
+  EXPECT_EQ(show(book.eval("=Roll=Roll")), "FALSE");
+  // A name whose lambda calls itself is not circular: the name's own
+  // evaluation ends before each call.
+  EXPECT_EQ(show(book.eval("=Fact(10)")), "3628800");
+}

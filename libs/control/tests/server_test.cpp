@@ -4,16 +4,19 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 
 #include "control/proof.h"
@@ -558,6 +561,64 @@ TEST_F(ControlServerTest, DefaultLimitIs64MiB) {
   EXPECT_EQ(client.line(30s), R"({"id":null,"ok":true,"result":{"method":"big","params":{}}})");
   client.send(line_of_length(67108865) + "\n");
   EXPECT_EQ(client.line(30s), R"({"error":"request too large","ok":false})");
+}
+
+}  // namespace
+}  // namespace control
+
+namespace control {
+namespace {
+
+// A token file that others can read (a restored backup, a wrong umask) may
+// have given the token away: the next connection is refused, a new token is
+// written privately in its place, and only that one is accepted from then on.
+TEST(ControlTokenFile, ATokenFileNoLongerPrivateIsRefusedAndReplaced) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("varnell-token-file-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  const std::filesystem::path file = folder / "control.json";
+  DiscoveryConfig config;
+  config.default_port = 0;
+  auto endpoint = bind_control_listener(config, std::nullopt, folder.string());
+  ASSERT_TRUE(endpoint.ok()) << endpoint.error();
+  ASSERT_TRUE(endpoint->discovery);
+  const std::string first = endpoint->token;
+  const uint16_t port = endpoint->port;
+  ControlServerOptions options;
+  options.token = first;
+  options.exposed_token_replacement = exposed_token_check(config, *endpoint);
+  auto receiver = start_control_listener(std::move(endpoint->listener), std::move(options));
+  ASSERT_TRUE(receiver.ok());
+  TestDispatcher dispatcher(std::move(receiver).value());
+  const auto ask = [port](const std::string& token) {
+    Client client(port);
+    client.request({{"id", 1}, {"method", "m"}, {"token", token}});
+    return client.line();
+  };
+  const auto token_in_file = [&] {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return find_json_string(text.str(), "token").value_or("");
+  };
+  const char* const answered = R"({"id":1,"ok":true,"result":{"method":"m","params":{}}})";
+
+  EXPECT_EQ(ask(first), answered);  // private: nothing changes
+  EXPECT_EQ(token_in_file(), first);
+
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  EXPECT_EQ(ask(first), "<closed>");
+  const std::string second = token_in_file();
+  EXPECT_EQ(second.size(), 64u);
+  EXPECT_NE(second, first);
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  EXPECT_EQ(ask(first), R"({"error":"unauthorized","ok":false})");
+  EXPECT_EQ(ask(second), answered);
+  EXPECT_EQ(dispatcher.runs_of("m"), 2);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

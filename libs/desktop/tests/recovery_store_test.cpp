@@ -224,6 +224,57 @@ TEST_F(RecoveryStoreTest, RunningInstanceIsSkippedAndAKilledOneIsOffered) {
             0u);
 }
 
+// An instance that ended after a copy was in place and before its record
+// (killed, or its record could not be written) leaves a whole copy, which
+// the next start offers instead of deleting its folder. The record's place
+// is taken by a folder here, so the real write of the record fails.
+TEST_F(RecoveryStoreTest, ACopyWhoseRecordNeverCameIsOffered) {
+  for (const bool prepared : {false, true}) {
+    SCOPED_TRACE(prepared ? "prepared by the worker" : "written by the frame");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto store = open_recovery_store(folder(), "1.6.19");
+      if (!store.ok()) ::_exit(1);
+      const fs::path dir = store->instance_dir();
+      std::error_code ec;
+      fs::create_directories(dir / "12.json" / "in the way", ec);
+      auto g = store->begin_copy("12", 1);
+      auto [sender, receiver] = make_copy_channel();
+      if (prepared) {
+        sender.send(prepare_copy_files(
+            dir.string(), CopyLabel{"12", "Child.xlsx", "xlsx", std::nullopt, "1.6.19"}, "child copy"));
+      } else {
+        sender.send({"child copy", std::nullopt, std::nullopt, std::nullopt});
+      }
+      store->add_job({std::move(receiver), "12", "Child.xlsx", "xlsx", std::nullopt, 1, g.value_or(0)});
+      if (store->poll_recovery_jobs().size() != 1) ::_exit(2);  // the record's write failed
+      ::_exit(0);                                               // and the instance ends without cleaning up
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    auto opened = open();
+    ASSERT_TRUE(opened.ok());
+    RecoveryStore store = std::move(opened).value();
+    auto records = store.scan_recovered_documents();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].name, "12.xlsx");
+    EXPECT_EQ(file_extension(records[0]), "xlsx");
+    EXPECT_EQ(read_recovered_copy(records[0]).value(), "child copy");
+    EXPECT_GT(records[0].time, 0u);
+    // Once dealt with, the copy and its folder go.
+    const fs::path dead = fs::path(records[0].file).parent_path();
+    store.delete_recovered_document(records[0]);
+    EXPECT_FALSE(fs::exists(records[0].file));
+    EXPECT_TRUE(store.scan_recovered_documents().empty());
+    EXPECT_FALSE(fs::exists(dead));
+    release_recovery_lock(std::move(store));
+  }
+}
+
 TEST_F(RecoveryStoreTest, PreparedCopiesAreOnlyRenamedByTheFrame) {
   auto opened = open();
   ASSERT_TRUE(opened.ok());

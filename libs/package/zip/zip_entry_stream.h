@@ -7,6 +7,7 @@
 // chooses (the rest moves to the buffer's start), so a large part never
 // sits in memory whole and the buffer's memory is used again and again.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,10 +45,20 @@ class ZipEntryStream {
   // whose allowance grows with what it has read; a lower limit is ignored.
   // Inflating stops at the limit, and goes on from there once it is raised.
   void raise_limit(uint64_t limit);
+  // Lets the entry run past its declared size by `bytes` more than the
+  // expansion no text reaches allows (see kMostTextExpansion); a lower
+  // allowance is ignored.
+  void allow_past_declared(uint64_t bytes) {
+    past_declared_allowance_ = std::max(past_declared_allowance_, bytes);
+  }
+  // True once the entry gave more than its declared size at an expansion
+  // only padding reaches: inflating stopped there, and the entry is refused.
+  bool refused_past_declared() const { return refused_past_declared_; }
 
  private:
   ZipEntryStream() = default;
   bool inflate_more(size_t target);
+  bool runs_past_declared() const;
 
   // Stored entries: the archive's bytes. Deflated ones: a reserved buffer
   // of `capacity_` bytes, touched only as far as the window reaches.
@@ -63,7 +74,11 @@ class ZipEntryStream {
   uint32_t crc_ = 0;  // of the bytes inflated so far
   uint32_t want_crc_ = 0;
   const char* in_ = nullptr;
+  uint64_t in_size_ = 0;
   uint64_t in_left_ = 0;
+  uint64_t declared_ = 0;  // the size the archive declares
+  uint64_t past_declared_allowance_ = 0;
+  bool refused_past_declared_ = false;
   std::unique_ptr<inflate_state> state_;
 };
 

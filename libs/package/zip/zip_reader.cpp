@@ -61,8 +61,7 @@ void advise_huge_pages(std::string& buffer) {
 // real parts do (64 to 1) take this path: a size declared far beyond the
 // data would otherwise cost its whole size in memory writes.
 std::optional<std::string> inflate_whole(const ZipEntry& e, const char* data, uint64_t want) {
-  constexpr uint64_t kWholeRatio = 64;
-  if (e.uncompressed_size >= want || e.uncompressed_size > e.compressed_size * kWholeRatio + 4096)
+  if (e.uncompressed_size >= want || !could_be_text(e.uncompressed_size, e.compressed_size))
     return std::nullopt;
   libdeflate_decompressor* d = libdeflate_alloc_decompressor();
   if (!d) return std::nullopt;

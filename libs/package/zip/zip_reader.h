@@ -13,6 +13,13 @@
 
 namespace package {
 
+// Text compresses well, but not as well as padding: no text gives more
+// than this many bytes for each compressed byte, past a little slack.
+inline constexpr uint64_t kMostTextExpansion = 64;
+inline constexpr bool could_be_text(uint64_t inflated, uint64_t compressed) {
+  return inflated <= compressed * kMostTextExpansion + 4096;
+}
+
 struct ZipEntry {
   std::string name;  // UTF-8 (names not flagged as UTF-8 are read as code page 437)
   uint64_t compressed_size = 0;
