@@ -663,6 +663,7 @@ RenderResult render_sheets_pdf(const model::Workbook& wb, std::span<const SheetP
   }
   RenderedPdf out;
   out.pages = page_number;
+  out.missing_chars = pdf::pdf_missing_chars(doc);
   out.bytes = pdf::pdf_finish(std::move(doc));
   result.pdf = std::move(out);
   return result;

@@ -21,6 +21,8 @@ namespace page_layout {
 struct RenderedPdf {
   std::string bytes;
   size_t pages = 0;
+  // Characters no installed font draws: the reader shows empty boxes.
+  std::u32string missing_chars;
 };
 
 struct RenderOptions {

@@ -174,9 +174,13 @@ CharFont font_for_char(FontRegistry& registry, const ResolvedFace& face, char32_
   // Control characters are drawn as spaces, which every face has.
   if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return own;
   if (face.font ? glyph_for_char(*face.font, c) != 0 : c == '?' || winansi_code(c) != '?') return own;
+  const bool japanese = registry.japanese_han.load(std::memory_order_relaxed);
   for (int slot = kFaceCount; slot < kSlotCount; ++slot) {
-    const auto& font = slot_font(registry, slot);
-    if (font && glyph_for_char(*font, c) != 0) return {font.get(), slot};
+    const int tried = !japanese || slot > kHanJapaneseSlot ? slot
+                      : slot == kHanChineseSlot             ? kHanJapaneseSlot
+                                                            : kHanChineseSlot;
+    const auto& font = slot_font(registry, tried);
+    if (font && glyph_for_char(*font, c) != 0) return {font.get(), tried};
   }
   return own;
 }

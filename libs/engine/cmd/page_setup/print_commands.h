@@ -23,6 +23,7 @@ Outcome<page_layout::PrintArgs> parse_print_args(const nlohmann::json& params, s
 struct BuiltPdf {
   std::string bytes;
   size_t pages = 0;
+  std::u32string missing_chars;
 };
 Outcome<BuiltPdf> build_pdf(Engine& engine, const nlohmann::json& params, std::string_view command);
 
