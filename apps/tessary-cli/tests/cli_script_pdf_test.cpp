@@ -1,0 +1,112 @@
+// `tessary-cli convert` to PDF on a machine whose only CJK face is Noto Sans
+// CJK: a private fontconfig file hides every other font folder from the
+// process. The PDF holds the Japanese text in an embedded CJK font, and a
+// character no installed font draws is named in a warning rather than
+// printed as a box behind a plain "wrote".
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cli_process_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cli_test::CliRun;
+using cli_test::run_cli;
+using cli_test::shell_quote;
+
+constexpr const char* kNotoFolder = "/usr/share/fonts/opentype/noto";
+constexpr const char* kLiberationFolder = "/usr/share/fonts/truetype/liberation";
+
+std::string tool_output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+bool have_tool(const std::string& name) {
+  return tool_output("command -v " + name).find('/') != std::string::npos;
+}
+
+// Fonts from the Noto and Liberation folders only, for the processes this
+// test starts; the home folder is empty so that no user font is found.
+class NotoCjkOnlyProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(std::string(kNotoFolder) + "/NotoSansCJK-Regular.ttc") ||
+        !fs::exists(std::string(kLiberationFolder) + "/LiberationSans-Regular.ttf"))
+      GTEST_SKIP() << "Noto Sans CJK or Liberation Sans is not installed";
+    if (!have_tool("pdffonts") || !have_tool("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
+    dir_ = fs::path(::testing::TempDir()) / ("cli_script_pdf_" + std::to_string(getpid()));
+    fs::create_directories(dir_ / "home");
+    std::ofstream(dir_ / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" << kNotoFolder
+                                       << "</dir>\n<dir>" << kLiberationFolder << "</dir>\n<cachedir>"
+                                       << (dir_ / "cache").string() << "</cachedir>\n</fontconfig>\n";
+    // The file names the machine's own folders: no test font root applies.
+    if (const char* root = std::getenv("FONTCONFIG_SYSROOT")) sysroot_ = root;
+    unsetenv("FONTCONFIG_SYSROOT");
+    if (const char* home = std::getenv("HOME")) home_ = home;
+    setenv("FONTCONFIG_FILE", (dir_ / "fonts.conf").c_str(), 1);
+    setenv("HOME", (dir_ / "home").c_str(), 1);
+  }
+  void TearDown() override {
+    if (dir_.empty()) return;
+    unsetenv("FONTCONFIG_FILE");
+    if (sysroot_) setenv("FONTCONFIG_SYSROOT", sysroot_->c_str(), 1);
+    if (home_) setenv("HOME", home_->c_str(), 1);
+    fs::remove_all(dir_);
+  }
+  std::string write_csv(const std::string& name, const std::string& text) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+  fs::path dir_;
+  std::optional<std::string> sysroot_, home_;
+};
+
+TEST_F(NotoCjkOnlyProcess, JapaneseTextPrintsInTheEmbeddedCjkFont) {
+  const std::string in = write_csv("sales.csv",
+                                   "\xe5\xa3\xb2\xe4\xb8\x8a\xe9\x9b\x86\xe8\xa8\x88\n"  // 売上集計
+                                   "\xe6\x9d\xb1\xe4\xba\xac\xe6\x9c\xac\xe5\xba\x97\n"  // 東京本店
+                                   "\xe3\x83\x8e\xe3\x83\xbc\xe3\x83\x88PC\n");          // ノートPC
+  const std::string out = (dir_ / "sales.pdf").string();
+  const CliRun run = run_cli({"convert", in, out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("Warning"), std::string::npos) << run.err;
+  const std::string fonts = tool_output("pdffonts " + shell_quote(out));
+  EXPECT_NE(fonts.find("NotoSansCJK"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("CID Type 0C"), std::string::npos) << fonts;
+  EXPECT_EQ(fonts.find(" no  "), std::string::npos) << fonts;
+  const std::string text = tool_output("pdftotext " + shell_quote(out) + " -");
+  for (const char* line : {"\xe5\xa3\xb2\xe4\xb8\x8a\xe9\x9b\x86\xe8\xa8\x88", "\xe6\x9d\xb1\xe4\xba\xac\xe6\x9c\xac\xe5\xba\x97",
+                           "\xe3\x83\x8e\xe3\x83\xbc\xe3\x83\x88PC"})
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+}
+
+TEST_F(NotoCjkOnlyProcess, CharactersNoFontDrawsAreNamedInTheAnswer) {
+  // Thai has no face here: its letters would print as empty boxes.
+  const std::string in = write_csv("thai.csv", "\xe6\x9d\xb1\xe4\xba\xac,\xe0\xb8\x81\xe0\xb8\x82\n");
+  const std::string out = (dir_ / "thai.pdf").string();
+  const CliRun run = run_cli({"convert", in, out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("Warning: No installed font draws 2 of the characters, which print as empty boxes: "
+                         "\xe0\xb8\x81 \xe0\xb8\x82"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("wrote "), std::string::npos) << run.err;
+}
+
+}  // namespace
