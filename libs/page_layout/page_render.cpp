@@ -108,6 +108,8 @@ struct BlockContext {
   // Cells of a block mostly share one font: its family is looked up once.
   std::string last_font_name = {};
   int last_font_regular = 0;  // the face of the font's family, neither bold nor italic
+  // Cells whose lines run past the bottom of their cell.
+  std::vector<core::CellRef> cut = {};
 };
 
 void draw_icon(BlockContext& c, const cf::CfIcon& icon, float x, float y, float w, float h) {
@@ -153,6 +155,11 @@ void draw_text_decorations(BlockContext& c, const model::Font& font, float x, fl
   }
   if (font.strike)
     pdf::pdf_line(c.page, x, baseline - 0.3f * size, x + width, baseline - 0.3f * size, lw, color);
+}
+
+// Where the last of n lines that start at the cell's top reaches down to.
+float lines_bottom_from_top(const PageRect& r, float s, float size, float line_height, size_t n) {
+  return r.y + 2 * s + 0.8f * size + float(n - 1) * line_height + 0.22f * size;
 }
 
 void draw_cell_text(BlockContext& c, const CellPaint& cell, const PageRect& r, const core::Value& value) {
@@ -233,10 +240,16 @@ void draw_cell_text(BlockContext& c, const CellPaint& cell, const PageRect& r, c
     lines.push_back(text);
   }
   const size_t n = std::max<size_t>(lines.size(), 1);
-  const float line_height = 1.2f * size;
+  // Horizontal lines are spaced as the grid spaces them, in the face's own
+  // line spacing; lines taller together than the cell start at its top, as
+  // on screen, so what is cut off is the end and never the beginning.
+  const float line_height = (rotation == 0 ? pdf::face_line_spacing(c.fonts, face) : 1.2f) * size;
+  const bool overflows = rotation == 0 && n > 1 && float(n) * line_height + 4 * s > r.height;
+  if (overflows && lines_bottom_from_top(r, s, size, line_height, n) > r.y + r.height)
+    c.cut.push_back({cell.row, cell.col});
 
   float first_baseline;
-  switch (align.v) {
+  switch (overflows ? model::VAlign::Top : align.v) {
     case model::VAlign::Top:
       first_baseline = r.y + 2 * s + 0.8f * size;
       break;
@@ -443,11 +456,12 @@ float overflow_extent(const PageBlock& block, std::span<const core::RangeRef> me
   return float(sum);
 }
 
-void render_page_cells(pdf::PdfPage& page, const PageBlock& block, bool gridlines, cf::CfEvalCache* cache) {
-  if (!block.sheet || !block.workbook || block.col_edges.size() < 2 || block.row_edges.size() < 2) return;
+std::vector<core::CellRef> render_page_cells(pdf::PdfPage& page, const PageBlock& block, bool gridlines,
+                                             cf::CfEvalCache* cache) {
+  if (!block.sheet || !block.workbook || block.col_edges.size() < 2 || block.row_edges.size() < 2) return {};
   const float x0 = block.col_edges.front(), y0 = block.row_edges.front();
   const float W = block.col_edges.back() - x0, H = block.row_edges.back() - y0;
-  if (!(W > 0) || !(H > 0)) return;
+  if (!(W > 0) || !(H > 0)) return {};
   BlockContext c{page,
                  block,
                  *block.workbook,
@@ -547,11 +561,13 @@ void render_page_cells(pdf::PdfPage& page, const PageBlock& block, bool gridline
     draw_cell_text(c, cell, r, value);
   }
   pdf::pdf_restore_state(page);
+  return std::move(c.cut);
 }
 
 RenderResult render_sheets_pdf(const model::Workbook& wb, std::span<const SheetPagination> sheets,
                                const RenderOptions& options) {
   RenderResult result;
+  RenderedPdf out;
   pdf::PdfDocument doc(options.fonts);
   doc.title = wb.props.title.empty() ? options.display_name : wb.props.title;
   doc.author = wb.props.author;
@@ -612,7 +628,10 @@ RenderResult render_sheets_pdf(const model::Workbook& wb, std::span<const SheetP
           block.row_edges = line_edges(*sheet, true, block.first_row, block.last_row, y, s);
           block.points_per_pixel = s;
           block.scale = p.scale;
-          render_page_cells(page, block, p.settings.gridlines, cache ? &*cache : nullptr);
+          for (const core::CellRef& ref :
+               render_page_cells(page, block, p.settings.gridlines, cache ? &*cache : nullptr))
+            if (++out.cut_cell_count <= kNamedCutCells)
+              out.cut_cells.push_back(sheet->name + "!" + core::cell_ref_text(ref));
           if (p.settings.headings) {
             BlockContext c{page, block, wb, *sheet, *wb.theme, *doc.fonts, {}, s};
             draw_headings(c, x0, y0, p, ri == 0, ci == 0);
@@ -661,7 +680,6 @@ RenderResult render_sheets_pdf(const model::Workbook& wb, std::span<const SheetP
       }
     }
   }
-  RenderedPdf out;
   out.pages = page_number;
   out.missing_chars = pdf::pdf_missing_chars(doc);
   out.bytes = pdf::pdf_finish(std::move(doc));

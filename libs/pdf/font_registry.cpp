@@ -190,6 +190,14 @@ uint32_t char_advance(FontRegistry& registry, const ResolvedFace& face, int stan
   return f.font ? glyph_advance_for_char(*f.font, c) : uint32_t(standard_char_width(standard, c));
 }
 
+float face_line_spacing(FontRegistry& registry, int face) {
+  const ResolvedFace r = resolve_face(registry, face);
+  if (!r.font) return 1.2f;
+  const int32_t spacing = r.font->ascent - r.font->descent + r.font->line_gap;
+  // A font whose metrics say nothing sensible keeps the standard spacing.
+  return spacing >= 800 && spacing <= 2500 ? float(spacing) / 1000.0f : 1.2f;
+}
+
 int standard_char_width(int face, char32_t c) {
   face = standard_face(face);
   if (face >= 8) return 600;

@@ -81,6 +81,11 @@ CharFont font_for_char(FontRegistry& registry, const ResolvedFace& face, char32_
 // The character's advance in thousandths of an em in the font chosen for it.
 uint32_t char_advance(FontRegistry& registry, const ResolvedFace& face, int standard, char32_t c);
 
+// The distance between the baselines of a cell's lines, in ems: the face's
+// own ascent, descent and line gap, as the grid spaces them; 1.2 for the
+// standard faces.
+float face_line_spacing(FontRegistry& registry, int face);
+
 // Thousandths of an em of one character in the standard face's metrics.
 int standard_char_width(int face, char32_t c);
 float face_text_width(FontRegistry& registry, int face, float size, std::u32string_view text);

@@ -36,21 +36,17 @@ FT_Library freetype_library() {
   return lib;
 }
 
-// Whether every glyph of a CFF face (those given, or all) is named by
-// the CID equal to its id, as readers of an embedded CFF font look it up.
-bool cids_are_glyph_ids(FT_Face face, std::span<const uint16_t> glyphs) {
+// Whether every glyph of a CFF face is named by the CID equal to its id:
+// the content then names glyphs as readers of an embedded CFF font look
+// them up, by CID.
+bool cids_are_glyph_ids(FT_Face face) {
   FT_Bool cid_keyed = 0;
   if (FT_Get_CID_Is_Internally_CID_Keyed(face, &cid_keyed) != 0 || !cid_keyed) return false;
-  auto same = [&](FT_UInt g) {
+  for (FT_Long g = 0; g < face->num_glyphs; ++g) {
     FT_UInt cid = 0;
-    return FT_Get_CID_From_Glyph_Index(face, g, &cid) == 0 && cid == g;
-  };
-  if (glyphs.empty()) {
-    for (FT_Long g = 0; g < face->num_glyphs; ++g)
-      if (!same(FT_UInt(g))) return false;
-    return true;
+    if (FT_Get_CID_From_Glyph_Index(face, FT_UInt(g), &cid) != 0 || cid != FT_UInt(g)) return false;
   }
-  return std::all_of(glyphs.begin(), glyphs.end(), [&](uint16_t g) { return same(g); });
+  return true;
 }
 
 struct CharMapAndName {
@@ -68,7 +64,7 @@ std::optional<CharMapAndName> freetype_char_map(const std::vector<uint8_t>& byte
   if (FT_New_Memory_Face(lib, bytes.data(), FT_Long(bytes.size()), FT_Long(index), &face) != 0)
     return std::nullopt;
   CharMapAndName out;
-  if (cff) out.cid_glyph_ids = cids_are_glyph_ids(face, {});
+  if (cff) out.cid_glyph_ids = cids_are_glyph_ids(face);
   if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
     FT_UInt g = 0;
     for (FT_ULong c = FT_Get_First_Char(face, &g); g != 0; c = FT_Get_Next_Char(face, c, &g))
@@ -163,6 +159,7 @@ std::optional<TrueTypeFont> read_truetype(std::vector<uint8_t> bytes, uint32_t f
   for (int i = 0; i < 4; ++i) font.bbox[i] = to_thousandths(be16s(h + 36 + 2 * i), upem);
   font.ascent = to_thousandths(be16s(hh + 4), upem);
   font.descent = to_thousandths(be16s(hh + 6), upem);
+  font.line_gap = std::max(to_thousandths(be16s(hh + 8), upem), 0);
   font.cap_height = font.ascent;
   if (auto os2 = font.tables.find(table_tag("OS/2")); os2 != font.tables.end()) {
     const uint8_t* o = d + os2->second.offset;
@@ -194,7 +191,20 @@ uint16_t glyph_advance_for_char(const TrueTypeFont& font, char32_t c) {
 
 namespace {
 
-// The bare CFF table of a subset, when its CIDs are still the glyph ids.
+// Whether every one of `cids` names a glyph of the CFF face.
+bool has_cids(FT_Face face, std::span<const uint16_t> cids) {
+  FT_Bool cid_keyed = 0;
+  if (FT_Get_CID_Is_Internally_CID_Keyed(face, &cid_keyed) != 0 || !cid_keyed) return false;
+  std::vector<bool> present(65536, false);
+  for (FT_Long g = 0; g < face->num_glyphs; ++g) {
+    FT_UInt cid = 0;
+    if (FT_Get_CID_From_Glyph_Index(face, FT_UInt(g), &cid) == 0 && cid < present.size()) present[cid] = true;
+  }
+  return std::all_of(cids.begin(), cids.end(), [&](uint16_t c) { return present[c]; });
+}
+
+// The bare CFF table of a subset, when it still names the glyphs by their
+// original CIDs (which are the original glyph ids).
 std::optional<std::vector<uint8_t>> cff_table_of(hb_face_t* subset, std::span<const uint16_t> glyphs) {
   hb_blob_t* table = hb_face_reference_table(subset, HB_TAG('C', 'F', 'F', ' '));
   unsigned len = 0;
@@ -209,7 +219,7 @@ std::optional<std::vector<uint8_t>> cff_table_of(hb_face_t* subset, std::span<co
   FT_Face face = nullptr;
   if (!lib || FT_New_Memory_Face(lib, bytes->data(), FT_Long(bytes->size()), 0, &face) != 0)
     return std::nullopt;
-  const bool same_ids = cids_are_glyph_ids(face, glyphs);
+  const bool same_ids = has_cids(face, glyphs);
   FT_Done_Face(face);
   if (!same_ids) return std::nullopt;
   return bytes;
@@ -249,7 +259,11 @@ std::optional<std::vector<uint8_t>> subset_truetype(const TrueTypeFont& font,
   hb_set_t* drop = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
   for (auto& [tag, entry] : font.tables)
     if (std::find(std::begin(kKept), std::end(kKept), tag) == std::end(kKept)) hb_set_add(drop, tag);
-  hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
+  // TrueType glyphs keep their ids, which the content names. A CID-keyed CFF
+  // font is found by CID, which a subset keeps in its charset: its glyphs
+  // are packed, and the subset is a fraction of the size.
+  hb_subset_input_set_flags(input, font.cff ? HB_SUBSET_FLAGS_NOTDEF_OUTLINE
+                                            : HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
   hb_face_t* sub = hb_subset_or_fail(face, input);
   hb_subset_input_destroy(input);
   hb_face_destroy(face);

@@ -46,6 +46,16 @@ std::optional<std::string> missing_chars_notice(std::u32string_view missing) {
                      named);
 }
 
+std::optional<std::string> cut_cells_notice(size_t count, const std::vector<std::string>& named) {
+  if (count == 0) return std::nullopt;
+  std::string list;
+  for (const std::string& ref : named) list += (list.empty() ? "" : ", ") + ref;
+  if (count > named.size()) list += ", \u2026";
+  if (count == 1) return "The text of " + list + " is taller than its row and is cut off at the cell's bottom";
+  return fmt::format("The text of {} cells is taller than their rows and is cut off at the cells' bottom: {}", count,
+                     list);
+}
+
 // The notices of one job, each on a line of its own.
 void add_notice(nlohmann::json& result, std::optional<std::string> notice) {
   if (!notice) return;
@@ -54,6 +64,12 @@ void add_notice(nlohmann::json& result, std::optional<std::string> notice) {
     result["notice"] = std::move(*notice);
   else
     *it = it->get<std::string>() + "\n" + *notice;
+}
+
+// Every notice of a built PDF.
+void add_pdf_notices(nlohmann::json& result, const BuiltPdf& pdf) {
+  add_notice(result, missing_chars_notice(pdf.missing_chars));
+  add_notice(result, cut_cells_notice(pdf.cut_cell_count, pdf.cut_cells));
 }
 
 nlohmann::json finite_or_null(double v) {
@@ -116,7 +132,9 @@ Outcome<BuiltPdf> build_pdf(Engine& engine, const nlohmann::json& params, std::s
   if (document.path) options.path = document.path->string();
   page_layout::RenderResult rendered = page_layout::render_sheets_pdf(wb, sheets.sheets, options);
   if (!rendered.pdf) return failed_error(std::move(rendered.error));
-  return BuiltPdf{std::move(rendered.pdf->bytes), rendered.pdf->pages, std::move(rendered.pdf->missing_chars)};
+  page_layout::RenderedPdf& pdf = *rendered.pdf;
+  return BuiltPdf{std::move(pdf.bytes), pdf.pages, std::move(pdf.missing_chars), pdf.cut_cell_count,
+                  std::move(pdf.cut_cells)};
 }
 
 CommandResult cmd_export_pdf(Engine& engine, const nlohmann::json& params) {
@@ -129,10 +147,10 @@ CommandResult cmd_export_pdf(Engine& engine, const nlohmann::json& params) {
     if (!written) return std::move(written).error();
     result["path"] = *path;
     add_notice(result, written.value().notice);
-    add_notice(result, missing_chars_notice(pdf.missing_chars));
+    add_pdf_notices(result, pdf);
     return result;
   }
-  add_notice(result, missing_chars_notice(pdf.missing_chars));
+  add_pdf_notices(result, pdf);
   result["base64"] = model::base64_encode_bytes(
       std::span(reinterpret_cast<const uint8_t*>(pdf.bytes.data()), pdf.bytes.size()));
   // Without a path the host saves the bytes where it can (a browser download).
@@ -154,7 +172,7 @@ CommandResult cmd_print(Engine& engine, const nlohmann::json& params) {
     if (!written) return std::move(written).error();
     result["path"] = *path;
   }
-  add_notice(result, missing_chars_notice(pdf.missing_chars));
+  add_pdf_notices(result, pdf);
   return result;
 }
 

@@ -24,6 +24,8 @@ struct BuiltPdf {
   std::string bytes;
   size_t pages = 0;
   std::u32string missing_chars;
+  size_t cut_cell_count = 0;
+  std::vector<std::string> cut_cells;
 };
 Outcome<BuiltPdf> build_pdf(Engine& engine, const nlohmann::json& params, std::string_view command);
 
