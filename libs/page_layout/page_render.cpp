@@ -10,6 +10,7 @@
 #include "model/theme.h"
 #include "numfmt/cell_display.h"
 #include "numfmt/format_cache.h"
+#include "page_layout/printed_lines.h"
 #include "numfmt/format_value.h"
 #include "numfmt/general_format.h"
 #include "page_layout/cell_text_layout.h"
@@ -88,11 +89,6 @@ bool in_any(std::span<const core::RangeRef> merges, uint32_t row, uint32_t col) 
 bool position_has_value(const model::Sheet& sheet, uint32_t row, uint32_t col) {
   const core::Value* v = model::value_ref_at(sheet, row, col);
   return v && !v->is_empty();
-}
-
-std::string repeat_hash(float available, float hash_width) {
-  const double n = std::floor(double(available) / std::max(double(hash_width), 0.1));
-  return std::string(size_t(std::clamp(n, 1.0, 255.0)), '#');
 }
 
 // Everything one block's drawing needs about the sheet, read once.
@@ -201,44 +197,11 @@ void draw_cell_text(BlockContext& c, const CellPaint& cell, const PageRect& r, c
       rgb = resolved->packed();
   const uint32_t color = pdf_color(rgb);
 
-  std::string text;
-  if (code == "General" && !c.sheet.show_formulas && value.is_number()) {
-    const double n = std::max(std::floor(double(available) / std::max(double(measure("0", size)), 0.1)), 1.0);
-    auto general = numfmt::format_general(value.as_number(), size_t(std::min(n, 11.0)));
-    text = general ? *general : std::string(size_t(std::min(n, 255.0)), '#');
-  } else if (!c.sheet.show_formulas) {
-    // The cell's own value and number format, as cell_view_text would find them again.
-    const model::Style& own = numfmt::effective_style(c.wb, c.sheet, cell.row, cell.col);
-    text = numfmt::value_display_text(c.wb, value, own);
-  } else {
-    text = numfmt::cell_view_text(c.wb, c.sheet, cell.row, cell.col);
-  }
-  if (!wrap)
-    std::replace_if(
-        text.begin(), text.end(), [](char ch) { return ch == '\n' || ch == '\r'; }, ' ');
-
-  float tw = measure(text, size);
-  if (tw > 0 && tw > available && align.shrink && !wrap) {
-    size = std::max(size * available / tw, 1.0f);
-    tw = measure(text, size);
-  }
-  if (value.is_number() && !wrap && tw > available + 0.01f && !c.sheet.show_formulas) {
-    text = repeat_hash(available, measure("#", size));
-    tw = measure(text, size);
-  }
-
-  std::vector<std::string> lines;
-  if (wrap && (rotation == 0 || rotation == 255)) {
-    lines = layout_cell_text(c.fonts, text, face, size, std::max(available, size));
-  } else if (wrap && (rotation == 90 || rotation == -90)) {
-    lines = layout_cell_text(c.fonts, text, face, size, std::max(r.height - 4 * s, size));
-  } else if (wrap) {
-    std::string first = text.substr(0, text.find('\n'));
-    if (!first.empty() && first.back() == '\r') first.pop_back();
-    lines.push_back(std::move(first));
-  } else {
-    lines.push_back(text);
-  }
+  PrintedLines printed = printed_lines(c.fonts, c.wb, c.sheet, cell.row, cell.col, style, value, face, size,
+                                       available, r.height - 4 * s);
+  size = printed.size;
+  const float tw = printed.width;
+  const std::vector<std::string>& lines = printed.lines;
   const size_t n = std::max<size_t>(lines.size(), 1);
   // Horizontal lines are spaced as the grid spaces them, in the face's own
   // line spacing; lines taller together than the cell start at its top, as
