@@ -101,11 +101,13 @@ PreviewCellText printed_text(const model::Workbook& workbook, size_t sheet_index
   return out;
 }
 
-// Wrapped lines, one under the other, the block centred in the cell.
+// Wrapped lines, one under the other, the block centred in the cell; a
+// block taller than the cell starts at its top, as on the printed page, so
+// what is cut off is the end.
 void paint_lines(tk::Painter& painter, const painter::Rect& cell, const std::vector<std::string>& lines, bool right,
                  const painter::FontKey& font, PaintColor ink) {
   const float pitch = painter.layout("X", font, ink)->size().y;
-  float y = (cell.min.y + cell.max.y) / 2 - pitch * float(lines.size()) / 2;
+  float y = std::max((cell.min.y + cell.max.y) / 2 - pitch * float(lines.size()) / 2, cell.min.y + 1);
   for (const std::string& line : lines) {
     if (y > cell.max.y) break;
     auto galley = painter.layout(line, font, ink);

@@ -195,8 +195,15 @@ TEST_F(PreviewPage, WrappedStackedAndTurnedTextAsThePageShowsIt) {
   EXPECT_GT(stacked[1].pos.y, stacked[0].pos.y);
   ASSERT_EQ(turned.size(), 1u);
   EXPECT_NEAR(turned[0].angle, -std::numbers::pi_v<float> / 2, 1e-4) << "turned a quarter up";
+  // In a row too short for them, the lines start at the row's top.
+  sheet().rows.mut().entry(0).size = 30.0f;
+  std::vector<PaintedText> short_row = paint(page("A1:A1"));
+  ASSERT_FALSE(short_row.empty());
+  EXPECT_EQ(short_row[0].text, wrapped[0].text);
+  EXPECT_GE(short_row[0].pos.y, kTop) << "the first line starts above the row";
   if (!have_pdftotext()) return;
   // The printed page breaks the sentence into the same lines.
+  sheet().rows.mut().entry(0).size = 120.0f;
   const std::string printed = printed_page_text(wb);
   for (const PaintedText& line : wrapped) EXPECT_NE(printed.find(line.text + "\n"), std::string::npos) << printed;
 }
