@@ -13,6 +13,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "cli_process_run.h"
 
@@ -107,6 +108,36 @@ TEST_F(NotoCjkOnlyProcess, CharactersNoFontDrawsAreNamedInTheAnswer) {
             std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("wrote "), std::string::npos) << run.err;
+}
+
+// A Japanese sentence wrapped in A40 grows its row to hold every line the
+// grid draws, and the page prints them all, the first and the last, inside
+// the row: no line is cut off and the answer names no cut cell.
+TEST_F(NotoCjkOnlyProcess, ATallWrappedJapaneseCellPrintsEveryLine) {
+  const std::string sentence =
+      "\xe6\x9c\xac\xe6\x97\xa5\xe3\x81\xae\xe4\xbc\x9a\xe8\xad\xb0\xe3\x81\xa7\xe3\x81\xaf\xe3\x80\x81\xe6\x9d\xa5"
+      "\xe6\x9c\x9f\xe3\x81\xae\xe5\xa3\xb2\xe4\xb8\x8a\xe7\x9b\xae\xe6\xa8\x99\xe3\x81\xa8\xe6\x96\xb0\xe8\xa3\xbd"
+      "\xe5\x93\x81\xe3\x81\xae\xe8\xb2\xa9\xe5\xa3\xb2\xe8\xa8\x88\xe7\x94\xbb\xe3\x81\xab\xe3\x81\xa4\xe3\x81\x84"
+      "\xe3\x81\xa6\xe8\xa9\xb3\xe3\x81\x97\xe3\x81\x8f\xe8\xa9\xb1\xe3\x81\x97\xe5\x90\x88\xe3\x81\x84\xe3\x81\xbe"
+      "\xe3\x81\x97\xe3\x81\x9f\xe3\x80\x82\xe6\x9c\x80\xe5\xbe\x8c\xe3\x81\xab\xe4\xbc\x9a\xe8\xad\xb0\xe3\x81\xa7"
+      "\xe6\xb1\xba\xe3\x81\xbe\xe3\x81\xa3\xe3\x81\x9f\xe4\xba\x8b\xe9\xa0\x85\xe3\x82\x92\xe7\xa2\xba\xe8\xaa\x8d"
+      "\xe3\x81\x97\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82";  // 本日の会議では、…事項を確認します。
+  const std::string book = (dir_ / "meeting.xlsx").string(), out = (dir_ / "meeting.pdf").string();
+  const nlohmann::json set = {{"cell", "A40"}, {"input", sentence}};
+  const CliRun made = run_cli({"run", "--cmd", "cell.set=" + set.dump(), "--cmd",
+                               R"(home.wrapText={"range":"A40","on":true})", "--out", book});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const CliRun run = run_cli({"convert", book, out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("Warning"), std::string::npos) << run.err;
+  // pdftotext leaves out what the cell's clip hides; the row's lines run
+  // top to bottom in reading order.
+  std::string text;
+  for (char c : tool_output("pdftotext " + shell_quote(out) + " -"))
+    if (c != '\n' && c != '\f') text += c;
+  EXPECT_EQ(text.rfind("\xe6\x9c\xac\xe6\x97\xa5\xe3\x81\xae", 0), 0u) << "the first line is not on the page: " << text;
+  EXPECT_NE(text.find("\xe7\xa2\xba\xe8\xaa\x8d\xe3\x81\x97\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), std::string::npos)
+      << "the last line is not on the page: " << text;
 }
 
 }  // namespace
