@@ -28,18 +28,10 @@ constexpr const char* kNotoFolder = "/usr/share/fonts/opentype/noto";
 constexpr const char* kLiberationFolder = "/usr/share/fonts/truetype/liberation";
 
 std::string tool_output(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
+  return testsupport::run(command + " 2>&1").value_or("[failed] " + command);
 }
 
-bool have_tool(const std::string& name) {
-  return tool_output("command -v " + name).find('/') != std::string::npos;
-}
+bool have_tool(const char* name) { return testsupport::find_program(name).has_value(); }
 
 // Fonts from the Noto and Liberation folders only, for the processes this
 // test starts; the home folder is empty so that no user font is found.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "pdf/font_files.h"
 #include "pdf/pdf_draw.h"
@@ -288,20 +289,28 @@ TEST(EmbeddedFonts, MissingCharactersComeFromTheFallbackFaces) {
 }
 
 constexpr const char* kNotoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr const char* kWenQuanYi = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
-// A registry whose only CJK face is the Noto CJK collection, beside Liberation Sans.
-struct NotoCjkOnly {
+// A registry whose only CJK face is one collection, beside Liberation Sans.
+struct OneCjkFace {
   FontFolder dir;
   std::shared_ptr<pdf::FontRegistry> reg;
-  NotoCjkOnly() {
+  explicit OneCjkFace(const fs::path& collection) {
     dir.link("LiberationSans-Regular.ttf", "LiberationSans-Regular.ttf");
     dir.link("LiberationSans-Bold.ttf", "LiberationSans-Bold.ttf");
-    fs::create_symlink(kNotoCjk, dir.root / "NotoSansCJK-Regular.ttc");
+    fs::create_symlink(collection, dir.root / collection.filename());
     reg = pdf::test_fonts::from_folders({dir.root.string()});
   }
 };
 
 bool have_noto_cjk() { return have_liberation() && fs::exists(kNotoCjk); }
+// Noto CJK where it is installed, else WenQuanYi; none without either.
+std::optional<fs::path> any_cjk_face() {
+  if (!have_liberation()) return std::nullopt;
+  for (const char* path : {kNotoCjk, kWenQuanYi})
+    if (fs::exists(path)) return fs::path(path);
+  return std::nullopt;
+}
 
 // Dark pixels of the first page, rasterised in grey at 72 dots an inch.
 size_t dark_pixels(const fs::path& pdf) {
@@ -323,7 +332,7 @@ size_t dark_pixels(const fs::path& pdf) {
 // collection's Japanese member, any other the Chinese one.
 TEST(EmbeddedFonts, HanAndKanaInTheCffOutlinesOfNotoCjk) {
   if (!have_noto_cjk()) GTEST_SKIP() << "Liberation or Noto Sans CJK is not installed";
-  NotoCjkOnly fonts;
+  OneCjkFace fonts(kNotoCjk);
   const pdf::ResolvedFace sans = pdf::resolve_face(*fonts.reg, 0);
   for (auto [japanese, slot, member] : {std::tuple{false, pdf::kHanChineseSlot, 2u},
                                         std::tuple{true, pdf::kHanJapaneseSlot, 0u}}) {
@@ -376,8 +385,9 @@ TEST(EmbeddedFonts, HanAndKanaInTheCffOutlinesOfNotoCjk) {
 
 // A character no installed font has is named, not silently boxed.
 TEST(EmbeddedFonts, CharactersNoFontDrawsAreNamed) {
-  if (!have_noto_cjk()) GTEST_SKIP() << "Liberation or Noto Sans CJK is not installed";
-  NotoCjkOnly fonts;
+  const std::optional<fs::path> cjk = any_cjk_face();
+  if (!cjk) GTEST_SKIP() << "Liberation or a CJK face is not installed";
+  OneCjkFace fonts(*cjk);
   pdf::PdfDocument doc(fonts.reg);
   pdf::pdf_text(pdf::pdf_add_page(doc, 300, 200), 10, 40, 12, 0, 0,
                 std::string_view("\xe6\x9d\xb1 \xe0\xb8\x81\xe0\xb8\x81 \xe0\xb8\x82"));  // 東 กก ข
@@ -391,8 +401,9 @@ TEST(EmbeddedFonts, CharactersNoFontDrawsAreNamed) {
 // Bold text is bold in every script: the run in the CJK fallback face is
 // stroked like a synthetic bold, while Latin letters use the bold file.
 TEST(EmbeddedFonts, BoldHanIsEmboldened) {
-  if (!have_noto_cjk()) GTEST_SKIP() << "Liberation or Noto Sans CJK is not installed";
-  NotoCjkOnly fonts;
+  const std::optional<fs::path> cjk = any_cjk_face();
+  if (!cjk) GTEST_SKIP() << "Liberation or a CJK face is not installed";
+  OneCjkFace fonts(*cjk);
   const std::string_view title = "\xe6\x94\xaf\xe5\xba\x97\xe5\x88\xa5\xe5\xa3\xb2\xe4\xb8\x8a\xe5\xa0\xb1\xe5\x91\x8a\xe6\x9b\xb8";  // 支店別売上報告書
   std::string pdfs[2];
   for (int bold = 0; bold < 2; ++bold) {
