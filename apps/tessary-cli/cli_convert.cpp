@@ -46,8 +46,15 @@ core::Result<void> cli_convert(Args args) {
   if (pdf) {
     engine::CommandResult exported = engine::cmd_export_pdf(*engine, nlohmann::json{{"path", out}});
     if (!exported) return core::fail(engine::engine_error_display(exported.error()));
-    if (exported.value().contains("notice"))
-      write_stderr_line("Warning: " + exported.value()["notice"].get<std::string>());
+    // One warning a line: a job may hold several notices.
+    if (exported.value().contains("notice")) {
+      std::string_view notices = exported.value()["notice"].get_ref<const std::string&>();
+      for (size_t start = 0; start <= notices.size();) {
+        const size_t end = std::min(notices.find('\n', start), notices.size());
+        write_stderr_line("Warning: " + std::string(notices.substr(start, end - start)));
+        start = end + 1;
+      }
+    }
     const size_t pages = exported.value()["pages"].get<size_t>();
     write_stderr_line(fmt::format("wrote {} ({} page{}, {} bytes)", out, pages, pages == 1 ? "" : "s",
                                   exported.value()["bytes"].get<size_t>()));

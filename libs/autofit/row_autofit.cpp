@@ -105,8 +105,7 @@ void autofit_row_height(model::Workbook& wb, size_t sheet_index, uint32_t row) {
         const float avail = std::max(std::max(column_width(sheet, e.col), 1.0f) - 6.0f, 1.0f);
         float wrapped = 0.0f;
         for_each_line(text, [&](std::string_view line) {
-          const float w = estimate_text_width(line, f, style.font.bold);
-          wrapped += std::max(1.0f, std::ceil(w / avail));
+          wrapped += estimate_wrapped_lines(line, f, style.font.bold, avail);
         });
         lines = std::max(wrapped, 1.0f);
       } else {

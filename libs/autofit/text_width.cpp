@@ -1,6 +1,8 @@
 #include "autofit/text_width.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace autofit {
@@ -64,6 +66,14 @@ char32_t next_code_point(std::string_view s, size_t& i) {
   return cp;
 }
 
+// Characters of the CJK scripts (and full-width forms): a line may break
+// before and after each of them.
+constexpr bool is_wide(char32_t cp) {
+  return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
+         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+         (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
+}
+
 }  // namespace
 
 // em_fraction of each ASCII character, looked up without the switch.
@@ -85,6 +95,45 @@ float estimate_text_width(std::string_view text, float font_size, bool bold) {
     }
   }
   return font_size * sum * (bold ? 1.07f : 1.0f) * 96.0f / 72.0f;
+}
+
+float estimate_wrapped_lines(std::string_view text, float font_size, bool bold, float width) {
+  width = std::max(width, 1.0f);
+  bool wide = false;
+  for (size_t i = 0; i < text.size() && !wide;)
+    wide = uint8_t(text[i]) >= 0x80 ? is_wide(next_code_point(text, i)) : (++i, false);
+  if (!wide) return std::max(1.0f, std::ceil(estimate_text_width(text, font_size, bold) / width));
+
+  const float em = font_size * (bold ? 1.07f : 1.0f) * 96.0f / 72.0f;
+  float lines = 1, x = 0, word = 0;
+  // A unit that does not fit after what the line holds starts the next line;
+  // one wider than a whole line is cut into pieces that fill lines.
+  auto place = [&](float w) {
+    if (w <= 0) return;
+    if (x > 0 && x + w > width) ++lines, x = 0;
+    if (w > width) {
+      const float extra = std::ceil(w / width) - 1;
+      lines += extra;
+      x = w - extra * width;
+    } else {
+      x += w;
+    }
+  };
+  for (size_t i = 0; i < text.size();) {
+    const char32_t cp = uint8_t(text[i]) < 0x80 ? char32_t(text[i++]) : next_code_point(text, i);
+    const float w = (cp < 0x80 ? kAsciiEm[cp] : em_fraction(cp)) * em;
+    if (cp == ' ') {
+      place(word), word = 0;
+      x += w;  // a space at a line's end hangs past it
+    } else if (is_wide(cp)) {
+      place(word), word = 0;
+      place(w);
+    } else {
+      word += w;
+    }
+  }
+  place(word);
+  return lines;
 }
 
 }  // namespace autofit

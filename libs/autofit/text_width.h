@@ -12,4 +12,10 @@ namespace autofit {
 // 1.07 when bold, converted at 96 pixels to 72 points. Empty text gives 0.
 float estimate_text_width(std::string_view text, float font_size, bool bold);
 
+// The lines one paragraph takes wrapped at `width` pixels: its estimated
+// width over the width, except that a text holding CJK characters, which
+// lines break between but never inside, is laid out a character at a time
+// (words of other scripts kept whole), as the grid wraps it.
+float estimate_wrapped_lines(std::string_view text, float font_size, bool bold, float width);
+
 }  // namespace autofit

@@ -10,6 +10,7 @@
 #include "model/theme.h"
 #include "numfmt/cell_display.h"
 #include "numfmt/format_cache.h"
+#include "page_layout/printed_lines.h"
 #include "numfmt/format_value.h"
 #include "numfmt/general_format.h"
 #include "page_layout/cell_text_layout.h"
@@ -90,11 +91,6 @@ bool position_has_value(const model::Sheet& sheet, uint32_t row, uint32_t col) {
   return v && !v->is_empty();
 }
 
-std::string repeat_hash(float available, float hash_width) {
-  const double n = std::floor(double(available) / std::max(double(hash_width), 0.1));
-  return std::string(size_t(std::clamp(n, 1.0, 255.0)), '#');
-}
-
 // Everything one block's drawing needs about the sheet, read once.
 struct BlockContext {
   pdf::PdfPage& page;
@@ -108,6 +104,8 @@ struct BlockContext {
   // Cells of a block mostly share one font: its family is looked up once.
   std::string last_font_name = {};
   int last_font_regular = 0;  // the face of the font's family, neither bold nor italic
+  // Cells whose lines run past the bottom of their cell.
+  std::vector<core::CellRef> cut = {};
 };
 
 void draw_icon(BlockContext& c, const cf::CfIcon& icon, float x, float y, float w, float h) {
@@ -155,6 +153,11 @@ void draw_text_decorations(BlockContext& c, const model::Font& font, float x, fl
     pdf::pdf_line(c.page, x, baseline - 0.3f * size, x + width, baseline - 0.3f * size, lw, color);
 }
 
+// Where the last of n lines that start at the cell's top reaches down to.
+float lines_bottom_from_top(const PageRect& r, float s, float size, float line_height, size_t n) {
+  return r.y + 2 * s + 0.8f * size + float(n - 1) * line_height + 0.22f * size;
+}
+
 void draw_cell_text(BlockContext& c, const CellPaint& cell, const PageRect& r, const core::Value& value) {
   const model::Style& style = cell.style;
   const float s = c.s;
@@ -194,49 +197,22 @@ void draw_cell_text(BlockContext& c, const CellPaint& cell, const PageRect& r, c
       rgb = resolved->packed();
   const uint32_t color = pdf_color(rgb);
 
-  std::string text;
-  if (code == "General" && !c.sheet.show_formulas && value.is_number()) {
-    const double n = std::max(std::floor(double(available) / std::max(double(measure("0", size)), 0.1)), 1.0);
-    auto general = numfmt::format_general(value.as_number(), size_t(std::min(n, 11.0)));
-    text = general ? *general : std::string(size_t(std::min(n, 255.0)), '#');
-  } else if (!c.sheet.show_formulas) {
-    // The cell's own value and number format, as cell_view_text would find them again.
-    const model::Style& own = numfmt::effective_style(c.wb, c.sheet, cell.row, cell.col);
-    text = numfmt::value_display_text(c.wb, value, own);
-  } else {
-    text = numfmt::cell_view_text(c.wb, c.sheet, cell.row, cell.col);
-  }
-  if (!wrap)
-    std::replace_if(
-        text.begin(), text.end(), [](char ch) { return ch == '\n' || ch == '\r'; }, ' ');
-
-  float tw = measure(text, size);
-  if (tw > 0 && tw > available && align.shrink && !wrap) {
-    size = std::max(size * available / tw, 1.0f);
-    tw = measure(text, size);
-  }
-  if (value.is_number() && !wrap && tw > available + 0.01f && !c.sheet.show_formulas) {
-    text = repeat_hash(available, measure("#", size));
-    tw = measure(text, size);
-  }
-
-  std::vector<std::string> lines;
-  if (wrap && (rotation == 0 || rotation == 255)) {
-    lines = layout_cell_text(c.fonts, text, face, size, std::max(available, size));
-  } else if (wrap && (rotation == 90 || rotation == -90)) {
-    lines = layout_cell_text(c.fonts, text, face, size, std::max(r.height - 4 * s, size));
-  } else if (wrap) {
-    std::string first = text.substr(0, text.find('\n'));
-    if (!first.empty() && first.back() == '\r') first.pop_back();
-    lines.push_back(std::move(first));
-  } else {
-    lines.push_back(text);
-  }
+  PrintedLines printed = printed_lines(c.fonts, c.wb, c.sheet, cell.row, cell.col, style, value, face, size,
+                                       available, r.height - 4 * s);
+  size = printed.size;
+  const float tw = printed.width;
+  const std::vector<std::string>& lines = printed.lines;
   const size_t n = std::max<size_t>(lines.size(), 1);
-  const float line_height = 1.2f * size;
+  // Horizontal lines are spaced as the grid spaces them, in the face's own
+  // line spacing; lines taller together than the cell start at its top, as
+  // on screen, so what is cut off is the end and never the beginning.
+  const float line_height = (rotation == 0 ? pdf::face_line_spacing(c.fonts, face) : 1.2f) * size;
+  const bool overflows = rotation == 0 && n > 1 && float(n) * line_height + 4 * s > r.height;
+  if (overflows && lines_bottom_from_top(r, s, size, line_height, n) > r.y + r.height)
+    c.cut.push_back({cell.row, cell.col});
 
   float first_baseline;
-  switch (align.v) {
+  switch (overflows ? model::VAlign::Top : align.v) {
     case model::VAlign::Top:
       first_baseline = r.y + 2 * s + 0.8f * size;
       break;
@@ -443,11 +419,12 @@ float overflow_extent(const PageBlock& block, std::span<const core::RangeRef> me
   return float(sum);
 }
 
-void render_page_cells(pdf::PdfPage& page, const PageBlock& block, bool gridlines, cf::CfEvalCache* cache) {
-  if (!block.sheet || !block.workbook || block.col_edges.size() < 2 || block.row_edges.size() < 2) return;
+std::vector<core::CellRef> render_page_cells(pdf::PdfPage& page, const PageBlock& block, bool gridlines,
+                                             cf::CfEvalCache* cache) {
+  if (!block.sheet || !block.workbook || block.col_edges.size() < 2 || block.row_edges.size() < 2) return {};
   const float x0 = block.col_edges.front(), y0 = block.row_edges.front();
   const float W = block.col_edges.back() - x0, H = block.row_edges.back() - y0;
-  if (!(W > 0) || !(H > 0)) return;
+  if (!(W > 0) || !(H > 0)) return {};
   BlockContext c{page,
                  block,
                  *block.workbook,
@@ -547,11 +524,13 @@ void render_page_cells(pdf::PdfPage& page, const PageBlock& block, bool gridline
     draw_cell_text(c, cell, r, value);
   }
   pdf::pdf_restore_state(page);
+  return std::move(c.cut);
 }
 
 RenderResult render_sheets_pdf(const model::Workbook& wb, std::span<const SheetPagination> sheets,
                                const RenderOptions& options) {
   RenderResult result;
+  RenderedPdf out;
   pdf::PdfDocument doc(options.fonts);
   doc.title = wb.props.title.empty() ? options.display_name : wb.props.title;
   doc.author = wb.props.author;
@@ -612,7 +591,10 @@ RenderResult render_sheets_pdf(const model::Workbook& wb, std::span<const SheetP
           block.row_edges = line_edges(*sheet, true, block.first_row, block.last_row, y, s);
           block.points_per_pixel = s;
           block.scale = p.scale;
-          render_page_cells(page, block, p.settings.gridlines, cache ? &*cache : nullptr);
+          for (const core::CellRef& ref :
+               render_page_cells(page, block, p.settings.gridlines, cache ? &*cache : nullptr))
+            if (++out.cut_cell_count <= kNamedCutCells)
+              out.cut_cells.push_back(sheet->name + "!" + core::cell_ref_text(ref));
           if (p.settings.headings) {
             BlockContext c{page, block, wb, *sheet, *wb.theme, *doc.fonts, {}, s};
             draw_headings(c, x0, y0, p, ri == 0, ci == 0);
@@ -661,8 +643,8 @@ RenderResult render_sheets_pdf(const model::Workbook& wb, std::span<const SheetP
       }
     }
   }
-  RenderedPdf out;
   out.pages = page_number;
+  out.missing_chars = pdf::pdf_missing_chars(doc);
   out.bytes = pdf::pdf_finish(std::move(doc));
   result.pdf = std::move(out);
   return result;

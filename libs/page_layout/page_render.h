@@ -21,7 +21,14 @@ namespace page_layout {
 struct RenderedPdf {
   std::string bytes;
   size_t pages = 0;
+  // Characters no installed font draws: the reader shows empty boxes.
+  std::u32string missing_chars;
+  // How many cells' text is cut off at the cell's bottom, and the first of
+  // them as Sheet!A1.
+  size_t cut_cell_count = 0;
+  std::vector<std::string> cut_cells;
 };
+inline constexpr size_t kNamedCutCells = 8;
 
 struct RenderOptions {
   std::string display_name;  // the file name, else the document title
@@ -41,8 +48,10 @@ struct RenderResult {
 RenderResult render_sheets_pdf(const model::Workbook& wb, std::span<const SheetPagination> sheets,
                                const RenderOptions& options);
 
-// Draws one block of cells on a page; exposed for the tests.
-void render_page_cells(pdf::PdfPage& page, const PageBlock& block, bool gridlines, cf::CfEvalCache* cache);
+// Draws one block of cells on a page; exposed for the tests. The cells whose
+// lines run past the bottom of their cell.
+std::vector<core::CellRef> render_page_cells(pdf::PdfPage& page, const PageBlock& block, bool gridlines,
+                                             cf::CfEvalCache* cache);
 
 // Points the text of the cell at (row, col) may run into the empty cells
 // beside it in direction -1 (left) or +1 (right), for `needed` points.

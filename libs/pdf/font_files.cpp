@@ -71,7 +71,8 @@ FontFileIndex FontFileIndex::scan(const std::vector<std::string>& folders) {
       }
       if (!valid_utf8_name(name)) continue;
       std::string lower = ascii_lower(name);
-      if (ends_with(lower, ".ttf") || ends_with(lower, ".ttc"))
+      if (ends_with(lower, ".ttf") || ends_with(lower, ".ttc") || ends_with(lower, ".otf") ||
+          ends_with(lower, ".otc"))
         index.paths_.emplace(std::move(lower), std::move(path));
     }
     closedir(dir);
@@ -96,40 +97,52 @@ std::shared_ptr<const FontFileIndex> process_font_index() {
 
 namespace {
 
-// The file names a fallback slot loads from, best first.
-std::span<const std::string_view> fallback_font_files(int fallback) {
-  // TrueType files only: the writer embeds glyph outlines, not CFF.
-  static constexpr std::string_view kHan[] = {"wqy-microhei.ttc", "wqy-zenhei.ttc", "DroidSansFallbackFull.ttf",
-                                              "DroidSansFallback.ttf"};
-  static constexpr std::string_view kThai[] = {"NotoSansThai-Regular.ttf", "Garuda.ttf"};
-  static constexpr std::string_view kHebrew[] = {"NotoSansHebrew-Regular.ttf"};
-  static constexpr std::string_view kSymbols[] = {"DejaVuSans.ttf", "FreeSans.ttf"};
-  static constexpr std::string_view kSymbols2[] = {"NotoSansSymbols2-Regular.ttf", "Symbola.ttf"};
-  static constexpr std::span<const std::string_view> kLists[kFallbackSlotCount] = {kHan, kThai, kHebrew,
-                                                                                   kSymbols, kSymbols2};
-  return fallback >= 0 && fallback < kFallbackSlotCount ? kLists[fallback] : std::span<const std::string_view>{};
+struct FallbackFile {
+  std::string_view name;
+  uint32_t face_index = 0;
+};
+
+// The files a fallback slot loads from, best first. The CJK collection's
+// members differ in their han forms: 0 is Japanese, 2 simplified Chinese.
+std::span<const FallbackFile> fallback_font_files(int fallback) {
+  static constexpr FallbackFile kHanChinese[] = {
+      {"NotoSansCJKsc-Regular.otf"}, {"NotoSansCJK-Regular.ttc", 2}, {"wqy-microhei.ttc"},
+      {"wqy-zenhei.ttc"},            {"DroidSansFallbackFull.ttf"},  {"DroidSansFallback.ttf"}};
+  static constexpr FallbackFile kHanJapanese[] = {{"NotoSansCJKjp-Regular.otf"}, {"NotoSansCJK-Regular.ttc", 0}};
+  static constexpr FallbackFile kThai[] = {{"NotoSansThai-Regular.ttf"}, {"Garuda.ttf"}};
+  static constexpr FallbackFile kHebrew[] = {{"NotoSansHebrew-Regular.ttf"}};
+  static constexpr FallbackFile kSymbols[] = {{"DejaVuSans.ttf"}, {"FreeSans.ttf"}};
+  static constexpr FallbackFile kSymbols2[] = {{"NotoSansSymbols2-Regular.ttf"}, {"Symbola.ttf"}};
+  static constexpr std::span<const FallbackFile> kLists[kFallbackSlotCount] = {
+      kHanChinese, kHanJapanese, kThai, kHebrew, kSymbols, kSymbols2};
+  return fallback >= 0 && fallback < kFallbackSlotCount ? kLists[fallback] : std::span<const FallbackFile>{};
+}
+
+std::shared_ptr<const TrueTypeFont> load_candidate(const FontFileIndex& index, const FallbackFile& file) {
+  const std::string* path = index.find(std::string(file.name));
+  if (!path) return nullptr;
+  auto bytes = sysfonts::read_font_file(*path);
+  if (!bytes) return nullptr;
+  auto font = read_truetype(std::move(*bytes), file.face_index);
+  if (!font) return nullptr;
+  // A font that cannot be cut would be declared without its outlines and
+  // drawn with the reader's substitute glyphs: the slot falls back instead.
+  static constexpr uint16_t kProbe[] = {0};
+  if (!subset_truetype(*font, kProbe)) return nullptr;
+  return std::make_shared<const TrueTypeFont>(std::move(*font));
 }
 
 }  // namespace
 
 std::shared_ptr<const TrueTypeFont> load_font_file(const FontFileIndex& index, int slot) {
   if (slot < 0 || slot >= kSlotCount) return nullptr;
-  const std::span<const std::string_view> candidates =
-      slot >= kFaceCount ? fallback_font_files(slot - kFaceCount)
-                         : sysfonts::face_families()[size_t(slot / 4)].files[size_t(slot % 4)];
-  for (std::string_view candidate : candidates) {
-    const std::string* path = index.find(std::string(candidate));
-    if (!path) continue;
-    auto bytes = sysfonts::read_font_file(*path);
-    if (!bytes) continue;
-    auto font = read_truetype(std::move(*bytes), 0);
-    if (!font) continue;
-    // A font that cannot be cut would be declared without its outlines and
-    // drawn with the reader's substitute glyphs: the slot falls back instead.
-    static constexpr uint16_t kProbe[] = {0};
-    if (!subset_truetype(*font, kProbe)) continue;
-    return std::make_shared<const TrueTypeFont>(std::move(*font));
+  if (slot >= kFaceCount) {
+    for (const FallbackFile& file : fallback_font_files(slot - kFaceCount))
+      if (auto font = load_candidate(index, file)) return font;
+    return nullptr;
   }
+  for (std::string_view name : sysfonts::face_families()[size_t(slot / 4)].files[size_t(slot % 4)])
+    if (auto font = load_candidate(index, {name})) return font;
   return nullptr;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Finding the TrueType files that fill the font registry's slots: an index
+// Finding the font files that fill the font registry's slots: an index
 // of the font files in the font folders by lower-cased file name, built once,
 // searched for the file names of each slot's face family
 // (sysfonts::face_families).
@@ -18,7 +18,8 @@ namespace pdf {
 class FontFileIndex {
  public:
   // A depth-first walk of the folders (six levels, 50,000 entries at most);
-  // the first .ttf or .ttc file of each name wins.
+  // the first .ttf, .ttc, .otf or .otc file of each name
+  // wins.
   static FontFileIndex scan(const std::vector<std::string>& folders);
   const std::string* find(const std::string& file_name) const;
   size_t size() const { return paths_.size(); }

@@ -174,9 +174,13 @@ CharFont font_for_char(FontRegistry& registry, const ResolvedFace& face, char32_
   // Control characters are drawn as spaces, which every face has.
   if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return own;
   if (face.font ? glyph_for_char(*face.font, c) != 0 : c == '?' || winansi_code(c) != '?') return own;
+  const bool japanese = registry.japanese_han.load(std::memory_order_relaxed);
   for (int slot = kFaceCount; slot < kSlotCount; ++slot) {
-    const auto& font = slot_font(registry, slot);
-    if (font && glyph_for_char(*font, c) != 0) return {font.get(), slot};
+    const int tried = !japanese || slot > kHanJapaneseSlot ? slot
+                      : slot == kHanChineseSlot             ? kHanJapaneseSlot
+                                                            : kHanChineseSlot;
+    const auto& font = slot_font(registry, tried);
+    if (font && glyph_for_char(*font, c) != 0) return {font.get(), tried};
   }
   return own;
 }
@@ -184,6 +188,14 @@ CharFont font_for_char(FontRegistry& registry, const ResolvedFace& face, char32_
 uint32_t char_advance(FontRegistry& registry, const ResolvedFace& face, int standard, char32_t c) {
   const CharFont f = font_for_char(registry, face, c);
   return f.font ? glyph_advance_for_char(*f.font, c) : uint32_t(standard_char_width(standard, c));
+}
+
+float face_line_spacing(FontRegistry& registry, int face) {
+  const ResolvedFace r = resolve_face(registry, face);
+  if (!r.font) return 1.2f;
+  const int32_t spacing = r.font->ascent - r.font->descent + r.font->line_gap;
+  // A font whose metrics say nothing sensible keeps the standard spacing.
+  return spacing >= 800 && spacing <= 2500 ? float(spacing) / 1000.0f : 1.2f;
 }
 
 int standard_char_width(int face, char32_t c) {

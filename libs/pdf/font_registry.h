@@ -28,8 +28,12 @@ constexpr int face_of(int family, bool bold, bool italic) {
 }
 inline constexpr int kFaceCount = 4 * int(sysfonts::kFaceFamilyCount);
 // Slots after the faces hold the fonts of other scripts and symbols, tried in
-// order for characters a face's font does not draw.
-inline constexpr int kFallbackSlotCount = 5;
+// order for characters a face's font does not draw: han in Chinese forms,
+// han in Japanese forms (the two swap places for a Japanese interface), Thai,
+// Hebrew and two of symbols.
+inline constexpr int kFallbackSlotCount = 6;
+inline constexpr int kHanChineseSlot = kFaceCount;
+inline constexpr int kHanJapaneseSlot = kFaceCount + 1;
 inline constexpr int kSlotCount = kFaceCount + kFallbackSlotCount;
 // The face of the font's family (sysfonts::face_family_of).
 int face_for_font(std::string_view font_name, bool bold, bool italic);
@@ -46,6 +50,9 @@ struct FontSlot {
 struct FontRegistry {
   std::array<FontSlot, kSlotCount> slots;
   bool system_fonts = true;
+  // Han characters are drawn in their Japanese forms first, as the screen
+  // draws them for a Japanese interface.
+  std::atomic<bool> japanese_han{false};
   // The files slots load from; the process-wide index when not set.
   std::shared_ptr<const FontFileIndex> index;
 };
@@ -73,6 +80,11 @@ struct CharFont {
 CharFont font_for_char(FontRegistry& registry, const ResolvedFace& face, char32_t c);
 // The character's advance in thousandths of an em in the font chosen for it.
 uint32_t char_advance(FontRegistry& registry, const ResolvedFace& face, int standard, char32_t c);
+
+// The distance between the baselines of a cell's lines, in ems: the face's
+// own ascent, descent and line gap, as the grid spaces them; 1.2 for the
+// standard faces.
+float face_line_spacing(FontRegistry& registry, int face);
 
 // Thousandths of an em of one character in the standard face's metrics.
 int standard_char_width(int face, char32_t c);

@@ -56,6 +56,14 @@ PdfPage& pdf_add_page(PdfDocument& doc, float width, float height) {
   return page;
 }
 
+std::u32string pdf_missing_chars(const PdfDocument& doc) {
+  std::u32string out;
+  for (const PdfPage& page : doc.pages)
+    for (char32_t c : page.missing_chars)
+      if (out.find(c) == std::u32string::npos) out += c;
+  return out;
+}
+
 std::string pdf_width_array(const TrueTypeFont& font, const std::map<uint16_t, char32_t>& glyphs) {
   std::string out = "[";
   int prev = -2;
@@ -122,10 +130,11 @@ std::string pdf_finish(PdfDocument&& doc) {
     int default_width = font->advances.empty() ? 0 : font->advances[0];
     objs.add(
         n + 1,
-        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + base +
+        std::string("<< /Type /Font /Subtype ") + (font->cff ? "/CIDFontType0" : "/CIDFontType2") +
+            " /BaseFont /" + base +
             " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
             std::to_string(n + 2) + " 0 R /DW " + std::to_string(default_width) + " /W " +
-            pdf_width_array(*font, glyphs) + " /CIDToGIDMap /Identity >>");
+            pdf_width_array(*font, glyphs) + (font->cff ? " >>" : " /CIDToGIDMap /Identity >>"));
     std::vector<uint16_t> ids;
     ids.reserve(glyphs.size());
     for (auto& [g, c] : glyphs) ids.push_back(g);
@@ -140,13 +149,15 @@ std::string pdf_finish(PdfDocument&& doc) {
                              " /Ascent " + std::to_string(font->ascent) + " /Descent " +
                              std::to_string(font->descent) + " /CapHeight " +
                              std::to_string(font->cap_height) + " /StemV " + (slot % 2 ? "140" : "80");
-    if (subset) descriptor += " /FontFile2 " + std::to_string(n + 3) + " 0 R";
+    if (subset) descriptor += (font->cff ? " /FontFile3 " : " /FontFile2 ") + std::to_string(n + 3) + " 0 R";
     descriptor += " >>";
     objs.add(n + 2, std::move(descriptor));
     std::vector<uint8_t> raw = subset ? std::move(*subset) : std::vector<uint8_t>{};
     std::vector<uint8_t> packed = zlib_compress(raw);
-    objs.add(n + 3, stream_object("<< /Length " + std::to_string(packed.size()) + " /Length1 " +
-                                      std::to_string(raw.size()) + " /Filter /FlateDecode >>",
+    const std::string program_kind =
+        font->cff ? std::string(" /Subtype /CIDFontType0C") : " /Length1 " + std::to_string(raw.size());
+    objs.add(n + 3, stream_object("<< /Length " + std::to_string(packed.size()) + program_kind +
+                                      " /Filter /FlateDecode >>",
                                   packed.data(), packed.size()));
     std::string cmap = tounicode_cmap(glyphs);
     objs.add(n + 4, stream_object("<< /Length " + std::to_string(cmap.size()) + " >>",

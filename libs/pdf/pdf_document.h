@@ -37,6 +37,9 @@ struct PdfPage {
   float height = 792;
   uint32_t save_depth = 0;
   bool content_overflowed = false;
+  // Distinct characters drawn that no face's font has (readers show a
+  // missing glyph for them), in the order first met.
+  std::u32string missing_chars;
 };
 
 struct PdfDocument {
@@ -49,6 +52,9 @@ struct PdfDocument {
   explicit PdfDocument(std::shared_ptr<FontRegistry> registry = shared_font_registry())
       : fonts(std::move(registry)) {}
 };
+
+// The distinct characters no font of the document's pages draws.
+std::u32string pdf_missing_chars(const PdfDocument& doc);
 
 // Sizes that are not finite become Letter's; others are clamped to 3-14,400.
 PdfPage& pdf_add_page(PdfDocument& doc, float width, float height);

@@ -49,6 +49,13 @@ float stroke_width(const PdfStroke& s) { return finite(s.width) && s.width > 0 ?
 
 const char* paint_operator(bool fill, bool stroke) { return fill && stroke ? " B" : fill ? " f" : " S"; }
 
+void note_missing_char(PdfPage& page, char32_t c) {
+  // A bounded list: it names examples, and a page of unknown script would
+  // otherwise make each lookup slower.
+  if (page.missing_chars.size() < 256 && page.missing_chars.find(c) == std::u32string::npos)
+    page.missing_chars += c;
+}
+
 }  // namespace
 
 void pdf_fill_rect(PdfPage& page, float x, float y, float width, float height, uint32_t color) {
@@ -159,10 +166,16 @@ void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t co
   for (char32_t ch : text) {
     if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) ch = 0x20;
     const CharFont f = page.fonts ? font_for_char(*page.fonts, resolved, ch) : CharFont{};
-    if (f.font)
-      page.glyphs_used[size_t(f.slot)].try_emplace(glyph_for_char(*f.font, ch), ch);
-    else
+    bool drawn = true;
+    if (f.font) {
+      const uint16_t glyph = glyph_for_char(*f.font, ch);
+      page.glyphs_used[size_t(f.slot)].try_emplace(glyph, ch);
+      drawn = glyph != 0;
+    } else {
       page.standard_faces_used[size_t(standard)] = true;
+      drawn = ch == '?' || winansi_code(ch) != '?';
+    }
+    if (!drawn) note_missing_char(page, ch);
     char_fonts.push_back(f);
   }
   if (page.content.size() > kMaxPageContentBytes) {
@@ -175,13 +188,17 @@ void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t co
   out += "BT\n"sv;
   append_pdf_color(out, color, false);
   out += '\n';
-  if (resolved.synthetic_bold) {
-    out += "2 Tr "sv;
+  // Bold asked for is drawn bold in every run: a run in a font that is not
+  // bold (the face's regular file, a fallback script's font) is stroked too.
+  const bool bold = face & 1;
+  auto stroked = [&](const CharFont& f) { return bold && f.font && (f.slot >= kFaceCount || f.slot % 2 == 0); };
+  if (bold && embedded) {
     add_num(out, 0.03f * s);
     out += " w "sv;
     append_pdf_color(out, color, true);
     out += '\n';
   }
+  bool stroking = false;
   auto select_font = [&](const CharFont& f) {
     out += f.font ? "/E"sv : "/F"sv;
     out += std::to_string((f.font ? f.slot : standard) + 1);
@@ -209,6 +226,10 @@ void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t co
   for (size_t from = 0; from < text.size();) {
     size_t to = from + 1;
     while (to < text.size() && char_fonts[to].slot == char_fonts[from].slot) ++to;
+    if (stroked(char_fonts[from]) != stroking) {
+      stroking = !stroking;
+      out += stroking ? "2 Tr\n"sv : "0 Tr\n"sv;
+    }
     select_font(char_fonts[from]);
     if (from == 0) {
       for (float v : {c, -n, skew * c + n, c - skew * n, x, page.height - y}) add_num(out, v), out += ' ';

@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_CID_H
 #include <hb-subset.h>
 #include <hb.h>
 
@@ -35,12 +36,27 @@ FT_Library freetype_library() {
   return lib;
 }
 
+// Whether every glyph of a CFF face is named by the CID equal to its id:
+// the content then names glyphs as readers of an embedded CFF font look
+// them up, by CID.
+bool cids_are_glyph_ids(FT_Face face) {
+  FT_Bool cid_keyed = 0;
+  if (FT_Get_CID_Is_Internally_CID_Keyed(face, &cid_keyed) != 0 || !cid_keyed) return false;
+  for (FT_Long g = 0; g < face->num_glyphs; ++g) {
+    FT_UInt cid = 0;
+    if (FT_Get_CID_From_Glyph_Index(face, FT_UInt(g), &cid) != 0 || cid != FT_UInt(g)) return false;
+  }
+  return true;
+}
+
 struct CharMapAndName {
   std::vector<std::pair<char32_t, uint32_t>> pairs;
   std::string postscript_name;
+  bool cid_glyph_ids = false;
 };
 
-std::optional<CharMapAndName> freetype_char_map(const std::vector<uint8_t>& bytes, uint32_t index) {
+std::optional<CharMapAndName> freetype_char_map(const std::vector<uint8_t>& bytes, uint32_t index,
+                                                bool cff) {
   std::lock_guard lock(freetype_mutex());
   FT_Library lib = freetype_library();
   if (!lib) return std::nullopt;
@@ -48,6 +64,7 @@ std::optional<CharMapAndName> freetype_char_map(const std::vector<uint8_t>& byte
   if (FT_New_Memory_Face(lib, bytes.data(), FT_Long(bytes.size()), FT_Long(index), &face) != 0)
     return std::nullopt;
   CharMapAndName out;
+  if (cff) out.cid_glyph_ids = cids_are_glyph_ids(face);
   if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
     FT_UInt g = 0;
     for (FT_ULong c = FT_Get_First_Char(face, &g); g != 0; c = FT_Get_Next_Char(face, c, &g))
@@ -84,9 +101,12 @@ std::optional<TrueTypeFont> read_truetype(std::vector<uint8_t> bytes, uint32_t f
     if (uint64_t(offset) + length > size) continue;
     font.tables[be32(d + rec)] = {offset, length};
   }
-  for (uint32_t tag : {table_tag("head"), table_tag("hhea"), table_tag("maxp"), table_tag("loca"),
-                       table_tag("glyf"), table_tag("hmtx")})
+  for (uint32_t tag : {table_tag("head"), table_tag("hhea"), table_tag("maxp"), table_tag("hmtx")})
     if (!font.tables.count(tag)) return std::nullopt;
+  font.cff = !font.tables.count(table_tag("glyf")) && font.tables.count(table_tag("CFF "));
+  if (!font.cff && (!font.tables.count(table_tag("loca")) || !font.tables.count(table_tag("glyf"))))
+    return std::nullopt;
+  font.face_index = font_index;
   auto table = [&](uint32_t tag) { return font.tables.at(tag); };
 
   TableEntry head = table(table_tag("head"));
@@ -113,8 +133,8 @@ std::optional<TrueTypeFont> read_truetype(std::vector<uint8_t> bytes, uint32_t f
     font.advances[g] = uint16_t(std::min<uint32_t>(raw * 1000 / upem, 65535));
   }
 
-  auto map = freetype_char_map(bytes, font_index);
-  if (!map) return std::nullopt;
+  auto map = freetype_char_map(bytes, font_index, font.cff);
+  if (!map || (font.cff && !map->cid_glyph_ids)) return std::nullopt;
   font.bmp_glyphs.assign(0x10000, 0);
   std::vector<bool> seen_bmp(0x10000, false);
   size_t used = 0;
@@ -139,6 +159,7 @@ std::optional<TrueTypeFont> read_truetype(std::vector<uint8_t> bytes, uint32_t f
   for (int i = 0; i < 4; ++i) font.bbox[i] = to_thousandths(be16s(h + 36 + 2 * i), upem);
   font.ascent = to_thousandths(be16s(hh + 4), upem);
   font.descent = to_thousandths(be16s(hh + 6), upem);
+  font.line_gap = std::max(to_thousandths(be16s(hh + 8), upem), 0);
   font.cap_height = font.ascent;
   if (auto os2 = font.tables.find(table_tag("OS/2")); os2 != font.tables.end()) {
     const uint8_t* o = d + os2->second.offset;
@@ -168,9 +189,49 @@ uint16_t glyph_advance_for_char(const TrueTypeFont& font, char32_t c) {
   return g < font.advances.size() ? font.advances[g] : 0;
 }
 
+namespace {
+
+// Whether every one of `cids` names a glyph of the CFF face.
+bool has_cids(FT_Face face, std::span<const uint16_t> cids) {
+  FT_Bool cid_keyed = 0;
+  if (FT_Get_CID_Is_Internally_CID_Keyed(face, &cid_keyed) != 0 || !cid_keyed) return false;
+  std::vector<bool> present(65536, false);
+  for (FT_Long g = 0; g < face->num_glyphs; ++g) {
+    FT_UInt cid = 0;
+    if (FT_Get_CID_From_Glyph_Index(face, FT_UInt(g), &cid) == 0 && cid < present.size()) present[cid] = true;
+  }
+  return std::all_of(cids.begin(), cids.end(), [&](uint16_t c) { return present[c]; });
+}
+
+// The bare CFF table of a subset, when it still names the glyphs by their
+// original CIDs (which are the original glyph ids).
+std::optional<std::vector<uint8_t>> cff_table_of(hb_face_t* subset, std::span<const uint16_t> glyphs) {
+  hb_blob_t* table = hb_face_reference_table(subset, HB_TAG('C', 'F', 'F', ' '));
+  unsigned len = 0;
+  const char* data = hb_blob_get_data(table, &len);
+  std::optional<std::vector<uint8_t>> bytes;
+  if (data && len >= 4)
+    bytes.emplace(reinterpret_cast<const uint8_t*>(data), reinterpret_cast<const uint8_t*>(data) + len);
+  hb_blob_destroy(table);
+  if (!bytes) return std::nullopt;
+  std::lock_guard lock(freetype_mutex());
+  FT_Library lib = freetype_library();
+  FT_Face face = nullptr;
+  if (!lib || FT_New_Memory_Face(lib, bytes->data(), FT_Long(bytes->size()), 0, &face) != 0)
+    return std::nullopt;
+  const bool same_ids = has_cids(face, glyphs);
+  FT_Done_Face(face);
+  if (!same_ids) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
 std::optional<std::vector<uint8_t>> subset_truetype(const TrueTypeFont& font,
                                                     std::span<const uint16_t> glyphs) {
-  if (!font.tables.count(table_tag("loca")) || !font.tables.count(table_tag("glyf"))) return std::nullopt;
+  if (font.cff ? !font.tables.count(table_tag("CFF "))
+               : !font.tables.count(table_tag("loca")) || !font.tables.count(table_tag("glyf")))
+    return std::nullopt;
   auto head = font.tables.find(table_tag("head"));
   if (head == font.tables.end() || head->second.length < 54) return std::nullopt;
 
@@ -178,7 +239,7 @@ std::optional<std::vector<uint8_t>> subset_truetype(const TrueTypeFont& font,
       hb_blob_create_or_fail(reinterpret_cast<const char*>(font.data.data()), unsigned(font.data.size()),
                              HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   if (!blob) return std::nullopt;
-  hb_face_t* face = hb_face_create(blob, 0);
+  hb_face_t* face = hb_face_create(blob, font.face_index);
   hb_blob_destroy(blob);
   hb_subset_input_t* input = hb_subset_input_create_or_fail();
   if (!input) {
@@ -187,27 +248,37 @@ std::optional<std::vector<uint8_t>> subset_truetype(const TrueTypeFont& font,
   }
   hb_set_t* gids = hb_subset_input_glyph_set(input);
   hb_set_add(gids, 0);
+  std::vector<uint16_t> kept{0};
   for (uint16_t g : glyphs)
-    if (g < font.num_glyphs) hb_set_add(gids, g);
+    if (g < font.num_glyphs) hb_set_add(gids, g), kept.push_back(g);
   // Only the tables a PDF reader draws from: outlines, metrics and hinting.
   static constexpr uint32_t kKept[] = {table_tag("glyf"), table_tag("head"), table_tag("loca"),
                                        table_tag("cvt "), table_tag("fpgm"), table_tag("hhea"),
-                                       table_tag("hmtx"), table_tag("maxp"), table_tag("prep")};
+                                       table_tag("hmtx"), table_tag("maxp"), table_tag("prep"),
+                                       table_tag("CFF ")};
   hb_set_t* drop = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
   for (auto& [tag, entry] : font.tables)
     if (std::find(std::begin(kKept), std::end(kKept), tag) == std::end(kKept)) hb_set_add(drop, tag);
-  hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
+  // TrueType glyphs keep their ids, which the content names. A CID-keyed CFF
+  // font is found by CID, which a subset keeps in its charset: its glyphs
+  // are packed, and the subset is a fraction of the size.
+  hb_subset_input_set_flags(input, font.cff ? HB_SUBSET_FLAGS_NOTDEF_OUTLINE
+                                            : HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
   hb_face_t* sub = hb_subset_or_fail(face, input);
   hb_subset_input_destroy(input);
   hb_face_destroy(face);
   if (!sub) return std::nullopt;
-  hb_blob_t* out = hb_face_reference_blob(sub);
-  unsigned len = 0;
-  const char* data = hb_blob_get_data(out, &len);
   std::optional<std::vector<uint8_t>> bytes;
-  if (data && len >= 12)
-    bytes.emplace(reinterpret_cast<const uint8_t*>(data), reinterpret_cast<const uint8_t*>(data) + len);
-  hb_blob_destroy(out);
+  if (font.cff) {
+    bytes = cff_table_of(sub, kept);
+  } else {
+    hb_blob_t* out = hb_face_reference_blob(sub);
+    unsigned len = 0;
+    const char* data = hb_blob_get_data(out, &len);
+    if (data && len >= 12)
+      bytes.emplace(reinterpret_cast<const uint8_t*>(data), reinterpret_cast<const uint8_t*>(data) + len);
+    hb_blob_destroy(out);
+  }
   hb_face_destroy(sub);
   return bytes;
 }

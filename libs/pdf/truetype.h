@@ -1,8 +1,8 @@
 #pragma once
 
-// TrueType fonts for embedding: the metrics the PDF writer declares, the
-// character map, glyph subsets that keep their glyph ids, and the ToUnicode
-// map that lets readers copy and search the text.
+// TrueType and OpenType (CFF outline) fonts for embedding: the metrics the
+// PDF writer declares, the character map, glyph subsets that keep their
+// glyph ids, and the ToUnicode map that lets readers copy and search the text.
 
 #include <array>
 #include <cstdint>
@@ -32,11 +32,15 @@ struct TrueTypeFont {
   std::array<int32_t, 4> bbox{};   // xMin, yMin, xMax, yMax
   int32_t ascent = 0;
   int32_t descent = 0;
+  int32_t line_gap = 0;
   int32_t cap_height = 0;
   float italic_angle = 0;
   uint16_t num_glyphs = 1;
+  uint32_t face_index = 0;  // the member of a collection
   bool long_loca = false;
   bool fixed_pitch = false;
+  // Outlines in a CID-keyed 'CFF ' table rather than 'glyf'.
+  bool cff = false;
 };
 
 constexpr uint32_t table_tag(const char (&t)[5]) {
@@ -44,7 +48,8 @@ constexpr uint32_t table_tag(const char (&t)[5]) {
          uint32_t(uint8_t(t[3]));
 }
 
-// None for anything that is not a usable TrueType font (or collection member).
+// None for anything that is not a usable TrueType font or CID-keyed CFF font
+// whose CIDs are its glyph ids (or collection member).
 std::optional<TrueTypeFont> read_truetype(std::vector<uint8_t> bytes, uint32_t font_index);
 
 // Control characters map as the space; unmapped characters give glyph 0.
@@ -53,7 +58,10 @@ uint16_t glyph_advance_for_char(const TrueTypeFont& font, char32_t c);
 
 
 // A font holding only the outlines of `glyphs` (and glyph 0, and the parts of
-// composites), every glyph keeping its id; none when it cannot be cut.
+// composites), every glyph keeping its id; none when it cannot be cut. Of a
+// CID-keyed CFF font, the bare CFF table of the glyphs packed together and
+// named by their CIDs, which are the font's glyph ids (readers find a CFF
+// font's glyphs by CID): none when a glyph's CID is lost.
 std::optional<std::vector<uint8_t>> subset_truetype(const TrueTypeFont& font,
                                                     std::span<const uint16_t> glyphs);
 

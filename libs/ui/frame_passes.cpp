@@ -28,6 +28,7 @@
 #include "ui/grid_menu_items.h"
 #include "ui/keymap/handle_keys.h"
 #include "ui/keymap/shortcut_command.h"
+#include "pdf/font_registry.h"
 #include "ui/notice_bar.h"
 #include "ui/panel_views.h"
 #include "ui/panes/task_pane.h"
@@ -53,6 +54,8 @@ using Json = nlohmann::json;
 void update_fonts(GuiState& state, tk::Context& ctx) {
   FontStages& fonts = state.fonts;
   bool non_japanese = state.ui.language != desktop::Language::ja;
+  // Printed han takes the forms the grid shows.
+  pdf::shared_font_registry()->japanese_han.store(!non_japanese, std::memory_order_relaxed);
   if (fonts.non_japanese && *fonts.non_japanese != non_japanese) {
     fonts.stage_one = false;
     fonts.ready = false;

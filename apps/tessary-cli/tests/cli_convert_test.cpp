@@ -19,6 +19,7 @@
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "model/workbook.h"
+#include "xlsx/import_xlsx.h"
 
 namespace {
 
@@ -165,6 +166,23 @@ TEST_F(CliConvert, RefusalsLeaveNoFile) {
     EXPECT_FALSE(fs::exists(out)) << c.name;
     EXPECT_TRUE(temporaries_in(dir_).empty()) << c.name;
   }
+}
+
+// A received .xls in Arial 10 is saved as an .xlsx in Arial 10, so its
+// 12.75-point rows still hold its text wherever the copy is opened.
+TEST_F(CliConvert, AnXlsSavedAsXlsxKeepsItsDefaultFont) {
+  const fs::path xls = fs::path(VARNELL_CORPUS_DIR) / "poi/xls/chinese-provinces.xls";
+  if (!fs::exists(xls)) GTEST_SKIP() << "corpus absent";
+  const std::string out = dir_ + "/provinces.xlsx";
+  const CliRun run = run_cli({"convert", xls.string(), out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  auto saved = xlsx::import_xlsx(read_all(out));
+  ASSERT_TRUE(saved);
+  const model::Font& font = model::style_at(*saved.value().workbook.styles, 0).font;
+  EXPECT_EQ(font.name, "Arial");
+  EXPECT_EQ(font.size, 10.0f);
+  ASSERT_FALSE(saved.value().workbook.sheets.empty());
+  EXPECT_EQ(saved.value().workbook.sheets[0]->default_row_height, 17.0f);
 }
 
 TEST_F(CliConvert, FailedWritesLeaveNoTemporaryFile) {

@@ -1,7 +1,8 @@
 // Text of another script pasted with real keys is drawn in the installed face
 // that has its glyphs: in the cell and in the formula bar, two different
 // words paint different pixels instead of the same row of missing-glyph boxes,
-// and Latin letters beside kana stand on the kana's baseline.
+// Latin letters beside kana stand on the kana's baseline, and a received
+// workbook's Chinese names are drawn whole in its rows.
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,57 @@ TEST_F(ScriptGlyphsProcessTest, LatinBesideKanaSharesTheirBaseline) {
   EXPECT_LE(std::abs(kana_bottom - latin_bottom), 1) << found;
   // And neither is cut: every glyph's ink stays inside its row.
   for (const InkColumns& g : glyphs) EXPECT_LT(g.bottom, a2.y + row / 2 - 2) << found;
+}
+
+// A received .xls in Arial 10 with rows of 12.75 points: its Chinese names
+// are drawn whole in those rows (北京市, not 北京巾 with the tops cut off).
+// The same text in a row far taller than it needs is the measure of whole.
+TEST_F(ScriptGlyphsProcessTest, ChineseNamesOfAReceivedXlsFitItsRows) {
+  const std::filesystem::path file = corpus_root() / "poi/xls/chinese-provinces.xls";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "corpus absent";
+  if (!std::filesystem::exists("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"))
+    GTEST_SKIP() << "no CJK face is installed";
+  ASSERT_TRUE(start({file.string()}));
+  // Opening an .xls shows what was read in a message first.
+  wait_ui([](const Json& a) { return a["result"]["message"].is_object(); });
+  ASSERT_TRUE(x().key("Escape"));
+  wait_ui([](const Json& a) { return a["result"]["message"].is_null(); });
+  const std::string beijing = "\xE5\x8C\x97\xE4\xBA\xAC\xE5\xB8\x82";
+  ASSERT_EQ(cell("B3")["value"], beijing);
+  auto run = [&](const char* id, const Json& params) {
+    return app().call("command", {{"command", id}, {"params", params}})["ok"] == true;
+  };
+  ASSERT_TRUE(run("cell.set", {{"cell", "B10"}, {"input", beijing}}));
+  ASSERT_TRUE(run("home.rowHeight", {{"rows", "10:10"}, {"height", 60}}));
+  const WindowPoint b2 = cell_point("B2"), b3 = cell_point("B3"), b10 = cell_point("B10");
+  const int row = b3.y - b2.y, tall_half = int(60 / 0.75 / 2);
+  ASSERT_TRUE(x().click(cell_point("D20")));
+  wait_document([](const Json& d) { return d["activeCell"] == "D20"; });
+  std::optional<painter::PixelImage> shot = screenshot("xls-chinese-rows.png");
+  ASSERT_TRUE(shot);
+  const std::vector<InkColumns> in_row =
+      glyph_columns(*shot, b3.x - 28, b3.y - row / 2, b3.x + 28, b3.y + row / 2 + 1);
+  const std::vector<InkColumns> in_tall =
+      glyph_columns(*shot, b10.x - 28, b10.y - tall_half, b10.x + 28, b10.y + tall_half);
+  auto describe = [](const std::vector<InkColumns>& glyphs) {
+    std::string out;
+    for (const InkColumns& g : glyphs)
+      out += "[" + std::to_string(g.left) + ".." + std::to_string(g.right) + " rows " + std::to_string(g.top) +
+             ".." + std::to_string(g.bottom) + "]";
+    return out;
+  };
+  // The text's ink from its highest to its lowest pixel: the same height
+  // in both rows when nothing is cut (北 counts as two runs of columns).
+  auto ink_height = [](const std::vector<InkColumns>& glyphs) {
+    int top = INT32_MAX, bottom = -1;
+    for (const InkColumns& g : glyphs) top = std::min(top, g.top), bottom = std::max(bottom, g.bottom);
+    return bottom - top;
+  };
+  ASSERT_GE(in_row.size(), 3u) << describe(in_row);
+  ASSERT_EQ(in_row.size(), in_tall.size()) << describe(in_row) << " against " << describe(in_tall);
+  EXPECT_GT(ink_height(in_tall), 6) << describe(in_tall);
+  EXPECT_LE(std::abs(ink_height(in_row) - ink_height(in_tall)), 1)
+      << "the text is cut: " << describe(in_row) << " against " << describe(in_tall);
 }
 
 }  // namespace

@@ -137,6 +137,46 @@ TEST(RowAutofit, WrapUsesTheColumnWidth) {
   EXPECT_EQ(f.height(2), std::min(546.0f, std::ceil(11.0f * 96 / 72 * 1.22f * std::ceil(w / 1.0f) + 5)));
 }
 
+// CJK text wraps between any two characters but never inside one: in a
+// default column (58 pixels for text) a line of 11-point kanji holds three
+// of them, not the 3.95 their widths add up to, and a word of other letters
+// moves whole to the next line.
+TEST(RowAutofit, WrappedCjkTextCountsWholeCharactersALine) {
+  const std::string kanji = "\xE6\x9C\xAC";  // 本, one em wide
+  auto repeated = [](const std::string& s, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    float lines;
+  };
+  const Case cases[] = {
+      {"57 kanji, three a line", repeated(kanji, 57), 19},
+      {"three kanji fill one line", repeated(kanji, 3), 1},
+      {"four kanji take two", repeated(kanji, 4), 2},
+      {"a word after three kanji moves whole to the next line", repeated(kanji, 3) + "PC", 2},
+      {"a word wider than a line is cut after the kanji's line", repeated(kanji, 2) + "Notebook", 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(autofit::estimate_wrapped_lines(c.text, 11, false, 58), c.lines) << c.what;
+    Fixture f;
+    f.text(0, 0, c.text, f.style(11, true));
+    autofit::autofit_row_height(f.wb, 0, 0);
+    const float want = c.lines > 1 ? std::ceil(11.0f * 96 / 72 * 1.22f * c.lines + 5) : 0;
+    if (c.lines > 1)
+      EXPECT_EQ(f.height(0), want) << c.what;
+    else
+      EXPECT_EQ(f.height(0), std::nullopt) << c.what;
+  }
+  // Text of Latin letters only keeps the estimate of its whole width.
+  const std::string latin(40, 'a');
+  EXPECT_EQ(autofit::estimate_wrapped_lines(latin, 11, false, 58),
+            std::ceil(autofit::estimate_text_width(latin, 11, false) / 58));
+}
+
 TEST(RowAutofit, ShownFormulasAreMeasured) {
   Fixture f;
   model::Formula formula = model::formula_from_text("=\"a\"&CHAR(10)&\"b\"");

@@ -472,6 +472,65 @@ bool covered_by_array(const model::Workbook& wb, size_t sheet, core::CellRef at)
   return false;
 }
 
+std::string font_record(uint16_t twips, uint16_t weight, bool italic, const std::string& name) {
+  return record(0x0031, Bytes()
+                            .u16(twips)
+                            .u16(italic ? 0x02 : 0)
+                            .u16(0x7FFF)
+                            .u16(weight)
+                            .u16(0)
+                            .u8(0)
+                            .u8(2)
+                            .u8(0)
+                            .u8(0)
+                            .u8(uint8_t(name.size()))
+                            .u8(0)
+                            .raw(name));
+}
+
+// The first FONT record is the workbook's default font: the text of every
+// cell, also of one with a number format, is in it, and rows sized for it
+// hold the text drawn in it.
+TEST(XlsImport, TheFirstFontIsTheDefaultFont) {
+  struct Case {
+    const char* what;
+    std::string fonts;
+    model::Font want;
+  };
+  model::Font arial;
+  arial.name = "Arial";
+  arial.size = 10;
+  model::Font bold_italic = arial;
+  bold_italic.name = "Tahoma";
+  bold_italic.size = 9;
+  bold_italic.bold = bold_italic.italic = true;
+  const Case cases[] = {
+      {"Arial 10", font_record(200, 400, false, "Arial") + font_record(240, 700, false, "Times"), arial},
+      {"bold italic Tahoma 9", font_record(180, 700, true, "Tahoma"), bold_italic},
+      {"no font: the default style's", "", model::style_default().font},
+  };
+  for (const Case& c : cases) {
+    const std::string globals = c.fonts + record(0x041E, Bytes().u16(164).u16(4).u8(0).raw("0.0%")) +
+                                record(0x00E0, Bytes().u16(0).u16(0)) + record(0x00E0, Bytes().u16(0).u16(164));
+    const std::vector<SheetSpec> sheets = {
+        {"S", number(0, 0, 1) + cell_record(0x0203, 1, 0, Bytes().f64(0.5), 1), 0, 0}};
+    package::ImportResult r = must_import_xls(xls_file(workbook_stream(globals, sheets)));
+    const model::Workbook& wb = r.workbook;
+    ASSERT_EQ(wb.sheets.size(), 1u) << c.what;
+    EXPECT_EQ(model::style_at(*wb.styles, 0).font, c.want) << c.what;
+    const model::Style& percent = model::style_at(*wb.styles, model::cell_style_index(*wb.sheets[0], 1, 0));
+    EXPECT_EQ(percent.num_fmt.view(), "0.0%") << c.what;
+    EXPECT_EQ(percent.font, c.want) << c.what;
+  }
+  // A received workbook in Arial 10 with rows of 12.75 points keeps both.
+  const fs::path provinces = fs::path(VARNELL_CORPUS_DIR) / "poi/xls/chinese-provinces.xls";
+  if (!fs::exists(provinces)) return;
+  package::ImportResult r = must_import_xls(read_xls_bytes(provinces));
+  EXPECT_EQ(model::style_at(*r.workbook.styles, 0).font, arial);
+  ASSERT_FALSE(r.workbook.sheets.empty());
+  EXPECT_EQ(r.workbook.sheets[0]->default_row_height, 17.0f);
+}
+
 std::vector<fs::path> corpus_xls_files() {
   std::vector<fs::path> out;
   const fs::path root = fs::path(VARNELL_CORPUS_DIR);

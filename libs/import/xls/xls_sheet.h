@@ -66,6 +66,8 @@ struct XlsGlobals {
   std::vector<XlsName> names;
   bool date1904 = false;
   bool precision_as_displayed = false;
+  // The first FONT record: the workbook's default font.
+  std::optional<model::Font> default_font;
 };
 
 struct XlsSheetRead {

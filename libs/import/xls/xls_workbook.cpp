@@ -31,10 +31,10 @@ constexpr uint32_t kMaxSharedStrings = 4'000'000;
 constexpr std::string_view kBiff5 =
     "Doded 5.0/95 workbooks (BIFF5) are not supported; save the file as .xlsx in Doded and try again.";
 constexpr std::string_view kSummary =
-    "Imported from an Doded 97-2003 (.xls) workbook: values, formulas, number formats, merged cells, column "
-    "widths, row heights and defined names were read. Fonts, fills, borders, charts, pictures, comments and "
-    "other "
-    "features are not imported yet. Save as .xlsx; saving .xls is not supported.";
+    "Imported from an Doded 97-2003 (.xls) workbook: values, formulas, number formats, the default font, merged "
+    "cells, column widths, row heights and defined names were read. Cell fonts, fills, borders, charts, "
+    "pictures, comments and other features are not imported yet. Save as .xlsx; saving .xls is not "
+    "supported.";
 
 constexpr const char* kBuiltinNames[14] = {
     "Consolidate_Area", "Auto_Open",       "Auto_Close",   "Extract",         "Database",
@@ -46,6 +46,22 @@ constexpr uint8_t kFilterDatabase = 13;
 
 // Per sheet of the workbook, the sheet filter's criteria while its range is not yet known.
 using SheetFilter = std::optional<std::vector<model::ColumnFilter>>;
+
+// The name, size and style of a FONT record; none when it is damaged.
+std::optional<model::Font> read_font(BiffRecord& r) {
+  const uint16_t twips = r.u16(), options = r.u16();
+  r.u16();  // colour
+  const uint16_t weight = r.u16();
+  r.skip(6);
+  std::string name = r.short_string();
+  if (r.failed() || name.empty() || twips < 20 || twips > 409 * 20) return std::nullopt;
+  model::Font font = model::style_default().font;
+  font.name = std::move(name);
+  font.size = float(twips) / 20.0f;
+  font.bold = weight >= 700;
+  font.italic = options & 0x02;
+  return font;
+}
 
 package::XlsxStatus read_globals(BiffStream& records, XlsGlobals& g, XlsCounters& counters,
                                  package::NoticeList& notices) {
@@ -83,6 +99,9 @@ package::XlsxStatus read_globals(BiffStream& records, XlsGlobals& g, XlsCounters
       }
       case 0x0022:
         g.date1904 = r.u16() == 1;
+        break;
+      case 0x0031:
+        if (!g.default_font) g.default_font = read_font(r);
         break;
       case 0x0023: {
         r.u16();
@@ -159,6 +178,13 @@ package::XlsxStatus read_globals(BiffStream& records, XlsGlobals& g, XlsCounters
   }
 }
 
+// The workbook's default style: the file's default font where it gives one.
+model::Style default_style(const XlsGlobals& g) {
+  model::Style style = xlsx::xlsx_default_style();
+  if (g.default_font) style.font = *g.default_font;
+  return style;
+}
+
 XfStyleMap build_styles(const XlsGlobals& g, model::StyleTable& styles) {
   XfStyleMap map;
   map.reserve(g.xf_formats.size());
@@ -173,7 +199,7 @@ XfStyleMap build_styles(const XlsGlobals& g, model::StyleTable& styles) {
       map.push_back(0);
       continue;
     }
-    model::Style style = xlsx::xlsx_default_style();
+    model::Style style = default_style(g);
     style.num_fmt = core::SharedText(code);
     map.push_back(model::intern_style(styles, std::move(style)));
   }
@@ -395,6 +421,7 @@ package::XlsxResult<package::ImportResult> import_xls(std::string_view bytes) {
   model::Workbook wb = model::new_workbook_model();
   wb.sheets.clear();
   if (g.date1904) wb.date_system = core::DateSystem::D1904;
+  wb.styles = model::Cow<model::StyleTable>(model::style_table_new(default_style(g)));
   const XfStyleMap styles = build_styles(g, wb.styles.mut());
   repair_sheet_names(g, notices);
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // Legacy binary workbooks (BIFF8 records in a compound file) read into a
-// new workbook: values, formulas, number formats, merged cells, column and
-// row sizes, defined names, print ranges and calculation settings.
+// new workbook: values, formulas, number formats, the default font, merged
+// cells, column and row sizes, defined names, print ranges and calculation
+// settings.
 
 #include <string_view>
 

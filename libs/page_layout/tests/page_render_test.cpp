@@ -278,6 +278,70 @@ TEST(RenderSheets, HugeCellsWrappedRotatedAndStackedStayBounded) {
   expect_valid(pdf.bytes);
 }
 
+// The words pdftotext finds on the first page, with their boxes (points,
+// y downward).
+struct WordBox {
+  std::string text;
+  float top = 0, bottom = 0;
+};
+std::vector<WordBox> word_boxes(const std::string& bytes) {
+  TempFile file(bytes);
+  const std::string html = run_tool("pdftotext -f 1 -l 1 -bbox " + file.path.string() + " -");
+  static const std::regex word(R"re(<word xMin="[-0-9.]+" yMin="([-0-9.]+)" xMax="[-0-9.]+" yMax="([-0-9.]+)">([^<]*)</word>)re");
+  std::vector<WordBox> out;
+  for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
+    out.push_back({(*it)[3].str(), std::stof((*it)[1].str()), std::stof((*it)[2].str())});
+  return out;
+}
+
+// A wrapped cell's lines are spaced as the grid spaces them (Liberation
+// Sans: ascent, descent and gap of 1.149 em), so a row the grid fits prints
+// every line inside it. Lines taller than the row start at its top, as on
+// screen, and the cut-off end is named instead of being lost silently.
+TEST(RenderSheets, TallWrappedCellsPrintTheirFirstLinesInsideTheRow) {
+  if (!fs::exists("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf") || !have_tool("pdftotext"))
+    GTEST_SKIP() << "Liberation Sans or pdftotext is not installed";
+  const char* words[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel"};
+  std::string text;
+  for (const char* w : words) text += std::string(text.empty() ? "" : " ") + w;
+  struct Case {
+    const char* what;
+    float lines_of_room;
+    bool all_inside;
+  };
+  const Case cases[] = {{"a row the grid fits to the eight lines", 8, true},
+                        {"a row with room for six lines", 6, false}};
+  for (const Case& c : cases) {
+    model::Workbook wb = model::new_workbook_model();
+    model::Style style;
+    style.align.wrap = true;  // bottom-aligned, the default
+    const uint32_t index = testcells::intern(wb, style);
+    model::Sheet& sheet = *model::sheet_mut(wb, 0);
+    model::set_cell_value(sheet, 0, 0, core::Value::text(text));
+    model::set_cell_style(sheet, 0, 0, index);
+    // One word a line at 11 points; the height in pixels of the grid's lines
+    // and its margins, not set by hand.
+    sheet.cols.mut().entry(0).size = 64.0f;
+    const float row_points = c.lines_of_room * 11 * 1.149f + 4;
+    sheet.rows.mut().entry(0).size = row_points / 0.75f;
+    const page_layout::RenderedPdf pdf = render(wb, {}, liberation_fonts());
+    const std::vector<WordBox> boxes = word_boxes(pdf.bytes);
+    ASSERT_FALSE(boxes.empty()) << c.what;
+    const float cell_top = 54, cell_bottom = cell_top + row_points;  // the default top margin, 0.75 in
+    EXPECT_EQ(boxes.front().text, "Alpha") << c.what;
+    EXPECT_GE(boxes.front().top, cell_top) << c.what << ": the first line starts above the cell";
+    if (c.all_inside) {
+      EXPECT_EQ(boxes.size(), std::size(words)) << c.what;
+      EXPECT_EQ(boxes.back().text, "Hotel") << c.what;
+      EXPECT_LE(boxes.back().bottom, cell_bottom) << c.what << ": the last line runs past the cell";
+      EXPECT_EQ(pdf.cut_cell_count, 0u) << c.what;
+    } else {
+      EXPECT_EQ(pdf.cut_cell_count, 1u) << c.what;
+      EXPECT_EQ(pdf.cut_cells, std::vector<std::string>{"Sheet1!A1"}) << c.what;
+    }
+  }
+}
+
 TEST(RenderSheets, TooManyPagesIsAnErrorNotACut) {
   model::Workbook wb = model::new_workbook_model();
   std::vector<page_layout::SheetPagination> sheets(1);

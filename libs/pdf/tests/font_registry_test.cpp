@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "pdf/font_files.h"
 #include "pdf/pdf_draw.h"
@@ -150,7 +151,7 @@ TEST(FontFiles, IndexByLowerCaseNameFirstFolderWins) {
   auto index = pdf::FontFileIndex::scan({system.root.string(), user.root.string(), "/no/such/folder"});
   ASSERT_TRUE(index.find("arial.ttf"));
   EXPECT_EQ(fs::path(*index.find("arial.ttf")).parent_path(), system.root);
-  EXPECT_FALSE(index.find("arial.otf"));
+  EXPECT_TRUE(index.find("arial.otf"));  // OpenType files are read too
   EXPECT_TRUE(index.find("cour.ttf"));
   EXPECT_FALSE(index.find("courbd.ttf"));
   auto font = pdf::load_font_file(index, 0);
@@ -191,8 +192,8 @@ bool have_tool(const char* name) {
 
 struct TempPdf {
   fs::path path;
-  explicit TempPdf(const std::string& bytes) {
-    path = fs::temp_directory_path() / ("varnell_pdf_" + std::to_string(getpid()) + ".pdf");
+  explicit TempPdf(const std::string& bytes, const std::string& name = "") {
+    path = fs::temp_directory_path() / ("varnell_pdf_" + std::to_string(getpid()) + name + ".pdf");
     std::ofstream(path, std::ios::binary) << bytes;
   }
   ~TempPdf() { fs::remove(path); }
@@ -285,6 +286,144 @@ TEST(EmbeddedFonts, MissingCharactersComeFromTheFallbackFaces) {
     EXPECT_NE(text.find(osaka), std::string::npos) << text;
     EXPECT_NE(text.find(power), std::string::npos) << text;
   }
+}
+
+constexpr const char* kNotoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr const char* kWenQuanYi = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+// A registry whose only CJK face is one collection, beside Liberation Sans.
+struct OneCjkFace {
+  FontFolder dir;
+  std::shared_ptr<pdf::FontRegistry> reg;
+  explicit OneCjkFace(const fs::path& collection) {
+    dir.link("LiberationSans-Regular.ttf", "LiberationSans-Regular.ttf");
+    dir.link("LiberationSans-Bold.ttf", "LiberationSans-Bold.ttf");
+    fs::create_symlink(collection, dir.root / collection.filename());
+    reg = pdf::test_fonts::from_folders({dir.root.string()});
+  }
+};
+
+bool have_noto_cjk() { return have_liberation() && fs::exists(kNotoCjk); }
+// Noto CJK where it is installed, else WenQuanYi; none without either.
+std::optional<fs::path> any_cjk_face() {
+  if (!have_liberation()) return std::nullopt;
+  for (const char* path : {kNotoCjk, kWenQuanYi})
+    if (fs::exists(path)) return fs::path(path);
+  return std::nullopt;
+}
+
+// Dark pixels of the first page, rasterised in grey at 72 dots an inch.
+size_t dark_pixels(const fs::path& pdf) {
+  const std::string pgm = run_tool("pdftoppm -gray -r 72 -f 1 -l 1 " + pdf.string());
+  size_t pos = 0;
+  int fields = 0;
+  while (fields < 4 && pos < pgm.size()) {  // "P5", width, height, maximum
+    while (pos < pgm.size() && std::isspace(uint8_t(pgm[pos]))) ++pos;
+    while (pos < pgm.size() && !std::isspace(uint8_t(pgm[pos]))) ++pos;
+    ++fields;
+  }
+  size_t dark = 0;
+  for (size_t i = pos + 1; i < pgm.size(); ++i) dark += uint8_t(pgm[i]) < 128;
+  return dark;
+}
+
+// Han and kana come from the CFF outlines of the CJK collection, embedded as
+// a subset that readers draw and extract; a Japanese interface takes the
+// collection's Japanese member, any other the Chinese one.
+TEST(EmbeddedFonts, HanAndKanaInTheCffOutlinesOfNotoCjk) {
+  if (!have_noto_cjk()) GTEST_SKIP() << "Liberation or Noto Sans CJK is not installed";
+  OneCjkFace fonts(kNotoCjk);
+  const pdf::ResolvedFace sans = pdf::resolve_face(*fonts.reg, 0);
+  for (auto [japanese, slot, member] : {std::tuple{false, pdf::kHanChineseSlot, 2u},
+                                        std::tuple{true, pdf::kHanJapaneseSlot, 0u}}) {
+    fonts.reg->japanese_han = japanese;
+    const pdf::CharFont f = pdf::font_for_char(*fonts.reg, sans, U'\u6771');
+    ASSERT_TRUE(f.font) << japanese;
+    EXPECT_EQ(f.slot, slot);
+    EXPECT_TRUE(f.font->cff);
+    EXPECT_EQ(f.font->face_index, member);
+  }
+  fonts.reg->japanese_han = true;
+  const std::string_view lines[] = {"\xe5\xa3\xb2\xe4\xb8\x8a\xe9\x9b\x86\xe8\xa8\x88",   // 売上集計
+                                    "\xe6\x9d\xb1\xe4\xba\xac\xe6\x9c\xac\xe5\xba\x97",   // 東京本店
+                                    "\xe3\x83\x8e\xe3\x83\xbc\xe3\x83\x88PC"};          // ノートPC
+  EXPECT_NEAR(pdf::face_text_width(*fonts.reg, 0, 10, lines[1]), 40.0f, 0.5f);
+  pdf::PdfDocument doc(fonts.reg);
+  auto& page = pdf::pdf_add_page(doc, 300, 200);
+  for (size_t i = 0; i < std::size(lines); ++i) pdf::pdf_text(page, 10, 40 + 30 * float(i), 16, 0, 0, lines[i]);
+  EXPECT_TRUE(pdf::pdf_missing_chars(doc).empty());
+  const std::string bytes = pdf::pdf_finish(std::move(doc));
+  EXPECT_EQ(bytes.find("<0000> <FFFD>"), std::string::npos) << "a character was drawn as a missing glyph";
+  // A subset of a few glyphs, not the twenty-megabyte collection.
+  EXPECT_LT(bytes.size(), 200'000u);
+  TempPdf file(bytes);
+  if (have_tool("pdffonts")) {
+    const std::string listed = run_tool("pdffonts " + file.path.string());
+    EXPECT_NE(listed.find("NotoSansCJKjp-Regular"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("CID Type 0C"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find(" no  "), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("[exit"), std::string::npos) << listed;
+  }
+  if (have_tool("pdftotext")) {
+    const std::string text = run_tool("pdftotext " + file.path.string() + " -");
+    for (std::string_view line : lines) EXPECT_NE(text.find(line), std::string::npos) << text;
+  }
+  if (have_tool("pdftoppm")) {
+    // Drawn glyphs, not the missing glyph's box: one stroke holds far less
+    // ink than a many-stroked ideograph.
+    pdf::PdfDocument one(fonts.reg), many(fonts.reg);
+    pdf::pdf_text(pdf::pdf_add_page(one, 100, 100), 10, 60, 40, 0, 0, std::string_view("\xe4\xb8\x80"));  // 一
+    pdf::pdf_text(pdf::pdf_add_page(many, 100, 100), 10, 60, 40, 0, 0, std::string_view("\xe9\x9b\x86"));  // 集
+    TempPdf one_file(pdf::pdf_finish(std::move(one)), "one");
+    const size_t one_ink = dark_pixels(one_file.path);
+    TempPdf many_file(pdf::pdf_finish(std::move(many)), "many");
+    const size_t many_ink = dark_pixels(many_file.path);
+    EXPECT_GT(one_ink, 10u);
+    EXPECT_GT(many_ink, 3 * one_ink) << one_ink;
+  }
+}
+
+// A character no installed font has is named, not silently boxed.
+TEST(EmbeddedFonts, CharactersNoFontDrawsAreNamed) {
+  const std::optional<fs::path> cjk = any_cjk_face();
+  if (!cjk) GTEST_SKIP() << "Liberation or a CJK face is not installed";
+  OneCjkFace fonts(*cjk);
+  pdf::PdfDocument doc(fonts.reg);
+  pdf::pdf_text(pdf::pdf_add_page(doc, 300, 200), 10, 40, 12, 0, 0,
+                std::string_view("\xe6\x9d\xb1 \xe0\xb8\x81\xe0\xb8\x81 \xe0\xb8\x82"));  // 東 กก ข
+  pdf::pdf_text(pdf::pdf_add_page(doc, 300, 200), 10, 40, 12, 0, 0, std::string_view("ok \xe0\xb8\x81"));
+  EXPECT_EQ(pdf::pdf_missing_chars(doc), U"\u0e01\u0e02");
+  pdf::PdfDocument standard(pdf::test_fonts::standard_faces_only());
+  pdf::pdf_text(pdf::pdf_add_page(standard, 300, 200), 10, 40, 12, 0, 0, std::string_view("caf\xc3\xa9? \xe6\x9d\xb1"));
+  EXPECT_EQ(pdf::pdf_missing_chars(standard), U"\u6771");
+}
+
+// Bold text is bold in every script: the run in the CJK fallback face is
+// stroked like a synthetic bold, while Latin letters use the bold file.
+TEST(EmbeddedFonts, BoldHanIsEmboldened) {
+  const std::optional<fs::path> cjk = any_cjk_face();
+  if (!cjk) GTEST_SKIP() << "Liberation or a CJK face is not installed";
+  OneCjkFace fonts(*cjk);
+  const std::string_view title = "\xe6\x94\xaf\xe5\xba\x97\xe5\x88\xa5\xe5\xa3\xb2\xe4\xb8\x8a\xe5\xa0\xb1\xe5\x91\x8a\xe6\x9b\xb8";  // 支店別売上報告書
+  std::string pdfs[2];
+  for (int bold = 0; bold < 2; ++bold) {
+    pdf::PdfDocument doc(fonts.reg);
+    auto& page = pdf::pdf_add_page(doc, 400, 100);
+    pdf::pdf_text(page, 10, 60, 30, bold, 0, "Q4 " + std::string(title));
+    const std::string& content = page.content;
+    const size_t han = content.find("/E" + std::to_string(pdf::kHanChineseSlot + 1) + " ");
+    ASSERT_NE(han, std::string::npos) << content;
+    const size_t latin = content.find("/E" + std::to_string(bold + 1) + " ");
+    ASSERT_NE(latin, std::string::npos) << content;
+    // The bold Latin run is drawn as filled outlines of the bold file.
+    EXPECT_EQ(content.substr(0, latin).find("2 Tr"), std::string::npos) << content;
+    EXPECT_EQ(content.substr(latin, han - latin).rfind("2 Tr") != std::string::npos, bool(bold)) << content;
+    pdfs[bold] = pdf::pdf_finish(std::move(doc));
+  }
+  if (!have_tool("pdftoppm")) return;
+  TempPdf regular(pdfs[0], "regular"), bold(pdfs[1], "bold");
+  const size_t regular_ink = dark_pixels(regular.path), bold_ink = dark_pixels(bold.path);
+  EXPECT_GT(double(bold_ink), 1.15 * double(regular_ink)) << regular_ink << " " << bold_ink;
 }
 
 TEST(EmbeddedFonts, StandardFontsWhenSystemFontsAreOff) {

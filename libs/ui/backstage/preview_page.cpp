@@ -5,10 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "core/cell_ref.h"
+#include "core/unicode_text.h"
 #include "model/sheet_cells.h"
 #include "numfmt/cell_display.h"
+#include "page_layout/printed_cell_format.h"
+#include "page_layout/printed_lines.h"
+#include "pdf/font_registry.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -70,6 +75,90 @@ painter::Vec2 right_aligned_at(painter::Vec2 right_centre, const std::shared_ptr
   return {right_centre.x - galley->size().x, right_centre.y - galley->size().y / 2};
 }
 
+struct PreviewCellText : page_layout::PrintedLines {
+  model::Alignment align;
+};
+
+// The cell's text broken as the printed page breaks it: in the cell's own
+// font and the page's metrics, at the page scale, for a cell of the given
+// size in sheet pixels.
+PreviewCellText printed_text(const model::Workbook& workbook, size_t sheet_index, const model::Sheet& sheet,
+                             uint32_t row, uint32_t col, const core::Value& value, double width_pixels,
+                             double height_pixels, double scale) {
+  const model::Style style = page_layout::resolved_cell_format(workbook, sheet_index, sheet, row, col, nullptr).style;
+  const float s = float(0.75 * scale);  // page points per sheet pixel
+  const model::Font& font = style.font;
+  float size = std::clamp(font.size, 1.0f, 409.0f) * float(scale);
+  if (!std::isfinite(size)) size = 11 * float(scale);
+  const int face = pdf::face_for_font(font.name, font.bold, font.italic);
+  const float indent = float(style.align.indent) * 9 * s;
+  const float available = std::max(float(width_pixels) * s - 4 * s - indent, 0.0f);
+  PreviewCellText out;
+  static_cast<page_layout::PrintedLines&>(out) =
+      page_layout::printed_lines(*pdf::shared_font_registry(), workbook, sheet, row, col, style, value, face, size,
+                                 available, float(height_pixels) * s - 4 * s);
+  out.align = style.align;
+  return out;
+}
+
+// Wrapped lines, one under the other, the block centred in the cell; a
+// block taller than the cell starts at its top, as on the printed page, so
+// what is cut off is the end.
+void paint_lines(tk::Painter& painter, const painter::Rect& cell, const std::vector<std::string>& lines, bool right,
+                 const painter::FontKey& font, PaintColor ink) {
+  const float pitch = painter.layout("X", font, ink)->size().y;
+  float y = std::max((cell.min.y + cell.max.y) / 2 - pitch * float(lines.size()) / 2, cell.min.y + 1);
+  for (const std::string& line : lines) {
+    if (y > cell.max.y) break;
+    auto galley = painter.layout(line, font, ink);
+    const float x = right ? cell.max.x - 1 - galley->size().x : cell.min.x + 1;
+    painter.galley({x, y}, galley, ink);
+    y += pitch;
+  }
+}
+
+// Stacked text: one character a line from the cell's top, each centred.
+void paint_stacked(tk::Painter& painter, const painter::Rect& cell, const std::vector<std::string>& lines,
+                   const painter::FontKey& font, PaintColor ink) {
+  std::string joined;
+  for (const std::string& line : lines) joined += line;
+  float y = cell.min.y + 1;
+  for (size_t i = 0; i < joined.size() && y < cell.max.y;) {
+    const size_t from = i;
+    core::utf8_next(joined, i);
+    auto galley = painter.layout(joined.substr(from, i - from), font, ink);
+    painter.galley({(cell.min.x + cell.max.x) / 2 - galley->size().x / 2, y}, galley, ink);
+    y += galley->size().y;
+  }
+}
+
+// Text turned by the cell's angle, placed in the cell as the grid places it.
+void paint_turned(tk::Painter& painter, const painter::Rect& cell, const std::vector<std::string>& lines,
+                  const model::Alignment& align, const painter::FontKey& font, PaintColor ink) {
+  std::string joined;
+  for (const std::string& line : lines) joined += (joined.empty() ? "" : "\n") + line;
+  auto galley = painter.layout(std::move(joined), font, ink);
+  const float angle = -float(std::clamp<int>(align.rotation, -90, 90)) * std::numbers::pi_v<float> / 180.0f;
+  const painter::Rect local = painter::Rect::from_min_size({0, 0}, galley->size()).rotated_bounds(angle, {0, 0});
+  float x = cell.min.x + 1;
+  if (align.h == model::HAlign::Center || align.h == model::HAlign::CenterAcross ||
+      align.h == model::HAlign::Distributed)
+    x = (cell.min.x + cell.max.x) / 2 - local.width() / 2;
+  else if (align.h == model::HAlign::Right)
+    x = cell.max.x - 1 - local.width();
+  float y = cell.max.y - 1 - local.height();
+  if (align.v == model::VAlign::Top || (align.v == model::VAlign::Bottom && angle >= 0))
+    y = cell.min.y + 1;
+  else if (align.v != model::VAlign::Bottom)
+    y = (cell.min.y + cell.max.y) / 2 - local.height() / 2;
+  painter::TextShape shape;
+  shape.galley = std::move(galley);
+  shape.pos = {x - local.min.x, y - local.min.y};
+  shape.fallback_color = ink;
+  shape.angle = angle;
+  painter.add(std::move(shape));
+}
+
 }  // namespace
 
 void paint_preview_page(tk::Painter& painter, painter::Rect paper, float page_width_points,
@@ -118,11 +207,15 @@ void paint_preview_page(tk::Painter& painter, painter::Rect paper, float page_wi
         // A picture in the cell hides its value on the printed page; the
         // preview draws no pictures, so the cell stays blank.
         if (!sheet.cell_pictures->empty() && sheet.cell_pictures->count({row, col})) continue;
-        std::string text = numfmt::cell_view_text(workbook, sheet, row, col);
-        if (text.empty()) continue;
+        if (numfmt::cell_view_text(workbook, sheet, row, col).empty()) continue;
+        const core::Value value = model::cell_value(sheet, row, col);
+        const PreviewCellText printed =
+            printed_text(workbook, *index, sheet, row, col, value, width / unit, height / unit, scale);
+        const model::Alignment align = printed.align;
         painter::Rect band{{float(cell_left), row_top}, {float(cell_left + width), row_bottom}};
-        const bool number = model::cell_value(sheet, row, col).is_number();
-        if (!number) {
+        const bool number = value.is_number();
+        const bool one_line = printed.lines.size() == 1 && align.rotation == 0;
+        if (!number && one_line && !align.wrap) {
           // Text runs on over the empty cells to its right.
           double run = cell_left + width;
           for (uint32_t next = col + 1; next <= last_col && run < content.max.x; ++next) {
@@ -134,11 +227,18 @@ void paint_preview_page(tk::Painter& painter, painter::Rect paper, float page_wi
         band = intersect(band, bounds);
         if (!band.is_positive()) continue;
         tk::Painter clipped = painter.with_clip_rect(band);
-        if (number) {
-          auto shown = fitted_number(clipped, text, font, ink, width - 2);
+        const painter::Rect cell{{float(cell_left), row_top}, {float(cell_left + width), row_bottom}};
+        if (align.rotation == 255) {
+          paint_stacked(clipped, cell, printed.lines, font, ink);
+        } else if (align.rotation != 0) {
+          paint_turned(clipped, cell, printed.lines, align, font, ink);
+        } else if (!one_line) {
+          paint_lines(clipped, cell, printed.lines, number, font, ink);
+        } else if (number) {
+          auto shown = fitted_number(clipped, printed.lines[0], font, ink, width - 2);
           clipped.galley(right_aligned_at({float(cell_left + width - 1), mid}, shown), shown, ink);
         } else {
-          clipped.text({float(cell_left + 1), mid}, tk::Align2::left_center(), std::move(text), font, ink);
+          clipped.text({float(cell_left + 1), mid}, tk::Align2::left_center(), printed.lines[0], font, ink);
         }
       }
     }

@@ -1,9 +1,11 @@
 #pragma once
 
 // The content of one print preview page: the cells' display text in
-// miniature, inside the sheet's margins. Fills, borders, pictures and the
-// cells' own fonts and colours are left out (a cell holding a picture shows
-// no text); the page's frame is drawn by the Print page around it.
+// miniature, inside the sheet's margins, as the printed page breaks it (its
+// wrapped lines, its # marks for numbers too wide, its stacked and turned
+// text). Fills, borders, pictures and the cells' own fonts and colours are
+// left out (a cell holding a picture shows no text); the page's frame is
+// drawn by the Print page around it.
 
 #include <nlohmann/json_fwd.hpp>
 

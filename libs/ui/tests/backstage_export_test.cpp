@@ -204,6 +204,35 @@ TEST(ExportPage, ExportPdfCommandNeverOverwritesTheAdjustedName) {
   std::filesystem::remove_all(dir);
 }
 
+// A PDF that prints some characters as empty boxes says so in the window's
+// notice, whichever way it was exported; one that holds every character
+// leaves no notice.
+TEST(ExportPage, CharactersNoFontDrawsAreNamedInTheNotice) {
+  const std::string devanagari = "\xE0\xA4\x95";  // क: no face the PDF writer loads draws it
+  for (const bool from_the_page : {false, true}) {
+    for (const bool missing : {true, false}) {
+      ExportShell shell;
+      if (missing) shell.set("A3", devanagari.c_str());
+      const std::string dir = export_dir(std::string("notice_") + (from_the_page ? "page" : "command"));
+      shell.answer = dir + "/report.pdf";
+      if (from_the_page)
+        ASSERT_TRUE(export_page(file_screen_view(shell.state), "pdf", print_args(0, "none", shell.state.engine)));
+      else
+        run_command(shell.state, "file.exportPdf", Json::object());
+      EXPECT_EQ(file_text(dir + "/report.pdf").rfind("%PDF-", 0), 0u);
+      if (missing) {
+        ASSERT_TRUE(shell.state.notice) << from_the_page;
+        EXPECT_EQ(shell.state.notice->text,
+                  "No installed font draws the character " + devanagari + ", which prints as an empty box");
+        EXPECT_EQ(shell.state.notice->kind, NoticeKind::Warning);
+      } else {
+        EXPECT_FALSE(shell.state.notice) << from_the_page;
+      }
+      std::filesystem::remove_all(dir);
+    }
+  }
+}
+
 TEST(ExportPage, CancelledUnknownAndFailedExports) {
   ExportShell shell;
   shell.answer.reset();

@@ -10,6 +10,7 @@
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "numfmt/number_settings.h"
+#include "pdf/font_registry.h"
 #include "sysfonts/system_fonts.h"
 #include "ui/panel_views.h"
 #include "ui/backstage/options_page.h"
@@ -97,6 +98,19 @@ struct OptionsScreen {
 
 using namespace options_test;
 using Sent = std::vector<std::pair<std::string, Json>>;
+
+// Printed and exported han takes the forms the grid shows: Japanese ones for
+// a Japanese interface, Chinese ones for any other.
+TEST(BackstageOptions, PrintedHanFollowsTheInterfaceLanguage) {
+  OptionsScreen screen;
+  const auto& registry = *pdf::shared_font_registry();
+  for (const auto& [command, japanese] :
+       {std::pair{"app.language.japanese", true}, std::pair{"app.language.english", false}}) {
+    ASSERT_TRUE(execute_gui_command(screen.state, command, Json::object())) << command;
+    for (int i = 0; i < 4; ++i) screen.frame();
+    EXPECT_EQ(registry.japanese_han.load(), japanese) << command;
+  }
+}
 
 TEST(BackstageOptions, EachControlRunsItsCommand) {
   struct Case {

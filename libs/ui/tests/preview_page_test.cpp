@@ -4,11 +4,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <limits>
+#include <numbers>
 
 #include "interface_fonts.h"
 #include "model/sheet_cells.h"
+#include "page_layout/page_render.h"
 
 namespace ui {
 namespace {
@@ -21,6 +27,7 @@ struct PaintedText {
   painter::Rect clip;
   float size = 0;
   float width = 0;
+  float angle = 0;
 };
 
 // Letter paper at one screen unit per point: margins 0.7 in = 50.4 and
@@ -47,7 +54,7 @@ class PreviewPage : public ::testing::Test {
     for (const painter::ShapeWithClip& s : ctx.layer_shapes_since(layer, 0))
       if (const auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
         out.push_back({t->galley->job->text, t->pos, s.clip, t->galley->job->spans.at(0).format.font.size,
-                       t->galley->size().x});
+                       t->galley->size().x, t->angle});
     (void)ctx.end_frame();
     return out;
   }
@@ -105,9 +112,30 @@ TEST_F(PreviewPage, TextRunsOverEmptyNeighboursAndNumbersStopAtTheirCell) {
   EXPECT_NEAR(t[2].clip.max.y, kTop + 30, 0.01);
 }
 
+// The text the printed page holds (pdftotext's reading of it, in reading
+// order), from the PDF of the sheet's first page.
+std::string printed_page_text(const model::Workbook& wb) {
+  const page_layout::PaginatedSheets sheets = page_layout::paginate_sheets(wb, {});
+  page_layout::RenderResult rendered = page_layout::render_sheets_pdf(wb, sheets.sheets, {});
+  if (!rendered.pdf) return {};
+  const std::string path = ::testing::TempDir() + "preview_agrees_" + std::to_string(::getpid()) + ".pdf";
+  std::ofstream(path, std::ios::binary) << rendered.pdf->bytes;
+  std::string text;
+  if (FILE* p = popen(("pdftotext -f 1 -l 1 " + path + " - 2>/dev/null").c_str(), "r")) {
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
+    pclose(p);
+  }
+  std::remove(path.c_str());
+  return text;
+}
+
+bool have_pdftotext() { return std::system("command -v pdftotext >/dev/null 2>&1") == 0; }
+
 // As on the printed page, a number is never shown cut at its cell's edge:
-// a little too wide, it is drawn smaller; far too wide, as # marks.
-TEST_F(PreviewPage, NumbersTooWideForTheirCellAreShrunkOrMarkedNeverCut) {
+// a little too wide for the preview's face, it is drawn smaller; too wide
+// for the page, as the page's # marks.
+TEST_F(PreviewPage, NumbersTooWideForTheirCellShowThePrintedMarksNeverCut) {
   put(0, 0, core::Value::number(12345678));
   put(0, 1, core::Value::number(45941));  // a date once formatted
   model::Style dated;
@@ -125,11 +153,59 @@ TEST_F(PreviewPage, NumbersTooWideForTheirCellAreShrunkOrMarkedNeverCut) {
     EXPECT_LE(run.width, 48 - 2 + 0.01f) << "the whole number lies within its cell";
     EXPECT_NEAR(run.clip.width(), 48, 0.01);
   }
-  EXPECT_EQ(t[0].text, "12345678");
-  EXPECT_EQ(t[1].text, "2025-10-11");
+  EXPECT_EQ(t[1].text.find_first_not_of('#'), std::string::npos) << "the date prints as # marks";
   EXPECT_EQ(t[2].text.find_first_not_of('#'), std::string::npos) << "far too wide: # marks";
   EXPECT_EQ(t[3].text, "42");
-  EXPECT_LT(t[1].size, t[3].size) << "the date is drawn smaller than a number that fits";
+  if (!have_pdftotext()) return;
+  const std::string printed = printed_page_text(wb);
+  for (const PaintedText& run : t) EXPECT_NE(printed.find(run.text), std::string::npos) << run.text << "\n" << printed;
+}
+
+// Wrapped text is painted in the printed page's lines, and stacked or turned
+// text in its direction, not on one line cut at the cell.
+TEST_F(PreviewPage, WrappedStackedAndTurnedTextAsThePageShowsIt) {
+  const std::string sentence = "Quarterly sales by region and product line";
+  put(0, 0, core::Value::text(sentence));
+  put(0, 1, core::Value::text("Up"));
+  put(0, 2, core::Value::text("Turned"));
+  const std::pair<bool, int16_t> layouts[] = {{true, 0}, {false, 255}, {false, 90}};
+  for (uint32_t col = 0; col < 3; ++col) {
+    model::Style style;
+    style.align.wrap = layouts[col].first;
+    style.align.rotation = layouts[col].second;
+    model::set_cell_style(sheet(), 0, col, model::intern_style(wb.styles.mut(), style));
+  }
+  sheet().rows.mut().entry(0).size = 120.0f;  // 90 points: room for every line
+  std::vector<PaintedText> t = paint(page("A1:C1"));
+  std::vector<PaintedText> wrapped, stacked, turned;
+  for (const PaintedText& run : t) {
+    if (run.pos.x < kLeft + 48) wrapped.push_back(run);
+    else if (run.pos.x < kLeft + 96) stacked.push_back(run);
+    else turned.push_back(run);
+  }
+  ASSERT_GE(wrapped.size(), 3u) << "the sentence is painted in its lines";
+  std::string joined;
+  for (size_t i = 0; i < wrapped.size(); ++i) {
+    joined += (i ? " " : "") + wrapped[i].text;
+    if (i) EXPECT_GT(wrapped[i].pos.y, wrapped[i - 1].pos.y) << "each line below the one before";
+  }
+  EXPECT_EQ(joined, sentence);
+  ASSERT_EQ(stacked.size(), 2u) << "one character a line";
+  EXPECT_EQ(stacked[0].text + stacked[1].text, "Up");
+  EXPECT_GT(stacked[1].pos.y, stacked[0].pos.y);
+  ASSERT_EQ(turned.size(), 1u);
+  EXPECT_NEAR(turned[0].angle, -std::numbers::pi_v<float> / 2, 1e-4) << "turned a quarter up";
+  // In a row too short for them, the lines start at the row's top.
+  sheet().rows.mut().entry(0).size = 30.0f;
+  std::vector<PaintedText> short_row = paint(page("A1:A1"));
+  ASSERT_FALSE(short_row.empty());
+  EXPECT_EQ(short_row[0].text, wrapped[0].text);
+  EXPECT_GE(short_row[0].pos.y, kTop) << "the first line starts above the row";
+  if (!have_pdftotext()) return;
+  // The printed page breaks the sentence into the same lines.
+  sheet().rows.mut().entry(0).size = 120.0f;
+  const std::string printed = printed_page_text(wb);
+  for (const PaintedText& line : wrapped) EXPECT_NE(printed.find(line.text + "\n"), std::string::npos) << printed;
 }
 
 // The printed page shows a cell's picture and never the #VALUE! held under

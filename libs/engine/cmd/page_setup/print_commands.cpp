@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cell_ref.h"
+#include "core/unicode_text.h"
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/file/file_write.h"
@@ -27,6 +28,48 @@ std::optional<std::string> non_empty_path(const nlohmann::json& params) {
   auto path = params_str(params, "path");
   if (!path || path->empty()) return std::nullopt;
   return std::string(*path);
+}
+
+// What the reader will show as empty boxes, named so that the job does not
+// pass for a faithful copy.
+std::optional<std::string> missing_chars_notice(std::u32string_view missing) {
+  if (missing.empty()) return std::nullopt;
+  constexpr size_t kNamed = 8;
+  std::string named;
+  for (size_t i = 0; i < std::min(missing.size(), kNamed); ++i) {
+    if (i) named += ' ';
+    core::append_utf8(named, missing[i]);
+  }
+  if (missing.size() > kNamed) named += " \u2026";
+  if (missing.size() == 1) return "No installed font draws the character " + named + ", which prints as an empty box";
+  return fmt::format("No installed font draws {} of the characters, which print as empty boxes: {}", missing.size(),
+                     named);
+}
+
+std::optional<std::string> cut_cells_notice(size_t count, const std::vector<std::string>& named) {
+  if (count == 0) return std::nullopt;
+  std::string list;
+  for (const std::string& ref : named) list += (list.empty() ? "" : ", ") + ref;
+  if (count > named.size()) list += ", \u2026";
+  if (count == 1) return "The text of " + list + " is taller than its row and is cut off at the cell's bottom";
+  return fmt::format("The text of {} cells is taller than their rows and is cut off at the cells' bottom: {}", count,
+                     list);
+}
+
+// The notices of one job, each on a line of its own.
+void add_notice(nlohmann::json& result, std::optional<std::string> notice) {
+  if (!notice) return;
+  auto it = result.find("notice");
+  if (it == result.end())
+    result["notice"] = std::move(*notice);
+  else
+    *it = it->get<std::string>() + "\n" + *notice;
+}
+
+// Every notice of a built PDF.
+void add_pdf_notices(nlohmann::json& result, const BuiltPdf& pdf) {
+  add_notice(result, missing_chars_notice(pdf.missing_chars));
+  add_notice(result, cut_cells_notice(pdf.cut_cell_count, pdf.cut_cells));
 }
 
 nlohmann::json finite_or_null(double v) {
@@ -89,7 +132,9 @@ Outcome<BuiltPdf> build_pdf(Engine& engine, const nlohmann::json& params, std::s
   if (document.path) options.path = document.path->string();
   page_layout::RenderResult rendered = page_layout::render_sheets_pdf(wb, sheets.sheets, options);
   if (!rendered.pdf) return failed_error(std::move(rendered.error));
-  return BuiltPdf{std::move(rendered.pdf->bytes), rendered.pdf->pages};
+  page_layout::RenderedPdf& pdf = *rendered.pdf;
+  return BuiltPdf{std::move(pdf.bytes), pdf.pages, std::move(pdf.missing_chars), pdf.cut_cell_count,
+                  std::move(pdf.cut_cells)};
 }
 
 CommandResult cmd_export_pdf(Engine& engine, const nlohmann::json& params) {
@@ -101,9 +146,11 @@ CommandResult cmd_export_pdf(Engine& engine, const nlohmann::json& params) {
     Outcome<FileWritten> written = write_file_atomic(*path, pdf.bytes);
     if (!written) return std::move(written).error();
     result["path"] = *path;
-    if (written.value().notice) result["notice"] = *written.value().notice;
+    add_notice(result, written.value().notice);
+    add_pdf_notices(result, pdf);
     return result;
   }
+  add_pdf_notices(result, pdf);
   result["base64"] = model::base64_encode_bytes(
       std::span(reinterpret_cast<const uint8_t*>(pdf.bytes.data()), pdf.bytes.size()));
   // Without a path the host saves the bytes where it can (a browser download).
@@ -125,6 +172,7 @@ CommandResult cmd_print(Engine& engine, const nlohmann::json& params) {
     if (!written) return std::move(written).error();
     result["path"] = *path;
   }
+  add_pdf_notices(result, pdf);
   return result;
 }
 

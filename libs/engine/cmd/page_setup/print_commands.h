@@ -23,6 +23,9 @@ Outcome<page_layout::PrintArgs> parse_print_args(const nlohmann::json& params, s
 struct BuiltPdf {
   std::string bytes;
   size_t pages = 0;
+  std::u32string missing_chars;
+  size_t cut_cell_count = 0;
+  std::vector<std::string> cut_cells;
 };
 Outcome<BuiltPdf> build_pdf(Engine& engine, const nlohmann::json& params, std::string_view command);
 
