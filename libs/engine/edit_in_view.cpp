@@ -42,16 +42,15 @@ std::optional<EngineError> refuse_leaving_edited_view(const Engine& engine) {
   return refusal(engine);
 }
 
-std::optional<EngineError> refuse_closing_edited_view(const Engine& engine, std::string_view command,
-                                                      const nlohmann::json& params) {
-  if (!edit_view_guarded(engine)) return std::nullopt;
-  if (command == "file.close") return refusal(engine);
-  if (command != "file.open") return std::nullopt;
+std::optional<EngineError> refuse_reaching_edited_view(const Engine& engine, ViewReach reach,
+                                                       const nlohmann::json& params) {
+  if (reach == ViewReach::None || !edit_view_guarded(engine)) return std::nullopt;
   // Opening the edited workbook's own file again is a write to it, which
   // the edited cell's own check decides.
   const Document& edited = engine.documents[engine.active];
   const std::optional<std::string_view> path = params_str(params, "path");
-  if (path && !params_str(params, "base64") && edited.path && names_same_file(*edited.path, *path))
+  if (reach == ViewReach::OpensDocument && path && !params_str(params, "base64") && edited.path &&
+      names_same_file(*edited.path, *path))
     return std::nullopt;
   return refusal(engine);
 }
@@ -64,18 +63,24 @@ ViewBeforeCommand view_before_command(const Engine& engine) {
   for (const Document& doc : engine.documents) before.document_ids.push_back(doc.id);
   before.hidden_windows = engine.hidden_windows;
   before.ui_effects = engine.ui_effects.size();
+  before.selection = engine.documents[engine.active].selection;
   return before;
 }
 
 std::optional<EngineError> undo_view_change(Engine& engine, const ViewBeforeCommand& before) {
-  if (!before.edit_in_view || !engine.cell_being_edited || edit_in_view(engine)) return std::nullopt;
-  for (size_t i = engine.documents.size(); i-- > 0;)
-    if (std::find(before.document_ids.begin(), before.document_ids.end(), engine.documents[i].id) ==
-        before.document_ids.end())
-      remove_document(engine, i);
-  engine.hidden_windows = before.hidden_windows;
-  if (std::optional<size_t> index = document_index(engine, engine.cell_being_edited->document))
-    engine.active = *index;
+  if (!before.edit_in_view || !engine.cell_being_edited) return std::nullopt;
+  // The person's next Enter moves on from the selection they left.
+  const bool in_view = edit_in_view(engine);
+  if (in_view && engine.documents[engine.active].selection == before.selection) return std::nullopt;
+  if (!in_view) {
+    for (size_t i = engine.documents.size(); i-- > 0;)
+      if (std::find(before.document_ids.begin(), before.document_ids.end(), engine.documents[i].id) ==
+          before.document_ids.end())
+        remove_document(engine, i);
+    engine.hidden_windows = before.hidden_windows;
+    if (std::optional<size_t> index = document_index(engine, engine.cell_being_edited->document))
+      engine.active = *index;
+  }
   engine.ui_effects.resize(std::min(engine.ui_effects.size(), before.ui_effects));
   return refusal(engine);
 }

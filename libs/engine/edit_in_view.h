@@ -14,6 +14,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/command_def.h"
+#include "engine/document.h"
 #include "engine/engine_error.h"
 
 namespace engine {
@@ -27,6 +29,7 @@ struct ViewBeforeCommand {
   std::vector<uint64_t> document_ids;
   std::vector<size_t> hidden_windows;
   size_t ui_effects = 0;
+  Selection selection;  // of the edited workbook
 };
 
 // True when a person's entry is under way and shown, and the running
@@ -38,16 +41,18 @@ bool edit_view_guarded(const Engine& engine);
 // entry is guarded.
 std::optional<EngineError> refuse_leaving_edited_view(const Engine& engine);
 
-// The refusal of a command that would close or replace documents, which
-// cannot be put back once done: closing the edited workbook, opening another.
-std::optional<EngineError> refuse_closing_edited_view(const Engine& engine, std::string_view command,
-                                                      const nlohmann::json& params);
+// The refusal of a command whose definition says it reaches past the
+// cells (CommandDef::reach): what it would open, close, show or select
+// cannot be put back without the person noticing.
+std::optional<EngineError> refuse_reaching_edited_view(const Engine& engine, ViewReach reach,
+                                                       const nlohmann::json& params);
 
 ViewBeforeCommand view_before_command(const Engine& engine);
 
-// When the command moved the edited cell out of view: the documents it
-// added go, the active window and hidden list come back, and the refusal is
-// returned. The caller puts back the workbook and selection.
+// When the command moved the edited cell out of view or moved the
+// selection: the documents it added go, the active window and hidden list
+// come back, and the refusal is returned. The caller puts back the workbook
+// and selection.
 std::optional<EngineError> undo_view_change(Engine& engine, const ViewBeforeCommand& before);
 
 }  // namespace engine

@@ -11,10 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/cell_ref.h"
+#include "engine/cells_moved.h"
 #include "engine/engine_error.h"
 #include "model/workbook.h"
 
@@ -25,10 +28,18 @@ enum class CellMode : uint8_t { Ready, Enter, Edit, Point };
 // "Ready", "Enter", "Edit" or "Point".
 std::string_view cell_mode_name(CellMode mode);
 
+// A range the entry's formula text names: where the person pointed.
+struct PointedRange {
+  std::string sheet;  // as written; empty: the edited cell's own sheet
+  core::RangeRef range;
+  friend bool operator==(const PointedRange&, const PointedRange&) = default;
+};
+
 struct CellBeingEdited {
   uint64_t document = 0;  // Document::id
   size_t sheet = 0;
   core::CellRef cell;
+  std::vector<PointedRange> points_at = {};
   friend bool operator==(const CellBeingEdited&, const CellBeingEdited&) = default;
 };
 
@@ -37,6 +48,13 @@ struct CellBeingEdited {
 std::optional<EngineError> check_cell_being_edited(const CellBeingEdited& edited,
                                                    const model::Workbook& before,
                                                    const model::Workbook& after);
+
+// The refusal of a change that moves the edited cell, or cells its formula
+// names, to another place (`moved`): the entry would land beside other data,
+// or point at other cells than the person chose.
+std::optional<EngineError> check_edited_cell_stays(const CellBeingEdited& edited,
+                                                   const model::Workbook& before,
+                                                   std::span<const CellsMoved> moved);
 
 // What every refusal for the person's entry says, naming the edited cell.
 EngineError cell_being_edited_error(const CellBeingEdited& edited, const model::Workbook& workbook);

@@ -33,7 +33,8 @@ void recalculate(EditContext& ctx, calc::CalcState& state) {
 
 // A formula's result as its cell would show it: an array by its first
 // value, an empty result as 0.
-core::Value header_formula_result(const model::Workbook& wb, const model::CellKey& at, const formula::Expr& tree) {
+core::Value header_formula_result(const model::Workbook& wb, const model::CellKey& at,
+                                  const formula::Expr& tree) {
   core::Value value = calc::eval_formula_at(wb, at.sheet, at.row, at.col, tree);
   if (value.is_array()) {
     const core::Array& array = value.as_array();
@@ -80,6 +81,8 @@ Outcome<nlohmann::json> run_edit(EditTarget target, EditChange change, TableSync
   }
   if (target.edited) {
     if (auto refusal = check_cell_being_edited(*target.edited, *target.workbook, ctx.workbook))
+      return std::move(*refusal);
+    if (auto refusal = check_edited_cell_stays(*target.edited, *target.workbook, ctx.moved))
       return std::move(*refusal);
   }
   if (!ctx.structure_changed) {

@@ -238,5 +238,81 @@ TEST_F(PersonTypingProcessTest, TheChannelCannotOpenTheFileScreenOrQuitOverAnEnt
   EXPECT_EQ(inspect_ui()["backstage"], "info");
 }
 
+// Rows an agent inserts above a person's entry would carry the entry's cell
+// away from the data beside it, and rows inserted above a cell the entry's
+// formula names would leave it pointing at a new empty cell: both are
+// refused, and the entry lands where the person began it.
+TEST_F(PersonTypingProcessTest, AnAgentCannotMoveTheEditedCellOrWhatItPointsAt) {
+  if (!start({}, {{"TESSARY_NO_PREFS", "1"}})) return;
+  ASSERT_EQ(app().call("cell.set", {{"cell", "A40"}, {"input", "row40"}})["ok"], true);
+  ASSERT_EQ(app().call("cell.set", {{"cell", "D5"}, {"input", "5"}})["ok"], true);
+  auto insert_rows = [&](const char* rows) {
+    return app().call("command", {{"command", "home.insertRows"}, {"params", {{"rows", rows}}}});
+  };
+  struct Case {
+    const char* cell;
+    const char* typed;
+    const char* refused_rows;
+    const char* allowed_rows;  // null: none
+  } cases[] = {{"B40", "note for row40", "5:6", nullptr}, {"B2", "=D5", "5:6", "50:51"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_EQ(app().call("command", {{"command", "selection.set"}, {"params", {{"cell", c.cell}}}})["ok"],
+              true);
+    wait_document([&](const Json& d) { return d["activeCell"] == c.cell; });
+    ASSERT_TRUE(x().type(c.typed));
+    wait_ui([&](const Json& a) {
+      return a["result"]["editor"].is_object() && a["result"]["editor"].value("text", "") == c.typed;
+    });
+    const Json refused = insert_rows(c.refused_rows);
+    EXPECT_EQ(refused["ok"], false) << refused.dump();
+    EXPECT_NE(refused.value("error", "")
+                  .find(std::string("Sheet1!") + c.cell + " is being edited by a person in the window"),
+              std::string::npos)
+        << refused.dump();
+    if (c.allowed_rows) EXPECT_EQ(insert_rows(c.allowed_rows)["ok"], true);
+    ASSERT_TRUE(x().key("Return"));
+    wait_document([](const Json& d) { return d["mode"] == "Ready"; });
+  }
+  EXPECT_EQ(cell("A40")["value"], "row40");
+  EXPECT_EQ(cell("B40")["value"], "note for row40");
+  const Json formula = cell("B2");
+  EXPECT_EQ(formula["formula"], "=D5") << formula.dump();
+  EXPECT_EQ(formula["value"], 5) << formula.dump();
+}
+
+// The person's cursor is theirs while they type: an agent's select, through
+// the control channel or the MCP server, is refused, and the person's Enter
+// stores the entry in their own cell and moves below it, where their next
+// entry goes.
+TEST_F(PersonTypingProcessTest, AnAgentCannotMoveThePersonsCursorDuringAnEntry) {
+  if (!start({}, {{"TESSARY_NO_PREFS", "1"}})) return;
+  ASSERT_TRUE(x().click(cell_point("B3")));
+  wait_document([](const Json& d) { return d["activeCell"] == "B3"; });
+  ASSERT_TRUE(x().type("mine"));
+  wait_ui([](const Json& a) {
+    return a["result"]["editor"].is_object() && a["result"]["editor"].value("text", "") == "mine";
+  });
+  const Json refused = app().call("command", {{"command", "selection.set"}, {"params", {{"range", "E10"}}}});
+  EXPECT_EQ(refused["ok"], false) << refused.dump();
+  EXPECT_NE(refused.value("error", "").find("Sheet1!B3 is being edited by a person in the window"),
+            std::string::npos)
+      << refused.dump();
+  const std::vector<Json> answers = agent_calls({{"select", {{"range", "F12"}}}});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0]["isError"], true) << answer_text(answers[0]);
+  EXPECT_NE(answer_text(answers[0]).find("Sheet1!B3 is being edited by a person"), std::string::npos)
+      << answer_text(answers[0]);
+  EXPECT_EQ(inspect_document()["activeCell"], "B3");
+  ASSERT_TRUE(x().key("Return"));
+  wait_document([](const Json& d) { return d["mode"] == "Ready"; });
+  ASSERT_TRUE(x().type("next"));
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_EQ(wait_cell("B4", [](const Json& c) { return c["value"] == "next"; })["value"], "next");
+  EXPECT_EQ(cell("B3")["value"], "mine");
+  EXPECT_TRUE(cell("E10")["value"].is_null());
+  EXPECT_TRUE(cell("F12")["value"].is_null());
+}
+
 }  // namespace
 }  // namespace tessary::testing

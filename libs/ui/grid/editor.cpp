@@ -233,9 +233,12 @@ void cancel_cell_edit(GridState& gs, engine::Engine& engine) {
 void publish_entry_mode(const GridState& gs, engine::Engine& engine, EditMode mode) {
   engine.mode = mode;
   engine.cell_being_edited.reset();
-  if (gs.edit && mode != EditMode::Ready)
-    engine.cell_being_edited =
-        engine::CellBeingEdited{gs.edit->document, gs.edit->sheet, {gs.edit->row, gs.edit->col}};
+  if (!gs.edit || mode == EditMode::Ready) return;
+  engine::CellBeingEdited& edited = engine.cell_being_edited.emplace(
+      engine::CellBeingEdited{gs.edit->document, gs.edit->sheet, {gs.edit->row, gs.edit->col}, {}});
+  if (editor_is_formula(gs.edit->text))
+    for (EditorReference& ref : formula_reference_spans(gs.edit->text))
+      edited.points_at.push_back({std::move(ref.sheet).value_or(std::string()), ref.range});
 }
 
 void replace_editor_text(GridState& gs, GridHost& host, std::string text) {

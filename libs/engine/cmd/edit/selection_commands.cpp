@@ -11,8 +11,8 @@
 #include "engine/params.h"
 #include "model/line_map.h"
 #include "model/sheet_cells.h"
-#include "model/sheet_regions.h"
 #include "model/sheet_geometry.h"
+#include "model/sheet_regions.h"
 
 namespace engine {
 namespace {
@@ -136,8 +136,9 @@ CommandResult cmd_selection_move(Engine& engine, const nlohmann::json& params) {
     t = model::jump_to_data_edge(sheet, p.row, p.col, sign_r, sign_c);
   } else {
     t = core::CellRef{moved(p.row, dr, core::kLastRow), moved(p.col, dc, core::kLastCol)};
-    for (uint32_t steps = 0;
-         steps < kMaxHiddenSteps && (model::is_row_hidden(sheet, t.row) || model::is_column_hidden(sheet, t.col)); ++steps) {
+    for (uint32_t steps = 0; steps < kMaxHiddenSteps &&
+                             (model::is_row_hidden(sheet, t.row) || model::is_column_hidden(sheet, t.col));
+         ++steps) {
       const core::CellRef next{moved(t.row, sign_r, core::kLastRow), moved(t.col, sign_c, core::kLastCol)};
       if (next == t) break;
       t = next;
@@ -243,6 +244,7 @@ const CommandDef kSelectionSet = {
     .doc = R"~({range: "A1:B2,D4" | cell, active?: "A1", sheet?})~",
     .params = kSelectionSetParams,
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_selection_set,
 };
 
@@ -259,6 +261,7 @@ const CommandDef kSelectionMove = {
     .doc = R"~({dr, dc, extend?: bool, jump?: bool (Ctrl+arrow), page?: bool})~",
     .params = kSelectionMoveParams,
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_selection_move,
 };
 
@@ -272,6 +275,7 @@ const CommandDef kSelectionNext = {
     .doc = R"~({forward?: true, byRow?: false} (Enter/Tab inside a selection))~",
     .params = kSelectionNextParams,
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_selection_next,
 };
 
@@ -282,6 +286,7 @@ const CommandDef kEditSelectAll = {
     .ribbon = {"Edit"},
     .doc = R"~({} (current region first, then the whole sheet))~",
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_edit_select_all,
 };
 
@@ -291,6 +296,7 @@ const CommandDef kSelectionCurrentRegion = {
     .shortcut = "Ctrl+Shift+8",
     .doc = R"~({})~",
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_selection_current_region,
 };
 
@@ -300,6 +306,7 @@ const CommandDef kSelectionRow = {
     .shortcut = "Shift+Space",
     .doc = R"~({})~",
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_selection_row,
 };
 
@@ -309,6 +316,7 @@ const CommandDef kSelectionColumn = {
     .shortcut = "Ctrl+Space",
     .doc = R"~({})~",
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_selection_column,
 };
 
@@ -324,6 +332,7 @@ const CommandDef kEditGoTo = {
     .doc = R"~({reference: "B5" | "Sheet2!A1:C3" | name})~",
     .params = kEditGoToParams,
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_edit_go_to,
 };
 
@@ -338,6 +347,7 @@ const CommandDef kEditGoToSpecial = {
         R"~({kind: blanks|constants|formulas|comments|lastCell|currentRegion|visible|conditionalFormats|dataValidation|errors|numbers|text})~",
     .params = kEditGoToSpecialParams,
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_go_to_special,
 };
 

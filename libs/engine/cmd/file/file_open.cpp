@@ -85,7 +85,8 @@ std::optional<nlohmann::json> already_open(Engine& engine, std::string_view path
         doc.dirty()
             ? fmt::format(
                   "{} is already open and has unsaved changes; this is that workbook, which differs from the "
-                  "file by those changes. To load the file as it is on disk, close this workbook without saving "
+                  "file by those changes. To load the file as it is on disk, close this workbook without "
+                  "saving "
                   "(file.close with {{\"force\": true}}) and open it again",
                   name)
             : fmt::format("{} is already open; this is that workbook, which matches the file", name);
@@ -167,7 +168,8 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
   std::optional<CellBeingEdited>& edited = engine.cell_being_edited;
   const bool reload_under_person = reload && edited && edited->document == engine.documents[*reload].id;
   if (reload_under_person) {
-    if (auto refusal = check_cell_being_edited(*edited, *engine.documents[*reload].workbook, imported.workbook))
+    if (auto refusal =
+            check_cell_being_edited(*edited, *engine.documents[*reload].workbook, imported.workbook))
       return std::move(*refusal);
   }
   // Only now that the file has been read does the stale copy go.
@@ -219,6 +221,7 @@ const CommandDef kFileOpen = {
     .params = kFileOpenParams,
     .precondition = PreconditionKind::Always,
     .journal = true,
+    .reach = ViewReach::OpensDocument,
     .handler = cmd_file_open,
 };
 
@@ -275,6 +278,7 @@ const CommandDef kFileClose = {
     .doc = R"~({force?: bool})~",
     .params = kFileCloseParams,
     .journal = true,
+    .reach = ViewReach::ClosesDocument,
     .handler = cmd_file_close,
 };
 
@@ -322,6 +326,7 @@ const CommandDef kWindowActivate = {
     .doc = R"~({index})~",
     .params = kWindowActivateParams,
     .journal = true,
+    .reach = ViewReach::SwitchesView,
     .handler = cmd_window_activate,
 };
 

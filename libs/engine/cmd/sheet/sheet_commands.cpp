@@ -360,6 +360,7 @@ const CommandDef kSheetActivate = {
     .doc = R"~({sheet: index | name})~",
     .params = kSheetActivateParams,
     .journal = true,
+    .reach = ViewReach::SwitchesView,
     .handler = cmd_sheet_activate,
 };
 
@@ -369,6 +370,7 @@ const CommandDef kSheetNext = {
     .shortcut = "Ctrl+PageDown",
     .doc = R"~({})~",
     .journal = true,
+    .reach = ViewReach::SwitchesView,
     .handler = cmd_sheet_next,
 };
 
@@ -378,6 +380,7 @@ const CommandDef kSheetPrevious = {
     .shortcut = "Ctrl+PageUp",
     .doc = R"~({})~",
     .journal = true,
+    .reach = ViewReach::SwitchesView,
     .handler = cmd_sheet_previous,
 };
 
