@@ -4,6 +4,8 @@
 // refused, and the person's entry is what the cell holds afterwards.
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -16,9 +18,11 @@ using Json = nlohmann::json;
 
 class PersonTypingProcessTest : public RealInputTest {
  protected:
-  // The MCP server over the window answers `calls` (tools/call requests,
-  // given as tool name and arguments) in order.
-  std::vector<Json> agent_calls(const std::vector<std::pair<std::string, Json>>& calls) {
+  // The MCP server over the window, run in `folder` (else this process's
+  // own), answers `calls` (tools/call requests, given as tool name and
+  // arguments) in order.
+  std::vector<Json> agent_calls(const std::vector<std::pair<std::string, Json>>& calls,
+                                const std::filesystem::path& folder = {}) {
     std::string input =
         R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2024-11-05"}})"
         "\n";
@@ -31,7 +35,8 @@ class PersonTypingProcessTest : public RealInputTest {
                    .dump() +
                "\n";
     int status = -1;
-    const std::string served = cli_output_in_home(home_, display(), "mcp --connect auto", input, status);
+    const std::string served =
+        cli_output_in_home(home_, display(), "mcp --connect auto", input, status, folder);
     EXPECT_EQ(status, 0) << served;
     std::vector<Json> results;
     std::istringstream lines(served);
@@ -312,6 +317,29 @@ TEST_F(PersonTypingProcessTest, AnAgentCannotMoveThePersonsCursorDuringAnEntry) 
   EXPECT_EQ(cell("B3")["value"], "mine");
   EXPECT_TRUE(cell("E10")["value"].is_null());
   EXPECT_TRUE(cell("F12")["value"].is_null());
+}
+
+// The MCP server over the window runs in the agent's folder: a relative path
+// it is given names a file there, whatever folder the window runs in, and
+// the answer names the file by its whole path.
+TEST_F(PersonTypingProcessTest, ABridgedAgentsRelativePathsAreInItsOwnFolder) {
+  if (!start({}, {{"TESSARY_NO_PREFS", "1"}})) return;
+  const std::filesystem::path folder = home_.root() / "agent folder";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "rel.csv") << "from,the agent\n1,2\n";
+  ASSERT_EQ(app().call("cell.set", {{"cell", "A1"}, {"input", "saved by the agent"}})["ok"], true);
+  const std::vector<Json> answers = agent_calls(
+      {{"save_workbook", {{"path", "relsaved.csv"}}}, {"open_workbook", {{"path", "rel.csv"}}}}, folder);
+  ASSERT_EQ(answers.size(), 2u);
+  const std::string saved = (folder / "relsaved.csv").string();
+  EXPECT_EQ(answers[0]["isError"], false) << answer_text(answers[0]);
+  EXPECT_NE(answer_text(answers[0]).find(saved), std::string::npos) << answer_text(answers[0]);
+  EXPECT_TRUE(std::filesystem::exists(saved));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "relsaved.csv"))
+      << "saved in the window's folder";
+  EXPECT_EQ(answers[1]["isError"], false) << answer_text(answers[1]);
+  EXPECT_EQ(cell("A1")["value"], "from") << "the agent's file is open";
+  EXPECT_EQ(inspect_document().value("path", ""), (folder / "rel.csv").string());
 }
 
 }  // namespace
