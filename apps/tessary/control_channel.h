@@ -51,6 +51,8 @@ struct ControlChannelState {
   // frame began, so its texts are theirs.
   std::vector<control::ControlReply> drawn_text_replies;
   size_t drawn_texts_recorded_for = 0;
+  // A menu stood open when the last frame ended.
+  bool menu_open = false;
 };
 
 // Wall-clock milliseconds since the Unix epoch (0 before it).

@@ -11,6 +11,7 @@
 #include "engine/execution.h"
 #include "engine/journal.h"
 #include "inspection.h"
+#include "open_in_window.h"
 #include "platform/log.h"
 #include "screenshots.h"
 #include "synthetic_input.h"
@@ -233,12 +234,18 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
     return DeferredDrawnTexts{};
   } else {
     // The caller is not the person at the window: what it runs keeps the
-    // person's entry in view.
+    // person's entry, and what they have open, in view. Setting, confirming
+    // or cancelling the open dialog is acting on it, not under it.
     struct HeldView {
       engine::Engine& engine;
-      ~HeldView() { engine.edit_view_held = false; }
+      ~HeldView() {
+        engine.edit_view_held = false;
+        engine.open_in_window.reset();
+      }
     } held{state.engine};
     state.engine.edit_view_held = true;
+    if (!method.starts_with("ui.dialog.")) state.engine.open_in_window = open_in_window(state);
+    ui::grid::publish_pointed_ranges(state.grid, state.engine);
     Json answer;
     if (method == "command" || method == "engine.execute" || method == "ui.menu.invoke") {
       answer = command_path(state, params);

@@ -59,4 +59,12 @@ EngineError cell_being_edited_error(const CellBeingEdited& edited, const model::
       sheet, core::cell_ref_text(edited.cell)));
 }
 
+EngineError open_in_window_error(const OpenInWindow& open) {
+  const std::string what = open.title.empty() ? std::string("A ") + open.kind : open.title;
+  return failed_error(fmt::format(
+      "{} is open in the window; nothing was changed. Wait until the person closes it (document.inspect, or "
+      "inspect_workbook, shows what is open), then try again",
+      what));
+}
+
 }  // namespace engine

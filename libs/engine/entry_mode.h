@@ -43,6 +43,18 @@ struct CellBeingEdited {
   friend bool operator==(const CellBeingEdited&, const CellBeingEdited&) = default;
 };
 
+// What the window shows that waits on the person besides a cell entry: a
+// dialog, a menu or a panel, whose OK or item acts on the workbook shown.
+// The window sets it before it answers each request from outside.
+struct OpenInWindow {
+  std::string kind;   // "dialog", "menu" or "panel"
+  std::string name;   // the dialog's or panel's id; empty for a menu
+  std::string title;  // untranslated; empty for a menu
+};
+
+// What every refusal for what the person has open says, naming it.
+EngineError open_in_window_error(const OpenInWindow& open);
+
 // The refusal of a change that gives the edited cell other content than
 // `before` held (formats do not count); none when it may stand.
 std::optional<EngineError> check_cell_being_edited(const CellBeingEdited& edited,

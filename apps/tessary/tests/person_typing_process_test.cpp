@@ -254,21 +254,32 @@ TEST_F(PersonTypingProcessTest, AnAgentCannotMoveTheEditedCellOrWhatItPointsAt) 
   auto insert_rows = [&](const char* rows) {
     return app().call("command", {{"command", "home.insertRows"}, {"params", {{"rows", rows}}}});
   };
+  // Learned before any entry, with the sheet's top in view: in a formula a
+  // click adds a reference.
+  const WindowPoint d5 = cell_point("D5");
   struct Case {
     const char* cell;
     const char* typed;
+    bool click_d5;  // after the typed text: points at D5
+    const char* text;
     const char* refused_rows;
     const char* allowed_rows;  // null: none
-  } cases[] = {{"B40", "note for row40", "5:6", nullptr}, {"B2", "=D5", "5:6", "50:51"}};
+  } cases[] = {{"B2", "=", true, "=D5", "5:6", "50:51"},
+               {"B40", "note for row40", false, "note for row40", "5:6", nullptr}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
+    SCOPED_TRACE(c.text);
     ASSERT_EQ(app().call("command", {{"command", "selection.set"}, {"params", {{"cell", c.cell}}}})["ok"],
               true);
     wait_document([&](const Json& d) { return d["activeCell"] == c.cell; });
     ASSERT_TRUE(x().type(c.typed));
+    if (c.click_d5) {
+      wait_ui([&](const Json& a) { return a["result"]["editor"].is_object(); });
+      ASSERT_TRUE(x().click(d5));
+    }
     wait_ui([&](const Json& a) {
-      return a["result"]["editor"].is_object() && a["result"]["editor"].value("text", "") == c.typed;
+      return a["result"]["editor"].is_object() && a["result"]["editor"].value("text", "") == c.text;
     });
+    ASSERT_EQ(inspect_ui()["editor"].value("text", ""), c.text);
     const Json refused = insert_rows(c.refused_rows);
     EXPECT_EQ(refused["ok"], false) << refused.dump();
     EXPECT_NE(refused.value("error", "")
@@ -340,6 +351,45 @@ TEST_F(PersonTypingProcessTest, ABridgedAgentsRelativePathsAreInItsOwnFolder) {
   EXPECT_EQ(answers[1]["isError"], false) << answer_text(answers[1]);
   EXPECT_EQ(cell("A1")["value"], "from") << "the agent's file is open";
   EXPECT_EQ(inspect_document().value("path", ""), (folder / "rel.csv").string());
+}
+
+// Format Cells opened by the person's Ctrl+1 is what the channel and an
+// agent see open, and while it is open neither may switch the workbook or
+// move the cursor the dialog's OK acts on; once it is closed, they may.
+TEST_F(PersonTypingProcessTest, OthersSeeTheDialogThePersonHasOpenAndCannotMoveUnderIt) {
+  if (!start({}, {{"TESSARY_NO_PREFS", "1"}})) return;
+  ASSERT_EQ(app().call("command", {{"command", "file.new"}})["ok"], true);
+  ASSERT_EQ(app().call("command", {{"command", "window.activate"}, {"params", {{"index", 0}}}})["ok"], true);
+  ASSERT_TRUE(x().click(cell_point("B2")));
+  wait_document([](const Json& d) { return d["activeCell"] == "B2"; });
+  ASSERT_TRUE(x().key("ctrl+1"));
+  const Json shown = wait_ui([](const Json& a) { return a["result"]["dialog"].is_object(); })["result"];
+  ASSERT_EQ(shown["dialog"].value("title", ""), "Format Cells") << shown["dialog"].dump();
+
+  const Json inspected = inspect_document();
+  EXPECT_EQ(inspected["mode"], "Ready");
+  EXPECT_EQ(inspected["open"],
+            (Json{{"kind", "dialog"}, {"name", shown["dialog"]["name"]}, {"title", "Format Cells"}}));
+  const std::vector<Json> answers =
+      agent_calls({{"inspect_workbook", Json::object()},
+                   {"select", {{"range", "E5"}}},
+                   {"execute_command", {{"command", "window.activate"}, {"params", {{"index", 1}}}}}});
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(Json::parse(answer_text(answers[0]), nullptr, false)["open"]["title"], "Format Cells")
+      << answer_text(answers[0]);
+  for (size_t i = 1; i < answers.size(); ++i) {
+    EXPECT_EQ(answers[i]["isError"], true) << answer_text(answers[i]);
+    EXPECT_NE(answer_text(answers[i]).find("Format Cells is open in the window"), std::string::npos)
+        << answer_text(answers[i]);
+  }
+  const Json still = inspect_document();
+  EXPECT_EQ(still["activeCell"], "B2");
+  EXPECT_EQ(still.value("title", ""), "Book1");
+
+  ASSERT_TRUE(x().key("Escape"));
+  wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
+  EXPECT_TRUE(inspect_document()["open"].is_null());
+  EXPECT_EQ(app().call("command", {{"command", "selection.set"}, {"params", {{"range", "E5"}}}})["ok"], true);
 }
 
 }  // namespace

@@ -277,3 +277,40 @@ TEST(EntryMode, AnotherCallerCannotMoveTheSelectionDuringAnEntry) {
     EXPECT_TRUE(engine_execute(engine, c.command, c.params));
   }
 }
+
+// A dialog, menu or panel the person has open is reported, and holds the
+// view as an entry does: another caller may not switch, open, close or
+// select under it, and is told what is open. Writes still go through.
+TEST(EntryMode, WhatThePersonHasOpenIsReportedAndHoldsTheView) {
+  const std::pair<OpenInWindow, const char*> opens[] = {
+      {{"dialog", "formatCells", "Format Cells"}, "Format Cells is open in the window"},
+      {{"panel", "recovery", "Document Recovery"}, "Document Recovery is open in the window"},
+      {{"menu", "", ""}, "A menu is open in the window"},
+  };
+  const std::pair<const char*, Json> view_changes[] = {
+      {"selection.set", {{"range", "D4"}}}, {"window.activate", {{"index", 1}}}, {"file.new", Json::object()},
+      {"home.insertSheet", Json::object()}, {"file.close", {{"force", true}}},
+  };
+  for (const auto& [open, text] : opens) {
+    SCOPED_TRACE(text);
+    Engine engine = engine_with_blank();
+    run_ok(engine, "file.new", Json::object());
+    run_ok(engine, "window.activate", {{"index", 0}});
+    engine.open_in_window = open;
+    const Json inspected = run_ok(engine, "document.inspect", Json::object());
+    EXPECT_EQ(inspected["mode"], "Ready");
+    EXPECT_EQ(inspected["open"], (Json{{"kind", open.kind}, {"name", open.name}, {"title", open.title}}));
+    engine.edit_view_held = true;
+    for (const auto& [command, params] : view_changes) {
+      const std::string error = error_text(engine_execute(engine, command, params));
+      EXPECT_NE(error.find(text), std::string::npos) << command << ": " << error;
+      EXPECT_EQ(engine.documents.size(), 2u) << command;
+      EXPECT_EQ(engine.active, 0u) << command;
+      EXPECT_EQ(engine.documents[0].workbook->sheets.size(), 1u) << command;
+      EXPECT_EQ(engine.documents[0].selection.active, (core::CellRef{0, 0})) << command;
+    }
+    run_ok(engine, "cell.set", {{"cell", "C3"}, {"input", "agent"}});
+    engine.open_in_window.reset();
+    run_ok(engine, "selection.set", {{"range", "D4"}});
+  }
+}
