@@ -53,6 +53,9 @@ struct ControlChannelState {
   size_t drawn_texts_recorded_for = 0;
   // A menu stood open when the last frame ended.
   bool menu_open = false;
+  // The id of the dialog a request of the channel opened, while it is open:
+  // the caller drives it, and it does not wait on the person.
+  std::optional<std::string> dialog_opened;
 };
 
 // Wall-clock milliseconds since the Unix epoch (0 before it).

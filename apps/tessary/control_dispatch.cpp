@@ -17,6 +17,7 @@
 #include "synthetic_input.h"
 #include "ui/command_port.h"
 #include "ui/dialogs/control.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
@@ -237,12 +238,14 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
     // person's entry, and what they have open, in view. Setting, confirming
     // or cancelling the open dialog is acting on it, not under it.
     struct HeldView {
-      engine::Engine& engine;
+      DesktopState& state;
+      bool had_dialog;
       ~HeldView() {
-        engine.edit_view_held = false;
-        engine.open_in_window.reset();
+        state.engine.edit_view_held = false;
+        state.engine.open_in_window.reset();
+        if (state.dialog && !had_dialog) state.control.dialog_opened = state.dialog->id;
       }
-    } held{state.engine};
+    } held{state, state.dialog.has_value()};
     state.engine.edit_view_held = true;
     if (!method.starts_with("ui.dialog.")) state.engine.open_in_window = open_in_window(state);
     ui::grid::publish_pointed_ranges(state.grid, state.engine);

@@ -10,8 +10,9 @@
 
 namespace tessary {
 
-// The dialog shown, else the menu the last frame left open, else the
-// Document Recovery panel; none when the person has nothing open.
+// The dialog shown (unless the channel opened it), else a menu or drop-down of the grid or another menu
+// the last frame left open, else the Document Recovery panel; none when the
+// person has nothing open.
 std::optional<engine::OpenInWindow> open_in_window(const DesktopState& state);
 
 }  // namespace tessary

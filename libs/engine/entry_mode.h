@@ -48,7 +48,7 @@ struct CellBeingEdited {
 // The window sets it before it answers each request from outside.
 struct OpenInWindow {
   std::string kind;   // "dialog", "menu" or "panel"
-  std::string name;   // the dialog's or panel's id; empty for a menu
+  std::string name;   // the dialog's, menu's or panel's id; empty for a menu of the ribbon
   std::string title;  // untranslated; empty for a menu
 };
 

@@ -353,9 +353,10 @@ TEST_F(PersonTypingProcessTest, ABridgedAgentsRelativePathsAreInItsOwnFolder) {
   EXPECT_EQ(inspect_document().value("path", ""), (folder / "rel.csv").string());
 }
 
-// Format Cells opened by the person's Ctrl+1 is what the channel and an
-// agent see open, and while it is open neither may switch the workbook or
-// move the cursor the dialog's OK acts on; once it is closed, they may.
+// Format Cells opened by the person's Ctrl+1, and then the cell menu of a
+// right click, is what the channel and an agent see open, and while it is
+// open neither may switch the workbook or move the cursor its OK or item
+// acts on; once it is closed, they may.
 TEST_F(PersonTypingProcessTest, OthersSeeTheDialogThePersonHasOpenAndCannotMoveUnderIt) {
   if (!start({}, {{"TESSARY_NO_PREFS", "1"}})) return;
   ASSERT_EQ(app().call("command", {{"command", "file.new"}})["ok"], true);
@@ -389,7 +390,18 @@ TEST_F(PersonTypingProcessTest, OthersSeeTheDialogThePersonHasOpenAndCannotMoveU
   ASSERT_TRUE(x().key("Escape"));
   wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
   EXPECT_TRUE(inspect_document()["open"].is_null());
+
+  // The cell menu of a right click holds the view the same way.
+  ASSERT_TRUE(x().click(cell_point("C3"), 3));
+  const Json menu = wait_document([](const Json& d) { return d["open"].is_object(); });
+  EXPECT_EQ(menu["open"], (Json{{"kind", "menu"}, {"name", "contextMenu"}, {"title", ""}})) << menu["open"];
+  const Json refused = app().call("command", {{"command", "selection.set"}, {"params", {{"range", "E5"}}}});
+  EXPECT_NE(refused.value("error", "").find("A menu is open in the window"), std::string::npos)
+      << refused.dump();
+  ASSERT_TRUE(x().key("Escape"));
+  wait_document([](const Json& d) { return d["open"].is_null(); });
   EXPECT_EQ(app().call("command", {{"command", "selection.set"}, {"params", {{"range", "E5"}}}})["ok"], true);
+  EXPECT_EQ(inspect_document()["activeCell"], "E5");
 }
 
 }  // namespace
