@@ -33,8 +33,7 @@ void recalculate(EditContext& ctx, calc::CalcState& state) {
 
 // A formula's result as its cell would show it: an array by its first
 // value, an empty result as 0.
-core::Value header_formula_result(const model::Workbook& wb, const model::CellKey& at,
-                                  const formula::Expr& tree) {
+core::Value header_formula_result(const model::Workbook& wb, const model::CellKey& at, const formula::Expr& tree) {
   core::Value value = calc::eval_formula_at(wb, at.sheet, at.row, at.col, tree);
   if (value.is_array()) {
     const core::Array& array = value.as_array();

@@ -11,8 +11,8 @@
 #include "engine/params.h"
 #include "model/line_map.h"
 #include "model/sheet_cells.h"
-#include "model/sheet_geometry.h"
 #include "model/sheet_regions.h"
+#include "model/sheet_geometry.h"
 
 namespace engine {
 namespace {
@@ -136,9 +136,8 @@ CommandResult cmd_selection_move(Engine& engine, const nlohmann::json& params) {
     t = model::jump_to_data_edge(sheet, p.row, p.col, sign_r, sign_c);
   } else {
     t = core::CellRef{moved(p.row, dr, core::kLastRow), moved(p.col, dc, core::kLastCol)};
-    for (uint32_t steps = 0; steps < kMaxHiddenSteps &&
-                             (model::is_row_hidden(sheet, t.row) || model::is_column_hidden(sheet, t.col));
-         ++steps) {
+    for (uint32_t steps = 0;
+         steps < kMaxHiddenSteps && (model::is_row_hidden(sheet, t.row) || model::is_column_hidden(sheet, t.col)); ++steps) {
       const core::CellRef next{moved(t.row, sign_r, core::kLastRow), moved(t.col, sign_c, core::kLastCol)};
       if (next == t) break;
       t = next;

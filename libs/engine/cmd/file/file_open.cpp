@@ -85,8 +85,7 @@ std::optional<nlohmann::json> already_open(Engine& engine, std::string_view path
         doc.dirty()
             ? fmt::format(
                   "{} is already open and has unsaved changes; this is that workbook, which differs from the "
-                  "file by those changes. To load the file as it is on disk, close this workbook without "
-                  "saving "
+                  "file by those changes. To load the file as it is on disk, close this workbook without saving "
                   "(file.close with {{\"force\": true}}) and open it again",
                   name)
             : fmt::format("{} is already open; this is that workbook, which matches the file", name);
@@ -168,8 +167,7 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
   std::optional<CellBeingEdited>& edited = engine.cell_being_edited;
   const bool reload_under_person = reload && edited && edited->document == engine.documents[*reload].id;
   if (reload_under_person) {
-    if (auto refusal =
-            check_cell_being_edited(*edited, *engine.documents[*reload].workbook, imported.workbook))
+    if (auto refusal = check_cell_being_edited(*edited, *engine.documents[*reload].workbook, imported.workbook))
       return std::move(*refusal);
   }
   // Only now that the file has been read does the stale copy go.
