@@ -51,6 +51,11 @@ struct ControlChannelState {
   // frame began, so its texts are theirs.
   std::vector<control::ControlReply> drawn_text_replies;
   size_t drawn_texts_recorded_for = 0;
+  // A menu stood open when the last frame ended.
+  bool menu_open = false;
+  // The id of the dialog a request of the channel opened, while it is open:
+  // the caller drives it, and it does not wait on the person.
+  std::optional<std::string> dialog_opened;
 };
 
 // Wall-clock milliseconds since the Unix epoch (0 before it).

@@ -11,11 +11,13 @@
 #include "engine/execution.h"
 #include "engine/journal.h"
 #include "inspection.h"
+#include "open_in_window.h"
 #include "platform/log.h"
 #include "screenshots.h"
 #include "synthetic_input.h"
 #include "ui/command_port.h"
 #include "ui/dialogs/control.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
@@ -233,12 +235,20 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
     return DeferredDrawnTexts{};
   } else {
     // The caller is not the person at the window: what it runs keeps the
-    // person's entry in view.
+    // person's entry, and what they have open, in view. Setting, confirming
+    // or cancelling the open dialog is acting on it, not under it.
     struct HeldView {
-      engine::Engine& engine;
-      ~HeldView() { engine.edit_view_held = false; }
-    } held{state.engine};
+      DesktopState& state;
+      bool had_dialog;
+      ~HeldView() {
+        state.engine.edit_view_held = false;
+        state.engine.open_in_window.reset();
+        if (state.dialog && !had_dialog) state.control.dialog_opened = state.dialog->id;
+      }
+    } held{state, state.dialog.has_value()};
     state.engine.edit_view_held = true;
+    if (!method.starts_with("ui.dialog.")) state.engine.open_in_window = open_in_window(state);
+    ui::grid::publish_pointed_ranges(state.grid, state.engine);
     Json answer;
     if (method == "command" || method == "engine.execute" || method == "ui.menu.invoke") {
       answer = command_path(state, params);

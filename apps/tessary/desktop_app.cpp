@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "screenshots.h"
 #include "synthetic_input.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/frame_passes.h"
 
 namespace tessary {
@@ -33,6 +34,8 @@ void DesktopApp::serve(window::Context& ctx) { drain_control_requests(state_, ct
 
 void DesktopApp::update(window::Context& ctx, const window::RawInput& input) {
   gui_.update_frame(state_, ctx, input);
+  state_.control.menu_open = gui_.toolkit().any_popup_open();
+  if (!state_.dialog) state_.control.dialog_opened.reset();
   double now = wall_clock_ms();
   issue_due_screenshots(state_.control, ctx, now);
   complete_screenshots(state_.control, input, now);

@@ -64,6 +64,18 @@ struct ParamDef {
 // properties) are lenient.
 enum class ParamCheck : uint8_t { Lenient, Strict };
 
+// What a command does to the window around the cells it changes. While a
+// person types into a cell, another caller's command of any reach but None
+// is refused before it runs: it would take the entry's cell out of view or
+// away from under the person's keys.
+enum class ViewReach : uint8_t {
+  None,
+  OpensDocument,   // a workbook or window comes in (an untouched blank one may go)
+  ClosesDocument,  // the active workbook or window goes
+  SwitchesView,    // another workbook, window or sheet is shown
+  MovesCursor,     // the active cell or the selection moves
+};
+
 struct CommandDef {
   std::string_view id;
   std::string_view label;
@@ -77,6 +89,7 @@ struct CommandDef {
   PreconditionKind precondition = PreconditionKind::NeedsWorkbook;
   bool journal = false;
   bool undo = false;
+  ViewReach reach = ViewReach::None;
   Handler handler = nullptr;
   // A handler that only runs another command is bound only when that command
   // has a handler of its own.

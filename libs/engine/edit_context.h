@@ -2,13 +2,14 @@
 
 // EditContext: what a command's change works on inside an edit transaction:
 // the working copy of the workbook, the cells whose value or formula it set,
-// the rows whose automatic height must be recomputed, the working selection
-// and two flags. The transaction owns it; the change only borrows it.
+// the rows whose automatic height must be recomputed, the working selection,
+// where cells moved and two flags. The transaction owns it; the change only borrows it.
 
 #include <compare>
 #include <cstdint>
 #include <vector>
 
+#include "engine/cells_moved.h"
 #include "engine/document.h"
 #include "model/cell_key.h"
 #include "model/workbook.h"
@@ -47,6 +48,8 @@ struct EditContext {
   // What reads the changed cells is computed even under manual calculation:
   // the command's answer is what the change computes.
   bool recalc_whatever_the_mode = false;
+  // Where cells went: a person's entry must not land beside other data.
+  std::vector<CellsMoved> moved = {};
 
   void record_changed(uint64_t sheet, uint32_t row, uint32_t col) { changed.push_back({sheet, row, col}); }
   void refit_row(uint64_t sheet, uint32_t row) { rows_to_refit.push_back({sheet, row}); }

@@ -19,22 +19,39 @@ std::optional<size_t> document_index(const Engine& engine, uint64_t id) {
 
 // The edited cell's workbook is the active one, on the edited sheet.
 bool edit_in_view(const Engine& engine) {
+  if (!engine.cell_being_edited) return false;
   const CellBeingEdited& edited = *engine.cell_being_edited;
   const std::optional<size_t> index = document_index(engine, edited.document);
   return index && *index == engine.active && engine.documents[*index].workbook->active_sheet == edited.sheet;
 }
 
+// The person's entry when it is shown, else what the window has open.
 EngineError refusal(const Engine& engine) {
+  if (!edit_in_view(engine) && engine.open_in_window) return open_in_window_error(*engine.open_in_window);
   const CellBeingEdited& edited = *engine.cell_being_edited;
   const std::optional<size_t> index = document_index(engine, edited.document);
   static const model::Workbook kNone;
   return cell_being_edited_error(edited, index ? *engine.documents[*index].workbook : kNone);
 }
 
+// The document the person works in: the edited cell's, else the active one
+// as it was before the command.
+std::optional<size_t> persons_document(const Engine& engine, const ViewBeforeCommand& before) {
+  return document_index(engine, before.typing ? engine.cell_being_edited->document : before.document);
+}
+
+// The person's document is still shown on the same sheet.
+bool persons_view_shown(const Engine& engine, const ViewBeforeCommand& before) {
+  if (before.typing) return edit_in_view(engine);
+  const std::optional<size_t> index = persons_document(engine, before);
+  return index && *index == engine.active && engine.documents[*index].workbook->active_sheet == before.sheet;
+}
+
 }  // namespace
 
 bool edit_view_guarded(const Engine& engine) {
-  return engine.edit_view_held && engine.cell_being_edited && edit_in_view(engine);
+  return engine.edit_view_held &&
+         (edit_in_view(engine) || (engine.open_in_window && engine.has_active_document()));
 }
 
 std::optional<EngineError> refuse_leaving_edited_view(const Engine& engine) {
@@ -42,40 +59,47 @@ std::optional<EngineError> refuse_leaving_edited_view(const Engine& engine) {
   return refusal(engine);
 }
 
-std::optional<EngineError> refuse_closing_edited_view(const Engine& engine, std::string_view command,
-                                                      const nlohmann::json& params) {
-  if (!edit_view_guarded(engine)) return std::nullopt;
-  if (command == "file.close") return refusal(engine);
-  if (command != "file.open") return std::nullopt;
+std::optional<EngineError> refuse_reaching_edited_view(const Engine& engine, ViewReach reach,
+                                                       const nlohmann::json& params) {
+  if (reach == ViewReach::None || !edit_view_guarded(engine)) return std::nullopt;
   // Opening the edited workbook's own file again is a write to it, which
   // the edited cell's own check decides.
   const Document& edited = engine.documents[engine.active];
   const std::optional<std::string_view> path = params_str(params, "path");
-  if (path && !params_str(params, "base64") && edited.path && names_same_file(*edited.path, *path))
+  if (reach == ViewReach::OpensDocument && path && !params_str(params, "base64") && edited.path &&
+      names_same_file(*edited.path, *path))
     return std::nullopt;
   return refusal(engine);
 }
 
 ViewBeforeCommand view_before_command(const Engine& engine) {
   ViewBeforeCommand before;
-  before.edit_in_view = edit_view_guarded(engine);
-  if (!before.edit_in_view) return before;
-  before.active = engine.active;
+  before.guarded = edit_view_guarded(engine);
+  if (!before.guarded) return before;
+  before.typing = edit_in_view(engine);
+  const Document& shown = engine.documents[engine.active];
+  before.document = shown.id;
+  before.sheet = shown.workbook->active_sheet;
   for (const Document& doc : engine.documents) before.document_ids.push_back(doc.id);
   before.hidden_windows = engine.hidden_windows;
   before.ui_effects = engine.ui_effects.size();
+  before.selection = shown.selection;
   return before;
 }
 
 std::optional<EngineError> undo_view_change(Engine& engine, const ViewBeforeCommand& before) {
-  if (!before.edit_in_view || !engine.cell_being_edited || edit_in_view(engine)) return std::nullopt;
-  for (size_t i = engine.documents.size(); i-- > 0;)
-    if (std::find(before.document_ids.begin(), before.document_ids.end(), engine.documents[i].id) ==
-        before.document_ids.end())
-      remove_document(engine, i);
-  engine.hidden_windows = before.hidden_windows;
-  if (std::optional<size_t> index = document_index(engine, engine.cell_being_edited->document))
-    engine.active = *index;
+  if (!before.guarded || (before.typing && !engine.cell_being_edited)) return std::nullopt;
+  // The person's next Enter moves on from the selection they left.
+  const bool shown = persons_view_shown(engine, before);
+  if (shown && engine.documents[engine.active].selection == before.selection) return std::nullopt;
+  if (!shown) {
+    for (size_t i = engine.documents.size(); i-- > 0;)
+      if (std::find(before.document_ids.begin(), before.document_ids.end(), engine.documents[i].id) ==
+          before.document_ids.end())
+        remove_document(engine, i);
+    engine.hidden_windows = before.hidden_windows;
+    if (std::optional<size_t> index = persons_document(engine, before)) engine.active = *index;
+  }
   engine.ui_effects.resize(std::min(engine.ui_effects.size(), before.ui_effects));
   return refusal(engine);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-// While a person types into a cell, a command of another caller (an agent
-// on the control channel) may not take that cell's workbook or sheet out of
-// the person's view: their Enter would land in what is shown then, or their
-// keys go to a sheet whose editor is not drawn. Such a command is refused
-// with the text of a write to the edited cell and leaves nothing behind.
+// While a person types into a cell, or has a dialog, menu or panel open, a
+// command of another caller (an agent on the control channel) may not take
+// the workbook or sheet they work in out of their view, nor move their
+// cursor: their Enter or OK would land in what is shown then, or their keys
+// go to a sheet whose editor is not drawn. Such a command is refused with
+// the text of a write to the edited cell (or of what is open) and leaves
+// nothing behind.
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +16,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/command_def.h"
+#include "engine/document.h"
 #include "engine/engine_error.h"
 
 namespace engine {
@@ -22,14 +26,18 @@ struct Engine;
 
 // What a command may change of the view, taken before it runs.
 struct ViewBeforeCommand {
-  bool edit_in_view = false;
-  size_t active = 0;
+  bool guarded = false;
+  bool typing = false;    // a cell entry, not only something open
+  uint64_t document = 0;  // the active one
+  size_t sheet = 0;       // its active sheet
   std::vector<uint64_t> document_ids;
   std::vector<size_t> hidden_windows;
   size_t ui_effects = 0;
+  Selection selection;  // of the active workbook
 };
 
-// True when a person's entry is under way and shown, and the running
+// True when a person's entry is under way and shown, or the window has a
+// dialog, menu or panel open (Engine::open_in_window), and the running
 // command is another caller's (Engine::edit_view_held).
 bool edit_view_guarded(const Engine& engine);
 
@@ -38,16 +46,18 @@ bool edit_view_guarded(const Engine& engine);
 // entry is guarded.
 std::optional<EngineError> refuse_leaving_edited_view(const Engine& engine);
 
-// The refusal of a command that would close or replace documents, which
-// cannot be put back once done: closing the edited workbook, opening another.
-std::optional<EngineError> refuse_closing_edited_view(const Engine& engine, std::string_view command,
-                                                      const nlohmann::json& params);
+// The refusal of a command whose definition says it reaches past the
+// cells (CommandDef::reach): what it would open, close, show or select
+// cannot be put back without the person noticing.
+std::optional<EngineError> refuse_reaching_edited_view(const Engine& engine, ViewReach reach,
+                                                       const nlohmann::json& params);
 
 ViewBeforeCommand view_before_command(const Engine& engine);
 
-// When the command moved the edited cell out of view: the documents it
-// added go, the active window and hidden list come back, and the refusal is
-// returned. The caller puts back the workbook and selection.
+// When the command took the person's workbook or sheet out of view or
+// moved the selection: the documents it added go, the active window and hidden list
+// come back, and the refusal is returned. The caller puts back the workbook
+// and selection.
 std::optional<EngineError> undo_view_change(Engine& engine, const ViewBeforeCommand& before);
 
 }  // namespace engine

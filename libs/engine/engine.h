@@ -107,6 +107,8 @@ struct Engine {
   // The window's cell entry (engine/entry_mode.h): its editor sets both.
   CellMode mode = CellMode::Ready;
   std::optional<CellBeingEdited> cell_being_edited;
+  // Set by the window before each outside request: what it has open.
+  std::optional<OpenInWindow> open_in_window;
   // Set while another caller than the person runs commands: the edited cell
   // stays in view (engine/edit_in_view.h).
   bool edit_view_held = false;

@@ -35,6 +35,21 @@ std::optional<EngineError> check_cell_being_edited(const CellBeingEdited& edited
   return cell_being_edited_error(edited, before);
 }
 
+std::optional<EngineError> check_edited_cell_stays(const CellBeingEdited& edited,
+                                                   const model::Workbook& before,
+                                                   std::span<const CellsMoved> moved) {
+  if (moved.empty()) return std::nullopt;
+  if (!range_stays(edited.sheet, {edited.cell, edited.cell}, moved))
+    return cell_being_edited_error(edited, before);
+  for (const PointedRange& pointed : edited.points_at) {
+    const std::optional<size_t> sheet = pointed.sheet.empty()
+                                            ? std::optional(edited.sheet)
+                                            : model::sheet_index_by_name(before, pointed.sheet);
+    if (sheet && !range_stays(*sheet, pointed.range, moved)) return cell_being_edited_error(edited, before);
+  }
+  return std::nullopt;
+}
+
 EngineError cell_being_edited_error(const CellBeingEdited& edited, const model::Workbook& workbook) {
   const std::string_view sheet =
       edited.sheet < workbook.sheets.size() ? std::string_view(workbook.sheets[edited.sheet]->name) : "";
@@ -42,6 +57,14 @@ EngineError cell_being_edited_error(const CellBeingEdited& edited, const model::
       "{}!{} is being edited by a person in the window; nothing was changed. Wait until the mode is Ready "
       "(document.inspect, or inspect_workbook, shows it), then try again",
       sheet, core::cell_ref_text(edited.cell)));
+}
+
+EngineError open_in_window_error(const OpenInWindow& open) {
+  const std::string what = open.title.empty() ? std::string("A ") + open.kind : open.title;
+  return failed_error(fmt::format(
+      "{} is open in the window; nothing was changed. Wait until the person closes it (document.inspect, or "
+      "inspect_workbook, shows what is open), then try again",
+      what));
 }
 
 }  // namespace engine

@@ -11,10 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/cell_ref.h"
+#include "engine/cells_moved.h"
 #include "engine/engine_error.h"
 #include "model/workbook.h"
 
@@ -25,18 +28,45 @@ enum class CellMode : uint8_t { Ready, Enter, Edit, Point };
 // "Ready", "Enter", "Edit" or "Point".
 std::string_view cell_mode_name(CellMode mode);
 
+// A range the entry's formula text names: where the person pointed.
+struct PointedRange {
+  std::string sheet;  // as written; empty: the edited cell's own sheet
+  core::RangeRef range;
+  friend bool operator==(const PointedRange&, const PointedRange&) = default;
+};
+
 struct CellBeingEdited {
   uint64_t document = 0;  // Document::id
   size_t sheet = 0;
   core::CellRef cell;
+  std::vector<PointedRange> points_at = {};
   friend bool operator==(const CellBeingEdited&, const CellBeingEdited&) = default;
 };
+
+// What the window shows that waits on the person besides a cell entry: a
+// dialog, a menu or a panel, whose OK or item acts on the workbook shown.
+// The window sets it before it answers each request from outside.
+struct OpenInWindow {
+  std::string kind;   // "dialog", "menu" or "panel"
+  std::string name;   // the dialog's, menu's or panel's id; empty for a menu of the ribbon
+  std::string title;  // untranslated; empty for a menu
+};
+
+// What every refusal for what the person has open says, naming it.
+EngineError open_in_window_error(const OpenInWindow& open);
 
 // The refusal of a change that gives the edited cell other content than
 // `before` held (formats do not count); none when it may stand.
 std::optional<EngineError> check_cell_being_edited(const CellBeingEdited& edited,
                                                    const model::Workbook& before,
                                                    const model::Workbook& after);
+
+// The refusal of a change that moves the edited cell, or cells its formula
+// names, to another place (`moved`): the entry would land beside other data,
+// or point at other cells than the person chose.
+std::optional<EngineError> check_edited_cell_stays(const CellBeingEdited& edited,
+                                                   const model::Workbook& before,
+                                                   std::span<const CellsMoved> moved);
 
 // What every refusal for the person's entry says, naming the edited cell.
 EngineError cell_being_edited_error(const CellBeingEdited& edited, const model::Workbook& workbook);

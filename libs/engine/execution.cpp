@@ -107,7 +107,8 @@ CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann:
   const bool outermost = engine.running_commands == 0;
   std::optional<ViewBeforeCommand> view;
   if (outermost) {
-    if (std::optional<EngineError> refusal = refuse_closing_edited_view(engine, spec.id, params))
+    if (std::optional<EngineError> refusal = refuse_reaching_edited_view(
+            engine, spec.definition ? spec.definition->reach : ViewReach::None, params))
       return std::move(*refusal);
     view = view_before_command(engine);
   }

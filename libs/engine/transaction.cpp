@@ -81,6 +81,8 @@ Outcome<nlohmann::json> run_edit(EditTarget target, EditChange change, TableSync
   if (target.edited) {
     if (auto refusal = check_cell_being_edited(*target.edited, *target.workbook, ctx.workbook))
       return std::move(*refusal);
+    if (auto refusal = check_edited_cell_stays(*target.edited, *target.workbook, ctx.moved))
+      return std::move(*refusal);
   }
   if (!ctx.structure_changed) {
     if (auto refusal = check_array_edits(target.workbook->sheets, ctx.workbook.sheets))

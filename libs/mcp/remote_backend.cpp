@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "mcp/bridge_paths.h"
+
 namespace mcp {
 
 namespace {
@@ -40,7 +42,10 @@ core::Result<void> RemoteBackend::find_first_window() {
 core::Result<nlohmann::json> RemoteBackend::request(std::string_view method, const nlohmann::json& params) {
   if (!client_)
     if (core::Result<void> found = find_first_window(); !found) return found.failure();
-  const std::string params_text = params.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::error_code no_folder;
+  const std::filesystem::path here = std::filesystem::current_path(no_folder);
+  const std::string params_text = (no_folder ? params : with_absolute_paths(params, here))
+                                      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   auto reply = client_->request_line(method, params_text);
   if (!reply) reply = request_again(method, params_text, reply.error());
   if (!reply) return reply.failure();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/cell_ref.h"
+#include "formula/printer.h"
 
 namespace mcp {
 namespace {
@@ -16,6 +17,26 @@ constexpr size_t kFrameBytes = 1024;
 
 std::string block_text(uint32_t row1, uint32_t col1, uint32_t row2, uint32_t col2) {
   return core::range_ref_text(core::range_from_corners(row1, col1, row2, col2));
+}
+
+// The advice for a row with a cell too big to answer even alone: no read of
+// fewer columns would help, but a formula can answer its text in parts.
+std::optional<std::string> one_cell_advice(const Json& row, const core::RangeRef& area,
+                                           const std::string& sheet, size_t limit, size_t frame) {
+  const size_t room = limit - frame;
+  if (!row.is_array()) return std::nullopt;
+  for (size_t i = 0; i < row.size(); ++i) {
+    const size_t bytes = answer_text(row[i]).size();
+    if (bytes <= room) continue;
+    const std::string cell = core::cell_ref_text({area.start.row, area.start.col + uint32_t(i)});
+    const std::string prefix = sheet.empty() ? std::string() : formula::quote_sheet_name(sheet) + "!";
+    // A character takes at most six bytes in an answer (an escaped control character).
+    return fmt::format(
+        "cell {} alone holds {} bytes, more than one answer may hold ({}); no narrower read_range can "
+        "answer it: read its text a part at a time with evaluate_formula, such as =MID({}{},1,{})",
+        cell, bytes, limit, prefix, cell, room / 6);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -52,6 +73,8 @@ core::Result<Json> fit_read_answer(Json read, const Json& asked, size_t limit,
   if (fitting == total_rows) return read;
   area.end.row = area.start.row + uint32_t(total_rows - 1);
   if (fitting == 0) {
+    if (std::optional<std::string> advice = one_cell_advice((*values)[0], area, sheet, limit, frame))
+      return core::fail(std::move(*advice));
     const uint64_t cols = std::max<uint64_t>(1, area.cols() * (limit - frame) / first_row_bytes / 2);
     return core::fail(fmt::format(
         "row {} of {} alone holds {} bytes, more than one answer may hold ({}); read fewer columns at a "

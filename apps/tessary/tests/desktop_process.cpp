@@ -309,8 +309,8 @@ nlohmann::json result_until(DesktopProcess& app, const std::string& method, cons
 }
 
 std::string cli_output_in_home(const DesktopHome& home, const std::string& display, const std::string& args,
-                               const std::string& input, int& status) {
-  std::string command = "env";
+                               const std::string& input, int& status, const std::filesystem::path& folder) {
+  std::string command = folder.empty() ? "env" : "cd '" + folder.string() + "' && env";
   for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
     command += std::string(" ") + name + "='" + home.environment(display).at(name) + "'";
   const std::filesystem::path in = home.root() / "cli-input.jsonl";

@@ -101,9 +101,11 @@ nlohmann::json result_until(DesktopProcess& app, const std::string& method, cons
 
 // Runs the console tool with `args` (a shell word list) in the home's
 // folders, so that it finds the window there, with `input` on its standard
-// input; its standard output, and its exit status in `status`.
+// input; its standard output, and its exit status in `status`. It runs in
+// `folder` when one is given, else in this process's folder.
 std::string cli_output_in_home(const DesktopHome& home, const std::string& display, const std::string& args,
-                               const std::string& input, int& status);
+                               const std::string& input, int& status,
+                               const std::filesystem::path& folder = {});
 
 // Whether an answer's JSON text contains `text` anywhere.
 bool has_text(const nlohmann::json& answer, std::string_view text);

@@ -4,6 +4,8 @@
 // refused, and the person's entry is what the cell holds afterwards.
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -16,9 +18,11 @@ using Json = nlohmann::json;
 
 class PersonTypingProcessTest : public RealInputTest {
  protected:
-  // The MCP server over the window answers `calls` (tools/call requests,
-  // given as tool name and arguments) in order.
-  std::vector<Json> agent_calls(const std::vector<std::pair<std::string, Json>>& calls) {
+  // The MCP server over the window, run in `folder` (else this process's
+  // own), answers `calls` (tools/call requests, given as tool name and
+  // arguments) in order.
+  std::vector<Json> agent_calls(const std::vector<std::pair<std::string, Json>>& calls,
+                                const std::filesystem::path& folder = {}) {
     std::string input =
         R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2024-11-05"}})"
         "\n";
@@ -31,7 +35,8 @@ class PersonTypingProcessTest : public RealInputTest {
                    .dump() +
                "\n";
     int status = -1;
-    const std::string served = cli_output_in_home(home_, display(), "mcp --connect auto", input, status);
+    const std::string served =
+        cli_output_in_home(home_, display(), "mcp --connect auto", input, status, folder);
     EXPECT_EQ(status, 0) << served;
     std::vector<Json> results;
     std::istringstream lines(served);
@@ -236,6 +241,167 @@ TEST_F(PersonTypingProcessTest, TheChannelCannotOpenTheFileScreenOrQuitOverAnEnt
   const Json opened = app().call("ui.backstage", {{"page", "info"}});
   EXPECT_EQ(opened["ok"], true) << opened.dump();
   EXPECT_EQ(inspect_ui()["backstage"], "info");
+}
+
+// Rows an agent inserts above a person's entry would carry the entry's cell
+// away from the data beside it, and rows inserted above a cell the entry's
+// formula names would leave it pointing at a new empty cell: both are
+// refused, and the entry lands where the person began it.
+TEST_F(PersonTypingProcessTest, AnAgentCannotMoveTheEditedCellOrWhatItPointsAt) {
+  if (!start({}, {{"TESSARY_NO_PREFS", "1"}})) return;
+  ASSERT_EQ(app().call("cell.set", {{"cell", "A40"}, {"input", "row40"}})["ok"], true);
+  ASSERT_EQ(app().call("cell.set", {{"cell", "D5"}, {"input", "5"}})["ok"], true);
+  auto insert_rows = [&](const char* rows) {
+    return app().call("command", {{"command", "home.insertRows"}, {"params", {{"rows", rows}}}});
+  };
+  // Learned before any entry, with the sheet's top in view: in a formula a
+  // click adds a reference.
+  const WindowPoint d5 = cell_point("D5");
+  struct Case {
+    const char* cell;
+    const char* typed;
+    bool click_d5;  // after the typed text: points at D5
+    const char* text;
+    const char* refused_rows;
+    const char* allowed_rows;  // null: none
+  } cases[] = {{"B2", "=", true, "=D5", "5:6", "50:51"},
+               {"B40", "note for row40", false, "note for row40", "5:6", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(app().call("command", {{"command", "selection.set"}, {"params", {{"cell", c.cell}}}})["ok"],
+              true);
+    wait_document([&](const Json& d) { return d["activeCell"] == c.cell; });
+    ASSERT_TRUE(x().type(c.typed));
+    if (c.click_d5) {
+      wait_ui([&](const Json& a) { return a["result"]["editor"].is_object(); });
+      ASSERT_TRUE(x().click(d5));
+    }
+    wait_ui([&](const Json& a) {
+      return a["result"]["editor"].is_object() && a["result"]["editor"].value("text", "") == c.text;
+    });
+    ASSERT_EQ(inspect_ui()["editor"].value("text", ""), c.text);
+    const Json refused = insert_rows(c.refused_rows);
+    EXPECT_EQ(refused["ok"], false) << refused.dump();
+    EXPECT_NE(refused.value("error", "")
+                  .find(std::string("Sheet1!") + c.cell + " is being edited by a person in the window"),
+              std::string::npos)
+        << refused.dump();
+    if (c.allowed_rows) EXPECT_EQ(insert_rows(c.allowed_rows)["ok"], true);
+    ASSERT_TRUE(x().key("Return"));
+    wait_document([](const Json& d) { return d["mode"] == "Ready"; });
+  }
+  EXPECT_EQ(cell("A40")["value"], "row40");
+  EXPECT_EQ(cell("B40")["value"], "note for row40");
+  const Json formula = cell("B2");
+  EXPECT_EQ(formula["formula"], "=D5") << formula.dump();
+  EXPECT_EQ(formula["value"], 5) << formula.dump();
+}
+
+// The person's cursor is theirs while they type: an agent's select, through
+// the control channel or the MCP server, is refused, and the person's Enter
+// stores the entry in their own cell and moves below it, where their next
+// entry goes.
+TEST_F(PersonTypingProcessTest, AnAgentCannotMoveThePersonsCursorDuringAnEntry) {
+  if (!start({}, {{"TESSARY_NO_PREFS", "1"}})) return;
+  ASSERT_TRUE(x().click(cell_point("B3")));
+  wait_document([](const Json& d) { return d["activeCell"] == "B3"; });
+  ASSERT_TRUE(x().type("mine"));
+  wait_ui([](const Json& a) {
+    return a["result"]["editor"].is_object() && a["result"]["editor"].value("text", "") == "mine";
+  });
+  const Json refused = app().call("command", {{"command", "selection.set"}, {"params", {{"range", "E10"}}}});
+  EXPECT_EQ(refused["ok"], false) << refused.dump();
+  EXPECT_NE(refused.value("error", "").find("Sheet1!B3 is being edited by a person in the window"),
+            std::string::npos)
+      << refused.dump();
+  const std::vector<Json> answers = agent_calls({{"select", {{"range", "F12"}}}});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0]["isError"], true) << answer_text(answers[0]);
+  EXPECT_NE(answer_text(answers[0]).find("Sheet1!B3 is being edited by a person"), std::string::npos)
+      << answer_text(answers[0]);
+  EXPECT_EQ(inspect_document()["activeCell"], "B3");
+  ASSERT_TRUE(x().key("Return"));
+  wait_document([](const Json& d) { return d["mode"] == "Ready"; });
+  ASSERT_TRUE(x().type("next"));
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_EQ(wait_cell("B4", [](const Json& c) { return c["value"] == "next"; })["value"], "next");
+  EXPECT_EQ(cell("B3")["value"], "mine");
+  EXPECT_TRUE(cell("E10")["value"].is_null());
+  EXPECT_TRUE(cell("F12")["value"].is_null());
+}
+
+// The MCP server over the window runs in the agent's folder: a relative path
+// it is given names a file there, whatever folder the window runs in, and
+// the answer names the file by its whole path.
+TEST_F(PersonTypingProcessTest, ABridgedAgentsRelativePathsAreInItsOwnFolder) {
+  if (!start({}, {{"TESSARY_NO_PREFS", "1"}})) return;
+  const std::filesystem::path folder = home_.root() / "agent folder";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "rel.csv") << "from,the agent\n1,2\n";
+  ASSERT_EQ(app().call("cell.set", {{"cell", "A1"}, {"input", "saved by the agent"}})["ok"], true);
+  const std::vector<Json> answers = agent_calls(
+      {{"save_workbook", {{"path", "relsaved.csv"}}}, {"open_workbook", {{"path", "rel.csv"}}}}, folder);
+  ASSERT_EQ(answers.size(), 2u);
+  const std::string saved = (folder / "relsaved.csv").string();
+  EXPECT_EQ(answers[0]["isError"], false) << answer_text(answers[0]);
+  EXPECT_NE(answer_text(answers[0]).find(saved), std::string::npos) << answer_text(answers[0]);
+  EXPECT_TRUE(std::filesystem::exists(saved));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "relsaved.csv"))
+      << "saved in the window's folder";
+  EXPECT_EQ(answers[1]["isError"], false) << answer_text(answers[1]);
+  EXPECT_EQ(cell("A1")["value"], "from") << "the agent's file is open";
+  EXPECT_EQ(inspect_document().value("path", ""), (folder / "rel.csv").string());
+}
+
+// Format Cells opened by the person's Ctrl+1, and then the cell menu of a
+// right click, is what the channel and an agent see open, and while it is
+// open neither may switch the workbook or move the cursor its OK or item
+// acts on; once it is closed, they may.
+TEST_F(PersonTypingProcessTest, OthersSeeTheDialogThePersonHasOpenAndCannotMoveUnderIt) {
+  if (!start({}, {{"TESSARY_NO_PREFS", "1"}})) return;
+  ASSERT_EQ(app().call("command", {{"command", "file.new"}})["ok"], true);
+  ASSERT_EQ(app().call("command", {{"command", "window.activate"}, {"params", {{"index", 0}}}})["ok"], true);
+  ASSERT_TRUE(x().click(cell_point("B2")));
+  wait_document([](const Json& d) { return d["activeCell"] == "B2"; });
+  ASSERT_TRUE(x().key("ctrl+1"));
+  const Json shown = wait_ui([](const Json& a) { return a["result"]["dialog"].is_object(); })["result"];
+  ASSERT_EQ(shown["dialog"].value("title", ""), "Format Cells") << shown["dialog"].dump();
+
+  const Json inspected = inspect_document();
+  EXPECT_EQ(inspected["mode"], "Ready");
+  EXPECT_EQ(inspected["open"],
+            (Json{{"kind", "dialog"}, {"name", shown["dialog"]["name"]}, {"title", "Format Cells"}}));
+  const std::vector<Json> answers =
+      agent_calls({{"inspect_workbook", Json::object()},
+                   {"select", {{"range", "E5"}}},
+                   {"execute_command", {{"command", "window.activate"}, {"params", {{"index", 1}}}}}});
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(Json::parse(answer_text(answers[0]), nullptr, false)["open"]["title"], "Format Cells")
+      << answer_text(answers[0]);
+  for (size_t i = 1; i < answers.size(); ++i) {
+    EXPECT_EQ(answers[i]["isError"], true) << answer_text(answers[i]);
+    EXPECT_NE(answer_text(answers[i]).find("Format Cells is open in the window"), std::string::npos)
+        << answer_text(answers[i]);
+  }
+  const Json still = inspect_document();
+  EXPECT_EQ(still["activeCell"], "B2");
+  EXPECT_EQ(still.value("title", ""), "Book1");
+
+  ASSERT_TRUE(x().key("Escape"));
+  wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
+  EXPECT_TRUE(inspect_document()["open"].is_null());
+
+  // The cell menu of a right click holds the view the same way.
+  ASSERT_TRUE(x().click(cell_point("C3"), 3));
+  const Json menu = wait_document([](const Json& d) { return d["open"].is_object(); });
+  EXPECT_EQ(menu["open"], (Json{{"kind", "menu"}, {"name", "contextMenu"}, {"title", ""}})) << menu["open"];
+  const Json refused = app().call("command", {{"command", "selection.set"}, {"params", {{"range", "E5"}}}});
+  EXPECT_NE(refused.value("error", "").find("A menu is open in the window"), std::string::npos)
+      << refused.dump();
+  ASSERT_TRUE(x().key("Escape"));
+  wait_document([](const Json& d) { return d["open"].is_null(); });
+  EXPECT_EQ(app().call("command", {{"command", "selection.set"}, {"params", {{"range", "E5"}}}})["ok"], true);
+  EXPECT_EQ(inspect_document()["activeCell"], "E5");
 }
 
 }  // namespace

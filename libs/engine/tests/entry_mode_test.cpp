@@ -100,8 +100,10 @@ TEST(EntryMode, AReloadFromDiskLeavesTheEditedCellAlone) {
       ASSERT_TRUE(reopened) << error_text(reopened);
       EXPECT_EQ(reopened.value()["reloaded"], true) << reopened.value();
       EXPECT_EQ(input_text_at(engine, 0, "C3"), "from disk");
-      const std::string error = error_text(engine_execute(engine, "cell.set", {{"cell", "B2"}, {"input", "agent"}}));
-      EXPECT_NE(error.find("Sheet1!B2 is being edited by a person in the window"), std::string::npos) << error;
+      const std::string error =
+          error_text(engine_execute(engine, "cell.set", {{"cell", "B2"}, {"input", "agent"}}));
+      EXPECT_NE(error.find("Sheet1!B2 is being edited by a person in the window"), std::string::npos)
+          << error;
     }
     EXPECT_EQ(engine.documents.size(), 1u) << c.cell;
     EXPECT_EQ(input_text_at(engine, 0, "B2"), "5") << c.cell;
@@ -193,4 +195,122 @@ TEST(EntryMode, ACommandThatWouldTakeTheEditedCellOutOfViewIsRefused) {
     EXPECT_TRUE(engine_execute(engine, c.command, c.params)) << c.command;
   }
   std::filesystem::remove(other_file);
+}
+
+// Rows or columns inserted or deleted, cells shifted or a block sorted
+// around an entry would put the person's Enter beside other data, or leave
+// their formula naming other cells than they pointed at: such a change of
+// another caller is refused whole. One that moves neither goes through.
+TEST(EntryMode, AChangeThatMovesTheEditedCellOrWhatItPointsAtIsRefused) {
+  struct Case {
+    const char* command;
+    Json params;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"home.insertRows", {{"rows", "1:1"}}, true},
+      {"home.insertRows", {{"rows", "5:6"}}, true},                             // the pointed-at D5 moves
+      {"home.insertCells", {{"range", "Sheet2!C1"}, {"shift", "down"}}, true},  // Sheet2!C3 moves
+      {"home.insertRows", {{"rows", "9:10"}}, false},
+      {"home.deleteRows", {{"rows", "2:2"}}, true},
+      {"home.deleteColumns", {{"cols", "A:A"}}, true},
+      {"home.insertColumns", {{"cols", "D:D"}}, true},
+      {"home.insertColumns", {{"cols", "H:H"}}, false},
+      {"home.insertCells", {{"range", "B1"}, {"shift", "down"}}, true},
+      {"home.insertCells", {{"range", "F1"}, {"shift", "down"}}, false},
+      {"data.sort", {{"range", "A1:C4"}, {"keys", {{{"column", "A"}}}}}, true},
+      {"data.sort", {{"range", "D4:D6"}, {"keys", {{{"column", "D"}}}}}, true},
+      {"data.sort", {{"range", "F1:G4"}, {"keys", {{{"column", "F"}}}}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + std::string(" ") + c.params.dump());
+    Engine engine = engine_editing_b2();
+    engine.cell_being_edited.reset();
+    run_ok(engine, "home.insertSheet", Json::object());
+    run_ok(engine, "sheet.activate", {{"sheet", 0}});
+    run_ok(engine, "range.setValues", {{"range", "A1"}, {"values", {{3, 1}, {2, nullptr}, {1, 0}}}});
+    run_ok(engine, "range.setValues", {{"range", "F1"}, {"values", {{3}, {2}, {1}}}});
+    run_ok(engine, "selection.set", {{"cell", "B2"}});
+    engine.mode = CellMode::Point;
+    engine.cell_being_edited = CellBeingEdited{
+        engine.documents[0].id, 0, {1, 1}, {{"", {{4, 3}, {4, 3}}}, {"Sheet2", {{2, 2}, {2, 2}}}}};
+    const WorkbookPtr before = engine.documents[0].workbook;
+    engine.edit_view_held = true;
+    CommandResult result = engine_execute(engine, c.command, c.params);
+    if (c.refused) {
+      EXPECT_NE(error_text(result).find("Sheet1!B2 is being edited by a person in the window"),
+                std::string::npos)
+          << error_text(result);
+      EXPECT_EQ(engine.documents[0].workbook, before);
+    } else {
+      EXPECT_TRUE(result) << error_text(result);
+      EXPECT_NE(engine.documents[0].workbook, before);
+    }
+  }
+}
+
+// The active cell and the selection are the person's while they type: the
+// next Enter moves on from them. Another caller's command that would move
+// them, declared so or not, is refused and leaves them where they were.
+TEST(EntryMode, AnotherCallerCannotMoveTheSelectionDuringAnEntry) {
+  struct Case {
+    const char* command;
+    Json params;
+  };
+  const Case cases[] = {
+      {"selection.set", {{"range", "D4"}}},       {"selection.set", {{"range", "B2:C3"}}},
+      {"selection.move", {{"dr", 1}, {"dc", 0}}}, {"edit.goTo", {{"reference", "A9"}}},
+      {"edit.selectAll", Json::object()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + std::string(" ") + c.params.dump());
+    Engine engine = engine_editing_b2();
+    engine.cell_being_edited.reset();
+    run_ok(engine, "selection.set", {{"cell", "B2"}});
+    engine.cell_being_edited = CellBeingEdited{engine.documents[0].id, 0, {1, 1}};
+    const Selection before = engine.documents[0].selection;
+    engine.edit_view_held = true;
+    const std::string error = error_text(engine_execute(engine, c.command, c.params));
+    EXPECT_NE(error.find("Sheet1!B2 is being edited by a person in the window"), std::string::npos) << error;
+    EXPECT_EQ(engine.documents[0].selection, before);
+    engine.edit_view_held = false;
+    EXPECT_TRUE(engine_execute(engine, c.command, c.params));
+  }
+}
+
+// A dialog, menu or panel the person has open is reported, and holds the
+// view as an entry does: another caller may not switch, open, close or
+// select under it, and is told what is open. Writes still go through.
+TEST(EntryMode, WhatThePersonHasOpenIsReportedAndHoldsTheView) {
+  const std::pair<OpenInWindow, const char*> opens[] = {
+      {{"dialog", "formatCells", "Format Cells"}, "Format Cells is open in the window"},
+      {{"panel", "recovery", "Document Recovery"}, "Document Recovery is open in the window"},
+      {{"menu", "", ""}, "A menu is open in the window"},
+  };
+  const std::pair<const char*, Json> view_changes[] = {
+      {"selection.set", {{"range", "D4"}}}, {"window.activate", {{"index", 1}}}, {"file.new", Json::object()},
+      {"home.insertSheet", Json::object()}, {"file.close", {{"force", true}}},
+  };
+  for (const auto& [open, text] : opens) {
+    SCOPED_TRACE(text);
+    Engine engine = engine_with_blank();
+    run_ok(engine, "file.new", Json::object());
+    run_ok(engine, "window.activate", {{"index", 0}});
+    engine.open_in_window = open;
+    const Json inspected = run_ok(engine, "document.inspect", Json::object());
+    EXPECT_EQ(inspected["mode"], "Ready");
+    EXPECT_EQ(inspected["open"], (Json{{"kind", open.kind}, {"name", open.name}, {"title", open.title}}));
+    engine.edit_view_held = true;
+    for (const auto& [command, params] : view_changes) {
+      const std::string error = error_text(engine_execute(engine, command, params));
+      EXPECT_NE(error.find(text), std::string::npos) << command << ": " << error;
+      EXPECT_EQ(engine.documents.size(), 2u) << command;
+      EXPECT_EQ(engine.active, 0u) << command;
+      EXPECT_EQ(engine.documents[0].workbook->sheets.size(), 1u) << command;
+      EXPECT_EQ(engine.documents[0].selection.active, (core::CellRef{0, 0})) << command;
+    }
+    run_ok(engine, "cell.set", {{"cell", "C3"}, {"input", "agent"}});
+    engine.open_in_window.reset();
+    run_ok(engine, "selection.set", {{"range", "D4"}});
+  }
 }

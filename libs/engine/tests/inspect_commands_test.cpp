@@ -259,6 +259,7 @@ TEST(DocumentInspect, SummarisesTheDocument) {
   EXPECT_EQ(r["calcMode"], "Automatic");
   EXPECT_EQ(r["dirty"], false);
   EXPECT_EQ(r["mode"], "Ready");
+  EXPECT_EQ(r["open"], nullptr);
   EXPECT_EQ(r["path"], nullptr);
   EXPECT_EQ(r["selection"], "A1:B2,D4");
   EXPECT_EQ(r["title"], "Book1");
@@ -274,7 +275,7 @@ TEST(DocumentInspect, SummarisesTheDocument) {
   EXPECT_EQ(r["sheets"][1]["tabColor"], "#1F4E79");
   EXPECT_EQ(r["sheets"][1]["freeze"], json::array({1, 2}));
   EXPECT_EQ(r["sheets"][1]["visibility"], "Hidden");
-  EXPECT_EQ(r.size(), 13u);
+  EXPECT_EQ(r.size(), 14u);
   EXPECT_EQ(r["sheets"][0].size(), 17u);
 }
 

@@ -210,12 +210,24 @@ TEST(ToolAnswers, AReadThatPassesTheBoundAnswersWhatFitsAndTheRest) {
     EXPECT_TRUE((*fitted)["note"].get<std::string>().ends_with(
         "call read_range with `next` as its arguments for the rest"));
   }
-  auto alone = fit_read_answer(read_result(4, 5000), Json::object(), 3000);
-  ASSERT_FALSE(alone);
-  EXPECT_EQ(
-      alone.error(),
-      "row 3 of B3:D6 alone holds 5012 bytes, more than one answer may hold (3000); read fewer columns at "
-      "a time, such as B3:B6");
+  // A row too big for one answer: fewer columns help unless one cell alone
+  // is too big, whose text a formula reads in parts.
+  const std::pair<Json, const char*> too_big[] = {
+      {Json{{"range", "B3:D3"}, {"values", {{std::string(1500, 'x'), std::string(1500, 'y'), 1}}}},
+       "row 3 of B3:D3 alone holds 3010 bytes, more than one answer may hold (3000); read fewer columns at "
+       "a time, such as B3"},
+      {read_result(4, 5000),
+       "cell B3 alone holds 5002 bytes, more than one answer may hold (3000); no narrower read_range can "
+       "answer it: read its text a part at a time with evaluate_formula, such as =MID(Data!B3,1,328)"},
+      {Json{{"range", "B3:C3"}, {"sheet", "My data"}, {"values", {{1, std::string(5000, 'x')}}}},
+       "cell C3 alone holds 5002 bytes, more than one answer may hold (3000); no narrower read_range can "
+       "answer it: read its text a part at a time with evaluate_formula, such as =MID('My data'!C3,1,327)"},
+  };
+  for (const auto& [read, advice] : too_big) {
+    auto refused = fit_read_answer(read, Json::object(), 3000);
+    ASSERT_FALSE(refused) << read.dump().substr(0, 100);
+    EXPECT_EQ(refused.error(), advice);
+  }
   // Answers of another shape pass unchanged.
   EXPECT_EQ(*fit_read_answer(Json{{"range", nullptr}, {"values", Json::array()}}, Json::object(), 10),
             (Json{{"range", nullptr}, {"values", Json::array()}}));

@@ -234,9 +234,19 @@ void cancel_cell_edit(GridState& gs, engine::Engine& engine) {
 void publish_entry_mode(const GridState& gs, engine::Engine& engine, EditMode mode) {
   engine.mode = mode;
   engine.cell_being_edited.reset();
-  if (gs.edit && mode != EditMode::Ready)
-    engine.cell_being_edited =
-        engine::CellBeingEdited{gs.edit->document, gs.edit->sheet, {gs.edit->row, gs.edit->col}};
+  if (!gs.edit || mode == EditMode::Ready) return;
+  engine.cell_being_edited =
+      engine::CellBeingEdited{gs.edit->document, gs.edit->sheet, {gs.edit->row, gs.edit->col}};
+  publish_pointed_ranges(gs, engine);
+}
+
+void publish_pointed_ranges(const GridState& gs, engine::Engine& engine) {
+  if (!gs.edit || !engine.cell_being_edited) return;
+  std::vector<engine::PointedRange>& pointed = engine.cell_being_edited->points_at;
+  pointed.clear();
+  if (editor_is_formula(gs.edit->text))
+    for (EditorReference& ref : formula_reference_spans(gs.edit->text))
+      pointed.push_back({std::move(ref.sheet).value_or(std::string()), ref.range});
 }
 
 void replace_editor_text(GridState& gs, GridHost& host, std::string text) {

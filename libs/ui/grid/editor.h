@@ -28,6 +28,9 @@ bool end_edit_of_closed_workbook(GridState& gs, GridHost& host);
 // into (none for a text box, or when Ready): the one record of it that the
 // status bar, the console, the control channel and agents all read.
 void publish_entry_mode(const GridState& gs, engine::Engine& engine, EditMode mode);
+// Gives the engine's record of the entry the ranges its formula text names
+// now; pointing by keys or clicks changes the text between records.
+void publish_pointed_ranges(const GridState& gs, engine::Engine& engine);
 // Replaces the whole pending text and puts the caret after it, as a script
 // sets it; nothing when no edit is pending.
 void replace_editor_text(GridState& gs, GridHost& host, std::string text);

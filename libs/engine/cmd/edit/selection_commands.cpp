@@ -243,6 +243,7 @@ const CommandDef kSelectionSet = {
     .doc = R"~({range: "A1:B2,D4" | cell, active?: "A1", sheet?})~",
     .params = kSelectionSetParams,
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_selection_set,
 };
 
@@ -259,6 +260,7 @@ const CommandDef kSelectionMove = {
     .doc = R"~({dr, dc, extend?: bool, jump?: bool (Ctrl+arrow), page?: bool})~",
     .params = kSelectionMoveParams,
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_selection_move,
 };
 
@@ -272,6 +274,7 @@ const CommandDef kSelectionNext = {
     .doc = R"~({forward?: true, byRow?: false} (Enter/Tab inside a selection))~",
     .params = kSelectionNextParams,
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_selection_next,
 };
 
@@ -282,6 +285,7 @@ const CommandDef kEditSelectAll = {
     .ribbon = {"Edit"},
     .doc = R"~({} (current region first, then the whole sheet))~",
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_edit_select_all,
 };
 
@@ -291,6 +295,7 @@ const CommandDef kSelectionCurrentRegion = {
     .shortcut = "Ctrl+Shift+8",
     .doc = R"~({})~",
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_selection_current_region,
 };
 
@@ -300,6 +305,7 @@ const CommandDef kSelectionRow = {
     .shortcut = "Shift+Space",
     .doc = R"~({})~",
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_selection_row,
 };
 
@@ -309,6 +315,7 @@ const CommandDef kSelectionColumn = {
     .shortcut = "Ctrl+Space",
     .doc = R"~({})~",
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_selection_column,
 };
 
@@ -324,6 +331,7 @@ const CommandDef kEditGoTo = {
     .doc = R"~({reference: "B5" | "Sheet2!A1:C3" | name})~",
     .params = kEditGoToParams,
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_edit_go_to,
 };
 
@@ -338,6 +346,7 @@ const CommandDef kEditGoToSpecial = {
         R"~({kind: blanks|constants|formulas|comments|lastCell|currentRegion|visible|conditionalFormats|dataValidation|errors|numbers|text})~",
     .params = kEditGoToSpecialParams,
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_go_to_special,
 };
 

@@ -61,6 +61,7 @@ const CommandDef kFileNew = {
     .params = kFileNewParams,
     .precondition = PreconditionKind::Always,
     .journal = true,
+    .reach = ViewReach::OpensDocument,
     .handler = cmd_file_new,
 };
 

@@ -219,6 +219,7 @@ const CommandDef kFileOpen = {
     .params = kFileOpenParams,
     .precondition = PreconditionKind::Always,
     .journal = true,
+    .reach = ViewReach::OpensDocument,
     .handler = cmd_file_open,
 };
 
@@ -275,6 +276,7 @@ const CommandDef kFileClose = {
     .doc = R"~({force?: bool})~",
     .params = kFileCloseParams,
     .journal = true,
+    .reach = ViewReach::ClosesDocument,
     .handler = cmd_file_close,
 };
 
@@ -322,6 +324,7 @@ const CommandDef kWindowActivate = {
     .doc = R"~({index})~",
     .params = kWindowActivateParams,
     .journal = true,
+    .reach = ViewReach::SwitchesView,
     .handler = cmd_window_activate,
 };
 

@@ -37,6 +37,9 @@ CommandResult cmd_document_inspect(Engine& engine, const nlohmann::json&) {
   result["calcMode"] = model::calc_mode_name(workbook.calc.mode);
   result["dirty"] = doc->dirty();
   result["mode"] = cell_mode_name(engine.mode);
+  result["open"] = nullptr;
+  if (const std::optional<OpenInWindow>& open = engine.open_in_window)
+    result["open"] = {{"kind", open->kind}, {"name", open->name}, {"title", open->title}};
   result["names"] = std::move(names);
   if (doc->path) {
     const std::u8string utf8 = doc->path->u8string();

@@ -103,6 +103,7 @@ const CommandDef kReviewPreviousComment = {
     .doc = R"~({} → {sheet, cell})~",
     .precondition = PreconditionKind::HasComments,
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_review_previous_comment,
 };
 
@@ -113,6 +114,7 @@ const CommandDef kReviewNextComment = {
     .doc = R"~({} → {sheet, cell})~",
     .precondition = PreconditionKind::HasComments,
     .journal = true,
+    .reach = ViewReach::MovesCursor,
     .handler = cmd_review_next_comment,
 };
 

@@ -79,6 +79,14 @@ void inherit_row_formats(model::Sheet& sheet, const core::LineInsertions& rows,
   sheet.rows.mut() = std::move(merged);
 }
 
+// Every reference in the workbook follows the change, and the change is
+// recorded as moving the sheet's cells.
+void follow_change(EditContext& ctx, size_t sheet_index, const std::string& name,
+                   const formula::StructuralChange& change) {
+  structure::adjust_workbook_for_change(ctx.workbook, name, change);
+  ctx.moved.push_back({sheet_index, change});
+}
+
 void mark_structural(EditContext& ctx, bool skip_protection) {
   ctx.structure_changed = true;
   if (skip_protection) ctx.skip_protection_check = true;
@@ -114,8 +122,8 @@ Outcome<nlohmann::json> insert_lines_body(EditContext& ctx, size_t sheet_index, 
   shift_lines(s, columns, start, count);
   structure::adjust_sheet_for_line_change(s, columns, start, count, true);
   inherit_line_format(s, columns, start, count);
-  structure::adjust_workbook_for_change(
-      ctx.workbook, name, formula::InsertLines{start, count, columns ? Axis::Cols : Axis::Rows});
+  follow_change(ctx, sheet_index, name,
+                formula::InsertLines{start, count, columns ? Axis::Cols : Axis::Rows});
   mark_structural(ctx, true);
   return nlohmann::json();
 }
@@ -137,7 +145,7 @@ Outcome<nlohmann::json> insert_rows_at_body(EditContext& ctx, size_t sheet_index
   model::insert_rows_at(s.cells, rows);
   structure::adjust_sheet_for_row_insertions(s, rows);
   inherit_row_formats(s, rows, above);
-  structure::adjust_workbook_for_change(ctx.workbook, name, formula::InsertLinesAt{rows, Axis::Rows});
+  follow_change(ctx, sheet_index, name, formula::InsertLinesAt{rows, Axis::Rows});
   mark_structural(ctx, true);
   return nlohmann::json();
 }
@@ -155,9 +163,8 @@ Outcome<nlohmann::json> delete_lines_body(EditContext& ctx, std::span<const Line
     model::clear_range(s, line_rect(columns, block.start, uint32_t(std::min<uint64_t>(end - 1, last_line))));
     if (end <= last_line) shift_lines(s, columns, uint32_t(end), -int64_t(block.count));
     structure::adjust_sheet_for_line_change(s, columns, block.start, block.count, false);
-    structure::adjust_workbook_for_change(
-        ctx.workbook, name,
-        formula::DeleteLines{block.start, block.count, columns ? Axis::Cols : Axis::Rows});
+    follow_change(ctx, sheet_index, name,
+                  formula::DeleteLines{block.start, block.count, columns ? Axis::Cols : Axis::Rows});
   }
   mark_structural(ctx, true);
   return nlohmann::json();
@@ -176,7 +183,7 @@ Outcome<nlohmann::json> insert_cells_body(EditContext& ctx, size_t sheet_index, 
     model::shift_column_block_down(s.cells, block.start.col, block.end.col, block.start.row, block.rows());
   }
   structure::adjust_sheet_ranges_for_shift(s, change);
-  structure::adjust_workbook_for_change(ctx.workbook, name, change);
+  follow_change(ctx, sheet_index, name, change);
   mark_structural(ctx, false);
   return nlohmann::json();
 }
@@ -198,7 +205,7 @@ Outcome<nlohmann::json> delete_cells_body(EditContext& ctx, size_t sheet_index, 
                                    -int64_t(block.rows()));
   }
   structure::adjust_sheet_ranges_for_shift(s, change);
-  structure::adjust_workbook_for_change(ctx.workbook, name, change);
+  follow_change(ctx, sheet_index, name, change);
   mark_structural(ctx, false);
   return nlohmann::json();
 }
@@ -215,8 +222,7 @@ Outcome<nlohmann::json> move_columns_body(EditContext& ctx, const MoveColumnsPla
     model::Sheet& s = *sheet.value();
     model::shift_columns_from(s.cells, plan.insert_col, n);
     structure::adjust_sheet_for_line_change(s, true, plan.insert_col, n, true);
-    structure::adjust_workbook_for_change(ctx.workbook, name,
-                                          formula::InsertLines{plan.insert_col, n, Axis::Cols});
+    follow_change(ctx, plan.sheet, name, formula::InsertLines{plan.insert_col, n, Axis::Cols});
   }
 
   sheet = sheet_mut_or_error(ctx.workbook, plan.sheet);
@@ -275,7 +281,7 @@ Outcome<nlohmann::json> move_columns_body(EditContext& ctx, const MoveColumnsPla
     model::LineMap& cols = s.cols.mut();
     for (auto& [k, info] : column_settings) cols.set(plan.insert_col + k, std::move(info));
   }
-  structure::adjust_workbook_for_change(ctx.workbook, name, move);
+  follow_change(ctx, plan.sheet, name, move);
 
   // The emptied source columns go.
   sheet = sheet_mut_or_error(ctx.workbook, plan.sheet);
@@ -285,8 +291,7 @@ Outcome<nlohmann::json> move_columns_body(EditContext& ctx, const MoveColumnsPla
     if (uint64_t(plan.delete_col) + n <= core::kLastCol)
       model::shift_columns_from(d.cells, plan.delete_col + n, -int64_t(n));
     structure::adjust_sheet_for_line_change(d, true, plan.delete_col, n, false);
-    structure::adjust_workbook_for_change(ctx.workbook, name,
-                                          formula::DeleteLines{plan.delete_col, n, Axis::Cols});
+    follow_change(ctx, plan.sheet, name, formula::DeleteLines{plan.delete_col, n, Axis::Cols});
   }
 
   const core::RangeRef moved = line_rect(true, plan.final_col, plan.final_col + n - 1);

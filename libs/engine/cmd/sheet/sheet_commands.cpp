@@ -361,6 +361,7 @@ const CommandDef kSheetActivate = {
     .doc = R"~({sheet: index | name})~",
     .params = kSheetActivateParams,
     .journal = true,
+    .reach = ViewReach::SwitchesView,
     .handler = cmd_sheet_activate,
 };
 
@@ -370,6 +371,7 @@ const CommandDef kSheetNext = {
     .shortcut = "Ctrl+PageDown",
     .doc = R"~({})~",
     .journal = true,
+    .reach = ViewReach::SwitchesView,
     .handler = cmd_sheet_next,
 };
 
@@ -379,6 +381,7 @@ const CommandDef kSheetPrevious = {
     .shortcut = "Ctrl+PageUp",
     .doc = R"~({})~",
     .journal = true,
+    .reach = ViewReach::SwitchesView,
     .handler = cmd_sheet_previous,
 };
 

@@ -198,6 +198,7 @@ const CommandDef kViewNewWindow = {
     .ribbon = {"View", "Window"},
     .doc = R"~({} opens a second window on the same workbook (a linked copy))~",
     .journal = true,
+    .reach = ViewReach::OpensDocument,
     .handler = cmd_view_new_window,
 };
 
@@ -207,6 +208,7 @@ const CommandDef kViewHideWindow = {
     .ribbon = {"View", "Window"},
     .doc = R"~({})~",
     .journal = true,
+    .reach = ViewReach::SwitchesView,
     .handler = cmd_view_hide_window,
 };
 
@@ -220,6 +222,7 @@ const CommandDef kViewUnhideWindow = {
     .doc = R"~({index?})~",
     .params = kViewUnhideWindowParams,
     .journal = true,
+    .reach = ViewReach::SwitchesView,
     .handler = cmd_view_unhide_window,
 };
 

@@ -1,0 +1,27 @@
+#pragma once
+
+// Where an edit moved cells: each structural change on its sheet, in the
+// order made, and each block whose cells it reordered (a sort). A check can
+// follow a cell or range through them to see whether it stayed put.
+
+#include <cstddef>
+#include <span>
+#include <variant>
+
+#include "core/cell_ref.h"
+#include "formula/rewrite.h"
+
+namespace engine {
+
+struct CellsMoved {
+  size_t sheet = 0;
+  // A structural change, or the block whose rows or columns were reordered.
+  std::variant<formula::StructuralChange, core::RangeRef> how;
+};
+
+// True when every one of `moves` leaves `range` of `sheet` covering the
+// same cells: none shifts, grows, shrinks or removes it, and no reordered
+// block overlaps it.
+bool range_stays(size_t sheet, const core::RangeRef& range, std::span<const CellsMoved> moves);
+
+}  // namespace engine
