@@ -220,12 +220,15 @@ void draw_cell_text(BlockContext& c, const CellPaint& cell, const PageRect& r, c
     tw = measure(text, size);
   }
 
+  // A number is never broken over lines: split digits would read as two numbers. With wrap on it
+  // stays one line and is clipped at the cell.
+  const bool break_lines = wrap && !value.is_number();
   std::vector<std::string> lines;
-  if (wrap && (rotation == 0 || rotation == 255)) {
+  if (break_lines && (rotation == 0 || rotation == 255)) {
     lines = layout_cell_text(c.fonts, text, face, size, std::max(available, size));
-  } else if (wrap && (rotation == 90 || rotation == -90)) {
+  } else if (break_lines && (rotation == 90 || rotation == -90)) {
     lines = layout_cell_text(c.fonts, text, face, size, std::max(r.height - 4 * s, size));
-  } else if (wrap) {
+  } else if (break_lines) {
     std::string first = text.substr(0, text.find('\n'));
     if (!first.empty() && first.back() == '\r') first.pop_back();
     lines.push_back(std::move(first));
