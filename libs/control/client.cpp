@@ -133,8 +133,10 @@ std::optional<Discovery> discovery_of(const TrustedWindowFile& file) {
 }
 
 // The newest window of this user: the one control.json names, or, when that
-// window ended without handing the file on, the newest of the others.
+// window ended without handing the file on, the newest of the others. An
+// exposed control.json trusts nothing.
 std::optional<Discovery> newest_window(const std::string& folder) {
+  if (window_file_exposed(folder, kNewestWindowFile)) return std::nullopt;
   if (std::optional<Discovery> named = read_trusted_discovery(folder)) return named;
   for (const TrustedWindowFile& file : trusted_window_files(folder))
     if (std::optional<Discovery> found = discovery_of(file)) return found;

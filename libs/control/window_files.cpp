@@ -67,6 +67,13 @@ std::optional<TrustedWindowFile> read_trusted_window_file(const std::string& fol
   return file;
 }
 
+bool window_file_exposed(const std::string& folder, const std::string& name) {
+  struct stat info {};
+  if (::lstat((folder + "/" + name).c_str(), &info) != 0) return false;
+  return !private_folder(folder) || !S_ISREG(info.st_mode) || info.st_uid != ::getuid() ||
+         (info.st_mode & 0777) != 0600;
+}
+
 std::vector<TrustedWindowFile> trusted_window_files(const std::string& folder) {
   std::vector<TrustedWindowFile> found;
   if (!private_folder(folder)) return found;

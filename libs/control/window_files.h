@@ -27,6 +27,10 @@ struct TrustedWindowFile {
 };
 std::optional<TrustedWindowFile> read_trusted_window_file(const std::string& folder, const std::string& name);
 
+// Whether the file is there but others could have written or read it (or the folder is not
+// private): a sign of tampering, after which no file of the folder is trusted.
+bool window_file_exposed(const std::string& folder, const std::string& name);
+
 // The trusted control-<port>.json files of the folder, the newest first.
 std::vector<TrustedWindowFile> trusted_window_files(const std::string& folder);
 

@@ -273,6 +273,12 @@ TEST(ControlClient, EveryWindowOfTheUserStaysReachable) {
   fs::remove(folder.folder() / "control.json");
   fs::remove(folder.folder() / ("control-" + port('D') + ".json"));
   expect("C", "C", "ABD");
+  // A control.json that others could read or write trusts no window at all.
+  folder.write(discovery_text(windows['C']->port, ::getpid(), kToken), 0644);
+  EXPECT_FALSE(resolve_connect_target(config, "auto"));
+  EXPECT_FALSE(resolve_connect_target(config, port('C')));
+  fs::remove(folder.folder() / "control.json");
+  expect("C", "C", "ABD");
   windows['C']->discovery.reset();
   EXPECT_FALSE(resolve_connect_target(config, "auto"));
   EXPECT_TRUE(fs::is_empty(folder.folder()));
