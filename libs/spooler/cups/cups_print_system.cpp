@@ -82,6 +82,19 @@ std::vector<cups_option_t> cups_options(const std::vector<JobOption>& options) {
   return out;
 }
 
+// The queue a printer name names ("queue/instance" names one instance of a queue; empty, the
+// default destination), or none.
+Dest named_dest(http_t* http, const std::string& printer) {
+  std::string queue = printer;
+  std::string instance;
+  if (size_t slash = queue.find('/'); slash != std::string::npos) {
+    instance = queue.substr(slash + 1);
+    queue.resize(slash);
+  }
+  return Dest(cupsGetNamedDest(http, queue.empty() ? nullptr : queue.c_str(),
+                               instance.empty() ? nullptr : instance.c_str()));
+}
+
 }  // namespace
 
 SpoolResult CupsPrintSystem::submit(const SpoolRequest& request, std::span<const uint8_t> pdf) {
@@ -90,15 +103,7 @@ SpoolResult CupsPrintSystem::submit(const SpoolRequest& request, std::span<const
   Http scheduler = connect_scheduler(timeouts_, timeouts_.idle_seconds, watch, error);
   if (!scheduler) return {unreachable(error), {}};
 
-  // "queue/instance" names one instance of a queue.
-  std::string queue = request.printer;
-  std::string instance;
-  if (size_t slash = queue.find('/'); slash != std::string::npos) {
-    instance = queue.substr(slash + 1);
-    queue.resize(slash);
-  }
-  Dest dest(cupsGetNamedDest(scheduler.get(), queue.empty() ? nullptr : queue.c_str(),
-                             instance.empty() ? nullptr : instance.c_str()));
+  Dest dest = named_dest(scheduler.get(), request.printer);
   if (!dest) {
     if (watch.timed_out || cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
       return {request_error(watch), {}};
@@ -140,13 +145,7 @@ PrinterPapers CupsPrintSystem::papers(const std::string& printer) {
   std::string error;
   Http scheduler = connect_scheduler(timeouts_, timeouts_.list_seconds, watch, error);
   if (!scheduler) return {};
-  std::string queue = printer, instance;
-  if (size_t slash = queue.find('/'); slash != std::string::npos) {
-    instance = queue.substr(slash + 1);
-    queue.resize(slash);
-  }
-  Dest dest(cupsGetNamedDest(scheduler.get(), queue.empty() ? nullptr : queue.c_str(),
-                             instance.empty() ? nullptr : instance.c_str()));
+  Dest dest = named_dest(scheduler.get(), printer);
   if (!dest) return {};
   DestInfo info(cupsCopyDestInfo(scheduler.get(), dest.get()));
   if (!info) return {};
