@@ -98,7 +98,11 @@ void layout_category_plot(const PlotInput& in, bool horizontal) {
   std::vector<SeriesPlan> plans;
   plans.reserve(data.series.size());
   for (const SeriesData& s : data.series) {
-    K kind = in.chart.kind == K::Combo ? (s.kind == K::Combo ? K::Line : s.kind) : in.chart.kind;
+    K kind = in.chart.kind;
+    if (kind == K::Combo)
+      kind = s.kind == K::Combo ? K::Line : s.kind;
+    else if (s.own_kind && model::is_upright_category_kind(kind) && model::is_upright_category_kind(s.kind))
+      kind = s.kind;
     plans.push_back({kind, mode_of(kind), s.secondary && any_primary && !horizontal, 0, {}});
   }
 

@@ -304,6 +304,7 @@ ChartSeriesData collect_series_data(const model::Workbook& wb, size_t sheet, con
     sd.name = series_name(wb, sheet, ms, i);
     sd.color = resolve_model_color(ms.color, theme).value_or(accent_cycle_color(theme, i));
     sd.kind = resolved_kind(chart, ms, i);
+    sd.own_kind = ms.kind && *ms.kind != model::ChartKind::Combo;
     if ((is_xy_kind(chart.kind) || is_xy_kind(sd.kind)) && ms.categories) {
       std::vector<core::Value> xs = evaluate_series_ref(wb, sheet, *ms.categories);
       bool has_text = std::any_of(xs.begin(), xs.end(), [](const core::Value& v) { return v.is_text(); });

@@ -50,6 +50,7 @@ struct SeriesData {
   bool secondary = false;
   bool smooth = false;
   model::ChartKind kind = model::ChartKind::ColumnClustered;
+  bool own_kind = false;  // the series names its kind itself, rather than taking the chart's
 };
 
 struct ChartSeriesData {

@@ -25,6 +25,7 @@
 #include "control/proof.h"
 #include "control/request_json.h"
 #include "control/utf8_line.h"
+#include "control/window_files.h"
 #include "core/ascii.h"
 
 namespace control {
@@ -42,15 +43,6 @@ bool is_port_text(std::string_view s) {
     v = v * 10 + static_cast<uint32_t>(c - '0');
   }
   return v <= 65535;
-}
-
-// Whether the pid names a running process of this user. Another user's
-// process is never our window, and for root kill() would pass any pid.
-bool pid_of_this_user(uint64_t pid) {
-  if (pid == 0 || pid > INT32_MAX) return false;
-  struct stat info {};
-  if (::stat(fmt::format("/proc/{}", pid).c_str(), &info) == 0) return info.st_uid == ::getuid();
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 && ::getuid() != 0;
 }
 
 bool is_busy_reply(std::string_view reply) {
@@ -130,36 +122,38 @@ std::optional<uint16_t> read_control_port_text(std::string_view text) {
   return static_cast<uint16_t>(*port);
 }
 
-std::optional<Discovery> read_trusted_discovery(const std::string& folder) {
-  struct stat dir_info {};
-  if (::lstat(folder.c_str(), &dir_info) != 0 || !S_ISDIR(dir_info.st_mode) ||
-      dir_info.st_uid != ::getuid() || (dir_info.st_mode & 0777) != 0700)
-    return std::nullopt;
-  std::string path = folder + "/control.json";
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  std::string text;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid() &&
-      (info.st_mode & 0777) == 0600 && info.st_size < 65536) {
-    text.resize(static_cast<size_t>(info.st_size));
-    ssize_t got = ::read(fd, text.data(), text.size());
-    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  }
-  ::close(fd);
-  if (!is_valid_utf8(text)) return std::nullopt;
-  auto port = read_control_port_text(text);
-  auto pid = find_json_number(text, "pid");
-  if (!port || !pid || !pid_of_this_user(*pid)) return std::nullopt;
-  Discovery found{*port, find_json_string(text, "token")};
+namespace {
+
+std::optional<Discovery> discovery_of(const TrustedWindowFile& file) {
+  auto port = read_control_port_text(file.text);
+  if (!port) return std::nullopt;
+  Discovery found{*port, find_json_string(file.text, "token")};
   if (found.token && found.token->size() != 64) found.token.reset();
   return found;
+}
+
+// The newest window of this user: the one control.json names, or, when that
+// window ended without handing the file on, the newest of the others. An
+// exposed control.json trusts nothing.
+std::optional<Discovery> newest_window(const std::string& folder) {
+  if (window_file_exposed(folder, kNewestWindowFile)) return std::nullopt;
+  if (std::optional<Discovery> named = read_trusted_discovery(folder)) return named;
+  for (const TrustedWindowFile& file : trusted_window_files(folder))
+    if (std::optional<Discovery> found = discovery_of(file)) return found;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Discovery> read_trusted_discovery(const std::string& folder) {
+  std::optional<TrustedWindowFile> file = read_trusted_window_file(folder, kNewestWindowFile);
+  return file ? discovery_of(*file) : std::nullopt;
 }
 
 core::Result<Discovery> find_own_window(const DiscoveryConfig& config) {
   const std::optional<std::string> folder = control_dir(config);
   if (folder) {
-    if (std::optional<Discovery> found = read_trusted_discovery(*folder)) return *found;
+    if (std::optional<Discovery> found = newest_window(*folder)) return *found;
   }
   const std::string where = folder.value_or("the control folder");
   std::error_code ignored;
@@ -174,6 +168,12 @@ core::Result<Discovery> find_own_window(const DiscoveryConfig& config) {
 core::Result<std::optional<std::string>> token_for_port(const DiscoveryConfig& config, uint16_t port) {
   core::Result<Discovery> found = find_own_window(config);
   if (!found) return found.failure();
+  // Each window of this user also has a file of its own, named by its port.
+  if (found->port != port)
+    if (std::optional<std::string> folder = control_dir(config))
+      if (std::optional<TrustedWindowFile> own = read_trusted_window_file(*folder, window_file_name(port)))
+        if (std::optional<Discovery> window = discovery_of(*own); window && window->port == port)
+          return window->token;
   if (found->port != port)
     return core::fail(
         fmt::format("no {} window of this user listens on port {} (its control.json names port {})",

@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "control/window_files.h"
 #include "core/ascii.h"
 #include "platform/log.h"
 
@@ -54,7 +55,8 @@ int make_private_folders(const std::string& path) {
 
 // Writes the discovery file beside its final name and renames it into place,
 // never through a link and never readable by other users.
-int write_discovery_file(const std::string& folder, std::string_view content, uint32_t pid) {
+int write_discovery_file(const std::string& folder, std::string_view content, uint32_t pid,
+                         const std::string& name) {
   if (int err = make_private_folders(folder)) return err;
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (dir < 0) return errno;
@@ -67,7 +69,7 @@ int write_discovery_file(const std::string& folder, std::string_view content, ui
   } else if ((st.st_mode & 077) != 0 && ::fchmod(dir, 0700) != 0) {
     err = errno;
   }
-  std::string tmp = fmt::format("control.json.{}.tmp", pid);
+  std::string tmp = fmt::format("{}.{}.tmp", name, pid);
   int fd = -1;
   if (err == 0) {
     fd = ::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -89,7 +91,7 @@ int write_discovery_file(const std::string& folder, std::string_view content, ui
         rest.remove_prefix(static_cast<size_t>(n));
     }
     if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::renameat(dir, tmp.c_str(), dir, "control.json") != 0) err = errno;
+    if (err == 0 && ::renameat(dir, tmp.c_str(), dir, name.c_str()) != 0) err = errno;
     if (err != 0) ::unlinkat(dir, tmp.c_str(), 0);
   }
   ::close(dir);
@@ -102,6 +104,21 @@ std::string discovery_content(const DiscoveryConfig& config, uint16_t port, uint
                      pid, token);
 }
 
+std::string read_small_file(const std::string& path) {
+  std::string text;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0 && text.size() < 4096;)
+    text.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  return text;
+}
+
+bool names(std::string_view text, uint32_t pid, uint16_t port) {
+  return find_json_number(text, "pid") == pid && find_json_number(text, "port") == port;
+}
+
 }  // namespace
 
 bool discovery_file_is_private(const std::string& path) {
@@ -112,11 +129,19 @@ bool discovery_file_is_private(const std::string& path) {
 
 std::optional<TokenRenewal> renew_exposed_token(const DiscoveryConfig& config, const std::string& folder,
                                                 uint16_t port) {
-  if (discovery_file_is_private(folder + "/control.json")) return std::nullopt;
-  TokenRenewal renewal{make_control_token(), std::nullopt};
+  // The token stands in this window's own file, and in control.json while
+  // that names this window.
   const uint32_t pid = static_cast<uint32_t>(::getpid());
-  if (int err = write_discovery_file(folder, discovery_content(config, port, pid, renewal.token), pid))
-    renewal.warning = fmt::format("{}: {}", folder, system_error_text(err));
+  const std::string own = window_file_name(port);
+  const std::string newest = folder + "/" + kNewestWindowFile;
+  const bool newest_is_ours = names(read_small_file(newest), pid, port);
+  if (discovery_file_is_private(folder + "/" + own) && (!newest_is_ours || discovery_file_is_private(newest)))
+    return std::nullopt;
+  TokenRenewal renewal{make_control_token(), std::nullopt};
+  const std::string content = discovery_content(config, port, pid, renewal.token);
+  int err = write_discovery_file(folder, content, pid, own);
+  if (err == 0 && newest_is_ours) err = write_discovery_file(folder, content, pid, kNewestWindowFile);
+  if (err != 0) renewal.warning = fmt::format("{}: {}", folder, system_error_text(err));
   return renewal;
 }
 
@@ -148,30 +173,36 @@ Socket::~Socket() {
 
 DiscoveryFile::DiscoveryFile(std::string path, uint32_t pid, uint16_t port, std::string_view content)
     : path_(std::move(path)),
+      own_path_(std::filesystem::path(path_).replace_filename(window_file_name(port)).string()),
       pid_(pid),
       port_(port),
-      on_signal_(content.empty() ? nullptr : std::make_unique<platform::RemovalOnSignal>(path_, content)) {}
+      on_signal_(content.empty() ? nullptr : std::make_unique<platform::RemovalOnSignal>(path_, content)),
+      own_on_signal_(content.empty() ? nullptr
+                                     : std::make_unique<platform::RemovalOnSignal>(own_path_, content)) {}
 
 DiscoveryFile::DiscoveryFile(DiscoveryFile&& other) noexcept
     : path_(std::move(other.path_)),
+      own_path_(std::move(other.own_path_)),
       pid_(other.pid_),
       port_(other.port_),
-      on_signal_(std::move(other.on_signal_)) {
+      on_signal_(std::move(other.on_signal_)),
+      own_on_signal_(std::move(other.own_on_signal_)) {
   other.path_.clear();
+  other.own_path_.clear();
 }
 
+// This window's own file goes. control.json, while it still names this
+// window, passes to the newest window still running, or goes when none is.
 DiscoveryFile::~DiscoveryFile() {
   on_signal_.reset();
+  own_on_signal_.reset();
   if (path_.empty()) return;
-  int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
-  std::string text;
-  char buf[512];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0 && text.size() < 4096;)
-    text.append(buf, static_cast<size_t>(n));
-  ::close(fd);
-  if (find_json_number(text, "pid") == pid_ && find_json_number(text, "port") == port_)
-    ::unlink(path_.c_str());
+  if (names(read_small_file(own_path_), pid_, port_)) ::unlink(own_path_.c_str());
+  if (!names(read_small_file(path_), pid_, port_)) return;
+  const std::string folder = std::filesystem::path(path_).parent_path().string();
+  for (const TrustedWindowFile& next : trusted_window_files(folder))
+    if (write_discovery_file(folder, next.text, pid_, kNewestWindowFile) == 0) return;
+  ::unlink(path_.c_str());
 }
 
 std::string make_control_token() {
@@ -258,7 +289,10 @@ core::Result<ControlEndpoint> bind_control_listener(const DiscoveryConfig& confi
   std::string content = discovery_content(config, endpoint.port, pid, endpoint.token);
   // A signal between the write and the guard would leave the file behind.
   platform::CleanupSignalsHeld held;
-  if (int err = write_discovery_file(*folder, content, pid)) {
+  int err = write_discovery_file(*folder, content, pid, window_file_name(endpoint.port));
+  if (err == 0) err = write_discovery_file(*folder, content, pid, kNewestWindowFile);
+  if (err != 0) {
+    ::unlink((*folder + "/" + window_file_name(endpoint.port)).c_str());
     endpoint.warning = fmt::format("{}: {}", *folder, system_error_text(err));
   } else {
     endpoint.discovery.emplace(*folder + "/control.json", pid, endpoint.port, content);

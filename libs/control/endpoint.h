@@ -53,9 +53,11 @@ class Socket {
   int fd_ = -1;
 };
 
-// The right and duty to remove the discovery file: released, it deletes the
-// file only while the file still names this pid and port. A signal that ends
-// the process removes it too, while it still holds what was written.
+// The right and duty to remove this window's discovery files: released, it
+// deletes its own control-<port>.json, and control.json only while that still
+// names this pid and port, handing control.json on to the newest other
+// window still running. A signal that ends the process removes both files,
+// while they still hold what was written.
 class DiscoveryFile {
  public:
   // `content`: what was written, for the removal on a signal (none without).
@@ -69,9 +71,11 @@ class DiscoveryFile {
 
  private:
   std::string path_;
+  std::string own_path_;  // control-<port>.json beside it
   uint32_t pid_;
   uint16_t port_;
   std::unique_ptr<platform::RemovalOnSignal> on_signal_;
+  std::unique_ptr<platform::RemovalOnSignal> own_on_signal_;
 };
 
 struct ControlEndpoint {

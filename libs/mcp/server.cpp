@@ -113,12 +113,16 @@ std::variant<Json, RpcError> tools_call(Backend& backend, const Json& params) {
   if (!params.is_object() || name == params.end() || !name->is_string())
     return RpcError{-32602, "missing tool `name`"};
   static const Json kNoArguments = Json::object();
+  const std::string& tool = name->get_ref<const std::string&>();
   const Json* arguments = &kNoArguments;
   if (auto given = params.find("arguments"); given != params.end() && !given->is_null()) {
-    if (!given->is_object()) return RpcError{-32602, "tool `arguments` must be an object"};
+    // A tool that does not exist is named as such, whatever came with it.
+    if (!given->is_object()) {
+      if (!tool_in_catalogue(tool)) return RpcError{-32602, *validate_tool_arguments(tool, *given)};
+      return RpcError{-32602, "tool `arguments` must be an object"};
+    }
     arguments = &*given;
   }
-  const std::string& tool = name->get_ref<const std::string&>();
   if (auto fault = validate_tool_arguments(tool, *arguments)) return RpcError{-32602, std::move(*fault)};
   return call_tool_result_json(call_tool(backend, tool, *arguments));
 }

@@ -364,13 +364,20 @@ bool value_matches_schema(const Json& schema, const Json& value) {
   return true;
 }
 
-std::optional<std::string> validate_tool_arguments(std::string_view name, const Json& arguments) {
-  const Json* found = nullptr;
+namespace {
+
+const Json* catalogued_tool(std::string_view name) {
   for (const Json& entry : tool_catalogue())
-    if (entry["name"].get_ref<const std::string&>() == name) {
-      found = &entry;
-      break;
-    }
+    if (entry["name"].get_ref<const std::string&>() == name) return &entry;
+  return nullptr;
+}
+
+}  // namespace
+
+bool tool_in_catalogue(std::string_view name) { return catalogued_tool(name) != nullptr; }
+
+std::optional<std::string> validate_tool_arguments(std::string_view name, const Json& arguments) {
+  const Json* found = catalogued_tool(name);
   if (!found) return fmt::format("unknown tool `{}`", core::quoted_argument(name));
   const Json& schema = (*found)["inputSchema"];
   if (!arguments.is_object()) return std::string("tool arguments must be an object");

@@ -14,6 +14,8 @@ namespace mcp {
 // The 21 tool objects, in the order clients see them.
 const nlohmann::json& tool_catalogue();
 
+bool tool_in_catalogue(std::string_view tool);
+
 // Nothing when the arguments suit the tool, else the first fault's text.
 std::optional<std::string> validate_tool_arguments(std::string_view tool, const nlohmann::json& arguments);
 

@@ -14,6 +14,22 @@ bool stored_fields_eq(const Chart& a, const Chart& b) {
 
 }  // namespace
 
+bool is_upright_category_kind(ChartKind kind) {
+  switch (kind) {
+    case ChartKind::ColumnClustered:
+    case ChartKind::ColumnStacked:
+    case ChartKind::ColumnStacked100:
+    case ChartKind::Line:
+    case ChartKind::LineMarkers:
+    case ChartKind::LineStacked:
+    case ChartKind::Area:
+    case ChartKind::AreaStacked:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool chart_eq(const Chart& a, const Chart& b) {
   if (!stored_fields_eq(a, b)) return false;
   const KeptChartSource* ka = a.kept_source.get();

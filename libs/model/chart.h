@@ -45,6 +45,11 @@ enum class ChartKind : uint8_t {
   Combo,
 };
 
+// The kinds drawn as columns, lines or areas over categories along the bottom. A series of one
+// of them keeps its own kind in a chart of another of them: a column chart's bound series drawn
+// as lines.
+bool is_upright_category_kind(ChartKind kind);
+
 enum class LegendPos : uint8_t { None, Bottom, Top, Left, Right };
 
 // The parts a data label shows besides the value.

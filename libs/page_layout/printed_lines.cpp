@@ -49,11 +49,14 @@ PrintedLines printed_lines(pdf::FontRegistry& fonts, const model::Workbook& wb, 
     out.width = measure(text, out.size);
   }
 
-  if (wrap && (rotation == 0 || rotation == 255)) {
+  // A number is never broken over lines: split digits would read as two
+  // numbers. With wrap on it stays one line and is clipped at the cell.
+  const bool break_lines = wrap && !value.is_number();
+  if (break_lines && (rotation == 0 || rotation == 255)) {
     out.lines = layout_cell_text(fonts, text, face, out.size, std::max(available, out.size));
-  } else if (wrap && (rotation == 90 || rotation == -90)) {
+  } else if (break_lines && (rotation == 90 || rotation == -90)) {
     out.lines = layout_cell_text(fonts, text, face, out.size, std::max(upright_room, out.size));
-  } else if (wrap) {
+  } else if (break_lines) {
     std::string first = text.substr(0, text.find('\n'));
     if (!first.empty() && first.back() == '\r') first.pop_back();
     out.lines.push_back(std::move(first));

@@ -21,9 +21,11 @@ void signed_constraints(std::span<const ConstraintShape> shapes, std::span<const
     c[i] = shapes[i].relation == Relation::GreaterEqual ? -differences[i] : differences[i];
 }
 
+// A constraint side that holds an error or text reads as NaN, and no point satisfies it.
 double violation_of(std::span<const ConstraintShape> shapes, std::span<const double> c) {
   double v = 0;
   for (size_t i = 0; i < c.size(); ++i) {
+    if (!std::isfinite(c[i])) return kInf;
     const double amount = shapes[i].relation == Relation::Equal ? std::abs(c[i]) : std::max(c[i], 0.0);
     if (amount > v) v = amount;
   }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,25 @@ struct SpoolResult {
   SpoolReceipt receipt;
 };
 
+// A page's sheet, in points.
+struct SheetSize {
+  double width = 0;
+  double height = 0;
+};
+
+// A paper a printer offers, portrait, in hundredths of an inch.
+struct PrinterPaper {
+  std::string name;  // the spooler's own name for it
+  int width = 0;
+  int height = 0;
+};
+
+// The papers of a printer and the range of custom sizes it takes, when it says so.
+struct PrinterPapers {
+  std::vector<PrinterPaper> papers;
+  std::optional<PrinterPaper> custom_min, custom_max;
+};
+
 // The system's print spooler. Calls block; they run on worker threads.
 class PrintSystem {
  public:
@@ -81,9 +101,22 @@ class PrintSystem {
   virtual SpoolResult submit(const SpoolRequest& request, std::span<const uint8_t> pdf) = 0;
   // The destinations in the spooler's order; a failure means it could not be asked.
   virtual core::Result<std::vector<PrinterInfo>> destinations() = 0;
+  // The papers of a printer (empty: the default destination); nothing known when it does not say.
+  virtual PrinterPapers papers(const std::string& printer) = 0;
 };
 
+// The paper an exact-size print of a sheet goes on: the printer's own paper of the sheet's
+// size within a hundredth of an inch, else a custom "PDF sheet" of the sheet's size, as a
+// media name the spooler reads; none when the printer cannot take that custom size.
+std::optional<std::string> exact_paper(const PrinterPapers& printer, const SheetSize& sheet);
+
 std::string spool_error_text(const SpoolError& error);
+
+// The sheets of a print-ready PDF's pages, from their media boxes, in page order.
+std::vector<SheetSize> pdf_sheet_sizes(std::string_view pdf);
+
+// Whether a spooler can take the sheet: both sides above 0 and at most 128 inches.
+bool sheet_fits_the_spooler(const SheetSize& sheet);
 
 // Checks the PDF, sends it and returns the receipt, or the error text.
 core::Result<std::string> print_pdf_job(PrintSystem& system, std::span<const uint8_t> pdf,

@@ -86,6 +86,7 @@ void Ui::add_space(float amount) {
 Ui Ui::child(Rect rect, Direction dir, std::string_view salt) {
   Ui c(*ctx_, layer(), salt.empty() ? next_auto_id() : id_.with(salt), rect, clip_rect(), dir);
   c.enabled_ = enabled_;
+  c.style_ = style_;
   return c;
 }
 

@@ -21,6 +21,9 @@ class Ui {
   Context& ctx() const { return *ctx_; }
   Painter& painter() { return painter_; }
   const Style& style() const { return *style_; }
+  // The style of this ui and of the children it makes from now on: a part that keeps the light
+  // look in the dark theme.
+  void set_style(std::shared_ptr<const Style> style) { style_ = std::move(style); }
   InputState& input() const { return ctx_->input(); }
   Id id() const { return id_; }
   LayerId layer() const { return painter_.layer(); }

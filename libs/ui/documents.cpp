@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <utility>
 
 #include "engine/document.h"
 #include "engine/engine.h"
@@ -216,8 +217,14 @@ CloseDecision window_close_step(GuiState& state, bool requested) {
     state.quit_confirmed = true;
     return CloseDecision::Close;
   }
+  // A close asked for while a print job is with the spooler waits for the job, then goes ahead.
+  if (state.print.submission) {
+    if (!requested) return CloseDecision::None;
+    state.close_after_print = true;
+    return CloseDecision::Cancel;
+  }
+  if (std::exchange(state.close_after_print, false)) requested = true;
   if (!requested) return CloseDecision::None;
-  if (state.print.submission) return CloseDecision::Cancel;
   if (state.quit_confirmed) return CloseDecision::Close;
   // The window is modal to an open file picker.
   if (picker_open(state)) return CloseDecision::Cancel;

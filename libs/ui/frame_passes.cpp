@@ -454,7 +454,7 @@ namespace {
 bool update_frame_passes(GuiState& state, tk::Context& ctx) {
   poll_print_status(state);
   // A discovery or job in progress is looked at again without user input.
-  if (state.print.discovery || state.print.submission) ctx.request_repaint_after(0.1);
+  if (state.print.discovery || state.print.submission || state.close_after_print) ctx.request_repaint_after(0.1);
   if (picker_open(state)) ctx.request_repaint_after(0.05);
   if (!frame_draws(state)) {
     ctx.request_repaint();

@@ -208,6 +208,7 @@ struct GuiState {
   bool quit_after_prompts = false;
   bool quit_confirmed = false;
   bool close_now = false;
+  bool close_after_print = false;  // a close waits for the submitted print job
 
   std::shared_ptr<HandedOverFiles> handed_over = std::make_shared<HandedOverFiles>();
   std::optional<std::string> last_title;

@@ -16,6 +16,7 @@ constexpr InterfaceCommand kUiRibbonTab = {
 constexpr InterfaceCommand kViewCollapseRibbon = {
     .id = "view.collapseRibbon",
     .label = "Collapse Ribbon",
+    .shortcut = "Ctrl+F1",
     .doc = "",
 };
 constexpr InterfaceCommand kViewDarkMode = {
@@ -123,10 +124,12 @@ constexpr const InterfaceCommand* kInterfaceCommands[] = {
 std::span<const InterfaceCommand* const> interface_commands() { return kInterfaceCommands; }
 
 nlohmann::json interface_command_entry(const InterfaceCommand& command) {
+  // Every entry of the list has the same members as a catalogue command's: "shortcut" too.
   return {{"enabled", true},
           {"id", std::string(command.id)},
           {"label", std::string(command.label)},
           {"params", engine::compile_params(command).text},
+          {"shortcut", command.shortcut.empty() ? nlohmann::json(nullptr) : nlohmann::json(command.shortcut)},
           {"ui", true}};
 }
 

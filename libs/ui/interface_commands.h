@@ -17,7 +17,7 @@ namespace ui {
 using InterfaceCommand = engine::CommandDef;
 
 std::span<const InterfaceCommand* const> interface_commands();
-// {"id", "label", "params", "enabled": true, "ui": true}
+// {"id", "label", "params", "shortcut" (null without one), "enabled": true, "ui": true}
 nlohmann::json interface_command_entry(const InterfaceCommand& command);
 
 }  // namespace ui

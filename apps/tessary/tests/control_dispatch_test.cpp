@@ -242,6 +242,11 @@ TEST_F(DispatchTest, InterfaceCommandsFollowTheCatalogue) {
     EXPECT_EQ(entry["ui"], true);
     EXPECT_TRUE(entry["params"].is_string());
   }
+  // Every entry has a shortcut member, a text or null, the window's own ones too.
+  for (const Json& entry : all)
+    EXPECT_TRUE(entry.contains("shortcut") && (entry["shortcut"].is_string() || entry["shortcut"].is_null()))
+        << entry.dump();
+  EXPECT_EQ(all[all.size() - 14]["shortcut"], "Ctrl+F1") << "view.collapseRibbon";
   // Found by label as well as by id; the catalogue has no "region" command of its own.
   Json region = run("engine.commands", {{"search", "REGIONAL"}})["result"];
   ASSERT_EQ(region.size(), 1u) << region.dump();

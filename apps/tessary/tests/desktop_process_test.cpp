@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "control/endpoint.h"
 #include "desktop_process.h"
 #include "display_test.h"
 #include "engine/engine.h"
@@ -493,10 +494,20 @@ TEST_F(DesktopProcessTest, SecondInstanceFallsBackToAnotherPort) {
   EXPECT_NE(first.port(), second.port());
   EXPECT_TRUE(first.call("cell.get", {{"cell", "A1"}})["ok"]);
   EXPECT_TRUE(second.call("cell.get", {{"cell", "A1"}})["ok"]);
+  auto named_port = [&] {
+    std::ifstream in(home_.discovery_file());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return control::find_json_number(text, "port");
+  };
+  EXPECT_EQ(named_port(), second.port()) << "the newest window is the one discovery finds";
+  // The newer window closing hands discovery back to the one still open.
   EXPECT_TRUE(second.call("app.quit")["ok"]);
-  EXPECT_TRUE(first.call("app.quit")["ok"]);
   EXPECT_EQ(second.wait_exit(), 0);
+  EXPECT_EQ(named_port(), first.port());
+  EXPECT_TRUE(first.call("app.quit")["ok"]);
   EXPECT_EQ(first.wait_exit(), 0);
+  EXPECT_FALSE(fs::exists(home_.discovery_file()));
+  EXPECT_TRUE(fs::is_empty(home_.discovery_file().parent_path()));
 }
 
 TEST_F(DesktopProcessTest, DocumentsOfTheCommandLineOpenAndBadOnesAreLogged) {

@@ -161,6 +161,31 @@ TEST_F(GridMouseProcessTest, HeadersBordersAndTheFillHandle) {
   EXPECT_EQ(wait_selection("C:C")["selection"], "C:C");
   ASSERT_TRUE(x().click({e_x, header_y}, 1, 1, "shift"));
   EXPECT_EQ(wait_selection("C:E")["selection"], "C:E");
+
+  // The selected columns dragged by their header: dropped inside the block (between D and E)
+  // they stay; dropped between F and G they move there. A click on a selected header then
+  // selects that column alone.
+  run_command(app(), "range.setValues",
+              {{"range", "C1"}, {"values", Json::array({Json::array({"c", "d", "e", "f", "g"})})}});
+  const int column = cell_point("D1").x - c_x;
+  wait_selection("D1");
+  ASSERT_TRUE(x().click({c_x, header_y}));
+  ASSERT_TRUE(x().click({e_x, header_y}, 1, 1, "shift"));
+  EXPECT_EQ(wait_selection("C:E")["selection"], "C:E");
+  ASSERT_TRUE(x().drag({c_x, header_y}, {c_x + column * 3 / 2 + 2, header_y}));
+  ASSERT_TRUE(x().drag({c_x, header_y}, {c_x + column * 7 / 2 + 2, header_y}));
+  Json moved = wait_cell("C1", [](const Json& c) { return c["value"] == "f"; });
+  EXPECT_EQ(moved["value"], "f") << moved.dump();
+  std::vector<std::string> row;
+  for (const char* ref : {"C1", "D1", "E1", "F1", "G1"}) row.push_back(cell(ref)["value"]);
+  EXPECT_EQ(row, (std::vector<std::string>{"f", "c", "d", "e", "g"}));
+  Json drawn = wait_painted("f", [&](const Json& run) {
+    return std::abs(centre_of(run).x - c_x) < column / 2 && centre_of(run).y > o.y;
+  });
+  EXPECT_LT(std::abs(centre_of(drawn).x - c_x), column / 2) << "f is drawn in column C: " << drawn.dump();
+  ASSERT_EQ(inspect_document()["selection"], "D:F") << "the moved columns stay selected";
+  ASSERT_TRUE(x().click({e_x, header_y}));
+  EXPECT_EQ(wait_selection("E:E")["selection"], "E:E");
   ASSERT_TRUE(x().click({header_x, cell_point("A5").y}));
   EXPECT_EQ(wait_selection("5:5")["selection"], "5:5");
   // The corner box selects the sheet.
@@ -180,6 +205,88 @@ TEST_F(GridMouseProcessTest, HeadersBordersAndTheFillHandle) {
   EXPECT_EQ(filled["value"], 5) << filled.dump();
   EXPECT_EQ(cell("D7")["value"], 3);
   EXPECT_TRUE(cell("D10")["value"].is_null());
+}
+
+// The Format Painter under a real pointer: a click on the button picks up the active cell's
+// format and the next click on a cell paints it there, once; a double click keeps the painter
+// on for a drag and further clicks until Escape. The button is lit exactly while it is on.
+TEST_F(GridMouseProcessTest, TheFormatPainterPaintsWhatAClickOrDragSelects) {
+  ASSERT_TRUE(start());
+  run_command(app(), "range.setValues", {{"range", "A1"}, {"values", Json::array({Json::array({"x"})})}});
+  run_command(app(), "home.bold", {{"range", "A1"}, {"on", true}});
+  run_command(app(), "home.fillColor", {{"range", "A1"}, {"color", "#FFFF00"}});
+  const Layout l = learn_layout();
+  auto bold = [&](const char* ref) { return cell(ref)["style"]["font"].value("bold", false); };
+
+  // The button sits above its key tip's badge, which is centred on the button's bottom edge.
+  ASSERT_TRUE(x().click(l.cell(0, 0)));
+  wait_selection("A1");
+  ASSERT_TRUE(x().key("F10"));
+  ASSERT_TRUE(x().key("h"));
+  const Json badge = wait_painted("FP", [](const Json&) { return true; });
+  ASSERT_FALSE(badge.is_null()) << "the Format Painter's key tip";
+  const WindowPoint button{centre_of(badge).x, int(badge["rect"][1].get<double>()) - 4};
+  ASSERT_TRUE(x().key("Escape Escape"));
+  for (int frame = 0; frame < 100 && !painted_text("FP").is_null(); ++frame) {}
+  ASSERT_TRUE(painted_text("FP").is_null()) << "key tips closed";
+  ASSERT_TRUE(x().click(l.cell(0, 0)));
+  wait_selection("A1");
+
+  // The button's face beside its icon: lit while the painter is on.
+  auto face = [&](const char* name) {
+    std::optional<painter::PixelImage> shot = screenshot(name);
+    EXPECT_TRUE(shot);
+    const WindowPoint at{button.x - 11, button.y};
+    return shot ? shot->pixels[size_t(at.y) * shot->width() + size_t(at.x)] : painter::PaintColor{};
+  };
+  const painter::PaintColor idle = face("painter-idle.png");
+  auto wait_face = [&](bool lit) {
+    for (int frame = 0; frame < 100; ++frame)
+      if ((face("painter-button.png") != idle) == lit) return true;
+    return false;
+  };
+
+  // Away from the button, so that its face shows its state and not the hover.
+  const WindowPoint away = l.cell(8, 12);
+  ASSERT_TRUE(x().click(button));
+  ASSERT_TRUE(x().move(away));
+  ASSERT_TRUE(wait_face(true)) << "one click turns the painter on";
+  ASSERT_TRUE(x().click(l.cell(2, 2)));
+  Json c3 = wait_cell("C3", [](const Json& c) { return c["style"]["font"].value("bold", false); });
+  EXPECT_TRUE(c3["style"]["font"].value("bold", false)) << c3.dump();
+  EXPECT_TRUE(wait_face(false)) << "a one-shot painter turns off once used";
+  std::optional<painter::PixelImage> shot = screenshot("painter-painted.png");
+  ASSERT_TRUE(shot);
+  const WindowPoint inside_c3{l.cell(2, 2).x - l.column / 3, l.cell(2, 2).y};
+  EXPECT_EQ(shot->pixels[size_t(inside_c3.y) * shot->width() + size_t(inside_c3.x)],
+            painter::PaintColor::from_rgb(0xFF, 0xFF, 0x00))
+      << "C3 is drawn with the picked fill";
+  ASSERT_TRUE(x().click(l.cell(3, 4)));
+  wait_selection("D5");
+  painted_texts();
+  EXPECT_FALSE(bold("D5")) << "the painter was used up";
+
+  // A double click keeps it on: a drag paints the block it covers, a later click paints again.
+  ASSERT_TRUE(x().click(l.cell(0, 0)));
+  wait_selection("A1");
+  ASSERT_TRUE(x().click(button, 1, 2));
+  ASSERT_TRUE(x().move(away));
+  ASSERT_TRUE(wait_face(true));
+  ASSERT_TRUE(x().drag(l.cell(2, 6), l.cell(3, 7)));
+  wait_cell("D8", [](const Json& c) { return c["style"]["font"].value("bold", false); });
+  for (const char* ref : {"C7", "D7", "C8", "D8"}) EXPECT_TRUE(bold(ref)) << ref;
+  EXPECT_FALSE(bold("E8"));
+  EXPECT_TRUE(wait_face(true)) << "a kept painter stays on";
+  ASSERT_TRUE(x().click(l.cell(5, 1)));
+  EXPECT_TRUE(wait_cell("F2", [](const Json& c) {
+                return c["style"]["font"].value("bold", false);
+              })["style"]["font"].value("bold", false));
+  ASSERT_TRUE(x().key("Escape"));
+  ASSERT_TRUE(wait_face(false)) << "Escape turns a kept painter off";
+  ASSERT_TRUE(x().click(l.cell(6, 1)));
+  wait_selection("G2");
+  painted_texts();
+  EXPECT_FALSE(bold("G2"));
 }
 
 // The name box goes where it is told; the formula bar edits the active cell.

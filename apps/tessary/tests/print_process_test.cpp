@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -123,8 +124,22 @@ TEST_F(PrintProcessTest, FilePrintSpoolsTheJobOnThePrivateScheduler) {
     EXPECT_EQ(pdf_pages(copy), int(preview_pages));
   }
 
+  // Quitting while a job waits for the scheduler (held still here) keeps the window until the
+  // job has gone through, and then the window closes by itself.
+  ASSERT_EQ(::kill(scheduler.pid(), SIGSTOP), 0);
+  Json again = command(app, "ui.printSubmit");
+  ASSERT_TRUE(again.value("ok", false)) << again.dump();
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  for (int frame = 0; frame < 3; ++frame)
+    EXPECT_EQ(command(app, "ui.printSettings")["result"]["busy"], true) << "the window waits for the job";
+  ASSERT_EQ(::kill(scheduler.pid(), SIGCONT), 0);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+  bool second_spooled = false;
+  for (int i = 0; i < 50 && !second_spooled; ++i) {
+    second_spooled = !scheduler.spool_file(job + 1).empty();
+    if (!second_spooled) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(second_spooled) << "the job submitted before the quit was printed";
 }
 
 TEST_F(PrintProcessTest, WithoutASchedulerDiscoveryFailsAndNothingPrints) {

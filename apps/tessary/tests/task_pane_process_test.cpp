@@ -17,6 +17,12 @@ class TaskPaneProcessTest : public DisplayTest {};
 
 Json pane_inspect(DesktopProcess& app) { return app.call("ui.inspect")["result"]; }
 
+Json first_run(const Json& texts, const std::string& text) {
+  for (const Json& run : texts)
+    if (run["text"] == text) return run;
+  return Json();
+}
+
 TEST_F(TaskPaneProcessTest, WatchCommentsAndSelectionPanes) {
   DesktopProcess app(home_, display(), {"--control", "auto"});
   ASSERT_TRUE(app.connect()) << app.stderr_text();
@@ -54,6 +60,33 @@ TEST_F(TaskPaneProcessTest, WatchCommentsAndSelectionPanes) {
   EXPECT_EQ(comments["result"]["taskPane"], "comments");
   ASSERT_TRUE(app.call("ui.screenshot", {{"path", home_.screenshot_path("comments-pane.png").string()}})
                   .value("ok", false));
+
+  // In the dark theme the card stays light, and so must what is written on it: its buttons and
+  // a reply being typed are drawn dark on the white card, not in the dark theme's light text.
+  ASSERT_TRUE(app.call("ui.set", {{"dark", true}}).value("ok", false));
+  Json hint = result_until(app, "ui.drawnTexts", Json::object(), [](const Json& r) {
+    return !first_run(r["texts"], "Reply\xE2\x80\xA6").is_null();
+  });
+  const Json field = first_run(hint["texts"], "Reply\xE2\x80\xA6");
+  ASSERT_FALSE(field.is_null()) << hint.dump();
+  ASSERT_TRUE(app.call("ui.click", {{"x", field["rect"][0].get<double>() + 4},
+                                    {"y", (field["rect"][1].get<double>() + field["rect"][3].get<double>()) / 2}})
+                  .value("ok", false));
+  ASSERT_TRUE(app.call("ui.text", {{"text", "Looks fine"}}).value("ok", false));
+  const Json dark = result_until(app, "ui.drawnTexts", Json::object(), [](const Json& r) {
+    return !first_run(r["texts"], "Looks fine").is_null();
+  })["texts"];
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", home_.screenshot_path("comments-pane-dark.png").string()}})
+                  .value("ok", false));
+  for (const char* text : {"Send", "Resolve", "Delete", "Looks fine", "Check this."}) {
+    const Json run = first_run(dark, text);
+    ASSERT_FALSE(run.is_null()) << text;
+    const std::string colour = run["color"];
+    const int r = std::stoi(colour.substr(1, 2), nullptr, 16), g = std::stoi(colour.substr(3, 2), nullptr, 16),
+              b = std::stoi(colour.substr(5, 2), nullptr, 16);
+    EXPECT_LT(r + g + b, 3 * 0x80) << text << " is drawn in " << colour << " on the white card";
+  }
+  ASSERT_TRUE(app.call("ui.set", {{"dark", false}}).value("ok", false));
 
   // A newly chosen pane replaces it; a click on a row selects the object.
   run_command(app, "insert.shape", {{"kind", "rectangle"}, {"at", "D10"}});

@@ -71,6 +71,11 @@ TEST_F(WheelProcessTest, CtrlWheelZoomsTheWayTheWheelTurns) {
   EXPECT_EQ(wait_zoom(85), 85);
   // Zooming never scrolls.
   EXPECT_EQ(inspect_ui()["scroll"], Json::array({0, 0}));
+  // From a zoom between two levels a notch goes at least 5 % on: 115 % to 140 %, not 120 %.
+  run_command(app(), "view.zoom", {{"percent", 115}});
+  EXPECT_EQ(wait_zoom(115), 115);
+  ASSERT_TRUE(x().wheel(over, 4, 1, "ctrl"));
+  EXPECT_EQ(wait_zoom(140), 140);
 }
 
 // Each Ctrl+wheel gesture is one step on the undo stack, however many

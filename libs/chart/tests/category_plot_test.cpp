@@ -233,6 +233,28 @@ TEST(CategoryPlot, ComboKindsOutsideTheFamilyMapToBarsAndLines) {
   EXPECT_TRUE(all_of<CirclePrim>(out).empty());
 }
 
+// A series that names its own kind keeps it on a chart of another kind: a forecast's bounds
+// drawn as lines on its column chart. Series without one take the chart's kind.
+TEST(CategoryPlot, SeriesOwnKindsHoldOnEveryChart) {
+  ChartSeriesData d = series_of({{1, 2, 3}, {2, 3, 4}, {1, 1, 2}});
+  d.series[2].kind = K::Line;
+  d.series[2].own_kind = true;
+  PrimitiveList out = category_plot(chart_of(K::ColumnClustered), d, {0, 0, 400, 300});
+  size_t columns[3] = {0, 0, 0}, lines = 0;
+  for (const RectPrim* r : all_of<RectPrim>(out))
+    for (size_t i = 0; i < 3; ++i) columns[i] += r->fill == d.series[i].color;
+  for (const PolylinePrim* l : all_of<PolylinePrim>(out)) lines += l->color == d.series[2].color;
+  EXPECT_EQ(columns[0], 3u);
+  EXPECT_EQ(columns[1], 3u);
+  EXPECT_EQ(columns[2], 0u) << "the bound is not drawn as columns";
+  EXPECT_EQ(lines, 1u);
+
+  // The same kinds taken from the chart, not named by the series, change nothing.
+  d.series[2].own_kind = false;
+  out = category_plot(chart_of(K::ColumnClustered), d, {0, 0, 400, 300});
+  EXPECT_EQ(all_of<RectPrim>(out).size(), 9u);
+}
+
 TEST(CategoryPlot, LabelAndCategoryLimits) {
   std::vector<double> v200(200, 1.0), v250(250, 1.0);
   auto labels = [&](const std::vector<double>& v) {

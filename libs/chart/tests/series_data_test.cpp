@@ -252,6 +252,9 @@ TEST_F(SeriesDataTest, KindsXValuesNumberFormatAndTrendlines) {
   EXPECT_EQ(cd.series[0].kind, model::ChartKind::ColumnClustered);
   EXPECT_EQ(cd.series[1].kind, model::ChartKind::Line);
   EXPECT_EQ(cd.series[2].kind, model::ChartKind::Area);
+  EXPECT_EQ(std::vector<bool>({cd.series[0].own_kind, cd.series[1].own_kind, cd.series[2].own_kind}),
+            std::vector<bool>({false, false, true}))
+      << "only a kind the series names itself is its own";
 }
 
 TEST_F(SeriesDataTest, ValueLabelText) {

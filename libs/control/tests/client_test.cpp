@@ -1,4 +1,5 @@
 #include "control/client.h"
+#include "control/endpoint.h"
 #include "control/proof.h"
 #include "test_token.h"
 
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -228,6 +230,58 @@ TEST(ControlClient, TargetsResolveToThePortOfTheDiscoveryFile) {
       EXPECT_TRUE(resolved.error().ends_with("(its control.json names port 4000)")) << resolved.error();
     }
   }
+}
+
+// Several windows of one user: each stays reachable by its own port, and "auto" finds the
+// newest one still running, whichever of the others opens or closes.
+TEST(ControlClient, EveryWindowOfTheUserStaysReachable) {
+  DiscoveryFolder folder;
+  DiscoveryConfig config;
+  config.default_port = 0;  // a free port for each, never a running program's
+  std::map<char, std::optional<ControlEndpoint>> windows;
+  auto open = [&](char name) {
+    // File times are coarse: windows opened in one tick would tie for the newest.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto opened = bind_control_listener(config, std::nullopt, folder.folder().string());
+    ASSERT_TRUE(opened) << opened.error();
+    ASSERT_TRUE(opened->discovery) << opened->warning.value_or("");
+    windows[name].emplace(std::move(*opened));
+  };
+  auto port = [&](char name) { return std::to_string(windows.at(name)->port); };
+  auto expect = [&](const std::string& newest, const std::string& open_ones, const std::string& closed) {
+    auto found = resolve_connect_target(config, "auto");
+    ASSERT_TRUE(found) << found.error();
+    EXPECT_EQ(*found, "127.0.0.1:" + port(newest[0])) << "auto finds " << newest;
+    for (char w : open_ones) {
+      auto own = resolve_connect_target(config, port(w));
+      EXPECT_TRUE(own) << w << " by its port: " << (own ? *own : own.error());
+    }
+    for (char w : closed)
+      EXPECT_FALSE(resolve_connect_target(config, port(w))) << w << " has closed";
+  };
+  open('A');
+  expect("A", "A", "");
+  open('B');
+  expect("B", "AB", "");
+  windows['B']->discovery.reset();
+  expect("A", "A", "B");
+  open('C');
+  windows['A']->discovery.reset();
+  expect("C", "C", "AB");
+  open('D');
+  // A window ended by a signal takes both its files away without handing control.json on.
+  fs::remove(folder.folder() / "control.json");
+  fs::remove(folder.folder() / ("control-" + port('D') + ".json"));
+  expect("C", "C", "ABD");
+  // A control.json that others could read or write trusts no window at all.
+  folder.write(discovery_text(windows['C']->port, ::getpid(), kToken), 0644);
+  EXPECT_FALSE(resolve_connect_target(config, "auto"));
+  EXPECT_FALSE(resolve_connect_target(config, port('C')));
+  fs::remove(folder.folder() / "control.json");
+  expect("C", "C", "ABD");
+  windows['C']->discovery.reset();
+  EXPECT_FALSE(resolve_connect_target(config, "auto"));
+  EXPECT_TRUE(fs::is_empty(folder.folder()));
 }
 
 TEST(ControlClient, DiscoveryFilesAreTrustedOnlyWhenSafe) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -122,13 +123,19 @@ TEST_F(EndpointTest, DiscoveryFileIsOnePrivateLineRemovedAtRelease) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_EQ(::stat((folder / "control.json").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    int files = 0;
-    for ([[maybe_unused]] auto& entry : fs::directory_iterator(folder)) ++files;
-    EXPECT_EQ(files, 1);  // no temporary file left
+    // This window's own file beside it, the same line; no temporary file left.
+    std::set<std::string> files;
+    for (auto& entry : fs::directory_iterator(folder)) files.insert(entry.path().filename().string());
+    const std::string own = fmt::format("control-{}.json", free_port_);
+    EXPECT_EQ(files, (std::set<std::string>{"control.json", own}));
+    EXPECT_EQ(read_file(folder / own), text);
+    ASSERT_EQ(::stat((folder / own).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(describe_binding(*endpoint, config),
               fmt::format("control channel on 127.0.0.1:{} (Varnell default)", free_port_));
   }
   EXPECT_FALSE(fs::exists(folder / "control.json"));
+  EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(EndpointTest, ReleaseLeavesAFileThatNamesAnotherInstance) {

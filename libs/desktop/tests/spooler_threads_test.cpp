@@ -48,6 +48,7 @@ class ListedSystem : public spooler::PrintSystem {
     return {std::nullopt, {int(pdf.size()), request.printer}};
   }
   core::Result<std::vector<PrinterEntry>> destinations() override { return listed_; }
+  spooler::PrinterPapers papers(const std::string&) override { return {}; }
 
  private:
   core::Result<std::vector<PrinterEntry>> listed_;

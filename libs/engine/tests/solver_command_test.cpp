@@ -98,6 +98,22 @@ TEST(SolverCommand, StatusesOfModelsWithoutASolution) {
   }
 }
 
+// A constraint against a cell that shows an error (B6 <= C9, C9 =NA()) is met by no point,
+// whichever method searches.
+TEST(SolverCommand, AConstraintOnAnErrorCellIsInfeasibleForEveryMethod) {
+  for (const char* method : {"grg", "evolutionary"}) {
+    model::Workbook wb = solver_product_mix();
+    put(wb, 0, "C9", formula_cell("NA()"));
+    engine::Engine engine = engine_with(std::move(wb));
+    json params = solver_mix_params();
+    params["method"] = method;
+    params["constraints"] = {"B6 <= C9", "B2 <= 10", "B3 <= 10"};
+    const json result = run_ok(engine, "data.solver", params);
+    EXPECT_EQ(result["status"], "infeasible") << method << ": " << result["message"];
+    EXPECT_EQ(result["changed"], false) << method;
+  }
+}
+
 TEST(SolverCommand, BadParametersChangeNothing) {
   struct Case {
     json changes;

@@ -342,6 +342,30 @@ TEST(RenderSheets, TallWrappedCellsPrintTheirFirstLinesInsideTheRow) {
   }
 }
 
+// Wrap breaks a text over lines but never a number: its digits stay on one line, clipped at
+// the cell, where a text of the same width goes on to a second line.
+TEST(RenderSheets, AWrappedNumberStaysOnOneLine) {
+  model::Workbook wb = model::new_workbook_model();
+  model::Style style;
+  style.align.wrap = true;
+  style.num_fmt = core::SharedText("0.00");
+  const uint32_t index = testcells::intern(wb, style);
+  model::Sheet& sheet = *model::sheet_mut(wb, 0);
+  model::set_cell_value(sheet, 0, 0, core::Value::number(123456789012.57));
+  model::set_cell_value(sheet, 1, 0, core::Value::text("123456789012.57"));
+  for (uint32_t row : {0u, 1u}) model::set_cell_style(sheet, row, 0, index);
+  auto pdf = render(wb, {}, liberation_fonts());
+  if (!have_tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  TempFile file(pdf.bytes);
+  std::istringstream lines(run_tool("pdftotext -layout " + file.path.string() + " -"));
+  std::vector<std::string> shown;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find_first_not_of(" \f") != std::string::npos) shown.push_back(line.substr(line.find_first_not_of(" \f")));
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "123456789012.57") << "the number in one piece";
+  EXPECT_NE(shown[1], "123456789012.57") << "the text wraps";
+}
+
 TEST(RenderSheets, TooManyPagesIsAnErrorNotACut) {
   model::Workbook wb = model::new_workbook_model();
   std::vector<page_layout::SheetPagination> sheets(1);

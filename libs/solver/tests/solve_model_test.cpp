@@ -199,6 +199,29 @@ TEST(Grg, NonFiniteStartIsInfeasible) {
             NoPoint::Infeasible);
 }
 
+// A constraint side that holds an error (B6 <= C9 with C9 =NA()) reads as NaN: no point can
+// satisfy it, whichever method searches.
+TEST(SolveModel, AConstraintOnAnErrorIsInfeasibleForEveryMethod) {
+  struct Case {
+    Method method;
+    std::vector<uint8_t> integer;
+    Relation relation;
+  };
+  for (const Case& c : {Case{Method::GrgNonlinear, {0}, Relation::LessEqual},
+                        Case{Method::GrgNonlinear, {0}, Relation::GreaterEqual},
+                        Case{Method::GrgNonlinear, {0}, Relation::Equal},
+                        Case{Method::GrgNonlinear, {1}, Relation::LessEqual},
+                        Case{Method::Evolutionary, {0}, Relation::LessEqual}}) {
+    ClosedForm f([](std::span<const double> x, Evaluation& e) {
+      e.objective = (x[0] - 2) * (x[0] - 2);
+      e.differences = {std::nan("")};
+    });
+    Problem p = problem_of(f, Goal::Min, {{c.relation, 0}});
+    SolveOutcome out = solve(p, c.method, {1}, {0}, {5}, c.integer);
+    EXPECT_FALSE(out.has_point()) << int(c.method) << " relation " << int(c.relation);
+  }
+}
+
 TEST(BranchAndBound, NodeLimitCutsTheSearchShort) {
   uint64_t calls = 0;
   auto node = [&](std::span<const double> lo, std::span<const double> hi) {

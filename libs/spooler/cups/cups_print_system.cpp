@@ -3,9 +3,11 @@
 #include <cups/cups.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace spooler {
 
@@ -80,6 +82,19 @@ std::vector<cups_option_t> cups_options(const std::vector<JobOption>& options) {
   return out;
 }
 
+// The queue a printer name names ("queue/instance" names one instance of a queue; empty, the
+// default destination), or none.
+Dest named_dest(http_t* http, const std::string& printer) {
+  std::string queue = printer;
+  std::string instance;
+  if (size_t slash = queue.find('/'); slash != std::string::npos) {
+    instance = queue.substr(slash + 1);
+    queue.resize(slash);
+  }
+  return Dest(cupsGetNamedDest(http, queue.empty() ? nullptr : queue.c_str(),
+                               instance.empty() ? nullptr : instance.c_str()));
+}
+
 }  // namespace
 
 SpoolResult CupsPrintSystem::submit(const SpoolRequest& request, std::span<const uint8_t> pdf) {
@@ -88,15 +103,7 @@ SpoolResult CupsPrintSystem::submit(const SpoolRequest& request, std::span<const
   Http scheduler = connect_scheduler(timeouts_, timeouts_.idle_seconds, watch, error);
   if (!scheduler) return {unreachable(error), {}};
 
-  // "queue/instance" names one instance of a queue.
-  std::string queue = request.printer;
-  std::string instance;
-  if (size_t slash = queue.find('/'); slash != std::string::npos) {
-    instance = queue.substr(slash + 1);
-    queue.resize(slash);
-  }
-  Dest dest(cupsGetNamedDest(scheduler.get(), queue.empty() ? nullptr : queue.c_str(),
-                             instance.empty() ? nullptr : instance.c_str()));
+  Dest dest = named_dest(scheduler.get(), request.printer);
   if (!dest) {
     if (watch.timed_out || cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
       return {request_error(watch), {}};
@@ -131,6 +138,36 @@ SpoolResult CupsPrintSystem::submit(const SpoolRequest& request, std::span<const
     return {failure, {}};
   }
   return {std::nullopt, SpoolReceipt{job_id, dest_name(*dest)}};
+}
+
+PrinterPapers CupsPrintSystem::papers(const std::string& printer) {
+  IdleWatch watch;
+  std::string error;
+  Http scheduler = connect_scheduler(timeouts_, timeouts_.list_seconds, watch, error);
+  if (!scheduler) return {};
+  Dest dest = named_dest(scheduler.get(), printer);
+  if (!dest) return {};
+  DestInfo info(cupsCopyDestInfo(scheduler.get(), dest.get()));
+  if (!info) return {};
+  // The media names are self-describing (na_letter_8.5x11in); custom_min_ and custom_max_
+  // ones bound the custom sizes.
+  PrinterPapers out;
+  ipp_attribute_t* supported = cupsFindDestSupported(scheduler.get(), dest.get(), info.get(), CUPS_MEDIA);
+  for (int i = 0; supported && i < ippGetCount(supported); ++i) {
+    const char* name = ippGetString(supported, i, nullptr);
+    pwg_media_t* size = name ? pwgMediaForPWG(name) : nullptr;
+    if (!size) continue;
+    // PWG sizes are in hundredths of a millimetre.
+    PrinterPaper paper{name, int(std::lround(size->width / 25.4)), int(std::lround(size->length / 25.4))};
+    const std::string_view text = name;
+    if (text.starts_with("custom_min_"))
+      out.custom_min = std::move(paper);
+    else if (text.starts_with("custom_max_"))
+      out.custom_max = std::move(paper);
+    else
+      out.papers.push_back(std::move(paper));
+  }
+  return out;
 }
 
 core::Result<std::vector<PrinterInfo>> CupsPrintSystem::destinations() {

@@ -18,6 +18,7 @@ class CupsPrintSystem final : public PrintSystem {
   explicit CupsPrintSystem(CupsTimeouts timeouts = {}) : timeouts_(timeouts) {}
   SpoolResult submit(const SpoolRequest& request, std::span<const uint8_t> pdf) override;
   core::Result<std::vector<PrinterInfo>> destinations() override;
+  PrinterPapers papers(const std::string& printer) override;
 
  private:
   CupsTimeouts timeouts_;

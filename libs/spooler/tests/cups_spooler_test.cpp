@@ -152,6 +152,29 @@ TEST_F(PrivateScheduler, AJobLandsByteForByteWithItsAttributes) {
   }
 }
 
+// A page printed at its exact size asks the scheduler for the paper the queue lists for it.
+TEST_F(PrivateScheduler, ExactSizeJobsAskForTheirPaper) {
+  add_queue("Reception");
+  CupsPrintSystem system;
+  const PrinterPapers papers = system.papers("Reception");
+  const std::string text =
+      "%PDF-1.4\n4 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>\nendobj\n%%EOF\n";
+  const std::vector<uint8_t> pdf(text.begin(), text.end());
+  PrintJob job;
+  job.pages = 1;
+  job.printer = "Reception";
+  const std::optional<std::string> wanted = exact_paper(papers, {612, 792});
+  ASSERT_TRUE(wanted) << papers.papers.size() << " papers listed";
+  core::Result<std::string> receipt = print_pdf_job(system, pdf, job);
+  ASSERT_TRUE(receipt) << receipt.error();
+  int job_id = 0;
+  ASSERT_EQ(std::sscanf(receipt->c_str(), "spooled 1 sheet(s) as job %d", &job_id), 1) << *receipt;
+  ipp_t* attributes = job_attributes(job_id);
+  ASSERT_NE(attributes, nullptr) << cupsLastErrorString();
+  EXPECT_EQ(text_attribute(attributes, "media"), *wanted) << papers.papers.size() << " papers listed";
+  ippDelete(attributes);
+}
+
 TEST_F(PrivateScheduler, FailuresNameTheirCause) {
   add_queue("Reception");
   add_queue("Closed");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ class FakePrintSystem : public PrintSystem {
     return answer;
   }
   core::Result<std::vector<PrinterInfo>> destinations() override { return listed; }
+  PrinterPapers offered;
+  std::vector<std::string> asked_for_papers;
+  PrinterPapers papers(const std::string& printer) override {
+    asked_for_papers.push_back(printer);
+    return offered;
+  }
 };
 
 std::vector<uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
@@ -72,6 +79,116 @@ TEST(JobOptions, MapsEveryJobField) {
         {"print-scaling", "none"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(job_options(c.job), c.expected);
+}
+
+// A PDF of one or more pages with the given media boxes, each with a content stream.
+std::vector<uint8_t> pdf_of(const std::vector<std::string>& boxes, std::string_view drawn = "BT ET") {
+  std::string text = "%PDF-1.7\n";
+  for (const std::string& box : boxes) {
+    text += "3 0 obj\n<< /Length " + std::to_string(drawn.size()) + " >>\nstream\n" + std::string(drawn) +
+            "endstream\nendobj\n";
+    text += "4 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [" + box + "] /Contents 3 0 R >>\nendobj\n";
+  }
+  return bytes(text + "%%EOF\n");
+}
+
+// A sheet a spooler cannot take, more than 128 inches on a side or of no size, is refused
+// before anything is sent.
+TEST(PrintPdfJob, SheetsPastOneHundredAndTwentyEightInchesAreRefused) {
+  struct Case {
+    std::vector<std::string> boxes;
+    bool refused;
+  };
+  const Case cases[] = {
+      {{"0 0 612 792"}, false},
+      {{"0 0 9216 792"}, false},  // exactly 128 inches
+      {{"0 0 612 792", "0 0 9216.5 792"}, true},
+      {{"0 0 612 9300"}, true},
+      {{"0 0 0 792"}, true},
+      {{"10 10 5 792"}, true},
+  };
+  PrintJob job;
+  job.pages = 1;
+  for (const Case& c : cases) {
+    FakePrintSystem system;
+    auto printed = print_pdf_job(system, pdf_of(c.boxes), job);
+    if (c.refused) {
+      ASSERT_FALSE(printed) << c.boxes.back();
+      EXPECT_EQ(printed.error(), "the PDF sheet dimensions are invalid or exceed 128 inches");
+      EXPECT_TRUE(system.requests.empty()) << "nothing reaches the spooler";
+    } else {
+      EXPECT_TRUE(printed) << c.boxes.back() << ": " << printed.error();
+      EXPECT_EQ(system.requests.size(), 1u);
+    }
+  }
+  // What a page draws is not a page: a cell's text that reads like a media box changes nothing.
+  FakePrintSystem system;
+  EXPECT_TRUE(print_pdf_job(system, pdf_of({"0 0 612 792"}, "(/MediaBox [0 0 99999 1]) Tj"), job));
+  const std::vector<uint8_t> two = pdf_of({"0 0 612 792", "0 0 842 595"});
+  const std::vector<SheetSize> sheets = pdf_sheet_sizes(std::string_view(reinterpret_cast<const char*>(two.data()), two.size()));
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_EQ(sheets[1].width, 842);
+  EXPECT_EQ(sheets[1].height, 595);
+}
+
+// At its exact size a page goes on the printer's paper of that size, else on a custom sheet
+// of its own size; a printer that cannot take that size fails the job before it is sent.
+TEST(PrintPdfJob, ExactSizePagesChooseTheirPaper) {
+  const PrinterPapers office{{{"na_letter_8.5x11in", 850, 1100}, {"iso_a4_210x297mm", 827, 1169}},
+                             PrinterPaper{"custom_min_3x5in", 300, 500},
+                             PrinterPaper{"custom_max_12x18in", 1200, 1800}};
+  PrinterPapers fixed = office;
+  fixed.custom_min.reset();
+  fixed.custom_max.reset();
+  struct Case {
+    const char* what;
+    PrinterPapers printer;
+    std::vector<std::string> boxes;  // points
+    const char* media;               // null: no media asked for; "!": refused
+  };
+  const Case cases[] = {
+      {"letter", office, {"0 0 612 792"}, "na_letter_8.5x11in"},
+      {"letter on its side", office, {"0 0 792 612"}, "na_letter_8.5x11in"},
+      {"a hair off letter", office, {"0 0 612.7 792"}, "na_letter_8.5x11in"},
+      {"A4", office, {"0 0 595.3 841.9"}, "iso_a4_210x297mm"},
+      {"no such paper", office, {"0 0 720 864"}, "custom_PDF-sheet_10x12in"},
+      {"odd hundredths", office, {"0 0 450 540.72"}, "custom_PDF-sheet_6.25x7.51in"},
+      {"past the custom range", office, {"0 0 900 1440"}, "!"},
+      {"no custom sizes", fixed, {"0 0 720 864"}, "!"},
+      {"a printer that says nothing", PrinterPapers{}, {"0 0 720 864"}, "custom_PDF-sheet_10x12in"},
+      {"pages of two sizes", office, {"0 0 612 792", "0 0 595.3 841.9"}, nullptr},
+  };
+  PrintJob job;
+  job.pages = 1;
+  job.printer = "Office";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePrintSystem system;
+    system.offered = c.printer;
+    auto printed = print_pdf_job(system, pdf_of(c.boxes), job);
+    EXPECT_EQ(system.asked_for_papers, std::vector<std::string>{"Office"});
+    if (std::string_view(c.media ? c.media : "") == "!") {
+      ASSERT_FALSE(printed);
+      EXPECT_EQ(printed.error(), "the printer cannot use the PDF sheet size; select matching paper and try again");
+      EXPECT_TRUE(system.requests.empty());
+      continue;
+    }
+    ASSERT_TRUE(printed) << printed.error();
+    ASSERT_EQ(system.requests.size(), 1u);
+    const std::vector<JobOption>& options = system.requests[0].options;
+    auto media = std::find_if(options.begin(), options.end(), [](const JobOption& o) { return o.first == "media"; });
+    if (c.media)
+      EXPECT_TRUE(media != options.end() && media->second == c.media) << (media == options.end() ? "none" : media->second);
+    else
+      EXPECT_TRUE(media == options.end()) << media->second;
+  }
+  // Shrunk to fit, the printer's default paper takes every page: no paper is chosen.
+  job.shrink_to_fit = true;
+  FakePrintSystem system;
+  system.offered = fixed;
+  ASSERT_TRUE(print_pdf_job(system, pdf_of({"0 0 720 864"}), job));
+  EXPECT_TRUE(system.asked_for_papers.empty());
+  for (const JobOption& o : system.requests.at(0).options) EXPECT_NE(o.first, "media");
 }
 
 TEST(DuplexFromByte, OnlyTheThreeSidedModesAreKept) {

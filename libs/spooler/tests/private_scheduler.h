@@ -123,6 +123,7 @@ class PrivateScheduler {
   }
 
   const std::string& server() const { return server_; }
+  pid_t pid() const { return pid_; }
   int port() const { return port_; }
   const std::filesystem::path& dir() const { return dir_; }
 

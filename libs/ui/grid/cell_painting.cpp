@@ -580,7 +580,9 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
   int rotation = style.align.rotation;
   if (rotation > 90 && rotation <= 180) rotation = 90 - rotation;
   const bool rotated = rotation != 0 && rotation != 255;
-  const bool wrapped = !rotated && (style.align.wrap || align == HAlign::Justify);
+  // A number keeps to one line, where a value too wide turns into "#" marks: split digits
+  // would read as two numbers.
+  const bool wrapped = !rotated && !value.is_number() && (style.align.wrap || align == HAlign::Justify);
   std::string text;
   if (shown.general_number) {
     // Counted at 100 %, where whole-pixel advances do not grow faster than

@@ -164,6 +164,29 @@ bool repeats_last_click(const GridState& gs, core::CellRef cell, const tk::Point
   return gs.last_click && gs.last_click->cell == cell && tk::seconds_between(gs.last_click->time, at) < 0.45;
 }
 
+bool any_modifier(const tk::Modifiers& m) { return m.shift || m.ctrl || m.alt || m.command; }
+
+// The column boundary nearest the pointer: the column under it, or the next one once the
+// pointer passes its middle.
+uint32_t column_move_target(const GridViewport& vp, const model::Sheet& sheet, float x) {
+  x = std::max(std::min(x, vp.right - 1), vp.origin.x + 1);
+  const uint32_t c = grid_column_at(vp, x);
+  const float middle =
+      grid_column_x(vp, c) + line_width(*sheet.cols, c, sheet.default_col_width) * vp.zoom * 0.5f;
+  return std::min<uint32_t>(x >= middle ? c + 1 : c, kColumnLimit - 1);
+}
+
+// Near the left or right edge of the cells the sheet scrolls sideways under a dragged block.
+void scroll_beside_edge(GridState& gs, GridHost& host, tk::Context& ctx, const GridViewport& vp, float x) {
+  const double dx = x > vp.right - 24 ? 30 : x < vp.origin.x + 12 ? -30 : 0;
+  if (dx == 0) return;
+  if (ScrollOffset* s = sheet_scroll_offset_mut(gs, host.engine)) {
+    const double next = std::max(0.0, s->x + dx);
+    if (std::isfinite(next)) s->x = next;
+    ctx.request_repaint();
+  }
+}
+
 bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridViewport& vp,
                    const model::Sheet& sheet, Vec2 p, Vec2 now, bool pressed, bool double_clicked,
                    bool dragging, bool released, const tk::PointerMoment& press_moment, bool pressed_twice) {
@@ -242,6 +265,19 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
         gs.resize_undo = engine::live_undo_run(*doc);
         took = true;
       }
+    // A press on the header of the one selected block of whole columns grabs the block; a
+    // release without a drag selects the pressed column as any header click does.
+    if (!took && !gs.edit && in_col_header && !any_modifier(ctx.input().modifiers()) &&
+        sel.ranges.size() == 1 && current.is_whole_columns()) {
+      const uint32_t c = grid_column_at(vp, p.x);
+      if (current.start.col <= c && c <= current.end.col) {
+        drag = {};
+        drag.kind = GridDrag::Kind::ColumnMove;
+        drag.line = c;
+        drag.press = p.x;
+        took = true;
+      }
+    }
     if (!took && !gs.edit &&
         point_on_rect_border(grid_range_rect(vp, sheet, current), pane_spans(vp, current), p)) {
       // Only a drag from the border moves the cells: the second click of a
@@ -272,6 +308,13 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
         int64_t c = int64_t(current.start.col) + int64_t(cell.col) - drag.pressed_cell.col;
         drag.move_destination = core::CellRef{uint32_t(std::clamp<int64_t>(r, 0, kRowLimit - 1)),
                                               uint32_t(std::clamp<int64_t>(c, 0, kColumnLimit - 1))};
+        break;
+      }
+      case GridDrag::Kind::ColumnMove: {
+        drag.column_target = column_move_target(vp, sheet, p.x);
+        drag.column_target_valid =
+            drag.column_target < current.start.col || drag.column_target > current.end.col + 1;
+        scroll_beside_edge(gs, host, ctx, vp, p.x);
         break;
       }
       case GridDrag::Kind::ResizeColumn:
@@ -326,6 +369,15 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
           if (auto merge = model::merge_at(sheet, done.pressed_cell.row, done.pressed_cell.col))
             target = *merge;
           (void)select_range(host.engine, target, false, target.start);
+        }
+        break;
+      case GridDrag::Kind::ColumnMove:
+        if (done.column_target_valid) {
+          show_error(host, port_run(host.engine, "sheet.moveColumns",
+                                    {{"cols", core::range_ref_text(current)}, {"before", done.column_target}}));
+        } else if (std::fabs(now.x - done.press) < 3) {
+          (void)select_range(host.engine, core::range_of_columns(done.line, done.line), false,
+                             {grid_row_at(vp, vp.origin.y + 1), done.line});
         }
         break;
       case GridDrag::Kind::Freeze:

@@ -159,6 +159,17 @@ void grid_secondary_press(GridState& gs, GridHost& host, tk::Context& ctx, const
   gs.popups.menu = menu;
 }
 
+// With the format painter armed, the cells a click or drag selected take the picked format; a
+// one-shot painter is used up by it.
+void paint_picked_format(GridHost& host) {
+  const engine::Document* doc = engine::active_document_or_null(host.engine);
+  if (!doc || !host.engine.format_painter) return;
+  const engine::Selection& sel = doc->selection;
+  const core::RangeRef target = sel.ranges.empty() ? core::RangeRef{sel.active, sel.active} : sel.ranges.back();
+  auto done = grid_dispatch(host, "edit.formatPainter", {{"apply", core::range_ref_text(target)}});
+  if (!done && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), done.error());
+}
+
 // Clicks, drags and double clicks on the cells and headers.
 void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response& r, const GridViewport& vp,
                   const model::Sheet& sheet) {
@@ -329,6 +340,11 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       }
       gs.drag.kind = GridDrag::Kind::Select;
     }
+    // A press and its release in one frame.
+    if (gs.drag.kind == GridDrag::Kind::Select && p.released(tk::PointerButton::Primary)) {
+      gs.drag = {};
+      paint_picked_format(host);
+    }
     return;
   }
   if (gs.drag.kind == GridDrag::Kind::Select && p.primary_down() && r.dragged) {
@@ -373,7 +389,11 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       gs.scroll_mode = 1;
     }
   }
-  if (!p.primary_down()) gs.drag = {};
+  if (!p.primary_down()) {
+    const bool selected = gs.drag.kind == GridDrag::Kind::Select && !gs.edit;
+    gs.drag = {};
+    if (selected) paint_picked_format(host);
+  }
 }
 
 }  // namespace

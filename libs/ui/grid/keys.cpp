@@ -245,10 +245,12 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
         case tk::Key::Escape:
           // The first Escape lets go of a selected object, giving the keys
           // back to the cells.
-          if (gs.selected_object)
+          if (gs.selected_object) {
             deselect_object(gs);
-          else
+          } else {
             host.engine.clipboard.reset();
+            host.engine.format_painter.reset();
+          }
           break;
         case tk::Key::Backspace: {
           if (delete_selected_object(gs, host, sheet)) break;

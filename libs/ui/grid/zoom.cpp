@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -17,15 +18,26 @@ constexpr std::array<uint16_t, 22> kZoomLevels = {10, 12, 15,  18,  21,  25,  30
 
 }  // namespace
 
+// A step must change the zoom by at least 5 %, so that a zoom between two levels does not
+// creep to the next one; 100 % is never stepped over.
 uint16_t zoom_step(uint16_t percent, bool up) {
+  const uint32_t z = std::clamp<uint32_t>(percent, kZoomLevels.front(), kZoomLevels.back());
+  auto far_enough = [&](uint32_t s) { return s == 100 || (up ? s * 100 >= z * 105 : z * 100 >= s * 105); };
+  std::optional<uint16_t> last;
   if (up) {
-    for (uint16_t level : kZoomLevels)
-      if (level > percent) return level;
-    return kZoomLevels.back();
+    for (uint16_t level : kZoomLevels) {
+      if (level <= z) continue;
+      if (far_enough(level)) return level;
+      last = level;
+    }
+  } else {
+    for (auto it = kZoomLevels.rbegin(); it != kZoomLevels.rend(); ++it) {
+      if (*it >= z) continue;
+      if (far_enough(*it)) return *it;
+      last = *it;
+    }
   }
-  for (auto it = kZoomLevels.rbegin(); it != kZoomLevels.rend(); ++it)
-    if (*it < percent) return *it;
-  return kZoomLevels.front();
+  return last.value_or(uint16_t(z));
 }
 
 void zoom_gesture_step(std::optional<WheelZoomState>& state, float n, double t, uint64_t document,

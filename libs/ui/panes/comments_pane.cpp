@@ -63,6 +63,8 @@ painter::Rect card(tk::Ui& ui, core::CellRef cell, const model::Comment& comment
   frame.radius = painter::CornerRadii::same(6);
   frame.margin = 8;
   return frame.show(ui, [&](tk::Ui& inner) {
+    // The buttons and the reply field on a light card take the light look too.
+    inner.set_style(inner.ctx().style_of(tk::Theme::Light));
     inner.expand_to_include(painter::Rect::from_min_size(inner.cursor(), {inner.available_rect().width(), 0}));
     inner.horizontal([&](tk::Ui& header) {
       if (tk::link_text(header, address).clicked) action = CardAction{"selection.set", Json{{"cell", address}}};

@@ -141,6 +141,29 @@ TEST(GridCellPainting, LongTextSpillsUntilANeighbourHoldsAValue) {
   EXPECT_FLOAT_EQ(spills[2].clip.max.x, grid_column_x(vp, 2));  // a merged A3:B3 keeps to itself
 }
 
+// Wrap breaks a text over lines but never a number: one too wide for its cell turns into "#"
+// marks on one line, as it does without wrap.
+TEST(GridCellPainting, AWrappedNumberStaysOnOneLine) {
+  GridWindow w;
+  edit_sheet(w, [](model::Workbook& wb, model::Sheet& s) {
+    model::Style style = model::style_at(*wb.styles, 0);
+    style.align.wrap = true;
+    style.num_fmt = core::SharedText("0.00");
+    const uint32_t index = model::intern_style(wb.styles.mut(), style);
+    model::set_cell_value(s, 0, 0, core::Value::number(123456789012.57));
+    model::set_cell_value(s, 1, 0, core::Value::text("123456789012.57"));
+    for (uint32_t row : {0u, 1u}) model::set_cell_style(s, row, 0, index);
+  });
+  auto texts = painted_texts(w);
+  const Rect a1 = grid_cell_rect(*w.grid.viewport, w.sheet(), 0, 0);
+  std::optional<PaintedText> number;
+  for (const PaintedText& t : texts)
+    if (a1.contains(t.box.center())) number = t;
+  ASSERT_TRUE(number);
+  EXPECT_EQ(number->text.find_first_not_of('#'), std::string::npos) << number->text;
+  EXPECT_LT(number->box.height(), a1.height());
+}
+
 TEST(GridCellPainting, ShrinkToFitScalesTheFont) {
   GridWindow w;
   w.set("A1", "WWWWWWWWWWWWWWWW");

@@ -47,6 +47,19 @@ TEST(GridZoom, GestureStepsWholeLevels) {
   }
 }
 
+TEST(GridZoom, AStepChangesTheZoomByAtLeastFivePercent) {
+  struct Case {
+    uint16_t zoom;
+    bool in;
+    uint16_t after;
+  } cases[] = {
+      {115, true, 140}, {135, true, 170}, {100, true, 120}, {96, true, 100}, {98, true, 100},
+      {390, true, 400}, {400, true, 400}, {5, true, 12},    {125, false, 100}, {104, false, 100},
+      {88, false, 70},  {11, false, 10},  {10, false, 10},  {500, false, 340}, {119, false, 100},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zoom_step(c.zoom, c.in), c.after) << c.zoom << " " << c.in;
+}
+
 TEST(GridZoom, ApproachJumpsOrGlidesWithoutOvershooting) {
   WheelZoomState s;
   s.target = 400;

@@ -13,6 +13,7 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/documents.h"
+#include "ui/print_settings.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -435,6 +436,33 @@ TEST(Documents, CleanDocumentsCloseAtOnceAndPrintingRefusesEveryTime) {
   ASSERT_TRUE(execute_gui_command(state, "edit.undo", Json::object()));
   EXPECT_EQ(window_close_step(state, true), CloseDecision::Close);
   EXPECT_TRUE(state.quit_confirmed);
+}
+
+// A close asked for while a print job is with the spooler is kept, not dropped: the window
+// stays while the job runs and closes, or asks about unsaved work, once the job has ended.
+TEST(Documents, AQuitDuringAPrintJobWaitsForTheJobThenGoesAhead) {
+  for (bool dirty : {false, true}) {
+    SCOPED_TRACE(dirty ? "with unsaved work" : "all saved");
+    GuiState state = shell_with(1);
+    if (dirty) edit(state);
+    auto [sender, receiver] = desktop::make_one_shot<desktop::PrintOutcome>();
+    state.print.submission.emplace(std::move(receiver));
+    EXPECT_EQ(window_close_step(state, true), CloseDecision::Cancel);
+    for (int frame = 0; frame < 3; ++frame)
+      EXPECT_EQ(window_close_step(state, false), CloseDecision::None) << "the job still runs";
+    EXPECT_FALSE(state.dialog);
+    sender.send(desktop::PrintOutcome{true, "spooled"});
+    poll_print_job(state.print);
+    ASSERT_FALSE(state.print.submission);
+    if (!dirty) {
+      EXPECT_EQ(window_close_step(state, false), CloseDecision::Close);
+      EXPECT_TRUE(state.quit_confirmed);
+    } else {
+      EXPECT_EQ(window_close_step(state, false), CloseDecision::CancelRepaint);
+      EXPECT_FALSE(prompted(state).empty()) << "the save prompt of a quit";
+    }
+    EXPECT_EQ(window_close_step(state, false), CloseDecision::None) << "one close, acted on once";
+  }
 }
 
 TEST(Documents, QuitListsDirtyDocumentsAndForceSkipsThePrompts) {

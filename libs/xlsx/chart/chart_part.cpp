@@ -343,9 +343,12 @@ bool bar_group_kind(ChartKind k) {
 
 // A combo's second plot: bars keep their own form, every other kind is drawn
 // as a plain line.
-PlotSpec secondary_spec(std::optional<ChartKind> kind) {
+PlotSpec secondary_spec(std::optional<ChartKind> kind, size_t series_count) {
   if (!kind) return plain_line();
   switch (*kind) {
+    case ChartKind::Stock:
+      // The price series of a volume chart: high, low and close (with open) stay a stock plot.
+      return plot_spec_of(*kind, series_count);
     case ChartKind::Line:
     case ChartKind::LineMarkers:
     case ChartKind::LineStacked:
@@ -357,7 +360,6 @@ PlotSpec secondary_spec(std::optional<ChartKind> kind) {
     case ChartKind::ScatterLines:
     case ChartKind::Bubble:
     case ChartKind::Radar:
-    case ChartKind::Stock:
       return plain_line();
     default:
       return plot_spec_of(*kind, 0);
@@ -582,10 +584,23 @@ std::string write_chart(const model::Workbook& workbook, size_t sheet_index, con
       append_plot(out, bar(false, "clustered"), bars, chart, workbook, sheet_index, 1, 2);
     if (!lines.empty()) append_plot(out, plain_line(), lines, chart, workbook, sheet_index, 1, 2);
     if (!secondary.empty()) {
-      append_plot(out, secondary_spec(secondary.front().second->kind), secondary, chart, workbook,
-                  sheet_index, 3, 4);
+      append_plot(out, secondary_spec(secondary.front().second->kind, secondary.size()), secondary, chart,
+                  workbook, sheet_index, 3, 4);
       secondary_axes = true;
     }
+  } else if (model::is_upright_category_kind(chart.kind)) {
+    // Series that keep a kind of their own get a plot of that kind on the same axes.
+    std::vector<std::pair<ChartKind, SeriesPairs>> plots{{chart.kind, {}}};
+    for (size_t i = 0; i < chart.series.size(); ++i) {
+      const model::Series& s = chart.series[i];
+      const ChartKind kind = s.kind && model::is_upright_category_kind(*s.kind) ? *s.kind : chart.kind;
+      auto plot = std::find_if(plots.begin(), plots.end(), [&](const auto& p) { return p.first == kind; });
+      if (plot == plots.end()) plot = plots.insert(plots.end(), {kind, {}});
+      plot->second.emplace_back(i, &s);
+    }
+    for (const auto& [kind, series] : plots)
+      if (!series.empty() || plots.size() == 1)
+        append_plot(out, plot_spec_of(kind, series.size()), series, chart, workbook, sheet_index, 1, 2);
   } else {
     SeriesPairs all;
     for (size_t i = 0; i < chart.series.size(); ++i) all.emplace_back(i, &chart.series[i]);

@@ -259,6 +259,46 @@ TEST(ChartWriter, CombosStockAndStyles) {
           "<c:title><c:tx><c:rich><a:bodyPr/><a:lstStyle/><a:p><a:pPr><a:defRPr/></a:pPr><a:r><a:t></a:t>"));
 }
 
+// A series that keeps a kind of its own is written in a plot of that kind on any chart: the
+// bound lines of a forecast's column chart, the price series of a volume stock chart.
+TEST(ChartWriter, SeriesKeepTheirOwnKindsOnEveryChart) {
+  const model::Workbook wb = sales_workbook();
+  model::Chart columns;
+  columns.kind = ChartKind::ColumnClustered;
+  columns.series.assign(4, series("v", "", "Sheet1!$B$2:$B$3"));
+  columns.series[2].kind = ChartKind::Line;
+  columns.series[3].kind = ChartKind::Line;
+  const std::string text = xlsx::write_chart(wb, 0, columns);
+  ASSERT_THAT(text, HasSubstr("<c:lineChart>"));
+  const std::string bars = text.substr(text.find("<c:barChart>"), text.find("</c:barChart>") - text.find("<c:barChart>"));
+  EXPECT_THAT(bars, HasSubstr("<c:idx val=\"1\"/>"));
+  EXPECT_THAT(bars, Not(HasSubstr("<c:idx val=\"2\"/>")));
+  auto back = xlsx::read_chart(parsed(text));
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->series.size(), 4u);
+  std::vector<ChartKind> kinds;
+  for (const model::Series& s : back->series) kinds.push_back(s.kind.value_or(ChartKind::Combo));
+  EXPECT_EQ(kinds, (std::vector<ChartKind>{ChartKind::ColumnClustered, ChartKind::ColumnClustered,
+                                           ChartKind::Line, ChartKind::Line}));
+
+  model::Chart volume;
+  volume.kind = ChartKind::Combo;
+  volume.series.assign(4, series("p", "", "Sheet1!$B$2:$B$3"));
+  volume.series[0].kind = ChartKind::ColumnClustered;
+  for (size_t i = 1; i < 4; ++i) {
+    volume.series[i].kind = ChartKind::Stock;
+    volume.series[i].secondary = true;
+  }
+  const std::string stock = xlsx::write_chart(wb, 0, volume);
+  EXPECT_THAT(stock, HasSubstr("<c:barChart>"));
+  EXPECT_THAT(stock, HasSubstr("<c:stockChart>"));
+  EXPECT_THAT(stock, Not(HasSubstr("<c:lineChart>")));
+  back = xlsx::read_chart(parsed(stock));
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->series.size(), 4u);
+  EXPECT_EQ(back->series[3].kind, ChartKind::Stock);
+}
+
 TEST(ChartReader, PlotsAndTheirRules) {
   struct Case {
     const char* name;
