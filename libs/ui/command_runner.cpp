@@ -5,6 +5,7 @@
 #include "desktop/file_pick.h"
 #include "ui/chart_selection.h"
 #include "ui/clipboard.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/documents.h"
 #include "ui/file_picks.h"
@@ -16,24 +17,40 @@
 
 namespace ui {
 
+CommandRunner CommandRunner::bound_to(std::optional<PendingTarget> target) const {
+  CommandRunner bound = *this;
+  bound.target_ = std::move(target);
+  return bound;
+}
+
+std::optional<engine::EngineError> CommandRunner::refusal(std::string_view id) const {
+  if (!target_ || (!id.empty() && !acts_on_active_document(id))) return std::nullopt;
+  return target_moved(state_->engine, *target_);
+}
+
 void CommandRunner::run(std::string_view id, nlohmann::json params) const {
+  if (std::optional<engine::EngineError> refused = refusal(id)) return show_error(*refused);
   run_command(*state_, id, std::move(params));
 }
 
 core::Result<nlohmann::json> CommandRunner::execute(std::string_view id, nlohmann::json params) const {
-  return execute_gui_command(*state_, id, std::move(params));
+  return with_error_text(run_typed(id, std::move(params)));
 }
 
 engine::CommandResult CommandRunner::run_typed(std::string_view id, nlohmann::json params) const {
+  if (std::optional<engine::EngineError> refused = refusal(id)) return std::move(*refused);
   return run_gui_command(*state_, id, std::move(params));
 }
 
 engine::CommandResult CommandRunner::run_in_gesture(tk::Context& ctx, tk::Id run_id, std::string_view id,
                                                     nlohmann::json params) const {
+  if (std::optional<engine::EngineError> refused = refusal(id)) return std::move(*refused);
   return ui::run_in_gesture(*state_, ctx, run_id, id, std::move(params));
 }
 
 void CommandRunner::open_dialog(std::string_view id, const nlohmann::json& params) const {
+  // A dialog opened from a pending action is for that action's target.
+  if (std::optional<engine::EngineError> refused = refusal({})) return show_error(*refused);
   ui::open_dialog(*state_, id, params);
 }
 

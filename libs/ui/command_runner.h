@@ -17,6 +17,7 @@
 #include "core/result.h"
 #include "engine/catalogue.h"
 #include "engine/engine_error.h"
+#include "ui/pending_target.h"
 
 namespace desktop {
 class FilePick;
@@ -38,6 +39,15 @@ enum class BackstagePage : uint8_t;
 class CommandRunner {
  public:
   explicit CommandRunner(GuiState& state) : state_(&state) {}
+
+  // The same runner for a pending action started on `target`: a command on
+  // the active document, or a dialog it opens, is refused with the reason
+  // shown while that target is closed, inactive or moved. No target binds
+  // nothing.
+  CommandRunner bound_to(std::optional<PendingTarget> target) const;
+  // Why the bound action may not run command `id` now (empty: any step of
+  // the action, a command or not); none when it may.
+  std::optional<engine::EngineError> refusal(std::string_view id) const;
 
   // Fire and forget: a failure is shown to the user.
   void run(std::string_view id, nlohmann::json params) const;
@@ -93,6 +103,7 @@ class CommandRunner {
 
  private:
   GuiState* state_;
+  std::optional<PendingTarget> target_;
 };
 
 }  // namespace ui

@@ -149,6 +149,8 @@ struct GuiState {
   // The sheet's name when the rename began: a sheet moved or deleted
   // meanwhile leaves another one at the index, and that one is not renamed.
   std::string rename_original;
+  // The document whose tab it is (engine::Document::id).
+  uint64_t rename_document = 0;
   // The sheet tabs as the strip measured them.
   SheetTabLayout& sheet_tab_layout;
   // The last successful trace command's result; the grid draws its arrows

@@ -57,7 +57,7 @@ RibbonView ribbon_view(GuiState& state) {
 
 SheetTabsView sheet_tabs_view(GuiState& state) {
   return {CommandRunner(state), state.engine, state.ui, state.grid,
-          {state.renaming_sheet, state.rename_text, state.rename_original}, state.sheet_tab_layout};
+          {state.renaming_sheet, state.rename_text, state.rename_original, state.rename_document}, state.sheet_tab_layout};
 }
 
 }  // namespace ui

@@ -236,7 +236,8 @@ void confirm_dialog(GuiState& state, Dialog& dialog, bool& keep_open) {
     state.message_box = {dialog.title, params.error()};
     return;
   }
-  engine::CommandResult result = run_gui_command(state, *dialog.ok_command, std::move(*params));
+  engine::CommandResult result =
+      CommandRunner(state).bound_to(dialog.target).run_typed(*dialog.ok_command, std::move(*params));
   if (result) {
     keep_open = false;
     if (dialog.id == "openPassword") {
@@ -502,6 +503,8 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
     return;
   }
   Dialog dialog = std::move(*state.dialog);
+  DialogView body_view = dialog_view(state);
+  body_view.commands = body_view.commands.bound_to(dialog.target);
   state.dialog.reset();
   const bool opened_now = ctx.data().get_temp<std::string>(shown_id) != dialog.id;
   ctx.data().insert_temp(shown_id, dialog.id);
@@ -569,7 +572,7 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
             });
           });
           card.separator();
-          show_dialogs(card, width, dialog, dialog_view(state), confirmed, keep_open);
+          show_dialogs(card, width, dialog, body_view, confirmed, keep_open);
         });
       });
   if (std::isfinite(card.rect.width()) && card.rect.width() > card_width)
@@ -589,7 +592,7 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   ctx.data().remove<bool>(tk::Id::make("dialog_enter"));
   if (escape || !open_flag) keep_open = false;
   if (!keep_open && dialog.id == "solverResults")
-    dismiss_solver_results(dialog_view(state), dialog, typed_runner(CommandRunner(state)));
+    dismiss_solver_results(body_view, dialog, typed_runner(body_view.commands));
   if (!keep_open && dialog.id == "saveChanges" && !dialog.values.contains("answer")) {
     auto uid = dialog.values.find("uid");
     uint64_t document = uid != dialog.values.end() && uid->is_number_unsigned() ? uid->get<uint64_t>() : 0;
@@ -597,9 +600,9 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   }
   if (confirmed && dialog.id == "insertPicture") {
     const engine::Document* doc = engine::active_document_or_null(state.engine);
-    std::optional<std::pair<uint64_t, uint32_t>> now;
-    if (doc && doc->workbook) now = {{doc->id, uint32_t(doc->workbook->active_sheet)}};
-    if (now != dialog.origin) {
+    const bool moved = dialog.target && (target_moved(state.engine, *dialog.target) ||
+                                         doc->workbook->active_sheet != dialog.target->sheet);
+    if (moved) {
       state.message_box = {
           dialog.title,
           "Return to the original worksheet to insert this picture, or cancel and choose another "

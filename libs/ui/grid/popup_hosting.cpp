@@ -125,8 +125,9 @@ void close_filter(GridState& gs, tk::Context& ctx) {
 }
 
 void filter_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
+  give_table_autofilter(host, gs.popups.filter->column, gs.popups.filter->header_row);
+  if (!gs.popups.filter->target) gs.popups.filter->target = filter_target_now(host.engine);
   const FilterDropdownState open = *gs.popups.filter;
-  give_table_autofilter(host, open.column, open.header_row);
   const engine::Document* doc = engine::active_document_or_null(host.engine);
   if (!doc) return close_filter(gs, ctx);
   const model::Workbook& wb = *doc->workbook;
@@ -146,7 +147,7 @@ void filter_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
   bool close = false;
   tk::Response area = show_dropdown(
       ctx, tk::Id::make("filter_menu"), open.anchor + Vec2{-180, 10}, tk::Align2::left_top(), 230,
-      [&](tk::Ui& ui) { filter_dropdown(ui, host, open.column, close, memo->items, already_open, enter); });
+      [&](tk::Ui& ui) { filter_dropdown(ui, host, open, close, memo->items, already_open, enter); });
   if (close || escape_pressed(gs, ctx, tk::Id::make("filter_menu")) || ctx.input().focus_lost() ||
       (already_open && pressed_outside(ctx, area.rect))) {
     close_filter(gs, ctx);

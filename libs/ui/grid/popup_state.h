@@ -11,13 +11,23 @@
 #include "core/cell_ref.h"
 #include "datatools/autofilter.h"
 #include "painter/geometry.h"
+#include "ui/pending_target.h"
 
 namespace ui::grid {
+
+// What a filter drop-down was opened for, taken in the frame it opens: the
+// document and sheet, and the filtered range its column was in then.
+struct FilterTarget {
+  PendingTarget sheet;
+  core::RangeRef list;
+  friend bool operator==(const FilterTarget&, const FilterTarget&) = default;
+};
 
 struct FilterDropdownState {
   uint32_t column = 0;
   uint32_t header_row = 0;
   painter::Vec2 anchor;  // on the screen, as the press found it
+  std::optional<FilterTarget> target;
   friend bool operator==(const FilterDropdownState&, const FilterDropdownState&) = default;
 };
 
