@@ -231,13 +231,20 @@ void confirm_dialog(GuiState& state, Dialog& dialog, bool& keep_open) {
     keep_open = false;
     return;
   }
+  const CommandRunner commands = CommandRunner(state).bound_to(dialog.target);
+  // Its workbook closed or left by another caller, the dialog cannot be
+  // finished: it says so and closes.
+  if (std::optional<engine::EngineError> refused = commands.refusal(*dialog.ok_command)) {
+    state.message_box = {dialog.title, error_message(*refused)};
+    keep_open = false;
+    return;
+  }
   core::Result<Json> params = dialog_ok_params(dialog);
   if (!params) {
     state.message_box = {dialog.title, params.error()};
     return;
   }
-  engine::CommandResult result =
-      CommandRunner(state).bound_to(dialog.target).run_typed(*dialog.ok_command, std::move(*params));
+  engine::CommandResult result = commands.run_typed(*dialog.ok_command, std::move(*params));
   if (result) {
     keep_open = false;
     if (dialog.id == "openPassword") {
