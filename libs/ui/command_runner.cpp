@@ -77,9 +77,20 @@ void CommandRunner::begin_cell_edit(std::string text) const {
 
 void CommandRunner::select_chart(std::optional<uint32_t> chart) const { ui::select_chart(*state_, chart); }
 
-void CommandRunner::await_pick(desktop::FilePickPtr pick,
-                               const std::function<void(GuiState&, std::optional<std::string>)>& then) const {
-  ui::await_pick(*state_, std::move(pick), then);
+PickThen CommandRunner::bound_answer(PickThen then) const {
+  if (!target_) return then;
+  // The picker's answer comes frames later, when another caller may have
+  // closed or left the workbook that asked.
+  return [target = *target_, then = std::move(then)](GuiState& s, std::optional<std::string> picked) {
+    if (picked)
+      if (std::optional<engine::EngineError> refused = target_moved(s.engine, target))
+        return show_command_error(s, *refused);
+    then(s, std::move(picked));
+  };
+}
+
+void CommandRunner::await_pick(desktop::FilePickPtr pick, const PickThen& then) const {
+  ui::await_pick(*state_, std::move(pick), bound_answer(then));
 }
 
 void CommandRunner::store_scroll_positions() const {
@@ -92,9 +103,8 @@ void CommandRunner::confirm_close(uint64_t document_id, uint8_t answer) const {
 
 void CommandRunner::open_file(const std::string& path) const { open_file_path(*state_, path); }
 
-std::optional<desktop::PickAnswer> CommandRunner::start_pick(
-    desktop::FilePickPtr pick, std::function<void(GuiState&, std::optional<std::string>)> later) const {
-  return ui::start_pick(*state_, std::move(pick), std::move(later));
+std::optional<desktop::PickAnswer> CommandRunner::start_pick(desktop::FilePickPtr pick, PickThen later) const {
+  return ui::start_pick(*state_, std::move(pick), bound_answer(std::move(later)));
 }
 
 bool CommandRunner::adjusted_path_is_free(const std::string& picked, const std::string& adjusted) const {

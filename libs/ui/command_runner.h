@@ -34,6 +34,8 @@ namespace grid {
 struct GridHost;
 }
 struct GuiState;
+// Gets a picker's chosen path, none when the picker was cancelled.
+using PickThen = std::function<void(GuiState&, std::optional<std::string> path)>;
 enum class BackstagePage : uint8_t;
 
 class CommandRunner {
@@ -83,12 +85,11 @@ class CommandRunner {
   // Opens a file as the Open dialog would.
   void open_file(const std::string& path) const;
   // A picker's answer now, or `later` gets it in a later frame (file_picks.h).
-  std::optional<desktop::PickAnswer> start_pick(
-      std::unique_ptr<desktop::FilePick> pick,
-      std::function<void(GuiState&, std::optional<std::string>)> later) const;
+  // A bound runner's later answer is refused, with the reason shown, when
+  // its target moved meanwhile.
+  std::optional<desktop::PickAnswer> start_pick(std::unique_ptr<desktop::FilePick> pick, PickThen later) const;
   // The same with `then` for an answer given at once too.
-  void await_pick(std::unique_ptr<desktop::FilePick> pick,
-                  const std::function<void(GuiState&, std::optional<std::string>)>& then) const;
+  void await_pick(std::unique_ptr<desktop::FilePick> pick, const PickThen& then) const;
   // False, with the message box saying why, when the path a picked one was
   // changed into is another file already there.
   bool adjusted_path_is_free(const std::string& picked, const std::string& adjusted) const;
@@ -102,6 +103,8 @@ class CommandRunner {
   grid::GridHost grid_host() const;
 
  private:
+  PickThen bound_answer(PickThen then) const;
+
   GuiState* state_;
   std::optional<PendingTarget> target_;
 };

@@ -38,14 +38,14 @@ void save_as(GuiState& state) {
   const engine::Document* doc = engine::active_document_or_null(state.engine);
   std::string name = doc ? engine::document_display_name(*doc) : default_document_name();
   if (state.host.save_as_picker) {
+    // The answer is for the workbook that asked, which another caller may
+    // close or replace as the active one meanwhile.
     const std::optional<PendingTarget> asked_for = active_workbook_target(state.engine);
-    await_pick(state, state.host.save_as_picker(name),
+    if (!asked_for) return;
+    CommandRunner(state).bound_to(asked_for).await_pick(
+               state.host.save_as_picker(name),
                [asked_for](GuiState& s, std::optional<std::string> picked) {
-                 if (!picked || !asked_for) return;
-                 // The answer is for the workbook that asked, which another caller may
-                 // have closed or replaced as the active one meanwhile.
-                 if (std::optional<engine::EngineError> refused = target_moved(s.engine, *asked_for))
-                   return show_command_error(s, *refused);
+                 if (!picked) return;
                  const engine::Document* active = engine::active_document_or_null(s.engine);
                  const auto facts = [](const engine::Document& d) { return std::pair(d.path, d.dirty()); };
                  const auto before = facts(*active);

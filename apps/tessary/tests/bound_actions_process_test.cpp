@@ -39,11 +39,16 @@ class BoundActionsProcessTest : public RealInputTest {
     return answer.contains("result") && answer["result"].contains("dialog") ? answer["result"]["dialog"] : none;
   }
   Json wait_dialog(const std::string& name) {
-    return wait_ui([&](const Json& a) { return has_text(dialog_in(a).value("name", Json()), name); })["result"];
+    return wait_ui([&](const Json& a) {
+      const Json& d = dialog_in(a);
+      return d.is_object() && d.value("name", "") == name;
+    })["result"];
   }
-  // The message box once it shows, which the person then closes with Enter.
+  // The message box once it shows, which the person then closes with
+  // Enter; empty when none shows.
   std::string message_read_and_closed() {
     const Json shown = wait_ui([](const Json& a) { return a["result"]["message"].is_object(); })["result"];
+    if (!shown["message"].is_object()) return {};
     const std::string text = shown["message"].value("text", "");
     EXPECT_TRUE(x().key("Return"));
     wait_ui([](const Json& a) { return a["result"]["message"].is_null(); });
@@ -113,7 +118,7 @@ TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
   ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
   ASSERT_TRUE(x().key("Return"));
   EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
-  EXPECT_EQ(file_bytes(file), other_program) << "Replace wrote the other workbook over the file";
+  EXPECT_TRUE(file_bytes(file) == other_program) << "Replace wrote the other workbook over the file";
   EXPECT_EQ(inspect_ui()["documents"][1]["dirty"], true) << "Book2 was saved";
 
   // Format Cells opened on Book1, then the agent switches to Book2 or
@@ -141,7 +146,7 @@ TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
       return d.is_object() && has_text(d.value("values", Json()).value("style", Json()), "%");
     });
     ASSERT_TRUE(x().key("Return"));
-    EXPECT_NE(message_read_and_closed().find(c.told), std::string::npos);
+    EXPECT_NE(message_read_and_closed().find(c.told), std::string::npos) << "the person was not told";
     ASSERT_TRUE(x().key("Escape"));
     wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
     const size_t book2 = windows - 1 - (std::string(c.agent_command) == "file.close");
@@ -163,21 +168,24 @@ TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
   EXPECT_FALSE(fs::exists(save_as)) << "the workbook made active meanwhile was saved";
 }
 
-// Two workbooks each with a sheet "Data2": the tab menu's Delete and a
-// rename in place started on Book1's tab, then the agent switches to Book2.
-TEST_F(BoundActionsProcessTest, TheTabMenuAndARenameStayWithTheirWorkbook) {
+// Two workbooks each with a sheet "Data2": the tab menu's Delete, the cell
+// menu's Clear Contents and a rename in place started on Book1, then the
+// agent switches to Book2.
+TEST_F(BoundActionsProcessTest, MenusAndARenameStayWithTheirWorkbook) {
   ASSERT_TRUE(start());
   for (int book = 0; book < 2; ++book) {
     if (book == 1) run_command(app(), "file.new", Json::object());
     run_command(app(), "home.insertSheet", Json::object());
     run_command(app(), "sheet.rename", {{"sheet", 1}, {"name", "Data2"}});
-    run_command(app(), "cell.set", {{"cell", "Data2!A1"}, {"input", book == 0 ? "first" : "second"}});
+    for (const char* ref : {"Sheet1!A1", "Data2!A1"})
+      run_command(app(), "cell.set", {{"cell", ref}, {"input", book == 0 ? "first" : "second"}});
     run_command(app(), "sheet.activate", {{"sheet", 0}});
   }
   const Json both = Json::array({"Sheet1", "Data2"});
   auto unchanged = [&](const std::string& step) {
     for (size_t window : {size_t(0), size_t(1)}) {
-      EXPECT_EQ(cell_in(window, "Data2!A1")["value"], window == 0 ? "first" : "second") << step;
+      for (const char* ref : {"Sheet1!A1", "Data2!A1"})
+        EXPECT_EQ(cell_in(window, ref)["value"], std::string(window == 0 ? "first" : "second")) << step << " at " << ref;
       EXPECT_EQ(sheet_names(), both) << step << " changed Book" << window + 1;
     }
   };
@@ -191,6 +199,17 @@ TEST_F(BoundActionsProcessTest, TheTabMenuAndARenameStayWithTheirWorkbook) {
   ASSERT_TRUE(x().click(centre_of(del)));
   EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
   unchanged("the tab menu's Delete");
+
+  // The cell menu's Clear Contents, opened on Book1's A1.
+  ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
+  const WindowPoint a1 = cell_point("A1");
+  ASSERT_TRUE(x().click(a1, 3));
+  const Json clear = run_near("Clear Contents", a1);
+  ASSERT_FALSE(clear.is_null()) << "no cell menu";
+  ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
+  ASSERT_TRUE(x().click(centre_of(clear)));
+  EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
+  unchanged("the cell menu's Clear Contents");
 
   ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
   ASSERT_TRUE(x().click(centre_of(wait_settled("Data2")), 1, 2));

@@ -37,6 +37,8 @@ struct ContextMenuState {
   enum class Kind : uint8_t { ColumnHeader, RowHeader, Cells };
   Kind kind = Kind::Cells;
   painter::Vec2 anchor;
+  // The workbook it was opened on, taken in the frame it opens.
+  std::optional<PendingTarget> target;
   friend bool operator==(const ContextMenuState&, const ContextMenuState&) = default;
 };
 
@@ -54,6 +56,8 @@ struct PopupState {
   std::optional<FilterDropdownState> filter;
   std::optional<core::CellRef> validation_list;
   ValidationListKeys list_keys;
+  // The workbook the validation list was opened on.
+  std::optional<PendingTarget> validation_target;
   // The same two as the previous frame left them: a pop-up open there with
   // the same place was already open.
   std::optional<FilterDropdownState> filter_before;
