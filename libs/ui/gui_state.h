@@ -28,6 +28,7 @@
 #include "ui/folder_wait.h"
 #include "ui/keymap/grid_requests.h"
 #include "ui/keytips.h"
+#include "ui/pending_target.h"
 #include "ui/print_state.h"
 
 // The engine, the grid, the dialog and the File screen are named here only:
@@ -127,6 +128,10 @@ struct GuiState {
   std::function<void(std::string_view id, const nlohmann::json& params)> command_observer;
   // The ribbon menu or gallery a key tip asked to open in this frame.
   std::optional<std::string> dropdown_request;
+  // The window's open menu, gallery or list (a toolkit pop-up, by its id)
+  // and the workbook active when it opened, which its items act on.
+  uint64_t popup_opened = 0;
+  std::optional<PendingTarget> popup_target;
   desktop::HostCallbacks host;
 
   std::optional<Dialog>& dialog;

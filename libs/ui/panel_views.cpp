@@ -38,7 +38,7 @@ DialogView dialog_view(GuiState& state) {
 }
 
 RibbonView ribbon_view(GuiState& state) {
-  return {CommandRunner(state),
+  return {CommandRunner(state).bound_to(state.popup_target),
           state.engine,
           state.ui,
           state.keytips,

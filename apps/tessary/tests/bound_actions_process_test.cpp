@@ -168,9 +168,9 @@ TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
   EXPECT_FALSE(fs::exists(save_as)) << "the workbook made active meanwhile was saved";
 }
 
-// Two workbooks each with a sheet "Data2": the tab menu's Delete, the cell
-// menu's Clear Contents and a rename in place started on Book1, then the
-// agent switches to Book2.
+// Two workbooks each with a sheet "Data2": the tab menu's Delete, the
+// ribbon's Delete Sheet, the cell menu's Clear Contents and a rename in
+// place started on Book1, then the agent switches to Book2.
 TEST_F(BoundActionsProcessTest, MenusAndARenameStayWithTheirWorkbook) {
   ASSERT_TRUE(start());
   for (int book = 0; book < 2; ++book) {
@@ -199,6 +199,17 @@ TEST_F(BoundActionsProcessTest, MenusAndARenameStayWithTheirWorkbook) {
   ASSERT_TRUE(x().click(centre_of(del)));
   EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
   unchanged("the tab menu's Delete");
+
+  // The ribbon's Home › Delete › Delete Sheet, opened on Book1.
+  ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
+  const WindowPoint ribbon_delete = centre_of(wait_settled("Delete"));
+  ASSERT_TRUE(x().click(ribbon_delete));
+  const Json delete_sheet = run_near("Delete Sheet", ribbon_delete);
+  ASSERT_FALSE(delete_sheet.is_null()) << "no Delete menu";
+  ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
+  ASSERT_TRUE(x().click(centre_of(delete_sheet)));
+  EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
+  unchanged("the ribbon's Delete Sheet");
 
   // The cell menu's Clear Contents, opened on Book1's A1.
   ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
