@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -185,42 +186,51 @@ TEST_F(BoundActionsProcessTest, MenusAndARenameStayWithTheirWorkbook) {
   auto unchanged = [&](const std::string& step) {
     for (size_t window : {size_t(0), size_t(1)}) {
       for (const char* ref : {"Sheet1!A1", "Data2!A1"})
-        EXPECT_EQ(cell_in(window, ref)["value"], std::string(window == 0 ? "first" : "second")) << step << " at " << ref;
+        EXPECT_EQ(cell_in(window, ref)["value"], std::string(window == 0 ? "first" : "second"))
+            << step << " at " << ref;
       EXPECT_EQ(sheet_names(), both) << step << " changed Book" << window + 1;
     }
   };
 
-  ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
-  const WindowPoint tab = centre_of(wait_settled("Data2"));
-  ASSERT_TRUE(x().click(tab, 3));
-  const Json del = run_near("Delete", tab);
-  ASSERT_FALSE(del.is_null()) << "no tab menu near " << tab.x << "," << tab.y << ": " << painted_texts().dump();
-  ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
-  ASSERT_TRUE(x().click(centre_of(del)));
-  EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
-  unchanged("the tab menu's Delete");
-
-  // The ribbon's Home › Delete › Delete Sheet, opened on Book1.
-  ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
-  const WindowPoint ribbon_delete = centre_of(wait_settled("Delete"));
-  ASSERT_TRUE(x().click(ribbon_delete));
-  const Json delete_sheet = run_near("Delete Sheet", ribbon_delete);
-  ASSERT_FALSE(delete_sheet.is_null()) << "no Delete menu";
-  ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
-  ASSERT_TRUE(x().click(centre_of(delete_sheet)));
-  EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
-  unchanged("the ribbon's Delete Sheet");
-
-  // The cell menu's Clear Contents, opened on Book1's A1.
-  ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
-  const WindowPoint a1 = cell_point("A1");
-  ASSERT_TRUE(x().click(a1, 3));
-  const Json clear = run_near("Clear Contents", a1);
-  ASSERT_FALSE(clear.is_null()) << "no cell menu";
-  ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
-  ASSERT_TRUE(x().click(centre_of(clear)));
-  EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
-  unchanged("the cell menu's Clear Contents");
+  // Each menu opens on Book1 by the pointer, where its item is then looked for.
+  struct Menu {
+    const char* name;
+    std::function<WindowPoint()> open;
+    const char* item;
+  };
+  const Menu menus[] = {
+      {"the tab menu",
+       [&] {
+         const WindowPoint tab = centre_of(wait_settled("Data2"));
+         EXPECT_TRUE(x().click(tab, 3));
+         return tab;
+       },
+       "Delete"},
+      {"the ribbon's Delete menu",
+       [&] {
+         const WindowPoint button = centre_of(wait_settled("Delete"));
+         EXPECT_TRUE(x().click(button));
+         return button;
+       },
+       "Delete Sheet"},
+      {"the cell menu",
+       [&] {
+         const WindowPoint a1 = cell_point("A1");
+         EXPECT_TRUE(x().click(a1, 3));
+         return a1;
+       },
+       "Clear Contents"},
+  };
+  for (const Menu& menu : menus) {
+    SCOPED_TRACE(menu.name);
+    ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
+    const Json item = run_near(menu.item, menu.open());
+    ASSERT_FALSE(item.is_null()) << "no " << menu.item << " in " << menu.name;
+    ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
+    ASSERT_TRUE(x().click(centre_of(item)));
+    EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
+    unchanged(menu.name);
+  }
 
   ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
   ASSERT_TRUE(x().click(centre_of(wait_settled("Data2")), 1, 2));
@@ -250,11 +260,8 @@ TEST_F(BoundActionsProcessTest, AFilterDropDownFollowsItsListAcrossAnInsertedCol
   ASSERT_TRUE(x().key("Return"));
   result_until(app(), "ui.drawnTexts", Json::object(),
                [](const Json& result) { return !has_text(result, "Sort Ascending"); });
-  Json sheet;
-  for (int i = 0; i < 20 && !sheet["rows"].contains("1"); ++i) {
-    sheet = saved_sheet();
-    if (!sheet["rows"].contains("1")) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  // Enter filtered in the frame that closed the drop-down.
+  const Json sheet = saved_sheet();
   auto hidden = [&](int row) {
     const Json& line = sheet["rows"][std::to_string(row)];
     return line.is_object() && line.value("hidden", false);
