@@ -427,16 +427,17 @@ void run_command(GuiState& state, std::string_view id, Json params) {
       std::string stem = suggested_stem(active_display_name(state));
       if (!params.is_object()) params = Json::object();
       // The PDF is of the workbook that asked, however the active one changes meanwhile.
-      CommandRunner(state).bound_to(active_workbook_target(state.engine)).await_pick(
-                 state.host.save_as_picker(stem + ".pdf"),
-                 [id = std::string(id), params](GuiState& s, std::optional<std::string> picked) mutable {
-                   if (!picked) return;
-                   std::string path = *replace_extension_pdf(*picked);
-                   if (!adjusted_path_is_free(s, *picked, path)) return;
-                   params["path"] = std::move(path);
-                   engine::CommandResult result = route_command(s, id, std::move(params));
-                   if (!result) show_command_error(s, result.error());
-                 });
+      CommandRunner(state)
+          .bound_to(active_workbook_target(state.engine))
+          .await_pick(state.host.save_as_picker(stem + ".pdf"),
+                      [id = std::string(id), params](GuiState& s, std::optional<std::string> picked) mutable {
+                        if (!picked) return;
+                        std::string path = *replace_extension_pdf(*picked);
+                        if (!adjusted_path_is_free(s, *picked, path)) return;
+                        params["path"] = std::move(path);
+                        engine::CommandResult result = route_command(s, id, std::move(params));
+                        if (!result) show_command_error(s, result.error());
+                      });
       return;
     }
   }

@@ -103,7 +103,8 @@ void CommandRunner::confirm_close(uint64_t document_id, uint8_t answer) const {
 
 void CommandRunner::open_file(const std::string& path) const { open_file_path(*state_, path); }
 
-std::optional<desktop::PickAnswer> CommandRunner::start_pick(desktop::FilePickPtr pick, PickThen later) const {
+std::optional<desktop::PickAnswer> CommandRunner::start_pick(desktop::FilePickPtr pick,
+                                                             PickThen later) const {
   return ui::start_pick(*state_, std::move(pick), bound_answer(std::move(later)));
 }
 

@@ -87,7 +87,8 @@ class CommandRunner {
   // A picker's answer now, or `later` gets it in a later frame (file_picks.h).
   // A bound runner's later answer is refused, with the reason shown, when
   // its target moved meanwhile.
-  std::optional<desktop::PickAnswer> start_pick(std::unique_ptr<desktop::FilePick> pick, PickThen later) const;
+  std::optional<desktop::PickAnswer> start_pick(std::unique_ptr<desktop::FilePick> pick,
+                                                PickThen later) const;
   // The same with `then` for an answer given at once too.
   void await_pick(std::unique_ptr<desktop::FilePick> pick, const PickThen& then) const;
   // False, with the message box saying why, when the path a picked one was

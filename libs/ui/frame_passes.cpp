@@ -452,7 +452,8 @@ namespace {
 // caller's command can switch the workbook under it.
 void hold_popup_target(GuiState& state, const tk::Context& ctx) {
   const uint64_t open = ctx.open_popup_id().value;
-  if (open != state.popup_opened) state.popup_target = open ? active_workbook_target(state.engine) : std::nullopt;
+  if (open != state.popup_opened)
+    state.popup_target = open ? active_workbook_target(state.engine) : std::nullopt;
   state.popup_opened = open;
 }
 

@@ -56,8 +56,12 @@ RibbonView ribbon_view(GuiState& state) {
 }
 
 SheetTabsView sheet_tabs_view(GuiState& state) {
-  return {CommandRunner(state), state.engine, state.ui, state.grid,
-          {state.renaming_sheet, state.rename_text, state.rename_original, state.rename_document}, state.sheet_tab_layout};
+  return {CommandRunner(state),
+          state.engine,
+          state.ui,
+          state.grid,
+          {state.renaming_sheet, state.rename_text, state.rename_original, state.rename_document},
+          state.sheet_tab_layout};
 }
 
 }  // namespace ui

@@ -22,7 +22,8 @@ std::optional<engine::EngineError> target_moved(const engine::Engine& engine, co
   const engine::Document* asked = nullptr;
   for (const engine::Document& doc : engine.documents)
     if (doc.id == target.document) asked = &doc;
-  if (!asked) return engine::failed_error("The workbook this was opened for has been closed. Nothing was changed.");
+  if (!asked)
+    return engine::failed_error("The workbook this was opened for has been closed. Nothing was changed.");
   const engine::Document* active = engine::active_document_or_null(engine);
   if (active != asked)
     return engine::failed_error("Nothing was changed: " + engine::document_window_title(*asked) +

@@ -40,19 +40,19 @@ void save_as(GuiState& state) {
   if (state.host.save_as_picker) {
     // The answer is for the workbook that asked, which another caller may
     // close or replace as the active one meanwhile.
-    CommandRunner(state).bound_to(active_workbook_target(state.engine)).await_pick(
-               state.host.save_as_picker(name),
-               [](GuiState& s, std::optional<std::string> picked) {
-                 const engine::Document* active = engine::active_document_or_null(s.engine);
-                 if (!picked || !active) return;
-                 const uint64_t asked_for = active->id;
-                 const auto facts = [](const engine::Document& d) { return std::pair(d.path, d.dirty()); };
-                 const auto before = facts(*active);
-                 run_command(s, "file.save", Json{{"path", with_default_extension(*picked)}});
-                 // Saved from the File screen, the screen closes on the workbook.
-                 const engine::Document* after = engine::active_document_or_null(s.engine);
-                 if (after && after->id == asked_for && facts(*after) != before) s.backstage.reset();
-               });
+    CommandRunner(state)
+        .bound_to(active_workbook_target(state.engine))
+        .await_pick(state.host.save_as_picker(name), [](GuiState& s, std::optional<std::string> picked) {
+          const engine::Document* active = engine::active_document_or_null(s.engine);
+          if (!picked || !active) return;
+          const uint64_t asked_for = active->id;
+          const auto facts = [](const engine::Document& d) { return std::pair(d.path, d.dirty()); };
+          const auto before = facts(*active);
+          run_command(s, "file.save", Json{{"path", with_default_extension(*picked)}});
+          // Saved from the File screen, the screen closes on the workbook.
+          const engine::Document* after = engine::active_document_or_null(s.engine);
+          if (after && after->id == asked_for && facts(*after) != before) s.backstage.reset();
+        });
     return;
   }
   if (!state.host.save_bytes) return;

@@ -37,7 +37,8 @@ class BoundActionsProcessTest : public RealInputTest {
   }
   static const Json& dialog_in(const Json& answer) {
     static const Json none;
-    return answer.contains("result") && answer["result"].contains("dialog") ? answer["result"]["dialog"] : none;
+    return answer.contains("result") && answer["result"].contains("dialog") ? answer["result"]["dialog"]
+                                                                            : none;
   }
   Json wait_dialog(const std::string& name) {
     return wait_ui([&](const Json& a) {
@@ -160,7 +161,8 @@ TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
   const Json books = inspect_ui()["documents"];
   ASSERT_EQ(books.size(), 1u) << books.dump();
   ASSERT_TRUE(x().key("F12"));
-  for (int i = 0; i < 250 && !fs::exists(asked); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 250 && !fs::exists(asked); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_TRUE(fs::exists(asked)) << "F12 started no picker";
   ASSERT_EQ(agent("file.new")["ok"], true);
   const fs::path save_as = home_.root() / "chosen.xlsx";

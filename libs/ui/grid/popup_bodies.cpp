@@ -54,10 +54,12 @@ void sort_from_arrow(GridHost& host, const std::string& letters, bool descending
                                      {{"column", letters}}));
     return;
   }
-  show_failure(host, grid_dispatch(host, "data.sort",
-                      {{"range", core::range_ref_text(sheet->autofilter->range)},
-                       {"header", true},
-                       {"keys", json::array({{{"column", letters}, {"order", descending ? "desc" : "asc"}}})}}));
+  show_failure(host,
+               grid_dispatch(
+                   host, "data.sort",
+                   {{"range", core::range_ref_text(sheet->autofilter->range)},
+                    {"header", true},
+                    {"keys", json::array({{{"column", letters}, {"order", descending ? "desc" : "asc"}}})}}));
 }
 
 }  // namespace
@@ -115,10 +117,12 @@ std::optional<FilterTarget> filter_target_now(const engine::Engine& engine) {
   return FilterTarget{std::move(*target), sheet->autofilter->range};
 }
 
-engine::Outcome<std::string> filter_column_now(const engine::Engine& engine, const FilterDropdownState& open) {
+engine::Outcome<std::string> filter_column_now(const engine::Engine& engine,
+                                               const FilterDropdownState& open) {
   if (!open.target) return core::column_letters(open.column);
   const FilterTarget& was = *open.target;
-  if (std::optional<engine::EngineError> refused = target_moved(engine, was.sheet)) return std::move(*refused);
+  if (std::optional<engine::EngineError> refused = target_moved(engine, was.sheet))
+    return std::move(*refused);
   const std::optional<FilterTarget> now = filter_target_now(engine);
   const auto width = [](const core::RangeRef& r) { return r.end.col - r.start.col; };
   if (!now || now->sheet != was.sheet || width(now->list) != width(was.list))

@@ -45,7 +45,8 @@ GridHost bound_host(const GridHost& host, const std::optional<PendingTarget>& ta
     if (message_box) *message_box = std::make_pair(std::string("Varnell"), error->message);
     return error->message;
   };
-  bound.dispatch = [engine, refused, inner = host.dispatch](std::string_view id, const nlohmann::json& params) {
+  bound.dispatch = [engine, refused, inner = host.dispatch](std::string_view id,
+                                                            const nlohmann::json& params) {
     if (std::optional<std::string> why = refused()) return core::Result<nlohmann::json>(core::fail(*why));
     if (inner) return inner(id, params);
     return with_error_text(port_run(*engine, id, params));

@@ -51,7 +51,8 @@ tk::Id rename_box_id(tk::Ui& strip) { return strip.make_id("sheet_rename_box"); 
 // active one, or its sheet moved meanwhile.
 std::optional<engine::EngineError> rename_refusal(const SheetTabsView& view) {
   if (!view.rename.sheet) return std::nullopt;
-  return target_moved(view.engine, PendingTarget{view.rename.document, *view.rename.sheet, view.rename.original});
+  return target_moved(view.engine,
+                      PendingTarget{view.rename.document, *view.rename.sheet, view.rename.original});
 }
 
 // A rename whose workbook another caller made inactive ends with a word:
