@@ -27,7 +27,7 @@ struct FilterDropdownState {
   uint32_t column = 0;
   uint32_t header_row = 0;
   painter::Vec2 anchor;  // on the screen, as the press found it
-  std::optional<FilterTarget> target;
+  std::optional<FilterTarget> target = std::nullopt;
   friend bool operator==(const FilterDropdownState&, const FilterDropdownState&) = default;
 };
 
@@ -38,7 +38,7 @@ struct ContextMenuState {
   Kind kind = Kind::Cells;
   painter::Vec2 anchor;
   // The workbook it was opened on, taken in the frame it opens.
-  std::optional<PendingTarget> target;
+  std::optional<PendingTarget> target = std::nullopt;
   friend bool operator==(const ContextMenuState&, const ContextMenuState&) = default;
 };
 
