@@ -40,21 +40,20 @@ class BoundActionsProcessTest : public RealInputTest {
     return answer.contains("result") && answer["result"].contains("dialog") ? answer["result"]["dialog"]
                                                                             : none;
   }
-  Json wait_dialog(const std::string& name) {
-    return wait_ui([&](const Json& a) {
+  void wait_dialog(const std::string& name) {
+    const auto named = [&](const Json& a) {
       const Json& d = dialog_in(a);
       return d.is_object() && d.value("name", "") == name;
-    })["result"];
+    };
+    EXPECT_TRUE(named(wait_ui(named))) << "no dialog " << name;
   }
-  // The message box once it shows, which the person then closes with
-  // Enter; empty when none shows.
+  // The message box's text once it shows, empty when none does; then it is
+  // put away (over a dialog, Enter would be the dialog's).
   std::string message_read_and_closed() {
     const Json shown = wait_ui([](const Json& a) { return a["result"]["message"].is_object(); })["result"];
     if (!shown["message"].is_object()) return {};
-    const std::string text = shown["message"].value("text", "");
-    EXPECT_TRUE(x().key("Return"));
-    wait_ui([](const Json& a) { return a["result"]["message"].is_null(); });
-    return text;
+    EXPECT_EQ(agent("ui.message.dismiss")["ok"], true);
+    return shown["message"].value("text", "");
   }
   // The painted run reading `text` nearest to `near` vertically, among
   // those within 400 pixels of it; null when none is painted there.
@@ -86,8 +85,8 @@ class BoundActionsProcessTest : public RealInputTest {
   }
 };
 
-// Replace File, Format Cells and Save As after the agent switched to or
-// closed a workbook: nothing lands in the workbook now active.
+// Replace File, Find and Replace, Format Cells and Save As after the agent
+// switched to or closed a workbook: nothing lands in the workbook now active.
 TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
   const fs::path file = home_.root() / "disk.xlsx";
   const fs::path bin = home_.root() / "bin";
@@ -107,7 +106,7 @@ TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
   run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "mine"}});
   run_command(app(), "file.save", {{"path", file.string()}});
   run_command(app(), "file.new", Json::object());
-  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "0.5"}});
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "mine too"}});
   run_command(app(), "window.activate", {{"index", 0}});
   std::ofstream(file, std::ios::binary | std::ios::trunc) << "saved by another program";
   const std::string other_program = file_bytes(file);
@@ -122,6 +121,28 @@ TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
   EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
   EXPECT_TRUE(file_bytes(file) == other_program) << "Replace wrote the other workbook over the file";
   EXPECT_EQ(inspect_ui()["documents"][1]["dirty"], true) << "Book2 was saved";
+
+  // Find and Replace on Book1: the agent switches to Book2 before the
+  // person's Replace All.
+  ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
+  ASSERT_TRUE(x().key("ctrl+h"));
+  wait_dialog("find");
+  for (const auto& [label, typed] : {std::pair{"Find what:", "mine"}, std::pair{"Replace with:", "yours"}}) {
+    const Json run = wait_settled(label);
+    ASSERT_FALSE(run.is_null()) << "no field " << label;
+    ASSERT_TRUE(x().click({int(run["rect"][2].get<double>()) + 40, centre_of(run).y}));
+    ASSERT_TRUE(x().type(typed));
+  }
+  const Json typed = wait_ui([](const Json& a) { return has_text(dialog_in(a), "yours"); });
+  ASSERT_EQ(dialog_in(typed)["values"]["what"], "mine") << typed.dump();
+  ASSERT_EQ(dialog_in(typed)["values"]["with"], "yours") << typed.dump();
+  ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Replace All"))));
+  EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos) << "Replace All said nothing";
+  EXPECT_EQ(cell("A1")["value"], "mine too") << "Replace All replaced in Book2";
+  EXPECT_EQ(cell_in(0, "A1")["value"], "mine") << "Replace All replaced after it was refused";
+  ASSERT_TRUE(x().key("Escape"));
+  wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
 
   // Format Cells opened on Book1, then the agent switches to Book2 or
   // closes Book1: the person's Percentage formats neither.
@@ -263,7 +284,7 @@ TEST_F(BoundActionsProcessTest, AFilterDropDownFollowsItsListAcrossAnInsertedCol
   result_until(app(), "ui.drawnTexts", Json::object(),
                [](const Json& result) { return !has_text(result, "Sort Ascending"); });
   // Enter filtered in the frame that closed the drop-down.
-  const Json sheet = saved_sheet();
+  Json sheet = saved_sheet();
   auto hidden = [&](int row) {
     const Json& line = sheet["rows"][std::to_string(row)];
     return line.is_object() && line.value("hidden", false);
