@@ -316,7 +316,11 @@ TEST(FilterDropdown, SendsItsColumnWhereTheListNowStands) {
       {"moved right", filter_over({{0, 1}, {3, 2}}), "C"},
       {"moved down", filter_over({{2, 0}, {5, 1}}), "B"},
       {"widened", filter_over({{0, 0}, {3, 2}}), std::nullopt},
-      {"renamed sheet", [](GridWindow& w) { w.run("sheet.rename", {{"name", "Other"}}); }, std::nullopt},
+      {"renamed sheet",
+       [](GridWindow& w) {
+         w.run("sheet.rename", {{"name", "Other"}});
+       },
+       std::nullopt},
       {"other workbook", [](GridWindow& w) { engine::create_blank_document(w.engine); }, std::nullopt},
   };
   for (const Case& c : cases) {

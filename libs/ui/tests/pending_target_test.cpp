@@ -26,16 +26,32 @@ TEST(PendingTarget, RunsOnlyWhileItsWorkbookAndSheetAreWhereTheyWere) {
   };
   const Case cases[] = {
       {"nothing", [](engine::Engine&) {}, nullptr},
-      {"an edit elsewhere", [](engine::Engine& e) { run(e, "cell.set", {{"cell", "C9"}, {"input", "x"}}); },
+      {"an edit elsewhere",
+       [](engine::Engine& e) {
+         run(e, "cell.set", {{"cell", "C9"}, {"input", "x"}});
+       },
        nullptr},
-      {"another sheet shown", [](engine::Engine& e) { run(e, "sheet.activate", {{"sheet", 0}}); }, nullptr},
+      {"another sheet shown",
+       [](engine::Engine& e) {
+         run(e, "sheet.activate", {{"sheet", 0}});
+       },
+       nullptr},
       {"another workbook active", [](engine::Engine& e) { run(e, "file.new", Json::object()); },
        "Book1 is no longer the active workbook"},
-      {"its workbook closed", [](engine::Engine& e) { run(e, "file.close", {{"force", true}}); },
+      {"its workbook closed",
+       [](engine::Engine& e) {
+         run(e, "file.close", {{"force", true}});
+       },
        "has been closed"},
-      {"a sheet inserted before it", [](engine::Engine& e) { run(e, "home.insertSheet", {{"before", 0}}); },
+      {"a sheet inserted before it",
+       [](engine::Engine& e) {
+         run(e, "home.insertSheet", {{"before", 0}});
+       },
        "the sheet \"Data2\" was moved"},
-      {"its sheet renamed", [](engine::Engine& e) { run(e, "sheet.rename", {{"sheet", 1}, {"name", "X"}}); },
+      {"its sheet renamed",
+       [](engine::Engine& e) {
+         run(e, "sheet.rename", {{"sheet", 1}, {"name", "X"}});
+       },
        "the sheet \"Data2\" was moved"},
   };
   for (const Case& c : cases) {
