@@ -17,6 +17,7 @@
 #include "ui/clipboard.h"
 #include "ui/command_display.h"
 #include "ui/command_port.h"
+#include "ui/command_runner.h"
 #include "ui/dialogs/control.h"
 #include "ui/file_picks.h"
 #include "ui/folder_wait.h"
@@ -449,15 +450,18 @@ void run_command(GuiState& state, std::string_view id, Json params) {
     if (!given || given->empty()) {
       std::string stem = suggested_stem(active_display_name(state));
       if (!params.is_object()) params = Json::object();
-      await_pick(state, state.host.save_as_picker(stem + ".pdf"),
-                 [id = std::string(id), params](GuiState& s, std::optional<std::string> picked) mutable {
-                   if (!picked) return;
-                   std::string path = *replace_extension_pdf(*picked);
-                   if (!adjusted_path_is_free(s, *picked, path)) return;
-                   params["path"] = std::move(path);
-                   engine::CommandResult result = run_gui_command(s, id, std::move(params));
-                   if (!result) show_command_error(s, result.error());
-                 });
+      // The PDF is of the workbook that asked, however the active one changes meanwhile.
+      CommandRunner(state)
+          .bound_to(active_workbook_target(state.engine))
+          .await_pick(state.host.save_as_picker(stem + ".pdf"),
+                      [id = std::string(id), params](GuiState& s, std::optional<std::string> picked) mutable {
+                        if (!picked) return;
+                        std::string path = *replace_extension_pdf(*picked);
+                        if (!adjusted_path_is_free(s, *picked, path)) return;
+                        params["path"] = std::move(path);
+                        engine::CommandResult result = run_gui_command(s, id, std::move(params));
+                        if (!result) show_command_error(s, result.error());
+                      });
       return;
     }
   }

@@ -5,6 +5,7 @@
 #include "desktop/file_pick.h"
 #include "ui/chart_selection.h"
 #include "ui/clipboard.h"
+#include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/documents.h"
 #include "ui/file_picks.h"
@@ -16,24 +17,40 @@
 
 namespace ui {
 
+CommandRunner CommandRunner::bound_to(std::optional<PendingTarget> target) const {
+  CommandRunner bound = *this;
+  bound.target_ = std::move(target);
+  return bound;
+}
+
+std::optional<engine::EngineError> CommandRunner::refusal(std::string_view id) const {
+  if (!target_ || (!id.empty() && !acts_on_active_document(id))) return std::nullopt;
+  return target_moved(state_->engine, *target_);
+}
+
 void CommandRunner::run(std::string_view id, nlohmann::json params) const {
+  if (std::optional<engine::EngineError> refused = refusal(id)) return show_error(*refused);
   run_command(*state_, id, std::move(params));
 }
 
 core::Result<nlohmann::json> CommandRunner::execute(std::string_view id, nlohmann::json params) const {
-  return execute_gui_command(*state_, id, std::move(params));
+  return with_error_text(run_typed(id, std::move(params)));
 }
 
 engine::CommandResult CommandRunner::run_typed(std::string_view id, nlohmann::json params) const {
+  if (std::optional<engine::EngineError> refused = refusal(id)) return std::move(*refused);
   return run_gui_command(*state_, id, std::move(params));
 }
 
 engine::CommandResult CommandRunner::run_in_gesture(tk::Context& ctx, tk::Id run_id, std::string_view id,
                                                     nlohmann::json params) const {
+  if (std::optional<engine::EngineError> refused = refusal(id)) return std::move(*refused);
   return ui::run_in_gesture(*state_, ctx, run_id, id, std::move(params));
 }
 
 void CommandRunner::open_dialog(std::string_view id, const nlohmann::json& params) const {
+  // A dialog opened from a pending action is for that action's target.
+  if (std::optional<engine::EngineError> refused = refusal({})) return show_error(*refused);
   ui::open_dialog(*state_, id, params);
 }
 
@@ -60,9 +77,20 @@ void CommandRunner::begin_cell_edit(std::string text) const {
 
 void CommandRunner::select_chart(std::optional<uint32_t> chart) const { ui::select_chart(*state_, chart); }
 
-void CommandRunner::await_pick(desktop::FilePickPtr pick,
-                               const std::function<void(GuiState&, std::optional<std::string>)>& then) const {
-  ui::await_pick(*state_, std::move(pick), then);
+PickThen CommandRunner::bound_answer(PickThen then) const {
+  if (!target_) return then;
+  // The picker's answer comes frames later, when another caller may have
+  // closed or left the workbook that asked.
+  return [target = *target_, then = std::move(then)](GuiState& s, std::optional<std::string> picked) {
+    if (picked)
+      if (std::optional<engine::EngineError> refused = target_moved(s.engine, target))
+        return show_command_error(s, *refused);
+    then(s, std::move(picked));
+  };
+}
+
+void CommandRunner::await_pick(desktop::FilePickPtr pick, const PickThen& then) const {
+  ui::await_pick(*state_, std::move(pick), bound_answer(then));
 }
 
 void CommandRunner::store_scroll_positions() const {
@@ -75,9 +103,9 @@ void CommandRunner::confirm_close(uint64_t document_id, uint8_t answer) const {
 
 void CommandRunner::open_file(const std::string& path) const { open_file_path(*state_, path); }
 
-std::optional<desktop::PickAnswer> CommandRunner::start_pick(
-    desktop::FilePickPtr pick, std::function<void(GuiState&, std::optional<std::string>)> later) const {
-  return ui::start_pick(*state_, std::move(pick), std::move(later));
+std::optional<desktop::PickAnswer> CommandRunner::start_pick(desktop::FilePickPtr pick,
+                                                             PickThen later) const {
+  return ui::start_pick(*state_, std::move(pick), bound_answer(std::move(later)));
 }
 
 bool CommandRunner::adjusted_path_is_free(const std::string& picked, const std::string& adjusted) const {

@@ -17,6 +17,7 @@
 #include "core/result.h"
 #include "engine/catalogue.h"
 #include "engine/engine_error.h"
+#include "ui/pending_target.h"
 
 namespace desktop {
 class FilePick;
@@ -33,11 +34,22 @@ namespace grid {
 struct GridHost;
 }
 struct GuiState;
+// Gets a picker's chosen path, none when the picker was cancelled.
+using PickThen = std::function<void(GuiState&, std::optional<std::string> path)>;
 enum class BackstagePage : uint8_t;
 
 class CommandRunner {
  public:
   explicit CommandRunner(GuiState& state) : state_(&state) {}
+
+  // The same runner for a pending action started on `target`: a command on
+  // the active document, or a dialog it opens, is refused with the reason
+  // shown while that target is closed, inactive or moved. No target binds
+  // nothing.
+  CommandRunner bound_to(std::optional<PendingTarget> target) const;
+  // Why the bound action may not run command `id` now (empty: any step of
+  // the action, a command or not); none when it may.
+  std::optional<engine::EngineError> refusal(std::string_view id) const;
 
   // Fire and forget: a failure is shown to the user.
   void run(std::string_view id, nlohmann::json params) const;
@@ -73,12 +85,12 @@ class CommandRunner {
   // Opens a file as the Open dialog would.
   void open_file(const std::string& path) const;
   // A picker's answer now, or `later` gets it in a later frame (file_picks.h).
-  std::optional<desktop::PickAnswer> start_pick(
-      std::unique_ptr<desktop::FilePick> pick,
-      std::function<void(GuiState&, std::optional<std::string>)> later) const;
+  // A bound runner's later answer is refused, with the reason shown, when
+  // its target moved meanwhile.
+  std::optional<desktop::PickAnswer> start_pick(std::unique_ptr<desktop::FilePick> pick,
+                                                PickThen later) const;
   // The same with `then` for an answer given at once too.
-  void await_pick(std::unique_ptr<desktop::FilePick> pick,
-                  const std::function<void(GuiState&, std::optional<std::string>)>& then) const;
+  void await_pick(std::unique_ptr<desktop::FilePick> pick, const PickThen& then) const;
   // False, with the message box saying why, when the path a picked one was
   // changed into is another file already there.
   bool adjusted_path_is_free(const std::string& picked, const std::string& adjusted) const;
@@ -92,7 +104,10 @@ class CommandRunner {
   grid::GridHost grid_host() const;
 
  private:
+  PickThen bound_answer(PickThen then) const;
+
   GuiState* state_;
+  std::optional<PendingTarget> target_;
 };
 
 }  // namespace ui

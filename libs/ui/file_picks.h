@@ -10,12 +10,10 @@
 #include <string>
 
 #include "desktop/file_pick.h"
+#include "ui/command_runner.h"
 #include "ui/gui_state.h"
 
 namespace ui {
-
-// Gets the chosen path, none when the picker was cancelled.
-using PickThen = std::function<void(GuiState&, std::optional<std::string> path)>;
 
 // Starts waiting for `pick`. The answer of a picker that has answered
 // already is returned and `later` is dropped; otherwise `later` gets the

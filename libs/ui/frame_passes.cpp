@@ -451,6 +451,15 @@ bool frame_draws(const GuiState& state) { return state.fonts.ready && !state.fon
 
 namespace {
 
+// Taken once the frame that opened a pop-up has run, before any other
+// caller's command can switch the workbook under it.
+void hold_popup_target(GuiState& state, const tk::Context& ctx) {
+  const uint64_t open = ctx.open_popup_id().value;
+  if (open != state.popup_opened)
+    state.popup_target = open ? active_workbook_target(state.engine) : std::nullopt;
+  state.popup_opened = open;
+}
+
 bool update_frame_passes(GuiState& state, tk::Context& ctx) {
   poll_print_status(state);
   // A discovery or job in progress is looked at again without user input.
@@ -515,6 +524,7 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
   if (std::optional<double> wait = autorecover_step(state)) ctx.request_repaint_after(*wait);
   if (std::optional<double> wait = autosave_step(state, end)) ctx.request_repaint_after(*wait);
   if (std::optional<double> wait = folder_wait_step(state)) ctx.request_repaint_after(*wait);
+  hold_popup_target(state, ctx);
   if (auto title = window_title_for(state.engine); title && title != state.last_title) {
     state.last_title = title;
     ctx.send_viewport_command({tk::ViewportCommand::Kind::Title, *title, 0});

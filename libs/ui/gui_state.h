@@ -28,6 +28,7 @@
 #include "ui/folder_wait.h"
 #include "ui/keymap/grid_requests.h"
 #include "ui/keytips.h"
+#include "ui/pending_target.h"
 #include "ui/print_state.h"
 
 // The engine, the grid, the dialog and the File screen are named here only:
@@ -127,6 +128,10 @@ struct GuiState {
   std::function<void(std::string_view id, const nlohmann::json& params)> command_observer;
   // The ribbon menu or gallery a key tip asked to open in this frame.
   std::optional<std::string> dropdown_request;
+  // The window's open menu, gallery or list (a toolkit pop-up, by its id)
+  // and the workbook active when it opened, which its items act on.
+  uint64_t popup_opened = 0;
+  std::optional<PendingTarget> popup_target;
   desktop::HostCallbacks host;
 
   std::optional<Dialog>& dialog;
@@ -149,6 +154,8 @@ struct GuiState {
   // The sheet's name when the rename began: a sheet moved or deleted
   // meanwhile leaves another one at the index, and that one is not renamed.
   std::string rename_original;
+  // The document whose tab it is (engine::Document::id).
+  uint64_t rename_document = 0;
   // The sheet tabs as the strip measured them.
   SheetTabLayout& sheet_tab_layout;
   // The last successful trace command's result; the grid draws its arrows

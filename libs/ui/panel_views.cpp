@@ -38,7 +38,7 @@ DialogView dialog_view(GuiState& state) {
 }
 
 RibbonView ribbon_view(GuiState& state) {
-  return {CommandRunner(state),
+  return {CommandRunner(state).bound_to(state.popup_target),
           state.engine,
           state.ui,
           state.keytips,
@@ -56,8 +56,12 @@ RibbonView ribbon_view(GuiState& state) {
 }
 
 SheetTabsView sheet_tabs_view(GuiState& state) {
-  return {CommandRunner(state), state.engine, state.ui, state.grid,
-          {state.renaming_sheet, state.rename_text, state.rename_original}, state.sheet_tab_layout};
+  return {CommandRunner(state),
+          state.engine,
+          state.ui,
+          state.grid,
+          {state.renaming_sheet, state.rename_text, state.rename_original, state.rename_document},
+          state.sheet_tab_layout};
 }
 
 }  // namespace ui

@@ -20,6 +20,7 @@
 #include "ui/grid/grid_state.h"
 #include "ui/grid/text_box_editor.h"
 #include "ui/panel_views.h"
+#include "ui/pending_target.h"
 
 namespace ui {
 
@@ -37,21 +38,21 @@ void save_as(GuiState& state) {
   const engine::Document* doc = engine::active_document_or_null(state.engine);
   std::string name = doc ? engine::document_display_name(*doc) : default_document_name();
   if (state.host.save_as_picker) {
-    const uint64_t asked_for = doc ? doc->id : 0;
-    await_pick(state, state.host.save_as_picker(name),
-               [asked_for](GuiState& s, std::optional<std::string> picked) {
-                 if (!picked) return;
-                 // The answer is for the workbook that asked, which a script may have
-                 // replaced as the active one meanwhile.
-                 const engine::Document* active = engine::active_document_or_null(s.engine);
-                 if (!active || active->id != asked_for) return;
-                 const auto facts = [](const engine::Document& d) { return std::pair(d.path, d.dirty()); };
-                 const auto before = facts(*active);
-                 run_command(s, "file.save", Json{{"path", with_default_extension(*picked)}});
-                 // Saved from the File screen, the screen closes on the workbook.
-                 const engine::Document* after = engine::active_document_or_null(s.engine);
-                 if (after && after->id == asked_for && facts(*after) != before) s.backstage.reset();
-               });
+    // The answer is for the workbook that asked, which another caller may
+    // close or replace as the active one meanwhile.
+    CommandRunner(state)
+        .bound_to(active_workbook_target(state.engine))
+        .await_pick(state.host.save_as_picker(name), [](GuiState& s, std::optional<std::string> picked) {
+          const engine::Document* active = engine::active_document_or_null(s.engine);
+          if (!picked || !active) return;
+          const uint64_t asked_for = active->id;
+          const auto facts = [](const engine::Document& d) { return std::pair(d.path, d.dirty()); };
+          const auto before = facts(*active);
+          run_command(s, "file.save", Json{{"path", with_default_extension(*picked)}});
+          // Saved from the File screen, the screen closes on the workbook.
+          const engine::Document* after = engine::active_document_or_null(s.engine);
+          if (after && after->id == asked_for && facts(*after) != before) s.backstage.reset();
+        });
     return;
   }
   if (!state.host.save_bytes) return;
@@ -173,6 +174,7 @@ void open_dialog(GuiState& state, std::string_view id, const Json& params) {
     // A dialog open before is replaced, or closed when the id gives none.
     state.dialog.reset();
     std::optional<Dialog> dialog = build_dialog(dialog_view(state), id, params);
+    if (dialog && !dialog->target) dialog->target = active_workbook_target(state.engine);
     if (dialog && !dialog_is_available(dialog->id)) {
       // Never an empty form: say so instead.
       state.message_box = {dialog->title, std::string(kDialogUnavailable)};

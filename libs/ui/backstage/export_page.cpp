@@ -73,7 +73,9 @@ bool export_page(const FileScreenView& screen, std::string_view format, const nl
                                const FileScreenView& s, const std::optional<std::string>& chosen) {
       return chosen && export_to_chosen(s, format, command, print_args, *chosen);
     };
-    std::optional<desktop::PickAnswer> now = screen.commands.start_pick(
+    // What is exported is the workbook the File screen showed when asked.
+    const CommandRunner bound = screen.commands.bound_to(active_workbook_target(screen.engine));
+    std::optional<desktop::PickAnswer> now = bound.start_pick(
         screen.host.save_as_picker(suggested), [export_to](GuiState& s, std::optional<std::string> chosen) {
           // Exported after the File screen's frame: the screen closes here.
           if (export_to(file_screen_view(s), chosen)) s.backstage.reset();

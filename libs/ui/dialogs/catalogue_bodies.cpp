@@ -120,8 +120,9 @@ Dialog insert_picture_dialog(DialogSource& src, const Json& params) {
   Json values = {{"path", ""}, {"placement", placement.value_or("overCells")}, {"at", src.active_cell}};
   Dialog dialog = new_plain_dialog("insertPicture", title, std::move(values));
   dialog.ok_command = "insert.picture";
+  // The picture goes on the sheet shown, so the dialog is bound to it.
   if (src.doc && src.doc->workbook)
-    dialog.origin = {{src.doc->id, uint32_t(src.doc->workbook->active_sheet)}};
+    dialog.target = active_sheet_target(src.view.engine, src.doc->workbook->active_sheet);
   return dialog;
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ui/command_routing.h"
+#include "ui/command_runner.h"
 #include "ui/dialogs/window.h"
 #include "ui/gui_state.h"
 #include "ui/ui_effects.h"
@@ -62,7 +63,8 @@ core::Result<Json> confirm_method(GuiState& state) {
     state.dialog = std::move(dialog);
     return core::fail(params.error());
   }
-  CommandOutcome result = execute_gui_command(state, *dialog.ok_command, std::move(*params));
+  CommandOutcome result =
+      CommandRunner(state).bound_to(dialog.target).execute(*dialog.ok_command, std::move(*params));
   if (!result) {
     state.dialog = std::move(dialog);
     return core::fail(result.error());

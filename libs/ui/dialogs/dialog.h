@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/cell_ref.h"
+#include "ui/pending_target.h"
 
 namespace engine {
 struct Document;
@@ -75,7 +76,8 @@ struct Dialog {
   std::string search;
   std::optional<nlohmann::json> result;
   uint32_t selected = 0;
-  std::optional<std::pair<uint64_t, uint32_t>> origin;  // document uid, sheet index
+  // What the dialog was opened for: its commands run there or nowhere.
+  std::optional<PendingTarget> target;
   std::unique_ptr<Dialog> parent;
   bool show_password = false;
   // Lists and texts a body computed from `result` or the workbook, with the

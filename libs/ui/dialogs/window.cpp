@@ -223,12 +223,20 @@ void confirm_dialog(GuiState& state, Dialog& dialog, bool& keep_open) {
     keep_open = false;
     return;
   }
+  const CommandRunner commands = CommandRunner(state).bound_to(dialog.target);
+  // Its workbook closed or left by another caller, the dialog cannot be
+  // finished: it says so and closes.
+  if (std::optional<engine::EngineError> refused = commands.refusal(*dialog.ok_command)) {
+    state.message_box = {dialog.title, error_message(*refused)};
+    keep_open = false;
+    return;
+  }
   core::Result<Json> params = dialog_ok_params(dialog);
   if (!params) {
     state.message_box = {dialog.title, params.error()};
     return;
   }
-  engine::CommandResult result = run_gui_command(state, *dialog.ok_command, std::move(*params));
+  engine::CommandResult result = commands.run_typed(*dialog.ok_command, std::move(*params));
   if (result) {
     keep_open = false;
     if (dialog.id == "openPassword") {
@@ -494,6 +502,8 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
     return;
   }
   Dialog dialog = std::move(*state.dialog);
+  DialogView body_view = dialog_view(state);
+  body_view.commands = body_view.commands.bound_to(dialog.target);
   state.dialog.reset();
   const bool opened_now = ctx.data().get_temp<std::string>(shown_id) != dialog.id;
   ctx.data().insert_temp(shown_id, dialog.id);
@@ -561,7 +571,7 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
             });
           });
           card.separator();
-          show_dialogs(card, width, dialog, dialog_view(state), confirmed, keep_open);
+          show_dialogs(card, width, dialog, body_view, confirmed, keep_open);
         });
       });
   if (std::isfinite(card.rect.width()) && card.rect.width() > card_width)
@@ -581,7 +591,7 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   ctx.data().remove<bool>(tk::Id::make("dialog_enter"));
   if (escape || !open_flag) keep_open = false;
   if (!keep_open && dialog.id == "solverResults")
-    dismiss_solver_results(dialog_view(state), dialog, typed_runner(CommandRunner(state)));
+    dismiss_solver_results(body_view, dialog, typed_runner(body_view.commands));
   if (!keep_open && dialog.id == "saveChanges" && !dialog.values.contains("answer")) {
     auto uid = dialog.values.find("uid");
     uint64_t document = uid != dialog.values.end() && uid->is_number_unsigned() ? uid->get<uint64_t>() : 0;
@@ -589,9 +599,9 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   }
   if (confirmed && dialog.id == "insertPicture") {
     const engine::Document* doc = engine::active_document_or_null(state.engine);
-    std::optional<std::pair<uint64_t, uint32_t>> now;
-    if (doc && doc->workbook) now = {{doc->id, uint32_t(doc->workbook->active_sheet)}};
-    if (now != dialog.origin) {
+    const bool moved = dialog.target && (target_moved(state.engine, *dialog.target) ||
+                                         doc->workbook->active_sheet != dialog.target->sheet);
+    if (moved) {
       state.message_box = {
           dialog.title,
           "Return to the original worksheet to insert this picture, or cancel and choose another "

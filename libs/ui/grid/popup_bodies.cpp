@@ -38,17 +38,28 @@ void bold_label(tk::Ui& ui, std::string_view text) {
 // The sort a filter arrow asks for: of the list the arrow heads (the sheet's
 // AutoFilter, which a table's arrow has been given before its drop-down
 // opens), its first row the header, wherever the active cell stands.
+void show_refusal(GridHost& host, std::string text) {
+  if (host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), std::move(text));
+}
+
+void show_failure(GridHost& host, const core::Result<json>& done) {
+  if (!done) show_refusal(host, done.error());
+}
+
 void sort_from_arrow(GridHost& host, const std::string& letters, bool descending) {
   const engine::Document* doc = engine::active_document_or_null(host.engine);
   const model::Sheet* sheet = doc ? model::sheet_at(*doc->workbook, doc->workbook->active_sheet) : nullptr;
   if (!sheet || !sheet->autofilter) {
-    (void)grid_dispatch(host, descending ? "data.sortDescending" : "data.sortAscending", {{"column", letters}});
+    show_failure(host, grid_dispatch(host, descending ? "data.sortDescending" : "data.sortAscending",
+                                     {{"column", letters}}));
     return;
   }
-  (void)grid_dispatch(host, "data.sort",
-                      {{"range", core::range_ref_text(sheet->autofilter->range)},
-                       {"header", true},
-                       {"keys", json::array({{{"column", letters}, {"order", descending ? "desc" : "asc"}}})}});
+  show_failure(host,
+               grid_dispatch(
+                   host, "data.sort",
+                   {{"range", core::range_ref_text(sheet->autofilter->range)},
+                    {"header", true},
+                    {"keys", json::array({{{"column", letters}, {"order", descending ? "desc" : "asc"}}})}}));
 }
 
 }  // namespace
@@ -96,10 +107,43 @@ json filter_apply_params(const std::string& letters, const FilterListState& list
   return {{"column", letters}, {"values", std::move(values)}, {"blanks", blanks}};
 }
 
-void filter_dropdown(tk::Ui& ui, GridHost& host, uint32_t column, bool& close,
+std::optional<FilterTarget> filter_target_now(const engine::Engine& engine) {
+  const engine::Document* doc = engine::active_document_or_null(engine);
+  if (!doc) return std::nullopt;
+  const size_t index = doc->workbook->active_sheet;
+  const model::Sheet* sheet = model::sheet_at(*doc->workbook, index);
+  std::optional<PendingTarget> target = active_sheet_target(engine, index);
+  if (!sheet || !sheet->autofilter || !target) return std::nullopt;
+  return FilterTarget{std::move(*target), sheet->autofilter->range};
+}
+
+engine::Outcome<std::string> filter_column_now(const engine::Engine& engine,
+                                               const FilterDropdownState& open) {
+  if (!open.target) return core::column_letters(open.column);
+  const FilterTarget& was = *open.target;
+  if (std::optional<engine::EngineError> refused = target_moved(engine, was.sheet))
+    return std::move(*refused);
+  const std::optional<FilterTarget> now = filter_target_now(engine);
+  const auto width = [](const core::RangeRef& r) { return r.end.col - r.start.col; };
+  if (!now || now->sheet != was.sheet || width(now->list) != width(was.list))
+    return engine::failed_error(
+        "Nothing was filtered: the list's columns changed while its menu was open. Open the menu again.");
+  return core::column_letters(open.column - was.list.start.col + now->list.start.col);
+}
+
+void filter_dropdown(tk::Ui& ui, GridHost& host, const FilterDropdownState& open, bool& close,
                      const std::vector<datatools::FilterItem>& fresh, bool already_open, bool enter) {
   tk::Context& ctx = ui.ctx();
-  const std::string letters = core::column_letters(column);
+  const uint32_t column = open.column;
+  // A button closes the list and sends the column where the list stands
+  // when it is pressed; none, with the reason shown, when it cannot.
+  const auto pressed = [&]() -> std::optional<std::string> {
+    close = true;
+    engine::Outcome<std::string> letters = filter_column_now(host.engine, open);
+    if (letters) return std::move(*letters);
+    show_refusal(host, letters.error().message);
+    return std::nullopt;
+  };
   auto& slot = ctx.data().get_temp_mut_or_default<std::shared_ptr<FilterListState>>(filter_list_id(column));
   if (!slot) {
     slot = std::make_shared<FilterListState>();
@@ -110,16 +154,12 @@ void filter_dropdown(tk::Ui& ui, GridHost& host, uint32_t column, bool& close,
   std::vector<tk::Id> buttons;
   tk::Response asc = icon_slot_item(ui, Icon::SortAsc, "Sort Ascending", false);
   buttons.push_back(asc.id);
-  if (asc.clicked) {
-    sort_from_arrow(host, letters, false);
-    close = true;
-  }
+  if (asc.clicked)
+    if (std::optional<std::string> letters = pressed()) sort_from_arrow(host, *letters, false);
   tk::Response desc = icon_slot_item(ui, Icon::SortDesc, "Sort Descending", false);
   buttons.push_back(desc.id);
-  if (desc.clicked) {
-    sort_from_arrow(host, letters, true);
-    close = true;
-  }
+  if (desc.clicked)
+    if (std::optional<std::string> letters = pressed()) sort_from_arrow(host, *letters, true);
   ui.separator();
   bold_label(ui, "Filter");
   tk::Response search = ui.text_edit_singleline(list.search);
@@ -148,18 +188,16 @@ void filter_dropdown(tk::Ui& ui, GridHost& host, uint32_t column, bool& close,
   ui.horizontal([&](tk::Ui& row) {
     tk::Response clear = row.button("Clear Filter");
     buttons.push_back(clear.id);
-    if (clear.clicked) {
-      (void)grid_dispatch(host, "data.filterBy", {{"column", letters}, {"clear", true}});
-      close = true;
-    }
+    if (clear.clicked)
+      if (std::optional<std::string> letters = pressed())
+        show_failure(host, grid_dispatch(host, "data.filterBy", {{"column", *letters}, {"clear", true}}));
     tk::Response apply = row.button("Apply");
     buttons.push_back(apply.id);
     const bool any = std::any_of(list.matches.begin(), list.matches.end(),
                                  [&](uint32_t i) { return list.items[i].checked; });
-    if (apply.clicked || (enter && any)) {
-      (void)grid_dispatch(host, "data.filterBy", filter_apply_params(letters, list));
-      close = true;
-    }
+    if (apply.clicked || (enter && any))
+      if (std::optional<std::string> letters = pressed())
+        show_failure(host, grid_dispatch(host, "data.filterBy", filter_apply_params(*letters, list)));
   });
   ctx.data().insert_temp(filter_buttons_id(column), std::move(buttons));
 }

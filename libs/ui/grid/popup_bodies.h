@@ -37,8 +37,18 @@ void update_filter_matches(FilterListState& list);
 // The command the Apply button sends for the list as ticked.
 nlohmann::json filter_apply_params(const std::string& column_letters, const FilterListState& list);
 
+// The target of a drop-down opening on the active sheet: its sheet and the
+// sheet's filtered range; none without one.
+std::optional<FilterTarget> filter_target_now(const engine::Engine& engine);
+
+// The letters of the drop-down's column where its list stands now: another
+// caller's insert or delete beside the list moves the column with it. A
+// refusal when the drop-down's sheet is not the one shown or its list lost
+// or gained columns meanwhile.
+engine::Outcome<std::string> filter_column_now(const engine::Engine& engine, const FilterDropdownState& open);
+
 // `fresh` is used only when the column's list is not yet remembered.
-void filter_dropdown(tk::Ui& ui, GridHost& host, uint32_t column, bool& close,
+void filter_dropdown(tk::Ui& ui, GridHost& host, const FilterDropdownState& open, bool& close,
                      const std::vector<datatools::FilterItem>& fresh, bool already_open, bool enter);
 
 inline constexpr float kValidationListRow = 18;

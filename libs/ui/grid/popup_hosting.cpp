@@ -10,6 +10,7 @@
 #include "engine/document.h"
 #include "model/table.h"
 #include "toolkit/popup.h"
+#include "ui/command_port.h"
 #include "ui/grid/context_menus.h"
 #include "ui/grid/decorations.h"
 #include "ui/grid/popup_bodies.h"
@@ -29,6 +30,32 @@ bool hidden_under_frozen(const GridViewport& vp, core::CellRef cell, const Rect&
   if (vp.frozen_columns > 0 && cell.col >= vp.frozen_columns && r.max.x <= vp.origin.x + vp.frozen_extent_x)
     return true;
   return vp.frozen_rows > 0 && cell.row >= vp.frozen_rows && r.max.y <= vp.origin.y + vp.frozen_extent_y;
+}
+
+// The host for a pop-up opened on `target`: an item chosen after another
+// caller closed or left that workbook runs nowhere, and the person is told.
+GridHost bound_host(const GridHost& host, const std::optional<PendingTarget>& target) {
+  GridHost bound = host;
+  if (!target) return bound;
+  engine::Engine* engine = &host.engine;
+  auto* message_box = host.message_box;
+  const auto refused = [engine, message_box, target = *target]() -> std::optional<std::string> {
+    std::optional<engine::EngineError> error = target_moved(*engine, target);
+    if (!error) return std::nullopt;
+    if (message_box) *message_box = std::make_pair(std::string("Varnell"), error->message);
+    return error->message;
+  };
+  bound.dispatch = [engine, refused, inner = host.dispatch](std::string_view id,
+                                                            const nlohmann::json& params) {
+    if (std::optional<std::string> why = refused()) return core::Result<nlohmann::json>(core::fail(*why));
+    if (inner) return inner(id, params);
+    return with_error_text(port_run(*engine, id, params));
+  };
+  if (host.menu_command)
+    bound.menu_command = [refused, inner = host.menu_command](const std::string& command) {
+      if (!refused()) inner(command);
+    };
+  return bound;
 }
 
 const model::Validation* validation_at(const model::Sheet& sheet, core::CellRef cell) {
@@ -125,8 +152,9 @@ void close_filter(GridState& gs, tk::Context& ctx) {
 }
 
 void filter_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
+  give_table_autofilter(host, gs.popups.filter->column, gs.popups.filter->header_row);
+  if (!gs.popups.filter->target) gs.popups.filter->target = filter_target_now(host.engine);
   const FilterDropdownState open = *gs.popups.filter;
-  give_table_autofilter(host, open.column, open.header_row);
   const engine::Document* doc = engine::active_document_or_null(host.engine);
   if (!doc) return close_filter(gs, ctx);
   const model::Workbook& wb = *doc->workbook;
@@ -146,7 +174,7 @@ void filter_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
   bool close = false;
   tk::Response area = show_dropdown(
       ctx, tk::Id::make("filter_menu"), open.anchor + Vec2{-180, 10}, tk::Align2::left_top(), 230,
-      [&](tk::Ui& ui) { filter_dropdown(ui, host, open.column, close, memo->items, already_open, enter); });
+      [&](tk::Ui& ui) { filter_dropdown(ui, host, open, close, memo->items, already_open, enter); });
   if (close || escape_pressed(gs, ctx, tk::Id::make("filter_menu")) || ctx.input().focus_lost() ||
       (already_open && pressed_outside(ctx, area.rect))) {
     close_filter(gs, ctx);
@@ -177,7 +205,11 @@ void validation_popup(GridState& gs, GridHost& host, tk::Context& ctx, const Gri
   if (vp.right_to_left) at.x = vp.grid.min.x + vp.grid.max.x - rect.max.x, pivot = tk::Align2::left_top();
   const bool already_open = gs.popups.validation_list_before == cell;
   ValidationListKeys& keys = gs.popups.list_keys;
-  if (!already_open) keys = {};
+  if (!already_open) {
+    keys = {};
+    gs.popups.validation_target = active_workbook_target(host.engine);
+  }
+  GridHost bound = bound_host(host, gs.popups.validation_target);
   keys.picked.reset();
   keys.scroll_to.reset();
   const std::vector<tk::MenuKey> pressed = ctx.take_menu_list_keys();
@@ -186,7 +218,7 @@ void validation_popup(GridState& gs, GridHost& host, tk::Context& ctx, const Gri
   const tk::Id id = tk::Id::make("dv_list");
   tk::Response area = show_keyed_dropdown(
       ctx, id, tk::MenuKeyMode::List, at, pivot, std::max(rect.width(), 100.0f),
-      [&](tk::Ui& ui) { validation_list_dropdown(ui, host, rect, memo->items, cell, close, keys); });
+      [&](tk::Ui& ui) { validation_list_dropdown(ui, bound, rect, memo->items, cell, close, keys); });
   if (close || escape_pressed(gs, ctx, id) || ctx.input().focus_lost() ||
       (already_open && pressed_outside(ctx, area.rect))) {
     gs.popups.validation_list.reset();
@@ -196,7 +228,9 @@ void validation_popup(GridState& gs, GridHost& host, tk::Context& ctx, const Gri
 }
 
 void context_menu_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
+  if (!gs.popups.menu->target) gs.popups.menu->target = active_workbook_target(host.engine);
   const ContextMenuState open = *gs.popups.menu;
+  GridHost bound = bound_host(host, open.target);
   const bool already_open = gs.popups.menu_before == open;
   const bool cells = open.kind == ContextMenuState::Kind::Cells;
   bool close = false;
@@ -205,9 +239,9 @@ void context_menu_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
       ctx, id, tk::MenuKeyMode::Entries, open.anchor, tk::Align2::left_top(), cells ? 200 : 190,
       [&](tk::Ui& ui) {
         if (cells)
-          cell_context_menu(ui, host, close);
+          cell_context_menu(ui, bound, close);
         else
-          header_context_menu(ui, host, open.kind == ContextMenuState::Kind::RowHeader, close);
+          header_context_menu(ui, bound, open.kind == ContextMenuState::Kind::RowHeader, close);
       });
   // Switching to another window closes the header menu but leaves the cell
   // menu open until Escape, a press outside it or one of its items.

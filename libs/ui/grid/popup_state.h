@@ -11,13 +11,23 @@
 #include "core/cell_ref.h"
 #include "datatools/autofilter.h"
 #include "painter/geometry.h"
+#include "ui/pending_target.h"
 
 namespace ui::grid {
+
+// What a filter drop-down was opened for, taken in the frame it opens: the
+// document and sheet, and the filtered range its column was in then.
+struct FilterTarget {
+  PendingTarget sheet;
+  core::RangeRef list;
+  friend bool operator==(const FilterTarget&, const FilterTarget&) = default;
+};
 
 struct FilterDropdownState {
   uint32_t column = 0;
   uint32_t header_row = 0;
   painter::Vec2 anchor;  // on the screen, as the press found it
+  std::optional<FilterTarget> target = std::nullopt;
   friend bool operator==(const FilterDropdownState&, const FilterDropdownState&) = default;
 };
 
@@ -27,6 +37,8 @@ struct ContextMenuState {
   enum class Kind : uint8_t { ColumnHeader, RowHeader, Cells };
   Kind kind = Kind::Cells;
   painter::Vec2 anchor;
+  // The workbook it was opened on, taken in the frame it opens.
+  std::optional<PendingTarget> target = std::nullopt;
   friend bool operator==(const ContextMenuState&, const ContextMenuState&) = default;
 };
 
@@ -44,6 +56,8 @@ struct PopupState {
   std::optional<FilterDropdownState> filter;
   std::optional<core::CellRef> validation_list;
   ValidationListKeys list_keys;
+  // The workbook the validation list was opened on.
+  std::optional<PendingTarget> validation_target;
   // The same two as the previous frame left them: a pop-up open there with
   // the same place was already open.
   std::optional<FilterDropdownState> filter_before;

@@ -38,10 +38,15 @@ bool sheet_tab_entries(const SheetTabsView& view, size_t sheet, std::string_view
   if (entry("Insert Sheet")) view.commands.run("home.insertSheet", {{"before", sheet}});
   if (entry("Delete")) view.commands.run("home.deleteSheet", {{"sheet", sheet}});
   if (entry("Rename")) {
-    // The tab strip shows its in-place editor on this tab from the next frame.
-    view.rename.sheet = sheet;
-    view.rename.text = std::string(sheet_name);
-    view.rename.original = view.rename.text;
+    if (std::optional<engine::EngineError> refused = view.commands.refusal({})) {
+      view.commands.show_error(*refused);
+    } else if (const engine::Document* doc = engine::active_document_or_null(view.engine)) {
+      // The tab strip shows its in-place editor on this tab from the next frame.
+      view.rename.sheet = sheet;
+      view.rename.text = std::string(sheet_name);
+      view.rename.original = view.rename.text;
+      view.rename.document = doc->id;
+    }
   }
   if (entry("Move or Copy\xE2\x80\xA6")) view.commands.open_dialog("moveSheet", {{"sheet", sheet}});
   if (entry("Duplicate"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@ struct SheetRenameView {
   std::string& text;
   // The sheet's name when the rename began.
   std::string& original;
+  uint64_t& document;  // engine::Document::id
 };
 
 }  // namespace ui

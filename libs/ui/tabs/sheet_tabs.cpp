@@ -37,9 +37,35 @@ PaintColor opaque(uint32_t rgb) {
 }
 
 void start_rename(const SheetTabsView& view, const SheetTab& tab) {
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
+  if (!doc) return;
   view.rename.sheet = tab.sheet;
   view.rename.text = tab.name;
   view.rename.original = tab.name;
+  view.rename.document = doc->id;
+}
+
+tk::Id rename_box_id(tk::Ui& strip) { return strip.make_id("sheet_rename_box"); }
+
+// Why the rename under way may not be made now: its workbook is not the
+// active one, or its sheet moved meanwhile.
+std::optional<engine::EngineError> rename_refusal(const SheetTabsView& view) {
+  if (!view.rename.sheet) return std::nullopt;
+  return target_moved(view.engine,
+                      PendingTarget{view.rename.document, *view.rename.sheet, view.rename.original});
+}
+
+// A rename whose workbook another caller made inactive ends with a word:
+// its box would otherwise sit on another workbook's tab.
+void end_rename_of_other_workbook(const SheetTabsView& view, tk::Ui& strip) {
+  if (!view.rename.sheet) return;
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
+  if (doc && doc->id == view.rename.document) return;
+  if (std::optional<engine::EngineError> refused = rename_refusal(view)) view.commands.show_error(*refused);
+  view.rename.sheet.reset();
+  const tk::Id box_id = rename_box_id(strip);
+  strip.ctx().data().remove<tk::TextEditState>(box_id);
+  strip.ctx().data().remove<bool>(box_id.with("escape"));
 }
 
 // Places a widget at an exact rectangle: the strip keeps no spacing between
@@ -89,7 +115,7 @@ void rename_box(const SheetTabsView& view, tk::Ui& ui, painter::Rect tab_rect, c
   painter::Rect box{{tab_rect.min.x + 6, tab_rect.min.y + 5}, {tab_rect.max.x - 6, tab_rect.max.y - 5}};
   tk::Ui inner = ui.child(box, tk::Direction::LeftToRight, "sheet_rename");
   tk::Context& ctx = ui.ctx();
-  const tk::Id box_id = ui.make_id("sheet_rename_box");
+  const tk::Id box_id = rename_box_id(ui);
   const tk::Id escape_id = box_id.with("escape");
   if (!tk::TextEdit::load_state(ctx, box_id)) {
     tk::TextEditState fresh;
@@ -110,6 +136,8 @@ void rename_box(const SheetTabsView& view, tk::Ui& ui, painter::Rect tab_rect, c
   TabRename rename{tab.sheet, view.rename.original};
   if (auto sheet = rename_to_commit(wb, rename, view.rename.text, escaped))
     view.commands.run("sheet.rename", {{"sheet", *sheet}, {"name", view.rename.text}});
+  else if (!escaped && view.rename.text != view.rename.original)
+    if (std::optional<engine::EngineError> refused = rename_refusal(view)) view.commands.show_error(*refused);
   view.rename.sheet.reset();
   ctx.data().remove<tk::TextEditState>(box_id);
   ctx.data().remove<bool>(escape_id);
@@ -158,7 +186,18 @@ void one_tab(const SheetTabsView& view, tk::Ui& ui, float x, float w, float top,
       if (auto to = tab_drop_target(tab.sheet, pos->x, cx, w))
         view.commands.run("sheet.move", {{"sheet", tab.sheet}, {"to", *to}});
   }
-  tk::context_menu(r, [&](tk::Ui& menu) { sheet_tab_menu(view, tab.sheet, tab.name, menu); });
+  // The menu acts on the sheet it was opened on, whatever another caller
+  // switches or moves before an entry is chosen.
+  const tk::Id menu_target_id = tk::Id::make("sheet_tab_menu_target");
+  if (r.secondary_clicked || r.long_touched) {
+    if (std::optional<PendingTarget> target = active_sheet_target(view.engine, tab.sheet))
+      ui.ctx().data().insert_temp(menu_target_id, *target);
+  }
+  tk::context_menu(r, [&](tk::Ui& menu) {
+    SheetTabsView bound = view;
+    bound.commands = view.commands.bound_to(ui.ctx().data().get_temp<PendingTarget>(menu_target_id));
+    sheet_tab_menu(bound, tab.sheet, tab.name, menu);
+  });
 }
 
 // The scrollable row of tabs in `area`: only the tabs in view are drawn.
@@ -197,6 +236,7 @@ void tab_area(const SheetTabsView& view, tk::Ui& ui, painter::Rect area, const S
   ctx.data().insert_temp(scroll_id, offset);
 
   tk::Ui strip = ui.child(area, tk::Direction::LeftToRight, "worksheet_tabs");
+  end_rename_of_other_workbook(view, strip);
   const painter::Rect clip = ui.clip_rect();
   strip.set_clip_rect({{std::max(area.min.x, clip.min.x), std::max(area.min.y, clip.min.y)},
                        {std::min(area.max.x, clip.max.x), std::min(area.max.y, clip.max.y)}});

@@ -309,7 +309,7 @@ TEST(DialogCatalogue, FallbacksWithoutADocument) {
                            {"titleRows", ""},
                            {"titleCols", ""}}));
   std::optional<Dialog> picture = build_dialog(dialog_view(state), "insertPicture", Json::object());
-  EXPECT_FALSE(picture->origin);
+  EXPECT_FALSE(picture->target);
   EXPECT_EQ(picture->values["at"], "");
   std::optional<Dialog> solver = build_dialog(dialog_view(state), "solver", Json::object());
   EXPECT_EQ(solver->values["objective"], "");

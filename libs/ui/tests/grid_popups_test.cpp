@@ -296,6 +296,49 @@ TEST(FilterDropdown, ATablesTotalsRowStaysOutOfItsFilter) {
             (std::vector<datatools::FilterItem>{{"x", true}, {"y", false}}));
 }
 
+// The drop-down of column B of the list A1:B4 sends its column where the
+// list stands when a button is pressed: moved whole by another caller, the
+// column moves with it; a list that gained columns, a renamed sheet or
+// another workbook made active refuses instead.
+TEST(FilterDropdown, SendsItsColumnWhereTheListNowStands) {
+  struct Case {
+    const char* name;
+    std::function<void(GridWindow&)> change;
+    std::optional<std::string> column;  // none: refused
+  };
+  const auto filter_over = [](core::RangeRef range) {
+    return [range](GridWindow& w) {
+      edit_popup_sheet(w, [&](model::Sheet& s) { s.autofilter = model::AutoFilter{range, {}}; });
+    };
+  };
+  const Case cases[] = {
+      {"unchanged", [](GridWindow&) {}, "B"},
+      {"moved right", filter_over({{0, 1}, {3, 2}}), "C"},
+      {"moved down", filter_over({{2, 0}, {5, 1}}), "B"},
+      {"widened", filter_over({{0, 0}, {3, 2}}), std::nullopt},
+      {"renamed sheet",
+       [](GridWindow& w) {
+         w.run("sheet.rename", {{"name", "Other"}});
+       },
+       std::nullopt},
+      {"other workbook", [](GridWindow& w) { engine::create_blank_document(w.engine); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    GridWindow w;
+    edit_popup_sheet(w, [](model::Sheet& s) { s.autofilter = model::AutoFilter{{{0, 0}, {3, 1}}, {}}; });
+    w.frame();
+    w.grid.popups.filter = FilterDropdownState{1, 0, {300, 100}};
+    w.frame();
+    ASSERT_TRUE(w.grid.popups.filter && w.grid.popups.filter->target) << c.name;
+    c.change(w);
+    engine::Outcome<std::string> sent = filter_column_now(w.engine, *w.grid.popups.filter);
+    EXPECT_EQ(sent ? std::optional<std::string>(*sent) : std::nullopt, c.column) << c.name;
+    if (!sent) {
+      EXPECT_NE(sent.error().message.find("Nothing was"), std::string::npos) << c.name;
+    }
+  }
+}
+
 void list_sheet(GridWindow& w) {
   edit_popup_sheet(w, [](model::Sheet& s) {
     model::Validation v;

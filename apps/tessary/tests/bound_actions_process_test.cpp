@@ -1,0 +1,300 @@
+// What a person starts acts on what it was started on: an agent on the
+// control channel switches, closes or rearranges workbooks while a dialog,
+// the tab menu, a tab rename, the Save As picker or a filter drop-down is
+// open, and the person's OK, entry or Apply then lands in their own
+// workbook or nowhere, with a word saying why.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+#include "real_input_test.h"
+
+namespace tessary::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+constexpr const char* kNotActive = "is no longer the active workbook";
+constexpr const char* kClosed = "has been closed";
+
+std::string file_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class BoundActionsProcessTest : public RealInputTest {
+ protected:
+  Json agent(const std::string& id, const Json& params = Json::object()) {
+    return app().call("command", {{"command", id}, {"params", params}});
+  }
+  static const Json& dialog_in(const Json& answer) {
+    static const Json none;
+    return answer.contains("result") && answer["result"].contains("dialog") ? answer["result"]["dialog"]
+                                                                            : none;
+  }
+  void wait_dialog(const std::string& name) {
+    const auto named = [&](const Json& a) {
+      const Json& d = dialog_in(a);
+      return d.is_object() && d.value("name", "") == name;
+    };
+    EXPECT_TRUE(named(wait_ui(named))) << "no dialog " << name;
+  }
+  // The message box's text once it shows, empty when none does; then it is
+  // put away (over a dialog, Enter would be the dialog's).
+  std::string message_read_and_closed() {
+    const Json shown = wait_ui([](const Json& a) { return a["result"]["message"].is_object(); })["result"];
+    if (!shown["message"].is_object()) return {};
+    EXPECT_EQ(agent("ui.message.dismiss")["ok"], true);
+    return shown["message"].value("text", "");
+  }
+  // The painted run reading `text` nearest to `near` vertically, among
+  // those within 400 pixels of it; null when none is painted there.
+  Json run_near(const std::string& text, WindowPoint near) {
+    Json found;
+    result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
+      double best = 400;
+      for (const Json& run : result["texts"]) {
+        if (run["text"] != text) continue;
+        const double y = (run["rect"][1].get<double>() + run["rect"][3].get<double>()) / 2;
+        if (std::abs(y - near.y) < best) {
+          best = std::abs(y - near.y);
+          found = run;
+        }
+      }
+      return !found.is_null();
+    });
+    return found;
+  }
+  Json cell_in(size_t window, const std::string& ref) {
+    EXPECT_EQ(agent("window.activate", {{"index", window}})["ok"], true);
+    return cell(ref);
+  }
+  Json sheet_names() {
+    const Json document = inspect_document();
+    Json names = Json::array();
+    for (const Json& sheet : document["sheets"]) names.push_back(sheet["name"]);
+    return names;
+  }
+};
+
+// Replace File, Find and Replace, Format Cells and Save As after the agent
+// switched to or closed a workbook: nothing lands in the workbook now active.
+TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
+  const fs::path file = home_.root() / "disk.xlsx";
+  const fs::path bin = home_.root() / "bin";
+  const fs::path picked = home_.root() / "picked.txt";
+  const fs::path asked = home_.root() / "picker.asked";
+  fs::create_directories(bin);
+  // A picker that says it was asked, then answers with the path the test
+  // writes into `picked`.
+  std::ofstream(bin / "zenity") << "#!/bin/sh\n"
+                                << "touch '" << asked.string() << "'\n"
+                                << "while [ ! -f '" << picked.string() << "' ]; do sleep 0.05; done\n"
+                                << "cat '" << picked.string() << "'\n";
+  fs::permissions(bin / "zenity", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  ASSERT_TRUE(start({}, {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}}));
+
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "mine"}});
+  run_command(app(), "file.save", {{"path", file.string()}});
+  run_command(app(), "file.new", Json::object());
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "mine too"}});
+  run_command(app(), "window.activate", {{"index", 0}});
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << "saved by another program";
+  const std::string other_program = file_bytes(file);
+
+  // Ctrl+S asks before replacing the changed file; the agent switches to
+  // Book2 before the person's Enter says Replace.
+  ASSERT_TRUE(x().click(cell_point("C3")));
+  ASSERT_TRUE(x().key("ctrl+s"));
+  wait_dialog("replaceChangedFile");
+  ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
+  EXPECT_TRUE(file_bytes(file) == other_program) << "Replace wrote the other workbook over the file";
+  EXPECT_EQ(inspect_ui()["documents"][1]["dirty"], true) << "Book2 was saved";
+
+  // Find and Replace on Book1: the agent switches to Book2 before the
+  // person's Replace All.
+  ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
+  ASSERT_TRUE(x().key("ctrl+h"));
+  wait_dialog("find");
+  for (const auto& [label, typed] : {std::pair{"Find what:", "mine"}, std::pair{"Replace with:", "yours"}}) {
+    const Json run = wait_settled(label);
+    ASSERT_FALSE(run.is_null()) << "no field " << label;
+    ASSERT_TRUE(x().click({int(run["rect"][2].get<double>()) + 40, centre_of(run).y}));
+    ASSERT_TRUE(x().type(typed));
+  }
+  const Json typed = wait_ui([](const Json& a) { return has_text(dialog_in(a), "yours"); });
+  ASSERT_EQ(dialog_in(typed)["values"]["what"], "mine") << typed.dump();
+  ASSERT_EQ(dialog_in(typed)["values"]["with"], "yours") << typed.dump();
+  ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Replace All"))));
+  EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos) << "Replace All said nothing";
+  EXPECT_EQ(cell("A1")["value"], "mine too") << "Replace All replaced in Book2";
+  EXPECT_EQ(cell_in(0, "A1")["value"], "mine") << "Replace All replaced after it was refused";
+  ASSERT_TRUE(x().key("Escape"));
+  wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
+
+  // Format Cells opened on Book1, then the agent switches to Book2 or
+  // closes Book1: the person's Percentage formats neither.
+  struct Case {
+    const char* agent_command;
+    Json params;
+    const char* told;
+  };
+  const Case cases[] = {{"window.activate", {{"index", 1}}, kNotActive},
+                        {"file.close", {{"force", true}}, kClosed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.agent_command);
+    ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
+    ASSERT_TRUE(x().click(cell_point("A1")));
+    ASSERT_TRUE(x().key("ctrl+1"));
+    wait_dialog("formatCells");
+    const size_t windows = inspect_ui()["documents"].size();
+    ASSERT_EQ(agent(c.agent_command, c.params)["ok"], true);
+    const Json percentage = wait_settled("Percentage");
+    ASSERT_FALSE(percentage.is_null()) << inspect_ui().dump() << painted_texts().dump();
+    ASSERT_TRUE(x().click(centre_of(percentage)));
+    wait_ui([](const Json& a) {
+      const Json& d = dialog_in(a);
+      return d.is_object() && has_text(d.value("values", Json()).value("style", Json()), "%");
+    });
+    ASSERT_TRUE(x().key("Return"));
+    EXPECT_NE(message_read_and_closed().find(c.told), std::string::npos) << "the person was not told";
+    ASSERT_TRUE(x().key("Escape"));
+    wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
+    const size_t book2 = windows - 1 - (std::string(c.agent_command) == "file.close");
+    EXPECT_EQ(cell_in(book2, "A1")["style"]["num_fmt"], "General") << "Book2's A1 was formatted";
+    if (std::string(c.agent_command) == "window.activate")
+      EXPECT_EQ(cell_in(0, "A1")["style"]["num_fmt"], "General") << "OK acted after it was refused";
+  }
+
+  // Save As: the agent opens another workbook while the picker is open.
+  const Json books = inspect_ui()["documents"];
+  ASSERT_EQ(books.size(), 1u) << books.dump();
+  ASSERT_TRUE(x().key("F12"));
+  for (int i = 0; i < 250 && !fs::exists(asked); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(fs::exists(asked)) << "F12 started no picker";
+  ASSERT_EQ(agent("file.new")["ok"], true);
+  const fs::path save_as = home_.root() / "chosen.xlsx";
+  std::ofstream(picked) << save_as.string() << "\n";
+  EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
+  EXPECT_FALSE(fs::exists(save_as)) << "the workbook made active meanwhile was saved";
+}
+
+// Two workbooks each with a sheet "Data2": the tab menu's Delete, the
+// ribbon's Delete Sheet, the cell menu's Clear Contents and a rename in
+// place started on Book1, then the agent switches to Book2.
+TEST_F(BoundActionsProcessTest, MenusAndARenameStayWithTheirWorkbook) {
+  ASSERT_TRUE(start());
+  for (int book = 0; book < 2; ++book) {
+    if (book == 1) run_command(app(), "file.new", Json::object());
+    run_command(app(), "home.insertSheet", Json::object());
+    run_command(app(), "sheet.rename", {{"sheet", 1}, {"name", "Data2"}});
+    for (const char* ref : {"Sheet1!A1", "Data2!A1"})
+      run_command(app(), "cell.set", {{"cell", ref}, {"input", book == 0 ? "first" : "second"}});
+    run_command(app(), "sheet.activate", {{"sheet", 0}});
+  }
+  const Json both = Json::array({"Sheet1", "Data2"});
+  auto unchanged = [&](const std::string& step) {
+    for (size_t window : {size_t(0), size_t(1)}) {
+      for (const char* ref : {"Sheet1!A1", "Data2!A1"})
+        EXPECT_EQ(cell_in(window, ref)["value"], std::string(window == 0 ? "first" : "second"))
+            << step << " at " << ref;
+      EXPECT_EQ(sheet_names(), both) << step << " changed Book" << window + 1;
+    }
+  };
+
+  // Each menu opens on Book1 by the pointer, where its item is then looked for.
+  struct Menu {
+    const char* name;
+    std::function<WindowPoint()> open;
+    const char* item;
+  };
+  const Menu menus[] = {
+      {"the tab menu",
+       [&] {
+         const WindowPoint tab = centre_of(wait_settled("Data2"));
+         EXPECT_TRUE(x().click(tab, 3));
+         return tab;
+       },
+       "Delete"},
+      {"the ribbon's Delete menu",
+       [&] {
+         const WindowPoint button = centre_of(wait_settled("Delete"));
+         EXPECT_TRUE(x().click(button));
+         return button;
+       },
+       "Delete Sheet"},
+      {"the cell menu",
+       [&] {
+         const WindowPoint a1 = cell_point("A1");
+         EXPECT_TRUE(x().click(a1, 3));
+         return a1;
+       },
+       "Clear Contents"},
+  };
+  for (const Menu& menu : menus) {
+    SCOPED_TRACE(menu.name);
+    ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
+    const Json item = run_near(menu.item, menu.open());
+    ASSERT_FALSE(item.is_null()) << "no " << menu.item << " in " << menu.name;
+    ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
+    ASSERT_TRUE(x().click(centre_of(item)));
+    EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
+    unchanged(menu.name);
+  }
+
+  ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Data2")), 1, 2));
+  ASSERT_TRUE(x().type("Budget"));
+  ASSERT_FALSE(wait_settled("Budget").is_null()) << "no rename box";
+  ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
+  EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
+  ASSERT_TRUE(x().key("Return"));
+  unchanged("the rename");
+}
+
+// An agent inserts a column before the filtered list while the person's
+// drop-down of its first column is open: Enter filters that column where it
+// now stands.
+TEST_F(BoundActionsProcessTest, AFilterDropDownFollowsItsListAcrossAnInsertedColumn) {
+  ASSERT_TRUE(start());
+  run_command(app(), "range.setValues",
+              {{"range", "A1"},
+               {"values", Json::array({Json::array({"Item", "Cost"}), Json::array({"Taxi", 12}),
+                                       Json::array({"Lunch", 9}), Json::array({"Hotel", 80})})}});
+  run_command(app(), "data.filter", {{"range", "A1:B4"}});
+  ASSERT_TRUE(x().click(cell_point("A1")));
+  ASSERT_TRUE(x().key("alt+Down"));
+  ASSERT_TRUE(x().type("unc"));
+  ASSERT_FALSE(wait_settled("unc").is_null()) << "no search typed into the drop-down";
+  run_command(app(), "home.insertColumns", {{"cols", "A:A"}});
+  ASSERT_TRUE(x().key("Return"));
+  result_until(app(), "ui.drawnTexts", Json::object(),
+               [](const Json& result) { return !has_text(result, "Sort Ascending"); });
+  // Enter filtered in the frame that closed the drop-down.
+  Json sheet = saved_sheet();
+  auto hidden = [&](int row) {
+    const Json& line = sheet["rows"][std::to_string(row)];
+    return line.is_object() && line.value("hidden", false);
+  };
+  EXPECT_EQ(inspect_document()["sheets"][0]["autofilter"], "B1:C4");
+  EXPECT_TRUE(hidden(1)) << "Taxi shows: " << sheet["rows"].dump();
+  EXPECT_FALSE(hidden(2)) << "Lunch is hidden: " << sheet["rows"].dump();
+  EXPECT_TRUE(hidden(3)) << "Hotel shows: " << sheet["rows"].dump();
+  EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
+}
+
+}  // namespace
+}  // namespace tessary::testing

@@ -1,0 +1,44 @@
+#include "ui/pending_target.h"
+
+#include "engine/command_lookup.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+
+namespace ui {
+
+std::optional<PendingTarget> active_workbook_target(const engine::Engine& engine) {
+  const engine::Document* doc = engine::active_document_or_null(engine);
+  if (!doc || !doc->workbook) return std::nullopt;
+  return PendingTarget{doc->id, doc->workbook->active_sheet, {}};
+}
+
+std::optional<PendingTarget> active_sheet_target(const engine::Engine& engine, size_t sheet) {
+  const engine::Document* doc = engine::active_document_or_null(engine);
+  if (!doc || !doc->workbook || sheet >= doc->workbook->sheets.size()) return std::nullopt;
+  return PendingTarget{doc->id, sheet, doc->workbook->sheets[sheet]->name};
+}
+
+std::optional<engine::EngineError> target_moved(const engine::Engine& engine, const PendingTarget& target) {
+  const engine::Document* asked = nullptr;
+  for (const engine::Document& doc : engine.documents)
+    if (doc.id == target.document) asked = &doc;
+  if (!asked)
+    return engine::failed_error("The workbook this was opened for has been closed. Nothing was changed.");
+  const engine::Document* active = engine::active_document_or_null(engine);
+  if (active != asked)
+    return engine::failed_error("Nothing was changed: " + engine::document_window_title(*asked) +
+                                " is no longer the active workbook. Switch back to it and try again.");
+  if (target.sheet_name.empty()) return std::nullopt;
+  const auto& sheets = asked->workbook->sheets;
+  if (target.sheet >= sheets.size() || sheets[target.sheet]->name != target.sheet_name)
+    return engine::failed_error("Nothing was changed: the sheet \"" + target.sheet_name +
+                                "\" was moved, renamed or deleted meanwhile.");
+  return std::nullopt;
+}
+
+bool acts_on_active_document(std::string_view id) {
+  const engine::CommandSpec* spec = engine::find_command(id);
+  return spec && spec->precondition != &engine::always_available;
+}
+
+}  // namespace ui
