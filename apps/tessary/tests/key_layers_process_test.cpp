@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,7 +64,8 @@ class KeyLayersProcessTest : public RealInputTest {
   bool start_sales() {
     if (!start({"--sample", "sales"}, {{"TESSARY_NO_PREFS", "1"}})) return false;
     if (!offer_clipboard_text(display(), "pasted", (home_.root() / "clipboard.txt").string())) return false;
-    run_command(app(), "data.validation", {{"cell", "B20"}, {"type", "list"}, {"formula1", "Red,Green,Blue"}});
+    run_command(app(), "data.validation",
+                {{"cell", "B20"}, {"type", "list"}, {"formula1", "Red,Green,Blue"}});
     run_command(app(), "selection.set", {{"cell", "D7"}});
     return true;
   }
@@ -90,7 +92,8 @@ class KeyLayersProcessTest : public RealInputTest {
                 [this, shown] { return x().key("Escape") && shown(false); }};
     if (field)
       layer.holds_its_keys = [this, field] {
-        const Json d = wait_ui([&](const Json& a) { return a["result"]["dialog"]["values"][field] == "pastedxyz"; });
+        const Json d =
+            wait_ui([&](const Json& a) { return a["result"]["dialog"]["values"][field] == "pastedxyz"; });
         EXPECT_EQ(d["result"]["dialog"]["values"][field], "pastedxyz") << d["result"]["dialog"].dump();
       };
     return layer;
@@ -117,7 +120,8 @@ TEST_F(KeyLayersProcessTest, EveryKeyGoesToTheTopmostLayerAndNothingBeneath) {
   ASSERT_TRUE(start_sales());
   // B4's filter button sits in the cell's bottom right corner, on the edge
   // to C4 (as wide as D4).
-  const WindowPoint b4 = cell_point("B4"), c4 = cell_point("C4"), d4 = cell_point("D4"), b5 = cell_point("B5");
+  const WindowPoint b4 = cell_point("B4"), c4 = cell_point("C4"), d4 = cell_point("D4"),
+                    b5 = cell_point("B5");
   const WindowPoint b4_button(c4.x - (d4.x - c4.x) / 2 - 9, (b4.y + b5.y) / 2 - 9);
   const WindowPoint d7 = cell_point("D7"), d22 = cell_point("D22");
   const WindowPoint column_d_header{d7.x, cell_point("D1").y - 20};
@@ -127,7 +131,29 @@ TEST_F(KeyLayersProcessTest, EveryKeyGoesToTheTopmostLayerAndNothingBeneath) {
     const Json b = wait_ui([&](const Json& a) { return a["result"]["backstage"].is_null() != open; });
     return b["result"]["backstage"].is_null() != open;
   };
+  auto message_shown = [this](bool open) {
+    const Json a = wait_ui([&](const Json& a) { return a["result"]["message"].is_null() != open; });
+    return a["result"]["message"].is_null() != open;
+  };
+  auto pane_shown = [this](bool open) {
+    const Json a = wait_ui([&](const Json& a) { return a["result"]["taskPane"].is_null() != open; });
+    return a["result"]["taskPane"].is_null() != open;
+  };
   run_table({
+      {"the Watch Window pane after a click on its empty part",
+       [&] {
+         app().call("ui.dialog", {{"name", "watch"}});
+         // Once a frame paints the pane, the grid's rectangle leaves room for it.
+         if (!pane_shown(true) || wait_settled("Watch Window").is_null()) return false;
+         const std::array<int, 4> g = grid_rect();
+         return x().click({g[0] + g[2] + 100, g[1] + g[3] - 40});
+       },
+       [&] {
+         // Its Close button, at the right of its title.
+         const Json title = wait_settled("Watch Window");
+         const int right = inspect_ui()["window"][0].get<int>();
+         return x().click({right - 21, centre_of(title).y}) && pane_shown(false);
+       }},
       {"the filter drop-down after a click on (Select All)",
        [&] {
          return x().click(b4_button) && painted("(Select All)", true) &&
@@ -145,7 +171,8 @@ TEST_F(KeyLayersProcessTest, EveryKeyGoesToTheTopmostLayerAndNothingBeneath) {
       {"the column header's menu",
        [&] { return x().click(column_d_header, 3) && painted("Sort A to Z", true); },
        escape_until_gone("Sort A to Z")},
-      {"the row header's menu", [&] { return x().click(row_7_header, 3) && painted("Row Height\u2026", true); },
+      {"the row header's menu",
+       [&] { return x().click(row_7_header, 3) && painted("Row Height\u2026", true); },
        escape_until_gone("Row Height\u2026")},
       {"the ribbon's Delete menu", click_until_shown("Delete", "Delete Sheet Rows"),
        escape_until_gone("Delete Sheet Rows")},
@@ -156,13 +183,28 @@ TEST_F(KeyLayersProcessTest, EveryKeyGoesToTheTopmostLayerAndNothingBeneath) {
        // The list's own keys; the others are the editor's under it.
        escape_until_gone("SUMIF", 2), "Down Down Up"},
       {"the message box of a refused formula",
-       [&] { return x().click(d22) && x().type("=SUM(1+)") && x().key("Return") && painted("Varnell", true); },
+       [&] {
+         return x().click(d22) && x().type("=SUM(1+)") && x().key("Return") && painted("Varnell", true);
+       },
        escape_until_gone("Varnell"), kKeys,
        [&] {
          // The box took the keys; the refused entry waits behind it as it was.
          EXPECT_EQ(editor()["text"], "=SUM(1+)");
          ASSERT_TRUE(x().key("Escape"));
          wait_ui([](const Json& a) { return a["result"]["editor"].is_null(); });
+       }},
+      {"a message box over a dialog",
+       [&] {
+         // Find finds nothing and says so over the dialog.
+         return x().key("ctrl+f") && x().type("qqzz") && x().key("Return") && message_shown(true);
+       },
+       [&] { return x().key("Escape") && message_shown(false); }, kKeys,
+       [&] {
+         // The dialog under the box kept its field as it was.
+         const Json dialog = inspect_ui()["dialog"];
+         EXPECT_EQ(dialog["values"]["what"], "qqzz") << dialog.dump();
+         ASSERT_TRUE(x().key("Escape"));
+         wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
        }},
       dialog_layer("the Find dialog", "ctrl+f", "what"),
       dialog_layer("the Go To dialog", "ctrl+g", "reference"),

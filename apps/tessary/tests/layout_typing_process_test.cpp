@@ -152,7 +152,7 @@ class LayoutTypingProcessTest : public RealInputTest {
   struct Places {
     WindowPoint outside, a1;
     int chart_left = 0;  // the chart stands from H2 on
-    WindowPoint shapes[3];  // the third stands from B14 where a test adds it
+    WindowPoint shapes[3];
   };
   Places learn_places() {
     Places p;
@@ -221,6 +221,31 @@ class LayoutTypingProcessTest : public RealInputTest {
     ASSERT_TRUE(x().key("Escape"));
     wait_ui([](const Json&) { return true; });
   }
+  // Each typing into a chart's title, a shape of its own and the filter's
+  // search box, over rows of their values under a filter (Smith's above
+  // the drop-down's list, which paints over the others' cells).
+  void into_every_object(std::initializer_list<Typing> typings) {
+    Json rows = Json::array({Json::array({"Who", "Amount"}), Json::array({"Smith", 20})});
+    for (const Typing& t : typings) rows.push_back(Json::array({listed_value(t), 10}));
+    const std::string range = "A1:B" + std::to_string(rows.size());
+    run_command(app(), "range.setValues", {{"range", "A1"}, {"values", rows}});
+    run_command(app(), "data.filter", {{"range", range}});
+    run_command(app(), "insert.chart",
+                {{"range", range}, {"at", "H2"}, {"width", 420}, {"height", 260}, {"title", "Sales"}});
+    const char* shape_cells[] = {"B8", "E8", "B14"};
+    for (size_t i = 0; i < typings.size() && i < std::size(shape_cells); ++i)
+      run_command(app(), "insert.shape", {{"kind", "rectangle"}, {"at", shape_cells[i]}});
+    const Places places = learn_places();
+    std::string title = "Sales";
+    size_t shape = 0;
+    for (const Typing& t : typings) {
+      SCOPED_TRACE(t.layout);
+      into_the_chart_title(t, places, title);
+      title = t.text;
+      into_a_shape(t, places, shape++);
+      into_the_filter_search(t, places);
+    }
+  }
 };
 
 TEST_F(LayoutTypingProcessTest, EveryTextBoxTakesWhatTheLayoutTypes) {
@@ -243,25 +268,7 @@ TEST_F(LayoutTypingProcessTest, EveryTextBoxTakesWhatTheLayoutTypes) {
 TEST_F(LayoutTypingProcessTest, TitlesShapesAndTheFilterSearchTakeWhatTheLayoutTypes) {
   ASSERT_TRUE(start_in({}));
   const UsLayoutOnExit restore{display()};
-  run_command(app(), "range.setValues",
-              {{"range", "A1"},
-               {"values", Json::array({Json::array({"Who", "Amount"}), Json::array({listed_value(kGerman), 10}),
-                                       Json::array({listed_value(kFrench), 30}), Json::array({"Smith", 20})})}});
-  run_command(app(), "data.filter", {{"range", "A1:B4"}});
-  run_command(app(), "insert.chart",
-              {{"range", "A1:B4"}, {"at", "H2"}, {"width", 420}, {"height", 260}, {"title", "Sales"}});
-  run_command(app(), "insert.shape", {{"kind", "rectangle"}, {"at", "B8"}});
-  run_command(app(), "insert.shape", {{"kind", "rectangle"}, {"at", "E8"}});
-  const Places places = learn_places();
-  std::string title = "Sales";
-  size_t shape = 0;
-  for (const Typing& t : {kGerman, kFrench}) {
-    SCOPED_TRACE(t.layout);
-    into_the_chart_title(t, places, title);
-    title = t.text;
-    into_a_shape(t, places, shape++);
-    into_the_filter_search(t, places);
-  }
+  into_every_object({kGerman, kFrench});
 }
 
 // AltGr is Alt to the window, and on some layouts Ctrl+Alt: what it types
@@ -295,26 +302,7 @@ TEST_F(AltGrFieldsProcessTest, FieldsDialogsAndTabsTakeItAsText) {
 TEST_F(AltGrObjectsProcessTest, TitlesShapesAndTheFilterSearchTakeItAsText) {
   ASSERT_TRUE(start_in({}));
   const UsLayoutOnExit restore{display()};
-  // Smith's cell stays above the drop-down's list.
-  Json rows = Json::array({Json::array({"Who", "Amount"}), Json::array({"Smith", 20})});
-  for (const Typing& t : kTypings) rows.push_back(Json::array({listed_value(t), 10}));
-  run_command(app(), "range.setValues", {{"range", "A1"}, {"values", rows}});
-  run_command(app(), "data.filter", {{"range", "A1:B5"}});
-  run_command(app(), "insert.chart",
-              {{"range", "A1:B5"}, {"at", "H2"}, {"width", 420}, {"height", 260}, {"title", "Sales"}});
-  run_command(app(), "insert.shape", {{"kind", "rectangle"}, {"at", "B8"}});
-  run_command(app(), "insert.shape", {{"kind", "rectangle"}, {"at", "E8"}});
-  run_command(app(), "insert.shape", {{"kind", "rectangle"}, {"at", "B14"}});
-  const Places places = learn_places();
-  std::string title = "Sales";
-  size_t shape = 0;
-  for (const Typing& t : kTypings) {
-    SCOPED_TRACE(t.layout);
-    into_the_chart_title(t, places, title);
-    title = t.text;
-    into_a_shape(t, places, shape++);
-    into_the_filter_search(t, places);
-  }
+  into_every_object({kPolishAltGr, kFrenchAltGr, kGermanAltGr});
 }
 
 // The C locale's input method composes from Latin-1 alone, and a locale

@@ -536,16 +536,9 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
   }
   if (layer_above) {
     // The keyboard's events stay for the layer; the field still takes the pointer.
-    std::vector<tk::Event>& events = ctx.input().events_mut();
-    auto keyboard = [](const tk::Event& e) {
-      return std::holds_alternative<tk::KeyEvent>(e) || std::holds_alternative<tk::TextEvent>(e) ||
-             std::holds_alternative<tk::ImeEvent>(e) || std::holds_alternative<tk::CopyEvent>(e) ||
-             std::holds_alternative<tk::CutEvent>(e) || std::holds_alternative<tk::PasteEvent>(e);
-    };
-    auto split = std::stable_partition(events.begin(), events.end(),
-                                       [&](const tk::Event& e) { return !keyboard(e); });
-    held_back.insert(held_back.end(), std::make_move_iterator(split), std::make_move_iterator(events.end()));
-    events.erase(split, events.end());
+    std::vector<tk::Event> keys = take_keyboard_events(ctx.input().events_mut());
+    held_back.insert(held_back.end(), std::make_move_iterator(keys.begin()),
+                     std::make_move_iterator(keys.end()));
   }
   tk::TextEditOutput field = tk::TextEdit(text)
                                  .id(id)

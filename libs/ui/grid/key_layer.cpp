@@ -1,5 +1,8 @@
 #include "ui/grid/key_layer.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "ui/grid/completion_popup.h"
 #include "ui/grid/grid_state.h"
 
@@ -19,6 +22,19 @@ KeyLayer key_layer_on_top(const GridState& gs, const tk::Context& ctx, WindowLay
 
 KeyLayer key_layer_on_top(const GridState& gs, const tk::Context& ctx, const GridHost& host) {
   return key_layer_on_top(gs, ctx, {host.message_box && *host.message_box, host.modal});
+}
+
+std::vector<tk::Event> take_keyboard_events(std::vector<tk::Event>& events) {
+  auto keyboard = [](const tk::Event& e) {
+    return std::holds_alternative<tk::KeyEvent>(e) || std::holds_alternative<tk::TextEvent>(e) ||
+           std::holds_alternative<tk::ImeEvent>(e) || std::holds_alternative<tk::CopyEvent>(e) ||
+           std::holds_alternative<tk::CutEvent>(e) || std::holds_alternative<tk::PasteEvent>(e);
+  };
+  auto split =
+      std::stable_partition(events.begin(), events.end(), [&](const tk::Event& e) { return !keyboard(e); });
+  std::vector<tk::Event> taken(std::make_move_iterator(split), std::make_move_iterator(events.end()));
+  events.erase(split, events.end());
+  return taken;
 }
 
 }  // namespace ui::grid

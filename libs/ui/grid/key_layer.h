@@ -6,6 +6,7 @@
 // pressed over a pop-up never also reaches the cells behind it.
 
 #include <cstdint>
+#include <vector>
 
 #include "toolkit/context.h"
 
@@ -27,5 +28,10 @@ struct WindowLayers {
 KeyLayer key_layer_on_top(const GridState& gs, const tk::Context& ctx, WindowLayers window);
 // The same, with what the grid's host says lies over the grid.
 KeyLayer key_layer_on_top(const GridState& gs, const tk::Context& ctx, const GridHost& host);
+
+// Takes the keyboard's events (keys, text, compositions, clipboard) out of
+// `events`, in order, for a layer over the caller to have once it is drawn;
+// the pointer's stay.
+std::vector<tk::Event> take_keyboard_events(std::vector<tk::Event>& events);
 
 }  // namespace ui::grid
