@@ -279,6 +279,10 @@ TextEditOutput TextEdit::show(Ui& ui) {
       } else if (auto* k = std::get_if<KeyEvent>(&ev); k && k->pressed) {
         Modifiers m = k->modifiers;
         bool word = m.ctrl || m.command || m.alt;
+        // AltGr arrives as Alt (with Ctrl on some layouts) and types the
+        // key's third character: a letter's shortcut needs the command key
+        // without Alt, or AltGr+Z would type "«" and undo too.
+        const bool shortcut = (m.ctrl || m.command) && !m.alt;
         bool shift = m.shift;
         size_t pos = state.range.primary;
         bool vertical = false;
@@ -361,21 +365,21 @@ TextEditOutput TextEdit::show(Ui& ui) {
             escape = true;
             break;
           case Key::A:
-            if (word && !shift) {
+            if (shortcut && !shift) {
               state.range = {utf8_char_count(text), 0};
             } else {
               used = false;
             }
             break;
           case Key::Z:
-            if (word) {
+            if (shortcut) {
               shift ? ed.redo() : ed.undo();
             } else {
               used = false;
             }
             break;
           case Key::Y:
-            if (word) {
+            if (shortcut) {
               ed.redo();
             } else {
               used = false;

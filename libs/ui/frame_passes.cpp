@@ -25,6 +25,7 @@
 #include "ui/grid/formula_bar.h"
 #include "ui/grid/grid_state.h"
 #include "ui/grid/grid_widget.h"
+#include "ui/grid/key_layer.h"
 #include "ui/grid_menu_items.h"
 #include "ui/keymap/handle_keys.h"
 #include "ui/keymap/shortcut_command.h"
@@ -165,8 +166,13 @@ void carry_out_queued_effects(GuiState& state, tk::Context& ctx) {
 
 bool shortcuts_live(const GuiState& state, const tk::Context& ctx) {
   if (state.dialog || state.message_box) return false;
+  // Key tips walk into the menus they open; otherwise a layer over the
+  // grid keeps the window's shortcuts from its keys.
+  if (state.keytips.typed) return true;
+  if (grid::key_layer_on_top(state.grid, ctx, {false, !state.recovered.empty()}) != grid::KeyLayer::Grid)
+    return false;
   const tk::Id focus = ctx.focused();
-  return state.keytips.typed || focus.is_null() || (focus == state.grid.widget_id && !state.grid.edit);
+  return focus.is_null() || focus == state.grid.widget_id;
 }
 
 // A row's parameters are table constants; an unreadable text is a table

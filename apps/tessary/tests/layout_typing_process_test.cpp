@@ -39,6 +39,21 @@ constexpr Typing kGerman{"de",
                          " 日本語", "Müller Straße €° Kraśnik 日本語", "G r odiaeresis ssharp e", "Größe"};
 constexpr Typing kFrench{"fr", "c a f eacute space dead_circumflex e t r e", " côté", "café être côté",
                          "eacute t eacute", "été"};
+// Characters only AltGr types, several on the keys of Ctrl's shortcuts: A
+// (select all), C, X, Z (undo). Each must arrive as text and do nothing else.
+#define ALTGR(key) "ISO_Level3_Shift+" key
+constexpr Typing kPolishAltGr{"pl",
+                              "Z a " ALTGR("z") " " ALTGR("o") " " ALTGR("l") " " ALTGR("c") " space g " ALTGR(
+                                  "e") " " ALTGR("s") " l " ALTGR("a") " space j a " ALTGR("x") " " ALTGR("n"),
+                              "", "Zażółć gęślą jaźń",
+                              "Z a " ALTGR("z") " " ALTGR("o") " " ALTGR("l") " " ALTGR("c"), "Zażółć"};
+constexpr Typing kFrenchAltGr{"fr",
+                              "I l space d i t space " ALTGR("z") " space o u i space " ALTGR(
+                                  "x") " comma space C " ALTGR("a") " s a r",
+                              "", "Il dit « oui », Cæsar", "C " ALTGR("a") " s a r", "Cæsar"};
+constexpr Typing kGermanAltGr{"de", ALTGR("q") " space " ALTGR("e"), "", "@ €", "G r odiaeresis ssharp e",
+                              "Größe"};
+#undef ALTGR
 
 class LayoutTypingProcessTest : public RealInputTest {
  protected:
@@ -53,7 +68,8 @@ class LayoutTypingProcessTest : public RealInputTest {
     return !painted_holding("日本語").is_null();
   }
   bool enter(const Typing& t) {
-    return run_tool(display(), {"setxkbmap", t.layout}) == 0 && x().key(t.keys) && x().type(t.typed, 200);
+    return run_tool(display(), {"setxkbmap", t.layout}) == 0 && x().key(t.keys) &&
+           (!*t.typed || x().type(t.typed, 200));
   }
   // A run the window painted that holds `text`, whole.
   Json painted_holding(const std::string& text) {
@@ -139,7 +155,7 @@ class LayoutTypingProcessTest : public RealInputTest {
   struct Places {
     WindowPoint outside, a1;
     int chart_left = 0;  // the chart stands from H2 on
-    WindowPoint shapes[2];
+    WindowPoint shapes[3];
   };
   Places learn_places() {
     Places p;
@@ -148,6 +164,7 @@ class LayoutTypingProcessTest : public RealInputTest {
     p.chart_left = cell_point("H1").x - 40;
     p.shapes[0] = cell_point("C10");
     p.shapes[1] = cell_point("F10");
+    p.shapes[2] = cell_point("C16");
     return p;
   }
   // Typing into a chart's title or a shape selected by a click at `at`: the
@@ -190,18 +207,47 @@ class LayoutTypingProcessTest : public RealInputTest {
     ASSERT_TRUE(enter(t));
     const Json all = wait_settled("(Select All Search Results)");
     ASSERT_FALSE(all.is_null()) << "the search box took nothing";
-    // The list's runs, in the drop-down's column below its search box.
+    // The list's runs, in the drop-down's column below its search box; its
+    // values are painted after its "(Select All Search Results)", over the
+    // cells behind that may hold the same texts.
     const double left = all["rect"][0].get<double>() - 40, top = all["rect"][1].get<double>() - 60;
-    std::vector<std::string> listed;
+    std::vector<std::string> listed, values;
     for (const Json& run : painted_texts()) {
       const double x = run["rect"][0].get<double>(), y = run["rect"][1].get<double>();
-      if (x > left && x < left + 80 && y > top && y < top + 300) listed.push_back(run["text"]);
+      if (!(x > left && x < left + 80 && y > top && y < top + 300)) continue;
+      listed.push_back(run["text"]);
+      if (!values.empty() || run["text"] == "(Select All Search Results)") values.push_back(run["text"]);
     }
     EXPECT_EQ(std::count(listed.begin(), listed.end(), t.text), 1) << "the search box";
-    EXPECT_EQ(std::count(listed.begin(), listed.end(), listed_value(t)), 1) << "the value found";
-    EXPECT_EQ(std::count(listed.begin(), listed.end(), "Smith"), 0) << "the search did not narrow the list";
+    EXPECT_EQ(std::count(values.begin(), values.end(), listed_value(t)), 1) << "the value found";
+    EXPECT_EQ(std::count(values.begin(), values.end(), "Smith"), 0) << "the search did not narrow the list";
     ASSERT_TRUE(x().key("Escape"));
     wait_ui([](const Json&) { return true; });
+  }
+  // Each typing into a chart's title, a shape of its own and the filter's
+  // search box, over rows of their values under a filter (Smith's above
+  // the drop-down's list, which paints over the others' cells).
+  void into_every_object(std::initializer_list<Typing> typings) {
+    Json rows = Json::array({Json::array({"Who", "Amount"}), Json::array({"Smith", 20})});
+    for (const Typing& t : typings) rows.push_back(Json::array({listed_value(t), 10}));
+    const std::string range = "A1:B" + std::to_string(rows.size());
+    run_command(app(), "range.setValues", {{"range", "A1"}, {"values", rows}});
+    run_command(app(), "data.filter", {{"range", range}});
+    run_command(app(), "insert.chart",
+                {{"range", range}, {"at", "H2"}, {"width", 420}, {"height", 260}, {"title", "Sales"}});
+    const char* shape_cells[] = {"B8", "E8", "B14"};
+    for (size_t i = 0; i < typings.size() && i < std::size(shape_cells); ++i)
+      run_command(app(), "insert.shape", {{"kind", "rectangle"}, {"at", shape_cells[i]}});
+    const Places places = learn_places();
+    std::string title = "Sales";
+    size_t shape = 0;
+    for (const Typing& t : typings) {
+      SCOPED_TRACE(t.layout);
+      into_the_chart_title(t, places, title);
+      title = t.text;
+      into_a_shape(t, places, shape++);
+      into_the_filter_search(t, places);
+    }
   }
 };
 
@@ -225,24 +271,34 @@ TEST_F(LayoutTypingProcessTest, EveryTextBoxTakesWhatTheLayoutTypes) {
 TEST_F(LayoutTypingProcessTest, TitlesShapesAndTheFilterSearchTakeWhatTheLayoutTypes) {
   ASSERT_TRUE(start_in({}));
   const UsLayoutOnExit restore{display()};
-  run_command(app(), "range.setValues",
-              {{"range", "A1"},
-               {"values", Json::array({Json::array({"Who", "Amount"}), Json::array({listed_value(kGerman), 10}),
-                                       Json::array({listed_value(kFrench), 30}), Json::array({"Smith", 20})})}});
-  run_command(app(), "data.filter", {{"range", "A1:B4"}});
-  run_command(app(), "insert.chart",
-              {{"range", "A1:B4"}, {"at", "H2"}, {"width", 420}, {"height", 260}, {"title", "Sales"}});
-  run_command(app(), "insert.shape", {{"kind", "rectangle"}, {"at", "B8"}});
-  run_command(app(), "insert.shape", {{"kind", "rectangle"}, {"at", "E8"}});
-  const Places places = learn_places();
-  std::string title = "Sales";
-  size_t shape = 0;
-  for (const Typing& t : {kGerman, kFrench}) {
+  into_every_object({kGerman, kFrench});
+}
+
+// AltGr is Alt to the window, and on some layouts Ctrl+Alt: what it types
+// is text in every kind of box, never also a shortcut of the letter's key.
+class AltGrTypingProcessTest : public LayoutTypingProcessTest {
+ protected:
+  static constexpr Typing kTypings[] = {kPolishAltGr, kFrenchAltGr, kGermanAltGr};
+};
+// Two suites, each within a suite's time.
+class AltGrFieldsProcessTest : public AltGrTypingProcessTest {};
+class AltGrObjectsProcessTest : public AltGrTypingProcessTest {};
+
+TEST_F(AltGrFieldsProcessTest, FieldsDialogsAndTabsTakeItAsText) {
+  ASSERT_TRUE(start_in({}));
+  const UsLayoutOnExit restore{display()};
+  // The tabs are renamed on new sheets, whose cells show none of the texts;
+  // a sheet is inserted before the active one.
+  for (size_t i = 0; i < std::size(kTypings); ++i) run_command(app(), "home.insertSheet", Json::object());
+  int row = 1, sheet = 0;
+  for (const Typing& t : kTypings) {
     SCOPED_TRACE(t.layout);
-    into_the_chart_title(t, places, title);
-    title = t.text;
-    into_a_shape(t, places, shape++);
-    into_the_filter_search(t, places);
+    into_a_cell(t, "A" + std::to_string(row++));
+    into_the_formula_bar(t, "A" + std::to_string(row++));
+    into_the_name_box(t);
+    into_a_dialog(t, "ctrl+f", "find", "what");
+    into_a_dialog(t, "shift+F2", "note", "text");
+    into_the_sheet_tab(t, sheet++);
   }
 }
 
@@ -264,6 +320,12 @@ TEST_F(LayoutTypingProcessTest, EnterStoresTheValueAutoCompleteOffers) {
   ASSERT_TRUE(x().key("eacute c"));
   ASSERT_TRUE(x().key("Return"));
   EXPECT_EQ(wait_cell("A4", [](const Json& c) { return c["value"] == "Éclair"; })["value"], "Éclair");
+}
+
+TEST_F(AltGrObjectsProcessTest, TitlesShapesAndTheFilterSearchTakeItAsText) {
+  ASSERT_TRUE(start_in({}));
+  const UsLayoutOnExit restore{display()};
+  into_every_object({kPolishAltGr, kFrenchAltGr, kGermanAltGr});
 }
 
 // The C locale's input method composes from Latin-1 alone, and a locale

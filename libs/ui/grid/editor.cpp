@@ -21,6 +21,7 @@
 #include "ui/grid/completion_popup.h"
 #include "ui/grid/edit_window.h"
 #include "ui/grid/effective_format.h"
+#include "ui/grid/key_layer.h"
 #include "ui/grid/visible_text.h"
 #include "ui/grid/whole_text_edit.h"
 
@@ -381,13 +382,14 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
   }();
   EditorOutcome out;
   std::optional<size_t> tail_start;  // events from here on come after the ending key
-  // While a message box is up (a refused entry's), Enter and Escape are its
-  // keys: taken here they would commit the refused entry again or drop it.
-  const bool message_shown = host.message_box && *host.message_box;
+  // A layer over the editor (a refused entry's message box, a menu) takes
+  // the keys: here they would commit the refused entry again, drop it or
+  // type behind the box.
+  const bool layer_above = key_layer_on_top(gs, ctx, host) > KeyLayer::Completion;
   // The selection's far end is kept outside the field only for a text it
   // holds a window of.
   if (!edit_is_windowed(edit)) edit.anchor.reset();
-  if (active && !message_shown && (ctx.has_focus(id) || edit.focus_request || ctx.focused().is_null())) {
+  if (active && !layer_above && (ctx.has_focus(id) || edit.focus_request || ctx.focused().is_null())) {
     std::vector<tk::Event>& events = ctx.input().events_mut();
     const bool list_shown = !edit.completions.empty();
     bool changed_whole = false;
@@ -537,17 +539,11 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
                      std::make_move_iterator(events.end()));
     events.resize(keep);
   }
-  if (message_shown) {
-    // The text field would take Enter itself; the box answers to it.
-    std::vector<tk::Event>& events = ctx.input().events_mut();
-    auto answers_box = [](const tk::Event& e) {
-      const auto* k = std::get_if<tk::KeyEvent>(&e);
-      return k && (k->key == tk::Key::Enter || k->key == tk::Key::Escape);
-    };
-    auto split = std::stable_partition(events.begin(), events.end(),
-                                       [&](const tk::Event& e) { return !answers_box(e); });
-    held_back.insert(held_back.end(), std::make_move_iterator(split), std::make_move_iterator(events.end()));
-    events.erase(split, events.end());
+  if (layer_above) {
+    // The keyboard's events stay for the layer; the field still takes the pointer.
+    std::vector<tk::Event> keys = take_keyboard_events(ctx.input().events_mut());
+    held_back.insert(held_back.end(), std::make_move_iterator(keys.begin()),
+                     std::make_move_iterator(keys.end()));
   }
   tk::TextEditOutput field = tk::TextEdit(text)
                                  .id(id)

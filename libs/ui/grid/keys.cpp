@@ -10,6 +10,7 @@
 #include "numfmt/utf8.h"
 #include "ui/command_port.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/key_layer.h"
 #include "ui/grid/object_handles.h"
 #include "ui/grid/text_box_editor.h"
 
@@ -94,10 +95,7 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
     ctx.request_focus(grid_id);
   else if (!focus.is_null() && focus != grid_id)
     return;
-  if ((host.message_box && *host.message_box) || host.modal) return;
-  // An open menu's keys are its own: the cells under it neither move nor
-  // take typing.
-  if (ctx.menu_open()) return;
+  if (key_layer_on_top(gs, ctx, host) != KeyLayer::Grid) return;
   if (ctx.focused().is_null()) ctx.request_focus(grid_id);
 
   std::vector<tk::Event>& events = ctx.input().events_mut();

@@ -106,7 +106,9 @@ void task_pane(const PaneView& view, tk::Context& ctx) {
   frame.fill = pal.surface_bg;
   frame.margin = kPaneMargin;
   bool close = false;
+  painter::Rect pane;
   tk::Panel::right("task_pane").exact_size(width).frame(frame).show(ctx, [&](tk::Ui& ui) {
+    pane = ui.clip_rect();
     resize_grip(ui, ui.clip_rect(), width, available, pal);
     ui.horizontal_centered([&](tk::Ui& header) {
       const std::string_view title = task_pane_title(*kind);
@@ -124,6 +126,12 @@ void task_pane(const PaneView& view, tk::Context& ctx) {
       pane_body(view, body, *kind);
     });
   });
+  // A click on the pane beside its controls leaves the focus on no widget,
+  // where the grid would take the keys behind the pane: the pane keeps them
+  // until a click elsewhere.
+  if (ctx.focused().is_null())
+    for (const tk::PointerButtonEvent& press : ctx.input().pointer().presses)
+      if (pane.contains(press.pos)) ctx.request_focus(tk::Id::make("task_pane"));
   if (close) {
     if (*kind == "comments") view.commands.run("review.showComments", Json{{"on", false}});
     view.task_pane.reset();

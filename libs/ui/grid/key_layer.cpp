@@ -1,0 +1,40 @@
+#include "ui/grid/key_layer.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "ui/grid/completion_popup.h"
+#include "ui/grid/grid_state.h"
+
+namespace ui::grid {
+
+KeyLayer key_layer_on_top(const GridState& gs, const tk::Context& ctx, WindowLayers window) {
+  if (window.message_box) return KeyLayer::MessageBox;
+  if (window.dialog) return KeyLayer::Dialog;
+  // The grid's own pop-ups (filter and validation lists) stay open when a
+  // click inside them leaves the focus on no widget.
+  if (ctx.any_popup_open() || gs.popups.filter || gs.popups.validation_list) return KeyLayer::Popup;
+  if (ctx.menu_open() || gs.popups.menu) return KeyLayer::Menu;
+  if (gs.edit && completion_popup_has_content(*gs.edit)) return KeyLayer::Completion;
+  if (gs.edit || gs.text_box_edit) return KeyLayer::Editor;
+  return KeyLayer::Grid;
+}
+
+KeyLayer key_layer_on_top(const GridState& gs, const tk::Context& ctx, const GridHost& host) {
+  return key_layer_on_top(gs, ctx, {host.message_box && *host.message_box, host.modal});
+}
+
+std::vector<tk::Event> take_keyboard_events(std::vector<tk::Event>& events) {
+  auto keyboard = [](const tk::Event& e) {
+    return std::holds_alternative<tk::KeyEvent>(e) || std::holds_alternative<tk::TextEvent>(e) ||
+           std::holds_alternative<tk::ImeEvent>(e) || std::holds_alternative<tk::CopyEvent>(e) ||
+           std::holds_alternative<tk::CutEvent>(e) || std::holds_alternative<tk::PasteEvent>(e);
+  };
+  auto split =
+      std::stable_partition(events.begin(), events.end(), [&](const tk::Event& e) { return !keyboard(e); });
+  std::vector<tk::Event> taken(std::make_move_iterator(split), std::make_move_iterator(events.end()));
+  events.erase(split, events.end());
+  return taken;
+}
+
+}  // namespace ui::grid
