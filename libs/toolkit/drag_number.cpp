@@ -61,6 +61,9 @@ std::optional<double> drag_number(Ui& ui, Id id, std::string_view shown, double 
     return changed;
   }
   if (draft) ctx.data().remove<std::string>(draft_id);
+  // The keys that ended the edit (Return, Tab) may come in the frame that
+  // typed the last digits: those still count.
+  if (text != before) return read_typed_number(text);
   if (typing) return changed;
   // A box the focus reached by a click takes the next clicks as carets; one
   // it reached by Tab or as a dialog's first field, untouched, still drags.

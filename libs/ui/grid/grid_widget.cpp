@@ -691,12 +691,19 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   // While a text box is edited the grid leaves the pointer to its editor.
   if (!gs.text_box_edit && !page_view_took) grid_pointer(gs, host, ui, response, vp, sheet);
   grid_secondary_press(gs, host, ctx, response, vp);
+  const bool text_box_was_edited = gs.text_box_edit.has_value();
   text_box_editor(gs, host, ctx, vp, sheet);
   if (!gs.ink_points.empty()) {
     tk::Painter ink = grid_painter.with_clip_rect(intersect_rects(cell_area, grid_painter.clip_rect()));
     paint_ink_preview(ink, gs, vp, sheet, engine);
   }
   grid_keys(gs, host, ctx, grid_id, vp, sheet);
+  // Typing that began a title's or a shape's edit leaves the rest of the
+  // frame's input to its editor: a frame that comes late holds the whole word.
+  if (!text_box_was_edited && gs.text_box_edit && !in.events().empty()) {
+    text_box_edit_frame(gs, host, ctx);
+    text_box_editor(gs, host, ctx, vp, sheet);
+  }
   // An entry that ends part-way through the frame's input leaves the rest to
   // the grid, which may begin the next entry with it: nothing typed is lost.
   for (size_t round = 0; round < 64; ++round) {
