@@ -111,6 +111,13 @@ std::optional<size_t> end_of_click_before_keys(const std::vector<tk::Event>& eve
   return size_t(button - events.begin()) + 1;
 }
 
+// The modifiers held after `events`, given those held before them.
+tk::Modifiers modifiers_after(const std::vector<tk::Event>& events, tk::Modifiers before) {
+  for (const tk::Event& e : events)
+    if (const auto* m = std::get_if<tk::ModifiersEvent>(&e)) before = m->modifiers;
+  return before;
+}
+
 // What a window that is modal to a file picker still takes: releases and
 // the modifiers' state, so that no key or button stays held once the picker
 // closes, focus changes and screenshots. Presses, typing, pointer moves and
@@ -196,9 +203,13 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
     click.events.assign(std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.begin() + ptrdiff_t(*cut)));
     rest.erase(rest.begin(), rest.begin() + ptrdiff_t(*cut));
     raw.events = std::move(rest);
+    // The click's pass holds the modifiers held at the click, not those of
+    // the batch's end: a Shift released in the same batch still extends.
+    click.modifiers = passed_modifiers_ = modifiers_after(click.events, passed_modifiers_);
     tk::FullOutput done = run_pass(state, std::move(click), false);
     set_aside(done);
   }
+  if (draws) passed_modifiers_ = raw.modifiers;
   const bool lay_out_again = draws && std::ranges::any_of(raw.events, acted_on_late);
   tk::FullOutput out = run_pass(state, std::move(raw), !lay_out_again);
   if (lay_out_again) {

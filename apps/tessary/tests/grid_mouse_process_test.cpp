@@ -41,6 +41,16 @@ class GridMouseProcessTest : public RealInputTest {
   }
 };
 
+// A Shift+click read in a late frame, with the Shift release after it,
+// still extends the selection.
+TEST_F(GridMouseProcessTest, AShiftClickReadLateExtendsTheSelection) {
+  ASSERT_TRUE(start());
+  const WindowPoint b6 = cell_point("B6");
+  ASSERT_TRUE(x().click(cell_point("A2")));
+  send_while_stopped([&] { ASSERT_TRUE(x().click(b6, 1, 1, "shift")); });
+  EXPECT_EQ(wait_selection("A2:B6")["selection"], "A2:B6");
+}
+
 TEST_F(GridMouseProcessTest, ClicksDoubleClicksAndDragsSelectAndEdit) {
   ASSERT_TRUE(start());
   run_command(

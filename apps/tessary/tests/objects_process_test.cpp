@@ -357,6 +357,24 @@ TEST_F(ObjectsProcessTest, TheChartSizeFieldsCarryTheirLabelsInside) {
   EXPECT_EQ(sheet["charts"][0]["anchor"]["height"], 270);
 }
 
+// The digits and the Return after them read in one late frame still size
+// the chart.
+TEST_F(ObjectsProcessTest, ASizeTypedAndEnteredInOneLateFrameReachesTheChart) {
+  ASSERT_TRUE(start_sales());
+  const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
+  ASSERT_TRUE(x().click(in_chart, 1, 2));
+  wait_ui([](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Size"))));
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Width 460"))));
+  EXPECT_FALSE(wait_painted("460", [](const Json& run) { return !run.is_null(); }).is_null());
+  send_while_stopped([&] {
+    ASSERT_TRUE(x().type("500"));
+    ASSERT_TRUE(x().key("Return"));
+  });
+  const Json sheet = wait_saved_sheet([](const Json& s) { return s["charts"][0]["anchor"]["width"] == 500; });
+  EXPECT_EQ(sheet["charts"][0]["anchor"]["width"], 500) << sheet["charts"][0]["anchor"].dump();
+}
+
 // Tab or Shift+Tab from one Size field to the other ends the first one's
 // edit: the typed size reaches the chart while the other field has the focus.
 TEST_F(ObjectsProcessTest, TabFromOneChartSizeFieldToTheOtherSendsTheTypedSize) {

@@ -1,5 +1,7 @@
 #include "real_input_test.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
@@ -145,6 +147,12 @@ std::array<int, 4> RealInputTest::grid_rect() {
   for (size_t i = 0; i < 4 && grid.is_array() && i < grid.size(); ++i)
     if (grid[i].is_number()) r[i] = int(std::lround(grid[i].get<double>()));
   return r;
+}
+
+void RealInputTest::send_while_stopped(const std::function<void()>& input) {
+  ASSERT_EQ(::kill(app_->pid(), SIGSTOP), 0);
+  input();
+  ASSERT_EQ(::kill(app_->pid(), SIGCONT), 0);
 }
 
 std::optional<painter::PixelImage> RealInputTest::screenshot(const std::string& name) {

@@ -1,5 +1,7 @@
 #include "x_input.h"
 
+#include "spare_keys.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -145,7 +147,8 @@ bool XInput::key(const std::string& chords) {
 
 // "--" keeps a text that starts with a minus sign from reading as an option.
 bool XInput::type(const std::string& text, int delay_ms) {
-  return pointer_inside() && xdotool({"type", "--delay", std::to_string(delay_ms), "--", text});
+  return bind_missing_characters(display_, text) && pointer_inside() &&
+         xdotool({"type", "--delay", std::to_string(delay_ms), "--", text});
 }
 
 bool XInput::wheel(WindowPoint at, int button, int notches, const std::string& held) {
