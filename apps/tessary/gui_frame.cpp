@@ -200,7 +200,8 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
     if (!cut) break;
     std::vector<tk::Event> rest = std::exchange(raw.events, {});
     tk::RawInput click = raw;
-    click.events.assign(std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.begin() + ptrdiff_t(*cut)));
+    click.events.assign(std::make_move_iterator(rest.begin()),
+                        std::make_move_iterator(rest.begin() + ptrdiff_t(*cut)));
     rest.erase(rest.begin(), rest.begin() + ptrdiff_t(*cut));
     raw.events = std::move(rest);
     // The click's pass holds the modifiers held at the click, not those of

@@ -295,12 +295,13 @@ class WindowLoop {
                                                                         : PointerButton::Primary;
           const bool pressed = e.type == SDL_MOUSEBUTTONDOWN;
           input.events.push_back(PointerButtonEvent{float(e.button.x), float(e.button.y), button, pressed,
-                                                    modifiers_from_sdl(held_mod_), button_times_.take(e.button.button, pressed)});
+                                                    modifiers_from_sdl(held_mod_),
+                                                    button_times_.take(e.button.button, pressed)});
           break;
         }
         case SDL_MOUSEWHEEL:
-          input.events.push_back(scroll_from_wheel(e.wheel.preciseX, e.wheel.preciseY,
-                                                   modifiers_from_sdl(held_mod_)));
+          input.events.push_back(
+              scroll_from_wheel(e.wheel.preciseX, e.wheel.preciseY, modifiers_from_sdl(held_mod_)));
           break;
         case SDL_DROPFILE:
           if (e.drop.file) {

@@ -188,10 +188,19 @@ TEST_F(ObjectsProcessTest, ChartsAndPicturesMoveAndResizeByTheirCorner) {
     const Vec2 from = c.middle ? sheet_origin + origin + size * 0.5f : corner + c.press;
     const size_t undo_before = undo_count(app());
     ASSERT_TRUE(x().drag(from, from + c.travel));
-    const Json moved = poll_until(app(), "document.inspect", Json::object(),
-                                  [&](const Json& a) { return a["result"]["undo"].size() > undo_before; });
+    // The first move's frame already adds the undo entry: the anchor tells
+    // when the drag's last one was taken.
+    const Vec2 expected_size =
+        c.resizes ? Vec2{std::max(size.x + c.travel.x, 20.f), std::max(size.y + c.travel.y, 20.f)} : size;
+    const Vec2 expected_origin = c.resizes ? origin : origin + c.travel;
+    const Json after_sheet = wait_saved_sheet([&](const Json& s) {
+      const Json& a = s[c.kind][0]["anchor"];
+      const Vec2 at = anchor_origin(s, a);
+      return std::abs(at.x - expected_origin.x) <= 1 && std::abs(at.y - expected_origin.y) <= 1 &&
+             std::abs(a.value("width", 0.f) - expected_size.x) <= 1 &&
+             std::abs(a.value("height", 0.f) - expected_size.y) <= 1;
+    });
     EXPECT_EQ(undo_count(app()), undo_before + 1) << "one undo entry per drag";
-    const Json after_sheet = saved_sheet();
     const Json after = after_sheet[c.kind][0]["anchor"];
     const Vec2 new_origin = anchor_origin(after_sheet, after);
     if (c.resizes) {
@@ -315,6 +324,28 @@ TEST_F(ObjectsProcessTest, AShapeInsertedOverAChartLiesInFrontOfIt) {
   EXPECT_TRUE(inside_is_one_colour(*again)) << "the reopened chart covers it";
   EXPECT_TRUE(again->at(size_t(middle.x), size_t(middle.y)) == painted);
   click_picks_the_rectangle(reopened["shapes"][0]["id"]);
+}
+
+// A chart moved by a drag whose last move and release are read in one late
+// frame lands where the button came up.
+TEST_F(ObjectsProcessTest, AMoveEndedInALateFrameTakesTheChartToWhereItEnded) {
+  ASSERT_TRUE(start_sales());
+  const Json before = saved_sheet()["charts"][0]["anchor"];
+  const Vec2 from{cell_centre("M1").x, cell_centre("A8").y};
+  ASSERT_TRUE(x().move(from));
+  ASSERT_EQ(run_tool(display(), {"xdotool", "mousedown", "1"}), 0);
+  ASSERT_TRUE(x().move(from + Vec2{40, 0}));
+  wait_saved_sheet([&](const Json& s) { return s["charts"][0]["anchor"] != before; });
+  send_while_stopped([&] {
+    ASSERT_TRUE(x().move(from + Vec2{100, 60}));
+    ASSERT_EQ(run_tool(display(), {"xdotool", "mouseup", "1"}), 0);
+  });
+  const Json after = wait_saved_sheet([&](const Json& s) {
+    return anchor_origin(s, s["charts"][0]["anchor"]).y > anchor_origin(s, before).y;
+  });
+  const Vec2 travel = anchor_origin(after, after["charts"][0]["anchor"]) - anchor_origin(after, before);
+  EXPECT_NEAR(travel.x, 100, 1) << after["charts"][0]["anchor"].dump();
+  EXPECT_NEAR(travel.y, 60, 1) << after["charts"][0]["anchor"].dump();
 }
 
 // The Format Chart pane's Size fields read "Width 460" and "Height 270"

@@ -3,8 +3,8 @@
 #include <signal.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,11 +38,11 @@ struct WindowPoint {
   int x = 0, y = 0;
 };
 
-// A window manager of its own on a display of its own, for as long as the
-// test runs; not ready when none is installed.
+// A window manager of its own on a display of its own, with `home` as its
+// home, for as long as the test runs; not ready when none is installed.
 class WindowManager {
  public:
-  explicit WindowManager(const std::string& display);
+  WindowManager(const std::string& display, const std::filesystem::path& home);
   ~WindowManager();
   WindowManager(const WindowManager&) = delete;
   WindowManager& operator=(const WindowManager&) = delete;

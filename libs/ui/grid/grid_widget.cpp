@@ -344,8 +344,11 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
         ctx.request_repaint();
       }
   }
-  if (gs.drag.kind == GridDrag::Kind::Select && gs.drag.select_lines != 0 && p.primary_down() && r.dragged &&
-      !gs.edit) {
+  // A frame that comes late reads the drag's last moves with its release:
+  // the selection still reaches where the button came up.
+  const bool select_moved =
+      gs.drag.kind == GridDrag::Kind::Select && ((p.primary_down() && r.dragged) || r.drag_stopped);
+  if (select_moved && gs.drag.select_lines != 0 && !gs.edit) {
     const engine::Document* doc = engine::active_document_or_null(host.engine);
     const bool rows = gs.drag.select_lines == 1;
     uint32_t at =
@@ -358,7 +361,7 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       (void)port_run(
           host.engine, "selection.set",
           {{"range", core::range_ref_text(range)}, {"active", core::cell_ref_text(doc->selection.active)}});
-  } else if (gs.drag.kind == GridDrag::Kind::Select && p.primary_down() && r.dragged) {
+  } else if (select_moved) {
     if (gs.edit && editor_in_point_mode(*gs.edit) && gs.edit->point_cell) {
       CellEdit& edit = *gs.edit;
       core::CellRef to = grid_cell_at(vp, pos);
