@@ -28,6 +28,14 @@ using painter::Vec2;
 class ObjectsProcessTest : public RealInputTest {
  protected:
   bool start_sales() { return start({"--sample", "sales"}, {{"TESSARY_NO_PREFS", "1"}}); }
+  // A double click on the sales sample's column chart opens its Format Chart
+  // pane, and a click opens the pane's Size section.
+  bool open_chart_size_fields() {
+    const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
+    if (!x().click(in_chart, 1, 2)) return false;
+    wait_ui([](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
+    return x().click(centre_of(wait_settled("Size")));
+  }
   // Where a cell's centre lies on screen (a cell no object covers).
   Vec2 cell_centre(const std::string& cell) {
     const WindowPoint at = cell_point(cell);
@@ -353,14 +361,11 @@ TEST_F(ObjectsProcessTest, AMoveEndedInALateFrameTakesTheChartToWhereItEnded) {
 // and the typed size reaches the chart and its field when Return ends the edit.
 TEST_F(ObjectsProcessTest, TheChartSizeFieldsCarryTheirLabelsInside) {
   ASSERT_TRUE(start_sales());
-  const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
   const Json chart = saved_sheet()["charts"][0];
   const Json& anchor = chart["anchor"];
   ASSERT_EQ(anchor["width"], 460) << anchor.dump();
   ASSERT_EQ(anchor["height"], 270) << anchor.dump();
-  ASSERT_TRUE(x().click(in_chart, 1, 2));
-  wait_ui([](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
-  ASSERT_TRUE(x().click(centre_of(wait_settled("Size"))));
+  ASSERT_TRUE(open_chart_size_fields());
 
   // Each label is drawn inside its field: the run's clip is the field's box.
   auto inside_its_box = [&](const std::string& text) {
@@ -392,10 +397,7 @@ TEST_F(ObjectsProcessTest, TheChartSizeFieldsCarryTheirLabelsInside) {
 // the chart.
 TEST_F(ObjectsProcessTest, ASizeTypedAndEnteredInOneLateFrameReachesTheChart) {
   ASSERT_TRUE(start_sales());
-  const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
-  ASSERT_TRUE(x().click(in_chart, 1, 2));
-  wait_ui([](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
-  ASSERT_TRUE(x().click(centre_of(wait_settled("Size"))));
+  ASSERT_TRUE(open_chart_size_fields());
   ASSERT_TRUE(x().click(centre_of(wait_settled("Width 460"))));
   EXPECT_FALSE(wait_painted("460", [](const Json& run) { return !run.is_null(); }).is_null());
   send_while_stopped([&] {
@@ -410,10 +412,7 @@ TEST_F(ObjectsProcessTest, ASizeTypedAndEnteredInOneLateFrameReachesTheChart) {
 // edit: the typed size reaches the chart while the other field has the focus.
 TEST_F(ObjectsProcessTest, TabFromOneChartSizeFieldToTheOtherSendsTheTypedSize) {
   ASSERT_TRUE(start_sales());
-  const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
-  ASSERT_TRUE(x().click(in_chart, 1, 2));
-  wait_ui([](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
-  ASSERT_TRUE(x().click(centre_of(wait_settled("Size"))));
+  ASSERT_TRUE(open_chart_size_fields());
   const Json width_field = wait_settled("Width 460");
   ASSERT_FALSE(width_field.is_null());
   const int row_y = centre_of(width_field).y;

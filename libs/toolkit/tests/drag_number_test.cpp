@@ -27,6 +27,12 @@ struct NumberField {
       }
     });
   }
+  // Drawn once, then clicked: the field has the focus, its number selected.
+  void focus_by_click() {
+    frame();
+    frame({Harness::move({30, 8}), Harness::press({30, 8}), Harness::release({30, 8})});
+    frame();
+  }
 };
 
 TEST(DragNumber, SidewaysDragChangesByHalfPerPoint) {
@@ -54,9 +60,7 @@ TEST(DragNumber, SidewaysDragChangesByHalfPerPoint) {
 TEST(DragNumber, ClickThenTypeReplacesTheNumber) {
   NumberField f;
   f.value = 8;
-  f.frame();
-  f.frame({Harness::move({30, 8}), Harness::press({30, 8}), Harness::release({30, 8})});
-  f.frame();
+  f.focus_by_click();
   ASSERT_TRUE(f.h.ctx.has_focus(Id::make("n")));
   f.frame({Harness::text("1")});
   EXPECT_DOUBLE_EQ(f.value, 1) << "the whole number was selected";
@@ -87,9 +91,7 @@ TEST(DragNumber, DigitsTypedInTheFrameThatEndsTheEditCount) {
     SCOPED_TRACE(c.last);
     NumberField f;
     f.value = 8;
-    f.frame();
-    f.frame({Harness::move({30, 8}), Harness::press({30, 8}), Harness::release({30, 8})});
-    f.frame();
+    f.focus_by_click();
     ASSERT_TRUE(f.h.ctx.has_focus(Id::make("n")));
     for (const std::string& digits : c.earlier) f.frame({Harness::text(digits)});
     std::vector<Event> late;
