@@ -131,6 +131,11 @@ RealInputTest::Json RealInputTest::saved_sheet() {
 }
 
 WindowPoint RealInputTest::cell_point(const std::string& ref) {
+  // The wait below must see the click land, which a click on the active cell
+  // would not show: the active cell moves away first. Else a click played in
+  // a late frame pairs with the real one after it into a double click.
+  if (inspect_document()["activeCell"] == ref)
+    run_command(*app_, "selection.set", {{"cell", ref == "A1" ? "A2" : "A1"}});
   Json click = app_->call("ui.cell.click", {{"cell", ref}});
   EXPECT_TRUE(click.value("ok", false)) << ref << ": " << click.dump();
   wait_document([&](const Json& d) { return d["activeCell"] == ref; });

@@ -57,6 +57,19 @@ TEST(DragNumber, SidewaysDragChangesByHalfPerPoint) {
   }
 }
 
+// A frame that comes late reads the drag's last move with its release:
+// the value follows the pointer to where the button came up.
+TEST(DragNumber, TheLastMoveReadWithTheReleaseCounts) {
+  NumberField f;
+  f.value = 4;
+  f.frame();
+  f.frame({Harness::move({40, 8}), Harness::press({40, 8})});
+  f.frame({Harness::move({50, 8})});
+  ASSERT_DOUBLE_EQ(f.value, 9);
+  f.frame({Harness::move({70, 8}), Harness::release({70, 8})});
+  EXPECT_DOUBLE_EQ(f.value, 19);
+}
+
 TEST(DragNumber, ClickThenTypeReplacesTheNumber) {
   NumberField f;
   f.value = 8;
