@@ -75,7 +75,7 @@ $(DESKTOP_ASAN_BUILD)/build.ninja: | setup
 test-desktop-asan: setup $(DESKTOP_ASAN_BUILD)/build.ninja
 	@cmake --build $(DESKTOP_ASAN_BUILD) -j $(JOBS) --target tessary_tests
 	cd $(DESKTOP_ASAN_BUILD) && UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -R '$(DESKTOP_ASAN_SUITES)'
+	  ctest --output-on-failure -j $(JOBS) -R '$(DESKTOP_ASAN_SUITES)'
 
 bench: setup $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS) --target bench

@@ -98,17 +98,32 @@ bool keyboard_input(const tk::Event& e) {
          std::holds_alternative<tk::CutEvent>(e) || std::holds_alternative<tk::CopyEvent>(e);
 }
 
-// Where the events up to the first pointer button that keyboard input
-// follows end. Keys are taken by whoever holds the focus when they are
-// handled, and a click moves the focus only once its field is laid out:
-// later than the shortcuts and panels laid out before it in the same pass.
-// On a slow frame the keys typed right after a click arrive in the click's
-// batch, so they are handled in a pass of their own, after the click's.
+// A pointer button, or a Tab press that moves the focus on.
+bool moves_the_focus(const tk::Event& e) {
+  if (const auto* k = std::get_if<tk::KeyEvent>(&e))
+    return k->pressed && k->key == tk::Key::Tab && !k->modifiers.alt && !k->modifiers.ctrl &&
+           !k->modifiers.command;
+  return std::holds_alternative<tk::PointerButtonEvent>(e);
+}
+
+// Where the events up to the first pointer button or Tab that keyboard
+// input follows end. Keys are taken by whoever holds the focus when they
+// are handled, and a click moves the focus only once its field is laid out,
+// later than the shortcuts and panels laid out before it in the same pass;
+// Tab moves it at the end of its pass. On a slow frame the keys typed right
+// after a click or a Tab arrive in its batch, so they are handled in a pass
+// of their own, after its.
 std::optional<size_t> end_of_click_before_keys(const std::vector<tk::Event>& events) {
-  auto button = std::ranges::find_if(
-      events, [](const tk::Event& e) { return std::holds_alternative<tk::PointerButtonEvent>(e); });
-  if (button == events.end() || std::none_of(button + 1, events.end(), keyboard_input)) return std::nullopt;
-  return size_t(button - events.begin()) + 1;
+  auto mover = std::ranges::find_if(events, moves_the_focus);
+  if (mover == events.end() || std::none_of(mover + 1, events.end(), keyboard_input)) return std::nullopt;
+  return size_t(mover - events.begin()) + 1;
+}
+
+// The modifiers held after `events`, given those held before them.
+tk::Modifiers modifiers_after(const std::vector<tk::Event>& events, tk::Modifiers before) {
+  for (const tk::Event& e : events)
+    if (const auto* m = std::get_if<tk::ModifiersEvent>(&e)) before = m->modifiers;
+  return before;
 }
 
 // What a window that is modal to a file picker still takes: releases and
@@ -193,12 +208,17 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
     if (!cut) break;
     std::vector<tk::Event> rest = std::exchange(raw.events, {});
     tk::RawInput click = raw;
-    click.events.assign(std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.begin() + ptrdiff_t(*cut)));
+    click.events.assign(std::make_move_iterator(rest.begin()),
+                        std::make_move_iterator(rest.begin() + ptrdiff_t(*cut)));
     rest.erase(rest.begin(), rest.begin() + ptrdiff_t(*cut));
     raw.events = std::move(rest);
+    // The click's pass holds the modifiers held at the click, not those of
+    // the batch's end: a Shift released in the same batch still extends.
+    click.modifiers = passed_modifiers_ = modifiers_after(click.events, passed_modifiers_);
     tk::FullOutput done = run_pass(state, std::move(click), false);
     set_aside(done);
   }
+  if (draws) passed_modifiers_ = raw.modifiers;
   const bool lay_out_again = draws && std::ranges::any_of(raw.events, acted_on_late);
   tk::FullOutput out = run_pass(state, std::move(raw), !lay_out_again);
   if (lay_out_again) {

@@ -57,6 +57,8 @@ class GuiFrame {
   // Whether the last frame laid out the widgets: one that drew nothing
   // registered no widget or panel for the next pass to hit-test against.
   bool last_frame_drew_ = false;
+  // The modifiers held after the input the passes took so far.
+  tk::Modifiers passed_modifiers_;
   std::shared_ptr<desktop::ColorSchemeWatch> color_scheme_;
   std::optional<tk::Theme> raw_theme_;  // the desktop's theme in this frame
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include "core/number_locale.h"
 #include "core/unicode_text.h"
@@ -92,6 +93,9 @@ std::optional<double> drag_number(Ui& ui, Id id, std::string_view shown, double 
     return changed;
   }
   if (draft) ctx.data().remove<std::string>(draft_id);
+  // The keys that ended the edit (Return, Tab) may come in the frame that
+  // typed the last digits: those still count.
+  if (text != before) return read_typed_number(text);
   if (typing) return changed;
   // A box the focus reached by a click takes the next clicks as carets; one
   // it reached by Tab or as a dialog's first field, untouched, still drags.
@@ -113,16 +117,19 @@ std::optional<double> drag_number(Ui& ui, Id id, std::string_view shown, double 
     ctx.data().insert_temp(clicked_id, true);
     return changed;
   }
+  // The value and the pointer's x where the drag began: the press is gone
+  // by the frame of the release, which may still carry the drag's last moves.
+  using DragStart = std::pair<double, float>;
   Id start_id = handle.with("start");
-  if (r.drag_started) ctx.data().insert_temp(start_id, value);
   const PointerState& p = ctx.input().pointer();
-  if (r.dragged && p.latest_pos && p.press_origin) {
-    double start = ctx.data().get_temp<double>(start_id).value_or(value);
-    double next = start + double(p.latest_pos->x - p.press_origin->x) * per_point;
-    if (next != value) changed = next;
-    ctx.request_repaint();
-  }
-  if (r.drag_stopped) ctx.data().remove<double>(start_id);
+  if (r.drag_started && p.press_origin) ctx.data().insert_temp(start_id, DragStart{value, p.press_origin->x});
+  if ((r.dragged || r.drag_stopped) && p.latest_pos)
+    if (std::optional<DragStart> start = ctx.data().get_temp<DragStart>(start_id)) {
+      double next = start->first + double(p.latest_pos->x - start->second) * per_point;
+      if (next != value) changed = next;
+      ctx.request_repaint();
+    }
+  if (r.drag_stopped) ctx.data().remove<DragStart>(start_id);
   return changed;
 }
 

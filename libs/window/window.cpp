@@ -262,6 +262,7 @@ class WindowLoop {
           break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+          held_mod_ = e.key.keysym.mod;
           // A character with no key name of its own (Cyrillic, Greek,
           // AZERTY's "&") goes by its position, so Ctrl+S still saves.
           std::optional<std::string> physical = key_name_from_scancode(e.key.keysym.scancode);
@@ -308,13 +309,13 @@ class WindowLoop {
                                                                         : PointerButton::Primary;
           const bool pressed = e.type == SDL_MOUSEBUTTONDOWN;
           input.events.push_back(PointerButtonEvent{float(e.button.x), float(e.button.y), button, pressed,
-                                                    modifiers_from_sdl(uint16_t(SDL_GetModState())),
+                                                    modifiers_from_sdl(held_mod_),
                                                     button_times_.take(e.button.button, pressed)});
           break;
         }
         case SDL_MOUSEWHEEL:
-          input.events.push_back(scroll_from_wheel(e.wheel.preciseX, e.wheel.preciseY,
-                                                   modifiers_from_sdl(uint16_t(SDL_GetModState()))));
+          input.events.push_back(
+              scroll_from_wheel(e.wheel.preciseX, e.wheel.preciseY, modifiers_from_sdl(held_mod_)));
           break;
         case SDL_DROPFILE:
           if (e.drop.file) {
@@ -491,6 +492,11 @@ class WindowLoop {
   TitleHitTestState hit_test_;
   ButtonTimes button_times_;
   NumberRowCharacters number_row_;
+  // The modifiers as of the event being read. SDL's own state is that after
+  // the last event it took from the X server, and a frame that comes late
+  // reads a click or a wheel notch together with the key releases after it:
+  // Ctrl+wheel would scroll, Shift+click would not extend.
+  uint16_t held_mod_ = KMOD_NONE;
   std::optional<X11WindowState> wm_state_;
   PointerShape applied_pointer_ = PointerShape::Arrow;
   std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> system_cursors_{};

@@ -147,6 +147,10 @@ std::map<std::string, std::string> DesktopHome::environment(const std::string& d
   env["XDG_DATA_HOME"] = (root_ / "data").string();
   env["XDG_RUNTIME_DIR"] = (root_ / "run").string();
   env["DISPLAY"] = display;
+  // The programs of the tests run side by side: a software rasteriser that
+  // spread each frame over a thread per core would have every frame wait
+  // for threads the other programs hold, and frames would come seconds late.
+  env["LP_NUM_THREADS"] = "2";
   // The window system's libraries (D-Bus, the GL driver) keep allocations
   // until exit: under the sanitizers the program's leak report would name
   // theirs and fail its exit status. The libraries' own tests check ours.

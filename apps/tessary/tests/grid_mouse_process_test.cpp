@@ -41,6 +41,32 @@ class GridMouseProcessTest : public RealInputTest {
   }
 };
 
+// A Shift+click read in a late frame, with the Shift release after it,
+// still extends the selection.
+TEST_F(GridMouseProcessTest, AShiftClickReadLateExtendsTheSelection) {
+  ASSERT_TRUE(start());
+  const WindowPoint b6 = cell_point("B6");
+  ASSERT_TRUE(x().click(cell_point("A2")));
+  send_while_stopped([&] { ASSERT_TRUE(x().click(b6, 1, 1, "shift")); });
+  EXPECT_EQ(wait_selection("A2:B6")["selection"], "A2:B6");
+}
+
+// A drag whose last move and release are read in one late frame selects
+// up to where the button came up.
+TEST_F(GridMouseProcessTest, ADragEndedInALateFrameSelectsToWhereItEnded) {
+  ASSERT_TRUE(start());
+  const WindowPoint i11 = cell_point("I11"), g9 = cell_point("G9"), b4 = cell_point("B4");
+  ASSERT_TRUE(x().move(b4));
+  ASSERT_EQ(run_tool(display(), {"xdotool", "mousedown", "1"}), 0);
+  ASSERT_TRUE(x().move(g9));
+  EXPECT_EQ(wait_selection("B4:G9")["selection"], "B4:G9");
+  send_while_stopped([&] {
+    ASSERT_TRUE(x().move(i11));
+    ASSERT_EQ(run_tool(display(), {"xdotool", "mouseup", "1"}), 0);
+  });
+  EXPECT_EQ(wait_selection("B4:I11")["selection"], "B4:I11");
+}
+
 TEST_F(GridMouseProcessTest, ClicksDoubleClicksAndDragsSelectAndEdit) {
   ASSERT_TRUE(start());
   run_command(

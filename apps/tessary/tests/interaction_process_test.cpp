@@ -625,7 +625,7 @@ TEST_F(InteractionProcessTest, FileScreenPagesAndClosingAnEditedWorkbook) {
 TEST_F(InteractionProcessTest, ClosingTheWindowWithUnsavedChanges) {
   std::optional<XvfbDisplay> screen = XvfbDisplay::start();
   ASSERT_TRUE(screen);
-  WindowManager manager(screen->display());
+  WindowManager manager(screen->display(), home_.root());
   if (!manager.ready()) GTEST_SKIP() << "no window manager (openbox) is installed";
   app_.emplace(home_, screen->display(), std::vector<std::string>{"--control", "auto"});
   ASSERT_TRUE(app_->connect()) << app_->stderr_text();

@@ -134,8 +134,13 @@ class LayoutTypingProcessTest : public RealInputTest {
   }
   void into_a_dialog(const Typing& t, const char* chord, const char* dialog, const char* field) {
     ASSERT_TRUE(x().key(chord));
-    const Json shown = wait_ui([&](const Json& a) { return a["result"]["dialog"].value("name", "") == dialog; });
-    ASSERT_EQ(shown["result"]["dialog"].value("name", ""), dialog) << shown.dump();
+    // Until the chord's frame comes the window shows no dialog (null).
+    auto shows_it = [&](const Json& a) {
+      const Json& d = a["result"]["dialog"];
+      return d.is_object() && d.value("name", "") == dialog;
+    };
+    const Json shown = wait_ui(shows_it);
+    ASSERT_TRUE(shows_it(shown)) << shown.dump();
     ASSERT_TRUE(enter(t));
     EXPECT_EQ(dialog_value(field, t.text)["values"][field], t.text);
     EXPECT_FALSE(painted_holding(t.text).is_null()) << dialog << " did not paint " << t.text;

@@ -151,6 +151,22 @@ TEST_F(ObjectTextProcessTest, AClickedChartTitleTakesTypingAndEnterCommitsIt) {
   }
 }
 
+// A word typed on a selected title that the window reads in one late frame
+// is the title's whole text, not its first letter.
+TEST_F(ObjectTextProcessTest, AWordReadInOneLateFrameIsTheTitlesWholeText) {
+  ASSERT_TRUE(start());
+  make_chart();
+  const std::optional<painter::Rect> box = box_of("Sales");
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(x().click(WindowPoint(box->center())));
+  wait_ui([](const Json& a) { return shown(a, "selectedChartPart") == "title"; });
+  send_while_stopped([&] { ASSERT_TRUE(x().type("Revenue 2026")); });
+  const Json typing = wait_ui([](const Json& a) {
+    return shown(a, "objectTextEdit").is_object() && shown(a, "objectTextEdit")["text"] == "Revenue 2026";
+  });
+  EXPECT_EQ(shown(typing, "objectTextEdit")["text"], "Revenue 2026") << typing.dump();
+}
+
 // The ways out of a title's edit: Escape leaves the title as it was and runs
 // nothing; a click on a cell outside the chart commits, as Enter does.
 TEST_F(ObjectTextProcessTest, EscapeDropsATitlesEditAndAClickOutsideCommitsIt) {

@@ -28,6 +28,14 @@ using painter::Vec2;
 class ObjectsProcessTest : public RealInputTest {
  protected:
   bool start_sales() { return start({"--sample", "sales"}, {{"TESSARY_NO_PREFS", "1"}}); }
+  // A double click on the sales sample's column chart opens its Format Chart
+  // pane, and a click opens the pane's Size section.
+  bool open_chart_size_fields() {
+    const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
+    if (!x().click(in_chart, 1, 2)) return false;
+    wait_ui([](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
+    return x().click(centre_of(wait_settled("Size")));
+  }
   // Where a cell's centre lies on screen (a cell no object covers).
   Vec2 cell_centre(const std::string& cell) {
     const WindowPoint at = cell_point(cell);
@@ -188,10 +196,19 @@ TEST_F(ObjectsProcessTest, ChartsAndPicturesMoveAndResizeByTheirCorner) {
     const Vec2 from = c.middle ? sheet_origin + origin + size * 0.5f : corner + c.press;
     const size_t undo_before = undo_count(app());
     ASSERT_TRUE(x().drag(from, from + c.travel));
-    const Json moved = poll_until(app(), "document.inspect", Json::object(),
-                                  [&](const Json& a) { return a["result"]["undo"].size() > undo_before; });
+    // The first move's frame already adds the undo entry: the anchor tells
+    // when the drag's last one was taken.
+    const Vec2 expected_size =
+        c.resizes ? Vec2{std::max(size.x + c.travel.x, 20.f), std::max(size.y + c.travel.y, 20.f)} : size;
+    const Vec2 expected_origin = c.resizes ? origin : origin + c.travel;
+    const Json after_sheet = wait_saved_sheet([&](const Json& s) {
+      const Json& a = s[c.kind][0]["anchor"];
+      const Vec2 at = anchor_origin(s, a);
+      return std::abs(at.x - expected_origin.x) <= 1 && std::abs(at.y - expected_origin.y) <= 1 &&
+             std::abs(a.value("width", 0.f) - expected_size.x) <= 1 &&
+             std::abs(a.value("height", 0.f) - expected_size.y) <= 1;
+    });
     EXPECT_EQ(undo_count(app()), undo_before + 1) << "one undo entry per drag";
-    const Json after_sheet = saved_sheet();
     const Json after = after_sheet[c.kind][0]["anchor"];
     const Vec2 new_origin = anchor_origin(after_sheet, after);
     if (c.resizes) {
@@ -317,19 +334,38 @@ TEST_F(ObjectsProcessTest, AShapeInsertedOverAChartLiesInFrontOfIt) {
   click_picks_the_rectangle(reopened["shapes"][0]["id"]);
 }
 
+// A chart moved by a drag whose last move and release are read in one late
+// frame lands where the button came up.
+TEST_F(ObjectsProcessTest, AMoveEndedInALateFrameTakesTheChartToWhereItEnded) {
+  ASSERT_TRUE(start_sales());
+  const Json before = saved_sheet()["charts"][0]["anchor"];
+  const Vec2 from{cell_centre("M1").x, cell_centre("A8").y};
+  ASSERT_TRUE(x().move(from));
+  ASSERT_EQ(run_tool(display(), {"xdotool", "mousedown", "1"}), 0);
+  ASSERT_TRUE(x().move(from + Vec2{40, 0}));
+  wait_saved_sheet([&](const Json& s) { return s["charts"][0]["anchor"] != before; });
+  send_while_stopped([&] {
+    ASSERT_TRUE(x().move(from + Vec2{100, 60}));
+    ASSERT_EQ(run_tool(display(), {"xdotool", "mouseup", "1"}), 0);
+  });
+  const Json after = wait_saved_sheet([&](const Json& s) {
+    return anchor_origin(s, s["charts"][0]["anchor"]).y > anchor_origin(s, before).y;
+  });
+  const Vec2 travel = anchor_origin(after, after["charts"][0]["anchor"]) - anchor_origin(after, before);
+  EXPECT_NEAR(travel.x, 100, 1) << after["charts"][0]["anchor"].dump();
+  EXPECT_NEAR(travel.y, 60, 1) << after["charts"][0]["anchor"].dump();
+}
+
 // The Format Chart pane's Size fields read "Width 460" and "Height 270"
 // inside their boxes; a click on one leaves the bare number to type over,
 // and the typed size reaches the chart and its field when Return ends the edit.
 TEST_F(ObjectsProcessTest, TheChartSizeFieldsCarryTheirLabelsInside) {
   ASSERT_TRUE(start_sales());
-  const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
   const Json chart = saved_sheet()["charts"][0];
   const Json& anchor = chart["anchor"];
   ASSERT_EQ(anchor["width"], 460) << anchor.dump();
   ASSERT_EQ(anchor["height"], 270) << anchor.dump();
-  ASSERT_TRUE(x().click(in_chart, 1, 2));
-  wait_ui([](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
-  ASSERT_TRUE(x().click(centre_of(wait_settled("Size"))));
+  ASSERT_TRUE(open_chart_size_fields());
 
   // Each label is drawn inside its field: the run's clip is the field's box.
   auto inside_its_box = [&](const std::string& text) {
@@ -357,14 +393,26 @@ TEST_F(ObjectsProcessTest, TheChartSizeFieldsCarryTheirLabelsInside) {
   EXPECT_EQ(sheet["charts"][0]["anchor"]["height"], 270);
 }
 
+// The digits and the Return after them read in one late frame still size
+// the chart.
+TEST_F(ObjectsProcessTest, ASizeTypedAndEnteredInOneLateFrameReachesTheChart) {
+  ASSERT_TRUE(start_sales());
+  ASSERT_TRUE(open_chart_size_fields());
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Width 460"))));
+  EXPECT_FALSE(wait_painted("460", [](const Json& run) { return !run.is_null(); }).is_null());
+  send_while_stopped([&] {
+    ASSERT_TRUE(x().type("500"));
+    ASSERT_TRUE(x().key("Return"));
+  });
+  const Json sheet = wait_saved_sheet([](const Json& s) { return s["charts"][0]["anchor"]["width"] == 500; });
+  EXPECT_EQ(sheet["charts"][0]["anchor"]["width"], 500) << sheet["charts"][0]["anchor"].dump();
+}
+
 // Tab or Shift+Tab from one Size field to the other ends the first one's
 // edit: the typed size reaches the chart while the other field has the focus.
 TEST_F(ObjectsProcessTest, TabFromOneChartSizeFieldToTheOtherSendsTheTypedSize) {
   ASSERT_TRUE(start_sales());
-  const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
-  ASSERT_TRUE(x().click(in_chart, 1, 2));
-  wait_ui([](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
-  ASSERT_TRUE(x().click(centre_of(wait_settled("Size"))));
+  ASSERT_TRUE(open_chart_size_fields());
   const Json width_field = wait_settled("Width 460");
   ASSERT_FALSE(width_field.is_null());
   const int row_y = centre_of(width_field).y;

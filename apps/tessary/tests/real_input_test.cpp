@@ -1,8 +1,10 @@
 #include "real_input_test.h"
 
+#include <signal.h>
+
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
@@ -129,6 +131,11 @@ RealInputTest::Json RealInputTest::saved_sheet() {
 }
 
 WindowPoint RealInputTest::cell_point(const std::string& ref) {
+  // The wait below must see the click land, which a click on the active cell
+  // would not show: the active cell moves away first. Else a click played in
+  // a late frame pairs with the real one after it into a double click.
+  if (inspect_document()["activeCell"] == ref)
+    run_command(*app_, "selection.set", {{"cell", ref == "A1" ? "A2" : "A1"}});
   Json click = app_->call("ui.cell.click", {{"cell", ref}});
   EXPECT_TRUE(click.value("ok", false)) << ref << ": " << click.dump();
   wait_document([&](const Json& d) { return d["activeCell"] == ref; });
@@ -145,6 +152,12 @@ std::array<int, 4> RealInputTest::grid_rect() {
   for (size_t i = 0; i < 4 && grid.is_array() && i < grid.size(); ++i)
     if (grid[i].is_number()) r[i] = int(std::lround(grid[i].get<double>()));
   return r;
+}
+
+void RealInputTest::send_while_stopped(const std::function<void()>& input) {
+  ASSERT_EQ(::kill(app_->pid(), SIGSTOP), 0);
+  input();
+  ASSERT_EQ(::kill(app_->pid(), SIGCONT), 0);
 }
 
 std::optional<painter::PixelImage> RealInputTest::screenshot(const std::string& name) {

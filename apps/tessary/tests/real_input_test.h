@@ -66,6 +66,10 @@ class RealInputTest : public DisplayTest {
   Json wait_settled(const std::string& text);
   // The middle of a painted run's rectangle, in window pixels.
   static WindowPoint centre_of(const Json& run);
+  // Sends `input` (xdotool's, not the control channel's) while the program
+  // is stopped: it then reads all of it in one late frame, as it does on a
+  // loaded machine.
+  void send_while_stopped(const std::function<void()>& input);
   // Saves a screenshot under `name` (see DesktopHome::screenshot_path) and
   // reads it back.
   std::optional<painter::PixelImage> screenshot(const std::string& name);

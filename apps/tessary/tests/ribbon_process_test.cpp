@@ -349,7 +349,7 @@ TEST_F(RibbonProcessTest, TitleBarDoubleClickMaximisesAndRestoresUnderAWindowMan
   // Its own display, so the manager never reaches the suite's other windows.
   std::optional<XvfbDisplay> screen = XvfbDisplay::start();
   ASSERT_TRUE(screen);
-  WindowManager manager(screen->display());
+  WindowManager manager(screen->display(), home_.root());
   if (!manager.ready()) GTEST_SKIP() << "no window manager (openbox) is installed";
   DesktopProcess app(home_, screen->display(), {"--control", "auto"});
   ASSERT_TRUE(app.connect()) << app.stderr_text();

@@ -186,6 +186,23 @@ TEST_F(TypingTargetProcessTest, EnterPressesTheButtonTabReached) {
   }
 }
 
+// Tabs and the Return after them read in one late frame: Return presses the
+// button the Tabs reached, not the number box's OK.
+TEST_F(TypingTargetProcessTest, EnterAfterTabsReadInOneLateFramePressesTheButtonReached) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(x().move(cell_point("E8")));
+  const size_t undo_before = inspect_document()["undo"].size();
+  ASSERT_TRUE(key_tips("h o h"));
+  ASSERT_EQ(wait_dialog(true)["dialog"].value("name", ""), "rowHeight");
+  send_while_stopped([&] {
+    ASSERT_TRUE(x().type("40"));
+    ASSERT_TRUE(x().key("Tab Tab Return"));
+  });
+  wait_dialog(false);
+  const Json doc = inspect_document();
+  EXPECT_EQ(doc["undo"].size(), undo_before) << "Cancel confirmed: " << doc["undo"].dump();
+}
+
 // Alt+= runs AutoSum and Ctrl+Alt+= and Ctrl+Alt+- zoom, on the US layout
 // and on the French one, where "-" lies on the 6 and the key at US "-"'s
 // place types ")": the keys' "=", "-" and ")" reach no cell.

@@ -78,6 +78,16 @@ TEST_F(WheelProcessTest, CtrlWheelZoomsTheWayTheWheelTurns) {
   EXPECT_EQ(wait_zoom(140), 140);
 }
 
+// A frame that comes late reads a notch together with the Ctrl release
+// after it: the notch still zooms, as Ctrl was held while it turned.
+TEST_F(WheelProcessTest, ANotchReadLateZoomsWithTheCtrlHeldAroundIt) {
+  ASSERT_TRUE(start());
+  const WindowPoint over = grid_centre();
+  send_while_stopped([&] { ASSERT_TRUE(x().wheel(over, 4, 1, "ctrl")); });
+  EXPECT_EQ(wait_zoom(120), 120);
+  EXPECT_EQ(inspect_ui()["scroll"], Json::array({0, 0}));
+}
+
 // Each Ctrl+wheel gesture is one step on the undo stack, however many
 // notches and frames it took; undoing it goes back to the zoom before it.
 TEST_F(WheelProcessTest, EachCtrlWheelGestureIsOneUndoEntry) {

@@ -42,7 +42,7 @@ class WindowStateProcessTest : public DisplayTest {
 TEST_F(WindowStateProcessTest, AMaximisedWindowBroughtBackFromTheTaskBarIsRememberedMaximised) {
   std::optional<XvfbDisplay> screen = XvfbDisplay::start();
   ASSERT_TRUE(screen);
-  WindowManager manager(screen->display());
+  WindowManager manager(screen->display(), home_.root());
   if (!manager.ready()) GTEST_SKIP() << "no window manager (openbox) is installed";
   if (output_on_display(screen->display(), "command -v xprop").empty())
     GTEST_SKIP() << "xprop is not installed";

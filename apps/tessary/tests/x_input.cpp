@@ -1,5 +1,7 @@
 #include "x_input.h"
 
+#include "spare_keys.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,10 +19,12 @@ namespace {
 // Starts `args` on `display` with its standard output on `out_fd` (none:
 // /dev/null). A tool that stays in the background (xclip) must not hold the
 // test's own output open.
-pid_t start_tool(const std::string& display, const std::vector<std::string>& args, int out_fd) {
+pid_t start_tool(const std::string& display, const std::vector<std::string>& args, int out_fd,
+                 const std::string& home = {}) {
   pid_t pid = fork();
   if (pid != 0) return pid;
   setenv("DISPLAY", display.c_str(), 1);
+  if (!home.empty()) setenv("HOME", home.c_str(), 1);
   int null = ::open("/dev/null", O_RDWR);
   ::dup2(null, 0);
   ::dup2(out_fd >= 0 ? out_fd : null, 1);
@@ -74,9 +78,10 @@ std::optional<std::string> tool_output(const std::string& display, const std::ve
   return out;
 }
 
-WindowManager::WindowManager(const std::string& display) {
+WindowManager::WindowManager(const std::string& display, const std::filesystem::path& home) {
   if (!tool_present("openbox") || !tool_present("xdotool")) return;
-  pid_ = start_tool(display, {"openbox", "--sm-disable"}, -1);
+  // Its log goes under the test's home, not the home of whoever runs the tests.
+  pid_ = start_tool(display, {"openbox", "--sm-disable"}, -1, home.string());
   // Its own windows (of classes named after it) appear once it manages the screen.
   for (int i = 0; pid_ > 0 && i < 100 && !ready_; ++i) {
     std::optional<std::string> found = tool_output(display, {"xdotool", "search", "--class", "openbox"});
@@ -145,7 +150,8 @@ bool XInput::key(const std::string& chords) {
 
 // "--" keeps a text that starts with a minus sign from reading as an option.
 bool XInput::type(const std::string& text, int delay_ms) {
-  return pointer_inside() && xdotool({"type", "--delay", std::to_string(delay_ms), "--", text});
+  return bind_missing_characters(display_, text) && pointer_inside() &&
+         xdotool({"type", "--delay", std::to_string(delay_ms), "--", text});
 }
 
 bool XInput::wheel(WindowPoint at, int button, int notches, const std::string& held) {

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,11 +38,11 @@ struct WindowPoint {
   int x = 0, y = 0;
 };
 
-// A window manager of its own on a display of its own, for as long as the
-// test runs; not ready when none is installed.
+// A window manager of its own on a display of its own, with `home` as its
+// home, for as long as the test runs; not ready when none is installed.
 class WindowManager {
  public:
-  explicit WindowManager(const std::string& display);
+  WindowManager(const std::string& display, const std::filesystem::path& home);
   ~WindowManager();
   WindowManager(const WindowManager&) = delete;
   WindowManager& operator=(const WindowManager&) = delete;
@@ -67,9 +68,9 @@ class XInput {
   // xdotool key chords, pressed one after the other when several are given
   // apart by spaces: "ctrl+c", "shift+Tab", "F2", "alt h".
   bool key(const std::string& chords);
-  // A character the layout has no key for goes on a spare key, bound only
-  // for half of `delay_ms`: a window that reads its keys later than that
-  // finds the key bound to nothing.
+  // A character the layout has no key for is first put on a free key of its
+  // own (bind_missing_characters), so a window that reads its keys late
+  // still reads it; `delay_ms` apart from one key to the next.
   bool type(const std::string& text, int delay_ms = 30);
   // Wheel notches over `at`: button 4 up, 5 down, 6 left, 7 right; `held`
   // a modifier key held meanwhile ("ctrl", "shift").

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/number_locale.h"
 #include "harness.h"
@@ -27,6 +28,12 @@ struct NumberField {
       }
     });
   }
+  // Drawn once, then clicked: the field has the focus, its number selected.
+  void focus_by_click() {
+    frame();
+    frame({Harness::move({30, 8}), Harness::press({30, 8}), Harness::release({30, 8})});
+    frame();
+  }
 };
 
 TEST(DragNumber, SidewaysDragChangesByHalfPerPoint) {
@@ -51,12 +58,23 @@ TEST(DragNumber, SidewaysDragChangesByHalfPerPoint) {
   }
 }
 
+// A frame that comes late reads the drag's last move with its release:
+// the value follows the pointer to where the button came up.
+TEST(DragNumber, TheLastMoveReadWithTheReleaseCounts) {
+  NumberField f;
+  f.value = 4;
+  f.frame();
+  f.frame({Harness::move({40, 8}), Harness::press({40, 8})});
+  f.frame({Harness::move({50, 8})});
+  ASSERT_DOUBLE_EQ(f.value, 9);
+  f.frame({Harness::move({70, 8}), Harness::release({70, 8})});
+  EXPECT_DOUBLE_EQ(f.value, 19);
+}
+
 TEST(DragNumber, ClickThenTypeReplacesTheNumber) {
   NumberField f;
   f.value = 8;
-  f.frame();
-  f.frame({Harness::move({30, 8}), Harness::press({30, 8}), Harness::release({30, 8})});
-  f.frame();
+  f.focus_by_click();
   ASSERT_TRUE(f.h.ctx.has_focus(Id::make("n")));
   f.frame({Harness::text("1")});
   EXPECT_DOUBLE_EQ(f.value, 1) << "the whole number was selected";
@@ -73,6 +91,31 @@ TEST(DragNumber, ClickThenTypeReplacesTheNumber) {
   f.frame({Harness::move({80, 8})});
   f.frame({Harness::release({80, 8})});
   EXPECT_EQ(f.changes, before);
+}
+
+// A frame that comes late holds the last digits and the key that ends the
+// edit together: the number typed is still the value.
+TEST(DragNumber, DigitsTypedInTheFrameThatEndsTheEditCount) {
+  struct Case {
+    std::vector<std::string> earlier;  // typed in frames of their own first
+    std::string last;                  // typed in the frame of the Return that ends it
+    double expected;
+  };
+  for (const Case& c : {Case{{}, "500", 500}, Case{{"5", "0"}, "0", 500}, Case{{"4"}, "2", 42}}) {
+    SCOPED_TRACE(c.last);
+    NumberField f;
+    f.value = 8;
+    f.focus_by_click();
+    ASSERT_TRUE(f.h.ctx.has_focus(Id::make("n")));
+    for (const std::string& digits : c.earlier) f.frame({Harness::text(digits)});
+    std::vector<Event> late;
+    for (char digit : c.last) late.push_back(Harness::text(std::string(1, digit)));
+    late.push_back(Harness::key(Key::Enter));
+    f.frame(std::move(late));
+    f.frame();
+    EXPECT_FALSE(f.h.ctx.has_focus(Id::make("n")));
+    EXPECT_DOUBLE_EQ(f.value, c.expected);
+  }
 }
 
 TEST(DragNumber, TypedTexts) {

@@ -360,8 +360,11 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
         ctx.request_repaint();
       }
   }
-  if (gs.drag.kind == GridDrag::Kind::Select && gs.drag.select_lines != 0 && p.primary_down() && r.dragged &&
-      !gs.edit) {
+  // A frame that comes late reads the drag's last moves with its release:
+  // the selection still reaches where the button came up.
+  const bool select_moved =
+      gs.drag.kind == GridDrag::Kind::Select && ((p.primary_down() && r.dragged) || r.drag_stopped);
+  if (select_moved && gs.drag.select_lines != 0 && !gs.edit) {
     const engine::Document* doc = engine::active_document_or_null(host.engine);
     const bool rows = gs.drag.select_lines == 1;
     uint32_t at =
@@ -374,7 +377,7 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       (void)port_run(
           host.engine, "selection.set",
           {{"range", core::range_ref_text(range)}, {"active", core::cell_ref_text(doc->selection.active)}});
-  } else if (gs.drag.kind == GridDrag::Kind::Select && p.primary_down() && r.dragged) {
+  } else if (select_moved) {
     if (gs.edit && editor_in_point_mode(*gs.edit) && gs.edit->point_cell) {
       CellEdit& edit = *gs.edit;
       core::CellRef to = grid_cell_at(vp, pos);
@@ -711,12 +714,19 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   // While a text box is edited the grid leaves the pointer to its editor.
   if (!gs.text_box_edit && !page_view_took) grid_pointer(gs, host, ui, response, vp, sheet);
   grid_secondary_press(gs, host, ctx, response, vp);
+  const bool text_box_was_edited = gs.text_box_edit.has_value();
   text_box_editor(gs, host, ctx, vp, sheet);
   if (!gs.ink_points.empty()) {
     tk::Painter ink = grid_painter.with_clip_rect(intersect_rects(cell_area, grid_painter.clip_rect()));
     paint_ink_preview(ink, gs, vp, sheet, engine);
   }
   grid_keys(gs, host, ctx, grid_id, vp, sheet);
+  // Typing that began a title's or a shape's edit leaves the rest of the
+  // frame's input to its editor: a frame that comes late holds the whole word.
+  if (!text_box_was_edited && gs.text_box_edit && !in.events().empty()) {
+    text_box_edit_frame(gs, host, ctx);
+    text_box_editor(gs, host, ctx, vp, sheet);
+  }
   // An entry that ends part-way through the frame's input leaves the rest to
   // the grid, which may begin the next entry with it: nothing typed is lost.
   for (size_t round = 0; round < 64; ++round) {

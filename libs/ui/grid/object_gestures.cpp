@@ -82,8 +82,8 @@ Vec2 sheet_point(const GridViewport& vp, const model::Sheet& sheet, Vec2 at) {
           float((at.y - grid_row_y(vp, cell.row)) / vp.zoom + model::row_top(sheet, cell.row))};
 }
 
-bool ink_frame(GridState& gs, GridHost& host, tk::Context& ctx, const GridViewport& vp, const model::Sheet& sheet,
-               const ObjectPointer& in) {
+bool ink_frame(GridState& gs, GridHost& host, tk::Context& ctx, const GridViewport& vp,
+               const model::Sheet& sheet, const ObjectPointer& in) {
   const std::string& tool = host.engine.ink_tool;
   const bool over_cells = vp.cell_area().contains(in.now);
   // A drawing tool over the cells shows the crosshair, the pen's with its colour.
@@ -183,7 +183,11 @@ bool grid_object_pointer(GridState& gs, GridHost& host, tk::Context& ctx, const 
   if (!doc) return false;
   if (gs.object_drag) {
     if (std::optional<tk::CursorIcon> icon = object_cursor(gs, vp, sheet, in.now)) ctx.set_cursor_icon(*icon);
-    if (in.down && in.moved) object_drag_frame(gs, host, vp, sheet, in);
+    // A frame that comes late reads the drag's last moves with its release.
+    const ObjectDrag& drag = *gs.object_drag;
+    const bool ended_moved =
+        in.released && (drag.undo || in.now.x != drag.press.x || in.now.y != drag.press.y);
+    if ((in.down && in.moved) || ended_moved) object_drag_frame(gs, host, vp, sheet, in);
     if (!in.down) {
       // The press that began it may have been either press of a double
       // click whose release came in a later frame.

@@ -20,12 +20,13 @@ tk::Response object_text_field(tk::Ui& ui, tk::Id id, std::string& text, bool& f
   tk::TextEdit field(text);
   field.id(id).multiline(multiline).desired_width(box.width()).desired_rows(1).layouter(layout);
   if (multiline) field.desired_height(box.height());
-  tk::Response shown = field.show(ui).response;
+  // Focused before it is shown, the field takes the keys of the frame that
+  // began the edit: the characters typed after the first one.
   if (focus_request) {
-    ui.ctx().request_focus(shown.id);
+    ui.ctx().request_focus(id);
     focus_request = false;
   }
-  return shown;
+  return field.show(ui).response;
 }
 
 }  // namespace
