@@ -134,8 +134,17 @@ WindowPoint RealInputTest::cell_point(const std::string& ref) {
   // The wait below must see the click land, which a click on the active cell
   // would not show: the active cell moves away first. Else a click played in
   // a late frame pairs with the real one after it into a double click.
-  if (inspect_document()["activeCell"] == ref)
-    run_command(*app_, "selection.set", {{"cell", ref == "A1" ? "A2" : "A1"}});
+  if (inspect_document()["activeCell"] == ref) {
+    const std::string away = ref == "A1" ? "A2" : "A1";
+    // A menu left open holds the view against outside commands: a click
+    // closes it, as the person's own click would, and the move follows.
+    const Json params = {{"command", "selection.set"}, {"params", {{"cell", away}}}};
+    if (!app_->call("command", params).value("ok", false)) {
+      app_->call("ui.cell.click", {{"cell", away}});
+      result_until(*app_, "command", params, [](const Json&) { return true; });
+    }
+    wait_document([&](const Json& d) { return d["activeCell"] == away; });
+  }
   Json click = app_->call("ui.cell.click", {{"cell", ref}});
   EXPECT_TRUE(click.value("ok", false)) << ref << ": " << click.dump();
   wait_document([&](const Json& d) { return d["activeCell"] == ref; });
