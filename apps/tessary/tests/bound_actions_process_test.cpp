@@ -1,7 +1,7 @@
 // What a person starts acts on what it was started on: an agent on the
-// control channel switches, closes or rearranges workbooks while a dialog,
-// the tab menu, a tab rename, the Save As picker or a filter drop-down is
-// open, and the person's OK, entry or Apply then lands in their own
+// control channel tries to switch, close or rearrange workbooks while a
+// dialog, a menu, a tab rename, the Save As picker or a filter drop-down is
+// open; it waits, or the person's OK, entry or Apply lands in their own
 // workbook or nowhere, with a word saying why.
 
 #include <gtest/gtest.h>
@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 constexpr const char* kNotActive = "is no longer the active workbook";
-constexpr const char* kClosed = "has been closed";
+// An outside caller's switch or close waits while the person has something open.
+constexpr const char* kHeldOpen = "is open in the window; nothing was changed";
 
 std::string file_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -34,6 +35,13 @@ class BoundActionsProcessTest : public RealInputTest {
  protected:
   Json agent(const std::string& id, const Json& params = Json::object()) {
     return app().call("command", {{"command", id}, {"params", params}});
+  }
+  // The agent's switch or close, refused while the person's dialog or menu
+  // is open, so what the person started cannot move under it.
+  void agent_held_off(const std::string& id, const Json& params) {
+    const Json answer = agent(id, params);
+    EXPECT_EQ(answer["ok"], false) << id << ": " << answer.dump();
+    EXPECT_NE(answer.value("error", "").find(kHeldOpen), std::string::npos) << id << ": " << answer.dump();
   }
   static const Json& dialog_in(const Json& answer) {
     static const Json none;
@@ -85,8 +93,10 @@ class BoundActionsProcessTest : public RealInputTest {
   }
 };
 
-// Replace File, Find and Replace, Format Cells and Save As after the agent
-// switched to or closed a workbook: nothing lands in the workbook now active.
+// While Replace File, Find and Replace or Format Cells is open the agent's
+// switch or close waits, and the person's OK acts on the workbook it was
+// opened on; the Save As picker, which holds nothing open in the window,
+// refuses its answer when the agent made another workbook active.
 TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
   const fs::path file = home_.root() / "disk.xlsx";
   const fs::path bin = home_.root() / "bin";
@@ -116,10 +126,11 @@ TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
   ASSERT_TRUE(x().click(cell_point("C3")));
   ASSERT_TRUE(x().key("ctrl+s"));
   wait_dialog("replaceChangedFile");
-  ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
+  agent_held_off("window.activate", {{"index", 1}});
   ASSERT_TRUE(x().key("Return"));
-  EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
-  EXPECT_TRUE(file_bytes(file) == other_program) << "Replace wrote the other workbook over the file";
+  wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
+  EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
+  EXPECT_EQ(file_bytes(file).rfind("PK", 0), 0u) << "Replace did not save the workbook that asked";
   EXPECT_EQ(inspect_ui()["documents"][1]["dirty"], true) << "Book2 was saved";
 
   // Find and Replace on Book1: the agent switches to Book2 before the
@@ -136,13 +147,14 @@ TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
   const Json typed = wait_ui([](const Json& a) { return has_text(dialog_in(a), "yours"); });
   ASSERT_EQ(dialog_in(typed)["values"]["what"], "mine") << typed.dump();
   ASSERT_EQ(dialog_in(typed)["values"]["with"], "yours") << typed.dump();
-  ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
+  agent_held_off("window.activate", {{"index", 1}});
   ASSERT_TRUE(x().click(centre_of(wait_settled("Replace All"))));
-  EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos) << "Replace All said nothing";
-  EXPECT_EQ(cell("A1")["value"], "mine too") << "Replace All replaced in Book2";
-  EXPECT_EQ(cell_in(0, "A1")["value"], "mine") << "Replace All replaced after it was refused";
+  wait_ui([](const Json& a) { return a["result"]["message"].is_object(); });
+  (void)message_read_and_closed();  // the count of replacements
   ASSERT_TRUE(x().key("Escape"));
   wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
+  EXPECT_EQ(cell("A1")["value"], "yours") << "Replace All did not replace in the workbook it was opened on";
+  EXPECT_EQ(cell_in(1, "A1")["value"], "mine too") << "Replace All replaced in Book2";
 
   // Format Cells opened on Book1, then the agent switches to Book2 or
   // closes Book1: the person's Percentage formats neither.
@@ -151,16 +163,14 @@ TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
     Json params;
     const char* told;
   };
-  const Case cases[] = {{"window.activate", {{"index", 1}}, kNotActive},
-                        {"file.close", {{"force", true}}, kClosed}};
+  const Case cases[] = {{"window.activate", {{"index", 1}}, "A1"}, {"file.close", {{"force", true}}, "A2"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.agent_command);
     ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
-    ASSERT_TRUE(x().click(cell_point("A1")));
+    ASSERT_TRUE(x().click(cell_point(c.told)));
     ASSERT_TRUE(x().key("ctrl+1"));
     wait_dialog("formatCells");
-    const size_t windows = inspect_ui()["documents"].size();
-    ASSERT_EQ(agent(c.agent_command, c.params)["ok"], true);
+    agent_held_off(c.agent_command, c.params);
     const Json percentage = wait_settled("Percentage");
     ASSERT_FALSE(percentage.is_null()) << inspect_ui().dump() << painted_texts().dump();
     ASSERT_TRUE(x().click(centre_of(percentage)));
@@ -169,16 +179,15 @@ TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
       return d.is_object() && has_text(d.value("values", Json()).value("style", Json()), "%");
     });
     ASSERT_TRUE(x().key("Return"));
-    EXPECT_NE(message_read_and_closed().find(c.told), std::string::npos) << "the person was not told";
-    ASSERT_TRUE(x().key("Escape"));
     wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
-    const size_t book2 = windows - 1 - (std::string(c.agent_command) == "file.close");
-    EXPECT_EQ(cell_in(book2, "A1")["style"]["num_fmt"], "General") << "Book2's A1 was formatted";
-    if (std::string(c.agent_command) == "window.activate")
-      EXPECT_EQ(cell_in(0, "A1")["style"]["num_fmt"], "General") << "OK acted after it was refused";
+    EXPECT_EQ(inspect_ui()["documents"].size(), 2u) << "a workbook was closed under the dialog";
+    EXPECT_NE(cell_in(0, c.told)["style"]["num_fmt"], "General") << "OK did not format its own workbook";
+    EXPECT_EQ(cell_in(1, c.told)["style"]["num_fmt"], "General") << "Book2 was formatted";
   }
 
   // Save As: the agent opens another workbook while the picker is open.
+  ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
+  ASSERT_EQ(agent("file.close", {{"force", true}})["ok"], true);
   const Json books = inspect_ui()["documents"];
   ASSERT_EQ(books.size(), 1u) << books.dump();
   ASSERT_TRUE(x().key("F12"));
@@ -192,9 +201,10 @@ TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
   EXPECT_FALSE(fs::exists(save_as)) << "the workbook made active meanwhile was saved";
 }
 
-// Two workbooks each with a sheet "Data2": the tab menu's Delete, the
-// ribbon's Delete Sheet, the cell menu's Clear Contents and a rename in
-// place started on Book1, then the agent switches to Book2.
+// Two workbooks each with a sheet "Data2": while the tab menu, the ribbon's
+// Delete menu or the cell menu is open on Book1 the agent's switch to Book2
+// waits; a rename in place started on Book1 stays with Book1 when the agent
+// switches to Book2.
 TEST_F(BoundActionsProcessTest, MenusAndARenameStayWithTheirWorkbook) {
   ASSERT_TRUE(start());
   for (int book = 0; book < 2; ++book) {
@@ -249,9 +259,9 @@ TEST_F(BoundActionsProcessTest, MenusAndARenameStayWithTheirWorkbook) {
     ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
     const Json item = run_near(menu.item, menu.open());
     ASSERT_FALSE(item.is_null()) << "no " << menu.item << " in " << menu.name;
-    ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
-    ASSERT_TRUE(x().click(centre_of(item)));
-    EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
+    agent_held_off("window.activate", {{"index", 1}});
+    ASSERT_TRUE(x().key("Escape"));
+    wait_document([](const Json& d) { return d["open"].is_null(); });
     unchanged(menu.name);
   }
 
