@@ -19,6 +19,7 @@
 #include "import/tests/xlsb_writer.h"
 #include "leftover_temps.h"
 #include "model/sheet_cells.h"
+#include "model/sheet_geometry.h"
 
 namespace engine {
 namespace {
@@ -473,6 +474,57 @@ TEST(RefitImportedRows, StoredHeightsNeverShrinkMuch) {
   EXPECT_EQ(rows.find(1)->size, 30.0f);
   ASSERT_NE(rows.find(5), nullptr);
   EXPECT_EQ(rows.find(5)->size, 40.0f);
+}
+
+// The heights an .xls file computed itself were measured for its default
+// font; once opened, its rows not set by hand hold the text drawn in the
+// font the workbook got, and a row set by hand keeps its height.
+TEST(RefitImportedRows, XlsRowsNotSetByHandFitTheirText) {
+  namespace t = imports::testing;
+  struct Case {
+    const char* what;
+    std::string fonts;
+    uint16_t default_options;                      // bit 0: the default row height was set by hand
+    float row_at_default, shorter_row, empty_row;  // stored at 12.75, 11.25 and no points
+  };
+  const float eleven = model::kDefaultRowHeight;  // a new sheet's, for the 11-point default style
+  const Case cases[] = {
+      {"no font: the default style's 11 points stand in", "", 0, eleven, eleven, eleven},
+      {"Arial 11", t::font_record(220, 400, false, "Arial"), 0, eleven, eleven, eleven},
+      {"Arial 14", t::font_record(280, 400, false, "Arial"), 0, eleven * 14 / 11, eleven * 14 / 11,
+       eleven * 14 / 11},
+      {"Arial 10: the heights were measured for it", t::font_record(200, 400, false, "Arial"), 0, 17, 15, 17},
+      {"Arial 11, the default set by hand", t::font_record(220, 400, false, "Arial"), 1, 17, 15, 17},
+  };
+  auto row = [](uint16_t r, uint16_t twips, uint32_t options) {
+    return t::record(0x0208, t::Bytes().u16(r).u16(0).u16(1).u16(twips).u16(0).u16(0).u32(0x0100 | options));
+  };
+  auto label = [](uint16_t r, const char* text) {
+    return t::record(0x0204, t::Bytes().u16(r).u16(0).u16(0).str16(text));
+  };
+  for (const Case& c : cases) {
+    const std::string sheet = t::record(0x0225, t::Bytes().u16(c.default_options).u16(255)) + row(0, 255, 0) +
+                              row(1, 255, 0x40) + row(2, 225, 0) + row(3, 0, 0) + label(0, "Beijing") +
+                              label(1, "Shanghai") + label(2, "Tianjin") + label(3, "Hebei");
+    const std::string file = t::xls_file(t::workbook_stream(c.fonts, {{"S", sheet}}));
+    auto opened = open_workbook_with_password("x.xls", file, std::nullopt);
+    ASSERT_TRUE(opened) << c.what;
+    const model::Sheet& read = *opened.value().workbook.sheets.at(0);
+    EXPECT_FLOAT_EQ(model::row_height(read, 0), c.row_at_default) << c.what;
+    EXPECT_FLOAT_EQ(model::row_height(read, 1), 17.0f) << c.what;  // set by hand
+    EXPECT_FLOAT_EQ(model::row_height(read, 2), c.shorter_row) << c.what;
+    EXPECT_FLOAT_EQ(model::row_height(read, 3), 0.0f) << c.what;  // a zero height hides it
+    EXPECT_FLOAT_EQ(model::row_height(read, 9), c.empty_row) << c.what;
+  }
+  // A received workbook in Arial 10 keeps the 12.75-point rows made for it.
+  const fs::path provinces = fs::path(VARNELL_CORPUS_DIR) / "poi/xls/chinese-provinces.xls";
+  if (!fs::exists(provinces)) return;
+  std::ifstream in(provinces, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  auto opened = open_workbook_with_password(provinces.string(), bytes, std::nullopt);
+  ASSERT_TRUE(opened);
+  for (uint32_t r = 0; r < 4; ++r)
+    EXPECT_FLOAT_EQ(model::row_height(*opened.value().workbook.sheets[0], r), 17.0f);
 }
 
 }  // namespace

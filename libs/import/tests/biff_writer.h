@@ -47,6 +47,23 @@ inline std::string bof(uint16_t kind, uint16_t version = 0x0600) {
 }
 inline std::string eof() { return record(0x000A, ""); }
 
+// A FONT record, its name in 8-bit characters.
+inline std::string font_record(uint16_t twips, uint16_t weight, bool italic, const std::string& name) {
+  return record(0x0031, Bytes()
+                            .u16(twips)
+                            .u16(italic ? 0x02 : 0)
+                            .u16(0x7FFF)
+                            .u16(weight)
+                            .u16(0)
+                            .u8(0)
+                            .u8(2)
+                            .u8(0)
+                            .u8(0)
+                            .u8(uint8_t(name.size()))
+                            .u8(0)
+                            .raw(name));
+}
+
 struct SheetSpec {
   std::string name;
   std::string records;  // between the sheet's BOF and EOF

@@ -25,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Bytes;
+using testing::font_record;
 using testing::record;
 using testing::SheetSpec;
 using testing::workbook_stream;
@@ -472,22 +473,6 @@ bool covered_by_array(const model::Workbook& wb, size_t sheet, core::CellRef at)
   return false;
 }
 
-std::string font_record(uint16_t twips, uint16_t weight, bool italic, const std::string& name) {
-  return record(0x0031, Bytes()
-                            .u16(twips)
-                            .u16(italic ? 0x02 : 0)
-                            .u16(0x7FFF)
-                            .u16(weight)
-                            .u16(0)
-                            .u8(0)
-                            .u8(2)
-                            .u8(0)
-                            .u8(0)
-                            .u8(uint8_t(name.size()))
-                            .u8(0)
-                            .raw(name));
-}
-
 // The first FONT record is the workbook's default font: the text of every
 // cell, also of one with a number format, is in it, and rows sized for it
 // hold the text drawn in it.
@@ -511,7 +496,8 @@ TEST(XlsImport, TheFirstFontIsTheDefaultFont) {
   };
   for (const Case& c : cases) {
     const std::string globals = c.fonts + record(0x041E, Bytes().u16(164).u16(4).u8(0).raw("0.0%")) +
-                                record(0x00E0, Bytes().u16(0).u16(0)) + record(0x00E0, Bytes().u16(0).u16(164));
+                                record(0x00E0, Bytes().u16(0).u16(0)) +
+                                record(0x00E0, Bytes().u16(0).u16(164));
     const std::vector<SheetSpec> sheets = {
         {"S", number(0, 0, 1) + cell_record(0x0203, 1, 0, Bytes().f64(0.5), 1), 0, 0}};
     package::ImportResult r = must_import_xls(xls_file(workbook_stream(globals, sheets)));

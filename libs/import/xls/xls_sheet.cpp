@@ -12,6 +12,7 @@
 #include "model/formula_sharing.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
+#include "model/style.h"
 
 namespace imports {
 
@@ -46,6 +47,16 @@ float row_pixels(uint16_t twips) {
   return points == 0 ? 0.0f : float(std::min(points, 409.5) * 4 / 3);
 }
 
+// The heights a file computed itself were measured for its default font.
+// Text drawn in a font at least the default style's size (it stands in when
+// the file names no font) needs at least what a new sheet gives that font;
+// the file's heights for a smaller font it names are kept.
+float least_fitted_row_height(const XlsGlobals& globals) {
+  const float stand_in = model::style_default().font.size;
+  const float drawn = globals.default_font ? globals.default_font->size : stand_in;
+  return drawn < stand_in ? 0.0f : model::kDefaultRowHeight * drawn / stand_in;
+}
+
 // FORMULA, SHRFMLA and ARRAY records end with a length and the tokens, then
 // any extra data.
 package::XlsxResult<StoredFormula> read_formula_bytes(BiffRecord& r) {
@@ -64,8 +75,13 @@ class SheetReader {
  public:
   SheetReader(const XlsSheetEntry& entry, const XlsGlobals& globals, const XfStyleMap& styles,
               XlsCounters& counters, package::NoticeList& notices)
-      : globals_(globals), styles_(styles), counters_(counters), notices_(notices) {
+      : globals_(globals),
+        styles_(styles),
+        counters_(counters),
+        notices_(notices),
+        least_row_height_(least_fitted_row_height(globals)) {
     read_.sheet = model::sheet_new(entry.name);
+    read_.sheet.default_row_height = std::max(read_.sheet.default_row_height, least_row_height_);
   }
 
   package::XlsxStatus handle(BiffRecord& r) {
@@ -213,8 +229,10 @@ class SheetReader {
       }
       case 0x0225: {
         const uint16_t options = r.u16(), twips = r.u16();
-        if (!r.failed() && twips != 0 && !(options & 0x02))
-          read_.sheet.default_row_height = row_pixels(twips);
+        if (r.failed() || twips == 0 || (options & 0x02)) break;
+        default_height_by_hand_ = options & 0x01;
+        read_.sheet.default_row_height =
+            default_height_by_hand_ ? row_pixels(twips) : std::max(row_pixels(twips), least_row_height_);
         break;
       }
       case 0x0236:
@@ -396,7 +414,10 @@ class SheetReader {
     r.skip(4);
     const uint32_t options = r.u32();
     if (r.failed()) return;
-    const float pixels = row_pixels(height);
+    float pixels = row_pixels(height);
+    // A zero height hides the row, whatever font it was measured for.
+    if (!(options & 0x40) && !default_height_by_hand_ && pixels > 0)
+      pixels = std::max(pixels, least_row_height_);
     model::LineInfo info;
     if ((options & 0x40) || std::fabs(pixels - read_.sheet.default_row_height) > 0.5f) info.size = pixels;
     info.outline = uint8_t(options & 0x07);
@@ -431,6 +452,8 @@ class SheetReader {
   const XfStyleMap& styles_;
   XlsCounters& counters_;
   package::NoticeList& notices_;
+  const float least_row_height_;
+  bool default_height_by_hand_ = false;
   XlsSheetRead read_;
   std::optional<CellPos> last_formula_cell_;
   std::optional<PendingString> pending_string_;
