@@ -64,9 +64,10 @@ test-asan: setup $(ASAN_BUILD)/build.ninja
 # the programs and their process tests are built (no library's tests), at
 # -O1: the checks need no more, and it compiles in less time than -O2. The
 # suites a person's session goes through: typing (on other keyboard layouts
-# too), keys, the pointer and wheel, dialogs and windows. Frames are slow here, so these suites also
+# too, AltGr and the Ctrl table among them), keys and the layer they go to,
+# the pointer and wheel, dialogs and windows, and actions an agent races. Frames are slow here, so these suites also
 # show that input handled late still goes where the person meant it.
-DESKTOP_ASAN_SUITES := ^tessary/(Interaction|Keyboard|KeyboardFocus|KeyboardReach|LayoutTyping|GridKeys|GridMouse|Wheel|Dialog|WorkbookWindows)ProcessTest$$
+DESKTOP_ASAN_SUITES := ^tessary/(Interaction|Keyboard|KeyboardFocus|KeyboardReach|KeyLayers|LayoutTyping|AltGrFields|AltGrObjects|CtrlTable|PersonTyping|BoundActions|GridKeys|GridMouse|Wheel|Dialog|WorkbookWindows)ProcessTest$$
 
 $(DESKTOP_ASAN_BUILD)/build.ninja: | setup
 	cmake -S . -B $(DESKTOP_ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1" \
