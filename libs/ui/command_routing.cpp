@@ -25,6 +25,7 @@
 #include "ui/grid/grid_state.h"
 #include "ui/grid/text_box_editor.h"
 #include "ui/print_settings.h"
+#include "ui/running_save.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"
 
@@ -337,16 +338,28 @@ void remember_clipboard(GuiState& state, const RouteFollowUps& asks) {
     state.cut_snapshot.reset();
 }
 
+bool is_save(std::string_view id) { return id == "file.save" || id == "file.saveAs"; }
+
 void run_and_show_now(GuiState& state, std::string_view id, Json params) {
+  if (!is_save(id)) {
+    engine::CommandResult result = run_gui_command(state, id, std::move(params));
+    if (!result) show_command_error(state, result.error());
+    return;
+  }
+  // The save's disk steps leave the frame; the rest of the command (what to
+  // save, a dialog asked for, a refusal) runs as any command does.
+  engine::SaveHandOver hand_over;
   engine::CommandResult result = run_gui_command(state, id, std::move(params));
-  if (result) return;
-  const bool save = id == "file.save" || id == "file.saveAs";
-  if (!(save && ask_to_replace_changed_file(state, result.error()))) show_command_error(state, result.error());
+  if (std::optional<engine::SavePlan> plan = hand_over.take()) return start_running_save(state, std::move(*plan));
+  if (!result) show_save_error(state, result.error());
 }
 
 void run_and_show(GuiState& state, std::string_view id, Json params) {
-  const bool save = id == "file.save" || id == "file.saveAs";
-  if (save && wait_for_folder(state, id, params)) return;
+  if (is_save(id) && state.running_save) {
+    state.toast = {"Still saving " + state.running_save->plan.target + "; save again once it ends.", now_ms()};
+    return;
+  }
+  if (is_save(id) && wait_for_folder(state, id, params)) return;
   run_and_show_now(state, id, std::move(params));
 }
 
@@ -360,6 +373,10 @@ std::optional<double> folder_wait_step(GuiState& state) {
   if (state.toast && state.toast->first.starts_with(kFolderWaitToast)) state.toast.reset();
   run_and_show_now(state, due->id, std::move(due->params));
   return 0.0;  // what the save showed is drawn at once
+}
+
+void show_save_error(GuiState& state, const engine::EngineError& error) {
+  if (!ask_to_replace_changed_file(state, error)) show_command_error(state, error);
 }
 
 bool ask_to_replace_changed_file(GuiState& state, const engine::EngineError& error) {

@@ -25,13 +25,10 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
 
+constexpr const char* kLockWaitToast = "Waiting for another program to unlock";
+
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-bool painted_containing(const Json& texts, const std::string& part) {
-  return std::any_of(texts.begin(), texts.end(),
-                     [&](const Json& run) { return run.value("text", "").find(part) != std::string::npos; });
 }
 
 class SaveFolderLockProcessTest : public RealInputTest {
@@ -65,19 +62,6 @@ class SaveFolderLockProcessTest : public RealInputTest {
     RealInputTest::TearDown();
   }
 
-  // The longest a frame took to be drawn, asked for over and over for `span`.
-  double longest_frame_wait(std::chrono::milliseconds span, bool& toast_painted) {
-    const auto start = Clock::now();
-    double longest = 0;
-    while (Clock::now() - start < span) {
-      const auto asked = Clock::now();
-      const Json texts = painted_texts();
-      longest = std::max(longest, seconds_since(asked));
-      toast_painted = toast_painted || painted_containing(texts, "Waiting for another program to unlock");
-    }
-    return longest;
-  }
-
   fs::path folder_;
   std::string path_;
   uintmax_t saved_size_ = 0;
@@ -92,7 +76,7 @@ TEST_F(SaveFolderLockProcessTest, LockHeldThroughoutDrawsOnAndNamesTheFolder) {
   const auto pressed = Clock::now();
   ASSERT_TRUE(x().key("ctrl+s"));
   bool toast_painted = false;
-  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(2500), toast_painted), 1.0)
+  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(2500), kLockWaitToast, toast_painted), 1.0)
       << "the window drew no frame for that long while the save waited";
   EXPECT_TRUE(toast_painted) << "the wait is not shown";
 
@@ -113,7 +97,7 @@ TEST_F(SaveFolderLockProcessTest, LockLetGoOfMeanwhileLetsTheSaveLand) {
   save_then_lock(std::chrono::milliseconds(1200));
   ASSERT_TRUE(x().key("ctrl+s"));
   bool toast_painted = false;
-  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(800), toast_painted), 1.0);
+  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(800), kLockWaitToast, toast_painted), 1.0);
   const Json doc = wait_document([](const Json& d) { return d["dirty"] == false; });
   EXPECT_EQ(doc["dirty"], false);
   EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
