@@ -89,9 +89,8 @@ std::optional<double> running_save_step(GuiState& state, tk::Context& ctx) {
     return 0.0;
   }
   // Renewed while the wait lasts, so that it stays up however long that is.
-  state.toast = {std::string(kSaveWaitToast) + folder_of(running.plan.target) +
-                     "… Press Esc to stop waiting.",
-                 now};
+  state.toast = {
+      std::string(kSaveWaitToast) + folder_of(running.plan.target) + "… Press Esc to stop waiting.", now};
   return kSavePollSeconds;
 }
 

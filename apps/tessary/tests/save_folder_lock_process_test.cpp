@@ -8,15 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
-#include "real_input_test.h"
+#include "held_save_test.h"
 
 namespace tessary::testing {
 namespace {
@@ -31,43 +29,29 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-class SaveFolderLockProcessTest : public RealInputTest {
+class SaveFolderLockProcessTest : public HeldSaveTest {
  protected:
   // A saved workbook in a folder of its own, changed since, and that
-  // folder's lock taken as another process would: let go of after
-  // `held_for`, and at the latest after ten seconds, so that a window
-  // frozen on it comes back.
+  // folder's lock taken as another process would, let go of after `held_for`.
   void save_then_lock(std::chrono::milliseconds held_for) {
     folder_ = home_.root() / "locked folder";
     fs::create_directories(folder_);
     path_ = (folder_ / "book.xlsx").string();
-    run_command(app(), "file.saveAs", {{"path", path_}});
-    run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "typed later"}});
-    ASSERT_TRUE(wait_document([](const Json& d) { return d["dirty"] == true; })["dirty"]);
-    saved_size_ = fs::file_size(path_);
+    saved_size_ = save_then_change(path_);
     lock_fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(lock_fd_, 0);
     ASSERT_EQ(::flock(lock_fd_, LOCK_EX), 0);
-    releaser_ = std::thread([this, held_for] {
-      const auto until =
-          Clock::now() + std::min<std::chrono::milliseconds>(held_for, std::chrono::seconds(10));
-      while (Clock::now() < until && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      ::flock(lock_fd_, LOCK_UN);
-    });
+    let_go_later(held_for, [fd = lock_fd_] { ::flock(fd, LOCK_UN); });
   }
   void TearDown() override {
-    stop_ = true;
-    if (releaser_.joinable()) releaser_.join();
+    HeldSaveTest::TearDown();
     if (lock_fd_ >= 0) ::close(lock_fd_);
-    RealInputTest::TearDown();
   }
 
   fs::path folder_;
   std::string path_;
   uintmax_t saved_size_ = 0;
   int lock_fd_ = -1;
-  std::atomic<bool> stop_{false};
-  std::thread releaser_;
 };
 
 TEST_F(SaveFolderLockProcessTest, LockHeldThroughoutDrawsOnAndNamesTheFolder) {

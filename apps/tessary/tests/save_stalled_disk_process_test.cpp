@@ -4,60 +4,41 @@
 // unsaved. The program is told to hang each save, before it looks at the
 // disk, for as long as a marker file exists.
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
-#include "real_input_test.h"
+#include "held_save_test.h"
 
 namespace tessary::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
 
 constexpr const char* kDiskWaitToast = "waiting for the disk";
 
-class SaveStalledDiskProcessTest : public RealInputTest {
+class SaveStalledDiskProcessTest : public HeldSaveTest {
  protected:
   bool start_stallable() {
     marker_ = home_.root() / "disk hangs";
     return start({}, {{"TESSARY_TEST_DISK_STALL", marker_.string()}});
   }
-  // A saved workbook, changed since, and the disk made to hang: it answers
-  // after `held_for`, and at the latest after ten seconds, so that a window
-  // frozen on it comes back.
+  // A saved workbook, changed since, and the disk made to hang until
+  // `held_for` has passed.
   void save_then_stall(std::chrono::milliseconds held_for) {
     path_ = (home_.root() / "book.xlsx").string();
-    run_command(app(), "file.saveAs", {{"path", path_}});
-    run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "typed later"}});
-    ASSERT_TRUE(wait_document([](const Json& d) { return d["dirty"] == true; })["dirty"]);
-    saved_size_ = fs::file_size(path_);
+    saved_size_ = save_then_change(path_);
     std::ofstream(marker_) << "hang";
-    releaser_ = std::thread([this, held_for] {
-      const auto until =
-          Clock::now() + std::min<std::chrono::milliseconds>(held_for, std::chrono::seconds(10));
-      while (Clock::now() < until && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      fs::remove(marker_);
-    });
-  }
-  void TearDown() override {
-    stop_ = true;
-    if (releaser_.joinable()) releaser_.join();
-    RealInputTest::TearDown();
+    let_go_later(held_for, [marker = marker_] { fs::remove(marker); });
   }
 
   fs::path marker_;
   std::string path_;
   uintmax_t saved_size_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread releaser_;
 };
 
 TEST_F(SaveStalledDiskProcessTest, ASaveDrawsOnSaysWhatItWaitsForAndLandsOnceTheDiskAnswers) {
@@ -76,7 +57,7 @@ TEST_F(SaveStalledDiskProcessTest, ASaveDrawsOnSaysWhatItWaitsForAndLandsOnceThe
 
 TEST_F(SaveStalledDiskProcessTest, EscapeStopsWaitingForADiskThatDoesNotAnswer) {
   if (!start_stallable()) return;
-  save_then_stall(std::chrono::seconds(10));
+  save_then_stall(std::chrono::seconds(4));
   ASSERT_TRUE(x().key("ctrl+s"));
   bool toast_painted = false;
   EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(800), kDiskWaitToast, toast_painted), 1.0);
@@ -87,13 +68,13 @@ TEST_F(SaveStalledDiskProcessTest, EscapeStopsWaitingForADiskThatDoesNotAnswer) 
     return toast.is_string() && toast.get<std::string>().starts_with("Stopped waiting");
   })["result"];
   ASSERT_TRUE(shown["toast"].is_string()) << shown.dump();
-  EXPECT_NE(shown["toast"].get<std::string>().find("book.xlsx was not saved"), std::string::npos) << shown.dump();
+  EXPECT_NE(shown["toast"].get<std::string>().find("book.xlsx was not saved"), std::string::npos)
+      << shown.dump();
   EXPECT_TRUE(painted_containing(painted_texts(), "Stopped waiting")) << "stopping the wait is not painted";
   EXPECT_EQ(inspect_document()["dirty"], true) << "a save that did not land counts as saved";
 
   // Once the disk answers, the person saves again and it lands.
-  stop_ = true;
-  releaser_.join();
+  let_go_now();
   ASSERT_TRUE(x().key("ctrl+s"));
   EXPECT_EQ(wait_document([](const Json& d) { return d["dirty"] == false; })["dirty"], false);
 }

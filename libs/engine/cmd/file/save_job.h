@@ -30,7 +30,7 @@ struct SavePlan {
   uint64_t document_id = 0;
   std::string target;
   std::optional<FileFormat> format;  // none: refused once the target is known not to be a folder
-  WorkbookPtr workbook;  // the version being saved
+  WorkbookPtr workbook;              // the version being saved
   std::optional<std::filesystem::path> document_path;
   std::optional<FileIdentity> disk_identity;
   bool overwrite = false;
