@@ -341,24 +341,16 @@ void remember_clipboard(GuiState& state, const RouteFollowUps& asks) {
 bool is_save(std::string_view id) { return id == "file.save" || id == "file.saveAs"; }
 
 void run_and_show_now(GuiState& state, std::string_view id, Json params) {
-  if (!is_save(id)) {
-    engine::CommandResult result = run_gui_command(state, id, std::move(params));
-    if (!result) show_command_error(state, result.error());
+  if (is_save(id)) {
+    std::optional<engine::CommandResult> result = run_save_command(state, id, std::move(params));
+    if (result && !*result) show_save_error(state, result->error());
     return;
   }
-  // The save's disk steps leave the frame; the rest of the command (what to
-  // save, a dialog asked for, a refusal) runs as any command does.
-  engine::SaveHandOver hand_over;
   engine::CommandResult result = run_gui_command(state, id, std::move(params));
-  if (std::optional<engine::SavePlan> plan = hand_over.take()) return start_running_save(state, std::move(*plan));
-  if (!result) show_save_error(state, result.error());
+  if (!result) show_command_error(state, result.error());
 }
 
 void run_and_show(GuiState& state, std::string_view id, Json params) {
-  if (is_save(id) && state.running_save) {
-    state.toast = {"Still saving " + state.running_save->plan.target + "; save again once it ends.", now_ms()};
-    return;
-  }
   if (is_save(id) && wait_for_folder(state, id, params)) return;
   run_and_show_now(state, id, std::move(params));
 }

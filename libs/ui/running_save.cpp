@@ -72,6 +72,22 @@ void start_running_save(GuiState& state, engine::SavePlan plan) {
   }
 }
 
+std::optional<engine::CommandResult> run_save_command(GuiState& state, std::string_view id,
+                                                      nlohmann::json params) {
+  if (state.running_save) {
+    state.toast = {"Still saving " + state.running_save->plan.target + "; save again once it ends.", now_ms()};
+    return std::nullopt;
+  }
+  // The disk steps leave the frame; the rest of the command (what to save, a
+  // dialog asked for, a refusal) runs as any command does.
+  engine::SaveHandOver hand_over;
+  engine::CommandResult result = run_gui_command(state, id, std::move(params));
+  std::optional<engine::SavePlan> plan = hand_over.take();
+  if (!plan) return result;
+  start_running_save(state, std::move(*plan));
+  return std::nullopt;
+}
+
 std::optional<double> running_save_step(GuiState& state, tk::Context& ctx) {
   if (!state.running_save) return std::nullopt;
   if (collect(state)) return 0.0;  // what the save showed is drawn at once

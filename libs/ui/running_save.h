@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "desktop/one_shot.h"
 #include "engine/cmd/file/save_job.h"
 
@@ -42,6 +44,11 @@ struct RunningSave {
 // Runs the disk steps of `plan` on a thread (here, when none can be
 // started); one that ends within kSaveInFrameMs ends in this frame.
 void start_running_save(GuiState& state, engine::SavePlan plan);
+
+// Runs the save command `id` as the window does: none once its disk steps
+// run on (or while another save runs, which a toast says), else its answer.
+std::optional<engine::CommandResult> run_save_command(GuiState& state, std::string_view id,
+                                                      nlohmann::json params);
 
 // Ends a save whose disk steps are done, shows the wait of one that is not,
 // and stops waiting on Escape. Answers the seconds until it next needs a frame.

@@ -860,6 +860,27 @@ TEST(RunningSave, EscapeStopsTheWaitAndTheFileStaysAsItWas) {
   EXPECT_EQ(engine::file_identity(saved.path), saved.on_disk) << "the stopped save replaced the file";
 }
 
+// The answer Replace to a save that found its file changed saves off the
+// frame as well.
+TEST(RunningSave, ReplacingAChangedFileLeavesTheFrameToo) {
+  Shell shell;
+  for (int i = 0; i < 4; ++i) shell.frame();
+  SavedThenEdited saved(shell, "gui_running_replace");
+  open_dialog(shell.state, "replaceChangedFile", {{"path", saved.path}});
+  for (int i = 0; i < 3; ++i) shell.frame();
+  ASSERT_TRUE(shell.state.dialog);
+  StalledDisk disk(std::chrono::milliseconds(1500));
+  const auto pressed = std::chrono::steady_clock::now();
+  shell.frame({tk::KeyEvent{tk::Key::Enter, std::nullopt, true, false, {}}});
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(500))
+      << "the save held the frame while the disk hung";
+  EXPECT_TRUE(shell.state.running_save);
+  EXPECT_FALSE(shell.state.dialog);
+  disk.answer();
+  EXPECT_TRUE(frames_until(shell, [&] { return !shell.state.running_save; }));
+  EXPECT_NE(engine::file_identity(saved.path), saved.on_disk) << "the file was not replaced";
+}
+
 TEST(Workers, RecentFileTimes) {
   std::string dir = ::testing::TempDir() + "/gui_recent_times";
   std::filesystem::create_directories(dir);
