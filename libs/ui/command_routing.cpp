@@ -26,6 +26,7 @@
 #include "ui/grid/grid_state.h"
 #include "ui/grid/text_box_editor.h"
 #include "ui/print_settings.h"
+#include "ui/running_save.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"
 
@@ -338,16 +339,20 @@ void remember_clipboard(GuiState& state, const RouteFollowUps& asks) {
     state.cut_snapshot.reset();
 }
 
+bool is_save(std::string_view id) { return id == "file.save" || id == "file.saveAs"; }
+
 void run_and_show_now(GuiState& state, std::string_view id, Json params) {
+  if (is_save(id)) {
+    std::optional<engine::CommandResult> result = run_save_command(state, id, std::move(params));
+    if (result && !*result) show_save_error(state, result->error());
+    return;
+  }
   engine::CommandResult result = run_gui_command(state, id, std::move(params));
-  if (result) return;
-  const bool save = id == "file.save" || id == "file.saveAs";
-  if (!(save && ask_to_replace_changed_file(state, result.error()))) show_command_error(state, result.error());
+  if (!result) show_command_error(state, result.error());
 }
 
 void run_and_show(GuiState& state, std::string_view id, Json params) {
-  const bool save = id == "file.save" || id == "file.saveAs";
-  if (save && wait_for_folder(state, id, params)) return;
+  if (is_save(id) && wait_for_folder(state, id, params)) return;
   run_and_show_now(state, id, std::move(params));
 }
 
@@ -361,6 +366,10 @@ std::optional<double> folder_wait_step(GuiState& state) {
   if (state.toast && state.toast->first.starts_with(kFolderWaitToast)) state.toast.reset();
   run_and_show_now(state, due->id, std::move(due->params));
   return 0.0;  // what the save showed is drawn at once
+}
+
+void show_save_error(GuiState& state, const engine::EngineError& error) {
+  if (!ask_to_replace_changed_file(state, error)) show_command_error(state, error);
 }
 
 bool ask_to_replace_changed_file(GuiState& state, const engine::EngineError& error) {

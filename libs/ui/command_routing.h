@@ -46,6 +46,9 @@ void show_command_error(GuiState& state, std::string_view error);
 // disk since the workbook read or wrote it asks whether to replace it; false
 // (nothing shown) for any other failure.
 bool ask_to_replace_changed_file(GuiState& state, const engine::EngineError& error);
+// A save's error as the window shows it: the replace question for a file
+// changed on disk, else the error itself.
+void show_save_error(GuiState& state, const engine::EngineError& error);
 // Runs a save that waited for its folder once it is due (folder_wait.h);
 // how soon to look again while it waits on.
 std::optional<double> folder_wait_step(GuiState& state);

@@ -30,6 +30,7 @@
 #include "ui/keytips.h"
 #include "ui/pending_target.h"
 #include "ui/print_state.h"
+#include "ui/running_save.h"
 
 // The engine, the grid, the dialog and the File screen are named here only:
 // whoever reads them includes their headers, and the many panels that just
@@ -193,6 +194,8 @@ struct GuiState {
   std::optional<AutoSaveJob> autosave;
   // A save waiting for the lock another process holds on its folder.
   std::optional<FolderWait> folder_wait;
+  // A save of the person's whose disk steps run on a thread of their own.
+  std::optional<RunningSave> running_save;
   std::optional<desktop::RecoveryStore> recovery;
   std::vector<desktop::RecoveredDocument> recovered;  // offered by the recovery panel
   // Recovered copies opened as documents: each stays until its document is

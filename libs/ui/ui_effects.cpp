@@ -48,8 +48,14 @@ void save_as(GuiState& state) {
           const uint64_t asked_for = active->id;
           const auto facts = [](const engine::Document& d) { return std::pair(d.path, d.dirty()); };
           const auto before = facts(*active);
-          run_command(s, "file.save", Json{{"path", with_default_extension(*picked)}});
-          // Saved from the File screen, the screen closes on the workbook.
+          const std::string path = with_default_extension(*picked);
+          run_command(s, "file.save", Json{{"path", path}});
+          // Saved from the File screen, the screen closes on the workbook,
+          // once the save lands.
+          if (s.running_save && s.running_save->plan.target == path) {
+            s.running_save->closes_file_screen = true;
+            return;
+          }
           const engine::Document* after = engine::active_document_or_null(s.engine);
           if (after && after->id == asked_for && facts(*after) != before) s.backstage.reset();
         });

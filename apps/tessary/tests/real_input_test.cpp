@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -90,6 +91,24 @@ nlohmann::json first_run(const nlohmann::json& texts, const std::string& text) {
 
 RealInputTest::Json RealInputTest::painted_text(const std::string& text) {
   return first_run(painted_texts(), text);
+}
+
+bool RealInputTest::painted_containing(const Json& texts, const std::string& part) {
+  return std::any_of(texts.begin(), texts.end(),
+                     [&](const Json& run) { return run.value("text", "").find(part) != std::string::npos; });
+}
+
+double RealInputTest::longest_frame_wait(std::chrono::milliseconds span, const std::string& part, bool& seen) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  double longest = 0;
+  while (Clock::now() - start < span) {
+    const auto asked = Clock::now();
+    const Json texts = painted_texts();
+    longest = std::max(longest, std::chrono::duration<double>(Clock::now() - asked).count());
+    seen = seen || painted_containing(texts, part);
+  }
+  return longest;
 }
 
 RealInputTest::Json RealInputTest::wait_painted(const std::string& text,

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <filesystem>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,6 +59,11 @@ class RealInputTest : public DisplayTest {
   // gives them; the first of them that reads `text`, null when none does.
   Json painted_texts();
   Json painted_text(const std::string& text);
+  // Whether one of the runs reads `part` somewhere in its text.
+  static bool painted_containing(const Json& texts, const std::string& part);
+  // The longest a frame took to be drawn, asked for over and over for
+  // `span`; `seen` is set once a frame paints a run containing `part`.
+  double longest_frame_wait(std::chrono::milliseconds span, const std::string& part, bool& seen);
   // Polls the painted frames until the first run reading `text` satisfies
   // `done`; that run, or the last one seen (null when none was painted).
   Json wait_painted(const std::string& text, const std::function<bool(const Json&)>& done);

@@ -8,15 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
-#include "real_input_test.h"
+#include "held_save_test.h"
 
 namespace tessary::testing {
 namespace {
@@ -25,65 +23,35 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
 
+constexpr const char* kLockWaitToast = "Waiting for another program to unlock";
+
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-bool painted_containing(const Json& texts, const std::string& part) {
-  return std::any_of(texts.begin(), texts.end(),
-                     [&](const Json& run) { return run.value("text", "").find(part) != std::string::npos; });
-}
-
-class SaveFolderLockProcessTest : public RealInputTest {
+class SaveFolderLockProcessTest : public HeldSaveTest {
  protected:
   // A saved workbook in a folder of its own, changed since, and that
-  // folder's lock taken as another process would: let go of after
-  // `held_for`, and at the latest after ten seconds, so that a window
-  // frozen on it comes back.
+  // folder's lock taken as another process would, let go of after `held_for`.
   void save_then_lock(std::chrono::milliseconds held_for) {
     folder_ = home_.root() / "locked folder";
     fs::create_directories(folder_);
     path_ = (folder_ / "book.xlsx").string();
-    run_command(app(), "file.saveAs", {{"path", path_}});
-    run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "typed later"}});
-    ASSERT_TRUE(wait_document([](const Json& d) { return d["dirty"] == true; })["dirty"]);
-    saved_size_ = fs::file_size(path_);
+    saved_size_ = save_then_change(path_);
     lock_fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(lock_fd_, 0);
     ASSERT_EQ(::flock(lock_fd_, LOCK_EX), 0);
-    releaser_ = std::thread([this, held_for] {
-      const auto until =
-          Clock::now() + std::min<std::chrono::milliseconds>(held_for, std::chrono::seconds(10));
-      while (Clock::now() < until && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      ::flock(lock_fd_, LOCK_UN);
-    });
+    let_go_later(held_for, [fd = lock_fd_] { ::flock(fd, LOCK_UN); });
   }
   void TearDown() override {
-    stop_ = true;
-    if (releaser_.joinable()) releaser_.join();
+    HeldSaveTest::TearDown();
     if (lock_fd_ >= 0) ::close(lock_fd_);
-    RealInputTest::TearDown();
-  }
-
-  // The longest a frame took to be drawn, asked for over and over for `span`.
-  double longest_frame_wait(std::chrono::milliseconds span, bool& toast_painted) {
-    const auto start = Clock::now();
-    double longest = 0;
-    while (Clock::now() - start < span) {
-      const auto asked = Clock::now();
-      const Json texts = painted_texts();
-      longest = std::max(longest, seconds_since(asked));
-      toast_painted = toast_painted || painted_containing(texts, "Waiting for another program to unlock");
-    }
-    return longest;
   }
 
   fs::path folder_;
   std::string path_;
   uintmax_t saved_size_ = 0;
   int lock_fd_ = -1;
-  std::atomic<bool> stop_{false};
-  std::thread releaser_;
 };
 
 TEST_F(SaveFolderLockProcessTest, LockHeldThroughoutDrawsOnAndNamesTheFolder) {
@@ -92,7 +60,7 @@ TEST_F(SaveFolderLockProcessTest, LockHeldThroughoutDrawsOnAndNamesTheFolder) {
   const auto pressed = Clock::now();
   ASSERT_TRUE(x().key("ctrl+s"));
   bool toast_painted = false;
-  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(2500), toast_painted), 1.0)
+  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(2500), kLockWaitToast, toast_painted), 1.0)
       << "the window drew no frame for that long while the save waited";
   EXPECT_TRUE(toast_painted) << "the wait is not shown";
 
@@ -113,7 +81,7 @@ TEST_F(SaveFolderLockProcessTest, LockLetGoOfMeanwhileLetsTheSaveLand) {
   save_then_lock(std::chrono::milliseconds(1200));
   ASSERT_TRUE(x().key("ctrl+s"));
   bool toast_painted = false;
-  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(800), toast_painted), 1.0);
+  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(800), kLockWaitToast, toast_painted), 1.0);
   const Json doc = wait_document([](const Json& d) { return d["dirty"] == false; });
   EXPECT_EQ(doc["dirty"], false);
   EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();

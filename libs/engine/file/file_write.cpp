@@ -161,7 +161,8 @@ std::optional<EngineError> unusable_path_error(std::string_view path) {
 }
 
 Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view bytes,
-                                       const std::optional<FileIdentity>& unchanged_from) {
+                                       const std::optional<FileIdentity>& unchanged_from,
+                                       const std::atomic<bool>* abandoned) {
   if (std::optional<EngineError> unusable = unusable_path_error(path)) return std::move(*unusable);
   Outcome<TargetPlace> place = target_place(path);
   if (!place) return std::move(place).error();
@@ -211,6 +212,11 @@ Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view b
     ::unlink(temp.path.c_str());
     release_lock(temp);
     return changed_on_disk_error(path);
+  }
+  if (abandoned && abandoned->load()) {
+    ::unlink(temp.path.c_str());
+    release_lock(temp);
+    return failed_error(fmt::format("{}: not saved: the save was stopped before it replaced the file", path));
   }
   struct stat now {};
   const bool exists_now = ::stat(target.c_str(), &now) == 0;

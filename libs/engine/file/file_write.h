@@ -2,6 +2,7 @@
 
 // Putting bytes on disk without ever leaving a half-written file.
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,10 +38,13 @@ std::optional<EngineError> unusable_path_error(std::string_view path);
 //   with changed_on_disk_error.
 // - A lock another process keeps on the folder past folder_lock_patience()
 //   refuses the save with a message naming the folder.
+// - Once `abandoned` is set (the person stopped waiting), the bytes are not
+//   put in place.
 // On any failure the temporary file is removed, the target is untouched, and
 // the error reads "{path}: {why}".
 Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view bytes,
-                                       const std::optional<FileIdentity>& unchanged_from = std::nullopt);
+                                       const std::optional<FileIdentity>& unchanged_from = std::nullopt,
+                                       const std::atomic<bool>* abandoned = nullptr);
 
 // Whether a save into the folder that would hold `path` would get its lock
 // now; a folder that cannot be opened or locked at all counts as free.

@@ -12,6 +12,7 @@
 namespace engine {
 
 enum class SaveStage : uint8_t {
+  Started,  // nothing on disk looked at yet
   Checked,  // the target was found unchanged; encoding starts
   Encoded,  // the bytes are ready; nothing written yet
   Written,  // the bytes are on disk beside the target, not yet in place

@@ -236,7 +236,16 @@ void confirm_dialog(GuiState& state, Dialog& dialog, bool& keep_open) {
     state.message_box = {dialog.title, params.error()};
     return;
   }
-  engine::CommandResult result = commands.run_typed(*dialog.ok_command, std::move(*params));
+  // The binding was checked above; a save's disk steps go on off the frame.
+  std::optional<engine::CommandResult> ran =
+      *dialog.ok_command == "file.save"
+          ? run_save_command(state, *dialog.ok_command, std::move(*params))
+          : std::optional<engine::CommandResult>(commands.run_typed(*dialog.ok_command, std::move(*params)));
+  if (!ran) {
+    keep_open = false;  // the save goes on, and shows what it waits for
+    return;
+  }
+  engine::CommandResult result = std::move(*ran);
   if (result) {
     keep_open = false;
     if (dialog.id == "openPassword") {

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <thread>
@@ -13,6 +15,8 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "engine/file/file_identity.h"
+#include "engine/file/save_stages.h"
 #include "engine/testing/execute_text.h"
 #include "interface_fonts.h"
 #include "model/drawing.h"
@@ -28,6 +32,7 @@
 #include "ui/dialogs/dialog.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/grid_state.h"
+#include "ui/running_save.h"
 #include "ui/save_changes_answers.h"
 #include "ui/ui_effects.h"
 #include "ui/workers.h"
@@ -744,6 +749,136 @@ TEST(FolderWait, ASaveWhoseWorkbookIsNoLongerActiveSaysItWasNotSaved) {
   EXPECT_TRUE(state.engine.documents[0].dirty()) << "the waiting workbook was saved after all";
   EXPECT_FALSE(state.engine.documents[1].path) << "the workbook active now was saved in its place";
   std::filesystem::remove_all(dir);
+}
+
+// Holds each save before it looks at the disk, as a hung file system would,
+// until let go of (and at the latest after `cap`, so that a save run inside
+// the frame ends the test instead of hanging it).
+class StalledDisk {
+ public:
+  explicit StalledDisk(std::chrono::milliseconds cap)
+      : previous_(engine::set_save_stage_observer([this, cap](engine::SaveStage stage, std::string_view) {
+          if (stage == engine::SaveStage::Written) written_ = true;
+          if (stage != engine::SaveStage::Started) return;
+          const auto until = std::chrono::steady_clock::now() + cap;
+          while (held_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        })) {}
+  ~StalledDisk() { engine::set_save_stage_observer(previous_); }
+  void answer() { held_ = false; }
+  bool written() const { return written_; }
+
+ private:
+  std::atomic<bool> held_{true};
+  std::atomic<bool> written_{false};
+  engine::SaveStageObserver previous_;
+};
+
+bool frames_until(Shell& shell, const std::function<bool()>& done, std::vector<tk::Event> events = {}) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    shell.frame(std::exchange(events, {}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+bool toast_begins(const GuiState& state, std::string_view start) {
+  return state.toast && state.toast->first.starts_with(start);
+}
+
+struct SavedThenEdited {
+  std::string dir;
+  std::string path;
+  std::optional<engine::FileIdentity> on_disk;
+  explicit SavedThenEdited(Shell& shell, const std::string& name) : dir(::testing::TempDir() + "/" + name) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    path = dir + "/a.xlsx";
+    EXPECT_TRUE(engine::engine_execute_text(shell.state.engine, "file.save", {{"path", path}}));
+    EXPECT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
+    on_disk = engine::file_identity(path);
+  }
+  ~SavedThenEdited() { std::filesystem::remove_all(dir); }
+};
+
+// The person's save leaves the frame at once; while the disk does not answer
+// the toast says so and another save is not started; once it answers, the
+// document is saved as it was when the save began, and an edit made
+// meanwhile keeps it unsaved.
+TEST(RunningSave, ASaveOnAHungDiskLeavesTheFrameAndLandsAsOfItsStart) {
+  Shell shell;
+  for (int i = 0; i < 4; ++i) shell.frame();
+  SavedThenEdited saved(shell, "gui_running_save");
+  StalledDisk disk(std::chrono::milliseconds(1500));
+  const auto pressed = std::chrono::steady_clock::now();
+  run_command(shell.state, "file.save", Json::object());
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(500))
+      << "the save held the frame while the disk hung";
+  ASSERT_TRUE(shell.state.running_save);
+  EXPECT_TRUE(frames_until(shell, [&] { return toast_begins(shell.state, kSaveWaitToast); }))
+      << "the wait is not shown";
+  EXPECT_NE(shell.state.toast->first.find(saved.dir), std::string::npos) << shell.state.toast->first;
+
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A2"}, {"input", "2"}}));
+  run_command(shell.state, "file.save", Json::object());
+  EXPECT_TRUE(toast_begins(shell.state, "Still saving")) << "a second save was started over the first";
+
+  disk.answer();
+  EXPECT_TRUE(frames_until(shell, [&] { return !shell.state.running_save; }));
+  const engine::Document& doc = shell.state.engine.documents[shell.state.engine.active];
+  EXPECT_TRUE(doc.dirty()) << "the edit made during the save counts as saved";
+  EXPECT_NE(engine::file_identity(saved.path), saved.on_disk) << "the save did not land";
+  EXPECT_EQ(engine::file_identity(saved.path), doc.disk_identity);
+  EXPECT_FALSE(toast_begins(shell.state, kSaveWaitToast)) << "the wait is still shown";
+}
+
+// Escape stops a wait that does not end: the window says the workbook was
+// not saved, and the save, once the disk answers, puts nothing in place.
+TEST(RunningSave, EscapeStopsTheWaitAndTheFileStaysAsItWas) {
+  Shell shell;
+  for (int i = 0; i < 4; ++i) shell.frame();
+  SavedThenEdited saved(shell, "gui_running_save_stopped");
+  StalledDisk disk(std::chrono::milliseconds(1500));
+  run_command(shell.state, "file.save", Json::object());
+  ASSERT_TRUE(frames_until(shell, [&] { return toast_begins(shell.state, kSaveWaitToast); }));
+  shell.frame({tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}}});
+  EXPECT_FALSE(shell.state.running_save);
+  EXPECT_TRUE(toast_begins(shell.state, "Stopped waiting")) << (shell.state.toast ? shell.state.toast->first : "");
+  EXPECT_TRUE(shell.state.engine.documents[shell.state.engine.active].dirty());
+
+  disk.answer();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  auto only_the_file = [&] {
+    return std::distance(std::filesystem::directory_iterator(saved.dir), std::filesystem::directory_iterator()) == 1;
+  };
+  while (!(disk.written() && only_the_file()) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(disk.written());
+  EXPECT_TRUE(only_the_file()) << "the stopped save left its bytes beside the file";
+  EXPECT_EQ(engine::file_identity(saved.path), saved.on_disk) << "the stopped save replaced the file";
+}
+
+// The answer Replace to a save that found its file changed saves off the
+// frame as well.
+TEST(RunningSave, ReplacingAChangedFileLeavesTheFrameToo) {
+  Shell shell;
+  for (int i = 0; i < 4; ++i) shell.frame();
+  SavedThenEdited saved(shell, "gui_running_replace");
+  open_dialog(shell.state, "replaceChangedFile", {{"path", saved.path}});
+  for (int i = 0; i < 3; ++i) shell.frame();
+  ASSERT_TRUE(shell.state.dialog);
+  StalledDisk disk(std::chrono::milliseconds(1500));
+  const auto pressed = std::chrono::steady_clock::now();
+  shell.frame({tk::KeyEvent{tk::Key::Enter, std::nullopt, true, false, {}}});
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(500))
+      << "the save held the frame while the disk hung";
+  EXPECT_TRUE(shell.state.running_save);
+  EXPECT_FALSE(shell.state.dialog);
+  disk.answer();
+  EXPECT_TRUE(frames_until(shell, [&] { return !shell.state.running_save; }));
+  EXPECT_NE(engine::file_identity(saved.path), saved.on_disk) << "the file was not replaced";
 }
 
 TEST(Workers, RecentFileTimes) {

@@ -5,6 +5,7 @@
 
 #include "core/ascii.h"
 #include "engine/cmd/file/file_commands.h"
+#include "engine/cmd/file/save_job.h"
 #include "engine/cmd/page_setup/print_commands.h"
 #include "engine/document.h"
 #include "engine/engine.h"
@@ -34,11 +35,19 @@ bool is_pdf_name(std::string_view path) {
   return dot != std::string_view::npos && core::ascii_iequals(last.substr(dot + 1), "pdf");
 }
 
+SaveHandOver*& current_hand_over() {
+  static SaveHandOver* hand_over = nullptr;
+  return hand_over;
+}
+
 }  // namespace
 
-CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
+SaveHandOver::SaveHandOver() : outer_(std::exchange(current_hand_over(), this)) {}
+SaveHandOver::~SaveHandOver() { current_hand_over() = outer_; }
+
+std::variant<SavePlan, CommandResult> plan_save(Engine& engine, const nlohmann::json& params) {
   Outcome<Document*> active = active_document(engine);
-  if (!active) return std::move(active).error();
+  if (!active) return CommandResult(std::move(active).error());
   Document& doc = *active.value();
   std::string target;
   if (const std::optional<std::string_view> path = params_str(params, "path")) {
@@ -47,61 +56,95 @@ CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
     target = doc.path->string();
   } else {
     queue_dialog(engine, "saveAs");
-    return nlohmann::json();
+    return CommandResult(nlohmann::json());
   }
-  if (std::optional<EngineError> unusable = unusable_path_error(target)) return std::move(*unusable);
+  if (std::optional<EngineError> unusable = unusable_path_error(target)) return CommandResult(std::move(*unusable));
+  // A PDF is an export of the sheet, not a save of the workbook.
+  if (is_pdf_name(target)) return cmd_export_pdf(engine, nlohmann::json{{"path", target}});
+  std::optional<FileFormat> format = file_format_from_name(target);
+  if (!format && doc.save_format != kNoSaveFormat && doc.path && doc.path->string() == target)
+    format = FileFormat(doc.save_format);
+  return SavePlan{doc.id,
+                  std::move(target),
+                  format,
+                  doc.workbook,
+                  doc.path,
+                  doc.disk_identity,
+                  params_bool(params, "overwrite").value_or(false),
+                  document_display_name(doc)};
+}
+
+Outcome<SavedToDisk> save_to_disk(const SavePlan& plan, const std::atomic<bool>* abandoned) {
+  notify_save_stage(SaveStage::Started, plan.target);
+  const std::string& target = plan.target;
   if (std::error_code ec; std::filesystem::is_directory(target, ec)) {
-    std::filesystem::path example = std::filesystem::path(target) / document_display_name(doc);
+    std::filesystem::path example = std::filesystem::path(target) / plan.display_name;
     if (!file_format_from_name(example.string())) example += ".xlsx";
     return failed_error(
         fmt::format("{} is a folder: give the path of a file in it, such as {}", target, example.string()));
   }
-  // A PDF is an export of the sheet, not a save of the workbook.
-  if (is_pdf_name(target)) return cmd_export_pdf(engine, nlohmann::json{{"path", target}});
+  if (!plan.format) return unknown_file_format_error(target, kSavedExtensions);
   // The file this document read or wrote, changed since by someone else
   // (another program, another window of the workbook), is not replaced
   // unless the caller says so.
-  const bool own_file = doc.path && names_same_file(*doc.path, target);
-  const bool overwrite = params_bool(params, "overwrite").value_or(false);
+  const bool own_file = plan.document_path && names_same_file(*plan.document_path, target);
   const std::optional<FileIdentity> unchanged_from =
-      own_file && !overwrite ? doc.disk_identity : std::optional<FileIdentity>();
+      own_file && !plan.overwrite ? plan.disk_identity : std::optional<FileIdentity>();
   if (changed_since(target, unchanged_from)) return changed_on_disk_error(target);
   notify_save_stage(SaveStage::Checked, target);
 
-  std::optional<FileFormat> format = file_format_from_name(target);
-  if (!format && doc.save_format != kNoSaveFormat && doc.path && doc.path->string() == target)
-    format = FileFormat(doc.save_format);
-  if (!format) return unknown_file_format_error(target, kSavedExtensions);
-  const std::optional<model::Workbook> rebased = rebased_for_save(*doc.workbook, target);
-  const model::Workbook& source = rebased ? *rebased : *doc.workbook;
-  Outcome<EncodedWorkbook> encoded = save_workbook_bytes(source, target, *format);
+  const std::optional<model::Workbook> rebased = rebased_for_save(*plan.workbook, target);
+  const model::Workbook& source = rebased ? *rebased : *plan.workbook;
+  Outcome<EncodedWorkbook> encoded = save_workbook_bytes(source, target, *plan.format);
   if (!encoded) return std::move(encoded).error();
   notify_save_stage(SaveStage::Encoded, target);
   // Checked again under the write's lock: the encoding takes long enough
   // for another program to save meanwhile.
-  Outcome<FileWritten> written = write_file_atomic(target, encoded.value().bytes, unchanged_from);
+  Outcome<FileWritten> written = write_file_atomic(target, encoded.value().bytes, unchanged_from, abandoned);
   if (!written) return std::move(written).error();
-  std::vector<std::string>& notices = encoded.value().notices;
-  const auto content_notices = static_cast<std::ptrdiff_t>(notices.size());
-  if (written.value().notice) notices.push_back(*written.value().notice);
+  return SavedToDisk{std::move(encoded.value().notices), std::move(written.value().notice),
+                     encoded.value().bytes.size(), content_identity(encoded.value().bytes), own_file};
+}
 
-  if (format == FileFormat::Xlsx || format == FileFormat::Json) {
-    doc.saved = doc.workbook;
-    doc.path = std::filesystem::path(target);
+CommandResult finish_save(Engine& engine, const SavePlan& plan, Outcome<SavedToDisk> outcome) {
+  if (!outcome) return std::move(outcome).error();
+  SavedToDisk& saved = outcome.value();
+  const bool takes_path = plan.format == FileFormat::Xlsx || plan.format == FileFormat::Json;
+  for (Document& doc : engine.documents) {
+    if (doc.id != plan.document_id) continue;
+    if (takes_path) {
+      doc.saved = plan.workbook;
+      doc.path = std::filesystem::path(plan.target);
+    }
+    if (takes_path || saved.own_file) doc.disk_identity = saved.identity;
   }
-  if (doc.path && names_same_file(*doc.path, target)) doc.disk_identity = content_identity(encoded.value().bytes);
+  std::vector<std::string> notices = saved.content_notices;
+  if (saved.written_notice) notices.push_back(*saved.written_notice);
   if (!notices.empty()) {
     UiEffect effect;
     effect.kind = UiEffect::Kind::Message;
     effect.text = fmt::format("{}", fmt::join(notices, "\n\n"));
     engine.ui_effects.push_back(std::move(effect));
   }
-  nlohmann::json result{{"path", target}, {"bytes", encoded.value().bytes.size()}};
+  nlohmann::json result{{"path", plan.target}, {"bytes", saved.bytes}};
   // What the save could not carry over is part of the answer, not only a message.
-  if (content_notices > 0)
-    result["warnings"] = std::vector<std::string>(notices.begin(), notices.begin() + content_notices);
-  if (written.value().notice) result["notice"] = *written.value().notice;
+  if (!saved.content_notices.empty()) result["warnings"] = saved.content_notices;
+  if (saved.written_notice) result["notice"] = *saved.written_notice;
   return result;
+}
+
+CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
+  std::variant<SavePlan, CommandResult> planned = plan_save(engine, params);
+  if (CommandResult* answered = std::get_if<CommandResult>(&planned)) return std::move(*answered);
+  SavePlan& plan = std::get<SavePlan>(planned);
+  if (SaveHandOver* hand_over = current_hand_over()) {
+    nlohmann::json result{{"path", plan.target}, {"running", true}};
+    hand_over->plan_ = std::move(plan);
+    // One save is handed over; any other runs here.
+    current_hand_over() = nullptr;
+    return result;
+  }
+  return finish_save(engine, plan, save_to_disk(plan));
 }
 
 CommandResult cmd_file_save_as(Engine& engine, const nlohmann::json& params) {

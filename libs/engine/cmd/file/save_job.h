@@ -1,0 +1,81 @@
+#pragma once
+
+// A save in three steps, so that a window can go on drawing while the disk
+// is slow or hangs: what to save is taken from the document on the engine's
+// thread (plan_save); the checks against the file, the encoding and the
+// write touch only that plan and the disk, on any thread (save_to_disk);
+// the outcome is put back on the engine's thread (finish_save).
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/catalogue.h"
+#include "engine/document.h"
+#include "engine/file/file_format.h"
+#include "engine/file/file_identity.h"
+
+namespace engine {
+
+struct Engine;
+
+struct SavePlan {
+  uint64_t document_id = 0;
+  std::string target;
+  std::optional<FileFormat> format;  // none: refused once the target is known not to be a folder
+  WorkbookPtr workbook;              // the version being saved
+  std::optional<std::filesystem::path> document_path;
+  std::optional<FileIdentity> disk_identity;
+  bool overwrite = false;
+  std::string display_name;  // names the file in a folder given as the target
+};
+
+struct SavedToDisk {
+  std::vector<std::string> content_notices;  // what the format could not carry
+  std::optional<std::string> written_notice;
+  uint64_t bytes = 0;
+  FileIdentity identity;  // of the bytes now on disk
+  bool own_file = false;  // the target is the file the document came from
+};
+
+// A plan for the disk, or the command's whole answer: a dialog asked for, a
+// PDF exported, a refusal that needs no disk.
+std::variant<SavePlan, CommandResult> plan_save(Engine& engine, const nlohmann::json& params);
+
+// The folder test, the check that nobody else changed the file, the encoding
+// and the write. Once `abandoned` is set the file is left as it was, if the
+// rename has not yet happened.
+Outcome<SavedToDisk> save_to_disk(const SavePlan& plan, const std::atomic<bool>* abandoned = nullptr);
+
+// The document that asked is marked saved as of the plan's version (it may
+// have been edited since) and takes the path; the command's answer either
+// way. A document closed meanwhile is left alone.
+CommandResult finish_save(Engine& engine, const SavePlan& plan, Outcome<SavedToDisk> saved);
+
+// While one lives (on the engine's thread), file.save and file.saveAs hand
+// their disk steps to it instead of running them, and answer with the path
+// and "running": true; the caller runs save_to_disk where it will and ends
+// the save with finish_save.
+class SaveHandOver {
+ public:
+  SaveHandOver();
+  ~SaveHandOver();
+  SaveHandOver(const SaveHandOver&) = delete;
+  SaveHandOver& operator=(const SaveHandOver&) = delete;
+  // The save handed over, once.
+  std::optional<SavePlan> take() { return std::exchange(plan_, std::nullopt); }
+
+ private:
+  friend CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params);
+  std::optional<SavePlan> plan_;
+  SaveHandOver* outer_;
+};
+
+}  // namespace engine
