@@ -290,16 +290,21 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
     } else if (in_col_header) {
       uint32_t c = grid_column_at(vp, pos.x);
       uint32_t from = mods.shift ? doc->selection.anchor.col : c;
+      // Shift extends the lines from the anchor, which stays the active cell.
+      const core::CellRef active =
+          mods.shift ? doc->selection.anchor : core::CellRef{grid_row_at(vp, vp.origin.y + 1), c};
       (void)select_range(host.engine, core::range_of_columns(std::min(from, c), std::max(from, c)),
-                         mods.ctrl || mods.command, {grid_row_at(vp, vp.origin.y + 1), c});
+                         mods.ctrl || mods.command, active);
       gs.drag.kind = GridDrag::Kind::Select;
       gs.drag.select_lines = 2;
       gs.drag.line = from;
     } else if (in_row_header) {
       uint32_t row = grid_row_at(vp, pos.y);
       uint32_t from = mods.shift ? doc->selection.anchor.row : row;
+      const core::CellRef active =
+          mods.shift ? doc->selection.anchor : core::CellRef{row, grid_column_at(vp, vp.origin.x + 1)};
       (void)select_range(host.engine, core::range_of_rows(std::min(from, row), std::max(from, row)),
-                         mods.ctrl || mods.command, {row, grid_column_at(vp, vp.origin.x + 1)});
+                         mods.ctrl || mods.command, active);
       gs.drag.kind = GridDrag::Kind::Select;
       gs.drag.select_lines = 1;
       gs.drag.line = from;

@@ -395,6 +395,33 @@ TEST(GridWidget, HeaderClicksAndDragsSelectWholeLines) {
   EXPECT_EQ(w.doc().selection.ranges[0], core::range_of_columns(1, 3));
 }
 
+// Shift+click on a header extends the whole lines from the anchor, which
+// stays the active cell: B, then Shift+D, selects B:D with B's cell active.
+TEST(GridWidget, ShiftClickOnAHeaderKeepsTheActiveCell) {
+  for (const bool rows : {false, true}) {
+    testing::GridWindow w;
+    w.frame();
+    const GridViewport& vp = *w.grid.viewport;
+    const float header_y = vp.origin.y - vp.column_header_height / 2;
+    const float header_x = vp.origin.x - vp.row_header_width / 2;
+    const Vec2 first = rows ? Vec2{header_x, grid_row_y(vp, 1) + 5} : Vec2{grid_column_x(vp, 1) + 30, header_y};
+    const Vec2 last = rows ? Vec2{header_x, grid_row_y(vp, 3) + 5} : Vec2{grid_column_x(vp, 3) + 30, header_y};
+    w.frame({tk::PointerMovedEvent{first}, tk::PointerButtonEvent{first, tk::PointerButton::Primary, true, {}}});
+    w.frame({tk::PointerButtonEvent{first, tk::PointerButton::Primary, false, {}}});
+    w.frame();
+    const core::CellRef anchor = w.doc().selection.active;
+    w.held = tk::Modifiers::shift_only();
+    w.frame({tk::PointerMovedEvent{last}, tk::PointerButtonEvent{last, tk::PointerButton::Primary, true, w.held}});
+    w.frame({tk::PointerButtonEvent{last, tk::PointerButton::Primary, false, w.held}});
+    w.held = {};
+    w.frame();
+    ASSERT_EQ(w.doc().selection.ranges.size(), 1u) << rows;
+    EXPECT_EQ(w.doc().selection.ranges[0], rows ? core::range_of_rows(1, 3) : core::range_of_columns(1, 3)) << rows;
+    EXPECT_EQ(w.doc().selection.active, anchor) << rows;
+    EXPECT_EQ(w.doc().selection.anchor, anchor) << rows;
+  }
+}
+
 TEST(GridWidget, AClickOnACheckboxCellTicksIt) {
   testing::GridWindow w;
   w.set("B2", "FALSE");
