@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/cells_moved.h"
+#include "structure/cells_moved.h"
 #include "engine/document.h"
 #include "model/cell_key.h"
 #include "model/workbook.h"
@@ -49,7 +49,7 @@ struct EditContext {
   // the command's answer is what the change computes.
   bool recalc_whatever_the_mode = false;
   // Where cells went: a person's entry must not land beside other data.
-  std::vector<CellsMoved> moved = {};
+  std::vector<structure::CellsMoved> moved = {};
 
   void record_changed(uint64_t sheet, uint32_t row, uint32_t col) { changed.push_back({sheet, row, col}); }
   void refit_row(uint64_t sheet, uint32_t row) { rows_to_refit.push_back({sheet, row}); }

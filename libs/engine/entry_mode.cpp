@@ -37,15 +37,15 @@ std::optional<EngineError> check_cell_being_edited(const CellBeingEdited& edited
 
 std::optional<EngineError> check_edited_cell_stays(const CellBeingEdited& edited,
                                                    const model::Workbook& before,
-                                                   std::span<const CellsMoved> moved) {
+                                                   std::span<const structure::CellsMoved> moved) {
   if (moved.empty()) return std::nullopt;
-  if (!range_stays(edited.sheet, {edited.cell, edited.cell}, moved))
+  if (!structure::range_stays(edited.sheet, {edited.cell, edited.cell}, moved))
     return cell_being_edited_error(edited, before);
   for (const PointedRange& pointed : edited.points_at) {
     const std::optional<size_t> sheet = pointed.sheet.empty()
                                             ? std::optional(edited.sheet)
                                             : model::sheet_index_by_name(before, pointed.sheet);
-    if (sheet && !range_stays(*sheet, pointed.range, moved)) return cell_being_edited_error(edited, before);
+    if (sheet && !structure::range_stays(*sheet, pointed.range, moved)) return cell_being_edited_error(edited, before);
   }
   return std::nullopt;
 }

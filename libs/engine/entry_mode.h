@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/cell_ref.h"
-#include "engine/cells_moved.h"
+#include "structure/cells_moved.h"
 #include "engine/engine_error.h"
 #include "model/workbook.h"
 
@@ -66,7 +66,7 @@ std::optional<EngineError> check_cell_being_edited(const CellBeingEdited& edited
 // or point at other cells than the person chose.
 std::optional<EngineError> check_edited_cell_stays(const CellBeingEdited& edited,
                                                    const model::Workbook& before,
-                                                   std::span<const CellsMoved> moved);
+                                                   std::span<const structure::CellsMoved> moved);
 
 // What every refusal for the person's entry says, naming the edited cell.
 EngineError cell_being_edited_error(const CellBeingEdited& edited, const model::Workbook& workbook);

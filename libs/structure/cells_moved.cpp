@@ -1,10 +1,10 @@
-#include "engine/cells_moved.h"
+#include "structure/cells_moved.h"
 
 #include <optional>
 
 #include "structure/structure_adjust.h"
 
-namespace engine {
+namespace structure {
 
 bool range_stays(size_t sheet, const core::RangeRef& range, std::span<const CellsMoved> moves) {
   for (const CellsMoved& move : moves) {
@@ -20,4 +20,4 @@ bool range_stays(size_t sheet, const core::RangeRef& range, std::span<const Cell
   return true;
 }
 
-}  // namespace engine
+}  // namespace structure

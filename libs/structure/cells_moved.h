@@ -11,7 +11,7 @@
 #include "core/cell_ref.h"
 #include "formula/rewrite.h"
 
-namespace engine {
+namespace structure {
 
 struct CellsMoved {
   size_t sheet = 0;
@@ -24,4 +24,4 @@ struct CellsMoved {
 // block overlaps it.
 bool range_stays(size_t sheet, const core::RangeRef& range, std::span<const CellsMoved> moves);
 
-}  // namespace engine
+}  // namespace structure
