@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ui/file_picks.h"
+
 #include <nlohmann/json.hpp>
 
 #include <unistd.h>
@@ -149,6 +151,44 @@ TEST(ExportPage, ThePickerRouteWritesEachFormatUnderItsOwnExtension) {
     } else {
       EXPECT_EQ(params, (Json{{"path", dir + "/" + c.written}})) << "only PDF takes the print choice";
     }
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// A picker still open when another workbook becomes active (an agent's
+// file.new or window.activate): its answer exports nothing, and the person
+// is told why.
+TEST(ExportPage, APickAnsweredAfterAnotherWorkbookBecameActiveExportsNothing) {
+  struct LaterPick final : desktop::FilePick {
+    std::optional<std::string>* answer;
+    bool* answered;
+    std::optional<desktop::PickAnswer> poll() override {
+      if (!*answered) return std::nullopt;
+      return desktop::PickAnswer{*answer};
+    }
+  };
+  for (const char* format : {"csv", "pdf"}) {
+    ExportShell shell;
+    bool answered = false;
+    shell.state.host.save_as_picker = [&](const std::string&) {
+      auto pick = std::make_unique<LaterPick>();
+      pick->answer = &shell.answer;
+      pick->answered = &answered;
+      return desktop::FilePickPtr(std::move(pick));
+    };
+    const std::string dir = export_dir(std::string("late_") + format);
+    shell.answer = dir + "/late." + format;
+    (void)export_page(file_screen_view(shell.state), format, print_args(0, "none", shell.state.engine));
+    ASSERT_TRUE(picker_open(shell.state)) << format;
+    engine::create_blank_document(shell.state.engine);  // Book2 is now active
+    const size_t sent = shell.commands.size();
+    answered = true;
+    poll_pick(shell.state);
+    EXPECT_FALSE(std::filesystem::exists(*shell.answer)) << format;
+    EXPECT_EQ(shell.commands.size(), sent) << format << ": a command was sent";
+    ASSERT_TRUE(shell.state.message_box) << format;
+    EXPECT_NE(shell.state.message_box->second.find("Book1 is no longer the active workbook"), std::string::npos)
+        << shell.state.message_box->second;
     std::filesystem::remove_all(dir);
   }
 }
