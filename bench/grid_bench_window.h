@@ -50,8 +50,8 @@ struct GridBenchWindow {
   tk::FullOutput frame(std::vector<tk::Event> events = {}) {
     return ctx.run(input(std::move(events)), [&](tk::Context& c) {
       tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
-        ui::grid::GridHost host{engine,  false, true, false, true, &message_box, &toast,
-                                nullptr, false, {},   {},    {},   {},           {},     {}};
+        ui::grid::GridHost host{engine,  false, true, false, true, &message_box, &toast, nullptr,
+                                false,   {},    {},   {},    {},   {},           {},     {}};
         host.dispatch = dispatch;
         ui::grid::grid_widget(grid, host, ui);
       });

@@ -96,6 +96,7 @@ class NullSpooler : public spooler::PrintSystem {
   core::Result<std::vector<spooler::PrinterInfo>> destinations() override {
     return std::vector<spooler::PrinterInfo>{};
   }
+  spooler::PrinterPapers papers(const std::string&) override { return {}; }
 };
 
 void BM_PrintLargePdfHandOff(benchmark::State& state) {
