@@ -124,7 +124,7 @@ bool names(std::string_view text, uint32_t pid, uint16_t port) {
 bool discovery_file_is_private(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+  return is_private_file(st);
 }
 
 std::optional<TokenRenewal> renew_exposed_token(const DiscoveryConfig& config, const std::string& folder,

@@ -36,6 +36,10 @@ bool newer(const timespec& a, const timespec& b) {
 
 }  // namespace
 
+bool is_private_file(const struct stat& info) {
+  return S_ISREG(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
 std::string window_file_name(uint16_t port) { return fmt::format("control-{}.json", port); }
 
 // Another user's process is never our window, and for root kill() would pass any pid.
@@ -53,8 +57,7 @@ std::optional<TrustedWindowFile> read_trusted_window_file(const std::string& fol
   if (fd < 0) return std::nullopt;
   struct stat info {};
   TrustedWindowFile file{name, {}, {}};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid() &&
-      (info.st_mode & 0777) == 0600 && info.st_size < 65536) {
+  if (::fstat(fd, &info) == 0 && is_private_file(info) && info.st_size < 65536) {
     file.text.resize(static_cast<size_t>(info.st_size));
     ssize_t got = ::read(fd, file.text.data(), file.text.size());
     file.text.resize(got > 0 ? static_cast<size_t>(got) : 0);
@@ -70,8 +73,7 @@ std::optional<TrustedWindowFile> read_trusted_window_file(const std::string& fol
 bool window_file_exposed(const std::string& folder, const std::string& name) {
   struct stat info {};
   if (::lstat((folder + "/" + name).c_str(), &info) != 0) return false;
-  return !private_folder(folder) || !S_ISREG(info.st_mode) || info.st_uid != ::getuid() ||
-         (info.st_mode & 0777) != 0600;
+  return !private_folder(folder) || !is_private_file(info);
 }
 
 std::vector<TrustedWindowFile> trusted_window_files(const std::string& folder) {

@@ -5,8 +5,11 @@
 // stays reachable by its own port and control.json can pass to another
 // window when the one it names closes.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <ctime>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +29,11 @@ struct TrustedWindowFile {
   timespec written{};
 };
 std::optional<TrustedWindowFile> read_trusted_window_file(const std::string& folder, const std::string& name);
+
+// Whether the file is a regular file of this user that nobody else may read or write: the one
+// rule the window that writes a token file and the client that reads one both apply, so that
+// a file one of them trusts is never a file the other renews or refuses.
+bool is_private_file(const struct stat& info);
 
 // Whether the file is there but others could have written or read it (or the folder is not
 // private): a sign of tampering, after which no file of the folder is trusted.

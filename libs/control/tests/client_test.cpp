@@ -302,6 +302,8 @@ TEST(ControlClient, DiscoveryFilesAreTrustedOnlyWhenSafe) {
       {"eleven digits", "{\"port\":00000004000,\"pid\":" + std::to_string(me) + "}", 0600, std::nullopt},
       {"no colon", "{\"port\" 4000,\"pid\":" + std::to_string(me) + "}", 0600, std::nullopt},
       {"readable by others", discovery_text(4321, me, kToken), 0644, std::nullopt},
+      {"writable by the group", discovery_text(4321, me, kToken), 0620, std::nullopt},
+      {"read-only to its owner", discovery_text(4321, me, kToken), 0400, 4321},
       {"dead pid", discovery_text(4321, 999999999, kToken), 0600, std::nullopt},
   };
   for (const Case& c : cases) {
