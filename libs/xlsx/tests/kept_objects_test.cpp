@@ -26,7 +26,9 @@
 
 namespace kept_objects_test {
 
+using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::Not;
 using xlsx_test::Rel;
 using xlsx_test::rels_of;
@@ -416,8 +418,9 @@ TEST(KeptObjects, AnOverBudgetDrawingIsDroppedWholeAndNamed) {
   // Bigger than what one kept part may be.
   pkg.set("xl/media/image1.png", std::string(70u << 20, 'x'), "image/png");
   package::ImportResult r = imported(pkg.zip());
-  EXPECT_THAT(r.notices,
-              testing::Contains(HasSubstr("sheet \"Data\": drawing xl/drawings/drawing1.xml was dropped")));
+  // Neither the framed chart nor the grouped picture is in the model.
+  EXPECT_THAT(r.notices, testing::Contains(HasSubstr(
+                             "sheet \"Data\": 2 objects of drawing xl/drawings/drawing1.xml were dropped")));
   const SavedParts saved = xlsx_test::save(r.workbook);
   expect_no_dangling_relationships(saved);
   EXPECT_EQ(saved.find("xl/drawings/drawing1.xml"), nullptr);
@@ -425,6 +428,60 @@ TEST(KeptObjects, AnOverBudgetDrawingIsDroppedWholeAndNamed) {
   // The pivot table and the slicer are written all the same.
   EXPECT_NE(saved.find("xl/pivotTables/pivotTable1.xml"), nullptr);
   EXPECT_NE(saved.find("xl/slicers/slicer1.xml"), nullptr);
+}
+
+// A drawing whose picture has no content type cannot be kept as it was,
+// but the picture is in the model and is saved: only what the model does
+// not hold is named as dropped.
+TEST(KeptObjects, ADrawingThatCannotBeKeptNamesOnlyWhatTheModelLacks) {
+  const std::string picture = "<xdr:pic><xdr:blipFill><a:blip r:embed=\"rId2\"/></xdr:blipFill></xdr:pic>";
+  struct Case {
+    std::string anchors;
+    size_t pictures;     // those the model holds
+    const char* notice;  // the drawing's notice; none when all it shows is kept
+  } cases[] = {
+      {anchor(1, 1, 4, 8, picture), 1, nullptr},
+      {anchor(1, 1, 4, 8, picture) + anchor(5, 1, 8, 8, picture), 2, nullptr},
+      {anchor(1, 1, 4, 8, picture) + anchor(5, 1, 8, 8, kPicture), 1,
+       "sheet \"Data\": 1 object of drawing xl/drawings/drawing1.xml was dropped: "
+       "xl/media/image1.png has no content type"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.anchors);
+    TypedPackage pkg;
+    pkg.set("xl/worksheets/sheet1.xml", worksheet_with("<drawing r:id=\"rId7\"/>"),
+            xlsx_test::kWorksheetType);
+    pkg.set("xl/worksheets/_rels/sheet1.xml.rels",
+            rels_of({{"rId7", "drawing", "../drawings/drawing1.xml"}}));
+    pkg.set("xl/drawings/drawing1.xml", drawing_xml(c.anchors), xlsx_test::kDrawingType);
+    pkg.set("xl/drawings/_rels/drawing1.xml.rels", rels_of({{"rId2", "image", "../media/image1.png"}}));
+    pkg.set("xl/media/image1.png", kPng);  // no content type: the kept tree fails here
+    package::ImportResult r = imported(pkg.zip());
+    std::vector<std::string> drawing_notices;
+    for (const std::string& n : r.notices)
+      if (n.find("drawing") != std::string::npos) drawing_notices.push_back(n);
+    if (c.notice) {
+      EXPECT_THAT(drawing_notices, ElementsAre(c.notice));
+    } else {
+      EXPECT_THAT(drawing_notices, IsEmpty());
+    }
+    ASSERT_EQ(r.workbook.sheets.size(), 1u);
+    EXPECT_EQ(r.workbook.sheets[0]->images.size(), c.pictures);
+    // The pictures the model holds are saved with their bytes.
+    const SavedParts saved = xlsx_test::save(r.workbook);
+    expect_no_dangling_relationships(saved);
+    size_t media = 0, saved_pictures = 0;
+    for (size_t i = 0; i < saved.names.size(); ++i) {
+      if (saved.names[i].rfind("xl/media/", 0) == 0 && saved.texts[i] == kPng) ++media;
+      if (saved.names[i].rfind("xl/drawings/drawing", 0) == 0)
+        for (size_t at = saved.texts[i].find("<xdr:pic>"); at != std::string::npos;
+             at = saved.texts[i].find("<xdr:pic>", at + 1))
+          ++saved_pictures;
+    }
+    EXPECT_GE(media, 1u);
+    EXPECT_EQ(saved_pictures, c.pictures);
+    EXPECT_THAT(saved.text("xl/worksheets/sheet1.xml"), HasSubstr("<drawing"));
+  }
 }
 
 TEST(KeptObjects, APivotTableWhoseCacheIsMissingIsLeftOut) {
