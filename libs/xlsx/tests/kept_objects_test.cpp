@@ -11,6 +11,7 @@
 
 #include <zlib.h>
 
+#include "drawing_fixture.h"
 #include "model/drawing.h"
 #include "model/pivot.h"
 #include "model/workbook.h"
@@ -30,6 +31,10 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
+using xlsx_test::anchor;
+using xlsx_test::drawing_xml;
+using xlsx_test::kPlainPicture;
+using xlsx_test::kPng;
 using xlsx_test::Rel;
 using xlsx_test::rels_of;
 using xlsx_test::SavedParts;
@@ -47,24 +52,7 @@ constexpr const char* kSlicerRel = "http://schemas.microsoft.com/office/2007/rel
 constexpr const char* kSlicerCacheRel = "http://schemas.microsoft.com/office/2007/relationships/slicerCache";
 constexpr const char* kThumbnailRel =
     "http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail";
-constexpr const char* kXdrNs = "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
 constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
-std::string anchor(int col, int row, int col2, int row2, const std::string& body,
-                   const std::string& edit_as = "") {
-  return "<xdr:twoCellAnchor" + (edit_as.empty() ? std::string() : " editAs=\"" + edit_as + "\"") +
-         "><xdr:from><xdr:col>" + std::to_string(col) + "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" +
-         std::to_string(row) + "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>" +
-         std::to_string(col2) + "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" + std::to_string(row2) +
-         "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to>" + body + "<xdr:clientData/></xdr:twoCellAnchor>";
-}
-
-std::string drawing_xml(const std::string& anchors) {
-  return std::string(
-             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<xdr:wsDr xmlns:xdr=\"") +
-         kXdrNs + "\" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"" + kRelNs +
-         "\">" + anchors + "</xdr:wsDr>";
-}
 
 const std::string kChartFrame =
     "<xdr:graphicFrame><a:graphic><a:graphicData><c:chart "
@@ -73,7 +61,6 @@ const std::string kChartFrame =
 // A picture in a group: the model holds no groups, so the drawing keeps it.
 const std::string kPicture =
     "<xdr:grpSp><xdr:pic><xdr:blipFill><a:blip r:embed=\"rId2\"/></xdr:blipFill></xdr:pic></xdr:grpSp>";
-const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(2000, '\x07');
 
 std::string worksheet_with(const std::string& tail) {
   return std::string("<worksheet xmlns=\"") + xlsx_test::kMainNs + "\" xmlns:r=\"" + kRelNs +
@@ -434,7 +421,7 @@ TEST(KeptObjects, AnOverBudgetDrawingIsDroppedWholeAndNamed) {
 // but the picture is in the model and is saved: only what the model does
 // not hold is named as dropped.
 TEST(KeptObjects, ADrawingThatCannotBeKeptNamesOnlyWhatTheModelLacks) {
-  const std::string picture = "<xdr:pic><xdr:blipFill><a:blip r:embed=\"rId2\"/></xdr:blipFill></xdr:pic>";
+  const std::string picture = kPlainPicture;
   struct Case {
     std::string anchors;
     size_t pictures;     // those the model holds
@@ -448,15 +435,7 @@ TEST(KeptObjects, ADrawingThatCannotBeKeptNamesOnlyWhatTheModelLacks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.anchors);
-    TypedPackage pkg;
-    pkg.set("xl/worksheets/sheet1.xml", worksheet_with("<drawing r:id=\"rId7\"/>"),
-            xlsx_test::kWorksheetType);
-    pkg.set("xl/worksheets/_rels/sheet1.xml.rels",
-            rels_of({{"rId7", "drawing", "../drawings/drawing1.xml"}}));
-    pkg.set("xl/drawings/drawing1.xml", drawing_xml(c.anchors), xlsx_test::kDrawingType);
-    pkg.set("xl/drawings/_rels/drawing1.xml.rels", rels_of({{"rId2", "image", "../media/image1.png"}}));
-    pkg.set("xl/media/image1.png", kPng);  // no content type: the kept tree fails here
-    package::ImportResult r = imported(pkg.zip());
+    package::ImportResult r = imported(xlsx_test::untyped_picture_package(c.anchors).zip());
     std::vector<std::string> drawing_notices;
     for (const std::string& n : r.notices)
       if (n.find("drawing") != std::string::npos) drawing_notices.push_back(n);
