@@ -212,11 +212,11 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
     if (read.ok()) {
       sheet.emplace(std::move(read).value());
       sheet->passthrough = with_table_queries(
-          drop_modelled_anchors(
-              capture_sheet_passthrough(context.passthrough.types, context.package, rel->target, name,
-                                        context.passthrough.kept_names, context.notices,
-                                        context.slicers.modelled_rel_ids, sheet->cells.len()),
-              context.sheet_drawings, context.passthrough.kept_names),
+          drop_modelled_anchors(capture_sheet_passthrough(context.passthrough.types, context.package,
+                                                          rel->target, name, context.passthrough.kept_names,
+                                                          context.notices, context.slicers.modelled_rel_ids,
+                                                          sheet->cells.len(), context.sheet_drawings),
+                                context.sheet_drawings, context.passthrough.kept_names),
           context.table_queries);
       std::vector<core::CellRef> marked;
       marked.reserve(context.sheet_dynamic_cells.size());

@@ -18,6 +18,7 @@
 
 #include "core/result.h"
 #include "package/notices.h"
+#include "xlsx/drawing/modelled_drawing.h"
 #include "xlsx/package_names.h"
 #include "xlsx/passthrough.h"
 
@@ -117,11 +118,14 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
 void capture_core_properties(Passthrough& record, Package& package);
 
 // `cells`: the cells read from the sheet part, which it may run past the
-// caps by, as when its cells were read.
+// caps by, as when its cells were read. `drawings`: what the model took from
+// the sheet's drawings; a drawing that cannot be kept is named only for what
+// the model does not hold of it.
 PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& package,
                                             std::string_view sheet_part, std::string_view sheet_name,
                                             KeptNames& kept_names, NoticeList& notices,
-                                            std::span<const std::string> modelled = {}, uint64_t cells = 0);
+                                            std::span<const std::string> modelled = {}, uint64_t cells = 0,
+                                            std::span<const ModelledAnchors> drawings = {});
 
 // The extension-list entry without the elements that name one of `ids` by
 // relationship id; none when no such element remains.

@@ -258,11 +258,22 @@ bool is_sheet_object_rel(const KeptRelationship& r) {
   return false;
 }
 
+// Where the drawing's objects went when its part tree could not be kept:
+// those the model holds stay, the rest are named.
+void name_dropped_drawing(std::string_view sheet_name, const KeptRelationship& rel, std::string_view reason,
+                          const ModelledAnchors& drawing, NoticeList& notices) {
+  const uint32_t lost = objects_not_modelled(drawing);
+  if (lost == 0) return;
+  notices.push(fmt::format("sheet \"{}\": {} {} of drawing {} {} dropped: {}", sheet_name, lost,
+                           lost == 1 ? "object" : "objects", rel.target, lost == 1 ? "was" : "were", reason));
+}
+
 // Keeps a drawing, slicer or timeline with everything it
 // reaches; a link to a part that is missing or misnamed is left out alone.
+// `modelled`: what the model took from it, when it is a drawing it read.
 bool keep_object_tree(SourceContentTypes& types, Package& package, Passthrough& record,
                       const KeptRelationship& rel, KeptNames& kept_names, std::string_view sheet_name,
-                      NoticeList& notices) {
+                      NoticeList& notices, const ModelledAnchors* modelled = nullptr) {
   std::vector<std::string> left_out;
   KeepRules rules;
   rules.allowed = kept_object_rel_types();
@@ -271,8 +282,11 @@ bool keep_object_tree(SourceContentTypes& types, Package& package, Passthrough& 
   const std::string_view segment = rel_type_segment(rel.type);
   auto kept = keep_part_tree_with(types, package, record, std::span(&rel, 1), kept_names, rules);
   if (!kept) {
-    notices.push(
-        fmt::format("sheet \"{}\": {} {} was dropped: {}", sheet_name, segment, rel.target, kept.error()));
+    if (modelled)
+      name_dropped_drawing(sheet_name, rel, kept.error(), *modelled, notices);
+    else
+      notices.push(
+          fmt::format("sheet \"{}\": {} {} was dropped: {}", sheet_name, segment, rel.target, kept.error()));
     return false;
   }
   for (const std::string& name : left_out)
@@ -517,7 +531,8 @@ std::string strip_note_shapes(std::string_view vml) {
 PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& package,
                                             std::string_view sheet_part, std::string_view sheet_name,
                                             KeptNames& kept_names, NoticeList& notices,
-                                            std::span<const std::string> modelled, uint64_t cells) {
+                                            std::span<const std::string> modelled, uint64_t cells,
+                                            std::span<const ModelledAnchors> drawings) {
   if (!types.enabled) return nullptr;
   auto rels = read_kept_part_rels(package, sheet_part);
   if (!rels) {
@@ -537,7 +552,11 @@ PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& 
       scan_sheet = scan_sheet || core::ascii_iequals(segment, s);
     if (is_sheet_object_rel(r)) {
       if (is_listed(modelled, r.id)) continue;
-      keep_object_tree(types, package, record, r, kept_names, sheet_name, notices);
+      const ModelledAnchors* read = nullptr;
+      if (rel_type_is(r, "drawing"))
+        for (const ModelledAnchors& d : drawings)
+          if (normalize_part_name(d.part) == normalize_part_name(r.target)) read = &d;
+      keep_object_tree(types, package, record, r, kept_names, sheet_name, notices, read);
       continue;
     }
     if (!core::ascii_iequals(segment, "queryTable") && !core::ascii_iequals(segment, "tableSingleCells"))

@@ -233,6 +233,37 @@ TEST_F(GridMouseProcessTest, HeadersBordersAndTheFillHandle) {
   EXPECT_TRUE(cell("D10")["value"].is_null());
 }
 
+// A double click on a border the person just dragged fits the column to its
+// text; the drag's width hint, which no longer tells the width, goes away
+// with the fit instead of staying its time out.
+TEST_F(GridMouseProcessTest, AutoFitTakesDownTheDraggedWidthHint) {
+  ASSERT_TRUE(start());
+  run_command(app(), "range.setValues",
+              {{"range", "A1"}, {"values", Json::array({Json::array({"a text wider than one column"})})}});
+  const Layout l = learn_layout();
+  const WindowPoint o = l.origin();
+  const int header_y = (l.grid[1] + o.y) / 2;
+  const int a_right = o.x + l.column;
+  ASSERT_TRUE(x().drag({a_right, header_y}, {a_right + 10, header_y}));
+  const Json hinted = wait_ui([](const Json& a) {
+    const Json& toast = a["result"]["toast"];
+    return toast.is_string() && toast.get<std::string>().rfind("Width: ", 0) == 0;
+  })["result"];
+  ASSERT_TRUE(hinted["toast"].is_string()) << hinted.dump();
+  const auto hint_seen = std::chrono::steady_clock::now();
+  const int b_before = cell_point("B1").x;
+
+  ASSERT_TRUE(x().click({a_right + 10, header_y}, 1, 2));
+  wait_ui([&](const Json&) { return cell_point("B1").x > b_before + l.column; });
+  const Json ui = inspect_ui();
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - hint_seen).count();
+  ASSERT_GT(cell_point("B1").x, b_before + l.column) << "the double click did not fit column A";
+  ASSERT_LT(waited, 2.3) << "the hint would have timed out anyway";
+  EXPECT_NE(ui["toast"], hinted["toast"]) << "the dragged width is still shown after the fit: " << ui.dump();
+  EXPECT_FALSE(painted_containing(painted_texts(), hinted["toast"].get<std::string>()))
+      << "the stale hint is still painted";
+}
+
 // The Format Painter under a real pointer: a click on the button picks up the active cell's
 // format and the next click on a cell paints it there, once; a double click keeps the painter
 // on for a drag and further clicks until Escape. The button is lit exactly while it is on.

@@ -13,6 +13,7 @@
 #include "headless_interface.h"
 #include "real_input_test.h"
 #include "ui/gui_state.h"
+#include "xlsx/tests/drawing_fixture.h"
 
 namespace tessary::testing {
 namespace {
@@ -163,6 +164,26 @@ TEST_F(NoticesAndLinksProcessTest, ALongNoticeEndsBeforeItsButtons) {
   EXPECT_LT(text_right, dismiss->x);
   ASSERT_TRUE(x().click(*dismiss));
   EXPECT_TRUE(wait_notice([](const Json& n) { return n.is_null(); }).is_null()) << "Dismiss left the notice";
+}
+
+// A file whose drawing cannot be kept as it is, while its picture is read:
+// the picture shows and is saved, so opening it tells of nothing dropped.
+TEST_F(NoticesAndLinksProcessTest, APictureReadFromADrawingNotKeptIsNotSaidToBeDropped) {
+  const fs::path book = home_.root() / "picture.xlsx";
+  {
+    std::ofstream out(book, std::ios::binary);
+    out << xlsx_test::untyped_picture_package(xlsx_test::anchor(1, 1, 4, 8, xlsx_test::kPlainPicture)).zip();
+  }
+  ASSERT_TRUE(start({book.string()}));
+  answer_message();
+  EXPECT_EQ(wait_cell("A1", [](const Json& c) { return c["value"] == 1; })["value"], 1);
+  const Json objects = saved_sheet()["images"];
+  ASSERT_TRUE(objects.is_array()) << saved_sheet().dump();
+  EXPECT_EQ(objects.size(), 1u) << "the picture was not read";
+  // A frame after the open has run: the strip would be drawn by now.
+  const Json painted = painted_texts();
+  EXPECT_TRUE(notice().is_null()) << notice().dump();
+  EXPECT_FALSE(painted_containing(painted, "dropped")) << painted.dump();
 }
 
 // A click on a link's text follows it: a web link asks in "openLink" and

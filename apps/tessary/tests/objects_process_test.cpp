@@ -453,6 +453,62 @@ TEST_F(ObjectsProcessTest, TabFromOneChartSizeFieldToTheOtherSendsTheTypedSize) 
   }
 }
 
+// A chart of one series shows its series as title until the title is
+// cleared; cleared in the Format Chart pane, it stays cleared when the
+// workbook is saved and opened again.
+TEST_F(ObjectsProcessTest, ATitleClearedInThePaneStaysClearedAfterASaveAndReopen) {
+  ASSERT_TRUE(start());
+  run_command(app(), "range.setValues",
+              {{"range", "A1"},
+               {"values", Json::array({Json::array({"Quarter", "Revenue"}), Json::array({"Q1", 10}),
+                                       Json::array({"Q2", 20})})}});
+  run_command(app(), "insert.chart", {{"range", "A1:B3"}, {"type", "column"}});
+  auto title_of = [](const Json& sheet) { return sheet["charts"][0].value("title", Json()); };
+  ASSERT_EQ(title_of(saved_sheet()), "Revenue") << saved_sheet()["charts"].dump();
+  auto runs_reading = [&](const std::string& text) {
+    size_t n = 0;
+    for (const Json& run : painted_texts()) n += run.value("text", "") == text;
+    return n;
+  };
+  // The cell, the chart's title and its legend.
+  const size_t with_title = runs_reading("Revenue");
+
+  // The title painted on the chart: a double click there formats the chart.
+  Json title;
+  for (const Json& run : painted_texts())
+    if (run.value("text", "") == "Revenue" && (title.is_null() || run["rect"][1] < title["rect"][1]))
+      if (run["rect"][0].get<double>() > cell_point("C1").x) title = run;
+  ASSERT_FALSE(title.is_null()) << "no chart title painted";
+  ASSERT_TRUE(x().click(centre_of(title), 1, 2));
+  wait_ui([](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Chart Title"))));
+  // The pane's title field, right of the chart.
+  Json field;
+  result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
+    for (const Json& run : result["texts"])
+      if (run.value("text", "") == "Revenue" && run["rect"][0] > title["rect"][2]) field = run;
+    return !field.is_null();
+  });
+  ASSERT_FALSE(field.is_null()) << "no title field in the pane";
+  ASSERT_TRUE(x().click(centre_of(field)));
+  ASSERT_TRUE(x().key("ctrl+a"));
+  ASSERT_TRUE(x().key("BackSpace"));
+  ASSERT_TRUE(x().key("Return"));
+  const Json cleared = wait_saved_sheet([&](const Json& s) { return title_of(s) == ""; });
+  ASSERT_EQ(title_of(cleared), "") << cleared["charts"].dump();
+  const size_t without_title = runs_reading("Revenue");
+  ASSERT_LT(without_title, with_title) << "the cleared title is still painted";
+
+  const fs::path book = home_.root() / "cleared-title.xlsx";
+  run_command(app(), "file.saveAs", {{"path", book.string()}});
+  EXPECT_EQ(app().call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app().wait_exit(), 0);
+  ASSERT_TRUE(start({book.string()}));
+  EXPECT_EQ(wait_cell("B2", [](const Json& c) { return c["value"] == 10; })["value"], 10);
+  EXPECT_EQ(title_of(saved_sheet()), "") << saved_sheet()["charts"].dump();
+  EXPECT_EQ(runs_reading("Revenue"), without_title) << "the reopened chart shows a title again";
+}
+
 // Tab out of a pane's text field commits it as leaving it any other way
 // does: the axis titles typed reach the chart.
 TEST_F(ObjectsProcessTest, TabOutOfTheAxisTitleFieldsSendsTheTypedTitles) {

@@ -218,6 +218,7 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
       if (auto r = row_border_at(vp, sheet, p.y)) fit = autofit_row_action(sel.ranges, *r);
     if (fit) {
       drag = {};
+      if (host.toast && *host.toast && (*host.toast)->first == gs.size_hint) host.toast->reset();
       show_error(host, port_run(host.engine, fit->first, fit->second));
       return true;
     }
@@ -322,8 +323,10 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
         const bool columns = kind == GridDrag::Kind::ResizeColumn;
         double size =
             std::max(0.0, double((columns ? p.x : p.y) - drag.press) / vp.zoom + drag.size_at_press);
-        if (host.toast)
-          *host.toast = std::make_pair(columns ? column_width_hint(size) : row_height_hint(size), now_ms());
+        if (host.toast) {
+          gs.size_hint = columns ? column_width_hint(size) : row_height_hint(size);
+          *host.toast = std::make_pair(gs.size_hint, now_ms());
+        }
         std::string lines =
             selected_whole_lines(sel.ranges, drag.line, columns)
                 .value_or(core::range_ref_text(columns ? core::range_of_columns(drag.line, drag.line)

@@ -175,6 +175,9 @@ struct GridState {
   CompletionNames completion_names;
   // The header-border drag's resize commands fold into one undo entry.
   std::optional<engine::LiveUndoRun> resize_undo;
+  // The size hint that drag last put in the toast: a fit that changes the
+  // size takes it down, since it no longer tells the line's size.
+  std::string size_hint;
   std::optional<FreezeDrag> freeze_drag;
   // The last click on a cell and when, for telling a double click; a key
   // typed since forgets it.

@@ -519,7 +519,14 @@ std::optional<model::Chart> read_chart(const XmlElement& root) {
     if (ids.size() >= 2) chart.y2_title = axis_title(find_axis_by_id(*area, ids[1]));
   }
 
-  if (const XmlElement* title = child(*chart_element, "title")) chart.title = read_title_text(*title);
+  if (const XmlElement* title = child(*chart_element, "title")) {
+    chart.title = read_title_text(*title);
+  } else if (const XmlElement* deleted = child(*chart_element, "autoTitleDeleted");
+             deleted && attr_bool(*deleted, "val").value_or(true)) {
+    // A title taken off the chart reads as the empty title, which shows
+    // nothing; without the mark a chart of one series names it in its title.
+    chart.title = std::string();
+  }
   if (const XmlElement* legend = child(*chart_element, "legend")) {
     const XmlElement* pos = child(*legend, "legendPos");
     const std::string_view val = pos ? attr(*pos, "val").value_or("") : "";
@@ -559,11 +566,12 @@ std::string write_chart(const model::Workbook& workbook, size_t sheet_index, con
                      xml_escape_text(pivot));
   }
   out += "<c:chart>";
+  // An automatic title stays automatic; only a title taken off is marked deleted.
   if (chart.title && !chart.title->empty()) {
     out += rich_title(*chart.title);
     out += "<c:autoTitleDeleted val=\"0\"/>";
   } else {
-    out += "<c:autoTitleDeleted val=\"1\"/>";
+    out += chart.title ? "<c:autoTitleDeleted val=\"1\"/>" : "<c:autoTitleDeleted val=\"0\"/>";
   }
   out += "<c:plotArea><c:layout/>";
 

@@ -293,6 +293,12 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
     const std::vector<const XmlElement*> objects = anchor_objects(element, alternate);
     size_t taken = 0;
     size_t candidates = 0;
+    size_t in_model = 0;  // objects the model holds, whether or not the kept anchor shows them
+    const bool fallback =
+        std::any_of(element.children.begin(), element.children.end(), [](const XmlElement& c) {
+          const XmlElement* choice = c.name == "AlternateContent" ? child(c, "Choice") : nullptr;
+          return c.name == "AlternateContent" && !(choice && child(*choice, "graphicFrame"));
+        });
     std::vector<std::shared_ptr<const model::Shape>> as_read;
     bool charts_read = false;
     const uint32_t first_id = context.object_id_counter;
@@ -303,6 +309,7 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
         auto got = read_picture(read, *object, *anchor);
         if (!got) return std::move(got).error();
         taken += *got ? 1 : 0;
+        in_model += *got ? 1 : 0;
       } else if (name == "sp" || name == "cxnSp") {
         ++candidates;
         if (auto shape = read_shape(*object, *anchor)) {
@@ -318,6 +325,7 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
             ++taken;
           }
           sheet.shapes.push_back(std::move(*shape));
+          ++in_model;
         }
       } else if (name == "graphicFrame" && slicer_frame_name(*object)) {
         ++candidates;
@@ -329,6 +337,7 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
         if (!got) return std::move(got).error();
         // The kept drawing goes on showing the chart while it is as read.
         if (*got) charts_read = true;
+        in_model += *got ? 1 : 0;
       } else if (name == "grpSp" || name == "contentPart") {
         ++candidates;
       }
@@ -343,6 +352,7 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
     if (only_chartex || (!alternate && !charts_read && candidates > 0 && taken == candidates)) {
       modelled.anchors.push_back(at);
     } else {
+      if (!fallback && candidates > 0 && in_model == candidates) modelled.held.push_back(at);
       for (uint32_t id = first_id; id != context.object_id_counter; ++id) {
         auto snapshot =
             std::find_if(as_read.begin(), as_read.end(), [&](const auto& shape) { return shape->id == id; });
@@ -350,6 +360,7 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
       }
     }
   }
+  modelled.anchor_count = position;
   context.sheet_drawings.push_back(std::move(modelled));
   return {};
 }

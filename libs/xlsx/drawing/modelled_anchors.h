@@ -12,19 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "xlsx/drawing/modelled_drawing.h"
 #include "xlsx/passthrough.h"
 #include "xlsx/passthrough_capture.h"
 
 namespace xlsx {
-
-struct ModelledAnchors {
-  std::string part;               // the drawing part's name
-  std::vector<uint32_t> anchors;  // positions among the root's anchor elements, ascending
-  uint32_t other_children = 0;    // root children that are not anchors
-  // Objects read from an anchor that stays kept (charts, the fallback of
-  // content the model cannot hold); positions as in `anchors`.
-  std::vector<ShadowedObject> shadowed;
-};
 
 // The drawing text without the anchor elements at those positions; none when
 // the text is not well-formed. `remaining` counts the anchors left.

@@ -391,6 +391,48 @@ TEST(ChartReader, TheSeriesOfTheFirstPlotKeepItsKind) {
   }
 }
 
+// A chart of one series names it in its title unless the title was taken
+// off: the automatic, the removed and a written title each come back from
+// a save as they were shown.
+TEST(ChartWriter, TheTitleStateSurvivesASaveAndReopen) {
+  const model::Workbook wb = sales_workbook();
+  const std::optional<std::string> titles[] = {std::nullopt, std::string(), std::string("Sales")};
+  for (const std::optional<std::string>& title : titles) {
+    model::Chart chart;
+    chart.title = title;
+    chart.series.push_back(series("Sheet1!$B$1", "Sheet1!$A$2:$A$3", "Sheet1!$B$2:$B$3"));
+    auto back = xlsx::read_chart(parsed(xlsx::write_chart(wb, 0, chart)));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->title, title) << title.value_or("(automatic)");
+  }
+}
+
+TEST(ChartReader, ATitleTakenOffReadsAsTheEmptyTitle) {
+  struct Case {
+    const char* chart_tail;
+    std::optional<std::string> title;
+  };
+  const std::string rich_title =
+      "<c:title><c:tx><c:rich><a:p><a:r><a:t>Sales</a:t></a:r></a:p></c:rich></c:tx></c:title>";
+  const Case cases[] = {
+      {"", std::nullopt},
+      {"<c:autoTitleDeleted val=\"0\"/>", std::nullopt},
+      {"<c:autoTitleDeleted val=\"false\"/>", std::nullopt},
+      {"<c:autoTitleDeleted val=\"1\"/>", std::string()},
+      {"<c:autoTitleDeleted val=\"true\"/>", std::string()},
+      {"<c:autoTitleDeleted/>", std::string()},
+  };
+  for (const Case& c : cases) {
+    auto chart = read("<c:barChart><c:ser/></c:barChart>", c.chart_tail);
+    ASSERT_TRUE(chart) << c.chart_tail;
+    EXPECT_EQ(chart->title, c.title) << c.chart_tail;
+  }
+  // A title the chart holds is shown whatever the mark says.
+  auto titled = read("<c:barChart><c:ser/></c:barChart>", rich_title + "<c:autoTitleDeleted val=\"1\"/>");
+  ASSERT_TRUE(titled);
+  EXPECT_EQ(titled->title, "Sales");
+}
+
 TEST(ChartReader, SecondaryAxesTitlesLegendStyleAndLabels) {
   const std::string axes =
       "<c:catAx><c:axId val=\"10\"/><c:title><c:tx><c:rich><a:p><a:r><a:t>X</a:t></a:r></a:p></c:rich></c:tx>"

@@ -11,6 +11,7 @@
 
 #include <zlib.h>
 
+#include "drawing_fixture.h"
 #include "model/drawing.h"
 #include "model/pivot.h"
 #include "model/workbook.h"
@@ -26,8 +27,14 @@
 
 namespace kept_objects_test {
 
+using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::Not;
+using xlsx_test::anchor;
+using xlsx_test::drawing_xml;
+using xlsx_test::kPlainPicture;
+using xlsx_test::kPng;
 using xlsx_test::Rel;
 using xlsx_test::rels_of;
 using xlsx_test::SavedParts;
@@ -45,24 +52,7 @@ constexpr const char* kSlicerRel = "http://schemas.microsoft.com/office/2007/rel
 constexpr const char* kSlicerCacheRel = "http://schemas.microsoft.com/office/2007/relationships/slicerCache";
 constexpr const char* kThumbnailRel =
     "http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail";
-constexpr const char* kXdrNs = "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
 constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
-std::string anchor(int col, int row, int col2, int row2, const std::string& body,
-                   const std::string& edit_as = "") {
-  return "<xdr:twoCellAnchor" + (edit_as.empty() ? std::string() : " editAs=\"" + edit_as + "\"") +
-         "><xdr:from><xdr:col>" + std::to_string(col) + "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" +
-         std::to_string(row) + "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>" +
-         std::to_string(col2) + "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" + std::to_string(row2) +
-         "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to>" + body + "<xdr:clientData/></xdr:twoCellAnchor>";
-}
-
-std::string drawing_xml(const std::string& anchors) {
-  return std::string(
-             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<xdr:wsDr xmlns:xdr=\"") +
-         kXdrNs + "\" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"" + kRelNs +
-         "\">" + anchors + "</xdr:wsDr>";
-}
 
 const std::string kChartFrame =
     "<xdr:graphicFrame><a:graphic><a:graphicData><c:chart "
@@ -71,7 +61,6 @@ const std::string kChartFrame =
 // A picture in a group: the model holds no groups, so the drawing keeps it.
 const std::string kPicture =
     "<xdr:grpSp><xdr:pic><xdr:blipFill><a:blip r:embed=\"rId2\"/></xdr:blipFill></xdr:pic></xdr:grpSp>";
-const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(2000, '\x07');
 
 std::string worksheet_with(const std::string& tail) {
   return std::string("<worksheet xmlns=\"") + xlsx_test::kMainNs + "\" xmlns:r=\"" + kRelNs +
@@ -416,8 +405,9 @@ TEST(KeptObjects, AnOverBudgetDrawingIsDroppedWholeAndNamed) {
   // Bigger than what one kept part may be.
   pkg.set("xl/media/image1.png", std::string(70u << 20, 'x'), "image/png");
   package::ImportResult r = imported(pkg.zip());
-  EXPECT_THAT(r.notices,
-              testing::Contains(HasSubstr("sheet \"Data\": drawing xl/drawings/drawing1.xml was dropped")));
+  // Neither the framed chart nor the grouped picture is in the model.
+  EXPECT_THAT(r.notices, testing::Contains(HasSubstr(
+                             "sheet \"Data\": 2 objects of drawing xl/drawings/drawing1.xml were dropped")));
   const SavedParts saved = xlsx_test::save(r.workbook);
   expect_no_dangling_relationships(saved);
   EXPECT_EQ(saved.find("xl/drawings/drawing1.xml"), nullptr);
@@ -425,6 +415,52 @@ TEST(KeptObjects, AnOverBudgetDrawingIsDroppedWholeAndNamed) {
   // The pivot table and the slicer are written all the same.
   EXPECT_NE(saved.find("xl/pivotTables/pivotTable1.xml"), nullptr);
   EXPECT_NE(saved.find("xl/slicers/slicer1.xml"), nullptr);
+}
+
+// A drawing whose picture has no content type cannot be kept as it was,
+// but the picture is in the model and is saved: only what the model does
+// not hold is named as dropped.
+TEST(KeptObjects, ADrawingThatCannotBeKeptNamesOnlyWhatTheModelLacks) {
+  const std::string picture = kPlainPicture;
+  struct Case {
+    std::string anchors;
+    size_t pictures;     // those the model holds
+    const char* notice;  // the drawing's notice; none when all it shows is kept
+  } cases[] = {
+      {anchor(1, 1, 4, 8, picture), 1, nullptr},
+      {anchor(1, 1, 4, 8, picture) + anchor(5, 1, 8, 8, picture), 2, nullptr},
+      {anchor(1, 1, 4, 8, picture) + anchor(5, 1, 8, 8, kPicture), 1,
+       "sheet \"Data\": 1 object of drawing xl/drawings/drawing1.xml was dropped: "
+       "xl/media/image1.png has no content type"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.anchors);
+    package::ImportResult r = imported(xlsx_test::untyped_picture_package(c.anchors).zip());
+    std::vector<std::string> drawing_notices;
+    for (const std::string& n : r.notices)
+      if (n.find("drawing") != std::string::npos) drawing_notices.push_back(n);
+    if (c.notice) {
+      EXPECT_THAT(drawing_notices, ElementsAre(c.notice));
+    } else {
+      EXPECT_THAT(drawing_notices, IsEmpty());
+    }
+    ASSERT_EQ(r.workbook.sheets.size(), 1u);
+    EXPECT_EQ(r.workbook.sheets[0]->images.size(), c.pictures);
+    // The pictures the model holds are saved with their bytes.
+    const SavedParts saved = xlsx_test::save(r.workbook);
+    expect_no_dangling_relationships(saved);
+    size_t media = 0, saved_pictures = 0;
+    for (size_t i = 0; i < saved.names.size(); ++i) {
+      if (saved.names[i].rfind("xl/media/", 0) == 0 && saved.texts[i] == kPng) ++media;
+      if (saved.names[i].rfind("xl/drawings/drawing", 0) == 0)
+        for (size_t at = saved.texts[i].find("<xdr:pic>"); at != std::string::npos;
+             at = saved.texts[i].find("<xdr:pic>", at + 1))
+          ++saved_pictures;
+    }
+    EXPECT_GE(media, 1u);
+    EXPECT_EQ(saved_pictures, c.pictures);
+    EXPECT_THAT(saved.text("xl/worksheets/sheet1.xml"), HasSubstr("<drawing"));
+  }
 }
 
 TEST(KeptObjects, APivotTableWhoseCacheIsMissingIsLeftOut) {
