@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "real_input_test.h"
@@ -102,61 +101,28 @@ TEST_F(NumberPageProcessTest, DecimalPlacesAreDraggedAndTypedWithinTheirRange) {
 }
 
 // Each number style is offered with 1234567.89 as that locale shows a cell's
-// "#,##0.00". A style picked is shown as picked and applies with OK: Cancel
-// leaves the program's numbers as they were.
-TEST_F(NumberPageProcessTest, NumberStylesShowTheirOwnSeparatorsAndApplyWithOk) {
+// "#,##0.00", and picking one changes how the cells read at once.
+TEST_F(NumberPageProcessTest, NumberStylesShowTheirOwnSeparators) {
   ASSERT_NO_FATAL_FAILURE(open_format_cells_on("1234567.89", "#,##0.00"));
+  ASSERT_FALSE(wait_settled("Number style:").is_null()) << inspect_ui()["dialog"].dump();
+  Json combo;
+  result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
+    for (const Json& run : result["texts"])
+      if (run["text"].get<std::string>().starts_with("Automatic")) combo = run;
+    return !combo.is_null();
+  });
+  ASSERT_FALSE(combo.is_null()) << "no number style combo";
+  ASSERT_TRUE(x().click(centre_of(combo)));
+
   const char* const entries[] = {"Vietnamese (Vietnam) (1.234.567,89)",
                                  "English (United States) (1,234,567.89)"};
-  struct Ending {
-    const char* button;  // pressed after the pick
-    std::string a1;      // how A1 reads then
-    std::string region;  // the program's number style then
-  };
-  const Ending endings[] = {{"Cancel", "1,234,567.89", "auto"}, {"OK", "1.234.567,89", "vi-VN"}};
-  for (const Ending& end : endings) {
-    SCOPED_TRACE(end.button);
-    ASSERT_FALSE(wait_settled("Number style:").is_null()) << inspect_ui()["dialog"].dump();
-    Json combo;
-    result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
-      for (const Json& run : result["texts"])
-        if (run["text"].get<std::string>().starts_with("Automatic")) combo = run;
-      return !combo.is_null();
-    });
-    ASSERT_FALSE(combo.is_null()) << "no number style combo";
-    ASSERT_TRUE(x().click(centre_of(combo)));
-    for (const char* entry : entries) EXPECT_FALSE(wait_settled(entry).is_null()) << "no entry " << entry;
-    const Json vietnamese = wait_settled(entries[0]);
-    ASSERT_FALSE(vietnamese.is_null());
-    ASSERT_TRUE(x().click(centre_of(vietnamese)));
-    // The combo shows the pick; the cells wait for OK.
-    const Json picked = wait_painted(
-        entries[0], [&](const Json& run) { return std::abs(centre_of(run).y - centre_of(combo).y) < 4; });
-    EXPECT_LT(std::abs(centre_of(picked).y - centre_of(combo).y), 4) << "the combo does not show the pick";
-    EXPECT_EQ(cell("A1")["text"], "1,234,567.89") << "the pick applied before OK";
-    EXPECT_EQ(inspect_ui()["ui"]["numberFormat"]["region"], "auto") << "the pick applied before OK";
-
-    Json button;
-    result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
-      for (const Json& run : result["texts"]) {
-        std::string text = run["text"];
-        text.erase(0, text.find_first_not_of(' '));
-        text.erase(text.find_last_not_of(' ') + 1);
-        if (text == end.button) button = run;
-      }
-      return !button.is_null();
-    });
-    ASSERT_FALSE(button.is_null()) << "no " << end.button << " button";
-    ASSERT_TRUE(x().click(centre_of(button)));
-    wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
-    const Json a1 = wait_cell("A1", [&](const Json& c) { return c["text"] == end.a1; });
-    EXPECT_EQ(a1["text"], end.a1) << a1.dump();
-    EXPECT_EQ(inspect_ui()["ui"]["numberFormat"]["region"], end.region);
-    if (&end == &endings[0]) {
-      ASSERT_TRUE(x().click(cell_point("A1")));
-      ASSERT_TRUE(x().key("ctrl+1"));
-    }
-  }
+  for (const char* entry : entries)
+    EXPECT_FALSE(wait_settled(entry).is_null()) << "no entry " << entry;
+  const Json vietnamese = wait_settled(entries[0]);
+  ASSERT_FALSE(vietnamese.is_null());
+  ASSERT_TRUE(x().click(centre_of(vietnamese)));
+  const Json a1 = wait_cell("A1", [](const Json& c) { return c["text"] == "1.234.567,89"; });
+  EXPECT_EQ(a1["text"], "1.234.567,89") << a1.dump();
 }
 
 // The sample under "Sample" is the cell's value as the code shows it, in the

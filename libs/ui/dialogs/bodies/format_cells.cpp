@@ -37,8 +37,6 @@ constexpr std::array<FormatCellsTab, 6> kFormatCellsTabs = {{{"Number", "Number"
                                                              {"Protection", "Protection"}}};
 
 constexpr std::string_view kOpenedStyleKey = "style0";
-// The number style picked in the dialog, applied by OK.
-constexpr std::string_view kPickedRegionKey = "region";
 
 // The value of the active cell, the sample of the Number page.
 core::Value active_cell_sample(const DialogView& view, bool& date1904) {
@@ -62,11 +60,7 @@ void number_tab(tk::Ui& ui, const DialogView& view, Dialog& dialog, model::Style
   dialog.values["nf"] = number_format_state_json(nf);
   style.num_fmt = core::SharedText(nf.code);
   ui.add_space(6);
-  std::optional<std::string> region;
-  if (auto it = dialog.values.find(kPickedRegionKey); it != dialog.values.end() && it->is_string())
-    region = it->get<std::string>();
-  number_style_row(ui, view, region);
-  if (region) dialog.values[kPickedRegionKey] = *region;
+  number_style_row(ui, view);
 }
 
 }  // namespace
@@ -107,12 +101,6 @@ bool confirm_format_cells(const DialogView& view, const Dialog& dialog, const Gu
   if (number_code_too_long(std::string_view(edited.num_fmt))) {
     view.message_box = {"Format Cells", "The number format is too long: at most 255 characters."};
     return false;
-  }
-  if (auto region = dialog.values.find(kPickedRegionKey);
-      region != dialog.values.end() && region->is_string()) {
-    engine::CommandResult set =
-        run("app.region.set", Json{{"region", *region}, {"useSystemSeparators", true}});
-    if (!set) view.message_box = {"Format Cells", error_message(set.error())};
   }
   auto opened = dialog.values.find(kOpenedStyleKey);
   Json before = opened != dialog.values.end() ? *opened : Json();

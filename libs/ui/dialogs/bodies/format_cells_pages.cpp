@@ -269,7 +269,7 @@ void protection_page(tk::Ui& ui, const DialogView& view, model::Protection& prot
                            "worksheet (Review \xE2\x80\xBA Protect Sheet)."));
 }
 
-void number_style_row(tk::Ui& ui, const DialogView& view, std::optional<std::string>& picked) {
+void number_style_row(tk::Ui& ui, const DialogView& view) {
   struct Entry {
     std::string tag;
     std::string label;
@@ -291,9 +291,9 @@ void number_style_row(tk::Ui& ui, const DialogView& view, std::optional<std::str
                      locale_sample_text(os) + ")"}};
   const numfmt::NumberSettings& settings = view.settings.number_format;
   std::string shown;
-  if (picked || settings.use_system_separators)
+  if (settings.use_system_separators)
     for (const Entry& e : entries)
-      if (core::ascii_iequals(e.tag, picked ? *picked : settings.region)) shown = e.label;
+      if (core::ascii_iequals(e.tag, settings.region)) shown = e.label;
   if (shown.empty())
     shown =
         page_tr(view, "Custom") + " (" + locale_sample_text(numfmt::apply_number_settings(settings)) + ")";
@@ -301,8 +301,9 @@ void number_style_row(tk::Ui& ui, const DialogView& view, std::optional<std::str
   for (const Entry& e : entries) labels.push_back(e.label);
   ui.horizontal([&](tk::Ui& row) {
     row.label(page_tr(view, "Number style:"));
-    if (std::optional<size_t> chosen = tk::combo_box(row, row.make_id("fc_region"), shown, labels, 300))
-      picked = entries[*chosen].tag;
+    if (std::optional<size_t> picked = tk::combo_box(row, row.make_id("fc_region"), shown, labels, 300))
+      view.commands.run("app.region.set",
+                        Json{{"region", entries[*picked].tag}, {"useSystemSeparators", true}});
   });
 }
 

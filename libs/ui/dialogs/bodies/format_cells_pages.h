@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "model/style.h"
@@ -21,10 +20,8 @@ void font_page(tk::Ui& ui, const DialogView& view, model::Font& font);
 void border_page(tk::Ui& ui, const DialogView& view, model::Borders& borders);
 void fill_page(tk::Ui& ui, const DialogView& view, model::Fill& fill);
 void protection_page(tk::Ui& ui, const DialogView& view, model::Protection& protection);
-// The application's regional number setting. A pick is held in `picked`
-// (a region tag) and shown there until OK applies it, so that Cancel leaves
-// the setting as it was.
-void number_style_row(tk::Ui& ui, const DialogView& view, std::optional<std::string>& picked);
+// The application's regional number setting; runs app.region.set at once.
+void number_style_row(tk::Ui& ui, const DialogView& view);
 
 // What a palette pick stores: "none" the automatic colour, "#RRGGBB" that
 // colour, anything else the automatic colour.
