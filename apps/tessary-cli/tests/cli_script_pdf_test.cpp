@@ -196,6 +196,37 @@ TEST_F(NotoCjkOnlyProcess, ATallWrappedJapaneseCellPrintsEveryLine) {
       << "the last line is not on the page: " << text;
 }
 
+// A wrapped Japanese cell three characters wide prints no line that begins
+// with 。 or 、: the character before it goes down with it, as on screen.
+TEST_F(NotoCjkOnlyProcess, NoPrintedLineBeginsWithAFullStopOrComma) {
+  const std::string sentence =
+      "\xe6\x9d\xb1\xe4\xba\xac\xe9\x83\xbd\xe3\x80\x82\xe5\xa4\xa7\xe9\x98\xaa\xe5\xba\x9c\xe3\x80\x81\xe4"
+      "\xba"
+      "\xac\xe9\x83\xbd\xe5\xba\x9c\xe3\x80\x82";  // 東京都。大阪府、京都府。
+  const std::string book = (dir_ / "cities.xlsx").string(), out = (dir_ / "cities.pdf").string();
+  const nlohmann::json set = {{"cell", "A1"}, {"input", sentence}};
+  const CliRun made = run_cli({"run", "--cmd", "cell.set=" + set.dump(), "--cmd",
+                               R"(home.wrapText={"range":"A1","on":true})", "--out", book});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const CliRun run = run_cli({"convert", book, out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = tool_output("pdftotext " + shell_quote(out) + " -");
+  std::string joined;
+  size_t lines = 0;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.empty() || line == "\f") continue;
+    ++lines;
+    joined += line;
+    EXPECT_FALSE(line.starts_with("\xe3\x80\x82") || line.starts_with("\xe3\x80\x81")) << text;
+  }
+  EXPECT_GE(lines, 4u) << text;
+  EXPECT_EQ(joined, sentence) << text;
+}
+
 // A received .xls in Arial 10 with 12.75-point rows prints 北京市 whole in
 // its row: where the glyphs drawn in a row far taller than they need begin,
 // the glyphs of the file's own row have the same ink; a clip at the row's
