@@ -125,6 +125,16 @@ class NotoCjkOnlyProcess : public ::testing::Test {
     if (home_) setenv("HOME", home_->c_str(), 1);
     fs::remove_all(dir_);
   }
+  // A workbook whose `cell` holds `text`, wrapped, converted to the PDF
+  // `pdf`: the conversion's answer.
+  CliRun print_wrapped(const std::string& cell, const std::string& text, const std::string& pdf) {
+    const std::string book = (dir_ / "wrapped.xlsx").string();
+    const nlohmann::json set = {{"cell", cell}, {"input", text}}, wrap = {{"range", cell}, {"on", true}};
+    const CliRun made = run_cli(
+        {"run", "--cmd", "cell.set=" + set.dump(), "--cmd", "home.wrapText=" + wrap.dump(), "--out", book});
+    EXPECT_EQ(made.status, 0) << made.err;
+    return run_cli({"convert", book, pdf});
+  }
   std::string write_csv(const std::string& name, const std::string& text) {
     const fs::path path = dir_ / name;
     std::ofstream(path, std::ios::binary) << text;
@@ -178,12 +188,8 @@ TEST_F(NotoCjkOnlyProcess, ATallWrappedJapaneseCellPrintsEveryLine) {
       "\xe3\x81\x97\xe3\x81\x9f\xe3\x80\x82\xe6\x9c\x80\xe5\xbe\x8c\xe3\x81\xab\xe4\xbc\x9a\xe8\xad\xb0\xe3\x81\xa7"
       "\xe6\xb1\xba\xe3\x81\xbe\xe3\x81\xa3\xe3\x81\x9f\xe4\xba\x8b\xe9\xa0\x85\xe3\x82\x92\xe7\xa2\xba\xe8\xaa\x8d"
       "\xe3\x81\x97\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82";  // 本日の会議では、…事項を確認します。
-  const std::string book = (dir_ / "meeting.xlsx").string(), out = (dir_ / "meeting.pdf").string();
-  const nlohmann::json set = {{"cell", "A40"}, {"input", sentence}};
-  const CliRun made = run_cli({"run", "--cmd", "cell.set=" + set.dump(), "--cmd",
-                               R"(home.wrapText={"range":"A40","on":true})", "--out", book});
-  ASSERT_EQ(made.status, 0) << made.err;
-  const CliRun run = run_cli({"convert", book, out});
+  const std::string out = (dir_ / "meeting.pdf").string();
+  const CliRun run = print_wrapped("A40", sentence, out);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.find("Warning"), std::string::npos) << run.err;
   // pdftotext leaves out what the cell's clip hides; the row's lines run
@@ -200,15 +206,10 @@ TEST_F(NotoCjkOnlyProcess, ATallWrappedJapaneseCellPrintsEveryLine) {
 // with 。 or 、: the character before it goes down with it, as on screen.
 TEST_F(NotoCjkOnlyProcess, NoPrintedLineBeginsWithAFullStopOrComma) {
   const std::string sentence =
-      "\xe6\x9d\xb1\xe4\xba\xac\xe9\x83\xbd\xe3\x80\x82\xe5\xa4\xa7\xe9\x98\xaa\xe5\xba\x9c\xe3\x80\x81\xe4"
-      "\xba"
-      "\xac\xe9\x83\xbd\xe5\xba\x9c\xe3\x80\x82";  // 東京都。大阪府、京都府。
-  const std::string book = (dir_ / "cities.xlsx").string(), out = (dir_ / "cities.pdf").string();
-  const nlohmann::json set = {{"cell", "A1"}, {"input", sentence}};
-  const CliRun made = run_cli({"run", "--cmd", "cell.set=" + set.dump(), "--cmd",
-                               R"(home.wrapText={"range":"A1","on":true})", "--out", book});
-  ASSERT_EQ(made.status, 0) << made.err;
-  const CliRun run = run_cli({"convert", book, out});
+      "\xe6\x9d\xb1\xe4\xba\xac\xe9\x83\xbd\xe3\x80\x82\xe5\xa4\xa7\xe9\x98\xaa"
+      "\xe5\xba\x9c\xe3\x80\x81\xe4\xba\xac\xe9\x83\xbd\xe5\xba\x9c\xe3\x80\x82";  // 東京都。大阪府、京都府。
+  const std::string out = (dir_ / "cities.pdf").string();
+  const CliRun run = print_wrapped("A1", sentence, out);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string text = tool_output("pdftotext " + shell_quote(out) + " -");
   std::string joined;
