@@ -40,4 +40,29 @@ class RowBreakCandidates {
   std::optional<size_t> space_, cjk_, dash_, punctuation_, before_cjk_, any_;
 };
 
+// Breaks one paragraph of `count` characters into rows no wider than
+// `width`, as the grid's text layout does: a character that would end past
+// the width ends the row at the best place before it, and the row overflows
+// when there is none. `char_at(i)` gives character i, `width_of(begin,
+// end)` the width of characters [begin, end). `row(begin, end)` receives
+// each row but the last and returns false to stop. The result is where the
+// last row begins (where the next would have begun after a stop).
+template <typename CharAt, typename WidthOf, typename Row>
+size_t break_paragraph_rows(size_t count, float width, CharAt&& char_at, WidthOf&& width_of, Row&& row) {
+  size_t start = 0;
+  RowBreakCandidates breaks;
+  for (size_t i = 0; i < count; ++i) {
+    if (width_of(start, i + 1) > width) {
+      if (std::optional<size_t> j = breaks.best(false)) {
+        const bool more = row(start, *j + 1);
+        start = *j + 1;
+        if (!more) return start;
+        breaks.forget_before(start);
+      }
+    }
+    breaks.record(i, char_at(i), i + 1 < count ? std::optional<char32_t>(char_at(i + 1)) : std::nullopt);
+  }
+  return start;
+}
+
 }  // namespace core

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "core/row_breaks.h"
 #include "core/unicode_text.h"
@@ -46,21 +45,14 @@ std::vector<std::string> layout_cell_text(pdf::FontRegistry& fonts, std::string_
   while (para_start <= text.size() && lines.size() <= kMaxLines) {
     size_t para_end = text.find(U'\n', para_start);
     if (para_end == std::u32string::npos) para_end = text.size();
-    // The row being filled starts at s; a character that would end past the
-    // width ends the row at the best break place before it, as the grid does.
-    size_t s = para_start;
-    core::RowBreakCandidates breaks;
-    for (size_t i = para_start; i < para_end && lines.size() <= kMaxLines; ++i) {
-      if (width(s, i + 1) > max_width) {
-        if (std::optional<size_t> j = breaks.best(false)) {
-          push_row(s, *j + 1, s > para_start, true);
-          s = *j + 1;
-          breaks.forget_before(s);
-        }
-      }
-      breaks.record(i, text[i], i + 1 < para_end ? std::optional(text[i + 1]) : std::nullopt);
-    }
-    if (lines.size() <= kMaxLines) push_row(s, para_end, s > para_start, false);
+    const size_t last = core::break_paragraph_rows(
+        para_end - para_start, max_width, [&](size_t i) { return text[para_start + i]; },
+        [&](size_t b, size_t e) { return width(para_start + b, para_start + e); },
+        [&](size_t b, size_t e) {
+          push_row(para_start + b, para_start + e, b > 0, true);
+          return lines.size() <= kMaxLines;
+        });
+    if (lines.size() <= kMaxLines) push_row(para_start + last, para_end, last > 0, false);
     para_start = para_end + 1;
   }
   if (lines.size() > kMaxLines + 1) lines.resize(kMaxLines + 1);

@@ -127,13 +127,41 @@ class NotoCjkOnlyProcess : public ::testing::Test {
   }
   // A workbook whose `cell` holds `text`, wrapped, converted to the PDF
   // `pdf`: the conversion's answer.
-  CliRun print_wrapped(const std::string& cell, const std::string& text, const std::string& pdf) {
+  // `pdf`, after the commands `more`: the conversion's answer.
+  CliRun print_wrapped(const std::string& cell, const std::string& text, const std::string& pdf,
+                       const std::vector<std::string>& more = {}) {
     const std::string book = (dir_ / "wrapped.xlsx").string();
     const nlohmann::json set = {{"cell", cell}, {"input", text}}, wrap = {{"range", cell}, {"on", true}};
-    const CliRun made = run_cli(
-        {"run", "--cmd", "cell.set=" + set.dump(), "--cmd", "home.wrapText=" + wrap.dump(), "--out", book});
+    std::vector<std::string> args = {"run", "--cmd", "cell.set=" + set.dump(), "--cmd",
+                                     "home.wrapText=" + wrap.dump()};
+    for (const std::string& command : more) args.insert(args.end(), {"--cmd", command});
+    args.insert(args.end(), {"--out", book});
+    const CliRun made = run_cli(args);
     EXPECT_EQ(made.status, 0) << made.err;
     return run_cli({"convert", book, pdf});
+  }
+  // The glyphs in `box` of `pdf` have the ink of the same text in `whole_box`
+  // of `whole_pdf`, printed where nothing cuts it: its topmost point, where a
+  // clip at the row's top cuts first, and all of it. Drawn at eight pixels a
+  // point, rows whose heights are whole multiples of 0.75 points put both
+  // copies on the same pixel phase, so whole glyphs give the same ink.
+  void expect_printed_whole(const std::string& pdf, const WordBox& box, const std::string& whole_pdf,
+                            const WordBox& whole_box) {
+    constexpr int kDpi = 576;
+    const GreyPixels whole = rasterize_box(whole_pdf, whole_box, kDpi, dir_);
+    const GreyPixels drawn = rasterize_box(pdf, box, kDpi, dir_);
+    ASSERT_GT(whole.height, 0);
+    ASSERT_GT(drawn.height, 0);
+    const int top = first_inked_row(whole), strip = kDpi / 72;
+    const int whole_top = ink_in_rows(whole, top, top + strip),
+              drawn_top = ink_in_rows(drawn, top, top + strip);
+    ASSERT_GT(whole_top, 20) << "no glyph tops found in the uncut copy";
+    EXPECT_GE(drawn_top, whole_top * 19 / 20)
+        << "the tops are cut: " << drawn_top << " inked pixels against " << whole_top;
+    const int whole_ink = ink_in_rows(whole, top, whole.height),
+              drawn_ink = ink_in_rows(drawn, top, drawn.height);
+    EXPECT_GE(drawn_ink, whole_ink * 49 / 50)
+        << "the glyphs are cut: " << drawn_ink << " inked pixels against " << whole_ink;
   }
   std::string write_csv(const std::string& name, const std::string& text) {
     const fs::path path = dir_ / name;
@@ -203,7 +231,8 @@ TEST_F(NotoCjkOnlyProcess, ATallWrappedJapaneseCellPrintsEveryLine) {
 }
 
 // A wrapped Japanese cell three characters wide prints no line that begins
-// with 。 or 、: the character before it goes down with it, as on screen.
+// with 。 or 、: the character before it goes down with it, as on screen,
+// and its row grows to hold the line that makes.
 TEST_F(NotoCjkOnlyProcess, NoPrintedLineBeginsWithAFullStopOrComma) {
   const std::string sentence =
       "\xe6\x9d\xb1\xe4\xba\xac\xe9\x83\xbd\xe3\x80\x82\xe5\xa4\xa7\xe9\x98\xaa"
@@ -226,6 +255,14 @@ TEST_F(NotoCjkOnlyProcess, NoPrintedLineBeginsWithAFullStopOrComma) {
   }
   EXPECT_GE(lines, 4u) << text;
   EXPECT_EQ(joined, sentence) << text;
+  // The row was fitted to those lines: the last is printed whole in it.
+  if (!have_tool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  const std::string tall = (dir_ / "cities-tall.pdf").string(), last = "\xe5\xba\x9c\xe3\x80\x82";  // 府。
+  ASSERT_EQ(print_wrapped("A1", sentence, tall, {R"(home.rowHeight={"rows":"1:1","height":200})"}).status, 0);
+  const std::vector<WordBox> in_row = word_boxes(out, last), in_tall_row = word_boxes(tall, last);
+  ASSERT_EQ(in_row.size(), 1u) << text;
+  ASSERT_EQ(in_tall_row.size(), 1u);
+  expect_printed_whole(out, in_row[0], tall, in_tall_row[0]);
 }
 
 // A received .xls in Arial 10 with 12.75-point rows prints 北京市 whole in
@@ -251,25 +288,7 @@ TEST_F(NotoCjkOnlyProcess, ChineseNamesOfAReceivedXlsPrintWholeInTheirRows) {
   ASSERT_EQ(in_both.size(), 2u);
   const WordBox& in_tall_row = in_both[1];
   ASSERT_GT(in_tall_row.y_min, in_both[0].y_min + 50);
-
-  // Eight pixels a point: rows whose heights are whole multiples of 0.75
-  // points put both copies on the same pixel phase, so whole glyphs give
-  // the same ink.
-  constexpr int kDpi = 576;
-  const GreyPixels whole = rasterize_box(tall, in_tall_row, kDpi, dir_);
-  const GreyPixels drawn = rasterize_box(printed, in_row[0], kDpi, dir_);
-  ASSERT_GT(whole.height, 0);
-  ASSERT_GT(drawn.height, 0);
-  // The glyphs' topmost point: the strip a clip at the row's top cuts first.
-  const int top = first_inked_row(whole), strip = kDpi / 72;
-  const int whole_top = ink_in_rows(whole, top, top + strip),
-            drawn_top = ink_in_rows(drawn, top, top + strip);
-  ASSERT_GT(whole_top, 50) << "no glyph tops found in the tall row";
-  EXPECT_GE(drawn_top, whole_top * 19 / 20)
-      << "the tops are cut: " << drawn_top << " inked pixels against " << whole_top;
-  const int whole_ink = ink_in_rows(whole, top, whole.height),
-            drawn_ink = ink_in_rows(drawn, top, drawn.height);
-  EXPECT_GE(drawn_ink, whole_ink * 49 / 50) << drawn_ink << " inked pixels against " << whole_ink;
+  expect_printed_whole(printed, in_row[0], tall, in_tall_row);
 }
 
 }  // namespace
