@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
+
+#include "core/row_breaks.h"
 
 namespace autofit {
 
@@ -104,35 +107,25 @@ float estimate_wrapped_lines(std::string_view text, float font_size, bool bold, 
     wide = uint8_t(text[i]) >= 0x80 ? is_wide(next_code_point(text, i)) : (++i, false);
   if (!wide) return std::max(1.0f, std::ceil(estimate_text_width(text, font_size, bold) / width));
 
+  // Laid out as the grid wraps it, with the table's widths.
   const float em = font_size * (bold ? 1.07f : 1.0f) * 96.0f / 72.0f;
-  float lines = 1, x = 0, word = 0;
-  // A unit that does not fit after what the line holds starts the next line;
-  // one wider than a whole line is cut into pieces that fill lines.
-  auto place = [&](float w) {
-    if (w <= 0) return;
-    if (x > 0 && x + w > width) ++lines, x = 0;
-    if (w > width) {
-      const float extra = std::ceil(w / width) - 1;
-      lines += extra;
-      x = w - extra * width;
-    } else {
-      x += w;
-    }
-  };
+  thread_local std::vector<char32_t> chars;
+  thread_local std::vector<float> ends;  // ends[i]: the width of the first i characters
+  chars.clear();
+  ends.assign(1, 0.0f);
   for (size_t i = 0; i < text.size();) {
     const char32_t cp = uint8_t(text[i]) < 0x80 ? char32_t(text[i++]) : next_code_point(text, i);
-    const float w = (cp < 0x80 ? kAsciiEm[cp] : em_fraction(cp)) * em;
-    if (cp == ' ') {
-      place(word), word = 0;
-      x += w;  // a space at a line's end hangs past it
-    } else if (is_wide(cp)) {
-      place(word), word = 0;
-      place(w);
-    } else {
-      word += w;
-    }
+    chars.push_back(cp);
+    ends.push_back(ends.back() + (cp < 0x80 ? kAsciiEm[cp] : em_fraction(cp)) * em);
   }
-  place(word);
+  float lines = 1;
+  core::break_paragraph_rows(
+      chars.size(), width, [](size_t i) { return chars[i]; },
+      [](size_t b, size_t e) { return ends[e] - ends[b]; },
+      [&](size_t, size_t) {
+        ++lines;
+        return true;
+      });
   return lines;
 }
 

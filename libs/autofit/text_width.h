@@ -14,8 +14,9 @@ float estimate_text_width(std::string_view text, float font_size, bool bold);
 
 // The lines one paragraph takes wrapped at `width` pixels: its estimated
 // width over the width, except that a text holding CJK characters, which
-// lines break between but never inside, is laid out a character at a time
-// (words of other scripts kept whole), as the grid wraps it.
+// lines break between but never inside, is broken into rows where the grid
+// breaks it (words of other scripts kept whole, 。、」 and the like kept with
+// the character before them).
 float estimate_wrapped_lines(std::string_view text, float font_size, bool bold, float width);
 
 }  // namespace autofit

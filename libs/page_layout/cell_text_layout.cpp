@@ -3,34 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/row_breaks.h"
+#include "core/unicode_text.h"
 #include "pdf/pdf_draw.h"
 #include "pdf/pdf_values.h"
 
 namespace page_layout {
 namespace {
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
 std::string utf8_span(std::u32string_view text, size_t begin, size_t end) {
   std::string out;
   out.reserve(end - begin);
-  for (size_t i = begin; i < end; ++i) append_utf8(out, text[i]);
+  for (size_t i = begin; i < end; ++i) core::append_utf8(out, text[i]);
   return out;
 }
 
@@ -50,36 +34,25 @@ std::vector<std::string> layout_cell_text(pdf::FontRegistry& fonts, std::string_
 
   std::vector<std::string> lines;
   const size_t kMaxLines = 2000;
+  // The white space where the text breaks is not printed: it is no part
+  // of either line's width.
+  auto push_row = [&](size_t begin, size_t end, bool broken_before, bool broken_after) {
+    while (broken_before && begin < end && core::is_unicode_space(text[begin])) ++begin;
+    while (broken_after && end > begin && core::is_unicode_space(text[end - 1])) --end;
+    lines.push_back(utf8_span(text, begin, end));
+  };
   size_t para_start = 0;
   while (para_start <= text.size() && lines.size() <= kMaxLines) {
     size_t para_end = text.find(U'\n', para_start);
     if (para_end == std::u32string::npos) para_end = text.size();
-    // The current line is always the span [ls, le) of the paragraph.
-    size_t ls = para_start, le = para_start;
-    bool line_empty = true;
-    size_t word_start = para_start;
-    while (word_start <= para_end && lines.size() <= kMaxLines) {
-      size_t word_end = text.find(U' ', word_start);
-      if (word_end == std::u32string::npos || word_end > para_end) word_end = para_end;
-      if (line_empty) {
-        ls = word_start, le = word_end;
-      } else if (width(ls, word_end) > max_width) {
-        lines.push_back(utf8_span(text, ls, le));
-        ls = word_start, le = word_end;
-      } else {
-        le = word_end;
-      }
-      line_empty = le == ls;
-      while (le - ls > 1 && width(ls, le) > max_width && lines.size() <= kMaxLines) {
-        size_t cut = ls + 1;
-        while (cut < le && width(ls, cut + 1) <= max_width) ++cut;
-        lines.push_back(utf8_span(text, ls, cut));
-        ls = cut;
-      }
-      line_empty = le == ls;
-      word_start = word_end + 1;
-    }
-    if (lines.size() <= kMaxLines) lines.push_back(utf8_span(text, ls, le));
+    const size_t last = core::break_paragraph_rows(
+        para_end - para_start, max_width, [&](size_t i) { return text[para_start + i]; },
+        [&](size_t b, size_t e) { return width(para_start + b, para_start + e); },
+        [&](size_t b, size_t e) {
+          push_row(para_start + b, para_start + e, b > 0, true);
+          return lines.size() <= kMaxLines;
+        });
+    if (lines.size() <= kMaxLines) push_row(para_start + last, para_end, last > 0, false);
     para_start = para_end + 1;
   }
   if (lines.size() > kMaxLines + 1) lines.resize(kMaxLines + 1);

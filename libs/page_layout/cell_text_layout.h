@@ -15,9 +15,11 @@
 
 namespace page_layout {
 
-// Paragraphs at line feeds, words at spaces; a word wider than the width is
-// cut into pieces that fit (one character at least). Stops past 2000 lines.
-// Linear in the text's length: widths come from running sums.
+// Paragraphs at line feeds, rows where the grid breaks them (after spaces,
+// between CJK characters but not before 。、」 and the like); a word wider
+// than the width is cut into pieces that fit (one character at least).
+// Stops past 2000 lines. Linear in the text's length: widths come from
+// running sums.
 std::vector<std::string> layout_cell_text(pdf::FontRegistry& fonts, std::string_view text, int face,
                                           float size, float max_width);
 

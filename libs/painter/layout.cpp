@@ -23,11 +23,6 @@ using layout_detail::LayoutGlyph;
 using layout_detail::LayoutParagraph;
 using layout_detail::RowBuild;
 
-bool is_cjk_char(char32_t c) {
-  return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x2B740 && c <= 0x2B81F) ||
-         (c >= 0x3040 && c <= 0x309F) || (c >= 0x30A0 && c <= 0x30FF);
-}
-
 namespace {
 
 bool is_char_boundary(std::string_view s, size_t i) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/row_breaks.h"
 #include "painter/font_system.h"
 #include "painter/galley.h"
 #include "painter/text_job.h"
@@ -13,6 +14,6 @@
 namespace painter {
 
 Galley layout_text(FontSystem& fonts, float pixels_per_point, std::shared_ptr<const TextJob> job);
-bool is_cjk_char(char32_t c);
+using core::is_cjk_char;
 
 }  // namespace painter

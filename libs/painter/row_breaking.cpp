@@ -1,4 +1,4 @@
-// Row breaking with the painter's own break-candidate table, the row limit
+// Row breaking at the places the shared break rule allows, the row limit
 // and elision, horizontal alignment and justification, and row stacking.
 
 #include <algorithm>
@@ -6,132 +6,16 @@
 #include <optional>
 #include <span>
 
+#include "core/row_breaks.h"
+#include "core/unicode_text.h"
 #include "painter/layout.h"
 #include "painter/layout_internal.h"
 
 namespace painter::layout_detail {
 
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
+bool is_white_space(char32_t c) { return core::is_unicode_space(c); }
 
 namespace {
-
-// A row may not begin with one of these right after a CJK character.
-bool is_row_start_excluded(char32_t c) {
-  switch (c) {
-    case 0x0029:
-    case 0x005D:
-    case 0xFF5D:
-    case 0x3015:
-    case 0x3009:
-    case 0x300B:
-    case 0x300D:
-    case 0x300F:
-    case 0x3011:
-    case 0x3019:
-    case 0x3017:
-    case 0x301F:
-    case 0x0027:
-    case 0x0022:
-    case 0xFF60:
-    case 0x00BB:
-    case 0x30FD:
-    case 0x30FE:
-    case 0x30FC:
-    case 0x30A1:
-    case 0x30A3:
-    case 0x30A5:
-    case 0x30A7:
-    case 0x30A9:
-    case 0x30C3:
-    case 0x30E3:
-    case 0x30E5:
-    case 0x30E7:
-    case 0x30EE:
-    case 0x30F5:
-    case 0x30F6:
-    case 0x3041:
-    case 0x3043:
-    case 0x3045:
-    case 0x3047:
-    case 0x3049:
-    case 0x3063:
-    case 0x3083:
-    case 0x3085:
-    case 0x3087:
-    case 0x308E:
-    case 0x3095:
-    case 0x3096:
-    case 0x3005:
-    case 0x303B:
-    case 0x2010:
-    case 0x30A0:
-    case 0x2013:
-    case 0x301C:
-    case 0x003F:
-    case 0x0021:
-    case 0x203C:
-    case 0x2047:
-    case 0x2048:
-    case 0x2049:
-    case 0x30FB:
-    case 0x3001:
-    case 0x003A:
-    case 0x003B:
-    case 0x002C:
-    case 0x3002:
-    case 0x002E:
-      return true;
-    default:
-      return c >= 0x31F0 && c <= 0x31FF;
-  }
-}
-
-bool is_ascii_punctuation(char32_t c) {
-  return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
-         (c >= 0x7B && c <= 0x7E);
-}
-
-struct BreakCandidates {
-  std::optional<size_t> space, cjk, dash, punctuation, before_cjk, any;
-
-  void record(std::span<const LayoutGlyph> glyphs, size_t i) {
-    char32_t c = glyphs[i].placed.ch;
-    bool has_next = i + 1 < glyphs.size();
-    if (is_white_space(c) && c != 0xA0) {
-      space = i;
-    } else if (is_cjk_char(c) && (!has_next || !is_row_start_excluded(glyphs[i + 1].placed.ch))) {
-      cjk = i;
-    } else if (c == U'-') {
-      dash = i;
-    } else if (is_ascii_punctuation(c)) {
-      punctuation = i;
-    } else if (has_next && is_cjk_char(glyphs[i + 1].placed.ch)) {
-      before_cjk = i;
-    }
-    any = i;
-  }
-  std::optional<size_t> best(bool break_in_words) const {
-    if (break_in_words) return any;
-    std::optional<size_t> b;
-    for (const auto& c : {space, cjk, before_cjk})
-      if (c && (!b || *c > *b)) b = c;
-    if (b) return b;
-    if (dash) return dash;
-    if (punctuation) return punctuation;
-    return any;
-  }
-  bool has_good(bool break_in_words) const {
-    return break_in_words ? any.has_value() : (space || cjk || before_cjk);
-  }
-  void forget_before(size_t s) {
-    for (auto* c : {&space, &cjk, &dash, &punctuation, &before_cjk})
-      if (*c && **c < s) c->reset();
-  }
-};
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -152,7 +36,7 @@ void break_paragraph(const LayoutContext& ctx, LayoutParagraph& p, float W, std:
   const size_t base = p.glyphs.begin;
   size_t n = g.size(), s = 0;
   float row_start_x = 0, indentation = g[0].placed.pos.x;
-  BreakCandidates cand;
+  core::RowBreakCandidates cand;
   for (size_t i = 0; i < n; ++i) {
     if (rows.size() >= wrap.row_limit) {
       elided = true;
@@ -175,7 +59,7 @@ void break_paragraph(const LayoutContext& ctx, LayoutParagraph& p, float W, std:
         cand.forget_before(s);
       }
     }
-    cand.record(g, i);
+    cand.record(i, g[i].placed.ch, i + 1 < n ? std::optional(g[i + 1].placed.ch) : std::nullopt);
   }
   if (s < n) {
     if (rows.size() >= wrap.row_limit) {

@@ -2,7 +2,8 @@
 // that has its glyphs: in the cell and in the formula bar, two different
 // words paint different pixels instead of the same row of missing-glyph boxes,
 // Latin letters beside kana stand on the kana's baseline, and a received
-// workbook's Chinese names are drawn whole in its rows.
+// workbook's Chinese names are drawn whole in its rows, as every line of a
+// wrapped Japanese sentence is in the row it grows.
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,47 @@ TEST_F(ScriptGlyphsProcessTest, ChineseNamesOfAReceivedXlsFitItsRows) {
   EXPECT_GT(ink_height(in_tall), 6) << describe(in_tall);
   EXPECT_LE(std::abs(ink_height(in_row) - ink_height(in_tall)), 1)
       << "the text is cut: " << describe(in_row) << " against " << describe(in_tall);
+}
+
+// A wrapped Japanese sentence whose break rule keeps 。 and 、 with the
+// kanji before them takes a line more than its characters fill: the row
+// grows to hold that line, and every line is painted whole in it.
+TEST_F(ScriptGlyphsProcessTest, AWrappedJapaneseCellHoldsEveryLineItBreaksInto) {
+  if (!std::filesystem::exists("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"))
+    GTEST_SKIP() << "no CJK face is installed";
+  if (!tool_present("xclip")) GTEST_SKIP() << "xclip is not installed";
+  ASSERT_TRUE(start());
+  // 東京都。大阪府、京都府。: three kanji fill a line of column A.
+  const std::string sentence =
+      "\xe6\x9d\xb1\xe4\xba\xac\xe9\x83\xbd\xe3\x80\x82\xe5\xa4\xa7\xe9\x98\xaa"
+      "\xe5\xba\x9c\xe3\x80\x81\xe4\xba\xac\xe9\x83\xbd\xe5\xba\x9c\xe3\x80\x82";
+  paste_into("A2", sentence);
+  ASSERT_EQ(app().call("command",
+                       {{"command", "home.wrapText"}, {"params", {{"range", "A2"}, {"on", true}}}})["ok"],
+            true);
+  // Rows 1, 3 and 4 keep the default height; row 2 lies between them. Row
+  // 1 is found first: the grown row moves the cells below it once drawn.
+  const WindowPoint a1 = cell_point("A1"), a3 = cell_point("A3"), a4 = cell_point("A4");
+  const int half_row = (a4.y - a3.y) / 2, top = a1.y + half_row, bottom = a3.y - half_row;
+  ASSERT_TRUE(x().click(cell_point("C8")));
+  ASSERT_EQ(wait_document([](const Json& d) { return d["activeCell"] == "C8"; })["activeCell"], "C8");
+  std::optional<painter::PixelImage> shot = screenshot("wrapped-japanese-rows.png");
+  ASSERT_TRUE(shot);
+  // Bands of rows with ink, top to bottom.
+  std::vector<std::pair<int, int>> bands;
+  for (int y = top; y < bottom; ++y) {
+    const bool ink = !glyph_columns(*shot, a1.x - 30, y, a1.x + 30, y + 1).empty();
+    if (ink && (bands.empty() || bands.back().second != y - 1))
+      bands.push_back({y, y});
+    else if (ink)
+      bands.back().second = y;
+  }
+  std::string found;
+  for (auto [t, b] : bands) found += "[" + std::to_string(t) + ".." + std::to_string(b) + "]";
+  found += " in rows " + std::to_string(top) + ".." + std::to_string(bottom);
+  ASSERT_EQ(bands.size(), 5u) << found;
+  const int line_ink = bands[0].second - bands[0].first;
+  EXPECT_GE(bands[4].second - bands[4].first, line_ink - 1) << "the last line is cut: " << found;
 }
 
 }  // namespace

@@ -159,6 +159,11 @@ TEST(RowAutofit, WrappedCjkTextCountsWholeCharactersALine) {
       {"four kanji take two", repeated(kanji, 4), 2},
       {"a word after three kanji moves whole to the next line", repeated(kanji, 3) + "PC", 2},
       {"a word wider than a line is cut after the kanji's line", repeated(kanji, 2) + "Notebook", 3},
+      // 東京 / 都。大 / 阪府、 / 京都 / 府。 as the grid and the page break it
+      {"a line never begins with 。 or 、, which take the kanji before them along",
+       "\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD\xE3\x80\x82\xE5\xA4\xA7\xE9\x98\xAA"
+       "\xE5\xBA\x9C\xE3\x80\x81\xE4\xBA\xAC\xE9\x83\xBD\xE5\xBA\x9C\xE3\x80\x82",
+       5},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(autofit::estimate_wrapped_lines(c.text, 11, false, 58), c.lines) << c.what;

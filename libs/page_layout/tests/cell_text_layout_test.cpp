@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <initializer_list>
 
 #include "model/theme.h"
 #include "pdf/pdf_draw.h"
@@ -14,24 +15,53 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(LayoutCellText, WordsParagraphsAndLongWords) {
+struct LinesCase {
+  const char* text;
+  float width;
+  Lines want;
+};
+
+// Face 8 of the standard faces is monospaced: every character is 6 points
+// wide at size 10.
+void expect_monospaced_lines(std::initializer_list<LinesCase> cases) {
   auto fonts = pdf::test_fonts::standard_faces_only();
-  // Face 8 is monospaced: every character is 6 points wide at size 10.
-  struct Case {
-    const char* text;
-    float width;
-    Lines want;
-  } cases[] = {
-      {"one two three", 42, {"one two", "three"}},
+  for (const LinesCase& c : cases)
+    EXPECT_EQ(page_layout::layout_cell_text(*fonts, c.text, 8, 10, c.width), c.want) << c.text;
+}
+
+TEST(LayoutCellText, WordsParagraphsAndLongWords) {
+  expect_monospaced_lines({
+      {"one two three", 48, {"one two", "three"}},
+      // The space after a word that fills the row does not fit either: the
+      // row ends before it, as the grid's does, and the next line does not
+      // begin with it.
+      {"one two three", 42, {"one", "two", "three"}},
+      {"abc de", 18, {"abc", "de"}},
       {"abcdefghij", 24, {"abcd", "efgh", "ij"}},
       {"\n\n", 100, {"", "", ""}},
       {"", 100, {""}},
       {"ab", 1, {"a", "b"}},  // at least one character per line
       {"a  b", 100, {"a  b"}},
       {"aa bb\ncc", 100, {"aa bb", "cc"}},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(page_layout::layout_cell_text(*fonts, c.text, 8, 10, c.width), c.want) << c.text;
+  });
+}
+
+// Printed rows break where the grid's do: never before 。、」 and the like
+// right after a CJK character, and a web address after its last
+// punctuation mark that fits.
+TEST(LayoutCellText, BreaksWhereTheGridBreaks) {
+  expect_monospaced_lines({
+      // 本日の会議では、来期: the comma keeps its character.
+      {"\u672c\u65e5\u306e\u4f1a\u8b70\u3067\u306f\u3001\u6765\u671f",
+       42,
+       {"\u672c\u65e5\u306e\u4f1a\u8b70\u3067", "\u306f\u3001\u6765\u671f"}},
+      // 東京。大阪: the full stop too; the row may end after it.
+      {"\u6771\u4eac\u3002\u5927\u962a", 12, {"\u6771", "\u4eac\u3002", "\u5927\u962a"}},
+      // 「売上」です: the closing bracket stays with 上.
+      {"\u300c\u58f2\u4e0a\u300d\u3067\u3059", 18, {"\u300c\u58f2", "\u4e0a\u300d\u3067", "\u3059"}},
+      {"a.b/cdef", 30, {"a.b/", "cdef"}},
+      {"ab cd\u3001", 24, {"ab", "cd\u3001"}},
+  });
 }
 
 TEST(LayoutCellText, StopsPastTwoThousandLinesAndStaysLinear) {
