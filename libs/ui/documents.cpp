@@ -14,6 +14,8 @@
 #include "ui/dialogs/catalogue.h"
 #include "ui/file_picks.h"
 #include "ui/panel_views.h"
+#include "ui/running_open.h"
+#include "ui/running_save.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -51,6 +53,13 @@ void close_when_saved(GuiState& state, uint64_t document_id, const engine::Comma
   prompt_save_changes(state);
 }
 
+// The window goes on drawing while the save runs; the close follows it.
+void save_then_close(GuiState& state, uint64_t document_id, Json params) {
+  (void)run_save_command(state, "file.save", std::move(params), [document_id](GuiState& s, engine::CommandResult saved) {
+    close_when_saved(s, document_id, saved);
+  });
+}
+
 }  // namespace
 
 void remember_recent(desktop::UiState& ui, const std::string& path) {
@@ -60,7 +69,11 @@ void remember_recent(desktop::UiState& ui, const std::string& path) {
 }
 
 void open_file_path(GuiState& state, const std::string& path) {
-  engine::CommandResult result = run_gui_command(state, "file.open", Json{{"path", path}});
+  if (std::optional<engine::CommandResult> result = run_open_command(state, Json{{"path", path}}))
+    show_open_outcome(state, path, *result);
+}
+
+void show_open_outcome(GuiState& state, const std::string& path, const engine::CommandResult& result) {
   if (result) {
     finish_open(state, path, *result);
   } else if (asks_for_password(result.error())) {
@@ -164,9 +177,8 @@ void confirm_close(GuiState& state, uint64_t document_id, uint8_t answer) {
   }
   state.engine.active = *index;
   const engine::Document& doc = state.engine.documents[*index];
-  engine::CommandResult saved = engine::failed_error(std::string());
   if (doc.path) {
-    saved = run_gui_command(state, "file.save", Json::object());
+    save_then_close(state, document_id, Json::object());
   } else if (state.host.save_as_picker) {
     await_pick(state, state.host.save_as_picker(engine::document_display_name(doc)),
                [document_id](GuiState& s, std::optional<std::string> picked) {
@@ -176,9 +188,8 @@ void confirm_close(GuiState& state, uint64_t document_id, uint8_t answer) {
                  s.engine.active = *now;
                  std::string path =
                      std::filesystem::path(*picked).has_extension() ? *picked : *picked + ".xlsx";
-                 close_when_saved(s, document_id, run_gui_command(s, "file.save", Json{{"path", path}}));
+                 save_then_close(s, document_id, Json{{"path", path}});
                });
-    return;
   } else {
     open_dialog(state, "saveAs", Json::object());
     std::optional<size_t> now = document_index(state.engine, document_id);
@@ -188,9 +199,7 @@ void confirm_close(GuiState& state, uint64_t document_id, uint8_t answer) {
     } else {
       end_as_cancel(state);
     }
-    return;
   }
-  close_when_saved(state, document_id, saved);
 }
 
 void close_document_with_prompt(GuiState& state) {
@@ -224,8 +233,16 @@ CloseDecision window_close_step(GuiState& state, bool requested) {
     return CloseDecision::Cancel;
   }
   if (std::exchange(state.close_after_print, false)) requested = true;
+  const bool disk_jobs = state.running_save || state.running_open;
+  if (!disk_jobs && std::exchange(state.close_after_disk_jobs, false)) requested = true;
   if (!requested) return CloseDecision::None;
   if (state.quit_confirmed) return CloseDecision::Close;
+  // A close asked for while a save or an open runs waits for it to land
+  // (or for the person to stop waiting), then goes ahead.
+  if (disk_jobs) {
+    state.close_after_disk_jobs = true;
+    return CloseDecision::CancelRepaint;
+  }
   // The window is modal to an open file picker.
   if (picker_open(state)) return CloseDecision::Cancel;
   if (state.close_queue) return CloseDecision::CancelRepaint;
