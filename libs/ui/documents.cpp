@@ -207,7 +207,7 @@ void close_document_with_prompt(GuiState& state) {
   const engine::Document* doc = engine::active_document_or_null(state.engine);
   if (!doc) return;
   uint64_t id = doc->id;
-  if (autosave_applies(state, *doc)) {
+  if (autosave_applies(state, *doc) && make_way_for_save(state)) {
     (void)execute_gui_command(state, "file.save", Json::object());
     const engine::Document* after = engine::active_document_or_null(state.engine);
     if (after && after->id == id && !after->dirty()) {
@@ -233,13 +233,16 @@ CloseDecision window_close_step(GuiState& state, bool requested) {
     return CloseDecision::Cancel;
   }
   if (std::exchange(state.close_after_print, false)) requested = true;
-  const bool disk_jobs = state.running_save || state.running_open;
-  if (!disk_jobs && std::exchange(state.close_after_disk_jobs, false)) requested = true;
+  const auto disk_jobs = [&] { return state.running_save || state.running_open || state.autosave; };
+  if (!disk_jobs() && std::exchange(state.close_after_disk_jobs, false)) requested = true;
   if (!requested) return CloseDecision::None;
   if (state.quit_confirmed) return CloseDecision::Close;
+  // The close saves for itself: an AutoSave under way is stopped, unless it
+  // is already replacing its file.
+  if (state.autosave && state.autosave->job.stop->stop()) state.autosave.reset();
   // A close asked for while a save or an open runs waits for it to land
   // (or for the person to stop waiting), then goes ahead.
-  if (disk_jobs) {
+  if (disk_jobs()) {
     state.close_after_disk_jobs = true;
     return CloseDecision::CancelRepaint;
   }
