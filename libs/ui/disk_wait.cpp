@@ -22,6 +22,20 @@ std::string folder_of(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
+std::optional<engine::CommandResult> answer_or_hand_on(GuiState& state, const JobDone& done,
+                                                       engine::CommandResult answer) {
+  if (!done) return answer;
+  done(state, std::move(answer));
+  return std::nullopt;
+}
+
+std::optional<engine::CommandResult> refuse_while_busy(GuiState& state, const JobDone& done,
+                                                       engine::CommandResult busy) {
+  if (done) return answer_or_hand_on(state, done, std::move(busy));
+  state.toast = {busy.error().message, now_ms()};
+  return std::nullopt;
+}
+
 bool toast_shows_disk_wait(const GuiState& state) {
   if (!state.toast) return false;
   const std::string& text = state.toast->first;

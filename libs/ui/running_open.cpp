@@ -1,8 +1,5 @@
 #include "ui/running_open.h"
 
-#include <chrono>
-#include <thread>
-
 #include "toolkit/context.h"
 #include "ui/command_routing.h"
 #include "ui/documents.h"
@@ -39,51 +36,25 @@ void start_running_open(GuiState& state, engine::OpenPlan plan, JobDone done) {
     return land_open(state, plan, std::move(outcome), done);
   }
   state.running_open = RunningOpen{std::move(*job), std::move(plan), std::move(done)};
-  // Most opens end at once: they land in the frame that asked, as if run there.
-  while (now_ms() - started < kDiskJobInFrameMs) {
-    if (collect_open(state)) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  wait_in_frame(state, collect_open, started);
 }
 
 }  // namespace
 
 std::optional<engine::CommandResult> run_open_command(GuiState& state, nlohmann::json params, JobDone done) {
-  if (state.running_open) {
-    engine::CommandResult busy =
-        engine::failed_error("Still opening " + state.running_open->plan.name + "; open again once it ends.");
-    if (done) {
-      done(state, std::move(busy));
-      return std::nullopt;
-    }
-    state.toast = {busy.error().message, now_ms()};
-    return std::nullopt;
-  }
-  engine::OpenHandOver hand_over;
-  engine::CommandResult result = run_gui_command(state, "file.open", std::move(params));
-  if (std::optional<engine::OpenPlan> plan = hand_over.take()) {
-    start_running_open(state, std::move(*plan), std::move(done));
-    return std::nullopt;
-  }
-  if (!done) return result;
-  done(state, std::move(result));
-  return std::nullopt;
+  if (state.running_open)
+    return refuse_while_busy(
+        state, done,
+        engine::failed_error("Still opening " + state.running_open->plan.name + "; open again once it ends."));
+  return run_handing_over<engine::OpenPlan>(state, "file.open", std::move(params), std::move(done),
+                                            start_running_open);
 }
 
 std::optional<double> running_open_step(GuiState& state, tk::Context& ctx) {
-  if (!state.running_open) return std::nullopt;
-  if (collect_open(state)) return 0.0;  // the workbook opened is drawn at once
-  RunningOpen& running = *state.running_open;
-  if (now_ms() - running.job.started_ms < kDiskWaitShownAfterMs) return kDiskJobPollSeconds;
-  if (show_disk_wait(state, ctx, *running.job.stop, "Opening", running.plan.name, "opened") ==
-      DiskWait::Stopped) {
-    // The thread may stay stuck in the file system; what it reads is dropped.
-    RunningOpen stopped = std::move(running);
-    state.running_open.reset();
-    if (stopped.done) stopped.done(state, engine::open_stopped_error(stopped.plan.name));
-    return 0.0;
-  }
-  return kDiskJobPollSeconds;
+  return disk_job_step(
+      state, ctx, state.running_open, collect_open, {"Opening", "opened"},
+      [](const RunningOpen& running) -> const std::string& { return running.plan.name; },
+      engine::open_stopped_error);
 }
 
 }  // namespace ui

@@ -1,8 +1,5 @@
 #include "ui/running_save.h"
 
-#include <chrono>
-#include <thread>
-
 #include "engine/file/file_write.h"
 #include "toolkit/context.h"
 #include "ui/command_routing.h"
@@ -57,53 +54,22 @@ void start_running_save(GuiState& state, engine::SavePlan plan, JobDone done) {
     return land_save(state, plan, std::move(outcome), false, done);
   }
   state.running_save = RunningSave{std::move(*job), std::move(plan), false, std::move(done)};
-  // Most saves end at once: they land in the frame that asked, as if run there.
-  while (now_ms() - started < kDiskJobInFrameMs) {
-    if (collect_save(state)) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  wait_in_frame(state, collect_save, started);
 }
 
 std::optional<engine::CommandResult> run_save_command(GuiState& state, std::string_view id, nlohmann::json params,
                                                       JobDone done) {
-  if (!make_way_for_save(state)) {
-    engine::CommandResult busy = still_saving(state);
-    if (done) {
-      done(state, std::move(busy));
-      return std::nullopt;
-    }
-    state.toast = {busy.error().message, now_ms()};
-    return std::nullopt;
-  }
+  if (!make_way_for_save(state)) return refuse_while_busy(state, done, still_saving(state));
   // The disk steps leave the frame; the rest of the command (what to save, a
   // dialog asked for, a refusal) runs as any command does.
-  engine::SaveHandOver hand_over;
-  engine::CommandResult result = run_gui_command(state, id, std::move(params));
-  std::optional<engine::SavePlan> plan = hand_over.take();
-  if (plan) {
-    start_running_save(state, std::move(*plan), std::move(done));
-    return std::nullopt;
-  }
-  if (!done) return result;
-  done(state, std::move(result));
-  return std::nullopt;
+  return run_handing_over<engine::SavePlan>(state, id, std::move(params), std::move(done), start_running_save);
 }
 
 std::optional<double> running_save_step(GuiState& state, tk::Context& ctx) {
-  if (!state.running_save) return std::nullopt;
-  if (collect_save(state)) return 0.0;  // what the save showed is drawn at once
-  RunningSave& running = *state.running_save;
-  if (now_ms() - running.job.started_ms < kDiskWaitShownAfterMs) return kDiskJobPollSeconds;
-  if (show_disk_wait(state, ctx, *running.job.stop, "Saving", running.plan.target, "saved") ==
-      DiskWait::Stopped) {
-    // The thread may stay stuck in the file system; it is left to end on its
-    // own, and puts nothing in place once it does.
-    RunningSave stopped = std::move(running);
-    state.running_save.reset();
-    if (stopped.done) stopped.done(state, engine::save_stopped_error(stopped.plan.target));
-    return 0.0;
-  }
-  return kDiskJobPollSeconds;
+  return disk_job_step(
+      state, ctx, state.running_save, collect_save, {"Saving", "saved"},
+      [](const RunningSave& running) -> const std::string& { return running.plan.target; },
+      engine::save_stopped_error);
 }
 
 }  // namespace ui

@@ -7,7 +7,6 @@
 // waiting: the file is then left as it was, unless it was already being
 // replaced, in which case the save ends as usual.
 
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -26,10 +25,6 @@ struct GuiState;
 
 // How the toast shown meanwhile begins.
 inline constexpr std::string_view kSaveWaitToast = "Saving: waiting for the disk at ";
-
-// Who hears the answer of a job instead of the person (the control channel,
-// the close that waits for the save).
-using JobDone = std::function<void(GuiState&, engine::CommandResult)>;
 
 using SaveOutcome = engine::Outcome<engine::SavedToDisk>;
 
