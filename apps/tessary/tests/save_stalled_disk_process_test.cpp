@@ -140,5 +140,18 @@ TEST_F(SaveStalledDiskProcessTest, ASaveFromTheChannelAnswersOnceItLandsAndTheWi
   EXPECT_NE(fs::file_size(path_), saved_size_) << "the change did not reach the file";
 }
 
+// A save stuck on a disk that never answers does not hold the program
+// back: a quit that asks nothing ends it at once.
+TEST_F(SaveStalledDiskProcessTest, TheProgramQuitsWhileASaveStaysStuck) {
+  if (!start_stallable()) return;
+  save_then_stall(std::chrono::seconds(10));
+  ASSERT_TRUE(x().key("ctrl+s"));
+  bool toast_painted = false;
+  (void)longest_frame_wait(std::chrono::milliseconds(600), kDiskWaitToast, toast_painted);
+  ASSERT_TRUE(toast_painted) << "the save is not waiting";
+  EXPECT_EQ(app().call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app().wait_exit(std::chrono::seconds(5)), 0) << app().stderr_text();
+}
+
 }  // namespace
 }  // namespace tessary::testing
