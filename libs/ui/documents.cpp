@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -50,6 +51,13 @@ void close_when_saved(GuiState& state, uint64_t document_id, const engine::Comma
   bool counts = saved->is_object() && saved->contains("path") && !(*saved)["path"].is_null();
   if (!counts) return end_as_cancel(state);
   close_active_document(state, document_id);
+  prompt_save_changes(state);
+}
+
+// The "saveChanges" prompt for this one workbook.
+void prompt_to_close(GuiState& state, uint64_t document_id) {
+  state.close_queue = std::deque<uint64_t>{document_id};
+  state.quit_after_prompts = false;
   prompt_save_changes(state);
 }
 
@@ -206,18 +214,18 @@ void close_document_with_prompt(GuiState& state) {
   if (state.close_queue && state.quit_after_prompts) return;
   const engine::Document* doc = engine::active_document_or_null(state.engine);
   if (!doc) return;
-  uint64_t id = doc->id;
+  const uint64_t id = doc->id;
   if (autosave_applies(state, *doc) && make_way_for_save(state)) {
-    (void)execute_gui_command(state, "file.save", Json::object());
-    const engine::Document* after = engine::active_document_or_null(state.engine);
-    if (after && after->id == id && !after->dirty()) {
-      close_active_document(state, id);
-      return;
-    }
+    // The window draws on while the save runs; the close follows it.
+    (void)run_save_command(state, "file.save", Json::object(), [id](GuiState& s, const engine::CommandResult&) {
+      std::optional<size_t> index = document_index(s.engine, id);
+      if (!index) return;
+      if (!s.engine.documents[*index].dirty()) return close_active_document(s, id);
+      prompt_to_close(s, id);
+    });
+    return;
   }
-  state.close_queue = std::deque<uint64_t>{id};
-  state.quit_after_prompts = false;
-  prompt_save_changes(state);
+  prompt_to_close(state, id);
 }
 
 CloseDecision window_close_step(GuiState& state, bool requested) {
@@ -251,14 +259,24 @@ CloseDecision window_close_step(GuiState& state, bool requested) {
   if (state.close_queue) return CloseDecision::CancelRepaint;
   // Pending text-box and cell edits would be committed here; neither editor
   // keeps one yet.
-  size_t active = state.engine.active;
+  // Each is saved off the frame in turn; the close comes back once it has
+  // landed (or the person stopped waiting), and goes on with the next.
+  const size_t active = state.engine.active;
   for (size_t i = 0; i < state.engine.documents.size(); ++i) {
     const engine::Document& doc = state.engine.documents[i];
     if (!doc.dirty() || !autosave_applies(state, doc)) continue;
+    if (std::find(state.autosaved_on_close.begin(), state.autosaved_on_close.end(), doc.id) !=
+        state.autosaved_on_close.end())
+      continue;
+    state.autosaved_on_close.push_back(doc.id);
     state.engine.active = i;
-    (void)execute_gui_command(state, "file.save", Json::object());
+    (void)run_save_command(state, "file.save", Json::object(),
+                           [](GuiState& s, const engine::CommandResult&) { s.close_after_disk_jobs = true; });
+    if (active < state.engine.documents.size()) state.engine.active = active;
+    if (state.running_save) return CloseDecision::CancelRepaint;
   }
-  if (active < state.engine.documents.size()) state.engine.active = active;
+  state.autosaved_on_close.clear();
+  state.close_after_disk_jobs = false;  // set by the saves that landed at once
 
   std::deque<uint64_t> dirty;
   for (const engine::Document& doc : state.engine.documents)

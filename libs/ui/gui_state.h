@@ -218,6 +218,7 @@ struct GuiState {
   bool close_now = false;
   bool close_after_print = false;  // a close waits for the submitted print job
   bool close_after_disk_jobs = false;  // a close waits for the running save or open
+  std::vector<uint64_t> autosaved_on_close;  // documents the close has saved (or tried to)
 
   std::shared_ptr<HandedOverFiles> handed_over = std::make_shared<HandedOverFiles>();
   std::optional<std::string> last_title;

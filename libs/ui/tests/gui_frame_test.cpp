@@ -973,6 +973,42 @@ TEST(RunningSave, TheSaveChangesPromptClosesOnceTheSaveLands) {
   EXPECT_NE(engine::file_identity(saved.path), saved.on_disk) << "the save did not land";
 }
 
+// AutoSave on closing the window, and on closing one workbook, saves off
+// the frame: the window draws on while the disk hangs, and the close goes
+// ahead once the save has landed.
+TEST(RunningSave, AutoSaveOnCloseLeavesTheFrameAndTheCloseFollowsIt) {
+  for (const bool whole_window : {true, false}) {
+    SCOPED_TRACE(whole_window ? "window" : "one workbook");
+    Shell shell;
+    for (int i = 0; i < 4; ++i) shell.frame();
+    SavedThenEdited saved(shell, whole_window ? "gui_close_autosave" : "gui_close_one_autosave");
+    shell.state.ui.autosave = true;
+    const uint64_t id = shell.state.engine.documents[shell.state.engine.active].id;
+    StalledDisk disk(std::chrono::milliseconds(1500));
+    const auto asked = std::chrono::steady_clock::now();
+    if (whole_window) {
+      shell.state.close_requested = true;
+      shell.frame();
+    } else {
+      close_document_with_prompt(shell.state);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500))
+        << "the save on close held the frame while the disk hung";
+    EXPECT_TRUE(shell.state.running_save);
+    EXPECT_NE(shell.close, CloseDecision::Close) << "the window closed before its save landed";
+    EXPECT_FALSE(shell.state.dialog) << "asked about a workbook that is being saved";
+    disk.answer();
+    const auto closed = [&] {
+      if (whole_window) return shell.close == CloseDecision::Close;
+      for (const engine::Document& doc : shell.state.engine.documents)
+        if (doc.id == id) return false;
+      return true;
+    };
+    EXPECT_TRUE(frames_until(shell, closed));
+    EXPECT_NE(engine::file_identity(saved.path), saved.on_disk) << "the save did not land";
+  }
+}
+
 // A save from the prompt that fails keeps the window open and says why.
 TEST(RunningSave, ASaveChangesPromptWhoseSaveFailsKeepsTheWindow) {
   Shell shell;
