@@ -26,11 +26,8 @@ constexpr double kAutoSavePollSeconds = 0.1;
 // since; else the document stays unsaved, though it learns what its file
 // now holds.
 void land_autosave(GuiState& state, AutoSaveJob job, SaveOutcome outcome) {
-  if (!outcome) {
-    platform::log_record("tessary::ui", platform::LogLevel::info, "AutoSave: {}",
-                         engine::engine_error_display(outcome.error()));
-    return;
-  }
+  // A failed AutoSave says nothing: the person's own save does.
+  if (!outcome) return;
   engine::Document* doc = engine::active_document_or_null(state.engine);
   if (doc && doc->id == job.plan.document_id && doc->path && doc->path->string() == job.plan.target &&
       doc->saved == job.saved) {
