@@ -19,6 +19,8 @@
 #include "ui/dialogs/control.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/frame_passes.h"
+#include "ui/running_open.h"
+#include "ui/running_save.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
 #include "ui/grid/grid_widget.h"
@@ -76,13 +78,6 @@ bool reads_only(std::string_view method) {
 const Json kInputQueueFull =
     reply_error("too much input is waiting; wait for the window to take it, then retry");
 
-Json command_path(DesktopState& state, const Json& params) {
-  if (!params.is_object()) return reply_error("missing `command`");
-  auto id = param_str(params, "command");
-  if (!id) id = param_str(params, "id");
-  if (!id) return reply_error("missing `command`");
-  return reply_from_result(execute_gui_command(state, *id, member_or(params, "params", Json::object())));
-}
 
 Json ui_set(DesktopState& state, const Json& params) {
   if (params.is_object() && !params.empty()) {
@@ -101,13 +96,9 @@ Json ui_set(DesktopState& state, const Json& params) {
   return reply_ok(std::move(result));
 }
 
-Json app_open(DesktopState& state, const Json& params) {
-  auto path = param_str(params, "path");
-  if (!path) return reply_error("missing `path`");
-  Json open_params = {{"path", *path}, {"password", nullptr}};
-  if (auto password = param_str(params, "password")) open_params["password"] = *password;
-  engine::CommandResult result = ui::run_gui_command(state, "file.open", std::move(open_params));
-  if (result) ui::finish_open(state, *path, *result);
+// What the caller of app.open hears once the open has landed.
+Json app_open_answer(ui::GuiState& state, const std::string& path, const engine::CommandResult& result) {
+  if (result) ui::finish_open(state, path, *result);
   ui::apply_ui_effects(state);
   // A message the open raised goes to the caller instead of staying on screen.
   std::optional<std::pair<std::string, std::string>> message = std::move(state.message_box);
@@ -124,6 +115,48 @@ Json app_open(DesktopState& state, const Json& params) {
   Json answer = {{"title", doc ? Json(engine::document_display_name(*doc)) : Json()}};
   if (!warnings.empty()) answer["warnings"] = std::move(warnings);
   return reply_ok(std::move(answer));
+}
+
+// The reply, taken by a job that sends it once it lands.
+std::shared_ptr<control::ControlReply> take_reply(control::ControlReply& reply) {
+  return std::make_shared<control::ControlReply>(std::move(reply));
+}
+
+ControlAnswer app_open(DesktopState& state, const Json& params, control::ControlReply* reply) {
+  auto path = param_str(params, "path");
+  if (!path) return reply_error("missing `path`");
+  Json open_params = {{"path", *path}, {"password", nullptr}};
+  if (auto password = param_str(params, "password")) open_params["password"] = *password;
+  if (!reply) return app_open_answer(state, *path, ui::run_gui_command(state, "file.open", std::move(open_params)));
+  // The read runs off the frame; the caller hears once the workbook is open.
+  (void)ui::run_open_command(state, std::move(open_params),
+                             [path = *path, reply = take_reply(*reply)](ui::GuiState& s, engine::CommandResult result) {
+                               reply->send(app_open_answer(s, path, result));
+                             });
+  return AnsweredLater{};
+}
+
+bool is_save(std::string_view id) { return id == "file.save" || id == "file.saveAs"; }
+
+// A save asked for by the caller: its disk steps leave the frame, and the
+// reply waits for them.
+ControlAnswer run_save(DesktopState& state, std::string_view id, Json params, control::ControlReply* reply) {
+  if (!reply) return reply_from_result(execute_gui_command(state, id, std::move(params)));
+  (void)ui::run_save_command(state, id, std::move(params),
+                             [reply = take_reply(*reply)](ui::GuiState&, engine::CommandResult result) {
+                               reply->send(reply_from_result(ui::with_error_text(std::move(result))));
+                             });
+  return AnsweredLater{};
+}
+
+ControlAnswer command_path(DesktopState& state, const Json& params, control::ControlReply* reply) {
+  if (!params.is_object()) return reply_error("missing `command`");
+  auto id = param_str(params, "command");
+  if (!id) id = param_str(params, "id");
+  if (!id) return reply_error("missing `command`");
+  Json command_params = member_or(params, "params", Json::object());
+  if (is_save(*id)) return run_save(state, *id, std::move(command_params), reply);
+  return reply_from_result(execute_gui_command(state, *id, std::move(command_params)));
 }
 
 // The moves of "ui.edit.commit": down unless the text names another way.
@@ -163,7 +196,7 @@ Json reply_from_result(core::Result<Json> result) {
 }
 
 ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, std::string_view method,
-                                     const Json& params) {
+                                     const Json& params, control::ControlReply* reply) {
   // Input methods answer at once; the input itself enters later frames.
   if (method == "ui.key") {
     auto name = param_str(params, "key");
@@ -249,10 +282,11 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
     state.engine.edit_view_held = true;
     if (!method.starts_with("ui.dialog.")) state.engine.open_in_window = open_in_window(state);
     ui::grid::publish_pointed_ranges(state.grid, state.engine);
-    Json answer;
+    ControlAnswer answer;
     if (method == "command" || method == "engine.execute" || method == "ui.menu.invoke") {
-      answer = command_path(state, params);
-      if (answer.value("error", "") == "missing `command`") return answer;
+      answer = command_path(state, params, reply);
+      if (const Json* json = std::get_if<Json>(&answer); json && json->value("error", "") == "missing `command`")
+        return answer;
     } else if (method == "cell.get" || method == "sheet.read" || method == "document.inspect" ||
                method == "selection.stats") {
       answer = reply_from_result(ui::with_error_text(ui::port_run(state.engine, method, params)));
@@ -290,12 +324,13 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
       ctx.send_viewport_command(window::FocusCommand{});
       answer = reply_ok(nullptr);
     } else if (method == "app.open") {
-      answer = app_open(state, params);
-      if (answer.value("error", "") == "missing `path`") return answer;
+      answer = app_open(state, params, reply);
+      if (const Json* json = std::get_if<Json>(&answer); json && json->value("error", "") == "missing `path`")
+        return answer;
     } else if (method == "app.save") {
       Json save_params = {{"path", nullptr}};
       if (auto path = param_str(params, "path")) save_params["path"] = *path;
-      answer = reply_from_result(execute_gui_command(state, "file.save", std::move(save_params)));
+      answer = run_save(state, "file.save", std::move(save_params), reply);
     } else if (method == "app.quit") {
       const bool force = param_bool(params, "force").value_or(false);
       // A quit that asks about unsaved work does not drop a person's entry
@@ -308,6 +343,8 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
         // The close goes through the window close step of this frame's logic pass.
         state.close_requested = true;
       }
+    } else if (is_save(method)) {
+      answer = run_save(state, method, params, reply);
     } else if (engine::find_command(method)) {
       answer = reply_from_result(execute_gui_command(state, method, params));
     } else {
@@ -327,9 +364,11 @@ void drain_control_requests(DesktopState& state, window::Context& ctx) {
   std::optional<control::ControlRequestReceiver> receiver = std::move(state.control.receiver);
   state.control.receiver.reset();
   while (auto request = receiver->try_receive()) {
-    ControlAnswer answer = handle_control_request(state, ctx, request->method, *request->params);
+    ControlAnswer answer = handle_control_request(state, ctx, request->method, *request->params, &request->reply);
     if (auto* json = std::get_if<Json>(&answer)) {
       request->reply.send(std::move(*json));
+    } else if (std::holds_alternative<AnsweredLater>(answer)) {
+      // The job holds the reply.
     } else if (std::holds_alternative<DeferredDrawnTexts>(answer)) {
       state.control.drawn_text_replies.push_back(std::move(request->reply));
       ctx.request_repaint();

@@ -23,14 +23,20 @@ struct DeferredScreenshot {
 // The texts the next drawn frame paints.
 struct DeferredDrawnTexts {};
 
-using ControlAnswer = std::variant<nlohmann::json, DeferredScreenshot, DeferredDrawnTexts>;
+// The request's reply went with a save or an open that answers it once its
+// disk steps land, in a later frame.
+struct AnsweredLater {};
+
+using ControlAnswer = std::variant<nlohmann::json, DeferredScreenshot, DeferredDrawnTexts, AnsweredLater>;
 
 nlohmann::json reply_ok(nlohmann::json value);
 nlohmann::json reply_error(std::string text);
 nlohmann::json reply_from_result(core::Result<nlohmann::json> result);
 
+// With `reply`, a save or an open may take it and answer later (AnsweredLater);
+// without, they run to their end in this frame.
 ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, std::string_view method,
-                                     const nlohmann::json& params);
+                                     const nlohmann::json& params, control::ControlReply* reply = nullptr);
 void drain_control_requests(DesktopState& state, window::Context& ctx);
 
 }  // namespace tessary

@@ -15,7 +15,7 @@ void install_disk_stall_for_tests() {
   const char* marker = std::getenv("TESSARY_TEST_DISK_STALL");
   if (!marker || !*marker) return;
   engine::set_save_stage_observer([marker = std::string(marker)](engine::SaveStage stage, std::string_view) {
-    if (stage != engine::SaveStage::Started) return;
+    if (stage != engine::SaveStage::Started && stage != engine::SaveStage::Reading) return;
     std::error_code ec;
     while (std::filesystem::exists(marker, ec)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   });

@@ -137,8 +137,9 @@ std::optional<TokenRenewal> renew_exposed_token(const DiscoveryConfig& config, c
   const bool newest_is_ours = names(read_small_file(newest), pid, port);
   if (discovery_file_is_private(folder + "/" + own) && (!newest_is_ours || discovery_file_is_private(newest)))
     return std::nullopt;
-  TokenRenewal renewal{make_control_token(), std::nullopt};
-  const std::string content = discovery_content(config, port, pid, renewal.token);
+  TokenRenewal renewal{make_control_token(), {}, std::nullopt};
+  renewal.content = discovery_content(config, port, pid, renewal.token);
+  const std::string& content = renewal.content;
   int err = write_discovery_file(folder, content, pid, own);
   if (err == 0 && newest_is_ours) err = write_discovery_file(folder, content, pid, kNewestWindowFile);
   if (err != 0) renewal.warning = fmt::format("{}: {}", folder, system_error_text(err));
@@ -149,9 +150,13 @@ std::function<std::optional<std::string>()> exposed_token_check(const DiscoveryC
                                                                 const ControlEndpoint& endpoint) {
   if (!endpoint.discovery) return nullptr;
   std::string folder = std::filesystem::path(endpoint.discovery->path()).parent_path().string();
-  return [config, folder = std::move(folder), port = endpoint.port]() -> std::optional<std::string> {
+  return [config, folder = std::move(folder), port = endpoint.port,
+          removals = endpoint.discovery->removals()]() -> std::optional<std::string> {
+    // A signal between the new line's write and its guard would leave the file behind.
+    platform::CleanupSignalsHeld held;
     std::optional<TokenRenewal> renewal = renew_exposed_token(config, folder, port);
     if (!renewal) return std::nullopt;
+    if (removals) removals->rearm(renewal->content);
     if (renewal->warning)
       platform::log_record("tessary::control_server", platform::LogLevel::error,
                            "control channel: no new token file: {}", *renewal->warning);
@@ -171,22 +176,39 @@ Socket::~Socket() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+DiscoveryRemovals::DiscoveryRemovals(std::string path, std::string own_path, std::string_view content)
+    : path_(std::move(path)), own_path_(std::move(own_path)) {
+  rearm(content);
+}
+
+void DiscoveryRemovals::rearm(std::string_view content) {
+  std::lock_guard lock(mutex_);
+  // The new guards stand before the old ones go: no moment is unguarded.
+  auto on_signal = std::make_unique<platform::RemovalOnSignal>(path_, content);
+  auto own_on_signal = std::make_unique<platform::RemovalOnSignal>(own_path_, content);
+  on_signal_ = std::move(on_signal);
+  own_on_signal_ = std::move(own_on_signal);
+}
+
+void DiscoveryRemovals::disarm() {
+  std::lock_guard lock(mutex_);
+  on_signal_.reset();
+  own_on_signal_.reset();
+}
+
 DiscoveryFile::DiscoveryFile(std::string path, uint32_t pid, uint16_t port, std::string_view content)
     : path_(std::move(path)),
       own_path_(std::filesystem::path(path_).replace_filename(window_file_name(port)).string()),
       pid_(pid),
       port_(port),
-      on_signal_(content.empty() ? nullptr : std::make_unique<platform::RemovalOnSignal>(path_, content)),
-      own_on_signal_(content.empty() ? nullptr
-                                     : std::make_unique<platform::RemovalOnSignal>(own_path_, content)) {}
+      removals_(content.empty() ? nullptr : std::make_shared<DiscoveryRemovals>(path_, own_path_, content)) {}
 
 DiscoveryFile::DiscoveryFile(DiscoveryFile&& other) noexcept
     : path_(std::move(other.path_)),
       own_path_(std::move(other.own_path_)),
       pid_(other.pid_),
       port_(other.port_),
-      on_signal_(std::move(other.on_signal_)),
-      own_on_signal_(std::move(other.own_on_signal_)) {
+      removals_(std::move(other.removals_)) {
   other.path_.clear();
   other.own_path_.clear();
 }
@@ -194,8 +216,7 @@ DiscoveryFile::DiscoveryFile(DiscoveryFile&& other) noexcept
 // This window's own file goes. control.json, while it still names this
 // window, passes to the newest window still running, or goes when none is.
 DiscoveryFile::~DiscoveryFile() {
-  on_signal_.reset();
-  own_on_signal_.reset();
+  if (removals_) removals_->disarm();
   if (path_.empty()) return;
   if (names(read_small_file(own_path_), pid_, port_)) ::unlink(own_path_.c_str());
   if (!names(read_small_file(path_), pid_, port_)) return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,22 @@ class Socket {
 // names this pid and port, handing control.json on to the newest other
 // window still running. A signal that ends the process removes both files,
 // while they still hold what was written.
+// The removal on a signal of a window's discovery files, armed again with
+// the new content when a token renewal rewrites them; safe from any thread.
+class DiscoveryRemovals {
+ public:
+  DiscoveryRemovals(std::string path, std::string own_path, std::string_view content);
+  void rearm(std::string_view content);
+  void disarm();
+
+ private:
+  std::mutex mutex_;
+  std::string path_;
+  std::string own_path_;
+  std::unique_ptr<platform::RemovalOnSignal> on_signal_;
+  std::unique_ptr<platform::RemovalOnSignal> own_on_signal_;
+};
+
 class DiscoveryFile {
  public:
   // `content`: what was written, for the removal on a signal (none without).
@@ -68,14 +85,15 @@ class DiscoveryFile {
   const std::string& path() const { return path_; }
   uint32_t pid() const { return pid_; }
   uint16_t port() const { return port_; }
+  // Null when written without content.
+  const std::shared_ptr<DiscoveryRemovals>& removals() const { return removals_; }
 
  private:
   std::string path_;
   std::string own_path_;  // control-<port>.json beside it
   uint32_t pid_;
   uint16_t port_;
-  std::unique_ptr<platform::RemovalOnSignal> on_signal_;
-  std::unique_ptr<platform::RemovalOnSignal> own_on_signal_;
+  std::shared_ptr<DiscoveryRemovals> removals_;
 };
 
 struct ControlEndpoint {
@@ -94,6 +112,7 @@ bool discovery_file_is_private(const std::string& path);
 
 struct TokenRenewal {
   std::string token;
+  std::string content;  // the files' new line
   std::optional<std::string> warning;  // why the new file could not be written
 };
 // When `folder`'s discovery file is no longer private (a restored backup or

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -14,6 +15,8 @@
 #include "ui/dialogs/catalogue.h"
 #include "ui/file_picks.h"
 #include "ui/panel_views.h"
+#include "ui/running_open.h"
+#include "ui/running_save.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -51,6 +54,20 @@ void close_when_saved(GuiState& state, uint64_t document_id, const engine::Comma
   prompt_save_changes(state);
 }
 
+// The "saveChanges" prompt for this one workbook.
+void prompt_to_close(GuiState& state, uint64_t document_id) {
+  state.close_queue = std::deque<uint64_t>{document_id};
+  state.quit_after_prompts = false;
+  prompt_save_changes(state);
+}
+
+// The window goes on drawing while the save runs; the close follows it.
+void save_then_close(GuiState& state, uint64_t document_id, Json params) {
+  (void)run_save_command(state, "file.save", std::move(params), [document_id](GuiState& s, engine::CommandResult saved) {
+    close_when_saved(s, document_id, saved);
+  });
+}
+
 }  // namespace
 
 void remember_recent(desktop::UiState& ui, const std::string& path) {
@@ -60,7 +77,11 @@ void remember_recent(desktop::UiState& ui, const std::string& path) {
 }
 
 void open_file_path(GuiState& state, const std::string& path) {
-  engine::CommandResult result = run_gui_command(state, "file.open", Json{{"path", path}});
+  if (std::optional<engine::CommandResult> result = run_open_command(state, Json{{"path", path}}))
+    show_open_outcome(state, path, *result);
+}
+
+void show_open_outcome(GuiState& state, const std::string& path, const engine::CommandResult& result) {
   if (result) {
     finish_open(state, path, *result);
   } else if (asks_for_password(result.error())) {
@@ -164,9 +185,8 @@ void confirm_close(GuiState& state, uint64_t document_id, uint8_t answer) {
   }
   state.engine.active = *index;
   const engine::Document& doc = state.engine.documents[*index];
-  engine::CommandResult saved = engine::failed_error(std::string());
   if (doc.path) {
-    saved = run_gui_command(state, "file.save", Json::object());
+    save_then_close(state, document_id, Json::object());
   } else if (state.host.save_as_picker) {
     await_pick(state, state.host.save_as_picker(engine::document_display_name(doc)),
                [document_id](GuiState& s, std::optional<std::string> picked) {
@@ -176,9 +196,8 @@ void confirm_close(GuiState& state, uint64_t document_id, uint8_t answer) {
                  s.engine.active = *now;
                  std::string path =
                      std::filesystem::path(*picked).has_extension() ? *picked : *picked + ".xlsx";
-                 close_when_saved(s, document_id, run_gui_command(s, "file.save", Json{{"path", path}}));
+                 save_then_close(s, document_id, Json{{"path", path}});
                });
-    return;
   } else {
     open_dialog(state, "saveAs", Json::object());
     std::optional<size_t> now = document_index(state.engine, document_id);
@@ -188,27 +207,25 @@ void confirm_close(GuiState& state, uint64_t document_id, uint8_t answer) {
     } else {
       end_as_cancel(state);
     }
-    return;
   }
-  close_when_saved(state, document_id, saved);
 }
 
 void close_document_with_prompt(GuiState& state) {
   if (state.close_queue && state.quit_after_prompts) return;
   const engine::Document* doc = engine::active_document_or_null(state.engine);
   if (!doc) return;
-  uint64_t id = doc->id;
-  if (autosave_applies(state, *doc)) {
-    (void)execute_gui_command(state, "file.save", Json::object());
-    const engine::Document* after = engine::active_document_or_null(state.engine);
-    if (after && after->id == id && !after->dirty()) {
-      close_active_document(state, id);
-      return;
-    }
+  const uint64_t id = doc->id;
+  if (autosave_applies(state, *doc) && make_way_for_save(state)) {
+    // The window draws on while the save runs; the close follows it.
+    (void)run_save_command(state, "file.save", Json::object(), [id](GuiState& s, const engine::CommandResult&) {
+      std::optional<size_t> index = document_index(s.engine, id);
+      if (!index) return;
+      if (!s.engine.documents[*index].dirty()) return close_active_document(s, id);
+      prompt_to_close(s, id);
+    });
+    return;
   }
-  state.close_queue = std::deque<uint64_t>{id};
-  state.quit_after_prompts = false;
-  prompt_save_changes(state);
+  prompt_to_close(state, id);
 }
 
 CloseDecision window_close_step(GuiState& state, bool requested) {
@@ -224,21 +241,42 @@ CloseDecision window_close_step(GuiState& state, bool requested) {
     return CloseDecision::Cancel;
   }
   if (std::exchange(state.close_after_print, false)) requested = true;
+  const auto disk_jobs = [&] { return state.running_save || state.running_open || state.autosave; };
+  if (!disk_jobs() && std::exchange(state.close_after_disk_jobs, false)) requested = true;
   if (!requested) return CloseDecision::None;
   if (state.quit_confirmed) return CloseDecision::Close;
+  // The close saves for itself: an AutoSave under way is stopped, unless it
+  // is already replacing its file.
+  if (state.autosave && state.autosave->job.stop->stop()) state.autosave.reset();
+  // A close asked for while a save or an open runs waits for it to land
+  // (or for the person to stop waiting), then goes ahead.
+  if (disk_jobs()) {
+    state.close_after_disk_jobs = true;
+    return CloseDecision::CancelRepaint;
+  }
   // The window is modal to an open file picker.
   if (picker_open(state)) return CloseDecision::Cancel;
   if (state.close_queue) return CloseDecision::CancelRepaint;
   // Pending text-box and cell edits would be committed here; neither editor
   // keeps one yet.
-  size_t active = state.engine.active;
+  // Each is saved off the frame in turn; the close comes back once it has
+  // landed (or the person stopped waiting), and goes on with the next.
+  const size_t active = state.engine.active;
   for (size_t i = 0; i < state.engine.documents.size(); ++i) {
     const engine::Document& doc = state.engine.documents[i];
     if (!doc.dirty() || !autosave_applies(state, doc)) continue;
+    if (std::find(state.autosaved_on_close.begin(), state.autosaved_on_close.end(), doc.id) !=
+        state.autosaved_on_close.end())
+      continue;
+    state.autosaved_on_close.push_back(doc.id);
     state.engine.active = i;
-    (void)execute_gui_command(state, "file.save", Json::object());
+    (void)run_save_command(state, "file.save", Json::object(),
+                           [](GuiState& s, const engine::CommandResult&) { s.close_after_disk_jobs = true; });
+    if (active < state.engine.documents.size()) state.engine.active = active;
+    if (state.running_save) return CloseDecision::CancelRepaint;
   }
-  if (active < state.engine.documents.size()) state.engine.active = active;
+  state.autosaved_on_close.clear();
+  state.close_after_disk_jobs = false;  // set by the saves that landed at once
 
   std::deque<uint64_t> dirty;
   for (const engine::Document& doc : state.engine.documents)

@@ -22,7 +22,11 @@ inline constexpr size_t kMaxRecentFiles = 20;
 inline constexpr std::string_view kMacroNotice =
     "This workbook contains VBA macros. Varnell keeps them intact when you save, but does not run them.";
 
+// Opens the file off the frame; the outcome is shown once it lands.
 void open_file_path(GuiState& state, const std::string& path);
+// What the person sees of the open of `path`: the workbook, the password
+// prompt, or the message saying why it did not open.
+void show_open_outcome(GuiState& state, const std::string& path, const engine::CommandResult& result);
 // The "openPassword" dialog with the open's parameters; without a dialog to
 // ask in, the message box says why the file did not open.
 void ask_for_password(GuiState& state, const nlohmann::json& params, const engine::EngineError& error);

@@ -30,6 +30,7 @@
 #include "ui/keymap/handle_keys.h"
 #include "ui/keymap/shortcut_command.h"
 #include "pdf/font_registry.h"
+#include "ui/running_open.h"
 #include "ui/running_save.h"
 #include "ui/notice_bar.h"
 #include "ui/panel_views.h"
@@ -480,6 +481,7 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
   set_current_language(ctx, state.ui.language);
   // First, so that Escape stops a save's wait before anything else takes it.
   if (std::optional<double> wait = running_save_step(state, ctx)) ctx.request_repaint_after(*wait);
+  if (std::optional<double> wait = running_open_step(state, ctx)) ctx.request_repaint_after(*wait);
   // The More info window sits above the File screen and the About dialog,
   // which would otherwise take its Escape and close themselves instead.
   close_more_info_on_escape(ctx);

@@ -30,6 +30,7 @@
 #include "ui/keytips.h"
 #include "ui/pending_target.h"
 #include "ui/print_state.h"
+#include "ui/running_open.h"
 #include "ui/running_save.h"
 
 // The engine, the grid, the dialog and the File screen are named here only:
@@ -63,15 +64,10 @@ struct Notice {
   std::optional<std::pair<std::string, std::string>> link;  // (label, target)
 };
 
-// The encoded bytes of a workbook, or the error's display text.
-using EncodedBytes = core::Result<std::string>;
-
 struct AutoSaveJob {
-  desktop::OneShotReceiver<EncodedBytes> receiver;
-  uint64_t document_id = 0;
-  std::string path;
-  engine::WorkbookPtr workbook;  // what the job encodes
-  engine::WorkbookPtr saved;     // the saved version when it started
+  DiskJob<SaveOutcome> job;
+  engine::SavePlan plan;     // its workbook is what the job saves
+  engine::WorkbookPtr saved;  // the document's saved version when it started
 };
 
 // Fonts come in two stages: installed in one logic pass, used from the next.
@@ -196,6 +192,8 @@ struct GuiState {
   std::optional<FolderWait> folder_wait;
   // A save of the person's whose disk steps run on a thread of their own.
   std::optional<RunningSave> running_save;
+  // An open of the person's or the channel's whose read runs on a thread of its own.
+  std::optional<RunningOpen> running_open;
   std::optional<desktop::RecoveryStore> recovery;
   std::vector<desktop::RecoveredDocument> recovered;  // offered by the recovery panel
   // Recovered copies opened as documents: each stays until its document is
@@ -219,6 +217,8 @@ struct GuiState {
   bool quit_confirmed = false;
   bool close_now = false;
   bool close_after_print = false;  // a close waits for the submitted print job
+  bool close_after_disk_jobs = false;  // a close waits for the running save or open
+  std::vector<uint64_t> autosaved_on_close;  // documents the close has saved (or tried to)
 
   std::shared_ptr<HandedOverFiles> handed_over = std::make_shared<HandedOverFiles>();
   std::optional<std::string> last_title;

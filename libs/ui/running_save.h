@@ -4,18 +4,16 @@
 // that nobody else changed the file, the encoding and the write) on a thread
 // of its own, so that a slow or hung file system never stops the frames.
 // Past a moment the toast says what the save waits for, and Escape stops
-// waiting: the file is then left as it was.
+// waiting: the file is then left as it was, unless it was already being
+// replaced, in which case the save ends as usual.
 
-#include <atomic>
-#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "desktop/one_shot.h"
 #include "engine/cmd/file/save_job.h"
+#include "ui/disk_wait.h"
 
 namespace tk {
 class Context;
@@ -25,33 +23,34 @@ namespace ui {
 
 struct GuiState;
 
-// How long the frame that asks for a save waits for it to end there.
-inline constexpr double kSaveInFrameMs = 100;
-// A save that ends sooner shows nothing.
-inline constexpr double kSaveWaitShownAfterMs = 300;
-inline constexpr double kSavePollSeconds = 0.05;
 // How the toast shown meanwhile begins.
 inline constexpr std::string_view kSaveWaitToast = "Saving: waiting for the disk at ";
 
+using SaveOutcome = engine::Outcome<engine::SavedToDisk>;
+
 struct RunningSave {
-  desktop::OneShotReceiver<engine::Outcome<engine::SavedToDisk>> receiver;
+  DiskJob<SaveOutcome> job;
   engine::SavePlan plan;
-  std::shared_ptr<std::atomic<bool>> abandoned;
-  double started_ms = 0;
   bool closes_file_screen = false;  // asked from the File screen, which closes once it lands
+  JobDone done;                     // none: the person's, whose failure is shown
 };
 
 // Runs the disk steps of `plan` on a thread (here, when none can be
-// started); one that ends within kSaveInFrameMs ends in this frame.
-void start_running_save(GuiState& state, engine::SavePlan plan);
+// started); one that ends within kDiskJobInFrameMs ends in this frame.
+void start_running_save(GuiState& state, engine::SavePlan plan, JobDone done = {});
 
-// Runs the save command `id` as the window does: none once its disk steps
-// run on (or while another save runs, which a toast says), else its answer.
+// Runs the save command `id` as the window does. Without `done`: none once
+// its disk steps run on (or while another save runs, which a toast says),
+// else its answer. With `done`, the answer always goes there, now or later.
 std::optional<engine::CommandResult> run_save_command(GuiState& state, std::string_view id,
-                                                      nlohmann::json params);
+                                                      nlohmann::json params, JobDone done = {});
 
 // Ends a save whose disk steps are done, shows the wait of one that is not,
 // and stops waiting on Escape. Answers the seconds until it next needs a frame.
 std::optional<double> running_save_step(GuiState& state, tk::Context& ctx);
+
+// Whether a save could start now: none runs, and an AutoSave under way is
+// stopped for it (unless it is already replacing its file).
+bool make_way_for_save(GuiState& state);
 
 }  // namespace ui

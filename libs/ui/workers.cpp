@@ -7,7 +7,7 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
-#include "engine/file/file_write.h"
+#include "engine/cmd/file/save_job.h"
 #include "engine/file/workbook_encode.h"
 #include "platform/log.h"
 #include "ui/backstage/backstage.h"
@@ -21,36 +21,40 @@ constexpr const char* kRecoveryTarget = "tessary::ui::recovery";
 // Saves run on their own thread; a finished one is collected this often.
 constexpr double kAutoSavePollSeconds = 0.1;
 
+// The save lands on the document it was started for, which counts as saved
+// only while it is still the active one, at that path, with no other save
+// since; else the document stays unsaved, though it learns what its file
+// now holds.
+void land_autosave(GuiState& state, AutoSaveJob job, SaveOutcome outcome) {
+  // A failed AutoSave says nothing: the person's own save does.
+  if (!outcome) return;
+  engine::Document* doc = engine::active_document_or_null(state.engine);
+  if (doc && doc->id == job.plan.document_id && doc->path && doc->path->string() == job.plan.target &&
+      doc->saved == job.saved) {
+    // The notices of a save the person did not ask for are not shown.
+    const size_t effects = state.engine.ui_effects.size();
+    (void)engine::finish_save(state.engine, job.plan, std::move(outcome));
+    state.engine.ui_effects.resize(effects);
+    return;
+  }
+  for (engine::Document& other : state.engine.documents)
+    if (other.id == job.plan.document_id) other.disk_identity = outcome.value().identity;
+}
+
 void receive_autosave(GuiState& state) {
   if (!state.autosave) return;
-  EncodedBytes bytes = core::fail(std::string());
-  using State = desktop::OneShotReceiver<EncodedBytes>::State;
-  State received = state.autosave->receiver.try_receive(bytes);
-  if (received == State::Waiting) return;
+  // A job that could not be stopped for a save of the person's is left to land.
+  std::optional<SaveOutcome> outcome =
+      disk_job_answer(state.autosave->job, SaveOutcome(engine::failed_error("AutoSave ended without an answer")));
+  if (!outcome) return;
   AutoSaveJob job = std::move(*state.autosave);
   state.autosave.reset();
-  if (received == State::Disconnected || !bytes) return;
-  engine::Document* doc = engine::active_document_or_null(state.engine);
-  if (!doc || doc->id != job.document_id || !doc->path || doc->path->string() != job.path ||
-      doc->saved != job.saved)
-    return;
-  // A file changed on disk since is left alone: the user's own save asks.
-  if (engine::changed_since(job.path, doc->disk_identity)) return;
-  if (engine::write_file_atomic(job.path, *bytes, doc->disk_identity).ok()) {
-    doc->saved = job.workbook;
-    doc->disk_identity = engine::content_identity(*bytes);
-  }
+  land_autosave(state, std::move(job), std::move(*outcome));
 }
 
 }  // namespace
 
 bool autosave_path_eligible(const std::string& path) { return path.ends_with(".xlsx"); }
-
-EncodedBytes autosave_worker(const model::Workbook& workbook, const std::string& path) {
-  auto encoded = engine::save_workbook_file(workbook, path);
-  if (!encoded.ok()) return core::fail(engine::engine_error_display(encoded.error()));
-  return std::move(encoded).value().bytes;
-}
 
 std::optional<double> autosave_step(GuiState& state, double now) {
   receive_autosave(state);
@@ -66,19 +70,18 @@ std::optional<double> autosave_step(GuiState& state, double now) {
   // Due once strictly more than the interval has passed; the window may be
   // left alone, so it is woken just after that.
   if (waited <= kAutoSaveIntervalMs) return (kAutoSaveIntervalMs - waited + 1) / 1000;
+  // One save at a time: the person's own goes first.
+  if (state.running_save) return kAutoSavePollSeconds;
   state.last_autosave_start = now;
   grid::store_scroll_positions(state.grid, state.engine);
-  auto [sender, receiver] = desktop::make_one_shot<EncodedBytes>();
-  std::string path = doc.path->string();
-  try {
-    std::thread([sender = std::move(sender), path, workbook = doc.workbook]() mutable {
-      platform::set_current_thread_name("autosave");
-      sender.send(autosave_worker(*workbook, path));
-    }).detach();
-  } catch (const std::system_error&) {
-    return std::nullopt;
-  }
-  state.autosave = AutoSaveJob{std::move(receiver), doc.id, std::move(path), doc.workbook, doc.saved};
+  std::variant<engine::SavePlan, engine::CommandResult> planned =
+      engine::plan_save(state.engine, nlohmann::json::object());
+  engine::SavePlan* plan = std::get_if<engine::SavePlan>(&planned);
+  if (!plan) return std::nullopt;
+  std::optional<DiskJob<SaveOutcome>> job = start_disk_job<SaveOutcome>(
+      "autosave", [plan = *plan](engine::StopSwitch* stop) { return engine::save_to_disk(plan, stop); }, now);
+  if (!job) return std::nullopt;
+  state.autosave = AutoSaveJob{std::move(*job), std::move(*plan), doc.saved};
   return kAutoSavePollSeconds;
 }
 

@@ -21,14 +21,12 @@ struct RecentFileTimes;
 
 inline constexpr double kAutoSaveIntervalMs = 2000;
 
-// Receives a finished AutoSave and writes its bytes when the document still
-// matches, then starts the next one when one is due. Answers the seconds until
+// Receives a finished AutoSave (its thread checks, encodes and writes, as
+// a person's save does), then starts the next one when one is due. Answers the seconds until
 // it next needs a frame: an edited window left alone still saves on time.
 std::optional<double> autosave_step(GuiState& state, double now);
 // The start condition's path test: the last five bytes exactly ".xlsx".
 bool autosave_path_eligible(const std::string& path);
-// Encodes `workbook` for `path`, by its extension.
-EncodedBytes autosave_worker(const model::Workbook& workbook, const std::string& path);
 
 // Collects finished copies, forgets documents no longer dirty and, once per
 // interval, starts a copy of each dirty document whose version has none.

@@ -158,8 +158,13 @@ TEST_F(EndpointTest, SignalsThatEndTheProcessRemoveTheDiscoveryFile) {
   struct Case {
     int signal_number;
     bool replaced;  // another instance wrote its own file meanwhile
+    bool renewed;   // the file was found no longer private and got a new token
   };
-  const Case cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+  const Case cases[] = {{SIGTERM, false, false},
+                        {SIGINT, false, false},
+                        {SIGHUP, false, false},
+                        {SIGTERM, true, false},
+                        {SIGTERM, false, true}};
   for (const Case& c : cases) {
     fs::remove_all(dir_);
     int ready[2];
@@ -172,6 +177,10 @@ TEST_F(EndpointTest, SignalsThatEndTheProcessRemoveTheDiscoveryFile) {
       if (!endpoint.ok() || !endpoint->discovery) ::_exit(3);
       if (c.replaced)
         std::ofstream(folder / "control.json", std::ios::trunc) << R"({"v":1,"port":7,"pid":1})";
+      if (c.renewed) {
+        if (::chmod((folder / "control.json").c_str(), 0644) != 0) ::_exit(5);
+        if (!exposed_token_check(config, *endpoint)()) ::_exit(6);
+      }
       (void)!::write(ready[1], "r", 1);
       ::pause();
       ::_exit(4);
@@ -186,7 +195,9 @@ TEST_F(EndpointTest, SignalsThatEndTheProcessRemoveTheDiscoveryFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << c.signal_number;
     EXPECT_EQ(WTERMSIG(status), c.signal_number);
-    EXPECT_EQ(fs::exists(folder / "control.json"), c.replaced) << c.signal_number;
+    EXPECT_EQ(fs::exists(folder / "control.json"), c.replaced) << c.signal_number << (c.renewed ? " renewed" : "");
+    EXPECT_FALSE(fs::exists(folder / fmt::format("control-{}.json", free_port_)))
+        << c.signal_number << (c.renewed ? " renewed" : "");
   }
 }
 

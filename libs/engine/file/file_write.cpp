@@ -160,9 +160,13 @@ std::optional<EngineError> unusable_path_error(std::string_view path) {
   return std::nullopt;
 }
 
+EngineError save_stopped_error(std::string_view path) {
+  return failed_error(fmt::format("{}: not saved: the save was stopped before it replaced the file", path));
+}
+
 Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view bytes,
                                        const std::optional<FileIdentity>& unchanged_from,
-                                       const std::atomic<bool>* abandoned) {
+                                       StopSwitch* stop) {
   if (std::optional<EngineError> unusable = unusable_path_error(path)) return std::move(*unusable);
   Outcome<TargetPlace> place = target_place(path);
   if (!place) return std::move(place).error();
@@ -213,11 +217,6 @@ Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view b
     release_lock(temp);
     return changed_on_disk_error(path);
   }
-  if (abandoned && abandoned->load()) {
-    ::unlink(temp.path.c_str());
-    release_lock(temp);
-    return failed_error(fmt::format("{}: not saved: the save was stopped before it replaced the file", path));
-  }
   struct stat now {};
   const bool exists_now = ::stat(target.c_str(), &now) == 0;
   if (exists_now != replacing || (replacing && !same_file_version(before, now))) {
@@ -226,6 +225,14 @@ Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view b
     return failed_error(fmt::format(
         "{}: another save replaced the file while this one was written; this one was not kept", path));
   }
+  // The last moment a person who stopped waiting is heeded: from here on
+  // the file is replaced, and the save says so.
+  if (stop && !stop->begin_replacing()) {
+    ::unlink(temp.path.c_str());
+    release_lock(temp);
+    return save_stopped_error(path);
+  }
+  notify_save_stage(SaveStage::Replacing, path);
   if (::rename(temp.path.c_str(), target.c_str()) != 0) {
     error = errno;
     ::unlink(temp.path.c_str());

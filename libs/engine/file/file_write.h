@@ -2,12 +2,12 @@
 
 // Putting bytes on disk without ever leaving a half-written file.
 
-#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/engine_error.h"
+#include "engine/file/stop_switch.h"
 #include "engine/file/file_identity.h"
 
 namespace engine {
@@ -38,13 +38,17 @@ std::optional<EngineError> unusable_path_error(std::string_view path);
 //   with changed_on_disk_error.
 // - A lock another process keeps on the folder past folder_lock_patience()
 //   refuses the save with a message naming the folder.
-// - Once `abandoned` is set (the person stopped waiting), the bytes are not
-//   put in place.
+// - Once `stop` is thrown (the person stopped waiting) before the bytes are
+//   put in place, they never are; once they are being put in place, the
+//   write goes on to its end.
 // On any failure the temporary file is removed, the target is untouched, and
 // the error reads "{path}: {why}".
+// "{path}: not saved: the save was stopped before it replaced the file".
+EngineError save_stopped_error(std::string_view path);
+
 Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view bytes,
                                        const std::optional<FileIdentity>& unchanged_from = std::nullopt,
-                                       const std::atomic<bool>* abandoned = nullptr);
+                                       StopSwitch* stop = nullptr);
 
 // Whether a save into the folder that would hold `path` would get its lock
 // now; a folder that cannot be opened or locked at all counts as free.

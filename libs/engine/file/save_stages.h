@@ -1,9 +1,9 @@
 #pragma once
 
-// The moments of a save at which another program may replace the file,
-// made visible to tests: an observer set by a test runs at each one, so
-// that a replacement can be put exactly there instead of raced with a
-// sleep. The program sets no observer.
+// The moments of a save at which another program may replace the file, and
+// the start of an open, made visible to tests: an observer set by a test
+// runs at each one, so that a replacement or a hung disk can be put exactly
+// there instead of raced with a sleep. The program sets no observer.
 
 #include <cstdint>
 #include <functional>
@@ -13,9 +13,11 @@ namespace engine {
 
 enum class SaveStage : uint8_t {
   Started,  // nothing on disk looked at yet
+  Reading,  // an open: nothing on disk looked at yet
   Checked,  // the target was found unchanged; encoding starts
   Encoded,  // the bytes are ready; nothing written yet
   Written,  // the bytes are on disk beside the target, not yet in place
+  Replacing,  // past the last point a stop is heeded; the rename follows
 };
 
 using SaveStageObserver = std::function<void(SaveStage, std::string_view path)>;

@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/cmd/file/file_commands.h"
+#include "engine/cmd/file/save_job.h"
 #include "engine/engine.h"
 #include "engine/engine_error.h"
 #include "engine/execution.h"
+#include "engine/file/file_identity.h"
 #include "engine/file/file_read.h"
 #include "engine/file/save_stages.h"
 #include "engine/file/workbook_encode.h"
@@ -311,6 +313,58 @@ TEST_F(FileSave, FailuresChangeNothing) {
   ASSERT_FALSE(picker);
   EXPECT_EQ(engine_error_display(picker.error()),
             "invalid parameters for `file.save`: missing `path`: programmatic calls never open dialogs");
+}
+
+// A folder given as the target is refused by name whatever its own name
+// ends in: one called "x.pdf" is a folder, not a PDF to export.
+TEST_F(FileSave, AFolderIsRefusedWhateverItsNameEndsIn) {
+  for (const char* name : {"plain", "named.pdf", "named.PDF", "named.xlsx"}) {
+    SCOPED_TRACE(name);
+    const fs::path folder = dir_ / name;
+    fs::create_directories(folder);
+    auto refused = engine_execute(engine_, "file.save", {{"path", folder.string()}});
+    ASSERT_FALSE(refused) << "reported as saved";
+    EXPECT_TRUE(engine_error_display(refused.error())
+                    .starts_with(folder.string() + " is a folder: give the path of a file in it, such as " +
+                                 folder.string() + "/"))
+        << engine_error_display(refused.error());
+    EXPECT_TRUE(fs::is_empty(folder)) << "something was written into the folder";
+    EXPECT_TRUE(engine_test::leftover_temporaries(dir_).empty());
+  }
+}
+
+// Stopping a save is heeded up to the moment its file begins to be
+// replaced: before, the file stays as it was and the save says it was
+// stopped; from then on the save ends, and says it saved.
+TEST_F(FileSave, AStopIsHeededOnlyBeforeTheFileIsReplaced) {
+  const std::string path = (dir_ / "stopped.xlsx").string();
+  ASSERT_TRUE(engine_execute(engine_, "file.save", {{"path", path}}));
+  const std::optional<FileIdentity> before = file_identity(path);
+  struct Case {
+    SaveStage stopped_at;
+    bool replaced;
+  } cases[] = {{SaveStage::Started, false}, {SaveStage::Written, false}, {SaveStage::Replacing, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.stopped_at));
+    testing_support::publish_number(engine_.documents[0], 0, 0, 100 + int(c.stopped_at));
+    std::variant<SavePlan, CommandResult> planned = plan_save(engine_, nlohmann::json::object());
+    ASSERT_TRUE(std::holds_alternative<SavePlan>(planned));
+    StopSwitch stop;
+    bool stop_taken = false;
+    const SaveStageObserver previous = set_save_stage_observer([&](SaveStage at, std::string_view) {
+      if (at == c.stopped_at) stop_taken = stop.stop();
+    });
+    Outcome<SavedToDisk> saved = save_to_disk(std::get<SavePlan>(planned), &stop);
+    set_save_stage_observer(previous);
+    EXPECT_EQ(stop_taken, !c.replaced);
+    EXPECT_EQ(bool(saved), c.replaced) << (saved ? "" : engine_error_display(saved.error()));
+    if (!saved)
+      EXPECT_EQ(engine_error_display(saved.error()),
+                path + ": not saved: the save was stopped before it replaced the file");
+    EXPECT_EQ(file_identity(path) != before, c.replaced);
+    EXPECT_TRUE(engine_test::leftover_temporaries(dir_).empty());
+    if (saved) break;
+  }
 }
 
 TEST_F(FileSave, KeptExternalLinksStillNameTheirFilesFromTheNewFolder) {

@@ -32,6 +32,8 @@
 #include "ui/dialogs/dialog.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/grid_state.h"
+#include "ui/documents.h"
+#include "ui/running_open.h"
 #include "ui/running_save.h"
 #include "ui/save_changes_answers.h"
 #include "ui/ui_effects.h"
@@ -591,7 +593,7 @@ TEST(ScrollWriteBack, AutoSaveCarriesTheScrollPositionAndWaitsForAnOpenEdit) {
   state.grid.edit.reset();
   autosave_step(state, 10'000);
   ASSERT_TRUE(state.autosave);
-  EXPECT_EQ(state.autosave->workbook, doc.workbook);
+  EXPECT_EQ(state.autosave->plan.workbook, doc.workbook);
   EXPECT_EQ(doc.workbook->sheets[doc.workbook->active_sheet]->view_top_left, (core::CellRef{30, 0}));
   for (int i = 0; i < 500 && state.autosave; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -751,26 +753,33 @@ TEST(FolderWait, ASaveWhoseWorkbookIsNoLongerActiveSaysItWasNotSaved) {
   std::filesystem::remove_all(dir);
 }
 
-// Holds each save before it looks at the disk, as a hung file system would,
-// until let go of (and at the latest after `cap`, so that a save run inside
-// the frame ends the test instead of hanging it).
+// Holds each save at `hold_at` (by default before it looks at the disk), as
+// a hung file system would, until let go of (and at the latest after `cap`,
+// so that a save run inside the frame ends the test instead of hanging it).
 class StalledDisk {
  public:
-  explicit StalledDisk(std::chrono::milliseconds cap)
-      : previous_(engine::set_save_stage_observer([this, cap](engine::SaveStage stage, std::string_view) {
-          if (stage == engine::SaveStage::Written) written_ = true;
-          if (stage != engine::SaveStage::Started) return;
+  explicit StalledDisk(std::chrono::milliseconds cap, engine::SaveStage hold_at = engine::SaveStage::Started)
+      : previous_(engine::set_save_stage_observer([this, cap, hold_at](engine::SaveStage stage, std::string_view) {
+          reached_ |= 1u << unsigned(stage);
+          if (stage != hold_at) return;
+          holding_ = true;
           const auto until = std::chrono::steady_clock::now() + cap;
           while (held_ && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          holding_ = false;
+          let_through_ = true;
         })) {}
   ~StalledDisk() { engine::set_save_stage_observer(previous_); }
   void answer() { held_ = false; }
-  bool written() const { return written_; }
+  bool reached(engine::SaveStage stage) const { return (reached_ & (1u << unsigned(stage))) != 0; }
+  bool holding() const { return holding_; }
+  bool let_through() const { return let_through_; }
 
  private:
   std::atomic<bool> held_{true};
-  std::atomic<bool> written_{false};
+  std::atomic<bool> holding_{false};
+  std::atomic<bool> let_through_{false};
+  std::atomic<unsigned> reached_{0};
   engine::SaveStageObserver previous_;
 };
 
@@ -850,14 +859,39 @@ TEST(RunningSave, EscapeStopsTheWaitAndTheFileStaysAsItWas) {
 
   disk.answer();
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  auto only_the_file = [&] {
-    return std::distance(std::filesystem::directory_iterator(saved.dir), std::filesystem::directory_iterator()) == 1;
-  };
-  while (!(disk.written() && only_the_file()) && std::chrono::steady_clock::now() < until)
+  while (!disk.let_through() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_TRUE(disk.written());
-  EXPECT_TRUE(only_the_file()) << "the stopped save left its bytes beside the file";
+  ASSERT_TRUE(disk.let_through());
+  // Time for what the save would do next, had it gone on.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(disk.reached(engine::SaveStage::Written)) << "the stopped save went on to write";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(saved.dir), std::filesystem::directory_iterator()), 1)
+      << "the stopped save left its bytes beside the file";
   EXPECT_EQ(engine::file_identity(saved.path), saved.on_disk) << "the stopped save replaced the file";
+}
+
+// Escape once the file is being replaced no longer stops the save: the
+// toast says so, and the save ends as any other and counts.
+TEST(RunningSave, EscapeOnceTheFileIsBeingReplacedLetsTheSaveEnd) {
+  Shell shell;
+  for (int i = 0; i < 4; ++i) shell.frame();
+  SavedThenEdited saved(shell, "gui_running_save_replacing");
+  StalledDisk disk(std::chrono::milliseconds(2500), engine::SaveStage::Replacing);
+  run_command(shell.state, "file.save", Json::object());
+  ASSERT_TRUE(frames_until(shell, [&] { return disk.holding() && toast_begins(shell.state, kSaveWaitToast); }));
+  shell.frame({tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}}});
+  EXPECT_TRUE(shell.state.running_save) << "the window stopped waiting for a save that replaces the file";
+  ASSERT_TRUE(shell.state.toast);
+  EXPECT_NE(shell.state.toast->first.find("can no longer be stopped"), std::string::npos) << shell.state.toast->first;
+
+  disk.answer();
+  EXPECT_TRUE(frames_until(shell, [&] { return !shell.state.running_save; }));
+  const engine::Document& doc = shell.state.engine.documents[shell.state.engine.active];
+  EXPECT_FALSE(doc.dirty()) << "the file was replaced, yet the workbook counts as unsaved";
+  EXPECT_NE(engine::file_identity(saved.path), saved.on_disk) << "the save did not land";
+  EXPECT_EQ(engine::file_identity(saved.path), doc.disk_identity);
+  EXPECT_FALSE(shell.state.toast && shell.state.toast->first.find("can no longer") != std::string::npos)
+      << "the toast outlived the save";
 }
 
 // The answer Replace to a save that found its file changed saves off the
@@ -879,6 +913,149 @@ TEST(RunningSave, ReplacingAChangedFileLeavesTheFrameToo) {
   disk.answer();
   EXPECT_TRUE(frames_until(shell, [&] { return !shell.state.running_save; }));
   EXPECT_NE(engine::file_identity(saved.path), saved.on_disk) << "the file was not replaced";
+}
+
+// An open of a file on a hung disk leaves the frame; Escape stops the wait,
+// and what the read brings once the disk answers is dropped: nothing is
+// half-open. Opened again, the workbook comes in.
+TEST(RunningOpen, EscapeStopsTheWaitAndNothingIsOpened) {
+  Shell shell;
+  for (int i = 0; i < 4; ++i) shell.frame();
+  SavedThenEdited saved(shell, "gui_running_open");
+  const std::string other = saved.dir + "/other.xlsx";
+  std::filesystem::copy_file(saved.path, other);
+  const size_t documents = shell.state.engine.documents.size();
+  {
+    StalledDisk disk(std::chrono::milliseconds(1500), engine::SaveStage::Reading);
+    const auto asked = std::chrono::steady_clock::now();
+    open_file_path(shell.state, other);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500))
+        << "the open held the frame while the disk hung";
+    ASSERT_TRUE(shell.state.running_open);
+    ASSERT_TRUE(frames_until(shell, [&] { return toast_begins(shell.state, kOpenWaitToast); }));
+    EXPECT_NE(shell.state.toast->first.find(saved.dir), std::string::npos) << shell.state.toast->first;
+    shell.frame({tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}}});
+    EXPECT_FALSE(shell.state.running_open);
+    ASSERT_TRUE(shell.state.toast);
+    EXPECT_NE(shell.state.toast->first.find("other.xlsx was not opened"), std::string::npos)
+        << shell.state.toast->first;
+    disk.answer();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!disk.let_through() && std::chrono::steady_clock::now() < until) shell.frame();
+    for (int i = 0; i < 10; ++i) shell.frame();
+    EXPECT_EQ(shell.state.engine.documents.size(), documents) << "a stopped open added a workbook";
+  }
+  open_file_path(shell.state, other);
+  EXPECT_TRUE(frames_until(shell, [&] { return !shell.state.running_open; }));
+  EXPECT_EQ(shell.state.engine.documents.size(), documents + 1);
+  EXPECT_EQ(engine::document_display_name(shell.state.engine.documents[shell.state.engine.active]), "other.xlsx");
+}
+
+// Save in the save-changes prompt of a quit: the window draws on while the
+// save waits for the disk, and closes once it lands.
+TEST(RunningSave, TheSaveChangesPromptClosesOnceTheSaveLands) {
+  Shell shell;
+  for (int i = 0; i < 4; ++i) shell.frame();
+  SavedThenEdited saved(shell, "gui_prompt_save");
+  const uint64_t id = shell.state.engine.documents[shell.state.engine.active].id;
+  shell.state.close_queue = std::deque<uint64_t>{};
+  shell.state.quit_after_prompts = true;
+  StalledDisk disk(std::chrono::milliseconds(1500));
+  const auto answered = std::chrono::steady_clock::now();
+  confirm_close(shell.state, id, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - answered, std::chrono::milliseconds(500))
+      << "the prompt's save held the frame while the disk hung";
+  ASSERT_TRUE(shell.state.running_save);
+  shell.frame();
+  EXPECT_FALSE(shell.state.close_now) << "the window would close before the save landed";
+  disk.answer();
+  EXPECT_TRUE(frames_until(shell, [&] { return shell.close == CloseDecision::Close; }));
+  EXPECT_NE(engine::file_identity(saved.path), saved.on_disk) << "the save did not land";
+}
+
+// AutoSave on closing the window, and on closing one workbook, saves off
+// the frame: the window draws on while the disk hangs, and the close goes
+// ahead once the save has landed.
+TEST(RunningSave, AutoSaveOnCloseLeavesTheFrameAndTheCloseFollowsIt) {
+  for (const bool whole_window : {true, false}) {
+    SCOPED_TRACE(whole_window ? "window" : "one workbook");
+    Shell shell;
+    for (int i = 0; i < 4; ++i) shell.frame();
+    SavedThenEdited saved(shell, whole_window ? "gui_close_autosave" : "gui_close_one_autosave");
+    shell.state.ui.autosave = true;
+    const uint64_t id = shell.state.engine.documents[shell.state.engine.active].id;
+    StalledDisk disk(std::chrono::milliseconds(1500));
+    const auto asked = std::chrono::steady_clock::now();
+    if (whole_window) {
+      shell.state.close_requested = true;
+      shell.frame();
+    } else {
+      close_document_with_prompt(shell.state);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500))
+        << "the save on close held the frame while the disk hung";
+    EXPECT_TRUE(shell.state.running_save);
+    EXPECT_NE(shell.close, CloseDecision::Close) << "the window closed before its save landed";
+    EXPECT_FALSE(shell.state.dialog) << "asked about a workbook that is being saved";
+    disk.answer();
+    const auto closed = [&] {
+      if (whole_window) return shell.close == CloseDecision::Close;
+      for (const engine::Document& doc : shell.state.engine.documents)
+        if (doc.id == id) return false;
+      return true;
+    };
+    EXPECT_TRUE(frames_until(shell, closed));
+    EXPECT_NE(engine::file_identity(saved.path), saved.on_disk) << "the save did not land";
+  }
+}
+
+// A save from the prompt that fails keeps the window open and says why.
+TEST(RunningSave, ASaveChangesPromptWhoseSaveFailsKeepsTheWindow) {
+  Shell shell;
+  for (int i = 0; i < 4; ++i) shell.frame();
+  SavedThenEdited saved(shell, "gui_prompt_save_fails");
+  std::filesystem::remove_all(saved.dir);
+  const uint64_t id = shell.state.engine.documents[shell.state.engine.active].id;
+  shell.state.close_queue = std::deque<uint64_t>{};
+  shell.state.quit_after_prompts = true;
+  confirm_close(shell.state, id, 0);
+  EXPECT_TRUE(frames_until(shell, [&] { return !shell.state.running_save; }));
+  for (int i = 0; i < 3; ++i) shell.frame();
+  EXPECT_NE(shell.close, CloseDecision::Close);
+  EXPECT_FALSE(shell.state.close_now);
+  EXPECT_FALSE(shell.state.close_queue);
+  ASSERT_TRUE(shell.state.message_box);
+  EXPECT_NE(shell.state.message_box->second.find("No such file or directory"), std::string::npos)
+      << shell.state.message_box->second;
+  EXPECT_TRUE(shell.state.engine.documents[shell.state.engine.active].dirty());
+}
+
+// AutoSave writes off the frame as well: with its write held up, the step
+// that polls it answers at once, and it lands once the disk answers.
+TEST(AutoSave, AHeldWriteNeverHoldsTheFrame) {
+  Shell shell;
+  SavedThenEdited saved(shell, "gui_autosave_held");
+  shell.state.ui.autosave = true;
+  StalledDisk disk(std::chrono::milliseconds(1500), engine::SaveStage::Written);
+  autosave_step(shell.state, 10'000);
+  ASSERT_TRUE(shell.state.autosave);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+  while (std::chrono::steady_clock::now() < until) {
+    const auto asked = std::chrono::steady_clock::now();
+    autosave_step(shell.state, 10'001);
+    ASSERT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(200))
+        << "the AutoSave write held the frame";
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(shell.state.engine.documents[shell.state.engine.active].dirty());
+  disk.answer();
+  for (int i = 0; i < 300 && shell.state.autosave; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    autosave_step(shell.state, 10'002);
+  }
+  EXPECT_FALSE(shell.state.autosave);
+  EXPECT_FALSE(shell.state.engine.documents[shell.state.engine.active].dirty());
+  EXPECT_NE(engine::file_identity(saved.path), saved.on_disk);
 }
 
 TEST(Workers, RecentFileTimes) {

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "engine/cmd/file/file_commands.h"
+#include "engine/cmd/file/open_job.h"
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/engine_error.h"
@@ -9,6 +10,7 @@
 #include "engine/file/file_read.h"
 #include "engine/file/file_write.h"
 #include "engine/file/import_notices.h"
+#include "engine/file/save_stages.h"
 #include "engine/file/workbook_import.h"
 #include "engine/params.h"
 #include "formula/char_class.h"
@@ -60,27 +62,17 @@ std::optional<std::string> import_warning_message(std::span<const std::string> n
   return message;
 }
 
-// The answer for a path one of the documents holds already. The copy in
-// memory stays when it matches the file, or when it has changes of its own
-// that a reload would throw away; the caller hears which. A file changed on
-// disk under a copy without changes is read again (`reload` names it).
-std::optional<nlohmann::json> already_open(Engine& engine, std::string_view path,
-                                           std::optional<size_t>& reload) {
-  std::optional<size_t> found;
-  size_t windows = 0;
-  for (size_t i = 0; i < engine.documents.size(); ++i) {
-    const Document& doc = engine.documents[i];
-    // The same file named another way ("./book.xlsx", a relative path) is the same workbook.
-    if (!doc.path || !names_same_file(*doc.path, path)) continue;
-    if (!found) found = i;
-    ++windows;
-  }
-  if (!found) return std::nullopt;
-  const Document& doc = engine.documents[*found];
+namespace {
+
+// The answer for a file one of the documents holds already and that is not
+// read again: the copy in memory matches the file, or has changes of its own
+// that a reload would throw away.
+nlohmann::json already_open_answer(Engine& engine, size_t index, std::string_view path, bool changed_on_disk) {
+  const Document& doc = engine.documents[index];
   const std::string name(last_path_component(path));
-  nlohmann::json answer{{"index", *found}, {"alreadyOpen", true}};
-  if (!changed_since(path, doc.disk_identity)) {
-    engine.active = *found;
+  engine.active = index;
+  nlohmann::json answer{{"index", index}, {"alreadyOpen", true}};
+  if (!changed_on_disk) {
     answer["note"] =
         doc.dirty()
             ? fmt::format(
@@ -91,12 +83,6 @@ std::optional<nlohmann::json> already_open(Engine& engine, std::string_view path
             : fmt::format("{} is already open; this is that workbook, which matches the file", name);
     return answer;
   }
-  // Several windows on the workbook would not all follow a reload.
-  if (!doc.dirty() && windows == 1) {
-    reload = *found;
-    return std::nullopt;
-  }
-  engine.active = *found;
   answer["changedOnDisk"] = true;
   answer["note"] = fmt::format(
       "{} is already open, and the file has changed on disk since it was opened or saved; the open copy "
@@ -107,47 +93,94 @@ std::optional<nlohmann::json> already_open(Engine& engine, std::string_view path
   return answer;
 }
 
-CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
-  std::optional<size_t> reload;
-  const std::optional<std::string_view> base64 = params_str(params, "base64");
-  const std::optional<std::string_view> path = params_str(params, "path");
-  std::string name;
-  std::string bytes;
-  std::optional<FileIdentity> read_identity;
-  if (base64) {
-    name = std::string(params_str(params, "name").value_or("Book.xlsx"));
+std::optional<size_t> document_index(const Engine& engine, uint64_t id) {
+  for (size_t i = 0; i < engine.documents.size(); ++i)
+    if (engine.documents[i].id == id) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
+EngineError open_stopped_error(std::string_view path) {
+  return failed_error(fmt::format("{}: not opened: the open was stopped", path));
+}
+
+std::variant<OpenPlan, CommandResult> plan_open(Engine& engine, const nlohmann::json& params) {
+  OpenPlan plan;
+  if (const std::optional<std::string_view> p = params_str(params, "password")) plan.password = std::string(*p);
+  if (const std::optional<std::string_view> base64 = params_str(params, "base64")) {
+    plan.name = std::string(params_str(params, "name").value_or("Book.xlsx"));
     std::optional<std::string> decoded = base64_decode_text(*base64);
-    if (!decoded) return invalid_params_error("file.open", "invalid base64");
-    bytes = std::move(*decoded);
-  } else if (path) {
-    std::optional<nlohmann::json> open_already = already_open(engine, *path, reload);
-    if (open_already) return std::move(*open_already);
-    Outcome<std::string> read = read_file_to_open(*path);
-    if (!read) return std::move(read).error();
-    bytes = std::move(read).value();
-    // Of the bytes read: a change made while reading shows as one.
-    read_identity = content_identity(bytes);
-    name = std::string(*path);
-  } else {
+    if (!decoded) return CommandResult(invalid_params_error("file.open", "invalid base64"));
+    plan.bytes = std::move(*decoded);
+    return plan;
+  }
+  const std::optional<std::string_view> path = params_str(params, "path");
+  if (!path) {
     UiEffect effect;
     effect.kind = UiEffect::Kind::OpenDialog;
     effect.dialog = "open";
     effect.params = nlohmann::json::object();
     engine.ui_effects.push_back(std::move(effect));
-    return nlohmann::json();
+    return CommandResult(nlohmann::json());
   }
+  plan.name = std::string(*path);
+  plan.path = plan.name;
+  for (const Document& doc : engine.documents)
+    if (doc.path) plan.documents.push_back({doc.id, *doc.path, doc.disk_identity, doc.dirty()});
+  return plan;
+}
 
-  std::optional<std::string> password;
-  if (const std::optional<std::string_view> p = params_str(params, "password")) password = std::string(*p);
-  Outcome<WorkbookImport> opened = open_workbook_with_password(name, bytes, password);
+Outcome<ReadForOpen> open_from_disk(const OpenPlan& plan, StopSwitch* stop) {
+  ReadForOpen read;
+  std::string read_bytes;
+  if (plan.path) {
+    const std::string& path = *plan.path;
+    notify_save_stage(SaveStage::Reading, path);
+    const DocumentOnDisk* holder = nullptr;
+    for (const DocumentOnDisk& doc : plan.documents) {
+      // The same file named another way ("./book.xlsx", a relative path) is the same workbook.
+      if (!names_same_file(doc.path, path)) continue;
+      if (!holder) holder = &doc;
+      ++read.windows;
+    }
+    if (holder) {
+      read.holder = holder->id;
+      read.changed_on_disk = changed_since(path, holder->disk_identity);
+      // Several windows on the workbook would not all follow a reload.
+      if (!read.changed_on_disk || holder->dirty || read.windows != 1) return read;
+    }
+    if (stop && stop->stopped()) return open_stopped_error(path);
+    Outcome<std::string> bytes = read_file_to_open(path);
+    if (!bytes) return std::move(bytes).error();
+    read_bytes = std::move(bytes).value();
+    // Of the bytes read: a change made while reading shows as one.
+    read.read_identity = content_identity(read_bytes);
+  }
+  if (stop && stop->stopped()) return open_stopped_error(plan.name);
+  Outcome<WorkbookImport> opened =
+      open_workbook_with_password(plan.name, plan.path ? read_bytes : plan.bytes, plan.password);
   if (!opened) return std::move(opened).error();
-  WorkbookImport imported = std::move(opened).value();
-
-  imported.workbook.source_path.reset();
-  if (path) {
-    if (std::optional<std::string> absolute = absolute_path_text(*path))
-      imported.workbook.source_path = model::SourceLocation{std::move(*absolute), false};
+  read.imported = std::move(opened).value();
+  model::Workbook& workbook = read.imported->workbook;
+  workbook.source_path.reset();
+  if (plan.path) {
+    if (std::optional<std::string> absolute = absolute_path_text(*plan.path))
+      workbook.source_path = model::SourceLocation{std::move(*absolute), false};
   }
+  return read;
+}
+
+CommandResult add_opened(Engine& engine, const OpenPlan& plan, Outcome<ReadForOpen> outcome) {
+  if (!outcome) return std::move(outcome).error();
+  ReadForOpen& read = outcome.value();
+  const std::string& name = plan.name;
+  // The holder as things stand now: it may have closed, or changed, meanwhile.
+  std::optional<size_t> reload = read.holder ? document_index(engine, *read.holder) : std::nullopt;
+  if (reload && (!read.imported || engine.documents[*reload].dirty()))
+    return already_open_answer(engine, *reload, name, read.changed_on_disk);
+  if (!read.imported) return failed_error(fmt::format("{} was closed while it was being opened; open it again", name));
+  WorkbookImport& imported = *read.imported;
 
   const std::optional<FileFormat> format = file_format_from_name(name);
   const package::FileKind kind = imported.kind;
@@ -158,7 +191,7 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
     title = fmt::format("{} (imported).xlsx", file_stem_or_book(name));
   } else {
     title = valid_text(last) ? std::string(last) : std::string("Book");
-    if (path && kind != package::FileKind::Encrypted) doc_path = std::filesystem::path(std::string(*path));
+    if (plan.path && kind != package::FileKind::Encrypted) doc_path = std::filesystem::path(*plan.path);
   }
 
   // A reload is a write like any other to the cell a person is typing into:
@@ -174,7 +207,7 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
   if (reload) remove_document(engine, *reload);
   if (untouched_blank(engine)) remove_document(engine, 0);
   Document doc = document_new(std::move(imported.workbook), std::move(doc_path), std::move(title));
-  if (doc.path) doc.disk_identity = read_identity;
+  if (doc.path) doc.disk_identity = read.read_identity;
   if (!format && kind == package::FileKind::Xlsx) doc.save_format = uint8_t(FileFormat::Xlsx);
   const size_t index = add_document(engine, std::move(doc));
   if (reload_under_person) edited->document = engine.documents[index].id;
@@ -196,9 +229,22 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
     answer["note"] = fmt::format(
         "{} was already open, without unsaved changes, and the file had changed on disk since; it was read "
         "again",
-        std::string(last_path_component(name)));
+        std::string(last));
   }
   return answer;
+}
+
+CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
+  std::variant<OpenPlan, CommandResult> planned = plan_open(engine, params);
+  if (CommandResult* answered = std::get_if<CommandResult>(&planned)) return std::move(*answered);
+  OpenPlan& plan = std::get<OpenPlan>(planned);
+  // Only a file is read from disk; bytes that came with the command are
+  // imported where they came.
+  if (plan.path) {
+    nlohmann::json running{{"path", *plan.path}, {"running", true}};
+    if (OpenHandOver::offer(plan)) return running;
+  }
+  return add_opened(engine, plan, open_from_disk(plan));
 }
 
 namespace commands {

@@ -35,15 +35,7 @@ bool is_pdf_name(std::string_view path) {
   return dot != std::string_view::npos && core::ascii_iequals(last.substr(dot + 1), "pdf");
 }
 
-SaveHandOver*& current_hand_over() {
-  static SaveHandOver* hand_over = nullptr;
-  return hand_over;
-}
-
 }  // namespace
-
-SaveHandOver::SaveHandOver() : outer_(std::exchange(current_hand_over(), this)) {}
-SaveHandOver::~SaveHandOver() { current_hand_over() = outer_; }
 
 std::variant<SavePlan, CommandResult> plan_save(Engine& engine, const nlohmann::json& params) {
   Outcome<Document*> active = active_document(engine);
@@ -60,7 +52,12 @@ std::variant<SavePlan, CommandResult> plan_save(Engine& engine, const nlohmann::
   }
   if (std::optional<EngineError> unusable = unusable_path_error(target)) return CommandResult(std::move(*unusable));
   // A PDF is an export of the sheet, not a save of the workbook.
-  if (is_pdf_name(target)) return cmd_export_pdf(engine, nlohmann::json{{"path", target}});
+  std::shared_ptr<const BuiltPdf> pdf;
+  if (is_pdf_name(target)) {
+    Outcome<BuiltPdf> built = build_pdf(engine, nlohmann::json::object(), "file.exportPdf");
+    if (!built) return CommandResult(std::move(built).error());
+    pdf = std::make_shared<const BuiltPdf>(std::move(built).value());
+  }
   std::optional<FileFormat> format = file_format_from_name(target);
   if (!format && doc.save_format != kNoSaveFormat && doc.path && doc.path->string() == target)
     format = FileFormat(doc.save_format);
@@ -71,17 +68,24 @@ std::variant<SavePlan, CommandResult> plan_save(Engine& engine, const nlohmann::
                   doc.path,
                   doc.disk_identity,
                   params_bool(params, "overwrite").value_or(false),
-                  document_display_name(doc)};
+                  document_display_name(doc),
+                  std::move(pdf)};
 }
 
-Outcome<SavedToDisk> save_to_disk(const SavePlan& plan, const std::atomic<bool>* abandoned) {
+Outcome<SavedToDisk> save_to_disk(const SavePlan& plan, StopSwitch* stop) {
   notify_save_stage(SaveStage::Started, plan.target);
   const std::string& target = plan.target;
+  if (stop && stop->stopped()) return save_stopped_error(target);
   if (std::error_code ec; std::filesystem::is_directory(target, ec)) {
     std::filesystem::path example = std::filesystem::path(target) / plan.display_name;
     if (!file_format_from_name(example.string())) example += ".xlsx";
     return failed_error(
         fmt::format("{} is a folder: give the path of a file in it, such as {}", target, example.string()));
+  }
+  if (plan.pdf) {
+    Outcome<FileWritten> written = write_file_atomic(target, plan.pdf->bytes, std::nullopt, stop);
+    if (!written) return std::move(written).error();
+    return SavedToDisk{{}, std::move(written.value().notice), plan.pdf->bytes.size(), {}, false};
   }
   if (!plan.format) return unknown_file_format_error(target, kSavedExtensions);
   // The file this document read or wrote, changed since by someone else
@@ -100,7 +104,7 @@ Outcome<SavedToDisk> save_to_disk(const SavePlan& plan, const std::atomic<bool>*
   notify_save_stage(SaveStage::Encoded, target);
   // Checked again under the write's lock: the encoding takes long enough
   // for another program to save meanwhile.
-  Outcome<FileWritten> written = write_file_atomic(target, encoded.value().bytes, unchanged_from, abandoned);
+  Outcome<FileWritten> written = write_file_atomic(target, encoded.value().bytes, unchanged_from, stop);
   if (!written) return std::move(written).error();
   return SavedToDisk{std::move(encoded.value().notices), std::move(written.value().notice),
                      encoded.value().bytes.size(), content_identity(encoded.value().bytes), own_file};
@@ -109,6 +113,7 @@ Outcome<SavedToDisk> save_to_disk(const SavePlan& plan, const std::atomic<bool>*
 CommandResult finish_save(Engine& engine, const SavePlan& plan, Outcome<SavedToDisk> outcome) {
   if (!outcome) return std::move(outcome).error();
   SavedToDisk& saved = outcome.value();
+  if (plan.pdf) return exported_pdf_answer(*plan.pdf, plan.target, saved.written_notice);
   const bool takes_path = plan.format == FileFormat::Xlsx || plan.format == FileFormat::Json;
   for (Document& doc : engine.documents) {
     if (doc.id != plan.document_id) continue;
@@ -137,13 +142,8 @@ CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
   std::variant<SavePlan, CommandResult> planned = plan_save(engine, params);
   if (CommandResult* answered = std::get_if<CommandResult>(&planned)) return std::move(*answered);
   SavePlan& plan = std::get<SavePlan>(planned);
-  if (SaveHandOver* hand_over = current_hand_over()) {
-    nlohmann::json result{{"path", plan.target}, {"running", true}};
-    hand_over->plan_ = std::move(plan);
-    // One save is handed over; any other runs here.
-    current_hand_over() = nullptr;
-    return result;
-  }
+  nlohmann::json running{{"path", plan.target}, {"running", true}};
+  if (SaveHandOver::offer(plan)) return running;
   return finish_save(engine, plan, save_to_disk(plan));
 }
 

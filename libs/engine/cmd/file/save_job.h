@@ -6,21 +6,23 @@
 // write touch only that plan and the disk, on any thread (save_to_disk);
 // the outcome is put back on the engine's thread (finish_save).
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <variant>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/catalogue.h"
+#include "engine/cmd/file/hand_over.h"
+#include "engine/cmd/page_setup/print_commands.h"
 #include "engine/document.h"
 #include "engine/file/file_format.h"
 #include "engine/file/file_identity.h"
+#include "engine/file/stop_switch.h"
 
 namespace engine {
 
@@ -35,6 +37,9 @@ struct SavePlan {
   std::optional<FileIdentity> disk_identity;
   bool overwrite = false;
   std::string display_name;  // names the file in a folder given as the target
+  // A target named .pdf takes the active sheet's PDF, built on the engine's
+  // thread, instead of the workbook.
+  std::shared_ptr<const BuiltPdf> pdf;
 };
 
 struct SavedToDisk {
@@ -50,32 +55,18 @@ struct SavedToDisk {
 std::variant<SavePlan, CommandResult> plan_save(Engine& engine, const nlohmann::json& params);
 
 // The folder test, the check that nobody else changed the file, the encoding
-// and the write. Once `abandoned` is set the file is left as it was, if the
-// rename has not yet happened.
-Outcome<SavedToDisk> save_to_disk(const SavePlan& plan, const std::atomic<bool>* abandoned = nullptr);
+// and the write. Once `stop` is thrown the file is left as it was, unless
+// its replacing had already begun.
+Outcome<SavedToDisk> save_to_disk(const SavePlan& plan, StopSwitch* stop = nullptr);
 
 // The document that asked is marked saved as of the plan's version (it may
 // have been edited since) and takes the path; the command's answer either
 // way. A document closed meanwhile is left alone.
 CommandResult finish_save(Engine& engine, const SavePlan& plan, Outcome<SavedToDisk> saved);
 
-// While one lives (on the engine's thread), file.save and file.saveAs hand
-// their disk steps to it instead of running them, and answer with the path
-// and "running": true; the caller runs save_to_disk where it will and ends
-// the save with finish_save.
-class SaveHandOver {
- public:
-  SaveHandOver();
-  ~SaveHandOver();
-  SaveHandOver(const SaveHandOver&) = delete;
-  SaveHandOver& operator=(const SaveHandOver&) = delete;
-  // The save handed over, once.
-  std::optional<SavePlan> take() { return std::exchange(plan_, std::nullopt); }
-
- private:
-  friend CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params);
-  std::optional<SavePlan> plan_;
-  SaveHandOver* outer_;
-};
+// While one lives, file.save and file.saveAs hand their disk steps to it
+// and answer with the path and "running": true; the caller runs
+// save_to_disk where it will and ends the save with finish_save.
+using SaveHandOver = HandOver<SavePlan>;
 
 }  // namespace engine

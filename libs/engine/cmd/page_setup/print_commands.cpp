@@ -137,19 +137,24 @@ Outcome<BuiltPdf> build_pdf(Engine& engine, const nlohmann::json& params, std::s
                   std::move(pdf.cut_cells)};
 }
 
+nlohmann::json exported_pdf_answer(const BuiltPdf& pdf, std::string_view path,
+                                   const std::optional<std::string>& written_notice) {
+  nlohmann::json result{{"pages", pdf.pages}, {"bytes", pdf.bytes.size()}, {"path", path}};
+  add_notice(result, written_notice);
+  add_pdf_notices(result, pdf);
+  return result;
+}
+
 CommandResult cmd_export_pdf(Engine& engine, const nlohmann::json& params) {
   Outcome<BuiltPdf> built = build_pdf(engine, params, "file.exportPdf");
   if (!built) return std::move(built).error();
   const BuiltPdf& pdf = built.value();
-  nlohmann::json result{{"pages", pdf.pages}, {"bytes", pdf.bytes.size()}};
   if (auto path = non_empty_path(params)) {
     Outcome<FileWritten> written = write_file_atomic(*path, pdf.bytes);
     if (!written) return std::move(written).error();
-    result["path"] = *path;
-    add_notice(result, written.value().notice);
-    add_pdf_notices(result, pdf);
-    return result;
+    return exported_pdf_answer(pdf, *path, written.value().notice);
   }
+  nlohmann::json result{{"pages", pdf.pages}, {"bytes", pdf.bytes.size()}};
   add_pdf_notices(result, pdf);
   result["base64"] = model::base64_encode_bytes(
       std::span(reinterpret_cast<const uint8_t*>(pdf.bytes.data()), pdf.bytes.size()));

@@ -3,6 +3,7 @@
 // Printing and PDF export: reading the print parameters, building the PDF
 // of the active workbook, and the export, print and preview commands.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ struct BuiltPdf {
   std::vector<std::string> cut_cells;
 };
 Outcome<BuiltPdf> build_pdf(Engine& engine, const nlohmann::json& params, std::string_view command);
+
+// The answer of an export written to `path`.
+nlohmann::json exported_pdf_answer(const BuiltPdf& pdf, std::string_view path,
+                                   const std::optional<std::string>& written_notice);
 
 CommandResult cmd_export_pdf(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_print(Engine& engine, const nlohmann::json& params);
