@@ -138,6 +138,11 @@ nlohmann::json inspect_ui(const DesktopState& state, std::array<float, 2> window
           : nlohmann::json();
   snapshot["toast"] = state.toast ? nlohmann::json(state.toast->first) : nlohmann::json();
   snapshot["selectedChart"] = state.selected_chart ? nlohmann::json(*state.selected_chart) : nlohmann::json();
+  // A menu, gallery or list open over the window, as the last frame left it.
+  snapshot["popup"] = state.popup_opened != 0 || bool(state.grid.popups.filter) ||
+                      bool(state.grid.popups.validation_list) || bool(state.grid.popups.menu);
+  // The key tips typed so far, while their mode is on.
+  snapshot["keyTips"] = state.keytips.typed ? nlohmann::json(*state.keytips.typed) : nlohmann::json();
   // The task pane shown: its kind, else the comments the engine's flag holds.
   snapshot["taskPane"] = state.task_pane                      ? nlohmann::json(*state.task_pane)
                          : state.engine.comments_pane_visible ? nlohmann::json("comments")

@@ -24,6 +24,16 @@ KeyLayer key_layer_on_top(const GridState& gs, const tk::Context& ctx, const Gri
   return key_layer_on_top(gs, ctx, {host.message_box && *host.message_box, host.modal});
 }
 
+void pane_holds_keys(tk::Context& ctx, tk::Id pane, const painter::Rect& area, bool shown) {
+  if (!shown) {
+    ctx.surrender_focus(pane);
+    return;
+  }
+  if (!ctx.focused().is_null()) return;
+  for (const tk::PointerButtonEvent& press : ctx.input().pointer().presses)
+    if (area.contains(press.pos)) ctx.request_focus(pane);
+}
+
 std::vector<tk::Event> take_keyboard_events(std::vector<tk::Event>& events) {
   auto keyboard = [](const tk::Event& e) {
     return std::holds_alternative<tk::KeyEvent>(e) || std::holds_alternative<tk::TextEvent>(e) ||

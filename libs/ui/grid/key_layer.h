@@ -29,6 +29,12 @@ KeyLayer key_layer_on_top(const GridState& gs, const tk::Context& ctx, WindowLay
 // The same, with what the grid's host says lies over the grid.
 KeyLayer key_layer_on_top(const GridState& gs, const tk::Context& ctx, const GridHost& host);
 
+// A pane beside the grid (a task pane, the PivotTable fields) holds the
+// keys after a press on its empty part, where no widget takes the focus,
+// until a press elsewhere; once it is no longer `shown` it gives them back,
+// so that they never stay with a pane that is gone.
+void pane_holds_keys(tk::Context& ctx, tk::Id pane, const painter::Rect& area, bool shown);
+
 // Takes the keyboard's events (keys, text, compositions, clipboard) out of
 // `events`, in order, for a layer over the caller to have once it is drawn;
 // the pointer's stay.

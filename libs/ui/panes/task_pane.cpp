@@ -13,6 +13,7 @@
 #include "toolkit/scroll_area.h"
 #include "ui/command_routing.h"
 #include "ui/grid/grid_state.h"
+#include "ui/grid/key_layer.h"
 #include "ui/panes/comments_pane.h"
 #include "ui/panes/format_panes.h"
 #include "ui/panes/object_lists.h"
@@ -98,7 +99,11 @@ void task_pane(const PaneView& view, tk::Context& ctx) {
     view.grid_task_pane.reset();
   }
   const std::optional<std::string> kind = reconcile_kind(view);
-  if (!kind) return;
+  const tk::Id keys_id = tk::Id::make("task_pane");
+  if (!kind) {
+    grid::pane_holds_keys(ctx, keys_id, {}, false);
+    return;
+  }
   const Palette pal = ui_palette(ctx);
   const float available = ctx.available_rect().width();
   const float width = task_pane_width(ctx.data().get_temp<float>(pane_width_id()), available);
@@ -127,11 +132,8 @@ void task_pane(const PaneView& view, tk::Context& ctx) {
     });
   });
   // A click on the pane beside its controls leaves the focus on no widget,
-  // where the grid would take the keys behind the pane: the pane keeps them
-  // until a click elsewhere.
-  if (ctx.focused().is_null())
-    for (const tk::PointerButtonEvent& press : ctx.input().pointer().presses)
-      if (pane.contains(press.pos)) ctx.request_focus(tk::Id::make("task_pane"));
+  // where the grid would take the keys behind the pane.
+  grid::pane_holds_keys(ctx, keys_id, pane, !close);
   if (close) {
     if (*kind == "comments") view.commands.run("review.showComments", Json{{"on", false}});
     view.task_pane.reset();

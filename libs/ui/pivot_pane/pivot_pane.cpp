@@ -14,6 +14,7 @@
 #include "toolkit/scroll_area.h"
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
+#include "ui/grid/key_layer.h"
 #include "ui/icon_slots.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/theme/language.h"
@@ -121,7 +122,11 @@ size_t pivot_fields_queries(tk::Context& ctx) { return pane_cache(ctx).queries; 
 
 void pivot_pane(const PivotPaneView& pane, tk::Context& ctx) {
   std::optional<PivotPaneAnswer> answer = pivot_pane_answer(pane, ctx);
-  if (!answer) return;
+  const tk::Id keys_id = tk::Id::make("pivot_pane");
+  if (!answer) {
+    grid::pane_holds_keys(ctx, keys_id, {}, false);
+    return;
+  }
   const std::string& pivot = answer->pivot;
   const PivotFieldsView& view = *answer->view;
   const Palette pal = ui_palette(ctx);
@@ -130,6 +135,7 @@ void pivot_pane(const PivotPaneView& pane, tk::Context& ctx) {
   tk::Frame frame = tk::Frame::none();
   frame.fill = pal.surface_bg;
   frame.margin = 10;
+  painter::Rect shown;
   tk::Panel::right("pivot_pane").exact_size(width).frame(frame).show(ctx, [&](tk::Ui& ui) {
     // The left edge drags to resize the pane.
     const painter::Rect area = ui.max_rect();
@@ -137,7 +143,10 @@ void pivot_pane(const PivotPaneView& pane, tk::Context& ctx) {
     tk::Response grip = ui.interact(edge, ui.make_id("pivot_pane_edge"), tk::Sense::drag_only());
     if (grip.dragged) width = std::max(kMinPaneWidth, width - ctx.input().pointer().delta.x);
     pivot_pane_body(pane, ui, pivot, view);
+    shown = ui.clip_rect();
   });
+  // A click beside the pane's fields keeps the keys from the grid behind it.
+  grid::pane_holds_keys(ctx, keys_id, shown, true);
   ctx.data().insert_temp(width_id, width);
 }
 

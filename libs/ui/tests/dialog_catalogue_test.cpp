@@ -45,81 +45,14 @@ std::vector<std::string> field_ids(const Dialog& dialog) {
   return ids;
 }
 
-const std::vector<std::string_view> kAllIds = {"removeDuplicates",
-                                               "chartTitle",
-                                               "pivotCalculatedField",
-                                               "headerFooter",
-                                               "unprotectWorkbook",
-                                               "unprotectSheet",
-                                               "series",
-                                               "rowHeight",
-                                               "zoom",
-                                               "insertLink",
-                                               "insertCells",
-                                               "comment",
-                                               "defaultWidth",
-                                               "dataValidation",
-                                               "protectWorkbook",
-                                               "insertPaste",
-                                               "forecastSheet",
-                                               "protectSheet",
-                                               "sparkline",
-                                               "deleteCells",
-                                               "subtotal",
-                                               "moveSheet",
-                                               "sort",
-                                               "recommendedCharts",
-                                               "insertFunction",
-                                               "macros",
-                                               "evaluateFormula",
-                                               "journal",
-                                               "about",
-                                               "find",
-                                               "start",
-                                               "goalSeek",
-                                               "agents",
-                                               "goTo",
-                                               "selectData",
-                                               "solverResults",
-                                               "watch",
-                                               "selectionPane",
-                                               "formatChart",
-                                               "comments",
-                                               "pasteSpecial",
-                                               "goToSpecial",
-                                               "columnWidth",
-                                               "cfQuick",
-                                               "textToColumns",
-                                               "defineName",
-                                               "allowEditRanges",
-                                               "pageSetup",
-                                               "renameSheet",
-                                               "unhideSheet",
-                                               "openPassword",
-                                               "openLink",
-                                               "analysisToolPak",
-                                               "statistics",
-                                               "spelling",
-                                               "accessibility",
-                                               "errorChecking",
-                                               "commandSearch",
-                                               "pickList",
-                                               "formatCells",
-                                               "insertPicture",
-                                               "saveCopy",
-                                               "solver",
-                                               "nameManager",
-                                               "manageRules",
-                                               "saveChanges"};
-
 TEST(DialogCatalogue, EveryIdIsKnownAndNoOtherOne) {
-  ASSERT_EQ(kAllIds.size(), 66u);
+  ASSERT_EQ(catalogue_ids().size(), 66u);
   // Rows that give no dialog by design: the four panes, and two that need a
   // chart or a command that this document cannot offer.
   const std::set<std::string_view> no_dialog = {"watch", "selectionPane", "formatChart", "comments",
                                                 "selectData"};
   for (bool with_document : {true, false}) {
-    for (std::string_view id : kAllIds) {
+    for (std::string_view id : catalogue_ids()) {
       GuiState state = catalogue_state(with_document);
       std::optional<Dialog> dialog = build_dialog(dialog_view(state), id, Json::object());
       if (no_dialog.count(id) || (id == "recommendedCharts" && !dialog)) {

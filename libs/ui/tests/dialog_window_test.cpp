@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "dialog_test_support.h"
 #include "engine/document.h"
@@ -813,67 +814,9 @@ TEST(DialogCorpus, EveryIdOpensAndDrawsOnEveryFile) {
   namespace fs = std::filesystem;
   fs::path root = fs::path(VARNELL_CORPUS_DIR) / "xlsxwriter";
   if (!fs::exists(root)) GTEST_SKIP() << "corpus not present";
-  const char* const ids[] = {"removeDuplicates",
-                             "chartTitle",
-                             "pivotCalculatedField",
-                             "headerFooter",
-                             "unprotectWorkbook",
-                             "unprotectSheet",
-                             "series",
-                             "rowHeight",
-                             "zoom",
-                             "insertLink",
-                             "insertCells",
-                             "comment",
-                             "defaultWidth",
-                             "dataValidation",
-                             "protectWorkbook",
-                             "insertPaste",
-                             "forecastSheet",
-                             "protectSheet",
-                             "sparkline",
-                             "deleteCells",
-                             "subtotal",
-                             "moveSheet",
-                             "sort",
-                             "recommendedCharts",
-                             "insertFunction",
-                             "macros",
-                             "evaluateFormula",
-                             "journal",
-                             "about",
-                             "find",
-                             "start",
-                             "goalSeek",
-                             "agents",
-                             "goTo",
-                             "selectData",
-                             "solverResults",
-                             "pasteSpecial",
-                             "goToSpecial",
-                             "columnWidth",
-                             "cfQuick",
-                             "textToColumns",
-                             "defineName",
-                             "allowEditRanges",
-                             "pageSetup",
-                             "renameSheet",
-                             "unhideSheet",
-                             "openPassword",
-                             "openLink",
-                             "analysisToolPak",
-                             "statistics",
-                             "spelling",
-                             "accessibility",
-                             "errorChecking",
-                             "commandSearch",
-                             "pickList",
-                             "formatCells",
-                             "insertPicture",
-                             "saveCopy",
-                             "solver",
-                             "nameManager",
-                             "manageRules"};
+  // The panes open no dialog, and Save Changes closes the document it asks about.
+  const std::set<std::string_view> skipped = {"watch", "selectionPane", "formatChart", "comments",
+                                              "saveChanges"};
   DialogShell shell;
   size_t files = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
@@ -882,7 +825,8 @@ TEST(DialogCorpus, EveryIdOpensAndDrawsOnEveryFile) {
                                               {{"path", entry.path().string()}, {"password", nullptr}});
     if (!opened) continue;
     ++files;
-    for (const char* id : ids) {
+    for (std::string_view id : catalogue_ids()) {
+      if (skipped.count(id)) continue;
       open_dialog(shell.state, id, Json{{"chart", 0}});
       shell.frame();
       if (shell.state.dialog) shell.frame({press(tk::Key::Escape)});
