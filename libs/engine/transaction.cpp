@@ -13,6 +13,7 @@
 #include "calc/calc_state.h"
 #include "calc/eval_formula.h"
 #include "calc/recalc.h"
+#include "engine/edit_in_view.h"
 #include "engine/engine.h"
 #include "engine/transaction_profile.h"
 #include "model/workbook_copy.h"
@@ -84,6 +85,11 @@ Outcome<nlohmann::json> run_edit(EditTarget target, EditChange change, TableSync
     if (auto refusal = check_edited_cell_stays(*target.edited, *target.workbook, ctx.moved))
       return std::move(*refusal);
   }
+  if (target.open) {
+    const size_t sheet = target.workbook->active_sheet;
+    for (const core::RangeRef& range : target.selection.ranges)
+      if (!structure::range_stays(sheet, range, ctx.moved)) return open_in_window_error(*target.open);
+  }
   if (!ctx.structure_changed) {
     if (auto refusal = check_array_edits(target.workbook->sheets, ctx.workbook.sheets))
       return std::move(*refusal);
@@ -106,7 +112,8 @@ Outcome<nlohmann::json> run_edit(Engine& engine, EditChange change, TableSync ta
   Document& doc = engine.documents[engine.active];
   const std::optional<CellBeingEdited>& edited = engine.cell_being_edited;
   return run_edit(EditTarget{doc.workbook, doc.selection, doc.unlocked_ranges, doc.calc,
-                             edited && edited->document == doc.id ? &*edited : nullptr},
+                             edited && edited->document == doc.id ? &*edited : nullptr,
+                             open_over_selection(engine)},
                   change, tables);
 }
 
