@@ -14,8 +14,8 @@ std::optional<engine::OpenInWindow> open_in_window(const DesktopState& state) {
   if (grid.filter) return engine::OpenInWindow{"menu", "filter", "", false};
   if (grid.validation_list) return engine::OpenInWindow{"menu", "list", "", true};
   if (state.control.menu_open) return engine::OpenInWindow{"menu", "", "", true};
-  // The panel stays while it offers any recovered document; it acts on none
-  // of the workbook's cells.
+  // The panel stays while it offers any recovered document; it acts on no
+  // cells.
   if (!state.recovered.empty())
     return engine::OpenInWindow{"panel", "documentRecovery", "Document Recovery", false};
   return std::nullopt;

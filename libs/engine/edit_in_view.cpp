@@ -72,8 +72,9 @@ std::optional<EngineError> refuse_reaching_edited_view(const Engine& engine, Vie
   return refusal(engine);
 }
 
-const OpenInWindow* open_over_selection(const Engine& engine) {
-  if (!edit_view_guarded(engine) || !engine.open_in_window || !engine.open_in_window->on_selection) return nullptr;
+const OpenInWindow* open_over_sheet(const Engine& engine) {
+  if (!edit_view_guarded(engine) || !engine.open_in_window || !engine.open_in_window->on_sheet)
+    return nullptr;
   return &*engine.open_in_window;
 }
 

@@ -53,11 +53,13 @@ std::optional<EngineError> refuse_leaving_edited_view(const Engine& engine);
 std::optional<EngineError> refuse_reaching_edited_view(const Engine& engine, ViewReach reach,
                                                        const nlohmann::json& params);
 
-// What the person has open on the active workbook's selected cells while
-// another caller's command runs (OpenInWindow::on_selection); none else. A
-// structural change that would move those cells is refused with its text:
-// the OK or item would act on the cells now standing there.
-const OpenInWindow* open_over_selection(const Engine& engine);
+// What the person has open on the active sheet's cells while another
+// caller's command runs (OpenInWindow::on_sheet); none else. A structural
+// change that moves cells of that sheet (lines or cells inserted or
+// deleted, a sort) is refused with its text: the OK or item would act on
+// the cells standing there since, and a range the dialog shows would name
+// other cells.
+const OpenInWindow* open_over_sheet(const Engine& engine);
 
 ViewBeforeCommand view_before_command(const Engine& engine);
 

@@ -26,7 +26,12 @@ PaperView paper_view(GuiState& state) {
 
 FileScreenView file_screen_view(GuiState& state, std::optional<PendingTarget> target) {
   if (!target) target = active_workbook_target(state.engine);
-  return {state.engine,        state.ui, state.host, state.print, state.message_box, state.command_observer,
+  return {state.engine,
+          state.ui,
+          state.host,
+          state.print,
+          state.message_box,
+          state.command_observer,
           CommandRunner(state).bound_to(std::move(target))};
 }
 

@@ -99,6 +99,18 @@ class BoundActionsProcessTest : public RealInputTest {
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
   }
+  // In the open Format Cells: Percentage, then Enter, till the dialog is gone.
+  void format_as_percentage() {
+    const Json percentage = wait_settled("Percentage");
+    ASSERT_FALSE(percentage.is_null()) << inspect_ui().dump() << painted_texts().dump();
+    ASSERT_TRUE(x().click(centre_of(percentage)));
+    wait_ui([](const Json& a) {
+      const Json& d = dialog_in(a);
+      return d.is_object() && has_text(d.value("values", Json()).value("style", Json()), "%");
+    });
+    ASSERT_TRUE(x().key("Return"));
+    wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
+  }
   Json sheet_names() {
     const Json document = inspect_document();
     Json names = Json::array();
@@ -185,15 +197,7 @@ TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
     ASSERT_TRUE(x().key("ctrl+1"));
     wait_dialog("formatCells");
     agent_held_off(c.agent_command, c.params);
-    const Json percentage = wait_settled("Percentage");
-    ASSERT_FALSE(percentage.is_null()) << inspect_ui().dump() << painted_texts().dump();
-    ASSERT_TRUE(x().click(centre_of(percentage)));
-    wait_ui([](const Json& a) {
-      const Json& d = dialog_in(a);
-      return d.is_object() && has_text(d.value("values", Json()).value("style", Json()), "%");
-    });
-    ASSERT_TRUE(x().key("Return"));
-    wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
+    ASSERT_NO_FATAL_FAILURE(format_as_percentage());
     EXPECT_EQ(inspect_ui()["documents"].size(), 2u) << "a workbook was closed under the dialog";
     EXPECT_NE(cell_in(0, c.told)["style"]["num_fmt"], "General") << "OK did not format its own workbook";
     EXPECT_EQ(cell_in(1, c.told)["style"]["num_fmt"], "General") << "Book2 was formatted";
@@ -321,23 +325,27 @@ TEST_F(BoundActionsProcessTest, AFilterDropDownFollowsItsListAcrossAnInsertedCol
 }
 
 // While Format Cells or the cell menu is open on B3, the agent's inserted
-// rows or sort that would move B3 wait, as its switch does; an insert below
-// and a cell edit go ahead. OK then formats the cell the person chose.
+// rows or columns and its sort wait, as its switch does: they would move
+// the cells the dialog acts on, or the list around them. A cell edit goes
+// ahead. OK then formats the cell the person chose.
 TEST_F(BoundActionsProcessTest, CellsUnderAnOpenDialogStayWhereThePersonChoseThem) {
   ASSERT_TRUE(start());
   run_command(app(), "range.setValues",
               {{"range", "A1"},
                {"values", Json::array({Json::array({"Item", "Share"}), Json::array({"Taxi", 0.2}),
                                        Json::array({"Lunch", 0.5}), Json::array({"Hotel", 0.3})})}});
-  const Json moves_b3[] = {
+  const Json moves_cells[] = {
       {{"command", "home.insertRows"}, {"params", {{"rows", "1:2"}}}},
+      {{"command", "home.insertRows"}, {"params", {{"rows", "4:4"}}}},
       {{"command", "home.insertColumns"}, {"params", {{"cols", "A:A"}}}},
       {{"command", "data.sort"},
-       {"params", {{"range", "A1:B4"}, {"header", true}, {"keys", Json::array({{{"column", "B"}, {"order", "desc"}}})}}}},
+       {"params",
+        {{"range", "A1:B4"},
+         {"header", true},
+         {"keys", Json::array({{{"column", "B"}, {"order", "desc"}}})}}}},
   };
   auto agent_cannot_move_b3 = [&] {
-    for (const Json& move : moves_b3) agent_held_off(move["command"], move["params"]);
-    EXPECT_EQ(agent("home.insertRows", {{"rows", "20:21"}})["ok"], true) << "an insert below B3 was refused";
+    for (const Json& move : moves_cells) agent_held_off(move["command"], move["params"]);
   };
 
   // The cell menu: the agent's moves wait while it is open.
@@ -353,15 +361,7 @@ TEST_F(BoundActionsProcessTest, CellsUnderAnOpenDialogStayWhereThePersonChoseThe
   wait_dialog("formatCells");
   agent_cannot_move_b3();
   EXPECT_EQ(agent("cell.set", {{"cell", "B3"}, {"input", "0.6"}})["ok"], true) << "a cell edit was refused";
-  const Json percentage = wait_settled("Percentage");
-  ASSERT_FALSE(percentage.is_null());
-  ASSERT_TRUE(x().click(centre_of(percentage)));
-  wait_ui([](const Json& a) {
-    const Json& d = dialog_in(a);
-    return d.is_object() && has_text(d.value("values", Json()).value("style", Json()), "%");
-  });
-  ASSERT_TRUE(x().key("Return"));
-  wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
+  ASSERT_NO_FATAL_FAILURE(format_as_percentage());
   const Json lunch = cell("B3");
   EXPECT_EQ(cell("A3")["value"], "Lunch") << "the agent moved the cells under the dialog";
   EXPECT_EQ(lunch["value"], 0.6);
@@ -409,7 +409,8 @@ TEST_F(BoundActionsProcessTest, TheFileScreenActsOnTheWorkbookItWasOpenedOver) {
 // they read, or says it is gone.
 TEST_F(BoundActionsProcessTest, TheSheetListGoesToTheSheetThePersonRead) {
   ASSERT_TRUE(start());
-  for (const char* name : {"Alpha", "Beta", "Gamma"}) run_command(app(), "home.insertSheet", {{"name", name}});
+  for (const char* name : {"Alpha", "Beta", "Gamma"})
+    run_command(app(), "home.insertSheet", {{"name", name}});
   run_command(app(), "sheet.activate", {{"sheet", 0}});
   ASSERT_EQ(sheet_names(), Json::array({"Sheet1", "Alpha", "Beta", "Gamma"}));
   // The agent hides or deletes a sheet before the one picked, so that a
@@ -445,9 +446,8 @@ TEST_F(BoundActionsProcessTest, TheSheetListGoesToTheSheetThePersonRead) {
     if (deletes) {
       EXPECT_NE(message_read_and_closed().find("renamed or deleted"), std::string::npos);
     }
-    const Json shown = wait_document([&](const Json& d) {
-      return d["sheets"][d["activeSheet"].get<size_t>()]["name"] == c.active_after;
-    });
+    const Json shown = wait_document(
+        [&](const Json& d) { return d["sheets"][d["activeSheet"].get<size_t>()]["name"] == c.active_after; });
     EXPECT_EQ(shown["sheets"][shown["activeSheet"].get<size_t>()]["name"], std::string(c.active_after));
     if (!deletes) {
       EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();

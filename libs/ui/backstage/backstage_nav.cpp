@@ -144,7 +144,8 @@ void backstage_label(tk::Ui& ui, std::string_view text) {
 void backstage_save(const FileScreenView& screen, BackstageRequests& requests) {
   if (!screen.commands.commit_cell_edit()) return;
   // Which page Save goes on to is read off the active workbook.
-  if (std::optional<engine::EngineError> refused = screen.commands.refusal({})) return screen.commands.show_error(*refused);
+  if (std::optional<engine::EngineError> refused = screen.commands.refusal({}))
+    return screen.commands.show_error(*refused);
   const engine::Document* doc = engine::active_document_or_null(screen.engine);
   if (!doc || !doc->path) {
     requests.page = BackstagePage::SaveAs;

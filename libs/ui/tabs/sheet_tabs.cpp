@@ -131,7 +131,8 @@ float navigator(const SheetTabsView& view, tk::Ui& ui, float x, float cy, const 
   tk::Response list = small_button(cell, Icon::SheetList, pal.text_muted, "All sheets", 24, 24);
   // The list of every sheet is made only for the frames that show it.
   const std::optional<ShownSheets> shown = shown_sheets(ui.ctx(), list, document, tabs);
-  const std::span<const ComboItem> items = shown ? std::span<const ComboItem>(shown->items) : std::span<const ComboItem>();
+  const std::span<const ComboItem> items =
+      shown ? std::span<const ComboItem>(shown->items) : std::span<const ComboItem>();
   std::string current = wb ? std::to_string(wb->active_sheet) : std::string();
   if (auto picked = combo_box(cell, list, "sheet_navigator", current, items, false); picked && shown)
     pick_shown_sheet(view, *shown, *picked);
