@@ -7,14 +7,17 @@ namespace tessary {
 
 std::optional<engine::OpenInWindow> open_in_window(const DesktopState& state) {
   if (state.dialog && state.dialog->id != state.control.dialog_opened)
-    return engine::OpenInWindow{"dialog", state.dialog->id, state.dialog->title};
+    return engine::OpenInWindow{"dialog", state.dialog->id, state.dialog->title, true};
   const ui::grid::PopupState& grid = state.grid.popups;
-  if (grid.menu) return engine::OpenInWindow{"menu", "contextMenu", ""};
-  if (grid.filter) return engine::OpenInWindow{"menu", "filter", ""};
-  if (grid.validation_list) return engine::OpenInWindow{"menu", "list", ""};
-  if (state.control.menu_open) return engine::OpenInWindow{"menu", "", ""};
-  // The panel stays while it offers any recovered document.
-  if (!state.recovered.empty()) return engine::OpenInWindow{"panel", "documentRecovery", "Document Recovery"};
+  if (grid.menu) return engine::OpenInWindow{"menu", "contextMenu", "", true};
+  // The filter drop-down follows its own column wherever it moves.
+  if (grid.filter) return engine::OpenInWindow{"menu", "filter", "", false};
+  if (grid.validation_list) return engine::OpenInWindow{"menu", "list", "", true};
+  if (state.control.menu_open) return engine::OpenInWindow{"menu", "", "", true};
+  // The panel stays while it offers any recovered document; it acts on no
+  // cells.
+  if (!state.recovered.empty())
+    return engine::OpenInWindow{"panel", "documentRecovery", "Document Recovery", false};
   return std::nullopt;
 }
 

@@ -72,6 +72,12 @@ std::optional<EngineError> refuse_reaching_edited_view(const Engine& engine, Vie
   return refusal(engine);
 }
 
+const OpenInWindow* open_over_sheet(const Engine& engine) {
+  if (!edit_view_guarded(engine) || !engine.open_in_window || !engine.open_in_window->on_sheet)
+    return nullptr;
+  return &*engine.open_in_window;
+}
+
 ViewBeforeCommand view_before_command(const Engine& engine) {
   ViewBeforeCommand before;
   before.guarded = edit_view_guarded(engine);

@@ -19,6 +19,7 @@
 #include "engine/command_def.h"
 #include "engine/document.h"
 #include "engine/engine_error.h"
+#include "engine/entry_mode.h"
 
 namespace engine {
 
@@ -51,6 +52,14 @@ std::optional<EngineError> refuse_leaving_edited_view(const Engine& engine);
 // cannot be put back without the person noticing.
 std::optional<EngineError> refuse_reaching_edited_view(const Engine& engine, ViewReach reach,
                                                        const nlohmann::json& params);
+
+// What the person has open on the active sheet's cells while another
+// caller's command runs (OpenInWindow::on_sheet); none else. A structural
+// change that moves cells of that sheet (lines or cells inserted or
+// deleted, a sort) is refused with its text: the OK or item would act on
+// the cells standing there since, and a range the dialog shows would name
+// other cells.
+const OpenInWindow* open_over_sheet(const Engine& engine);
 
 ViewBeforeCommand view_before_command(const Engine& engine);
 

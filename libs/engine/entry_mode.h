@@ -50,6 +50,11 @@ struct OpenInWindow {
   std::string kind;   // "dialog", "menu" or "panel"
   std::string name;   // the dialog's, menu's or panel's id; empty for a menu of the ribbon
   std::string title;  // untranslated; empty for a menu
+  // Whether its OK or item acts on cells of the sheet shown (a dialog or a
+  // menu, not the recovery panel): another caller may not move them
+  // meanwhile, whether they are the selection, a range the dialog names or
+  // the list around the active cell.
+  bool on_sheet = false;
 };
 
 // What every refusal for what the person has open says, naming it.

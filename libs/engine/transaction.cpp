@@ -13,6 +13,7 @@
 #include "calc/calc_state.h"
 #include "calc/eval_formula.h"
 #include "calc/recalc.h"
+#include "engine/edit_in_view.h"
 #include "engine/engine.h"
 #include "engine/transaction_profile.h"
 #include "model/workbook_copy.h"
@@ -84,6 +85,9 @@ Outcome<nlohmann::json> run_edit(EditTarget target, EditChange change, TableSync
     if (auto refusal = check_edited_cell_stays(*target.edited, *target.workbook, ctx.moved))
       return std::move(*refusal);
   }
+  if (target.open)
+    for (const structure::CellsMoved& move : ctx.moved)
+      if (move.sheet == target.workbook->active_sheet) return open_in_window_error(*target.open);
   if (!ctx.structure_changed) {
     if (auto refusal = check_array_edits(target.workbook->sheets, ctx.workbook.sheets))
       return std::move(*refusal);
@@ -105,9 +109,10 @@ Outcome<nlohmann::json> run_edit(Engine& engine, EditChange change, TableSync ta
   if (!engine.has_active_document()) return no_workbook_error();
   Document& doc = engine.documents[engine.active];
   const std::optional<CellBeingEdited>& edited = engine.cell_being_edited;
-  return run_edit(EditTarget{doc.workbook, doc.selection, doc.unlocked_ranges, doc.calc,
-                             edited && edited->document == doc.id ? &*edited : nullptr},
-                  change, tables);
+  return run_edit(
+      EditTarget{doc.workbook, doc.selection, doc.unlocked_ranges, doc.calc,
+                 edited && edited->document == doc.id ? &*edited : nullptr, open_over_sheet(engine)},
+      change, tables);
 }
 
 }  // namespace engine

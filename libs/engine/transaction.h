@@ -41,6 +41,9 @@ struct EditTarget {
   calc::CalcState& calc;  // first touched once every check has passed
   // The cell a person is typing into in this workbook, which the change must leave as it is.
   const CellBeingEdited* edited = nullptr;
+  // What a person has open on this workbook's active sheet (edit_in_view.h),
+  // whose cells the change must leave where they are.
+  const OpenInWindow* open = nullptr;
 };
 
 // Above this many changed cells, only the rows the change listed itself are

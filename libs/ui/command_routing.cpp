@@ -252,8 +252,10 @@ void open_backstage_page(GuiState& state, BackstagePage page) {
   if (!grid::commit_cell_edit(state.grid, host, 0, 0, false, false)) return;
   if (state.backstage)
     state.backstage->page = page;
-  else
+  else {
     state.backstage = new_backstage(page);
+    state.backstage->target = active_workbook_target(state.engine);
+  }
 }
 
 bool adjusted_path_is_free(GuiState& state, const std::string& picked, const std::string& adjusted) {

@@ -90,6 +90,7 @@ PickThen CommandRunner::bound_answer(PickThen then) const {
 }
 
 void CommandRunner::await_pick(desktop::FilePickPtr pick, const PickThen& then) const {
+  if (std::optional<engine::EngineError> refused = refusal({})) return show_error(*refused);
   ui::await_pick(*state_, std::move(pick), bound_answer(then));
 }
 
@@ -105,6 +106,11 @@ void CommandRunner::open_file(const std::string& path) const { open_file_path(*s
 
 std::optional<desktop::PickAnswer> CommandRunner::start_pick(desktop::FilePickPtr pick,
                                                              PickThen later) const {
+  // A picker asked for a workbook already closed or left would be answered for nothing.
+  if (std::optional<engine::EngineError> refused = refusal({})) {
+    show_error(*refused);
+    return std::nullopt;
+  }
   return ui::start_pick(*state_, std::move(pick), bound_answer(std::move(later)));
 }
 
@@ -117,6 +123,7 @@ void CommandRunner::paste() const { paste_clipboard(*state_); }
 void CommandRunner::open_backstage(BackstagePage page) const { open_backstage_page(*state_, page); }
 
 core::Result<nlohmann::json> CommandRunner::submit_print_job(nlohmann::json params) const {
+  if (std::optional<engine::EngineError> refused = refusal({})) return with_error_text(std::move(*refused));
   return ui::submit_print_job(*state_, std::move(params));
 }
 

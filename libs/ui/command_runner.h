@@ -86,7 +86,7 @@ class CommandRunner {
   void open_file(const std::string& path) const;
   // A picker's answer now, or `later` gets it in a later frame (file_picks.h).
   // A bound runner's later answer is refused, with the reason shown, when
-  // its target moved meanwhile.
+  // its target moved meanwhile; one whose target already moved asks nothing.
   std::optional<desktop::PickAnswer> start_pick(std::unique_ptr<desktop::FilePick> pick,
                                                 PickThen later) const;
   // The same with `then` for an answer given at once too.
@@ -94,6 +94,7 @@ class CommandRunner {
   // False, with the message box saying why, when the path a picked one was
   // changed into is another file already there.
   bool adjusted_path_is_free(const std::string& picked, const std::string& adjusted) const;
+  // Refused, as a command is, by a bound runner whose target moved.
   core::Result<nlohmann::json> submit_print_job(nlohmann::json params) const;
 
   // The system clipboard pasted at the selection.

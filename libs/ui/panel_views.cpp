@@ -24,9 +24,15 @@ PaperView paper_view(GuiState& state) {
       state.ui.ribbon_tab, state.ui.ribbon_collapsed, state.header_editor_requested, CommandRunner(state)};
 }
 
-FileScreenView file_screen_view(GuiState& state) {
-  return {state.engine,        state.ui, state.host, state.print, state.message_box, state.command_observer,
-          CommandRunner(state)};
+FileScreenView file_screen_view(GuiState& state, std::optional<PendingTarget> target) {
+  if (!target) target = active_workbook_target(state.engine);
+  return {state.engine,
+          state.ui,
+          state.host,
+          state.print,
+          state.message_box,
+          state.command_observer,
+          CommandRunner(state).bound_to(std::move(target))};
 }
 
 DialogView dialog_view(GuiState& state) {

@@ -19,7 +19,9 @@ namespace ui {
 PaneView pane_view(GuiState& state);
 PivotPaneView pivot_pane_view(GuiState& state);
 PaperView paper_view(GuiState& state);
-FileScreenView file_screen_view(GuiState& state);
+// The File screen's view, its commands bound to `target` (the workbook the
+// screen was opened over), or to the active workbook without one.
+FileScreenView file_screen_view(GuiState& state, std::optional<PendingTarget> target = std::nullopt);
 DialogView dialog_view(GuiState& state);
 RibbonView ribbon_view(GuiState& state);
 SheetTabsView sheet_tabs_view(GuiState& state);

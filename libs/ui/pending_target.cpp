@@ -36,6 +36,17 @@ std::optional<engine::EngineError> target_moved(const engine::Engine& engine, co
   return std::nullopt;
 }
 
+engine::Outcome<size_t> sheet_now(const engine::Engine& engine, const PendingTarget& target) {
+  if (std::optional<engine::EngineError> refused = target_moved(engine, {target.document, 0, {}}))
+    return std::move(*refused);
+  const auto& sheets = engine::active_document_or_null(engine)->workbook->sheets;
+  if (target.sheet < sheets.size() && sheets[target.sheet]->name == target.sheet_name) return target.sheet;
+  for (size_t i = 0; i < sheets.size(); ++i)
+    if (sheets[i]->name == target.sheet_name) return i;
+  return engine::failed_error("Nothing was changed: the sheet \"" + target.sheet_name +
+                              "\" was renamed or deleted meanwhile.");
+}
+
 bool acts_on_active_document(std::string_view id) {
   const engine::CommandSpec* spec = engine::find_command(id);
   return spec && spec->precondition != &engine::always_available;

@@ -38,6 +38,11 @@ std::optional<PendingTarget> active_sheet_target(const engine::Engine& engine, s
 // active one, or its sheet moved or was renamed. None when it may run.
 std::optional<engine::EngineError> target_moved(const engine::Engine& engine, const PendingTarget& target);
 
+// Where the target's sheet stands now: a sheet another caller moved is
+// followed by its name. The refusal when its workbook was closed or left, or
+// no sheet bears that name any more.
+engine::Outcome<size_t> sheet_now(const engine::Engine& engine, const PendingTarget& target);
+
 // Whether command `id` works on the active document, so that a pending
 // action must check its target first; the interface's own ids and commands
 // available without a workbook do not.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -84,6 +85,31 @@ class BoundActionsProcessTest : public RealInputTest {
   Json cell_in(size_t window, const std::string& ref) {
     EXPECT_EQ(agent("window.activate", {{"index", window}})["ok"], true);
     return cell(ref);
+  }
+  // The painted run reading `text` farthest to the left, once the layout
+  // settled; null when none is painted.
+  Json leftmost_run(const std::string& text) {
+    if (wait_settled(text).is_null()) return Json();
+    Json found;
+    for (const Json& run : painted_texts())
+      if (run["text"] == text && (found.is_null() || run["rect"][0] < found["rect"][0])) found = run;
+    return found;
+  }
+  static std::string ascii_lower_text(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  }
+  // In the open Format Cells: Percentage, then Enter, till the dialog is gone.
+  void format_as_percentage() {
+    const Json percentage = wait_settled("Percentage");
+    ASSERT_FALSE(percentage.is_null()) << inspect_ui().dump() << painted_texts().dump();
+    ASSERT_TRUE(x().click(centre_of(percentage)));
+    wait_ui([](const Json& a) {
+      const Json& d = dialog_in(a);
+      return d.is_object() && has_text(d.value("values", Json()).value("style", Json()), "%");
+    });
+    ASSERT_TRUE(x().key("Return"));
+    wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
   }
   Json sheet_names() {
     const Json document = inspect_document();
@@ -171,15 +197,7 @@ TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
     ASSERT_TRUE(x().key("ctrl+1"));
     wait_dialog("formatCells");
     agent_held_off(c.agent_command, c.params);
-    const Json percentage = wait_settled("Percentage");
-    ASSERT_FALSE(percentage.is_null()) << inspect_ui().dump() << painted_texts().dump();
-    ASSERT_TRUE(x().click(centre_of(percentage)));
-    wait_ui([](const Json& a) {
-      const Json& d = dialog_in(a);
-      return d.is_object() && has_text(d.value("values", Json()).value("style", Json()), "%");
-    });
-    ASSERT_TRUE(x().key("Return"));
-    wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
+    ASSERT_NO_FATAL_FAILURE(format_as_percentage());
     EXPECT_EQ(inspect_ui()["documents"].size(), 2u) << "a workbook was closed under the dialog";
     EXPECT_NE(cell_in(0, c.told)["style"]["num_fmt"], "General") << "OK did not format its own workbook";
     EXPECT_EQ(cell_in(1, c.told)["style"]["num_fmt"], "General") << "Book2 was formatted";
@@ -304,6 +322,137 @@ TEST_F(BoundActionsProcessTest, AFilterDropDownFollowsItsListAcrossAnInsertedCol
   EXPECT_FALSE(hidden(2)) << "Lunch is hidden: " << sheet["rows"].dump();
   EXPECT_TRUE(hidden(3)) << "Hotel shows: " << sheet["rows"].dump();
   EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
+}
+
+// While Format Cells or the cell menu is open on B3, the agent's inserted
+// rows or columns and its sort wait, as its switch does: they would move
+// the cells the dialog acts on, or the list around them. A cell edit goes
+// ahead. OK then formats the cell the person chose.
+TEST_F(BoundActionsProcessTest, CellsUnderAnOpenDialogStayWhereThePersonChoseThem) {
+  ASSERT_TRUE(start());
+  run_command(app(), "range.setValues",
+              {{"range", "A1"},
+               {"values", Json::array({Json::array({"Item", "Share"}), Json::array({"Taxi", 0.2}),
+                                       Json::array({"Lunch", 0.5}), Json::array({"Hotel", 0.3})})}});
+  const Json moves_cells[] = {
+      {{"command", "home.insertRows"}, {"params", {{"rows", "1:2"}}}},
+      {{"command", "home.insertRows"}, {"params", {{"rows", "4:4"}}}},
+      {{"command", "home.insertColumns"}, {"params", {{"cols", "A:A"}}}},
+      {{"command", "data.sort"},
+       {"params",
+        {{"range", "A1:B4"},
+         {"header", true},
+         {"keys", Json::array({{{"column", "B"}, {"order", "desc"}}})}}}},
+  };
+  auto agent_cannot_move_b3 = [&] {
+    for (const Json& move : moves_cells) agent_held_off(move["command"], move["params"]);
+  };
+
+  // The cell menu: the agent's moves wait while it is open.
+  const WindowPoint b3 = cell_point("B3");
+  ASSERT_TRUE(x().click(b3, 3));
+  ASSERT_FALSE(run_near("Clear Contents", b3).is_null()) << "no cell menu";
+  agent_cannot_move_b3();
+  ASSERT_TRUE(x().key("Escape"));
+  wait_document([](const Json& d) { return d["open"].is_null(); });
+
+  ASSERT_TRUE(x().click(b3));
+  ASSERT_TRUE(x().key("ctrl+1"));
+  wait_dialog("formatCells");
+  agent_cannot_move_b3();
+  EXPECT_EQ(agent("cell.set", {{"cell", "B3"}, {"input", "0.6"}})["ok"], true) << "a cell edit was refused";
+  ASSERT_NO_FATAL_FAILURE(format_as_percentage());
+  const Json lunch = cell("B3");
+  EXPECT_EQ(cell("A3")["value"], "Lunch") << "the agent moved the cells under the dialog";
+  EXPECT_EQ(lunch["value"], 0.6);
+  EXPECT_NE(lunch["style"]["num_fmt"], "General") << lunch.dump();
+  for (const char* other : {"B1", "B2", "B4", "B5", "C3"})
+    EXPECT_EQ(cell(other)["style"]["num_fmt"], "General") << other << " was formatted";
+}
+
+// The File screen opened over Book1 acts on Book1: after the agent made
+// Book2 active, Close and Protect Workbook do nothing to Book2, and say why.
+TEST_F(BoundActionsProcessTest, TheFileScreenActsOnTheWorkbookItWasOpenedOver) {
+  ASSERT_TRUE(start());
+  run_command(app(), "file.new", Json::object());
+  struct Case {
+    const char* page;  // the page to go to first, none for the navigation's own button
+    const char* button;
+  };
+  const Case cases[] = {{nullptr, "Close"}, {"Info", "Protect Workbook"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
+    ASSERT_TRUE(x().click(centre_of(wait_settled("File"))));
+    wait_ui([](const Json& a) { return a["result"]["backstage"].is_string(); });
+    if (c.page) {
+      ASSERT_TRUE(x().click(centre_of(leftmost_run(c.page))));
+      wait_ui([&](const Json& a) { return a["result"]["backstage"] == ascii_lower_text(c.page); });
+    }
+    ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
+    // The leftmost run: the Info page also heads a text with the tile's words.
+    const Json button = leftmost_run(c.button);
+    ASSERT_FALSE(button.is_null()) << "no " << c.button << inspect_ui().dump() << painted_texts().dump();
+    ASSERT_TRUE(x().click(centre_of(button)));
+    EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
+    EXPECT_TRUE(inspect_ui()["dialog"].is_null()) << inspect_ui()["dialog"].dump();
+    const Json books = inspect_ui()["documents"];
+    EXPECT_EQ(books.size(), 2u) << books.dump();
+    EXPECT_EQ(inspect_document()["title"], "Book2");
+    ASSERT_TRUE(x().key("Escape"));
+    wait_ui([](const Json& a) { return a["result"]["backstage"].is_null(); });
+  }
+}
+
+// The sheet list opened from the tab strip keeps the sheets it showed: the
+// person's pick after the agent hid or deleted sheets goes to the sheet
+// they read, or says it is gone.
+TEST_F(BoundActionsProcessTest, TheSheetListGoesToTheSheetThePersonRead) {
+  ASSERT_TRUE(start());
+  for (const char* name : {"Alpha", "Beta", "Gamma"})
+    run_command(app(), "home.insertSheet", {{"name", name}});
+  run_command(app(), "sheet.activate", {{"sheet", 0}});
+  ASSERT_EQ(sheet_names(), Json::array({"Sheet1", "Alpha", "Beta", "Gamma"}));
+  // The agent hides or deletes a sheet before the one picked, so that a
+  // list drawn afresh would show another sheet in the row clicked. A sheet
+  // move or insertion makes its sheet active, which waits while the list is
+  // open.
+  struct Case {
+    const char* picked;
+    const char* agent_command;
+    Json agent_params;
+    const char* active_after;
+  };
+  const Case cases[] = {{"Beta", "sheet.hide", {{"sheet", 1}}, "Beta"},
+                        {"Beta", "home.deleteSheet", {{"sheet", 2}}, "Sheet1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.agent_command);
+    run_command(app(), "sheet.activate", {{"sheet", 0}});
+    const WindowPoint tab = centre_of(wait_settled("Sheet1"));
+    // The list button is the third of the navigator's 24-pixel buttons.
+    ASSERT_TRUE(x().click({8 + 48 + 12, tab.y}));
+    Json item;
+    result_until(app(), "ui.drawnTexts", Json::object(), [&](const Json& result) {
+      for (const Json& run : result["texts"])
+        if (run["text"] == c.picked && centre_of(run).y < tab.y - 12) item = run;
+      return !item.is_null();
+    });
+    ASSERT_FALSE(item.is_null()) << "no sheet list";
+    const bool deletes = c.agent_command == std::string("home.deleteSheet");
+    const Json moved = agent(c.agent_command, c.agent_params);
+    ASSERT_EQ(moved["ok"], true) << moved.dump();
+    (void)painted_texts();  // a frame drawn since
+    ASSERT_TRUE(x().click(centre_of(item)));
+    if (deletes) {
+      EXPECT_NE(message_read_and_closed().find("renamed or deleted"), std::string::npos);
+    }
+    const Json shown = wait_document(
+        [&](const Json& d) { return d["sheets"][d["activeSheet"].get<size_t>()]["name"] == c.active_after; });
+    EXPECT_EQ(shown["sheets"][shown["activeSheet"].get<size_t>()]["name"], std::string(c.active_after));
+    if (!deletes) {
+      EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
+    }
+  }
 }
 
 }  // namespace

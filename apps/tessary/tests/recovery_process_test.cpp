@@ -131,5 +131,77 @@ TEST_F(RecoveryProcessTest, ARecoveredDocumentKeepsItsCopyAndAsksBeforeClosing) 
   EXPECT_TRUE(none_exist(copies)) << "the discarded document's copy was kept";
 }
 
+// While the Document Recovery panel offers copies, document.inspect names it
+// as open and the agent's opening or switching waits, as under a dialog;
+// the person's Open opens the copy of the row clicked and Delete deletes
+// the other, after which nothing is open.
+TEST_F(RecoveryProcessTest, TheAgentSeesThePanelOpenAndThePersonsRowsActOnTheirOwnCopies) {
+  // Two saved workbooks become the copies a dead run left, the first newer.
+  ASSERT_TRUE(start());
+  const fs::path saved = home_.root() / "saved";
+  fs::create_directories(saved);
+  for (const char* name : {"First", "Second"}) {
+    run_command(app(), "cell.set", {{"cell", "A1"}, {"input", std::string(name) + " copy"}});
+    run_command(app(), "file.save", {{"path", (saved / (std::string(name) + ".xlsx")).string()}});
+  }
+  EXPECT_EQ(::kill(app().pid(), SIGKILL), 0);
+  app().wait_exit();
+  const fs::path dead = home_.root() / "state" / "Ombrath" / "Varnell" / "AutoRecover" / "dead-run";
+  fs::create_directories(dead);
+  std::ofstream(dead / "lock").flush();
+  const auto now = fs::file_time_type::clock::now();
+  for (auto [name, age] : {std::pair{"First", 0}, std::pair{"Second", 120}}) {
+    const fs::path copy = dead / (std::string(name) + ".xlsx");
+    fs::copy_file(saved / (std::string(name) + ".xlsx"), copy);
+    fs::last_write_time(copy, now - std::chrono::seconds(age));
+  }
+  ASSERT_TRUE(start());
+  const std::optional<WindowPoint> second = drawn_text_centre("Second.xlsx");
+  ASSERT_TRUE(second) << "no recovery panel drawn";
+
+  const Json open = inspect_document()["open"];
+  EXPECT_EQ(open, Json({{"kind", "panel"}, {"name", "documentRecovery"}, {"title", "Document Recovery"}}));
+  for (const auto& [id, params] :
+       {std::pair<std::string, Json>{"file.new", Json::object()},
+        std::pair<std::string, Json>{"file.open", {{"path", (saved / "First.xlsx").string()}}}}) {
+    const Json answer = app().call("command", {{"command", id}, {"params", params}});
+    EXPECT_EQ(answer["ok"], false) << id << ": " << answer.dump();
+    EXPECT_NE(answer.value("error", "").find("Document Recovery is open in the window; nothing was changed"),
+              std::string::npos)
+        << answer.dump();
+  }
+  EXPECT_EQ(inspect_ui()["documents"].size(), 1u) << "the agent opened a workbook under the panel";
+
+  // Each row's button, by the row's own height.
+  auto button_in_row = [&](const std::string& button, WindowPoint row) -> std::optional<WindowPoint> {
+    std::optional<WindowPoint> best;
+    for (const Json& run : painted_texts())
+      if (run["text"] == button) {
+        const WindowPoint at = centre_of(run);
+        if (std::abs(at.y - row.y) < 20 && (!best || std::abs(at.y - row.y) < std::abs(best->y - row.y)))
+          best = at;
+      }
+    return best;
+  };
+  const std::optional<WindowPoint> open_second = button_in_row("Open", *second);
+  ASSERT_TRUE(open_second) << "no Open beside Second.xlsx";
+  ASSERT_TRUE(x().click(*open_second));
+  const Json a1 = wait_cell("A1", [](const Json& c) { return c["value"] == "Second copy"; });
+  EXPECT_EQ(a1["value"], "Second copy") << "Open opened another row's copy";
+  EXPECT_EQ(inspect_document()["title"], "Second (Recovered)");
+  EXPECT_FALSE(inspect_document()["open"].is_null()) << "the panel still offers First.xlsx";
+
+  const std::optional<WindowPoint> first = drawn_text_centre("First.xlsx");
+  ASSERT_TRUE(first);
+  const std::optional<WindowPoint> delete_first = button_in_row("Delete", *first);
+  ASSERT_TRUE(delete_first) << "no Delete beside First.xlsx";
+  ASSERT_TRUE(x().click(*delete_first));
+  const Json closed = wait_document([](const Json& d) { return d["open"].is_null(); });
+  EXPECT_TRUE(closed["open"].is_null()) << closed.dump();
+  EXPECT_FALSE(fs::exists(dead / "First.xlsx")) << "Delete kept the copy";
+  EXPECT_EQ(inspect_ui()["documents"].size(), 1u);
+  EXPECT_EQ(cell("A1")["value"], "Second copy");
+}
+
 }  // namespace
 }  // namespace tessary::testing

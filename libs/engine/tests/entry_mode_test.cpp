@@ -278,6 +278,39 @@ TEST(EntryMode, AnotherCallerCannotMoveTheSelectionDuringAnEntry) {
   }
 }
 
+// A dialog or menu open on the sheet shown keeps its cells in place:
+// another caller's inserted or deleted lines or cells, or its sort, on that
+// sheet are refused and change nothing; the same on another sheet, a cell
+// edit, or anything under the recovery panel goes through.
+TEST(EntryMode, CellsOfTheSheetUnderAnOpenDialogDoNotMove) {
+  const std::pair<const char*, Json> moves[] = {
+      {"home.insertRows", {{"rows", "1:2"}}},
+      {"home.deleteColumns", {{"cols", "A:A"}}},
+      {"home.insertCells", {{"range", "A1"}, {"shift", "down"}}},
+      {"data.sort", {{"range", "A1:A3"}, {"keys", Json::array({{{"column", "A"}, {"order", "desc"}}})}}},
+  };
+  const OpenInWindow format_cells{"dialog", "formatCells", "Format Cells", true};
+  const OpenInWindow panel{"panel", "documentRecovery", "Document Recovery", false};
+  for (const auto& [command, params] : moves) {
+    SCOPED_TRACE(command);
+    Engine engine = engine_with_blank();
+    run_ok(engine, "home.insertSheet", {{"before", 1}});
+    run_ok(engine, "sheet.activate", {{"sheet", 0}});
+    run_ok(engine, "range.setValues", {{"range", "A1"}, {"values", Json::array({{1}, {3}, {2}})}});
+    engine.edit_view_held = true;
+    engine.open_in_window = format_cells;
+    const WorkbookPtr before = engine.documents[0].workbook;
+    const std::string error = error_text(engine_execute(engine, command, params));
+    EXPECT_NE(error.find("Format Cells is open in the window; nothing was changed"), std::string::npos)
+        << error;
+    EXPECT_EQ(engine.documents[0].workbook, before) << "the refused change was kept";
+    run_ok(engine, "cell.set", {{"cell", "B1"}, {"input", "agent"}});
+    run_ok(engine, "home.insertRows", {{"rows", "1:2"}, {"sheet", 1}});
+    engine.open_in_window = panel;
+    run_ok(engine, command, params);
+  }
+}
+
 // A dialog, menu or panel the person has open is reported, and holds the
 // view as an entry does: another caller may not switch, open, close or
 // select under it, and is told what is open. Writes still go through.

@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ui/pending_target.h"
+
 namespace ui {
 
 // The pages of the File screen, in the order its navigation lists them.
@@ -62,6 +64,10 @@ struct Backstage {
   // 0 the active sheets, 1 the selection, 2 the entire workbook.
   uint8_t print_scope = 0;
   BackstagePage page = BackstagePage::Home;
+  // The workbook the screen was opened over: what its pages do to a
+  // workbook acts on that one or, once another caller closed or left it,
+  // on none.
+  std::optional<PendingTarget> target;
 };
 
 Backstage new_backstage(BackstagePage page);

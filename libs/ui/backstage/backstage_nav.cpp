@@ -143,6 +143,9 @@ void backstage_label(tk::Ui& ui, std::string_view text) {
 
 void backstage_save(const FileScreenView& screen, BackstageRequests& requests) {
   if (!screen.commands.commit_cell_edit()) return;
+  // Which page Save goes on to is read off the active workbook.
+  if (std::optional<engine::EngineError> refused = screen.commands.refusal({}))
+    return screen.commands.show_error(*refused);
   const engine::Document* doc = engine::active_document_or_null(screen.engine);
   if (!doc || !doc->path) {
     requests.page = BackstagePage::SaveAs;
@@ -160,7 +163,7 @@ void backstage_nav(GuiState& state, tk::Context& ctx) {
   const Palette palette = ui_palette(ctx);
   const BackstageNavColours colours = backstage_nav_colours(palette.dark);
   BackstageRequests requests;
-  const FileScreenView screen = file_screen_view(state);
+  const FileScreenView screen = file_screen_view(state, backstage.target);
   const std::function<void(tk::Ui&)> options = [&](tk::Ui& page) {
     options_page(screen, page, screen.settings.language);
   };

@@ -66,7 +66,8 @@ void home_page(BackstageViewContext& view, tk::Ui& ui) {
 void open_page(BackstageViewContext& view, tk::Ui& ui) {
   if (backstage_tile(ui, Icon::BrowseFolder, tr(view.language, "Browse\xE2\x80\xA6")).clicked) {
     const ActiveDocumentMark before = mark_active_document(view.screen);
-    view.screen.commands.open_dialog("open", nlohmann::json::object());
+    // Opening another file does nothing to the workbook the screen is over.
+    view.screen.commands.bound_to(std::nullopt).open_dialog("open", nlohmann::json::object());
     if (active_document_changed(before, mark_active_document(view.screen))) view.requests.close = true;
   }
   ui.add_space(22);

@@ -65,6 +65,10 @@ bool export_page(const FileScreenView& screen, std::string_view format, const nl
   if (!screen.commands.commit_cell_edit()) return false;
   const std::string_view command = export_command(format);
   if (command.empty()) return false;
+  if (std::optional<engine::EngineError> refused = screen.commands.refusal({})) {
+    export_failed(screen, *refused);
+    return false;
+  }
   const std::string stem = export_file_stem(screen);
   const std::string suggested = export_file_name(std::nullopt, stem, format);
 
@@ -73,9 +77,8 @@ bool export_page(const FileScreenView& screen, std::string_view format, const nl
                                const FileScreenView& s, const std::optional<std::string>& chosen) {
       return chosen && export_to_chosen(s, format, command, print_args, *chosen);
     };
-    // What is exported is the workbook the File screen showed when asked.
-    const CommandRunner bound = screen.commands.bound_to(active_workbook_target(screen.engine));
-    std::optional<desktop::PickAnswer> now = bound.start_pick(
+    // What is exported is the workbook the File screen was opened over.
+    std::optional<desktop::PickAnswer> now = screen.commands.start_pick(
         screen.host.save_as_picker(suggested), [export_to](GuiState& s, std::optional<std::string> chosen) {
           // Exported after the File screen's frame: the screen closes here.
           if (export_to(file_screen_view(s), chosen)) s.backstage.reset();

@@ -80,9 +80,43 @@ painter::Rect centred_box(float x, float cy, float w, float h) {
   return {{x, cy - h / 2}, {x + w, cy + h / 2}};
 }
 
+// The sheets the list showed when it opened, of the workbook `document`:
+// another caller may move, delete or rename sheets before the person picks,
+// and the pick goes to the sheet they read, wherever it stands by then.
+struct ShownSheets {
+  uint64_t document = 0;
+  std::vector<ComboItem> items;
+};
+
+// The sheet list's items: those of the opening under way, else none.
+std::optional<ShownSheets> shown_sheets(tk::Context& ctx, const tk::Response& list, uint64_t document,
+                                        const std::vector<SheetTab>& tabs) {
+  const tk::Id shown_id = list.id.with("shown");
+  if (!list.clicked && !ctx.is_popup_open(list.id.with("popup"))) {
+    ctx.data().remove<ShownSheets>(shown_id);
+    return std::nullopt;
+  }
+  if (std::optional<ShownSheets> kept = ctx.data().get_temp<ShownSheets>(shown_id)) return kept;
+  ShownSheets shown{document, {}};
+  shown.items.reserve(tabs.size());
+  for (const SheetTab& tab : tabs) shown.items.push_back({std::to_string(tab.sheet), tab.name});
+  ctx.data().insert_temp(shown_id, shown);
+  return shown;
+}
+
+void pick_shown_sheet(const SheetTabsView& view, const ShownSheets& shown, std::string_view key) {
+  const std::optional<size_t> sheet = navigator_key_sheet(key);
+  auto item = std::find_if(shown.items.begin(), shown.items.end(),
+                           [&](const ComboItem& i) { return i.value == key; });
+  if (!sheet || item == shown.items.end()) return;
+  engine::Outcome<size_t> now = sheet_now(view.engine, {shown.document, *sheet, item->display});
+  if (!now) return view.commands.show_error(now.error());
+  activate_sheet_from_tabs(view, *now);
+}
+
 // The three navigator buttons from `x`; returns the x after them.
 float navigator(const SheetTabsView& view, tk::Ui& ui, float x, float cy, const std::vector<SheetTab>& tabs,
-                const model::Workbook* wb, const Palette& pal) {
+                const model::Workbook* wb, uint64_t document, const Palette& pal) {
   if (button_at(ui, centred_box(x, cy, 24, 24), "sheet_prev", Icon::ChevronLeft, pal.text_muted,
                 "Previous sheet")
           .clicked)
@@ -96,14 +130,12 @@ float navigator(const SheetTabsView& view, tk::Ui& ui, float x, float cy, const 
   tk::Ui cell = ui.child(centred_box(x, cy, 24, 24), tk::Direction::LeftToRight, "sheet_list");
   tk::Response list = small_button(cell, Icon::SheetList, pal.text_muted, "All sheets", 24, 24);
   // The list of every sheet is made only for the frames that show it.
-  std::vector<ComboItem> items;
-  if (list.clicked || ui.ctx().is_popup_open(list.id.with("popup"))) {
-    items.reserve(tabs.size());
-    for (const SheetTab& tab : tabs) items.push_back({std::to_string(tab.sheet), tab.name});
-  }
+  const std::optional<ShownSheets> shown = shown_sheets(ui.ctx(), list, document, tabs);
+  const std::span<const ComboItem> items =
+      shown ? std::span<const ComboItem>(shown->items) : std::span<const ComboItem>();
   std::string current = wb ? std::to_string(wb->active_sheet) : std::string();
-  if (auto picked = combo_box(cell, list, "sheet_navigator", current, items, false))
-    if (auto sheet = navigator_key_sheet(*picked)) activate_sheet_from_tabs(view, *sheet);
+  if (auto picked = combo_box(cell, list, "sheet_navigator", current, items, false); picked && shown)
+    pick_shown_sheet(view, *shown, *picked);
   return x + 24;
 }
 
@@ -299,7 +331,7 @@ void sheet_tabs(const SheetTabsView& view, tk::Context& ctx) {
     });
     const float cy = full.center().y;
     float x = full.min.x + 8;
-    x = navigator(view, ui, x, cy, view.tab_layout.tabs(), wb, pal);
+    x = navigator(view, ui, x, cy, view.tab_layout.tabs(), wb, doc ? doc->id : 0, pal);
     x += 8;
     const float area_width = std::max(0.6f * (full.max.x - x), 100.0f);
     tab_area(view, ui, centred_box(x, cy, area_width, kTabHeight), view.tab_layout, wb, doc ? doc->id : 0,

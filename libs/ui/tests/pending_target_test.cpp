@@ -76,6 +76,63 @@ TEST(PendingTarget, RunsOnlyWhileItsWorkbookAndSheetAreWhereTheyWere) {
   }
 }
 
+// A sheet picked from a list shown before another caller rearranged the
+// sheets is found by its name; a renamed or deleted one, or one of a
+// workbook left meanwhile, is refused.
+TEST(PendingTarget, APickedSheetIsFollowedByItsName) {
+  struct Case {
+    const char* name;
+    std::function<void(engine::Engine&)> meanwhile;
+    std::optional<size_t> found;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"nothing", [](engine::Engine&) {}, 1, nullptr},
+      {"moved to the end",
+       [](engine::Engine& e) {
+         run(e, "sheet.move", {{"sheet", 1}, {"to", 2}});
+       },
+       2, nullptr},
+      {"a sheet deleted before it",
+       [](engine::Engine& e) {
+         run(e, "home.deleteSheet", {{"sheet", 0}});
+       },
+       0, nullptr},
+      {"renamed",
+       [](engine::Engine& e) {
+         run(e, "sheet.rename", {{"sheet", 1}, {"name", "X"}});
+       },
+       std::nullopt, "the sheet \"Data2\" was renamed or deleted"},
+      {"deleted",
+       [](engine::Engine& e) {
+         run(e, "home.deleteSheet", {{"sheet", 1}});
+       },
+       std::nullopt, "the sheet \"Data2\" was renamed or deleted"},
+      {"another workbook active", [](engine::Engine& e) { run(e, "file.new", Json::object()); }, std::nullopt,
+       "Book1 is no longer the active workbook"},
+  };
+  for (const Case& c : cases) {
+    engine::Engine engine = engine::engine_new();
+    engine::create_blank_document(engine);
+    run(engine, "home.insertSheet", Json::object());
+    run(engine, "sheet.rename", {{"sheet", 1}, {"name", "Data2"}});
+    run(engine, "home.insertSheet", Json::object());
+    run(engine, "sheet.activate", {{"sheet", 0}});
+    const std::optional<PendingTarget> shown = active_sheet_target(engine, 1);
+    ASSERT_TRUE(shown) << c.name;
+    c.meanwhile(engine);
+    const engine::Outcome<size_t> now = sheet_now(engine, *shown);
+    if (c.found) {
+      ASSERT_TRUE(now) << c.name << ": " << now.error().message;
+      EXPECT_EQ(*now, *c.found) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(now) << c.name;
+    EXPECT_NE(now.error().message.find(c.refusal), std::string::npos)
+        << c.name << ": " << now.error().message;
+  }
+}
+
 TEST(PendingTarget, OnlyCommandsOnTheActiveWorkbookAreChecked) {
   EXPECT_TRUE(acts_on_active_document("home.formatCells"));
   EXPECT_TRUE(acts_on_active_document("file.save"));
