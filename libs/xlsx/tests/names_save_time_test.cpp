@@ -13,24 +13,23 @@
 
 namespace {
 
-// The shortest of a few saves, in seconds.
-double save_seconds(const model::Workbook& wb, int tries) {
-  double best = 1e9;
-  for (int i = 0; i < tries; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_TRUE(saved.ok());
-    best = std::min(best, took);
-  }
-  return best;
+double save_seconds(const model::Workbook& wb) {
+  const auto start = std::chrono::steady_clock::now();
+  auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
+  EXPECT_TRUE(saved.ok());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 TEST(NamesSaveTime, NamesReferringToNamesSaveInLinearTime) {
   const model::Workbook few = xlsx_test::names_in_a_cycle(5'000);
   const model::Workbook many = xlsx_test::names_in_a_cycle(40'000);
-  const double few_seconds = save_seconds(few, 3);
-  const double many_seconds = save_seconds(many, 1);
+  // The shortest of a few saves of each, taken in turn, so that a busy
+  // machine slowing one moment does not decide the ratio.
+  double few_seconds = 1e9, many_seconds = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    few_seconds = std::min(few_seconds, save_seconds(few));
+    many_seconds = std::min(many_seconds, save_seconds(many));
+  }
   // Eight times the names: linear is about 8 times as long, one scan of all
   // names per name 64 times.
   EXPECT_LT(many_seconds, 12 * few_seconds)
