@@ -760,3 +760,37 @@ TEST(ControlReach, EveryChordShowsWhatItDoes) {
 
 }  // namespace
 }  // namespace ui
+
+namespace ui {
+namespace {
+
+std::vector<std::string> shape_names(GuiState& state) {
+  std::vector<std::string> names;
+  const auto listed = engine::engine_execute_text(state.engine, "arrange.selectionPane", Json::object());
+  EXPECT_TRUE(listed);
+  for (const Json& object : *listed) names.push_back(object.value("name", ""));
+  return names;
+}
+
+// Alt P A F and Alt P A E move the object selected on the grid up or down
+// the stack, as the Selection pane's buttons do.
+TEST(ControlReach, StackingKeyTipsMoveTheSelectedObject) {
+  for (std::string_view keys : {"PAF", "PAE"}) {
+    const bool forward = keys == "PAF";
+    std::unique_ptr<ReachWindow> w = replay({}, [&](ReachWindow& r) {
+      for (const char* at : {"D4", "E6"})
+        ASSERT_TRUE(engine::engine_execute_text(r.state.engine, "insert.shape", {{"kind", "rectangle"}, {"at", at}}));
+      const Json objects = *engine::engine_execute_text(r.state.engine, "arrange.selectionPane", Json::object());
+      // The back one goes forward, the front one back.
+      r.state.grid.selected_object = objects[forward ? 0 : 1]["id"].get<uint32_t>();
+    });
+    const std::vector<std::string> before = shape_names(w->state);
+    ASSERT_EQ(before.size(), 2u);
+    for (const std::vector<tk::Event>& step : keytip_typing(keys)) w->act(step);
+    EXPECT_FALSE(w->state.message_box) << keys << ": " << w->state.message_box->second;
+    EXPECT_EQ(shape_names(w->state), (std::vector<std::string>{before[1], before[0]})) << keys;
+  }
+}
+
+}  // namespace
+}  // namespace ui
