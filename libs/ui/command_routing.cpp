@@ -429,6 +429,7 @@ namespace {
 struct ListingView {
   std::string_view pane;
   std::string_view dialog;
+  std::string_view dialog_params = {};
 };
 
 std::optional<ListingView> listing_view(std::string_view id, const Json& params) {
@@ -445,6 +446,8 @@ std::optional<ListingView> listing_view(std::string_view id, const Json& params)
       {"review.allowEditRanges", {{}, "allowEditRanges"}},
       {"view.macros", {{}, "macros"}},
       {"insert.chartRecommendations", {{}, "recommendedCharts"}},
+      // The File screen's Print page shows the pages the preview lists.
+      {"file.printPreview", {{}, "backstage", R"({"page":"print"})"}},
   };
   for (const auto& [listing, view] : kViews)
     if (listing == id) return view;
@@ -458,7 +461,8 @@ void run_command(GuiState& state, std::string_view id, Json params) {
     if (!view->pane.empty())
       state.task_pane = std::string(view->pane);
     else
-      open_dialog(state, view->dialog, Json::object());
+      open_dialog(state, view->dialog,
+                  view->dialog_params.empty() ? Json::object() : Json::parse(view->dialog_params));
     return;
   }
   if (std::optional<RibbonMenu> menu = ribbon_menu_choosing(id, params)) {

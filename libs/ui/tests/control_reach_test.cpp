@@ -89,8 +89,13 @@ struct ReachWindow {
                               {"A3", "South"}, {"B3", "30"},   {"A4", "East"},  {"B4", "7"}};
     for (const auto& [cell, input] : cells)
       EXPECT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", cell}, {"input", input}}));
-    // A total whose arrows are drawn, and an edit taken back, so that
-    // Remove Arrows and Redo have something to do.
+    // A note, and a rule that B4 breaks, for the note and validation
+    // controls; a total whose arrows are drawn, and an edit taken back, so
+    // that Remove Arrows and Redo have something to do.
+    EXPECT_TRUE(engine::engine_execute_text(state.engine, "review.newNote", {{"cell", "C3"}, {"text", "Check"}}));
+    EXPECT_TRUE(engine::engine_execute_text(
+        state.engine, "data.validation",
+        {{"range", "B2:B4"}, {"type", "whole"}, {"operator", "greaterOrEqual"}, {"formula1", "10"}}));
     EXPECT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "B5"}, {"input", "=SUM(B2:B4)"}}));
     EXPECT_TRUE(engine::engine_execute_text(state.engine, "selection.set", {{"range", "B5"}}));
     EXPECT_TRUE(execute_gui_command(state, "formulas.tracePrecedents", Json::object()));
@@ -252,6 +257,7 @@ using Setup = std::function<void(ReachWindow&)>;
 
 std::unique_ptr<ReachWindow> replay(const std::vector<std::vector<tk::Event>>& steps, const Setup& setup = {}) {
   auto w = std::make_unique<ReachWindow>();
+  if (::testing::Test::HasFatalFailure()) return w;
   if (setup) {
     setup(*w);
     w->frame();
@@ -471,10 +477,7 @@ const std::map<std::string, std::vector<std::string>, std::less<>> kLeftAsFound 
       "sheet.previous: nothing happens",
       "home.conditionalFormat: nothing happens",
       "data.validate: nothing happens",
-      "data.circleInvalid: nothing happens",
       "formulas.functions: nothing happens",
-      "review.showAllNotes: nothing happens",
-      "review.convertToComments: nothing happens",
       "document.inspect: nothing happens",
       "sheet.read: nothing happens",
       "cell.get: nothing happens",
@@ -503,21 +506,15 @@ const std::map<std::string, std::vector<std::string>, std::less<>> kLeftAsFound 
       "review.thesaurus: nothing happens",
       "insert.recommendedPivotTables: nothing happens",
       "pivot.list: nothing happens",
-      "data.scenarioManager: nothing happens",
-      "file.printPreview: nothing happens"}},
+      "data.scenarioManager: nothing happens"}},
     {"chords",
-     {"Alt+ArrowDown: nothing happens",
-      "Ctrl+Tab: nothing happens",
+     {"Ctrl+Tab: nothing happens",
       "Ctrl+Shift+Tab: nothing happens",
       "Ctrl+F6: nothing happens",
       "Ctrl+Shift+F6: nothing happens"}},
     {"Data",
-     {"Data: Data Validation > Circle Invalid Data: nothing happens",
-      "Data: What-If Analysis > Scenario Manager\xE2\x80\xA6: nothing happens",
+     {"Data: What-If Analysis > Scenario Manager\xE2\x80\xA6: nothing happens",
       "Data: What-If Analysis > Data Table\xE2\x80\xA6: missing `range`"}},
-    {"Review",
-     {"Review: Notes > Show All Notes: nothing happens",
-      "Review: Notes > Convert to Comments: nothing happens"}},
     {"View",
      {"View: Light > Light: nothing happens",
       "View: Switch Windows > Book1: nothing happens",
