@@ -377,14 +377,19 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 // What the check finds and this program leaves as it is, by where it looks.
-// Most act on something the sample lacks or is already so (the current
-// theme, window or sheet, no second window, no validation list), answer a
-// script rather than a person (the listing and reading commands), or need a
-// choice no dialog asks for (Data Table, Advanced Filter, the arrange keys
-// without a selected object). The key tips without a badge of their own are
-// rows whose menu or screen the keys do not open on the way (the File
-// screen, galleries, several Insert and Data rows). Any entry that starts
-// doing nothing, or stops, fails the check.
+// They act on what the sample lacks or choose what is already chosen (an
+// edit to commit or cancel, a sheet after the last, a second window, the
+// current theme, window, language or sheet); answer a script rather than a
+// person (the reading and listing commands, which no dialog of this program
+// shows); or need a choice no dialog asks for (Data Table, Advanced Filter,
+// the stacking keys with no object selected). Select All Sheets and Add-ins
+// have nothing behind them, nor has Scenario Manager a dialog. The key tips
+// without a badge of their own lead through no control that shows one: the
+// File screen's, the contextual tabs' without a chart, rows whose control
+// this ribbon lacks (Arrange, Themes' colours, Queries, Window's Hide), and
+// controls whose tab draws no badge for them (the trace buttons, Watch
+// Window, Previous Comment). Any entry that starts doing nothing, or stops,
+// fails the check, and one that starts working must leave this list.
 const std::map<std::string, std::vector<std::string>, std::less<>> kLeftAsFound = {
     {"bars",
      {"Formula bar: Cancel: nothing happens",
