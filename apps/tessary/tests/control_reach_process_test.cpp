@@ -53,7 +53,8 @@ TEST_F(ControlReachProcessTest, SearchResultsAndKeyTipsShowWhatTheyDo) {
   // A command on the cells: Bold on the active cell.
   ASSERT_TRUE(x().click(cell_point("B2")));
   run_search_result("home.bold");
-  const Json bold = wait_cell("B2", [](const Json& c) { return c.dump().find("\"bold\":true") != std::string::npos; });
+  const Json bold =
+      wait_cell("B2", [](const Json& c) { return c.dump().find("\"bold\":true") != std::string::npos; });
   EXPECT_NE(bold.dump().find("\"bold\":true"), std::string::npos) << bold.dump();
 
   // A menu: F10, H, B opens Borders, whose entries show their keys.
@@ -63,7 +64,6 @@ TEST_F(ControlReachProcessTest, SearchResultsAndKeyTipsShowWhatTheyDo) {
   EXPECT_FALSE(wait_painted("More Borders\xE2\x80\xA6", [](const Json&) { return true; }).is_null())
       << "the Borders menu did not open";
   ASSERT_TRUE(x().key("Escape"));
-
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -68,7 +67,9 @@ struct ReachWindow {
 
   ReachWindow() {
     sysfonts::build_font_list_now({});
-    state.install_fonts = [](bool, const std::vector<std::string>&) { return testing::interface_test_fonts(); };
+    state.install_fonts = [](bool, const std::vector<std::string>&) {
+      return testing::interface_test_fonts();
+    };
     state.ui.animations = false;
     state.host.open_file_picker = [this] {
       ++host_calls;
@@ -85,18 +86,20 @@ struct ReachWindow {
     state.host.save_bytes = [this](const std::string&, std::vector<uint8_t>) { ++host_calls; };
     state.host.open_link = [this](const std::string&) { ++host_calls; };
     engine::create_blank_document(state.engine);
-    const char* cells[][2] = {{"A1", "Name"}, {"B1", "Sales"}, {"A2", "North"}, {"B2", "12"},
-                              {"A3", "South"}, {"B3", "30"},   {"A4", "East"},  {"B4", "7"}};
+    const char* cells[][2] = {{"A1", "Name"},  {"B1", "Sales"}, {"A2", "North"}, {"B2", "12"},
+                              {"A3", "South"}, {"B3", "30"},    {"A4", "East"},  {"B4", "7"}};
     for (const auto& [cell, input] : cells)
       EXPECT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", cell}, {"input", input}}));
     // A note, and a rule that B4 breaks, for the note and validation
     // controls; a total whose arrows are drawn, and an edit taken back, so
     // that Remove Arrows and Redo have something to do.
-    EXPECT_TRUE(engine::engine_execute_text(state.engine, "review.newNote", {{"cell", "C3"}, {"text", "Check"}}));
+    EXPECT_TRUE(
+        engine::engine_execute_text(state.engine, "review.newNote", {{"cell", "C3"}, {"text", "Check"}}));
     EXPECT_TRUE(engine::engine_execute_text(
         state.engine, "data.validation",
         {{"range", "B2:B4"}, {"type", "whole"}, {"operator", "greaterOrEqual"}, {"formula1", "10"}}));
-    EXPECT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "B5"}, {"input", "=SUM(B2:B4)"}}));
+    EXPECT_TRUE(
+        engine::engine_execute_text(state.engine, "cell.set", {{"cell", "B5"}, {"input", "=SUM(B2:B4)"}}));
     EXPECT_TRUE(engine::engine_execute_text(state.engine, "selection.set", {{"range", "B5"}}));
     EXPECT_TRUE(execute_gui_command(state, "formulas.tracePrecedents", Json::object()));
     EXPECT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "D1"}, {"input", "x"}}));
@@ -194,7 +197,8 @@ Json visible_state(const ReachWindow& w) {
 std::multiset<std::string> picture_texts(const ReachWindow& w) {
   std::multiset<std::string> texts;
   for (const painter::DrawnText& t : w.ctx.drawn_texts())
-    texts.insert(t.visible + "@" + std::to_string(int(t.rect.min.x)) + "," + std::to_string(int(t.rect.min.y)));
+    texts.insert(t.visible + "@" + std::to_string(int(t.rect.min.x)) + "," +
+                 std::to_string(int(t.rect.min.y)));
   return texts;
 }
 
@@ -207,8 +211,8 @@ size_t mesh_hash(const tk::FullOutput& out) {
     for (const painter::MeshVertex& v : mesh->vertices) {
       mix(v.pos.x);
       mix(v.pos.y);
-      h = h * 31u ^ (uint32_t(v.color.r) << 24 | uint32_t(v.color.g) << 16 | uint32_t(v.color.b) << 8 |
-                     v.color.a);
+      h = h * 31u ^
+          (uint32_t(v.color.r) << 24 | uint32_t(v.color.g) << 16 | uint32_t(v.color.b) << 8 | v.color.a);
     }
   }
   return h;
@@ -254,8 +258,10 @@ struct Reach {
 };
 
 using Setup = std::function<void(ReachWindow&)>;
+using Steps = std::vector<std::vector<tk::Event>>;
 
-std::unique_ptr<ReachWindow> replay(const std::vector<std::vector<tk::Event>>& steps, const Setup& setup = {}) {
+// A fresh window, set up, then given `steps` one action at a time.
+std::unique_ptr<ReachWindow> replay(const Steps& steps, const Setup& setup = {}) {
   auto w = std::make_unique<ReachWindow>();
   if (::testing::Test::HasFatalFailure()) return w;
   if (setup) {
@@ -266,17 +272,15 @@ std::unique_ptr<ReachWindow> replay(const std::vector<std::vector<tk::Event>>& s
   return w;
 }
 
-
-
-using Steps = std::vector<std::vector<tk::Event>>;
-
 // What a control is called: the accessible name over its middle, else the
 // text drawn inside it, else where it is.
 std::string control_name(const ReachWindow& w, painter::Rect rect) {
   const tk::Vec2 at = rect.center();
   const tk::AccessNode* best = nullptr;
   for (const tk::AccessNode& n : w.out.platform.access_nodes)
-    if (!n.name.empty() && n.rect.contains(at) && (!best || n.rect.width() * n.rect.height() < best->rect.width() * best->rect.height())) best = &n;
+    if (!n.name.empty() && n.rect.contains(at) &&
+        (!best || n.rect.width() * n.rect.height() < best->rect.width() * best->rect.height()))
+      best = &n;
   if (best) return best->name;
   std::string text;
   for (const painter::DrawnText& t : w.ctx.drawn_texts())
@@ -292,12 +296,14 @@ struct Control {
 };
 
 // A menu of the window is open: a toolkit pop-up or the grid's own.
-bool menu_open(const ReachWindow& w) { return w.ctx.any_popup_open() || w.state.grid.popups.menu.has_value(); }
+bool menu_open(const ReachWindow& w) {
+  return w.ctx.any_popup_open() || w.state.grid.popups.menu.has_value();
+}
 
-// The enabled controls that take a click: with `layer`, those on the layers
-// above the window's (menus, galleries); else those on the window's own
-// layer within `area`.
-std::vector<Control> controls(const ReachWindow& w, painter::Rect area, std::optional<tk::Id> layer) {
+// The enabled controls that take a click: on the layers above the window's
+// (menus, galleries) for `on_menus`, else on the window's own layer within
+// `area`.
+std::vector<Control> controls(const ReachWindow& w, painter::Rect area, bool on_menus) {
   std::vector<Control> found;
   std::set<std::pair<int, int>> centres;
   for (const tk::WidgetRect& widget : w.ctx.frame_widgets()) {
@@ -306,8 +312,8 @@ std::vector<Control> controls(const ReachWindow& w, painter::Rect area, std::opt
     if (!widget.sense.click || widget.sense.drag || !widget.enabled) continue;
     // A row the edge of its list cuts to a sliver is scrolled to first.
     if (widget.rect.width() < 6 || widget.rect.height() < 6) continue;
-    if (layer ? widget.layer.order == tk::Order::Background : !area.contains(widget.rect.center())) continue;
-    if (!layer && widget.layer.order != tk::Order::Background) continue;
+    const bool on_window = widget.layer.order == tk::Order::Background;
+    if (on_menus ? on_window : !on_window || !area.contains(widget.rect.center())) continue;
     const tk::Vec2 c = widget.rect.center();
     if (!centres.insert({int(c.x), int(c.y)}).second) continue;
     found.push_back({widget.rect, control_name(w, widget.rect)});
@@ -328,13 +334,15 @@ struct Crawl {
     std::unique_ptr<ReachWindow> w = replay(lead, setup);
     w->act(click_at(control.rect.center(), control.button));
     std::vector<Control> entries;
-    if (menu_open(*w)) entries = controls(*w, {}, tk::Id::make("menus"));
+    if (menu_open(*w)) entries = controls(*w, {}, true);
     const Seen after = seen(*w);
     ++reached;
     const std::string name = path + control.name;
     const std::string what = change(base, after);
-    if (what.empty()) findings.push_back(name + ": nothing happens");
-    else if (message_is_failure(after)) findings.push_back(name + ": " + after.state["message"].get<std::string>());
+    if (what.empty())
+      findings.push_back(name + ": nothing happens");
+    else if (message_is_failure(after))
+      findings.push_back(name + ": " + after.state["message"].get<std::string>());
     if (depth >= 3) return;
     std::vector<Control> fresh;
     for (const Control& e : entries)
@@ -356,7 +364,8 @@ struct Crawl {
 Steps show_tab(std::string_view tab) {
   ReachWindow w;
   for (const painter::DrawnText& t : w.ctx.drawn_texts())
-    if (t.visible == tab && t.rect.min.y > kTitleBarHeight && t.rect.max.y < kTitleBarHeight + kRibbonStripHeight + 8)
+    if (t.visible == tab && t.rect.min.y > kTitleBarHeight &&
+        t.rect.max.y < kTitleBarHeight + kRibbonStripHeight + 8)
       return {click_at(t.rect.center())};
   ADD_FAILURE() << "no tab " << tab;
   return {};
@@ -364,7 +373,7 @@ Steps show_tab(std::string_view tab) {
 
 void crawl_area(Crawl& crawl, const Steps& lead, std::string_view where, painter::Rect area) {
   std::unique_ptr<ReachWindow> w = replay(lead, crawl.setup);
-  const std::vector<Control> found = controls(*w, area, std::nullopt);
+  const std::vector<Control> found = controls(*w, area, false);
   EXPECT_FALSE(found.empty()) << where;
   const Seen base = seen(*w);
   for (const Control& c : found) crawl.click(lead, std::string(where) + ": ", c, base, {}, 0);
@@ -392,13 +401,10 @@ std::string joined(const std::vector<std::string>& lines) {
 // fails the check, and one that starts working must leave this list.
 const std::map<std::string, std::vector<std::string>, std::less<>> kLeftAsFound = {
     {"bars",
-     {"Formula bar: Cancel: nothing happens",
-      "Formula bar: Enter: nothing happens",
-      "Status bar: Next sheet: nothing happens",
-      "Status bar: All sheets > Sheet2: nothing happens"}},
+     {"Formula bar: Cancel: nothing happens", "Formula bar: Enter: nothing happens",
+      "Status bar: Next sheet: nothing happens", "Status bar: All sheets > Sheet2: nothing happens"}},
     {"context menus",
-     {"Sheet tab menu > Tab Color: nothing happens",
-      "Sheet tab menu > Select All Sheets: nothing happens"}},
+     {"Sheet tab menu > Tab Color: nothing happens", "Sheet tab menu > Select All Sheets: nothing happens"}},
     {"key tip badges",
      {"HAS (home.addIns)",
       "HBG (home.drawBorder)",
@@ -466,10 +472,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>> kLeftAsFound 
       "FO (file.open)",
       "FP (file.print)"}},
     {"key tips",
-     {"HAS (home.addIns): nothing happens",
-      "PAE (arrange.sendBackward): missing `id`",
-      "PAF (arrange.bringForward): missing `id`",
-      "AQ (data.advancedFilter): missing `criteria`",
+     {"HAS (home.addIns): nothing happens", "PAE (arrange.sendBackward): missing `id`",
+      "PAF (arrange.bringForward): missing `id`", "AQ (data.advancedFilter): missing `criteria`",
       "AWT (data.dataTable): missing `range`"}},
     {"search results",
      {"options.standardFont: nothing happens",
@@ -513,18 +517,14 @@ const std::map<std::string, std::vector<std::string>, std::less<>> kLeftAsFound 
       "pivot.list: nothing happens",
       "data.scenarioManager: nothing happens"}},
     {"chords",
-     {"Ctrl+Tab: nothing happens",
-      "Ctrl+Shift+Tab: nothing happens",
-      "Ctrl+F6: nothing happens",
+     {"Ctrl+Tab: nothing happens", "Ctrl+Shift+Tab: nothing happens", "Ctrl+F6: nothing happens",
       "Ctrl+Shift+F6: nothing happens"}},
     {"Data",
      {"Data: What-If Analysis > Scenario Manager\xE2\x80\xA6: nothing happens",
       "Data: What-If Analysis > Data Table\xE2\x80\xA6: missing `range`"}},
     {"View",
-     {"View: Light > Light: nothing happens",
-      "View: Switch Windows > Book1: nothing happens",
-      "View: Auto > Auto: nothing happens",
-      "View: English > English: nothing happens"}},
+     {"View: Light > Light: nothing happens", "View: Switch Windows > Book1: nothing happens",
+      "View: Auto > Auto: nothing happens", "View: English > English: nothing happens"}},
 };
 
 std::string left_as_found(std::string_view where) {
@@ -551,7 +551,8 @@ Setup tab_setup(std::string_view tab) {
     };
   if (tab == "Draw")
     return [](ReachWindow& w) {
-      EXPECT_TRUE(execute_gui_command(w.state, "draw.pen", {{"on", true}, {"color", "#1F5FC9"}, {"width", 2}}));
+      EXPECT_TRUE(
+          execute_gui_command(w.state, "draw.pen", {{"on", true}, {"color", "#1F5FC9"}, {"width", 2}}));
     };
   return {};
 }
@@ -564,15 +565,16 @@ TEST_P(RibbonReach, EveryControlAndMenuEntryShowsWhatItDoes) {
   crawl.setup = tab_setup(tab);
   const bool contextual = tab == "Table Design" || tab == "Chart Design";
   const Steps lead = tab == "Home" || contextual ? Steps{} : show_tab(tab);
-  const painter::Rect body{{0, kTitleBarHeight + kRibbonStripHeight}, {kReachWidth, kTitleBarHeight + kRibbonHeight}};
+  const painter::Rect body{{0, kTitleBarHeight + kRibbonStripHeight},
+                           {kReachWidth, kTitleBarHeight + kRibbonHeight}};
   crawl_area(crawl, lead, tab, body);
   printf("%s: %zu controls and entries reached\n", std::string(tab).c_str(), crawl.reached);
   EXPECT_EQ(joined(crawl.findings), left_as_found(tab));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabs, RibbonReach,
-                         ::testing::Values("Home", "Insert", "Draw", "Page Layout", "Formulas", "Data", "Review",
-                                           "View", "Automate", "Table Design", "Chart Design"),
+                         ::testing::Values("Home", "Insert", "Draw", "Page Layout", "Formulas", "Data",
+                                           "Review", "View", "Automate", "Table Design", "Chart Design"),
                          [](const auto& info) {
                            std::string name(info.param);
                            std::erase(name, ' ');
@@ -592,7 +594,8 @@ TEST(ControlReach, TitleBarAndFileButtonShowWhatTheyDo) {
 // The formula bar's row, the sheet tab strip and the status bar.
 TEST(ControlReach, FormulaBarSheetTabsAndStatusBarShowWhatTheyDo) {
   Crawl crawl;
-  crawl_area(crawl, {}, "Formula bar", {{0, kTitleBarHeight + kRibbonHeight}, {kReachWidth, kTitleBarHeight + kRibbonHeight + 34}});
+  crawl_area(crawl, {}, "Formula bar",
+             {{0, kTitleBarHeight + kRibbonHeight}, {kReachWidth, kTitleBarHeight + kRibbonHeight + 34}});
   // With a second sheet the sheet arrows have somewhere to go.
   crawl.setup = [](ReachWindow& w) {
     EXPECT_TRUE(execute_gui_command(w.state, "home.insertSheet", Json::object()));
@@ -626,7 +629,9 @@ TEST(ControlReach, EveryContextMenuEntryShowsWhatItDoes) {
   const struct {
     const char* name;
     tk::Vec2 at;
-  } menus[] = {{"Cell", *cell}, {"Column header", {cell->x, column->y}}, {"Row header", {row->x, cell->y}},
+  } menus[] = {{"Cell", *cell},
+               {"Column header", {cell->x, column->y}},
+               {"Row header", {row->x, cell->y}},
                {"Sheet tab", *tab}};
   for (const auto& menu : menus) {
     const Control opener{painter::Rect::from_min_size(menu.at, {0, 0}), std::string(menu.name) + " menu",
@@ -652,14 +657,17 @@ std::string waiting_keys(const KeyTipRow& row) {
 
 // A row a kind-3 key tip names without a command behind it runs nothing by
 // design: the feature is not part of this program.
-bool unavailable_by_design(const KeyTipRow& row) { return row.kind == 3 && !engine::find_command(row.target); }
+bool unavailable_by_design(const KeyTipRow& row) {
+  return row.kind == 3 && !engine::find_command(row.target);
+}
 
 // At the keys that lead to it, each key tip's badge is drawn on the window:
 // no row stands for a control or menu entry that is not there.
 TEST(ControlReach, EveryKeyTipShowsItsBadgeOnTheWayToIt) {
   std::map<std::string, std::vector<const KeyTipRow*>> by_waiting;
   for (const KeyTipRow& row : keytip_table())
-    if (row.kind >= 1 && row.kind <= 4 && !unavailable_by_design(row)) by_waiting[waiting_keys(row)].push_back(&row);
+    if (row.kind >= 1 && row.kind <= 4 && !unavailable_by_design(row))
+      by_waiting[waiting_keys(row)].push_back(&row);
   std::set<const KeyTipRow*> badged, unbadged;
   for (const auto& [waiting, rows] : by_waiting) {
     std::unique_ptr<ReachWindow> w = replay(keytip_typing(waiting));
@@ -697,8 +705,10 @@ TEST(ControlReach, EveryKeyTipShowsWhatItDoes) {
     std::unique_ptr<ReachWindow> w = replay(keytip_typing(row.keys));
     const Seen after = seen(*w);
     const std::string name = std::string(row.keys) + " (" + std::string(row.target) + ")";
-    if (change(base, after).empty()) findings.push_back(name + ": nothing happens");
-    else if (message_is_failure(after)) findings.push_back(name + ": " + after.state["message"].get<std::string>());
+    if (change(base, after).empty())
+      findings.push_back(name + ": nothing happens");
+    else if (message_is_failure(after))
+      findings.push_back(name + ": " + after.state["message"].get<std::string>());
   }
   printf("%zu key tips of features this program does not have\n", unavailable);
   EXPECT_EQ(joined(findings), left_as_found("key tips"));
@@ -732,10 +742,10 @@ TEST(ControlReach, EveryChordShowsWhatItDoes) {
   const Seen base = seen(*replay({}));
   std::vector<std::string> findings;
   size_t chords = 0;
-  const tk::Modifiers mods[] = {
-      {false, true, false, false, true}, {false, true, true, false, true}, {true, false, false, false, false},
-      {true, false, true, false, false}, {true, true, false, false, true}, {false, false, true, false, false},
-      {false, false, false, false, false}};
+  const tk::Modifiers mods[] = {{false, true, false, false, true},  {false, true, true, false, true},
+                                {true, false, false, false, false}, {true, false, true, false, false},
+                                {true, true, false, false, true},   {false, false, true, false, false},
+                                {false, false, false, false, false}};
   for (size_t k = 0; k < tk::kKeyCount; ++k) {
     const tk::Key key = tk::Key(k);
     for (const tk::Modifiers& m : mods) {
@@ -748,12 +758,15 @@ TEST(ControlReach, EveryChordShowsWhatItDoes) {
         continue;
       ++chords;
       std::unique_ptr<ReachWindow> w = replay({});
-      w->act({tk::KeyEvent{key, std::nullopt, true, false, m}, tk::KeyEvent{key, std::nullopt, false, false, m}});
+      w->act({tk::KeyEvent{key, std::nullopt, true, false, m},
+              tk::KeyEvent{key, std::nullopt, false, false, m}});
       const Seen after = seen(*w);
-      std::string name = std::string(m.ctrl ? "Ctrl+" : "") + (m.alt ? "Alt+" : "") + (m.shift ? "Shift+" : "") +
-                         std::string(tk::key_name(key));
-      if (change(base, after).empty()) findings.push_back(name + ": nothing happens");
-      else if (message_is_failure(after)) findings.push_back(name + ": " + after.state["message"].get<std::string>());
+      std::string name = std::string(m.ctrl ? "Ctrl+" : "") + (m.alt ? "Alt+" : "") +
+                         (m.shift ? "Shift+" : "") + std::string(tk::key_name(key));
+      if (change(base, after).empty())
+        findings.push_back(name + ": nothing happens");
+      else if (message_is_failure(after))
+        findings.push_back(name + ": " + after.state["message"].get<std::string>());
     }
   }
   EXPECT_GT(chords, 60u);
@@ -781,8 +794,10 @@ TEST(ControlReach, StackingKeyTipsMoveTheSelectedObject) {
     const bool forward = keys == "PAF";
     std::unique_ptr<ReachWindow> w = replay({}, [&](ReachWindow& r) {
       for (const char* at : {"D4", "E6"})
-        ASSERT_TRUE(engine::engine_execute_text(r.state.engine, "insert.shape", {{"kind", "rectangle"}, {"at", at}}));
-      const Json objects = *engine::engine_execute_text(r.state.engine, "arrange.selectionPane", Json::object());
+        ASSERT_TRUE(
+            engine::engine_execute_text(r.state.engine, "insert.shape", {{"kind", "rectangle"}, {"at", at}}));
+      const Json objects =
+          *engine::engine_execute_text(r.state.engine, "arrange.selectionPane", Json::object());
       // The back one goes forward, the front one back.
       r.state.grid.selected_object = objects[forward ? 0 : 1]["id"].get<uint32_t>();
     });
