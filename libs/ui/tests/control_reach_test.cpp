@@ -388,7 +388,8 @@ std::string joined(const std::vector<std::string>& lines) {
 // What the check finds and this program leaves as it is, by where it looks.
 // They act on what the sample lacks or choose what is already chosen (an
 // edit to commit or cancel, a sheet after the last, a second window, the
-// current theme, window, language or sheet); answer a script rather than a
+// current theme, window, language, sheet, page or format; the title bar's
+// Comments behind the File screen); answer a script rather than a
 // person (the reading and listing commands, which no dialog of this program
 // shows); or need a choice no dialog asks for (Data Table, Advanced Filter,
 // the stacking keys with no object selected). Select All Sheets and Add-ins
@@ -405,6 +406,36 @@ const std::map<std::string, std::vector<std::string>, std::less<>> kLeftAsFound 
       "Status bar: Next sheet: nothing happens", "Status bar: All sheets > Sheet2: nothing happens"}},
     {"context menus",
      {"Sheet tab menu > Tab Color: nothing happens", "Sheet tab menu > Select All Sheets: nothing happens"}},
+    {"file screen",
+     {"File screen home: Comments: nothing happens",
+      "File screen home: Home: nothing happens",
+      "File screen new: Comments: nothing happens",
+      "File screen new: New: nothing happens",
+      "File screen open: Comments: nothing happens",
+      "File screen open: Open: nothing happens",
+      "File screen info: Comments: nothing happens",
+      "File screen info: Info: nothing happens",
+      "File screen saveAs: Comments: nothing happens",
+      "File screen saveAs: Save: nothing happens",
+      "File screen saveAs: Save As: nothing happens",
+      "File screen saveAs: Doded Workbook (*.xlsx) > Doded Workbook (*.xlsx): nothing happens",
+      "File screen print: Comments: nothing happens",
+      "File screen print: Print: nothing happens",
+      "File screen print: Print Active Sheets > Print Active Sheets: nothing happens",
+      "File screen print: Page Setup Scaling > Page Setup\xE2\x80\xA6: nothing happens",
+      "File screen export: Comments: nothing happens",
+      "File screen export: Export: nothing happens",
+      "File screen export: Print Active Sheets > Print Active Sheets: nothing happens",
+      "File screen export: Page Setup Scaling > Page Setup Scaling: nothing happens",
+      "File screen options: Comments: nothing happens",
+      "File screen options: Options: nothing happens",
+      "File screen options: Light > Light: nothing happens",
+      "File screen options: English > English: nothing happens",
+      "File screen options: Times New Roman > Times New Roman: nothing happens",
+      "File screen options: 12 > 12: nothing happens",
+      "File screen options: English (United States) > English (United States) \xE2\x80\x94 English (United "
+      "States): nothing happens",
+      "File screen options: Automatic: nothing happens"}},
     {"key tip badges",
      {"HAS (home.addIns)",
       "HBG (home.drawBorder)",
@@ -589,6 +620,19 @@ TEST(ControlReach, TitleBarAndFileButtonShowWhatTheyDo) {
   crawl_area(crawl, {}, "Tab strip", {{0, kTitleBarHeight}, {60, kTitleBarHeight + kRibbonStripHeight}});
   printf("%zu controls and entries reached\n", crawl.reached);
   EXPECT_EQ(joined(crawl.findings), left_as_found("title bar"));
+}
+
+// The File screen: each page's controls, reached from its side bar.
+TEST(ControlReach, FileScreenShowsWhatItsControlsDo) {
+  Crawl crawl;
+  for (const char* page : {"home", "new", "open", "info", "saveAs", "print", "export", "options"}) {
+    crawl.setup = [page](ReachWindow& w) {
+      EXPECT_TRUE(execute_gui_command(w.state, "ui.backstage", {{"page", page}}));
+    };
+    crawl_area(crawl, {}, std::string("File screen ") + page, {{0, 0}, {kReachWidth, kReachHeight}});
+  }
+  printf("%zu controls and entries reached\n", crawl.reached);
+  EXPECT_EQ(joined(crawl.findings), left_as_found("file screen"));
 }
 
 // The formula bar's row, the sheet tab strip and the status bar.
