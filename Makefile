@@ -67,7 +67,7 @@ test-asan: setup $(ASAN_BUILD)/build.ninja
 # too, AltGr and the Ctrl table among them), keys and the layer they go to,
 # the pointer and wheel, dialogs and windows, and actions an agent races. Frames are slow here, so these suites also
 # show that input handled late still goes where the person meant it.
-DESKTOP_ASAN_SUITES := ^tessary/(Interaction|Keyboard|KeyboardFocus|KeyboardReach|KeyLayers|LayoutTyping|AltGrFields|AltGrObjects|CtrlTable|PersonTyping|BoundActions|GridKeys|GridMouse|Wheel|Dialog|WorkbookWindows)ProcessTest$$
+DESKTOP_ASAN_SUITES := ^tessary/(Interaction|Keyboard|KeyboardFocus|KeyboardReach|KeyLayers|LayoutTyping|AltGrFields|AltGrObjects|CtrlTable|PersonTyping|BoundActions|GridKeys|GridMouse|Wheel|Dialog|WorkbookWindows|ControlReach)ProcessTest$$
 
 $(DESKTOP_ASAN_BUILD)/build.ninja: | setup
 	cmake -S . -B $(DESKTOP_ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1" \

@@ -425,21 +425,46 @@ CommandOutcome execute_gui_command(GuiState& state, std::string_view id, Json pa
 
 namespace {
 
-// The listing commands whose answer a person reads as a pane: run from a
-// control, a key tip or a search result they open it, where the bare list
-// would show nothing.
-std::optional<std::string_view> pane_listing(std::string_view id, const Json& params) {
+// The listing commands whose answer a person reads in a pane or a dialog
+// built from it: run from a control, a key tip or a search result they open
+// that, where the bare list would show nothing.
+struct ListingView {
+  std::string_view pane;
+  std::string_view dialog;
+  std::string_view dialog_params = {};
+};
+
+std::optional<ListingView> listing_view(std::string_view id, const Json& params) {
   if (params.is_object() && !params.empty()) return std::nullopt;
-  if (id == "arrange.selectionPane") return "selection";
-  if (id == "formulas.watchWindow") return "watch";
+  static constexpr std::pair<std::string_view, ListingView> kViews[] = {
+      {"arrange.selectionPane", {"selection", {}}},
+      {"formulas.watchWindow", {"watch", {}}},
+      {"formulas.nameManager", {{}, "nameManager"}},
+      {"formulas.errorChecking", {{}, "errorChecking"}},
+      {"home.manageRules", {{}, "manageRules"}},
+      {"review.spelling", {{}, "spelling"}},
+      {"review.workbookStatistics", {{}, "statistics"}},
+      {"review.checkAccessibility", {{}, "accessibility"}},
+      {"review.allowEditRanges", {{}, "allowEditRanges"}},
+      {"view.macros", {{}, "macros"}},
+      {"insert.chartRecommendations", {{}, "recommendedCharts"}},
+      // The File screen's Print page shows the pages the preview lists.
+      {"file.printPreview", {{}, "backstage", R"({"page":"print"})"}},
+  };
+  for (const auto& [listing, view] : kViews)
+    if (listing == id) return view;
   return std::nullopt;
 }
 
 }  // namespace
 
 void run_command(GuiState& state, std::string_view id, Json params) {
-  if (std::optional<std::string_view> pane = pane_listing(id, params)) {
-    state.task_pane = std::string(*pane);
+  if (std::optional<ListingView> view = listing_view(id, params)) {
+    if (!view->pane.empty())
+      state.task_pane = std::string(view->pane);
+    else
+      open_dialog(state, view->dialog,
+                  view->dialog_params.empty() ? Json::object() : Json::parse(view->dialog_params));
     return;
   }
   if (std::optional<RibbonMenu> menu = ribbon_menu_choosing(id, params)) {

@@ -26,6 +26,7 @@
 #include "ui/grid/grid_state.h"
 #include "ui/grid/grid_widget.h"
 #include "ui/grid/key_layer.h"
+#include "ui/grid/object_handles.h"
 #include "ui/grid_menu_items.h"
 #include "ui/keymap/handle_keys.h"
 #include "ui/keymap/shortcut_command.h"
@@ -186,6 +187,21 @@ std::optional<Json> row_params(std::string_view text) {
   return params;
 }
 
+// The stacking keys act on the object selected on the grid, as the pane's
+// buttons do; without one the command says what it lacks.
+Json with_selected_object(const GuiState& state, std::string_view id, Json params) {
+  if (id != "arrange.bringForward" && id != "arrange.sendBackward") return params;
+  if (params.contains("id") || !state.grid.selected_object) return params;
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  if (!doc || doc->workbook->active_sheet >= doc->workbook->sheets.size()) return params;
+  const model::Sheet& sheet = *doc->workbook->sheets[doc->workbook->active_sheet];
+  if (const char* kind = grid::sheet_object_kind(sheet, *state.grid.selected_object)) {
+    params["kind"] = kind;
+    params["id"] = *state.grid.selected_object;
+  }
+  return params;
+}
+
 void perform_shortcuts(GuiState& state, tk::Context& ctx) {
   KeyTipTable table(state.keytip_rows);
   for (ShortcutAction& action : handle_shortcuts(state.keytips, ctx, shortcuts_live(state, ctx), table)) {
@@ -202,7 +218,7 @@ void perform_shortcuts(GuiState& state, tk::Context& ctx) {
         else if (action.target == "edit.paste")
           paste_clipboard(state);
         else if (std::optional<Json> params = row_params(action.params))
-          run_command(state, action.target, std::move(*params));
+          run_command(state, action.target, with_selected_object(state, action.target, std::move(*params)));
         break;
       case 2:
         if (std::optional<Json> params = row_params(action.params)) open_dialog(state, action.target, std::move(*params));

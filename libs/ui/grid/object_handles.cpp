@@ -252,6 +252,15 @@ chart::ChartTextPart selected_chart_title(const GridState& gs) {
   return gs.selected_chart_part->part;
 }
 
+const char* sheet_object_kind(const model::Sheet& sheet, uint32_t id) {
+  for (const model::Chart& c : sheet.charts)
+    if (c.id == id) return "chart";
+  for (const model::Image& i : sheet.images)
+    if (i.id == id) return "image";
+  if (find_shape(sheet, id)) return "shape";
+  return nullptr;
+}
+
 bool delete_selected_object(GridState& gs, GridHost& host, const model::Sheet& sheet) {
   if (!gs.selected_object) return false;
   const uint32_t id = *gs.selected_object;
@@ -266,13 +275,7 @@ bool delete_selected_object(GridState& gs, GridHost& host, const model::Sheet& s
     gs.selected_chart_part.reset();
     return true;
   }
-  const char* kind = nullptr;
-  for (const model::Chart& c : sheet.charts)
-    if (c.id == id) kind = "chart";
-  if (!kind)
-    for (const model::Image& i : sheet.images)
-      if (i.id == id) kind = "image";
-  if (!kind && find_shape(sheet, id)) kind = "shape";
+  const char* kind = sheet_object_kind(sheet, id);
   if (!kind) return false;
   auto done = grid_dispatch(host, "object.delete", {{"kind", kind}, {"id", id}});
   if (!done && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), done.error());

@@ -57,6 +57,10 @@ std::optional<tk::CursorIcon> object_cursor(const GridState& gs, const GridViewp
 // the whole chart, or no chart, is selected.
 chart::ChartTextPart selected_chart_title(const GridState& gs);
 
+// The kind the object commands name a sheet object by ("chart", "image" or
+// "shape"); none for an id not on the sheet.
+const char* sheet_object_kind(const model::Sheet& sheet, uint32_t id);
+
 // Backspace and Delete with a chart, picture or shape selected: issues
 // "object.delete" and clears the selection; with a chart's title selected
 // on its own, removes that title ("chart.set"). False when nothing was

@@ -1,0 +1,857 @@
+// Every way a person has to start something in the window starts something
+// they can see: each ribbon control and the entries of its menus and
+// galleries, each context-menu entry, each key tip, each Search Commands
+// result and each Ctrl or function-key chord. The window is drawn whole,
+// headless, and driven with pointer and key events; what an action left
+// (a dialog, a pane, a menu, a message, a changed workbook or interface, a
+// changed picture) is compared with the same window left alone.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "desktop/file_pick.h"
+#include "engine/catalogue.h"
+#include "engine/command_lookup.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "engine/testing/execute_text.h"
+#include "interface_fonts.h"
+#include "sysfonts/system_fonts.h"
+#include "ui/backstage/backstage.h"
+#include "ui/command_routing.h"
+#include "ui/command_runner.h"
+#include "ui/dialogs/dialog.h"
+#include "ui/frame_passes.h"
+#include "ui/grid/grid_state.h"
+#include "ui/interface_commands.h"
+#include "ui/keymap/key_to_command.h"
+#include "ui/keymap/shortcut_table.h"
+#include "ui/keytips/keytip_table.h"
+#include "ui/ribbon/ribbon_frame.h"
+#include "ui/ui_effects.h"
+
+namespace ui {
+namespace {
+
+using Json = nlohmann::json;
+
+// A picker the person has not answered yet.
+class UnansweredPick final : public desktop::FilePick {
+ public:
+  std::optional<desktop::PickAnswer> poll() override { return std::nullopt; }
+};
+
+constexpr float kReachWidth = 2600;
+constexpr float kReachHeight = 900;
+// Where the pointer rests after an action: over the grid, away from any
+// control, so no hover or tooltip tells an action from none.
+constexpr tk::Vec2 kRestingPoint{1300, 700};
+
+// The whole window over a small workbook: a header row and numbers below.
+struct ReachWindow {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  tk::Context ctx{testing::interface_test_fonts()};
+  double clock = 0;
+  tk::FullOutput out;
+  std::vector<std::string> sent;
+  int host_calls = 0;
+
+  ReachWindow() {
+    sysfonts::build_font_list_now({});
+    state.install_fonts = [](bool, const std::vector<std::string>&) {
+      return testing::interface_test_fonts();
+    };
+    state.ui.animations = false;
+    state.host.open_file_picker = [this] {
+      ++host_calls;
+      return std::make_unique<UnansweredPick>();
+    };
+    state.host.save_as_picker = [this](const std::string&) {
+      ++host_calls;
+      return std::make_unique<UnansweredPick>();
+    };
+    state.host.picture_picker = [this] {
+      ++host_calls;
+      return std::make_unique<UnansweredPick>();
+    };
+    state.host.save_bytes = [this](const std::string&, std::vector<uint8_t>) { ++host_calls; };
+    state.host.open_link = [this](const std::string&) { ++host_calls; };
+    engine::create_blank_document(state.engine);
+    const char* cells[][2] = {{"A1", "Name"},  {"B1", "Sales"}, {"A2", "North"}, {"B2", "12"},
+                              {"A3", "South"}, {"B3", "30"},    {"A4", "East"},  {"B4", "7"}};
+    for (const auto& [cell, input] : cells)
+      EXPECT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", cell}, {"input", input}}));
+    // A note, and a rule that B4 breaks, for the note and validation
+    // controls; a total whose arrows are drawn, and an edit taken back, so
+    // that Remove Arrows and Redo have something to do.
+    EXPECT_TRUE(
+        engine::engine_execute_text(state.engine, "review.newNote", {{"cell", "C3"}, {"text", "Check"}}));
+    EXPECT_TRUE(engine::engine_execute_text(
+        state.engine, "data.validation",
+        {{"range", "B2:B4"}, {"type", "whole"}, {"operator", "greaterOrEqual"}, {"formula1", "10"}}));
+    EXPECT_TRUE(
+        engine::engine_execute_text(state.engine, "cell.set", {{"cell", "B5"}, {"input", "=SUM(B2:B4)"}}));
+    EXPECT_TRUE(engine::engine_execute_text(state.engine, "selection.set", {{"range", "B5"}}));
+    EXPECT_TRUE(execute_gui_command(state, "formulas.tracePrecedents", Json::object()));
+    EXPECT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "D1"}, {"input", "x"}}));
+    EXPECT_TRUE(engine::engine_execute_text(state.engine, "edit.undo", Json::object()));
+    EXPECT_TRUE(engine::engine_execute_text(state.engine, "selection.set", {{"range", "B2"}}));
+    state.command_observer = [this](std::string_view id, const Json&) { sent.emplace_back(id); };
+    ctx.set_recording_drawn_texts(true);
+    ctx.set_accessibility_enabled(true);
+    for (int i = 0; i < 4; ++i) frame();
+  }
+  ReachWindow(const ReachWindow&) = delete;
+  ReachWindow& operator=(const ReachWindow&) = delete;
+
+  void frame(std::vector<tk::Event> events = {}) {
+    before_frame(state, ctx, {});
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, {kReachWidth, kReachHeight}};
+    in.time = clock += 0.6;  // apart enough that two clicks never make a double click
+    in.events = std::move(events);
+    ctx.begin_frame(std::move(in));
+    update_frame(state, ctx);
+    out = ctx.end_frame();
+  }
+  // An action's input and the frames that show what it did.
+  void act(std::vector<tk::Event> events) {
+    frame(std::move(events));
+    frame();
+    frame();
+  }
+  void rest() {
+    frame({tk::PointerMovedEvent{kRestingPoint}});
+    frame();
+  }
+};
+
+std::vector<tk::Event> click_at(tk::Vec2 p, tk::PointerButton button = tk::PointerButton::Primary) {
+  return {tk::PointerMovedEvent{p}, tk::PointerButtonEvent{p, button, true, {}},
+          tk::PointerButtonEvent{p, button, false, {}}};
+}
+
+tk::Event key_down(tk::Key key) { return tk::KeyEvent{key, std::nullopt, true, false, {}}; }
+tk::Event key_up(tk::Key key) { return tk::KeyEvent{key, std::nullopt, false, false, {}}; }
+
+std::optional<tk::Key> key_of_char(char c) {
+  if (c >= 'A' && c <= 'Z') return tk::Key(int(tk::Key::A) + (c - 'A'));
+  if (c >= '0' && c <= '9') return tk::Key(int(tk::Key::Num0) + (c - '0'));
+  return std::nullopt;
+}
+
+// F10, then the keys one frame each.
+std::vector<std::vector<tk::Event>> keytip_typing(std::string_view keys) {
+  std::vector<std::vector<tk::Event>> steps{{key_down(tk::Key::F10), key_up(tk::Key::F10)}};
+  for (char c : keys) steps.push_back({key_down(*key_of_char(c)), key_up(*key_of_char(c))});
+  return steps;
+}
+
+// What a person can tell about the window, short of its picture.
+Json visible_state(const ReachWindow& w) {
+  const GuiState& s = w.state;
+  Json j;
+  j["dialog"] = s.dialog ? Json(s.dialog->id) : Json();
+  j["pane"] = s.task_pane ? Json(*s.task_pane) : Json();
+  j["fileScreen"] = s.backstage ? Json(backstage_page_name(s.backstage->page)) : Json();
+  j["message"] = s.message_box ? Json(s.message_box->second) : Json();
+  j["toast"] = s.toast ? Json(s.toast->first) : Json();
+  j["notice"] = s.notice ? Json(s.notice->text) : Json();
+  j["menu"] = w.ctx.any_popup_open();
+  j["tab"] = s.ui.ribbon_tab;
+  j["collapsed"] = s.ui.ribbon_collapsed;
+  j["dark"] = s.ui.dark;
+  j["language"] = desktop::language_code(s.ui.language);
+  j["host"] = w.host_calls;
+  j["pick"] = s.pending_pick.has_value();
+  j["documents"] = s.engine.documents.size();
+  j["editing"] = s.grid.edit.has_value();
+  j["renaming"] = s.renaming_sheet.has_value();
+  j["painter"] = s.engine.format_painter.has_value();
+  j["clipboard"] = s.engine.clipboard.has_value();
+  j["arrows"] = s.trace_arrows.has_value();
+  j["headerEditor"] = s.header_editor_requested;
+  j["ink"] = s.engine.ink_tool;
+  if (const engine::Document* doc = engine::active_document_or_null(s.engine)) {
+    j["version"] = doc->version;
+    j["sheet"] = doc->workbook->active_sheet;
+    j["active"] = {doc->selection.active.row, doc->selection.active.col};
+    Json ranges = Json::array();
+    for (const core::RangeRef& r : doc->selection.ranges)
+      ranges.push_back({r.start.row, r.start.col, r.end.row, r.end.col});
+    j["ranges"] = ranges;
+  }
+  return j;
+}
+
+// The texts of the window's picture, with where they stand.
+std::multiset<std::string> picture_texts(const ReachWindow& w) {
+  std::multiset<std::string> texts;
+  for (const painter::DrawnText& t : w.ctx.drawn_texts())
+    texts.insert(t.visible + "@" + std::to_string(int(t.rect.min.x)) + "," +
+                 std::to_string(int(t.rect.min.y)));
+  return texts;
+}
+
+size_t mesh_hash(const tk::FullOutput& out) {
+  size_t h = out.meshes.size();
+  auto mix = [&](float v) { h = h * 1000003u ^ std::hash<float>{}(v); };
+  for (const painter::ClippedMesh& clipped : out.meshes) {
+    const painter::Mesh* mesh = clipped.mesh();
+    if (!mesh) continue;
+    for (const painter::MeshVertex& v : mesh->vertices) {
+      mix(v.pos.x);
+      mix(v.pos.y);
+      h = h * 31u ^
+          (uint32_t(v.color.r) << 24 | uint32_t(v.color.g) << 16 | uint32_t(v.color.b) << 8 | v.color.a);
+    }
+  }
+  return h;
+}
+
+struct Seen {
+  Json state;
+  std::multiset<std::string> texts;
+  size_t picture = 0;
+  std::vector<std::string> sent;
+};
+
+Seen seen(ReachWindow& w) {
+  w.rest();
+  return {visible_state(w), picture_texts(w), mesh_hash(w.out), w.sent};
+}
+
+// What changed from `before` to `after`, as a person would name it; empty
+// when nothing did.
+std::string change(const Seen& before, const Seen& after) {
+  std::string out;
+  for (const auto& [key, value] : after.state.items())
+    if (before.state.value(key, Json()) != value) out += (out.empty() ? "" : ", ") + key + "=" + value.dump();
+  if (out.empty() && before.texts != after.texts) out = "picture texts";
+  if (out.empty() && before.picture != after.picture) out = "picture";
+  return out;
+}
+
+// A failure shown in a message box, as opposed to a result. Messages a
+// command gives on a blank selection for a reason of its own are results.
+bool message_is_failure(const Seen& after) {
+  const Json& m = after.state["message"];
+  if (!m.is_string()) return false;
+  const std::string& text = m.get_ref<const std::string&>();
+  return text.find("unknown command") != std::string::npos || text.find("missing `") != std::string::npos ||
+         text.find("not available in this build") != std::string::npos;
+}
+
+// One control to reach: the steps that lead to it and the point it takes.
+struct Reach {
+  std::string name;
+  std::vector<std::vector<tk::Event>> lead;
+};
+
+using Setup = std::function<void(ReachWindow&)>;
+using Steps = std::vector<std::vector<tk::Event>>;
+
+// A fresh window, set up, then given `steps` one action at a time.
+std::unique_ptr<ReachWindow> replay(const Steps& steps, const Setup& setup = {}) {
+  auto w = std::make_unique<ReachWindow>();
+  if (::testing::Test::HasFatalFailure()) return w;
+  if (setup) {
+    setup(*w);
+    w->frame();
+  }
+  for (const std::vector<tk::Event>& step : steps) w->act(step);
+  return w;
+}
+
+// What a control is called: the accessible name over its middle, else the
+// text drawn inside it, else where it is.
+std::string control_name(const ReachWindow& w, painter::Rect rect) {
+  const tk::Vec2 at = rect.center();
+  const tk::AccessNode* best = nullptr;
+  for (const tk::AccessNode& n : w.out.platform.access_nodes)
+    if (!n.name.empty() && n.rect.contains(at) &&
+        (!best || n.rect.width() * n.rect.height() < best->rect.width() * best->rect.height()))
+      best = &n;
+  if (best) return best->name;
+  std::string text;
+  for (const painter::DrawnText& t : w.ctx.drawn_texts())
+    if (!t.visible.empty() && rect.contains(t.rect.center())) text += (text.empty() ? "" : " ") + t.visible;
+  if (!text.empty()) return text;
+  return "control at " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y));
+}
+
+struct Control {
+  painter::Rect rect;
+  std::string name;
+  tk::PointerButton button = tk::PointerButton::Primary;
+};
+
+// A menu of the window is open: a toolkit pop-up or the grid's own.
+bool menu_open(const ReachWindow& w) {
+  return w.ctx.any_popup_open() || w.state.grid.popups.menu.has_value();
+}
+
+// The enabled controls that take a click: on the layers above the window's
+// (menus, galleries) for `on_menus`, else on the window's own layer within
+// `area`.
+std::vector<Control> controls(const ReachWindow& w, painter::Rect area, bool on_menus) {
+  std::vector<Control> found;
+  std::set<std::pair<int, int>> centres;
+  for (const tk::WidgetRect& widget : w.ctx.frame_widgets()) {
+    // Scroll bars, sliders and text fields take drags: they show what they
+    // hold rather than start anything.
+    if (!widget.sense.click || widget.sense.drag || !widget.enabled) continue;
+    // A row the edge of its list cuts to a sliver is scrolled to first.
+    if (widget.rect.width() < 6 || widget.rect.height() < 6) continue;
+    const bool on_window = widget.layer.order == tk::Order::Background;
+    if (on_menus ? on_window : !on_window || !area.contains(widget.rect.center())) continue;
+    const tk::Vec2 c = widget.rect.center();
+    if (!centres.insert({int(c.x), int(c.y)}).second) continue;
+    found.push_back({widget.rect, control_name(w, widget.rect)});
+  }
+  return found;
+}
+
+struct Crawl {
+  Setup setup;
+  std::vector<std::string> findings;
+  size_t reached = 0;
+
+  // Clicks `control` after `lead` and judges what it did against `base`,
+  // then does the same for each entry of a menu or gallery it opened that
+  // `known` (the entries of the menu it sits in) does not hold.
+  void click(const Steps& lead, const std::string& path, const Control& control, const Seen& base,
+             const std::vector<Control>& known, int depth) {
+    std::unique_ptr<ReachWindow> w = replay(lead, setup);
+    w->act(click_at(control.rect.center(), control.button));
+    std::vector<Control> entries;
+    if (menu_open(*w)) entries = controls(*w, {}, true);
+    const Seen after = seen(*w);
+    ++reached;
+    const std::string name = path + control.name;
+    const std::string what = change(base, after);
+    if (what.empty())
+      findings.push_back(name + ": nothing happens");
+    else if (message_is_failure(after))
+      findings.push_back(name + ": " + after.state["message"].get<std::string>());
+    if (depth >= 3) return;
+    std::vector<Control> fresh;
+    for (const Control& e : entries)
+      if (std::none_of(known.begin(), known.end(), [&](const Control& k) { return k.rect == e.rect; }))
+        fresh.push_back(e);
+    if (fresh.empty()) return;
+    Steps deeper = lead;
+    deeper.push_back(click_at(control.rect.center(), control.button));
+    // An entry is judged against its menu closed with Escape, so that an
+    // entry that only closes its menu is seen to do nothing.
+    std::unique_ptr<ReachWindow> opened = replay(deeper, setup);
+    opened->act({key_down(tk::Key::Escape), key_up(tk::Key::Escape)});
+    const Seen menu = seen(*opened);
+    for (const Control& e : fresh) click(deeper, name + " > ", e, menu, entries, depth + 1);
+  }
+};
+
+// The steps that show ribbon tab `tab`: a click on its name in the strip.
+Steps show_tab(std::string_view tab) {
+  ReachWindow w;
+  for (const painter::DrawnText& t : w.ctx.drawn_texts())
+    if (t.visible == tab && t.rect.min.y > kTitleBarHeight &&
+        t.rect.max.y < kTitleBarHeight + kRibbonStripHeight + 8)
+      return {click_at(t.rect.center())};
+  ADD_FAILURE() << "no tab " << tab;
+  return {};
+}
+
+void crawl_area(Crawl& crawl, const Steps& lead, std::string_view where, painter::Rect area) {
+  std::unique_ptr<ReachWindow> w = replay(lead, crawl.setup);
+  const std::vector<Control> found = controls(*w, area, false);
+  EXPECT_FALSE(found.empty()) << where;
+  const Seen base = seen(*w);
+  for (const Control& c : found) crawl.click(lead, std::string(where) + ": ", c, base, {}, 0);
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// What the check finds and this program leaves as it is, by where it looks.
+// They act on what the sample lacks or choose what is already chosen (an
+// edit to commit or cancel, a sheet after the last, a second window, the
+// current theme, window, language, sheet, page or format; the title bar's
+// Comments behind the File screen); answer a script rather than a
+// person (the reading and listing commands, which no dialog of this program
+// shows); or need a choice no dialog asks for (Data Table, Advanced Filter,
+// the stacking keys with no object selected). Select All Sheets and Add-ins
+// have nothing behind them, nor has Scenario Manager a dialog. The key tips
+// without a badge of their own lead through no control that shows one: the
+// File screen's, the contextual tabs' without a chart, rows whose control
+// this ribbon lacks (Arrange, Themes' colours, Queries, Window's Hide), and
+// controls whose tab draws no badge for them (the trace buttons, Watch
+// Window, Previous Comment). Any entry that starts doing nothing, or stops,
+// fails the check, and one that starts working must leave this list.
+const std::map<std::string, std::vector<std::string>, std::less<>> kLeftAsFound = {
+    {"bars",
+     {"Formula bar: Cancel: nothing happens", "Formula bar: Enter: nothing happens",
+      "Status bar: Next sheet: nothing happens", "Status bar: All sheets > Sheet2: nothing happens"}},
+    {"context menus",
+     {"Sheet tab menu > Tab Color: nothing happens", "Sheet tab menu > Select All Sheets: nothing happens"}},
+    {"file screen",
+     {"File screen home: Comments: nothing happens",
+      "File screen home: Home: nothing happens",
+      "File screen new: Comments: nothing happens",
+      "File screen new: New: nothing happens",
+      "File screen open: Comments: nothing happens",
+      "File screen open: Open: nothing happens",
+      "File screen info: Comments: nothing happens",
+      "File screen info: Info: nothing happens",
+      "File screen saveAs: Comments: nothing happens",
+      "File screen saveAs: Save: nothing happens",
+      "File screen saveAs: Save As: nothing happens",
+      "File screen saveAs: Doded Workbook (*.xlsx) > Doded Workbook (*.xlsx): nothing happens",
+      "File screen print: Comments: nothing happens",
+      "File screen print: Print: nothing happens",
+      "File screen print: Print Active Sheets > Print Active Sheets: nothing happens",
+      "File screen print: Page Setup Scaling > Page Setup\xE2\x80\xA6: nothing happens",
+      "File screen export: Comments: nothing happens",
+      "File screen export: Export: nothing happens",
+      "File screen export: Print Active Sheets > Print Active Sheets: nothing happens",
+      "File screen export: Page Setup Scaling > Page Setup Scaling: nothing happens",
+      "File screen options: Comments: nothing happens",
+      "File screen options: Options: nothing happens",
+      "File screen options: Light > Light: nothing happens",
+      "File screen options: English > English: nothing happens",
+      "File screen options: Times New Roman > Times New Roman: nothing happens",
+      "File screen options: 12 > 12: nothing happens",
+      "File screen options: English (United States) > English (United States) \xE2\x80\x94 English (United "
+      "States): nothing happens",
+      "File screen options: Automatic: nothing happens"}},
+    {"key tip badges",
+     {"HAS (home.addIns)",
+      "HBG (home.drawBorder)",
+      "HBW (home.drawBorder)",
+      "HFDP (arrange.selectionPane)",
+      "HFIJ (home.justify)",
+      "HLCT (home.conditionalFormat)",
+      "HOT (sheet.tabColor)",
+      "NCB (insert.checkbox)",
+      "NHF (pageLayout.headerFooter)",
+      "NI1 (insert.chart)",
+      "NM2 (insert.chart)",
+      "NSD (insert.chart)",
+      "NSF (insert.slicer)",
+      "NSP (insert.recommendedPivotTables)",
+      "NSZ (insert.pivotChart)",
+      "PAE (arrange.sendBackward)",
+      "PAF (arrange.bringForward)",
+      "PGB (pageLayout.background)",
+      "PMA (pageLayout.margins)",
+      "PSP (pageSetup)",
+      "PTC (pageLayout.themeColors)",
+      "PTE (pageLayout.themeEffects)",
+      "PTF (pageLayout.themeFonts)",
+      "MAA (formulas.removeArrows)",
+      "MD (formulas.traceDependents)",
+      "MP (formulas.tracePrecedents)",
+      "MQ (formulas.moreFunctions)",
+      "MUS (formulas.autoSum)",
+      "MW (formulas.watchWindow)",
+      "MXP (formulas.calculationOptions)",
+      "AD (data.consolidate)",
+      "AFC (data.forecastSheet)",
+      "AH (data.hideDetail)",
+      "AJ (data.showDetail)",
+      "AK (data.queriesConnections)",
+      "AO (data.queriesConnections)",
+      "AP1 (file.properties)",
+      "APS (data.queriesConnections)",
+      "AQ (data.advancedFilter)",
+      "ARA (data.refreshAll)",
+      "ARR (pivot.refresh)",
+      "AVI (data.circleInvalid)",
+      "AVV (data.validation)",
+      "RA2 (review.showComments)",
+      "RTN (review.newNote)",
+      "RV (review.previousComment)",
+      "WA (view.arrangeAll)",
+      "WC (view.customViews)",
+      "WH (view.hideWindow)",
+      "WMR (view.macros)",
+      "WMV (view.macros)",
+      "WS (view.split)",
+      "WU (view.unhideWindow)",
+      "JAM (chart.formatSelection)",
+      "JCA (chart.addElement)",
+      "JCC (chart.changeType)",
+      "JTV (table.summarizePivot)",
+      "FA (file.saveAs)",
+      "FC (file.close)",
+      "FEA (file.exportPdf)",
+      "FEC (file.saveAs)",
+      "FI (file.properties)",
+      "FN (file.new)",
+      "FO (file.open)",
+      "FP (file.print)"}},
+    {"key tips",
+     {"HAS (home.addIns): nothing happens", "PAE (arrange.sendBackward): missing `id`",
+      "PAF (arrange.bringForward): missing `id`", "AQ (data.advancedFilter): missing `criteria`",
+      "AWT (data.dataTable): missing `range`"}},
+    {"search results",
+     {"options.standardFont: nothing happens",
+      "selection.set: nothing happens",
+      "selection.move: nothing happens",
+      "selection.next: nothing happens",
+      "edit.clearClipboard: nothing happens",
+      "sheet.activate: nothing happens",
+      "sheet.next: nothing happens",
+      "sheet.previous: nothing happens",
+      "home.conditionalFormat: nothing happens",
+      "data.validate: nothing happens",
+      "formulas.functions: nothing happens",
+      "document.inspect: nothing happens",
+      "sheet.read: nothing happens",
+      "cell.get: nothing happens",
+      "selection.stats: nothing happens",
+      "history.list: nothing happens",
+      "app.commands: nothing happens",
+      "view.customViews: nothing happens",
+      "view.arrangeAll: nothing happens",
+      "view.hideWindow: nothing happens",
+      "view.unhideWindow: nothing happens",
+      "view.ruler: nothing happens",
+      "data.queriesConnections: nothing happens",
+      "automate.recordActions: nothing happens",
+      "automate.allScripts: nothing happens",
+      "pageLayout.themeEffects: nothing happens",
+      "home.addIns: nothing happens",
+      "formulas.recentlyUsed: nothing happens",
+      "formulas.financial: nothing happens",
+      "formulas.logical: nothing happens",
+      "formulas.text: nothing happens",
+      "formulas.dateTime: nothing happens",
+      "formulas.lookupReference: nothing happens",
+      "formulas.mathTrig: nothing happens",
+      "formulas.moreFunctions: nothing happens",
+      "draw.lasso: nothing happens",
+      "review.thesaurus: nothing happens",
+      "insert.recommendedPivotTables: nothing happens",
+      "pivot.list: nothing happens",
+      "data.scenarioManager: nothing happens"}},
+    {"chords",
+     {"Ctrl+Tab: nothing happens", "Ctrl+Shift+Tab: nothing happens", "Ctrl+F6: nothing happens",
+      "Ctrl+Shift+F6: nothing happens"}},
+    {"Data",
+     {"Data: What-If Analysis > Scenario Manager\xE2\x80\xA6: nothing happens",
+      "Data: What-If Analysis > Data Table\xE2\x80\xA6: missing `range`"}},
+    {"View",
+     {"View: Light > Light: nothing happens", "View: Switch Windows > Book1: nothing happens",
+      "View: Auto > Auto: nothing happens", "View: English > English: nothing happens"}},
+};
+
+std::string left_as_found(std::string_view where) {
+  auto it = kLeftAsFound.find(where);
+  return it == kLeftAsFound.end() ? std::string() : joined(it->second);
+}
+
+class RibbonReach : public ::testing::TestWithParam<std::string_view> {};
+
+// What a tab needs to be shown with something for its controls to act on:
+// the contextual tabs their table or chart, the Draw tab a pen taken up.
+Setup tab_setup(std::string_view tab) {
+  if (tab == "Table Design")
+    return [](ReachWindow& w) {
+      EXPECT_TRUE(execute_gui_command(w.state, "insert.table", {{"range", "A1:B4"}}));
+      w.state.ui.ribbon_tab = "Table Design";
+    };
+  if (tab == "Chart Design")
+    return [](ReachWindow& w) {
+      EXPECT_TRUE(execute_gui_command(w.state, "selection.set", {{"range", "A1:B4"}}));
+      EXPECT_TRUE(execute_gui_command(w.state, "insert.chart", {{"type", "column"}}));
+      EXPECT_TRUE(w.state.selected_chart);
+      w.state.ui.ribbon_tab = "Chart Design";
+    };
+  if (tab == "Draw")
+    return [](ReachWindow& w) {
+      EXPECT_TRUE(
+          execute_gui_command(w.state, "draw.pen", {{"on", true}, {"color", "#1F5FC9"}, {"width", 2}}));
+    };
+  return {};
+}
+
+// Every control of a tab's body, and every entry of the menus and galleries
+// they open, down to the nested ones, does something a person sees.
+TEST_P(RibbonReach, EveryControlAndMenuEntryShowsWhatItDoes) {
+  const std::string_view tab = GetParam();
+  Crawl crawl;
+  crawl.setup = tab_setup(tab);
+  const bool contextual = tab == "Table Design" || tab == "Chart Design";
+  const Steps lead = tab == "Home" || contextual ? Steps{} : show_tab(tab);
+  const painter::Rect body{{0, kTitleBarHeight + kRibbonStripHeight},
+                           {kReachWidth, kTitleBarHeight + kRibbonHeight}};
+  crawl_area(crawl, lead, tab, body);
+  printf("%s: %zu controls and entries reached\n", std::string(tab).c_str(), crawl.reached);
+  EXPECT_EQ(joined(crawl.findings), left_as_found(tab));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, RibbonReach,
+                         ::testing::Values("Home", "Insert", "Draw", "Page Layout", "Formulas", "Data",
+                                           "Review", "View", "Automate", "Table Design", "Chart Design"),
+                         [](const auto& info) {
+                           std::string name(info.param);
+                           std::erase(name, ' ');
+                           return name;
+                         });
+
+// The title bar's strip: the quick access toolbar, Search, Share, Comments
+// and Dark Mode, and the tab strip's File button.
+TEST(ControlReach, TitleBarAndFileButtonShowWhatTheyDo) {
+  Crawl crawl;
+  crawl_area(crawl, {}, "Title bar", {{0, 0}, {kReachWidth, kTitleBarHeight}});
+  crawl_area(crawl, {}, "Tab strip", {{0, kTitleBarHeight}, {60, kTitleBarHeight + kRibbonStripHeight}});
+  printf("%zu controls and entries reached\n", crawl.reached);
+  EXPECT_EQ(joined(crawl.findings), left_as_found("title bar"));
+}
+
+// The File screen: each page's controls, reached from its side bar.
+TEST(ControlReach, FileScreenShowsWhatItsControlsDo) {
+  Crawl crawl;
+  for (const char* page : {"home", "new", "open", "info", "saveAs", "print", "export", "options"}) {
+    crawl.setup = [page](ReachWindow& w) {
+      EXPECT_TRUE(execute_gui_command(w.state, "ui.backstage", {{"page", page}}));
+    };
+    crawl_area(crawl, {}, std::string("File screen ") + page, {{0, 0}, {kReachWidth, kReachHeight}});
+  }
+  printf("%zu controls and entries reached\n", crawl.reached);
+  EXPECT_EQ(joined(crawl.findings), left_as_found("file screen"));
+}
+
+// The formula bar's row, the sheet tab strip and the status bar.
+TEST(ControlReach, FormulaBarSheetTabsAndStatusBarShowWhatTheyDo) {
+  Crawl crawl;
+  crawl_area(crawl, {}, "Formula bar",
+             {{0, kTitleBarHeight + kRibbonHeight}, {kReachWidth, kTitleBarHeight + kRibbonHeight + 34}});
+  // With a second sheet the sheet arrows have somewhere to go.
+  crawl.setup = [](ReachWindow& w) {
+    EXPECT_TRUE(execute_gui_command(w.state, "home.insertSheet", Json::object()));
+    EXPECT_TRUE(execute_gui_command(w.state, "sheet.activate", {{"sheet", 1}}));
+  };
+  crawl_area(crawl, {}, "Status bar", {{0, kReachHeight - 60}, {kReachWidth, kReachHeight}});
+  printf("%zu controls and entries reached\n", crawl.reached);
+  EXPECT_EQ(joined(crawl.findings), left_as_found("bars"));
+}
+
+// Where a drawn text stands: the cell, header or tab showing it.
+std::optional<tk::Vec2> text_point(const ReachWindow& w, std::string_view text, float min_y = 0) {
+  for (const painter::DrawnText& t : w.ctx.drawn_texts())
+    if (t.visible == text && t.rect.min.y >= min_y) return t.rect.center();
+  return std::nullopt;
+}
+
+// The context menus of a cell, a column header, a row header and a sheet
+// tab: every entry does something a person sees.
+TEST(ControlReach, EveryContextMenuEntryShowsWhatItDoes) {
+  ReachWindow w;
+  const float grid_top = kTitleBarHeight + kRibbonHeight + 20;
+  const std::optional<tk::Vec2> cell = text_point(w, "North", grid_top);
+  const std::optional<tk::Vec2> tab = text_point(w, "Sheet1", kReachHeight - 80);
+  ASSERT_TRUE(cell && tab);
+  const std::optional<tk::Vec2> column = text_point(w, "A", grid_top);
+  const std::optional<tk::Vec2> row = text_point(w, "2", grid_top);
+  ASSERT_TRUE(column && row);
+  Crawl crawl;
+  const Seen base = seen(*replay({}));
+  const struct {
+    const char* name;
+    tk::Vec2 at;
+  } menus[] = {{"Cell", *cell},
+               {"Column header", {cell->x, column->y}},
+               {"Row header", {row->x, cell->y}},
+               {"Sheet tab", *tab}};
+  for (const auto& menu : menus) {
+    const Control opener{painter::Rect::from_min_size(menu.at, {0, 0}), std::string(menu.name) + " menu",
+                         tk::PointerButton::Secondary};
+    const size_t before = crawl.reached;
+    crawl.click({}, "", opener, base, {}, 0);
+    EXPECT_GT(crawl.reached - before, 5u) << menu.name << ": its menu's entries were not reached";
+  }
+  printf("%zu controls and entries reached\n", crawl.reached);
+  EXPECT_EQ(joined(crawl.findings), left_as_found("context menus"));
+}
+
+// The keys a row leaves the mode waiting at before its last ones: the
+// longest of its beginnings that is a tab, a group or no row at all.
+std::string waiting_keys(const KeyTipRow& row) {
+  for (size_t n = row.keys.size() - 1; n > 0; --n) {
+    const std::string_view head = row.keys.substr(0, n);
+    std::optional<KeyTipRow> at = keytip_lookup(head);
+    if (!at || at->kind == 5 || at->kind == 6) return std::string(head);
+  }
+  return {};
+}
+
+// A row a kind-3 key tip names without a command behind it runs nothing by
+// design: the feature is not part of this program.
+bool unavailable_by_design(const KeyTipRow& row) {
+  return row.kind == 3 && !engine::find_command(row.target);
+}
+
+// At the keys that lead to it, each key tip's badge is drawn on the window:
+// no row stands for a control or menu entry that is not there.
+TEST(ControlReach, EveryKeyTipShowsItsBadgeOnTheWayToIt) {
+  std::map<std::string, std::vector<const KeyTipRow*>> by_waiting;
+  for (const KeyTipRow& row : keytip_table())
+    if (row.kind >= 1 && row.kind <= 4 && !unavailable_by_design(row))
+      by_waiting[waiting_keys(row)].push_back(&row);
+  std::set<const KeyTipRow*> badged, unbadged;
+  for (const auto& [waiting, rows] : by_waiting) {
+    std::unique_ptr<ReachWindow> w = replay(keytip_typing(waiting));
+    std::set<std::string> badges;
+    for (const painter::DrawnText& t : w->ctx.drawn_texts())
+      if (t.font.size == 10.5f) badges.insert(t.visible);
+    for (const KeyTipRow* row : rows) {
+      const bool shown = badges.count(std::string(row->keys.substr(waiting.size()))) > 0;
+      (shown ? badged : unbadged).insert(row);
+    }
+  }
+  // A control shows one badge for the rows that do what it does (its best
+  // keys); the other rows are other keys for the same control.
+  auto same_action = [](const KeyTipRow* a, const KeyTipRow* b) {
+    return a->kind == b->kind && a->target == b->target && a->params == b->params;
+  };
+  std::vector<std::string> missing;
+  for (const KeyTipRow* row : unbadged)
+    if (std::none_of(badged.begin(), badged.end(), [&](const KeyTipRow* b) { return same_action(row, b); }))
+      missing.push_back(std::string(row->keys) + " (" + std::string(row->target) + ")");
+  EXPECT_EQ(joined(missing), left_as_found("key tip badges"));
+}
+
+// Typing a key tip's keys does something a person sees.
+TEST(ControlReach, EveryKeyTipShowsWhatItDoes) {
+  const Seen base = seen(*replay({}));
+  std::vector<std::string> findings;
+  size_t unavailable = 0;
+  for (const KeyTipRow& row : keytip_table()) {
+    if (row.kind == 6) continue;
+    if (unavailable_by_design(row)) {
+      ++unavailable;
+      continue;
+    }
+    std::unique_ptr<ReachWindow> w = replay(keytip_typing(row.keys));
+    const Seen after = seen(*w);
+    const std::string name = std::string(row.keys) + " (" + std::string(row.target) + ")";
+    if (change(base, after).empty())
+      findings.push_back(name + ": nothing happens");
+    else if (message_is_failure(after))
+      findings.push_back(name + ": " + after.state["message"].get<std::string>());
+  }
+  printf("%zu key tips of features this program does not have\n", unavailable);
+  EXPECT_EQ(joined(findings), left_as_found("key tips"));
+}
+
+// Each Search Commands result, run as the dialog runs it, does something a
+// person sees; a result that needs parameters says so in its own words.
+TEST(ControlReach, EverySearchResultShowsWhatItDoes) {
+  std::vector<std::string> ids;
+  {
+    ReachWindow w;
+    for (const engine::CommandInfo& info : engine::list_command_infos(w.state.engine))
+      if (info.enabled) ids.push_back(info.id);
+  }
+  ASSERT_GT(ids.size(), 200u);
+  const Seen base = seen(*replay({}));
+  std::vector<std::string> findings;
+  for (const std::string& id : ids) {
+    std::unique_ptr<ReachWindow> w = replay({});
+    w->state.dialog.reset();
+    CommandRunner(w->state).run(id, Json::object());
+    w->act({});
+    if (change(base, seen(*w)).empty()) findings.push_back(id + ": nothing happens");
+  }
+  EXPECT_EQ(joined(findings), left_as_found("search results"));
+}
+
+// Each Ctrl, Alt and function-key chord of the keyboard map, pressed over
+// the grid, does something a person sees.
+TEST(ControlReach, EveryChordShowsWhatItDoes) {
+  const Seen base = seen(*replay({}));
+  std::vector<std::string> findings;
+  size_t chords = 0;
+  const tk::Modifiers mods[] = {{false, true, false, false, true},  {false, true, true, false, true},
+                                {true, false, false, false, false}, {true, false, true, false, false},
+                                {true, true, false, false, true},   {false, false, true, false, false},
+                                {false, false, false, false, false}};
+  for (size_t k = 0; k < tk::kKeyCount; ++k) {
+    const tk::Key key = tk::Key(k);
+    for (const tk::Modifiers& m : mods) {
+      const bool ctrl_table = m.ctrl && !m.alt && shortcut_entry(key, m.shift);
+      if (!key_to_command(key, std::nullopt, m) && !ctrl_table) continue;
+      const std::optional<KeyAction> action = key_to_command(key, std::nullopt, m);
+      // Plain keys that move the selection are the grid's, not the map's.
+      if (action && action->kind != KeyAction::Kind::Command && action->kind != KeyAction::Kind::Dialog &&
+          !m.ctrl && !m.alt)
+        continue;
+      ++chords;
+      std::unique_ptr<ReachWindow> w = replay({});
+      w->act({tk::KeyEvent{key, std::nullopt, true, false, m},
+              tk::KeyEvent{key, std::nullopt, false, false, m}});
+      const Seen after = seen(*w);
+      std::string name = std::string(m.ctrl ? "Ctrl+" : "") + (m.alt ? "Alt+" : "") +
+                         (m.shift ? "Shift+" : "") + std::string(tk::key_name(key));
+      if (change(base, after).empty())
+        findings.push_back(name + ": nothing happens");
+      else if (message_is_failure(after))
+        findings.push_back(name + ": " + after.state["message"].get<std::string>());
+    }
+  }
+  EXPECT_GT(chords, 60u);
+  EXPECT_EQ(joined(findings), left_as_found("chords"));
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+std::vector<std::string> shape_names(GuiState& state) {
+  std::vector<std::string> names;
+  const auto listed = engine::engine_execute_text(state.engine, "arrange.selectionPane", Json::object());
+  EXPECT_TRUE(listed);
+  for (const Json& object : *listed) names.push_back(object.value("name", ""));
+  return names;
+}
+
+// Alt P A F and Alt P A E move the object selected on the grid up or down
+// the stack, as the Selection pane's buttons do.
+TEST(ControlReach, StackingKeyTipsMoveTheSelectedObject) {
+  for (std::string_view keys : {"PAF", "PAE"}) {
+    const bool forward = keys == "PAF";
+    std::unique_ptr<ReachWindow> w = replay({}, [&](ReachWindow& r) {
+      for (const char* at : {"D4", "E6"})
+        ASSERT_TRUE(
+            engine::engine_execute_text(r.state.engine, "insert.shape", {{"kind", "rectangle"}, {"at", at}}));
+      const Json objects =
+          *engine::engine_execute_text(r.state.engine, "arrange.selectionPane", Json::object());
+      // The back one goes forward, the front one back.
+      r.state.grid.selected_object = objects[forward ? 0 : 1]["id"].get<uint32_t>();
+    });
+    const std::vector<std::string> before = shape_names(w->state);
+    ASSERT_EQ(before.size(), 2u);
+    for (const std::vector<tk::Event>& step : keytip_typing(keys)) w->act(step);
+    EXPECT_FALSE(w->state.message_box) << keys << ": " << w->state.message_box->second;
+    EXPECT_EQ(shape_names(w->state), (std::vector<std::string>{before[1], before[0]})) << keys;
+  }
+}
+
+}  // namespace
+}  // namespace ui
