@@ -583,9 +583,14 @@ TEST_F(KeyLayersRibbonProcessTest, EveryRibbonMenuTakesTheKeysAndItsEnter) {
       if (!ui::keytip_lookup(next) && !ui::keytip_has_prefix(next))
         letters += std::string(" ") + char(c + 32);
     }
+    // A group's keys leave the key tips waiting for its letters: once they
+    // show the keys typed, no pop-up is coming.
     auto open = [&] {
       EXPECT_TRUE(key_tips(keys));
-      return inspect_within(1500, [](const Json& a) { return a.value("popup", false); })
+      return inspect_within(1500,
+                            [&](const Json& a) {
+                              return a.value("popup", false) || (row.kind == 6 && a["keyTips"] == keys);
+                            })
           .value("popup", false);
     };
     if (!open()) {
