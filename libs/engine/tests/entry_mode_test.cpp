@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -247,6 +248,32 @@ TEST(EntryMode, AChangeThatMovesTheEditedCellOrWhatItPointsAtIsRefused) {
       EXPECT_NE(engine.documents[0].workbook, before);
     }
   }
+}
+
+// A file is read off the frame, so it may land while a person types: the
+// workbook read joins behind the cell being typed in, which stays shown,
+// even in a blank book the open would otherwise replace.
+TEST(EntryMode, AWorkbookThatLandsDuringAnEntryJoinsBehindIt) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("landed-" + std::to_string(::getpid()) + ".csv");
+  { std::ofstream(file) << "7,8\n"; }
+  for (const bool blank : {true, false}) {
+    SCOPED_TRACE(blank ? "blank book" : "book with data");
+    Engine engine = blank ? engine_with_blank() : engine_editing_b2();
+    engine.mode = CellMode::Enter;
+    engine.cell_being_edited = CellBeingEdited{engine.documents[0].id, 0, {1, 1}};
+    const uint64_t typed_in = engine.documents[0].id;
+    const Json opened = run_ok(engine, "file.open", {{"path", file.string()}});
+    ASSERT_EQ(engine.documents.size(), 2u);
+    EXPECT_EQ(engine.documents[engine.active].id, typed_in);
+    EXPECT_EQ(engine.cell_being_edited->document, typed_in);
+    EXPECT_NE(engine.documents[opened["index"].get<size_t>()].id, typed_in);
+  }
+  // With nobody typing, the open replaces the untouched blank book and is shown.
+  Engine engine = engine_with_blank();
+  run_ok(engine, "file.open", {{"path", file.string()}});
+  EXPECT_EQ(engine.documents.size(), 1u);
+  std::filesystem::remove(file);
 }
 
 // The active cell and the selection are the person's while they type: the

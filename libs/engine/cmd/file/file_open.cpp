@@ -67,7 +67,8 @@ namespace {
 // The answer for a file one of the documents holds already and that is not
 // read again: the copy in memory matches the file, or has changes of its own
 // that a reload would throw away.
-nlohmann::json already_open_answer(Engine& engine, size_t index, std::string_view path, bool changed_on_disk) {
+nlohmann::json already_open_answer(Engine& engine, size_t index, std::string_view path,
+                                   bool changed_on_disk) {
   const Document& doc = engine.documents[index];
   const std::string name(last_path_component(path));
   engine.active = index;
@@ -77,7 +78,8 @@ nlohmann::json already_open_answer(Engine& engine, size_t index, std::string_vie
         doc.dirty()
             ? fmt::format(
                   "{} is already open and has unsaved changes; this is that workbook, which differs from the "
-                  "file by those changes. To load the file as it is on disk, close this workbook without saving "
+                  "file by those changes. To load the file as it is on disk, close this workbook without "
+                  "saving "
                   "(file.close with {{\"force\": true}}) and open it again",
                   name)
             : fmt::format("{} is already open; this is that workbook, which matches the file", name);
@@ -107,7 +109,8 @@ EngineError open_stopped_error(std::string_view path) {
 
 std::variant<OpenPlan, CommandResult> plan_open(Engine& engine, const nlohmann::json& params) {
   OpenPlan plan;
-  if (const std::optional<std::string_view> p = params_str(params, "password")) plan.password = std::string(*p);
+  if (const std::optional<std::string_view> p = params_str(params, "password"))
+    plan.password = std::string(*p);
   if (const std::optional<std::string_view> base64 = params_str(params, "base64")) {
     plan.name = std::string(params_str(params, "name").value_or("Book.xlsx"));
     std::optional<std::string> decoded = base64_decode_text(*base64);
@@ -179,7 +182,8 @@ CommandResult add_opened(Engine& engine, const OpenPlan& plan, Outcome<ReadForOp
   std::optional<size_t> reload = read.holder ? document_index(engine, *read.holder) : std::nullopt;
   if (reload && (!read.imported || engine.documents[*reload].dirty()))
     return already_open_answer(engine, *reload, name, read.changed_on_disk);
-  if (!read.imported) return failed_error(fmt::format("{} was closed while it was being opened; open it again", name));
+  if (!read.imported)
+    return failed_error(fmt::format("{} was closed while it was being opened; open it again", name));
   WorkbookImport& imported = *read.imported;
 
   const std::optional<FileFormat> format = file_format_from_name(name);
@@ -200,17 +204,26 @@ CommandResult add_opened(Engine& engine, const OpenPlan& plan, Outcome<ReadForOp
   std::optional<CellBeingEdited>& edited = engine.cell_being_edited;
   const bool reload_under_person = reload && edited && edited->document == engine.documents[*reload].id;
   if (reload_under_person) {
-    if (auto refusal = check_cell_being_edited(*edited, *engine.documents[*reload].workbook, imported.workbook))
+    if (auto refusal =
+            check_cell_being_edited(*edited, *engine.documents[*reload].workbook, imported.workbook))
       return std::move(*refusal);
   }
+  // The file is read off the frame, so a person may have begun typing
+  // meanwhile: the workbook read then joins behind the cell being typed in,
+  // which stays shown, and a blank book being typed into is not untouched.
+  const bool typing_shown =
+      edited && !reload_under_person && document_index(engine, edited->document) == engine.active;
+  const uint64_t typed_in = typing_shown ? edited->document : 0;
   // Only now that the file has been read does the stale copy go.
   if (reload) remove_document(engine, *reload);
-  if (untouched_blank(engine)) remove_document(engine, 0);
+  if (untouched_blank(engine) && !(typing_shown && typed_in == engine.documents[0].id))
+    remove_document(engine, 0);
   Document doc = document_new(std::move(imported.workbook), std::move(doc_path), std::move(title));
   if (doc.path) doc.disk_identity = read.read_identity;
   if (!format && kind == package::FileKind::Xlsx) doc.save_format = uint8_t(FileFormat::Xlsx);
   const size_t index = add_document(engine, std::move(doc));
   if (reload_under_person) edited->document = engine.documents[index].id;
+  if (typing_shown) engine.active = *document_index(engine, typed_in);
 
   if (std::optional<std::string> message = import_warning_message(imported.notices)) {
     UiEffect effect;
