@@ -65,9 +65,11 @@ test-asan: setup $(ASAN_BUILD)/build.ninja
 # -O1: the checks need no more, and it compiles in less time than -O2. The
 # suites a person's session goes through: typing (on other keyboard layouts
 # too, AltGr and the Ctrl table among them), keys and the layer they go to,
-# the pointer and wheel, dialogs and windows, and actions an agent races. Frames are slow here, so these suites also
-# show that input handled late still goes where the person meant it.
-DESKTOP_ASAN_SUITES := ^tessary/(Interaction|Keyboard|KeyboardFocus|KeyboardReach|KeyLayers|LayoutTyping|AltGrFields|AltGrObjects|CtrlTable|PersonTyping|BoundActions|GridKeys|GridMouse|Wheel|Dialog|WorkbookWindows|ControlReach)ProcessTest$$
+# the pointer and wheel, dialogs and windows, every control reaching what it
+# names, actions an agent races, and saves that wait on a stalled disk while
+# the frames go on. Frames are slow here, so these suites also show that
+# input handled late still goes where the person meant it.
+DESKTOP_ASAN_SUITES := ^tessary/(Interaction|Keyboard|KeyboardFocus|KeyboardReach|KeyLayers|LayoutTyping|AltGrFields|AltGrObjects|CtrlTable|PersonTyping|BoundActions|GridKeys|GridMouse|Wheel|Dialog|WorkbookWindows|ControlReach|SaveStalledDisk)ProcessTest$$
 
 $(DESKTOP_ASAN_BUILD)/build.ninja: | setup
 	cmake -S . -B $(DESKTOP_ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1" \
