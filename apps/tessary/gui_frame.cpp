@@ -106,30 +106,56 @@ bool moves_the_focus(const tk::Event& e) {
   return std::holds_alternative<tk::PointerButtonEvent>(e);
 }
 
-// Where the first of the passes that handle `events` in order ends: after
-// the first pointer button or Tab that keyboard input follows, or after the
-// keyboard input (and the modifiers it leaves held) that a pointer button
-// follows. Keys are taken by whoever holds the focus when they are handled,
-// and a click moves the focus only once its field is laid out, later than
-// the shortcuts and panels laid out before it in the same pass; Tab moves it
-// at the end of its pass. A click is taken where its widget is laid out,
-// which may be before the panel that takes the keys typed ahead of it: a
-// sheet tab clicked after "=SUM(" would switch the sheet before the grid
-// began the formula the click adds to. On a slow frame keys and clicks typed
-// one after the other arrive in one batch, so each is handled in a pass of
-// its own, after the one before it.
+bool pointer_button(const tk::Event& e, bool pressed) {
+  const auto* b = std::get_if<tk::PointerButtonEvent>(&e);
+  return b && b->pressed == pressed;
+}
+
+// Where the first of the passes that handle `events` in order ends, if
+// they need more than one. On a slow frame what a person did one thing
+// after another arrives in one batch, and a pass handles its events as if
+// at once, so each of these steps gets a pass of its own, after the last:
+// - a pointer button or Tab, and the keyboard input after it: keys are
+//   taken by whoever holds the focus when they are handled, and a click
+//   moves the focus only once its field is laid out, later than the
+//   shortcuts and panels laid out before it in the same pass; Tab moves it
+//   at the end of its pass;
+// - keyboard input (and the modifiers it leaves held), and the pointer
+//   button after it: a click is taken where its widget is laid out, which
+//   may be before the panel that takes the keys: a sheet tab clicked after
+//   "=SUM(" would switch the sheet before the grid began the formula the
+//   click adds to;
+// - a press and the moves after it, and the release: a drag is told from a
+//   click only while the button is down at the end of a pass, so a whole
+//   drag in one pass would be a press where it began.
 std::optional<size_t> end_of_first_pass(const std::vector<tk::Event>& events) {
   std::optional<size_t> end;
+  auto end_at = [&](std::vector<tk::Event>::const_iterator at) {
+    end = std::min(end.value_or(events.size()), size_t(at - events.begin()));
+  };
   auto mover = std::ranges::find_if(events, moves_the_focus);
-  if (mover != events.end() && std::any_of(mover + 1, events.end(), keyboard_input))
-    end = size_t(mover - events.begin()) + 1;
+  if (mover != events.end() && std::any_of(mover + 1, events.end(), keyboard_input)) end_at(mover + 1);
+
   auto button = std::ranges::find_if(
       events, [](const tk::Event& e) { return std::holds_alternative<tk::PointerButtonEvent>(e); });
   auto last_key = std::find_if(std::make_reverse_iterator(button), events.rend(), keyboard_input);
   if (button != events.end() && last_key != events.rend()) {
     auto keys_end = last_key.base();
     while (keys_end != button && std::holds_alternative<tk::ModifiersEvent>(*keys_end)) ++keys_end;
-    end = std::min(end.value_or(events.size()), size_t(keys_end - events.begin()));
+    end_at(keys_end);
+  }
+
+  bool pressed = false, moved = false;
+  for (auto e = events.begin(); e != events.end(); ++e) {
+    if (pointer_button(*e, false) && pressed && moved) {
+      end_at(e);
+      break;
+    }
+    if (pointer_button(*e, true) || pointer_button(*e, false)) {
+      pressed = pointer_button(*e, true);
+      moved = false;
+    }
+    moved = moved || std::holds_alternative<tk::PointerMovedEvent>(*e);
   }
   return end;
 }
