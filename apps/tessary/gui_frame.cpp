@@ -127,7 +127,10 @@ bool pointer_button(const tk::Event& e, bool pressed) {
 //   click adds to;
 // - a press and the moves after it, and the release: a drag is told from a
 //   click only while the button is down at the end of a pass, so a whole
-//   drag in one pass would be a press where it began.
+//   drag in one pass would be a press where it began;
+// - a release, and the press after it: a pass has one state of the
+//   buttons, and a gesture the press begins (a header border's drag after
+//   a click on a cell) would take the release before it for its own end.
 std::optional<size_t> end_of_first_pass(const std::vector<tk::Event>& events) {
   std::optional<size_t> end;
   auto end_at = [&](std::vector<tk::Event>::const_iterator at) {
@@ -146,13 +149,19 @@ std::optional<size_t> end_of_first_pass(const std::vector<tk::Event>& events) {
   }
 
   bool pressed = false, moved = false;
+  std::optional<std::vector<tk::Event>::const_iterator> released;
   for (auto e = events.begin(); e != events.end(); ++e) {
+    if (pointer_button(*e, true) && released) {
+      end_at(*released + 1);
+      break;
+    }
     if (pointer_button(*e, false) && pressed && moved) {
       end_at(e);
       break;
     }
     if (pointer_button(*e, true) || pointer_button(*e, false)) {
       pressed = pointer_button(*e, true);
+      if (!pressed) released = e;
       moved = false;
     }
     moved = moved || std::holds_alternative<tk::PointerMovedEvent>(*e);

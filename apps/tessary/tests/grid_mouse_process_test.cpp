@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -91,6 +92,47 @@ TEST_F(GridMouseProcessTest, ADragReadWholeInALateFrameSelectsWhatItCovered) {
     send_while_stopped([&] { ASSERT_TRUE(x().drag(c.from, c.to)); });
     EXPECT_EQ(wait_selection(c.selection)["selection"], c.selection);
   }
+}
+
+// A click's release and the next press read in one late frame: the press
+// begins a gesture of its own that the release before it does not end. A
+// header border dragged after a click on a cell widens its column by all
+// of the drag; selected columns dragged by their header after a drag
+// inside them move where they are let go.
+TEST_F(GridMouseProcessTest, AReleaseReadWithTheNextPressEndsNothingOfIt) {
+  ASSERT_TRUE(start());
+  run_command(app(), "range.setValues",
+              {{"range", "C1"}, {"values", Json::array({Json::array({"c", "d", "e", "f", "g"})})}});
+  const Layout l = learn_layout();
+  const WindowPoint o = l.origin();
+  const int header_y = (l.grid[1] + o.y) / 2;
+  // Pressed at `from` after `before`, both read in one late frame; moved on
+  // and let go at `to` frame by frame.
+  auto press_late_after = [&](const std::function<void()>& before, WindowPoint from, WindowPoint to) {
+    send_while_stopped([&] {
+      before();
+      ASSERT_TRUE(x().move(from));
+      ASSERT_EQ(run_tool(display(), {"xdotool", "mousedown", "1"}), 0);
+    });
+    ASSERT_TRUE(x().move({(from.x + to.x) / 2, (from.y + to.y) / 2}));
+    wait_frame();
+    ASSERT_TRUE(x().move(to));
+    wait_frame();
+    ASSERT_EQ(run_tool(display(), {"xdotool", "mouseup", "1"}), 0);
+  };
+  const int a_right = o.x + l.column;
+  press_late_after([&] { ASSERT_TRUE(x().click(l.cell(3, 3))); }, {a_right, header_y}, {a_right + 40, header_y});
+  wait_last_undo("Column Width");
+  EXPECT_NEAR(cell_point("B1").x, l.cell(1, 0).x + 40, 1) << "column B starts 40 pixels later";
+
+  const int c_x = cell_point("C1").x, column = cell_point("D1").x - c_x;
+  run_command(app(), "selection.set", {{"range", "C:E"}, {"active", "C1"}});
+  wait_selection("C:E");
+  press_late_after([&] { ASSERT_TRUE(x().drag({c_x, header_y}, {c_x + column * 3 / 2 + 2, header_y})); },
+                   {c_x, header_y}, {c_x + column * 7 / 2 + 2, header_y});
+  const Json moved = wait_cell("C1", [](const Json& c) { return c["value"] == "f"; });
+  EXPECT_EQ(moved["value"], "f") << "the columns were not moved between F and G";
+  EXPECT_EQ(inspect_document()["selection"], "D:F");
 }
 
 TEST_F(GridMouseProcessTest, ClicksDoubleClicksAndDragsSelectAndEdit) {
