@@ -292,7 +292,9 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
     state.perf.frame_ms += earlier_ms;
   }
   carry_out(out, state, ctx, true);
-  state.perf.paint = out.draw_stats;
+  // A frame that draws nothing (fonts being built) has no figures of its
+  // own: those of the last frame drawn stand.
+  if (draws) state.perf.paint = out.draw_stats;
   if (!renderer_) return;
   renderer_->apply_changes(out.textures);
   if (out.shape_count == 0) {
