@@ -106,17 +106,67 @@ bool moves_the_focus(const tk::Event& e) {
   return std::holds_alternative<tk::PointerButtonEvent>(e);
 }
 
-// Where the events up to the first pointer button or Tab that keyboard
-// input follows end. Keys are taken by whoever holds the focus when they
-// are handled, and a click moves the focus only once its field is laid out,
-// later than the shortcuts and panels laid out before it in the same pass;
-// Tab moves it at the end of its pass. On a slow frame the keys typed right
-// after a click or a Tab arrive in its batch, so they are handled in a pass
-// of their own, after its.
-std::optional<size_t> end_of_click_before_keys(const std::vector<tk::Event>& events) {
+bool pointer_button(const tk::Event& e, bool pressed) {
+  const auto* b = std::get_if<tk::PointerButtonEvent>(&e);
+  return b && b->pressed == pressed;
+}
+
+// Where the first of the passes that handle `events` in order ends, if
+// they need more than one. On a slow frame what a person did one thing
+// after another arrives in one batch, and a pass handles its events as if
+// at once, so each of these steps gets a pass of its own, after the last:
+// - a pointer button or Tab, and the keyboard input after it: keys are
+//   taken by whoever holds the focus when they are handled, and a click
+//   moves the focus only once its field is laid out, later than the
+//   shortcuts and panels laid out before it in the same pass; Tab moves it
+//   at the end of its pass;
+// - keyboard input (and the modifiers it leaves held), and the pointer
+//   button after it: a click is taken where its widget is laid out, which
+//   may be before the panel that takes the keys: a sheet tab clicked after
+//   "=SUM(" would switch the sheet before the grid began the formula the
+//   click adds to;
+// - a press and the moves after it, and the release: a drag is told from a
+//   click only while the button is down at the end of a pass, so a whole
+//   drag in one pass would be a press where it began;
+// - a release, and the press after it: a pass has one state of the
+//   buttons, and a gesture the press begins (a header border's drag after
+//   a click on a cell) would take the release before it for its own end.
+std::optional<size_t> end_of_first_pass(const std::vector<tk::Event>& events) {
+  std::optional<size_t> end;
+  auto end_at = [&](std::vector<tk::Event>::const_iterator at) {
+    end = std::min(end.value_or(events.size()), size_t(at - events.begin()));
+  };
   auto mover = std::ranges::find_if(events, moves_the_focus);
-  if (mover == events.end() || std::none_of(mover + 1, events.end(), keyboard_input)) return std::nullopt;
-  return size_t(mover - events.begin()) + 1;
+  if (mover != events.end() && std::any_of(mover + 1, events.end(), keyboard_input)) end_at(mover + 1);
+
+  auto button = std::ranges::find_if(
+      events, [](const tk::Event& e) { return std::holds_alternative<tk::PointerButtonEvent>(e); });
+  auto last_key = std::find_if(std::make_reverse_iterator(button), events.rend(), keyboard_input);
+  if (button != events.end() && last_key != events.rend()) {
+    auto keys_end = last_key.base();
+    while (keys_end != button && std::holds_alternative<tk::ModifiersEvent>(*keys_end)) ++keys_end;
+    end_at(keys_end);
+  }
+
+  bool pressed = false, moved = false;
+  std::optional<std::vector<tk::Event>::const_iterator> released;
+  for (auto e = events.begin(); e != events.end(); ++e) {
+    if (pointer_button(*e, true) && released) {
+      end_at(*released + 1);
+      break;
+    }
+    if (pointer_button(*e, false) && pressed && moved) {
+      end_at(e);
+      break;
+    }
+    if (pointer_button(*e, true) || pointer_button(*e, false)) {
+      pressed = pointer_button(*e, true);
+      if (!pressed) released = e;
+      moved = false;
+    }
+    moved = moved || std::holds_alternative<tk::PointerMovedEvent>(*e);
+  }
+  return end;
 }
 
 // The modifiers held after `events`, given those held before them.
@@ -204,18 +254,18 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
   }
   last_frame_drew_ = draws;
   while (draws) {
-    std::optional<size_t> cut = end_of_click_before_keys(raw.events);
+    std::optional<size_t> cut = end_of_first_pass(raw.events);
     if (!cut) break;
     std::vector<tk::Event> rest = std::exchange(raw.events, {});
-    tk::RawInput click = raw;
-    click.events.assign(std::make_move_iterator(rest.begin()),
+    tk::RawInput first = raw;
+    first.events.assign(std::make_move_iterator(rest.begin()),
                         std::make_move_iterator(rest.begin() + ptrdiff_t(*cut)));
     rest.erase(rest.begin(), rest.begin() + ptrdiff_t(*cut));
     raw.events = std::move(rest);
-    // The click's pass holds the modifiers held at the click, not those of
-    // the batch's end: a Shift released in the same batch still extends.
-    click.modifiers = passed_modifiers_ = modifiers_after(click.events, passed_modifiers_);
-    tk::FullOutput done = run_pass(state, std::move(click), false);
+    // The pass holds the modifiers held at its events, not those of the
+    // batch's end: a Shift released in the same batch still extends.
+    first.modifiers = passed_modifiers_ = modifiers_after(first.events, passed_modifiers_);
+    tk::FullOutput done = run_pass(state, std::move(first), false);
     set_aside(done);
   }
   if (draws) passed_modifiers_ = raw.modifiers;
@@ -242,7 +292,9 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
     state.perf.frame_ms += earlier_ms;
   }
   carry_out(out, state, ctx, true);
-  state.perf.paint = out.draw_stats;
+  // A frame that draws nothing (fonts being built) has no figures of its
+  // own: those of the last frame drawn stand.
+  if (draws) state.perf.paint = out.draw_stats;
   if (!renderer_) return;
   renderer_->apply_changes(out.textures);
   if (out.shape_count == 0) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -39,6 +40,11 @@ class GridMouseProcessTest : public RealInputTest {
   Json wait_selection(const std::string& range) {
     return wait_document([&](const Json& d) { return d["selection"] == range; });
   }
+  // The document once `entry` is the last undo entry. Until the input's
+  // frame the list may be empty, and an empty list has no first entry to read.
+  Json wait_last_undo(const std::string& entry) {
+    return wait_document([&](const Json& d) { return !d["undo"].empty() && d["undo"][0] == entry; });
+  }
 };
 
 // A Shift+click read in a late frame, with the Shift release after it,
@@ -65,6 +71,68 @@ TEST_F(GridMouseProcessTest, ADragEndedInALateFrameSelectsToWhereItEnded) {
     ASSERT_EQ(run_tool(display(), {"xdotool", "mouseup", "1"}), 0);
   });
   EXPECT_EQ(wait_selection("B4:I11")["selection"], "B4:I11");
+}
+
+// A drag read whole in one late frame, its press, moves and release
+// together, selects what it covered, on cells and on headers alike.
+TEST_F(GridMouseProcessTest, ADragReadWholeInALateFrameSelectsWhatItCovered) {
+  ASSERT_TRUE(start());
+  const Layout l = learn_layout();
+  const WindowPoint o = l.origin();
+  const int header_y = (l.grid[1] + o.y) / 2, header_x = (l.grid[0] + o.x) / 2;
+  struct Case {
+    const char* name;
+    WindowPoint from, to;
+    const char* selection;
+  } cases[] = {{"cells", l.cell(1, 3), l.cell(6, 8), "B4:G9"},
+               {"column headers", {l.cell(2, 0).x, header_y}, {l.cell(4, 0).x, header_y}, "C:E"},
+               {"row headers", {header_x, l.cell(0, 2).y}, {header_x, l.cell(0, 5).y}, "3:6"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    send_while_stopped([&] { ASSERT_TRUE(x().drag(c.from, c.to)); });
+    EXPECT_EQ(wait_selection(c.selection)["selection"], c.selection);
+  }
+}
+
+// A click's release and the next press read in one late frame: the press
+// begins a gesture of its own that the release before it does not end. A
+// header border dragged after a click on a cell widens its column by all
+// of the drag; selected columns dragged by their header after a drag
+// inside them move where they are let go.
+TEST_F(GridMouseProcessTest, AReleaseReadWithTheNextPressEndsNothingOfIt) {
+  ASSERT_TRUE(start());
+  run_command(app(), "range.setValues",
+              {{"range", "C1"}, {"values", Json::array({Json::array({"c", "d", "e", "f", "g"})})}});
+  const Layout l = learn_layout();
+  const WindowPoint o = l.origin();
+  const int header_y = (l.grid[1] + o.y) / 2;
+  // Pressed at `from` after `before`, both read in one late frame; moved on
+  // and let go at `to` frame by frame.
+  auto press_late_after = [&](const std::function<void()>& before, WindowPoint from, WindowPoint to) {
+    send_while_stopped([&] {
+      before();
+      ASSERT_TRUE(x().move(from));
+      ASSERT_EQ(run_tool(display(), {"xdotool", "mousedown", "1"}), 0);
+    });
+    ASSERT_TRUE(x().move({(from.x + to.x) / 2, (from.y + to.y) / 2}));
+    wait_frame();
+    ASSERT_TRUE(x().move(to));
+    wait_frame();
+    ASSERT_EQ(run_tool(display(), {"xdotool", "mouseup", "1"}), 0);
+  };
+  const int a_right = o.x + l.column;
+  press_late_after([&] { ASSERT_TRUE(x().click(l.cell(3, 3))); }, {a_right, header_y}, {a_right + 40, header_y});
+  wait_last_undo("Column Width");
+  EXPECT_NEAR(cell_point("B1").x, l.cell(1, 0).x + 40, 1) << "column B starts 40 pixels later";
+
+  const int c_x = cell_point("C1").x, column = cell_point("D1").x - c_x;
+  run_command(app(), "selection.set", {{"range", "C:E"}, {"active", "C1"}});
+  wait_selection("C:E");
+  press_late_after([&] { ASSERT_TRUE(x().drag({c_x, header_y}, {c_x + column * 3 / 2 + 2, header_y})); },
+                   {c_x, header_y}, {c_x + column * 7 / 2 + 2, header_y});
+  const Json moved = wait_cell("C1", [](const Json& c) { return c["value"] == "f"; });
+  EXPECT_EQ(moved["value"], "f") << "the columns were not moved between F and G";
+  EXPECT_EQ(inspect_document()["selection"], "D:F");
 }
 
 TEST_F(GridMouseProcessTest, ClicksDoubleClicksAndDragsSelectAndEdit) {
@@ -138,8 +206,6 @@ TEST_F(GridMouseProcessTest, ADoubleClickOnTheActiveCellsEdgeEdits) {
   }
 }
 
-// Clicks on the headers select whole columns and rows; a drag on a header's
-// border resizes it, and a drag of the fill handle fills a series.
 // Clicks sent to the window by another client carry no time; two of them a
 // second apart are two single clicks, not a double click that edits.
 TEST_F(GridMouseProcessTest, SingleClicksASecondApartDoNotEdit) {
@@ -159,6 +225,8 @@ TEST_F(GridMouseProcessTest, SingleClicksASecondApartDoNotEdit) {
   EXPECT_EQ(ui["mode"], "Ready") << ui.dump();
 }
 
+// Clicks on the headers select whole columns and rows; a drag on a header's
+// border resizes it, and a drag of the fill handle fills a series.
 TEST_F(GridMouseProcessTest, HeadersBordersAndTheFillHandle) {
   ASSERT_TRUE(start());
   const Layout l = learn_layout();
@@ -171,12 +239,12 @@ TEST_F(GridMouseProcessTest, HeadersBordersAndTheFillHandle) {
   wait_selection("D4");
   const int a_right = o.x + l.column;
   ASSERT_TRUE(x().drag({a_right, header_y}, {a_right + 40, header_y}));
-  Json widened = wait_document([](const Json& d) { return d["undo"][0] == "Column Width"; });
+  Json widened = wait_last_undo("Column Width");
   EXPECT_EQ(widened["undo"][0], "Column Width") << widened["undo"].dump();
   EXPECT_NEAR(cell_point("B1").x, l.cell(1, 0).x + 40, 1) << "column B starts 40 pixels later";
   const int row1_bottom = o.y + l.row;
   ASSERT_TRUE(x().drag({header_x, row1_bottom}, {header_x, row1_bottom + 20}));
-  Json heightened = wait_document([](const Json& d) { return d["undo"][0] == "Row Height"; });
+  Json heightened = wait_last_undo("Row Height");
   ASSERT_EQ(heightened["undo"][0], "Row Height") << heightened["undo"].dump();
   EXPECT_EQ(heightened["undo"][1], "Column Width");
   EXPECT_NEAR(cell_point("A2").y, l.cell(0, 1).y + 20, 1) << "row 2 starts 20 pixels lower";

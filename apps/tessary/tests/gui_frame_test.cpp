@@ -158,6 +158,31 @@ TEST(GuiFrameTest, KeysInTheBatchOfAClickGoToTheClickedField) {
   EXPECT_FALSE((*a1)["value"].is_string()) << a1->dump();
 }
 
+// A formula begun by typing and a click on another sheet's tab can reach
+// the window in one batch: the click finds the formula begun, so it shows
+// that sheet for pointing while the entry stays in its own sheet's cell,
+// though the tabs are laid out before the grid that takes the keys.
+TEST(GuiFrameTest, ASheetTabClickedInTheBatchOfTheTypingPointsIntoItsSheet) {
+  Shell shell;
+  DesktopState& state = shell.state;
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "home.insertSheet", nlohmann::json::object()));
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "sheet.rename", {{"sheet", 0}, {"name", "A"}}));
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "sheet.rename", {{"sheet", 1}, {"name", "B"}}));
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "sheet.activate", {{"sheet", 0}}));
+  for (int i = 0; i < 4; ++i) shell.frame();
+  // The strip's second tab, as the tabs of one-letter names are laid out
+  // above the status bar.
+  const float x = 88 + 72 + 36, y = 700 - 26 - 16;
+  using window::PointerButton;
+  shell.frame({key("Equals", true), window::TextEvent{"="}, key("Equals", false), window::PointerMovedEvent{x, y},
+               window::PointerButtonEvent{x, y, PointerButton::Primary, true, {}},
+               window::PointerButtonEvent{x, y, PointerButton::Primary, false, {}}});
+  EXPECT_EQ(state.engine.documents[0].workbook->active_sheet, 1u) << "the click showed no other sheet";
+  ASSERT_TRUE(state.grid.edit) << "the click ended the entry";
+  EXPECT_EQ(state.grid.edit->sheet, 0u) << "the entry was begun on the sheet the click showed";
+  EXPECT_EQ(state.grid.edit->text, "=");
+}
+
 // The fonts are rebuilt in a frame that draws nothing (the interface's
 // language changed, a workbook brought fonts of its own): a click on the
 // name box and the keys typed after it meanwhile wait for the next frame,

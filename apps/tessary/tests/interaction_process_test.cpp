@@ -615,7 +615,10 @@ TEST_F(InteractionProcessTest, FileScreenPagesAndClosingAnEditedWorkbook) {
     click_control(answer, 1, 1, std::nullopt, true);
     inspect_until([](const Json& r) { return r["dialog"].is_null(); });
   }
-  Json closed = inspect_until([](const Json& r) { return !r["documents"][0].value("dirty", true); });
+  // Between the closed workbook and the blank one that takes its place the
+  // list may be empty, and an empty list has no first workbook to read.
+  Json closed = inspect_until(
+      [](const Json& r) { return !r["documents"].empty() && !r["documents"][0].value("dirty", true); });
   EXPECT_FALSE(closed["documents"][0].value("dirty", true)) << "Don't Save closed it: " << closed.dump();
   EXPECT_TRUE(call("cell.get", {{"cell", "A1"}})["result"]["value"].is_null()) << "a blank workbook now";
 }

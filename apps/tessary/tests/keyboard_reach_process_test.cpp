@@ -30,12 +30,13 @@ class KeyboardReachProcessTest : public RealInputTest {
     const WindowPoint a = cell_point(header), b = cell_point(right), c = cell_point(below);
     return WindowPoint((a.x + b.x) / 2 - 9, (a.y + c.y) / 2 - 9);
   }
+  // Whether a frame comes that paints the filter drop-down (`open`) or not.
   bool dropdown_painted(bool open) {
-    for (int i = 0; i < 15; ++i) {
-      if (painted_text("Sort Ascending").is_null() != open) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    }
-    return false;
+    auto painted = [&](const Json& texts) {
+      return std::ranges::any_of(texts, [](const Json& run) { return run["text"] == "Sort Ascending"; }) == open;
+    };
+    return painted(result_until(app(), "ui.drawnTexts", Json::object(),
+                                [&](const Json& r) { return painted(r["texts"]); })["texts"]);
   }
   // Leaves the X keyboard focus on the root window: the window is told it
   // has none, and keys and clicks still reach it under the pointer.
@@ -54,8 +55,6 @@ class KeyboardReachProcessTest : public RealInputTest {
     EXPECT_EQ(opened["ok"], true) << opened.dump();
     return wait_dialog([](const Json& d) { return !d.is_null(); });
   }
-  // Time for the keys sent to be drawn.
-  void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
 };
 
 // The list's buttons and the table's, by a click and by Alt+Down, with the
@@ -114,7 +113,7 @@ TEST_F(KeyboardReachProcessTest, ASearchAndEnterFilterToTheMatches) {
   ASSERT_TRUE(x().key("alt+Down"));
   ASSERT_TRUE(dropdown_painted(true));
   ASSERT_TRUE(x().type("Travel"));
-  settle();
+  wait_frame();
   ASSERT_TRUE(x().key("Return"));
   ASSERT_TRUE(dropdown_painted(false)) << "Enter left the drop-down open";
   Json sheet;
@@ -165,7 +164,7 @@ TEST_F(KeyboardReachProcessTest, ASelectedChartGivesTheKeysBack) {
     // Enter leaves the active cell behind the chart where it is.
     run_command(app(), "selection.set", {{"cell", c.cell}});
     ASSERT_TRUE(x().key("Return"));
-    settle();
+    wait_frame();
     EXPECT_EQ(inspect_document()["activeCell"], c.cell) << "Enter moved the cell behind the chart";
     if (*c.then) {
       ASSERT_TRUE(x().key(c.then));
@@ -226,7 +225,7 @@ TEST_F(KeyboardReachProcessTest, EnterOnAFocusedComboConfirmsTheDialog) {
   // Back on List with a source: Enter on the focused combo confirms.
   ASSERT_EQ(app().call("ui.dialog.set", {{"field", "type"}, {"value", "list"}})["ok"], true);
   ASSERT_EQ(app().call("ui.dialog.set", {{"field", "formula1"}, {"value", "North,South"}})["ok"], true);
-  settle();
+  wait_frame();
   ASSERT_TRUE(x().key("Return"));
   const Json closed = wait_dialog([](const Json& d) { return d.is_null(); });
   EXPECT_TRUE(closed.is_null()) << "Enter on the focused combo did not confirm: " << closed.dump();
@@ -272,16 +271,14 @@ TEST_F(KeyboardReachProcessTest, DialogListsWalkByKeysAndKeepTheFocusInView) {
   const Json first = wait_painted("*3/14/2012", [](const Json&) { return true; });
   ASSERT_FALSE(first.is_null()) << "no date type painted";
   ASSERT_TRUE(x().click(centre_of(first)));
-  settle();
+  wait_frame();
   const std::string first_code = nf_field(dialog(), "code");
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(x().key("Down"));
-  settle();
-  settle();
-  const std::string code = nf_field(dialog(), "code");
-  EXPECT_NE(code, first_code) << "Down did not walk the Type list";
   // The Sample shows B2's date in the chosen type, as the type's row reads;
   // that row, among the list's (they share one clip), is painted whole.
-  const Json texts = painted_texts();
+  const Json texts = settled_texts();
+  const std::string code = nf_field(dialog(), "code");
+  EXPECT_NE(code, first_code) << "Down did not walk the Type list";
   const Json sample_label = painted_text("Sample");
   ASSERT_FALSE(sample_label.is_null());
   Json sample;
@@ -316,7 +313,7 @@ TEST_F(KeyboardReachProcessTest, AltEqualsWithNothingToSumWaitsInsideSum) {
   const Json editor =
       wait_ui([](const Json& a) { return !a["result"]["editor"].is_null(); })["result"]["editor"];
   ASSERT_FALSE(editor.is_null());
-  settle();
+  wait_frame();
   const Json shown = inspect_ui()["editor"];
   ASSERT_TRUE(shown.is_object());
   EXPECT_EQ(shown.value("text", ""), "=SUM()");
@@ -335,8 +332,7 @@ TEST_F(KeyboardReachProcessTest, ThePenShowsItsCrosshair) {
   run_command(app(), "draw.pen", {{"on", true}});
   ASSERT_TRUE(x().move({at.x + 3, at.y + 2}));
   ASSERT_TRUE(x().move({at.x + 5, at.y + 3}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  std::optional<painter::PixelImage> shot = screenshot("pen-pointer.png");
+  std::optional<painter::PixelImage> shot = settled_screenshot("pen-pointer.png");
   ASSERT_TRUE(shot);
   // The dot: the pen's blue (#1F5FC9) at the pointer; the crosshair's dark
   // grey arms a few pixels away from it.

@@ -7,10 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "real_input_test.h"
@@ -44,7 +42,13 @@ Band differing(const painter::PixelImage& a, const painter::PixelImage& b) {
   return band;
 }
 
-void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+// The last run of `text` painted: a menu lies over the ribbon's labels.
+std::optional<std::array<double, 4>> rect_of(const Json& texts, const std::string& text) {
+  std::optional<std::array<double, 4>> found;
+  for (const Json& t : texts)
+    if (t.value("text", "") == text) found = t["rect"].get<std::array<double, 4>>();
+  return found;
+}
 
 class MenuKeysProcessTest : public RealInputTest {
  protected:
@@ -56,11 +60,10 @@ class MenuKeysProcessTest : public RealInputTest {
     ASSERT_TRUE(x().click(cell_point("C3")));
     wait_document([](const Json& d) { return d["activeCell"] == "C3"; });
   }
-  // Real keys, a pause for their frames, and what the window then shows.
+  // Real keys, and what the window shows once their frames are drawn.
   std::optional<painter::PixelImage> after_keys(const std::string& keys, const std::string& shot) {
     if (!x().key(keys)) return std::nullopt;
-    settle();
-    return screenshot(shot);
+    return settled_screenshot(shot);
   }
   std::string active_cell() { return inspect_document().value("activeCell", ""); }
   bool journal_has(const std::string& text) {
@@ -81,11 +84,14 @@ TEST_F(MenuKeysProcessTest, EveryMenuPicksTheHighlightedEntryWithEnter) {
     const char* walk;       // xdotool keys ending on the entry
     const char* journal;    // what the picked entry ran
     bool cleared;           // the entry cleared C3
+    const char* entry;      // one the open menu paints
   } cases[] = {
-      {"conditional formatting, into Color Scales", "h l", "Down Down Down Down Right", "colorScale", false},
-      {"calculation options", "m x p", "Down Down Down", "manual", false},
-      {"the Format menu, key tips still on", "h o", "Down Down Down Down", "home.autofitColumnWidth", false},
-      {"the cell menu", "", "Down Down Down Down Down Down Down", "", true},
+      {"conditional formatting, into Color Scales", "h l", "Down Down Down Down Right", "colorScale", false,
+       "Color Scales"},
+      {"calculation options", "m x p", "Down Down Down", "manual", false, "Manual"},
+      {"the Format menu, key tips still on", "h o", "Down Down Down Down", "home.autofitColumnWidth", false,
+       "AutoFit Column Width"},
+      {"the cell menu", "", "Down Down Down Down Down Down Down", "", true, "Clear Contents"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,12 +102,14 @@ TEST_F(MenuKeysProcessTest, EveryMenuPicksTheHighlightedEntryWithEnter) {
     } else {
       ASSERT_TRUE(x().click(cell_point("C3"), 3));
     }
-    settle();
+    ASSERT_TRUE(rect_of(settled_texts(), c.entry)) << "the menu is not open";
     ASSERT_TRUE(x().key(c.walk));
-    settle();
+    wait_frame();
     EXPECT_EQ(active_cell(), "C3") << "the arrows moved the grid under the menu";
     ASSERT_TRUE(x().key("Return"));
-    if (*c.journal) EXPECT_TRUE(journal_has(c.journal)) << "Enter did not run the highlighted entry";
+    if (*c.journal) {
+      EXPECT_TRUE(journal_has(c.journal)) << "Enter did not run the highlighted entry";
+    }
     if (c.cleared) {
       const Json value = wait_cell("C3", [](const Json& v) { return v["value"].is_null(); })["value"];
       EXPECT_TRUE(value.is_null()) << value.dump();
@@ -145,7 +153,7 @@ TEST_F(MenuKeysProcessTest, TheHighlightShowsAndEscapeClosesOneLevel) {
   // The key tips that opened the menu are still on at H L: two Escapes
   // step back through them, a third ends them.
   ASSERT_TRUE(x().key("Escape Escape Escape"));
-  settle();
+  wait_frame();
   ASSERT_TRUE(x().key("Down"));
   wait_document([](const Json& d) { return d["activeCell"] == "C4"; });
   EXPECT_EQ(active_cell(), "C4") << "a closed menu keeps the keys";
@@ -159,7 +167,7 @@ TEST_F(MenuKeysProcessTest, KeyTipLettersReachTheMenusEntries) {
   prepare();
   ASSERT_TRUE(x().key("alt"));
   ASSERT_TRUE(x().key("h l d"));
-  settle();
+  settled_texts();
   ASSERT_TRUE(x().key("Down Return"));
   EXPECT_TRUE(journal_has("#63BE7B")) << "the green bar, second in Data Bars, was not applied";
   EXPECT_EQ(active_cell(), "C3");
@@ -170,21 +178,6 @@ TEST_F(MenuKeysProcessTest, KeyTipLettersReachTheMenusEntries) {
   const Json ui = wait_ui([](const Json& u) { return u.contains("dialog") && !u["dialog"].is_null(); });
   EXPECT_TRUE(has_text(ui, "New Formatting Rule")) << ui.dump();
   EXPECT_EQ(active_cell(), "C3");
-}
-
-// The texts the window paints in its next frame.
-Json drawn_texts(DesktopProcess& app) {
-  const Json answer = app.call("ui.drawnTexts");
-  EXPECT_EQ(answer["ok"], true) << answer.dump();
-  return answer["result"]["texts"];
-}
-
-// The last run of `text` painted: a menu lies over the ribbon's labels.
-std::optional<std::array<double, 4>> rect_of(const Json& texts, const std::string& text) {
-  std::optional<std::array<double, 4>> found;
-  for (const Json& t : texts)
-    if (t.value("text", "") == text) found = t["rect"].get<std::array<double, 4>>();
-  return found;
 }
 
 // Whether `badge` is painted on the row of the entry whose label is `rect`,
@@ -218,12 +211,13 @@ TEST_F(MenuKeysProcessTest, AMenusKeyTipsShowBesideItsEntriesAndRunThem) {
       {"h b",
        {{"Bottom Border", "O"}, {"All Borders", "A"}, {"Outside Borders", "S"},
         {"Thick Outside Borders", "T"}, {"More Borders\xE2\x80\xA6", "M"}},
-       "s", "outside"},
+       "s", "outside", nullptr},
       {"h s",
        {{"Sort A to Z", "S"}, {"Sort Z to A", "O"}, {"Custom Sort\xE2\x80\xA6", "U"}, {"Filter", "F"},
         {"Clear", "C"}},
-       "f", "data.filter"},
-      {"h e", {{"Clear All", "A"}, {"Clear Formats", "F"}, {"Clear Contents", "C"}}, "f", "edit.clearFormats"},
+       "f", "data.filter", nullptr},
+      {"h e", {{"Clear All", "A"}, {"Clear Formats", "F"}, {"Clear Contents", "C"}}, "f", "edit.clearFormats",
+       nullptr},
       {"h f d",
        {{"Find\xE2\x80\xA6", "F"}, {"Replace\xE2\x80\xA6", "R"}, {"Go To\xE2\x80\xA6", "G"},
         {"Go To Special\xE2\x80\xA6", "S"}, {"Conditional Formatting", "C"}},
@@ -234,8 +228,7 @@ TEST_F(MenuKeysProcessTest, AMenusKeyTipsShowBesideItsEntriesAndRunThem) {
     prepare();
     ASSERT_TRUE(x().key("alt"));
     ASSERT_TRUE(x().key(c.keys));
-    settle();
-    const Json texts = drawn_texts(app());
+    const Json texts = settled_texts();
     for (const Entry& e : c.entries) {
       SCOPED_TRACE(e.label);
       std::optional<std::array<double, 4>> label = rect_of(texts, e.label);
@@ -243,15 +236,16 @@ TEST_F(MenuKeysProcessTest, AMenusKeyTipsShowBesideItsEntriesAndRunThem) {
       EXPECT_TRUE(badge_beside(texts, e.badge, *label)) << "no badge " << e.badge << " beside the entry";
     }
     ASSERT_TRUE(x().key(c.letter));
-    if (c.journal) EXPECT_TRUE(journal_has(c.journal)) << "the badge's letter did not run its entry";
+    if (c.journal) {
+      EXPECT_TRUE(journal_has(c.journal)) << "the badge's letter did not run its entry";
+    }
     if (c.page) {
       const Json ui = wait_ui([](const Json& u) { return u["result"]["dialog"].is_object(); });
       EXPECT_EQ(ui["result"]["dialog"].value("tab", ""), c.page) << "the letter opened another page";
       ASSERT_TRUE(x().key("Escape"));
       wait_ui([](const Json& u) { return u["result"]["dialog"].is_null(); });
     }
-    settle();
-    EXPECT_FALSE(rect_of(drawn_texts(app()), c.entries.front().label)) << "the menu stayed open";
+    EXPECT_FALSE(rect_of(settled_texts(), c.entries.front().label)) << "the menu stayed open";
     EXPECT_EQ(active_cell(), "C3");
     EXPECT_EQ(cell("C5")["formula"], "=1+1");
   }
@@ -284,8 +278,7 @@ TEST_F(MenuKeysProcessTest, FindAndSelectEntriesSelectTheirCells) {
     wait_document([](const Json& d) { return d["selection"] == "C3"; });
     ASSERT_TRUE(x().key("alt"));
     ASSERT_TRUE(x().key("h f d"));
-    settle();
-    const std::optional<std::array<double, 4>> entry = rect_of(drawn_texts(app()), c.entry);
+    const std::optional<std::array<double, 4>> entry = rect_of(settled_texts(), c.entry);
     ASSERT_TRUE(entry) << "Alt H F D did not open Find & Select";
     ASSERT_TRUE(
         x().click(WindowPoint(int(((*entry)[0] + (*entry)[2]) / 2), int(((*entry)[1] + (*entry)[3]) / 2))));
@@ -304,22 +297,20 @@ TEST_F(MenuKeysProcessTest, ColorScalesAndIconSetsOpenByTheirLetters) {
   prepare();
   ASSERT_TRUE(x().key("alt"));
   ASSERT_TRUE(x().key("h l"));
-  settle();
-  const Json texts = drawn_texts(app());
+  const Json texts = settled_texts();
   for (auto [label, badge] : {std::pair{"Color Scales", "S"}, std::pair{"Icon Sets", "I"}}) {
     std::optional<std::array<double, 4>> entry = rect_of(texts, label);
     ASSERT_TRUE(entry) << "the menu is not open";
     EXPECT_TRUE(badge_beside(texts, badge, *entry)) << "no badge " << badge << " beside " << label;
   }
   ASSERT_TRUE(x().key("s"));
-  settle();
-  EXPECT_TRUE(rect_of(drawn_texts(app()), "Green - Yellow - Red")) << "S did not open Color Scales";
+  EXPECT_TRUE(rect_of(settled_texts(), "Green - Yellow - Red")) << "S did not open Color Scales";
   ASSERT_TRUE(x().key("Return"));
   EXPECT_TRUE(journal_has("colorScale")) << "Enter applied no colour scale";
 
   ASSERT_TRUE(x().key("alt"));
   ASSERT_TRUE(x().key("h l i"));
-  settle();
+  settled_texts();
   ASSERT_TRUE(x().key("Return"));
   EXPECT_TRUE(journal_has("3Arrows")) << "Enter applied no icon set";
   EXPECT_EQ(active_cell(), "C3");
@@ -334,11 +325,9 @@ TEST_F(MenuKeysProcessTest, EscapeFromAKeyTipMenuGoesBackOneKey) {
   prepare();
   ASSERT_TRUE(x().key("F10"));
   ASSERT_TRUE(x().key("h b"));
-  settle();
-  ASSERT_TRUE(rect_of(drawn_texts(app()), "All Borders")) << "H B did not open the Borders menu";
+  ASSERT_TRUE(rect_of(settled_texts(), "All Borders")) << "H B did not open the Borders menu";
   ASSERT_TRUE(x().key("Escape"));
-  settle();
-  Json texts = drawn_texts(app());
+  Json texts = settled_texts();
   EXPECT_FALSE(rect_of(texts, "All Borders")) << "Escape left the menu open";
   EXPECT_TRUE(rect_of(texts, "FC")) << "the Home tab's badges did not come back";
   ASSERT_TRUE(x().key("1"));
@@ -347,15 +336,13 @@ TEST_F(MenuKeysProcessTest, EscapeFromAKeyTipMenuGoesBackOneKey) {
 
   ASSERT_TRUE(x().key("F10"));
   ASSERT_TRUE(x().key("h b"));
-  settle();
+  ASSERT_TRUE(rect_of(settled_texts(), "All Borders")) << "H B did not open the Borders menu";
   ASSERT_TRUE(x().key("Escape Escape"));
-  settle();
-  texts = drawn_texts(app());
+  texts = settled_texts();
   EXPECT_TRUE(rect_of(texts, "JI")) << "the second Escape did not leave the tabs' badges";
   EXPECT_FALSE(rect_of(texts, "FC"));
   ASSERT_TRUE(x().key("F10"));
-  settle();
-  EXPECT_FALSE(rect_of(drawn_texts(app()), "JI")) << "F10 did not leave key tips";
+  EXPECT_FALSE(rect_of(settled_texts(), "JI")) << "F10 did not leave key tips";
   EXPECT_EQ(active_cell(), "C3");
 }
 
@@ -371,13 +358,11 @@ TEST_F(MenuKeysProcessTest, RightBringsALeftOutGroupInWithItsBadges) {
   prepare();
   ASSERT_TRUE(x().key("F10"));
   ASSERT_TRUE(x().key("h"));
-  settle();
-  Json texts = drawn_texts(app());
+  Json texts = settled_texts();
   ASSERT_TRUE(rect_of(texts, "FC")) << "F10 H shows no Home badges";
   ASSERT_FALSE(rect_of(texts, "AN")) << "the Number group is in view at 900 px; the case shows nothing";
   ASSERT_TRUE(x().key("Right"));
-  settle();
-  texts = drawn_texts(app());
+  texts = settled_texts();
   const std::optional<std::array<double, 4>> accounting = rect_of(texts, "AN");
   ASSERT_TRUE(accounting) << "Right brought no badge of the Number group in";
   EXPECT_LT((*accounting)[2], 900) << "the badge lies outside the window";
@@ -407,9 +392,9 @@ TEST_F(MenuKeysProcessTest, TheValidationListTakesItsKeys) {
   EXPECT_EQ(active_cell(), "C3");
 
   ASSERT_TRUE(x().key("alt+Down"));
-  settle();
+  ASSERT_TRUE(rect_of(settled_texts(), "Blue")) << "Alt+Down opened no list";
   ASSERT_TRUE(x().key("Down Escape"));
-  settle();
+  EXPECT_FALSE(rect_of(settled_texts(), "Red")) << "Escape left the list open";
   EXPECT_EQ(cell("C3")["value"], "Green") << "Escape changed the cell";
   EXPECT_EQ(active_cell(), "C3");
   ASSERT_TRUE(x().type("Blue"));

@@ -60,5 +60,17 @@ TEST_F(PaintFiguresProcessTest, TheFiguresOfTheLastFrameGrowWithWhatItDraws) {
   EXPECT_GT(count(after, "vertices", "elements"), count(before, "vertices", "elements"));
 }
 
+// A frame that draws nothing, while the interface's fonts are built again
+// (here for another language), leaves the figures of the last frame drawn.
+TEST_F(PaintFiguresProcessTest, AFrameThatDrawsNothingLeavesTheLastDrawnFramesFigures) {
+  ASSERT_TRUE(start());
+  wait_frame();
+  ASSERT_GT(count(paint(), "shapes", "elements"), 0u);
+  run_command(app(), "app.language.set", {{"language", "ja"}});
+  const Json during = paint();
+  EXPECT_GT(count(during, "shapes", "elements"), 0u) << during.dump();
+  EXPECT_GT(count(during, "textVertices", "elements"), 0u) << during.dump();
+}
+
 }  // namespace
 }  // namespace tessary::testing

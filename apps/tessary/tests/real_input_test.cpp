@@ -121,6 +121,13 @@ RealInputTest::Json RealInputTest::wait_painted(const std::string& text,
   return run;
 }
 
+RealInputTest::Json RealInputTest::settled_texts() {
+  Json before = painted_texts();
+  return result_until(*app_, "ui.drawnTexts", Json::object(), [&](const Json& result) {
+    return std::exchange(before, result["texts"]) == result["texts"];
+  })["texts"];
+}
+
 RealInputTest::Json RealInputTest::wait_settled(const std::string& text) {
   Json before;
   return wait_painted(text,
@@ -193,6 +200,18 @@ std::optional<painter::PixelImage> RealInputTest::screenshot(const std::string& 
   Json shot = app_->call("ui.screenshot", {{"path", path.string()}});
   if (!shot.value("ok", false)) return std::nullopt;
   return read_png(path);
+}
+
+std::optional<painter::PixelImage> RealInputTest::settled_screenshot(const std::string& name) {
+  std::optional<painter::PixelImage> before = screenshot(name);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (before && std::chrono::steady_clock::now() < until) {
+    std::optional<painter::PixelImage> now = screenshot(name);
+    if (!now || (now->width() == before->width() && now->pixels == before->pixels)) return now;
+    before = std::move(now);
+  }
+  ADD_FAILURE() << name << ": the picture did not settle";
+  return before;
 }
 
 }  // namespace tessary::testing

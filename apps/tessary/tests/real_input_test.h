@@ -59,6 +59,13 @@ class RealInputTest : public DisplayTest {
   // gives them; the first of them that reads `text`, null when none does.
   Json painted_texts();
   Json painted_text(const std::string& text);
+  // Waits for a frame drawn after the window read all the input sent so
+  // far: the frame that handled it. What takes frames more to show (a menu
+  // laid out before it is shown) wants settled_texts or a wait for itself.
+  void wait_frame() { painted_texts(); }
+  // The runs painted once two frames in a row paint the same: where the
+  // input sent so far led, however many frames it took.
+  Json settled_texts();
   // Whether one of the runs reads `part` somewhere in its text.
   static bool painted_containing(const Json& texts, const std::string& part);
   // The longest a frame took to be drawn, asked for over and over for
@@ -79,6 +86,9 @@ class RealInputTest : public DisplayTest {
   // Saves a screenshot under `name` (see DesktopHome::screenshot_path) and
   // reads it back.
   std::optional<painter::PixelImage> screenshot(const std::string& name);
+  // The same once two screenshots in a row are alike: the picture the
+  // input sent so far led to.
+  std::optional<painter::PixelImage> settled_screenshot(const std::string& name);
 
  private:
   std::unique_ptr<DesktopProcess> app_;

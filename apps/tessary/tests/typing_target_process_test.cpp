@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -172,7 +173,9 @@ TEST_F(TypingTargetProcessTest, EnterPressesTheButtonTabReached) {
     ASSERT_EQ(wait_dialog(true)["dialog"].value("name", ""), "rowHeight");
     ASSERT_TRUE(x().type("40"));
     wait_ui([](const Json& a) { return a["result"]["dialog"]["values"]["height"] == 40; });
-    if (*c.tabs) ASSERT_TRUE(x().key(c.tabs));
+    if (*c.tabs) {
+      ASSERT_TRUE(x().key(c.tabs));
+    }
     ASSERT_TRUE(x().key("Return"));
     wait_dialog(false);
     // The frame that closed the dialog ran its command, if any.
@@ -290,7 +293,9 @@ TEST_F(TypingTargetProcessTest, AltShiftArrowsGroupAndUngroupTheSelection) {
 
 // A formula built across sheets by keys and clicks: after a click on the
 // other sheet's tab, clicks add references and the keys still type, and
-// Enter puts the formula in the cell it was begun in.
+// Enter puts the formula in the cell it was begun in. So too when the
+// window reads the steps late, several in one frame: the tab's click read
+// with the typing before it adds to the formula the typing began.
 TEST_F(TypingTargetProcessTest, AFormulaIsBuiltAcrossSheetsByKeysAndClicks) {
   ASSERT_TRUE(start());
   run_command(app(), "home.insertSheet", Json::object());
@@ -299,28 +304,57 @@ TEST_F(TypingTargetProcessTest, AFormulaIsBuiltAcrossSheetsByKeysAndClicks) {
   run_command(app(), "sheet.activate", {{"sheet", 1}});
   run_command(app(), "range.setValues", {{"range", "A1"}, {"values", Json::array({{5}, {7}})}});
   run_command(app(), "sheet.activate", {{"sheet", 0}});
-  // Learned before the edit: a point is found by a click, which in a
-  // formula would add a reference.
-  const WindowPoint a1 = cell_point("A1");
-  const WindowPoint b2 = cell_point("B2");
   const Json size = inspect_ui()["window"];
   // The strip's second tab, as the tabs of one-letter names are laid out.
   const WindowPoint second_tab(88 + 72 + 36, size[1].get<int>() - 26 - 16);
-
-  ASSERT_TRUE(x().click(b2));
-  wait_active("B2");
-  ASSERT_TRUE(x().type("=SUM("));
-  ASSERT_TRUE(x().click(second_tab));
-  wait_document([](const Json& d) { return d["activeSheet"] == 1; });
-  ASSERT_TRUE(x().click(a1));
-  ASSERT_TRUE(x().type(",B!A2)"));
-  ASSERT_TRUE(x().key("Return"));
-  // Back on the formula's own sheet, the cell below it active.
-  const Json made = wait_document([](const Json& d) { return d["activeSheet"] == 0; });
-  EXPECT_EQ(made["activeSheet"], 0);
-  EXPECT_EQ(made["activeCell"], "B3");
-  const Json formula = wait_cell("B2", [](const Json& c) { return c["value"] == 12; });
-  EXPECT_EQ(formula["formula"], "=SUM(B!A1,B!A2)") << formula.dump();
+  struct Case {
+    const char* name;
+    const char* cell;
+    const char* below;
+    size_t late_from, late_to;  // the steps sent while the window is stopped
+  } cases[] = {{"each step in a frame of its own", "B2", "B3", 0, 0},
+               {"the typing and the tab's click in one late frame", "C4", "C5", 1, 3},
+               {"all of it in one late frame", "D6", "D7", 0, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Learned before the edit: a point is found by a click, which in a
+    // formula would add a reference.
+    const WindowPoint a1 = cell_point("A1");
+    const WindowPoint begun_in = cell_point(c.cell);
+    const std::function<void()> steps[] = {[&] { ASSERT_TRUE(x().click(begun_in)); },
+                                           [&] { ASSERT_TRUE(x().type("=SUM(")); },
+                                           [&] { ASSERT_TRUE(x().click(second_tab)); },
+                                           [&] { ASSERT_TRUE(x().click(a1)); },
+                                           [&] {
+                                             ASSERT_TRUE(x().type(",B!A2)"));
+                                             ASSERT_TRUE(x().key("Return"));
+                                           }};
+    // What a step must have done before the next is sent on its own.
+    auto seen = [&](size_t step) {
+      if (step == 0) wait_active(c.cell);
+      if (step == 2) wait_document([](const Json& d) { return d["activeSheet"] == 1; });
+    };
+    for (size_t step = 0; step < std::size(steps); ++step) {
+      if (step == c.late_from && c.late_to > c.late_from) {
+        send_while_stopped([&] {
+          for (size_t late = c.late_from; late < c.late_to; ++late) steps[late]();
+        });
+        step = c.late_to - 1;
+      } else {
+        steps[step]();
+      }
+      seen(step);
+    }
+    const Json formula = wait_cell(c.cell, [](const Json& v) { return v["value"] == 12; });
+    EXPECT_EQ(formula["formula"], "=SUM(B!A1,B!A2)") << formula.dump();
+    // Back on the formula's own sheet, the cell below it active.
+    const Json made = wait_document([](const Json& d) { return d["activeSheet"] == 0; });
+    EXPECT_EQ(made["activeSheet"], 0);
+    EXPECT_EQ(made["activeCell"], c.below);
+    run_command(app(), "sheet.activate", {{"sheet", 1}});
+    EXPECT_TRUE(cell(c.cell)["value"].is_null()) << "the formula went to the other sheet";
+    run_command(app(), "sheet.activate", {{"sheet", 0}});
+  }
 }
 
 // With a whole chart selected, typing is the active cell's again: the chart
