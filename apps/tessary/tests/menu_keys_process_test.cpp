@@ -83,7 +83,7 @@ TEST_F(MenuKeysProcessTest, EveryMenuPicksTheHighlightedEntryWithEnter) {
     bool cleared;           // the entry cleared C3
   } cases[] = {
       {"conditional formatting, into Color Scales", "h l", "Down Down Down Down Right", "colorScale", false},
-      {"calculation options", "m x p", "Down Down Down", "manual", false},
+      {"calculation options, key tips still on", "m x", "Down Down Down", "manual", false},
       {"the Format menu, key tips still on", "h o", "Down Down Down Down", "home.autofitColumnWidth", false},
       {"the cell menu", "", "Down Down Down Down Down Down Down", "", true},
   };
@@ -101,7 +101,9 @@ TEST_F(MenuKeysProcessTest, EveryMenuPicksTheHighlightedEntryWithEnter) {
     settle();
     EXPECT_EQ(active_cell(), "C3") << "the arrows moved the grid under the menu";
     ASSERT_TRUE(x().key("Return"));
-    if (*c.journal) EXPECT_TRUE(journal_has(c.journal)) << "Enter did not run the highlighted entry";
+    if (*c.journal) {
+      EXPECT_TRUE(journal_has(c.journal)) << "Enter did not run the highlighted entry";
+    }
     if (c.cleared) {
       const Json value = wait_cell("C3", [](const Json& v) { return v["value"].is_null(); })["value"];
       EXPECT_TRUE(value.is_null()) << value.dump();
@@ -200,8 +202,9 @@ bool badge_beside(const Json& texts, const std::string& badge, const std::array<
 }
 
 // The key tips that lead into a menu open it with a badge beside each entry
-// the keys reach, as painted; the badge's letter then runs that entry and
-// closes the menu, the active cell staying where it was.
+// the keys reach, as painted; the badge's letter then runs that entry, or
+// opens its dialog, and closes the menu, the active cell staying where it
+// was.
 TEST_F(MenuKeysProcessTest, AMenusKeyTipsShowBesideItsEntriesAndRunThem) {
   ASSERT_TRUE(start());
   struct Entry {
@@ -213,21 +216,27 @@ TEST_F(MenuKeysProcessTest, AMenusKeyTipsShowBesideItsEntriesAndRunThem) {
     std::vector<Entry> entries;
     const char* letter;   // typed next
     const char* journal;  // what it ran, or
-    const char* page;     // the page of the dialog it opened
+    const char* page;     // the page of the dialog it opened, or
+    const char* dialog;   // the dialog it opened
   } cases[] = {
       {"h b",
        {{"Bottom Border", "O"}, {"All Borders", "A"}, {"Outside Borders", "S"},
         {"Thick Outside Borders", "T"}, {"More Borders\xE2\x80\xA6", "M"}},
-       "s", "outside"},
+       "s", "outside", nullptr, nullptr},
       {"h s",
        {{"Sort A to Z", "S"}, {"Sort Z to A", "O"}, {"Custom Sort\xE2\x80\xA6", "U"}, {"Filter", "F"},
         {"Clear", "C"}},
-       "f", "data.filter"},
-      {"h e", {{"Clear All", "A"}, {"Clear Formats", "F"}, {"Clear Contents", "C"}}, "f", "edit.clearFormats"},
+       "f", "data.filter", nullptr, nullptr},
+      {"h e", {{"Clear All", "A"}, {"Clear Formats", "F"}, {"Clear Contents", "C"}}, "f", "edit.clearFormats", nullptr, nullptr},
       {"h f d",
        {{"Find\xE2\x80\xA6", "F"}, {"Replace\xE2\x80\xA6", "R"}, {"Go To\xE2\x80\xA6", "G"},
         {"Go To Special\xE2\x80\xA6", "S"}, {"Conditional Formatting", "C"}},
-       "r", nullptr, "Replace"},
+       "r", nullptr, "Replace", nullptr},
+      {"a v", {{"Data Validation\xE2\x80\xA6", "V"}, {"Circle Invalid Data", "I"}}, "v", nullptr, nullptr,
+       "dataValidation"},
+      {"p m", {{"Custom Margins\xE2\x80\xA6", "A"}}, "a", nullptr, nullptr, "pageSetup"},
+      {"m x", {{"Automatic", "A"}, {"Automatic Except for Data Tables", "P"}, {"Manual", "M"}}, "p",
+       "automaticExceptTables", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -243,10 +252,19 @@ TEST_F(MenuKeysProcessTest, AMenusKeyTipsShowBesideItsEntriesAndRunThem) {
       EXPECT_TRUE(badge_beside(texts, e.badge, *label)) << "no badge " << e.badge << " beside the entry";
     }
     ASSERT_TRUE(x().key(c.letter));
-    if (c.journal) EXPECT_TRUE(journal_has(c.journal)) << "the badge's letter did not run its entry";
+    if (c.journal) {
+      EXPECT_TRUE(journal_has(c.journal)) << "the badge's letter did not run its entry";
+    }
     if (c.page) {
       const Json ui = wait_ui([](const Json& u) { return u["result"]["dialog"].is_object(); });
       EXPECT_EQ(ui["result"]["dialog"].value("tab", ""), c.page) << "the letter opened another page";
+      ASSERT_TRUE(x().key("Escape"));
+      wait_ui([](const Json& u) { return u["result"]["dialog"].is_null(); });
+    }
+    if (c.dialog) {
+      const std::string name = c.dialog;
+      const Json ui = wait_ui([&](const Json& u) { return u["result"]["dialog"].value("name", "") == name; });
+      EXPECT_EQ(ui["result"]["dialog"].value("name", ""), name) << "the letter opened another dialog";
       ASSERT_TRUE(x().key("Escape"));
       wait_ui([](const Json& u) { return u["result"]["dialog"].is_null(); });
     }
