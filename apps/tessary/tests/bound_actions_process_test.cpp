@@ -384,7 +384,8 @@ TEST_F(BoundActionsProcessTest, TheFileScreenActsOnTheWorkbookItWasOpenedOver) {
     const char* button;
     const char* shown;  // the page the screen shows
   };
-  const Case cases[] = {{nullptr, "Close", "home"}, {nullptr, "Save", "home"}, {"Export", "Create PDF", "export"}};
+  const Case cases[] = {
+      {nullptr, "Close", "home"}, {nullptr, "Save", "home"}, {"Export", "Create PDF", "export"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
@@ -409,18 +410,31 @@ TEST_F(BoundActionsProcessTest, TheFileScreenActsOnTheWorkbookItWasOpenedOver) {
     wait_ui([](const Json& a) { return a["result"]["backstage"].is_null(); });
   }
 
-  // The Info and Print pages, looked at after the agent's switch.
-  for (const char* page : {"Info", "Print"}) {
-    SCOPED_TRACE(page);
+  // The Info and Print pages, looked at after the agent's switch or its
+  // close of Book1 (the last case: Book2 is left alone).
+  const std::string left = std::string("Book1 ") + kNotActive + ". Switch back to it to see it here.";
+  const struct {
+    const char* page;
+    const char* agent_command;
+    Json params;
+    std::string notice;
+  } pages[] = {
+      {"Info", "window.activate", {{"index", 1}}, left},
+      {"Print", "window.activate", {{"index", 1}}, left},
+      {"Info", "file.close", {{"force", true}}, "The workbook this was opened for has been closed."},
+  };
+  for (const auto& p : pages) {
+    SCOPED_TRACE(std::string(p.page) + " after " + p.agent_command);
+    const char* page = p.page;
     ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
     ASSERT_TRUE(x().click(centre_of(wait_settled("File"))));
     wait_ui([](const Json& a) { return a["result"]["backstage"].is_string(); });
     ASSERT_TRUE(x().click(centre_of(leftmost_run(page))));
     wait_ui([&](const Json& a) { return a["result"]["backstage"] == ascii_lower_text(page); });
-    ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
-    const Json notice = wait_painted(std::string("Book1 ") + kNotActive + ". Switch back to it to see it here.",
-                                     [](const Json&) { return true; });
-    EXPECT_FALSE(notice.is_null()) << painted_texts().dump();
+    const Json moved = agent(p.agent_command, p.params);
+    ASSERT_EQ(moved["ok"], true) << moved.dump();
+    EXPECT_FALSE(wait_painted(p.notice, [](const Json&) { return true; }).is_null())
+        << "no word that Book1 was left";
     const Json texts = painted_texts();
     EXPECT_FALSE(painted_containing(texts, "Protect Workbook")) << "the Info page shows Book2";
     EXPECT_FALSE(painted_containing(texts, "second book")) << "the preview shows Book2";
