@@ -23,9 +23,17 @@ CommandRunner CommandRunner::bound_to(std::optional<PendingTarget> target) const
   return bound;
 }
 
+CommandRunner CommandRunner::noting_refusals(bool* refused) const {
+  CommandRunner noting = *this;
+  noting.refused_ = refused;
+  return noting;
+}
+
 std::optional<engine::EngineError> CommandRunner::refusal(std::string_view id) const {
   if (!target_ || (!id.empty() && !acts_on_active_document(id))) return std::nullopt;
-  return target_moved(state_->engine, *target_);
+  std::optional<engine::EngineError> refused = target_moved(state_->engine, *target_);
+  if (refused && refused_) *refused_ = true;
+  return refused;
 }
 
 void CommandRunner::run(std::string_view id, nlohmann::json params) const {

@@ -47,6 +47,8 @@ class CommandRunner {
   // shown while that target is closed, inactive or moved. No target binds
   // nothing.
   CommandRunner bound_to(std::optional<PendingTarget> target) const;
+  // The same runner, setting `*refused` whenever it refuses a step.
+  CommandRunner noting_refusals(bool* refused) const;
   // Why the bound action may not run command `id` now (empty: any step of
   // the action, a command or not); none when it may.
   std::optional<engine::EngineError> refusal(std::string_view id) const;
@@ -109,6 +111,7 @@ class CommandRunner {
 
   GuiState* state_;
   std::optional<PendingTarget> target_;
+  bool* refused_ = nullptr;
 };
 
 }  // namespace ui

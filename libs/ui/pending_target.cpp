@@ -18,10 +18,26 @@ std::optional<PendingTarget> active_sheet_target(const engine::Engine& engine, s
   return PendingTarget{doc->id, sheet, doc->workbook->sheets[sheet]->name};
 }
 
-std::optional<engine::EngineError> target_moved(const engine::Engine& engine, const PendingTarget& target) {
-  const engine::Document* asked = nullptr;
+namespace {
+
+const engine::Document* target_document(const engine::Engine& engine, const PendingTarget& target) {
   for (const engine::Document& doc : engine.documents)
-    if (doc.id == target.document) asked = &doc;
+    if (doc.id == target.document) return &doc;
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> target_away_notice(const engine::Engine& engine, const PendingTarget& target) {
+  const engine::Document* asked = target_document(engine, target);
+  if (!asked) return "The workbook this was opened for has been closed.";
+  if (asked == engine::active_document_or_null(engine)) return std::nullopt;
+  return engine::document_window_title(*asked) +
+         " is no longer the active workbook. Switch back to it to see it here.";
+}
+
+std::optional<engine::EngineError> target_moved(const engine::Engine& engine, const PendingTarget& target) {
+  const engine::Document* asked = target_document(engine, target);
   if (!asked)
     return engine::failed_error("The workbook this was opened for has been closed. Nothing was changed.");
   const engine::Document* active = engine::active_document_or_null(engine);

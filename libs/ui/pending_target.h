@@ -38,6 +38,11 @@ std::optional<PendingTarget> active_sheet_target(const engine::Engine& engine, s
 // active one, or its sheet moved or was renamed. None when it may run.
 std::optional<engine::EngineError> target_moved(const engine::Engine& engine, const PendingTarget& target);
 
+// What a view opened for `target` shows in place of the workbook's contents
+// once it was closed or is not the active one, so that it never shows
+// another workbook than the one its actions are for; none while it is.
+std::optional<std::string> target_away_notice(const engine::Engine& engine, const PendingTarget& target);
+
 // Where the target's sheet stands now: a sheet another caller moved is
 // followed by its name. The refusal when its workbook was closed or left, or
 // no sheet bears that name any more.

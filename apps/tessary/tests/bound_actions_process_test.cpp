@@ -371,15 +371,21 @@ TEST_F(BoundActionsProcessTest, CellsUnderAnOpenDialogStayWhereThePersonChoseThe
 }
 
 // The File screen opened over Book1 acts on Book1: after the agent made
-// Book2 active, Close and Protect Workbook do nothing to Book2, and say why.
+// Book2 active, Close and Save do nothing to Book2, and say why; the screen
+// stays as it was behind the message. Its Info and Print pages show nothing
+// of Book2 either, nor offer Protect Workbook: they say Book1 was left.
 TEST_F(BoundActionsProcessTest, TheFileScreenActsOnTheWorkbookItWasOpenedOver) {
   ASSERT_TRUE(start());
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "first book"}});
   run_command(app(), "file.new", Json::object());
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "second book"}});
   struct Case {
     const char* page;  // the page to go to first, none for the navigation's own button
     const char* button;
+    const char* shown;  // the page the screen shows
   };
-  const Case cases[] = {{nullptr, "Close"}, {"Info", "Protect Workbook"}};
+  const Case cases[] = {
+      {nullptr, "Close", "home"}, {nullptr, "Save", "home"}, {"Export", "Create PDF", "export"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
@@ -399,6 +405,39 @@ TEST_F(BoundActionsProcessTest, TheFileScreenActsOnTheWorkbookItWasOpenedOver) {
     const Json books = inspect_ui()["documents"];
     EXPECT_EQ(books.size(), 2u) << books.dump();
     EXPECT_EQ(inspect_document()["title"], "Book2");
+    EXPECT_EQ(inspect_ui()["backstage"], c.shown) << "the File screen closed behind the message";
+    ASSERT_TRUE(x().key("Escape"));
+    wait_ui([](const Json& a) { return a["result"]["backstage"].is_null(); });
+  }
+
+  // The Info and Print pages, looked at after the agent's switch or its
+  // close of Book1 (the last case: Book2 is left alone).
+  const std::string left = std::string("Book1 ") + kNotActive + ". Switch back to it to see it here.";
+  const struct {
+    const char* page;
+    const char* agent_command;
+    Json params;
+    std::string notice;
+  } pages[] = {
+      {"Info", "window.activate", {{"index", 1}}, left},
+      {"Print", "window.activate", {{"index", 1}}, left},
+      {"Info", "file.close", {{"force", true}}, "The workbook this was opened for has been closed."},
+  };
+  for (const auto& p : pages) {
+    SCOPED_TRACE(std::string(p.page) + " after " + p.agent_command);
+    const char* page = p.page;
+    ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
+    ASSERT_TRUE(x().click(centre_of(wait_settled("File"))));
+    wait_ui([](const Json& a) { return a["result"]["backstage"].is_string(); });
+    ASSERT_TRUE(x().click(centre_of(leftmost_run(page))));
+    wait_ui([&](const Json& a) { return a["result"]["backstage"] == ascii_lower_text(page); });
+    const Json moved = agent(p.agent_command, p.params);
+    ASSERT_EQ(moved["ok"], true) << moved.dump();
+    EXPECT_FALSE(wait_painted(p.notice, [](const Json&) { return true; }).is_null())
+        << "no word that Book1 was left";
+    const Json texts = painted_texts();
+    EXPECT_FALSE(painted_containing(texts, "Protect Workbook")) << "the Info page shows Book2";
+    EXPECT_FALSE(painted_containing(texts, "second book")) << "the preview shows Book2";
     ASSERT_TRUE(x().key("Escape"));
     wait_ui([](const Json& a) { return a["result"]["backstage"].is_null(); });
   }

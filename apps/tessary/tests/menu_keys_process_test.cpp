@@ -88,7 +88,7 @@ TEST_F(MenuKeysProcessTest, EveryMenuPicksTheHighlightedEntryWithEnter) {
   } cases[] = {
       {"conditional formatting, into Color Scales", "h l", "Down Down Down Down Right", "colorScale", false,
        "Color Scales"},
-      {"calculation options", "m x p", "Down Down Down", "manual", false, "Manual"},
+      {"calculation options, key tips still on", "m x", "Down Down Down", "manual", false, "Manual"},
       {"the Format menu, key tips still on", "h o", "Down Down Down Down", "home.autofitColumnWidth", false,
        "AutoFit Column Width"},
       {"the cell menu", "", "Down Down Down Down Down Down Down", "", true, "Clear Contents"},
@@ -193,8 +193,9 @@ bool badge_beside(const Json& texts, const std::string& badge, const std::array<
 }
 
 // The key tips that lead into a menu open it with a badge beside each entry
-// the keys reach, as painted; the badge's letter then runs that entry and
-// closes the menu, the active cell staying where it was.
+// the keys reach, as painted; the badge's letter then runs that entry, or
+// opens its dialog, and closes the menu, the active cell staying where it
+// was.
 TEST_F(MenuKeysProcessTest, AMenusKeyTipsShowBesideItsEntriesAndRunThem) {
   ASSERT_TRUE(start());
   struct Entry {
@@ -206,11 +207,13 @@ TEST_F(MenuKeysProcessTest, AMenusKeyTipsShowBesideItsEntriesAndRunThem) {
     std::vector<Entry> entries;
     const char* letter;   // typed next
     const char* journal;  // what it ran, or
-    const char* page;     // the page of the dialog it opened
+    const char* page;     // the page of the dialog it opened, or
+    const char* dialog;   // the dialog it opened
   } cases[] = {
       {"h b",
        {{"Bottom Border", "O"}, {"All Borders", "A"}, {"Outside Borders", "S"},
         {"Thick Outside Borders", "T"}, {"More Borders\xE2\x80\xA6", "M"}},
+<<<<<<< HEAD
        "s", "outside", nullptr},
       {"h s",
        {{"Sort A to Z", "S"}, {"Sort Z to A", "O"}, {"Custom Sort\xE2\x80\xA6", "U"}, {"Filter", "F"},
@@ -218,10 +221,23 @@ TEST_F(MenuKeysProcessTest, AMenusKeyTipsShowBesideItsEntriesAndRunThem) {
        "f", "data.filter", nullptr},
       {"h e", {{"Clear All", "A"}, {"Clear Formats", "F"}, {"Clear Contents", "C"}}, "f", "edit.clearFormats",
        nullptr},
+=======
+       "s", "outside", nullptr, nullptr},
+      {"h s",
+       {{"Sort A to Z", "S"}, {"Sort Z to A", "O"}, {"Custom Sort\xE2\x80\xA6", "U"}, {"Filter", "F"},
+        {"Clear", "C"}},
+       "f", "data.filter", nullptr, nullptr},
+      {"h e", {{"Clear All", "A"}, {"Clear Formats", "F"}, {"Clear Contents", "C"}}, "f", "edit.clearFormats", nullptr, nullptr},
+>>>>>>> wt/audit
       {"h f d",
        {{"Find\xE2\x80\xA6", "F"}, {"Replace\xE2\x80\xA6", "R"}, {"Go To\xE2\x80\xA6", "G"},
         {"Go To Special\xE2\x80\xA6", "S"}, {"Conditional Formatting", "C"}},
-       "r", nullptr, "Replace"},
+       "r", nullptr, "Replace", nullptr},
+      {"a v", {{"Data Validation\xE2\x80\xA6", "V"}, {"Circle Invalid Data", "I"}}, "v", nullptr, nullptr,
+       "dataValidation"},
+      {"p m", {{"Custom Margins\xE2\x80\xA6", "A"}}, "a", nullptr, nullptr, "pageSetup"},
+      {"m x", {{"Automatic", "A"}, {"Automatic Except for Data Tables", "P"}, {"Manual", "M"}}, "p",
+       "automaticExceptTables", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -245,7 +261,19 @@ TEST_F(MenuKeysProcessTest, AMenusKeyTipsShowBesideItsEntriesAndRunThem) {
       ASSERT_TRUE(x().key("Escape"));
       wait_ui([](const Json& u) { return u["result"]["dialog"].is_null(); });
     }
+<<<<<<< HEAD
     EXPECT_FALSE(rect_of(settled_texts(), c.entries.front().label)) << "the menu stayed open";
+=======
+    if (c.dialog) {
+      const std::string name = c.dialog;
+      const Json ui = wait_ui([&](const Json& u) { return u["result"]["dialog"].value("name", "") == name; });
+      EXPECT_EQ(ui["result"]["dialog"].value("name", ""), name) << "the letter opened another dialog";
+      ASSERT_TRUE(x().key("Escape"));
+      wait_ui([](const Json& u) { return u["result"]["dialog"].is_null(); });
+    }
+    settle();
+    EXPECT_FALSE(rect_of(drawn_texts(app()), c.entries.front().label)) << "the menu stayed open";
+>>>>>>> wt/audit
     EXPECT_EQ(active_cell(), "C3");
     EXPECT_EQ(cell("C5")["formula"], "=1+1");
   }

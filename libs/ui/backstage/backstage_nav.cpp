@@ -163,7 +163,9 @@ void backstage_nav(GuiState& state, tk::Context& ctx) {
   const Palette palette = ui_palette(ctx);
   const BackstageNavColours colours = backstage_nav_colours(palette.dark);
   BackstageRequests requests;
-  const FileScreenView screen = file_screen_view(state, backstage.target);
+  bool refused = false;
+  FileScreenView screen = file_screen_view(state, backstage.target);
+  screen.commands = screen.commands.noting_refusals(&refused);
   const std::function<void(tk::Ui&)> options = [&](tk::Ui& page) {
     options_page(screen, page, screen.settings.language);
   };
@@ -204,6 +206,10 @@ void backstage_nav(GuiState& state, tk::Context& ctx) {
   });
 
   ctx.end_modal_focus();
+  // An action refused because the screen's workbook was closed or left did
+  // nothing: the screen stays as it was behind the message saying why, so
+  // the person can read it and go back.
+  if (refused) requests.close = false;
   if (escape_closes(state, ctx)) requests.close = true;
   if (requests.page) backstage.page = *requests.page;
   if (requests.close) {

@@ -201,6 +201,17 @@ void backstage_view(BackstageViewContext& view, tk::Ui& ui) {
   area.max.x = std::min(area.max.x, area.min.x + kBackstageContentWidth);
   tk::Ui page = ui.child(area, tk::Direction::TopDown, "backstage_page_content");
   page_title(page, view);
+  // The pages that show the workbook show none but the one their actions
+  // are for.
+  const bool shows_workbook =
+      view.backstage.page == BackstagePage::Info || view.backstage.page == BackstagePage::Print;
+  if (shows_workbook && view.backstage.target) {
+    if (std::optional<std::string> away = target_away_notice(view.screen.engine, *view.backstage.target)) {
+      backstage_label(page, *away);
+      ui.expand_to_include(page.min_rect());
+      return;
+    }
+  }
   switch (view.backstage.page) {
     case BackstagePage::Home:
       home_page(view, page);

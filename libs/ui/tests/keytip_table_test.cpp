@@ -55,7 +55,7 @@ TEST(KeyTipTable, ShapeKindsAndUniqueKeys) {
   // Rows that need a choice carry it or open the menu or dialog offering it
   // (Manage Rules, Custom Sort), which moves rows from running a command to
   // other kinds.
-  EXPECT_EQ(kinds, (std::map<int, int>{{1, 197}, {2, 45}, {3, 36}, {4, 45}, {5, 10}, {6, 33}}));
+  EXPECT_EQ(kinds, (std::map<int, int>{{1, 197}, {2, 47}, {3, 36}, {4, 43}, {5, 10}, {6, 33}}));
 }
 
 TEST(KeyTipTable, OnlyNztxCannotBeTyped) {
@@ -106,7 +106,7 @@ TEST(KeyTipTable, RowsThatCarryOrOfferTheirChoice) {
       {"HLCS", 1, "home.clearRules", Json::object()},
       {"MXA", 1, "formulas.calculationOptions", {{"mode", "automatic"}}},
       {"MXM", 1, "formulas.calculationOptions", {{"mode", "manual"}}},
-      {"MXP", 4, "formulas.calculationOptions", Json::object()},
+      {"MXP", 1, "formulas.calculationOptions", {{"mode", "automaticExceptTables"}}},
       {"PBI", 1, "pageLayout.breaks", {{"insert", true}}},
       {"PBR", 1, "pageLayout.breaks", {{"remove", true}}},
       {"HFDC", 1, "edit.goToSpecial", {{"kind", "conditionalFormats"}}},
@@ -133,7 +133,8 @@ TEST(KeyTipTable, RowsThatCarryOrOfferTheirChoice) {
       {"NSH", 4, "insert.shape", Json::object()},
       {"PO", 4, "pageLayout.orientation", Json::object()},
       {"PSZ", 4, "pageLayout.size", Json::object()},
-      {"PMA", 4, "pageLayout.margins", Json::object()},
+      {"PMA", 2, "pageSetup", Json::object()},
+      {"AVV", 2, "dataValidation", Json::object()},
       {"PTC", 4, "pageLayout.themeColors", Json::object()},
       {"PTE", 4, "pageLayout.themeEffects", Json::object()},
       {"PTF", 4, "pageLayout.themeFonts", Json::object()},
@@ -247,8 +248,9 @@ TEST(KeyTipBadges, EveryBadgeLeadsToItsOwnControl) {
         continue;
       }
       for (const KeyTipRow& other : keytip_table())
-        if (other.keys.size() > label->size() && other.keys.starts_with(*label))
+        if (other.keys.size() > label->size() && other.keys.starts_with(*label)) {
           EXPECT_TRUE(keytip_aims_at(other, target)) << *label << " shown on " << target << " leads to " << other.keys;
+        }
     }
   }
   EXPECT_GT(badges, 50u);
@@ -588,7 +590,7 @@ TEST(KeyTipsInTheShell, TheMenusGroupKeysOpenItAndALetterItsSubMenu) {
 // key that runs it: the Borders menu after H B (one badge per preset and
 // More Borders), the Insert, Delete, Clear, Merge, Fill, Find & Select,
 // Sort & Filter and AutoSum menus, Freeze Panes, Breaks, Calculation
-// Options and What-If Analysis. Keys shared with controls
+// Options, Margins, Data Validation and What-If Analysis. Keys shared with controls
 // outside the menu (H F) open none.
 TEST(KeyTipsInTheShell, AMenusKeysOpenItWithItsEntriesBadges) {
   using Set = std::multiset<std::string>;
@@ -608,7 +610,9 @@ TEST(KeyTipsInTheShell, AMenusKeysOpenItWithItsEntriesBadges) {
       {"HU", {"A", "C", "I", "M"}},
       {"WF", {"C", "F", "R"}},
       {"PB", {"I", "R"}},
-      {"MX", {"A", "M"}},
+      {"MX", {"A", "M", "P"}},
+      {"PM", {"A"}},
+      {"AV", {"I", "V"}},
       {"AW", {"G", "S", "T"}},
       {"HF", {}},
   };
@@ -618,7 +622,9 @@ TEST(KeyTipsInTheShell, AMenusKeysOpenItWithItsEntriesBadges) {
     shell.alt_then(c.keys);
     ASSERT_EQ(shell.state.keytips.typed, c.keys) << "the keys ended the key tips";
     EXPECT_EQ(shell.ctx.any_popup_open(), !c.badges.empty());
-    if (!c.badges.empty()) EXPECT_EQ(shell.badges(), c.badges);
+    if (!c.badges.empty()) {
+      EXPECT_EQ(shell.badges(), c.badges);
+    }
   }
 }
 
