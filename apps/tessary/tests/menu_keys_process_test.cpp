@@ -213,22 +213,13 @@ TEST_F(MenuKeysProcessTest, AMenusKeyTipsShowBesideItsEntriesAndRunThem) {
       {"h b",
        {{"Bottom Border", "O"}, {"All Borders", "A"}, {"Outside Borders", "S"},
         {"Thick Outside Borders", "T"}, {"More Borders\xE2\x80\xA6", "M"}},
-<<<<<<< HEAD
-       "s", "outside", nullptr},
-      {"h s",
-       {{"Sort A to Z", "S"}, {"Sort Z to A", "O"}, {"Custom Sort\xE2\x80\xA6", "U"}, {"Filter", "F"},
-        {"Clear", "C"}},
-       "f", "data.filter", nullptr},
-      {"h e", {{"Clear All", "A"}, {"Clear Formats", "F"}, {"Clear Contents", "C"}}, "f", "edit.clearFormats",
-       nullptr},
-=======
        "s", "outside", nullptr, nullptr},
       {"h s",
        {{"Sort A to Z", "S"}, {"Sort Z to A", "O"}, {"Custom Sort\xE2\x80\xA6", "U"}, {"Filter", "F"},
         {"Clear", "C"}},
        "f", "data.filter", nullptr, nullptr},
-      {"h e", {{"Clear All", "A"}, {"Clear Formats", "F"}, {"Clear Contents", "C"}}, "f", "edit.clearFormats", nullptr, nullptr},
->>>>>>> wt/audit
+      {"h e", {{"Clear All", "A"}, {"Clear Formats", "F"}, {"Clear Contents", "C"}}, "f", "edit.clearFormats",
+       nullptr, nullptr},
       {"h f d",
        {{"Find\xE2\x80\xA6", "F"}, {"Replace\xE2\x80\xA6", "R"}, {"Go To\xE2\x80\xA6", "G"},
         {"Go To Special\xE2\x80\xA6", "S"}, {"Conditional Formatting", "C"}},
@@ -261,9 +252,6 @@ TEST_F(MenuKeysProcessTest, AMenusKeyTipsShowBesideItsEntriesAndRunThem) {
       ASSERT_TRUE(x().key("Escape"));
       wait_ui([](const Json& u) { return u["result"]["dialog"].is_null(); });
     }
-<<<<<<< HEAD
-    EXPECT_FALSE(rect_of(settled_texts(), c.entries.front().label)) << "the menu stayed open";
-=======
     if (c.dialog) {
       const std::string name = c.dialog;
       const Json ui = wait_ui([&](const Json& u) { return u["result"]["dialog"].value("name", "") == name; });
@@ -271,9 +259,7 @@ TEST_F(MenuKeysProcessTest, AMenusKeyTipsShowBesideItsEntriesAndRunThem) {
       ASSERT_TRUE(x().key("Escape"));
       wait_ui([](const Json& u) { return u["result"]["dialog"].is_null(); });
     }
-    settle();
-    EXPECT_FALSE(rect_of(drawn_texts(app()), c.entries.front().label)) << "the menu stayed open";
->>>>>>> wt/audit
+    EXPECT_FALSE(rect_of(settled_texts(), c.entries.front().label)) << "the menu stayed open";
     EXPECT_EQ(active_cell(), "C3");
     EXPECT_EQ(cell("C5")["formula"], "=1+1");
   }
