@@ -381,62 +381,30 @@ TEST(DialogWindowFrames, PasteSpecialKeysNeverStartACellEdit) {
   EXPECT_FALSE(shell.state.grid.edit);
 }
 
-// Every dialog that a frame draws without a document of its own.
-constexpr std::string_view kDrawnDialogIds[] = {"removeDuplicates",
-                                "chartTitle",
-                                "pivotCalculatedField",
-                                "headerFooter",
-                                "unprotectWorkbook",
-                                "unprotectSheet",
-                                "series",
-                                "rowHeight",
-                                "zoom",
-                                "insertLink",
-                                "insertCells",
-                                "comment",
-                                "defaultWidth",
-                                "dataValidation",
-                                "protectWorkbook",
-                                "insertPaste",
-                                "forecastSheet",
-                                "protectSheet",
-                                "sparkline",
-                                "deleteCells",
-                                "subtotal",
-                                "moveSheet",
-                                "sort",
-                                "macros",
-                                "evaluateFormula",
-                                "journal",
-                                "about",
-                                "start",
-                                "agents",
-                                "goTo",
-                                "pasteSpecial",
-                                "goToSpecial",
-                                "columnWidth",
-                                "cfQuick",
-                                "textToColumns",
-                                "defineName",
-                                "allowEditRanges",
-                                "pageSetup",
-                                "renameSheet",
-                                "unhideSheet",
-                                "openPassword",
-                                "openLink",
-                                "statistics",
-                                "spelling",
-                                "accessibility",
-                                "errorChecking",
-                                "commandSearch",
-                                "pickList",
-                                "saveCopy"};
+// The dialogs that need more than an empty shell to draw (a workbook, chart,
+// selection or solver run of their own); the tests that cover them open them
+// on one.
+constexpr std::string_view kNeedMoreThanAShell[] = {
+    "recommendedCharts", "insertFunction", "find",          "goalSeek",    "selectData",
+    "solverResults",     "watch",          "selectionPane", "formatChart", "comments",
+    "analysisToolPak",   "formatCells",    "insertPicture", "solver",      "nameManager",
+    "manageRules",       "saveChanges"};
+
+// Every other dialog of the catalogue: a frame draws it without a document of its own.
+std::vector<std::string_view> drawn_dialog_ids() {
+  std::vector<std::string_view> ids;
+  for (std::string_view id : ui::catalogue_ids())
+    if (std::find(std::begin(kNeedMoreThanAShell), std::end(kNeedMoreThanAShell), id) ==
+        std::end(kNeedMoreThanAShell))
+      ids.push_back(id);
+  return ids;
+}
 
 TEST(DialogWindowFrames, EveryDialogDrawsAFrame) {
   for (bool dark : {false, true}) {
     DialogShell shell;
     shell.state.ui.dark = dark;
-    for (std::string_view id : kDrawnDialogIds) {
+    for (std::string_view id : drawn_dialog_ids()) {
       open_dialog(shell.state, id, Json::object());
       ASSERT_TRUE(shell.state.dialog) << id;
       for (float ppp : {1.f, 2.f}) {
@@ -456,7 +424,7 @@ TEST(DialogWindowFrames, EveryDialogDrawsAFrame) {
 TEST(DialogWindowFrames, EveryDialogOpensWithAFieldTakingWhatIsTyped) {
   DialogShell shell;
   size_t checked = 0;
-  for (std::string_view id : kDrawnDialogIds) {
+  for (std::string_view id : drawn_dialog_ids()) {
     open_dialog(shell.state, id, Json::object());
     if (!shell.state.dialog) {
       shell.state.message_box.reset();
@@ -497,7 +465,7 @@ TEST(DialogWindowFrames, EveryTextBoxHasRoomBesideOrBelowItsLabel) {
   DialogShell shell;
   shell.ctx.set_accessibility_enabled(true);
   size_t boxes = 0;
-  for (std::string_view id : kDrawnDialogIds) {
+  for (std::string_view id : drawn_dialog_ids()) {
     open_dialog(shell.state, id, Json::object());
     if (!shell.state.dialog) {
       shell.state.message_box.reset();
@@ -511,7 +479,8 @@ TEST(DialogWindowFrames, EveryTextBoxHasRoomBesideOrBelowItsLabel) {
                                         [&](const DialogField& f) { return f.label == node.name; });
       if (!labelled) continue;  // a number box or a body's own field
       ++boxes;
-      EXPECT_GE(node.rect.width(), 200.f) << id << ": \"" << node.name << "\" " << node.rect.width() << " wide";
+      EXPECT_GE(node.rect.width(), 200.f)
+          << id << ": \"" << node.name << "\" " << node.rect.width() << " wide";
       EXPECT_GE(node.rect.min.x, 0.f) << id;
       EXPECT_LE(node.rect.max.x, 1000.f) << id;
     }
@@ -782,19 +751,22 @@ TEST(DialogWindow, SavingAndUndoingCommitAPendingTextBoxEditFirst) {
       if (shape.id == box) return shape.text;
     return std::string("(gone)");
   };
-  state.grid.text_box_edit = grid::GridState::TextBoxEdit{"typed", "old", doc.id, 0, std::nullopt, box, false};
+  state.grid.text_box_edit =
+      grid::GridState::TextBoxEdit{"typed", "old", doc.id, 0, std::nullopt, box, false};
   auto saved = run_ui_command(state, "file.saveBytes", Json::object());
   ASSERT_TRUE(saved) << saved.error();
   EXPECT_FALSE(state.grid.text_box_edit);
   EXPECT_EQ(text_of_box(), "typed") << "the text went in before the workbook was encoded";
 
   // Undo takes the typed text in, then undoes exactly that, not the insertion.
-  state.grid.text_box_edit = grid::GridState::TextBoxEdit{"again", "typed", doc.id, 0, std::nullopt, box, false};
+  state.grid.text_box_edit =
+      grid::GridState::TextBoxEdit{"again", "typed", doc.id, 0, std::nullopt, box, false};
   ASSERT_TRUE(run_ui_command(state, "edit.undo", Json::object()));
   EXPECT_EQ(text_of_box(), "typed");
 
   // A commit that fails stops the command and keeps the edit.
-  state.grid.text_box_edit = grid::GridState::TextBoxEdit{"other", "typed", doc.id, 3, std::nullopt, box, false};
+  state.grid.text_box_edit =
+      grid::GridState::TextBoxEdit{"other", "typed", doc.id, 3, std::nullopt, box, false};
   auto refused = run_ui_command(state, "edit.undo", Json::object());
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "The text box's worksheet is no longer active.");
@@ -883,8 +855,10 @@ TEST(DialogWindowFrames, SpellingSelectsEachIssueOnce) {
 // word before it.
 TEST(DialogWindowFrames, SpellingPickBelongsToItsWord) {
   DialogShell shell;
-  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "B2"}, {"input", "helo"}}));
-  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "B3"}, {"input", "teh"}}));
+  ASSERT_TRUE(
+      engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "B2"}, {"input", "helo"}}));
+  ASSERT_TRUE(
+      engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "B3"}, {"input", "teh"}}));
   open_dialog(shell.state, "spelling", Json::object());
   ASSERT_TRUE(shell.state.dialog && shell.state.dialog->result);
   const Json issues = (*shell.state.dialog->result)["issues"];
@@ -917,8 +891,8 @@ TEST(DialogWindowFrames, SearchResultsScrollWithTheHighlight) {
     std::optional<bool> seen;
     shell.frame({}, 1, [&](tk::Context& c) {
       for (const painter::ShapeWithClip& s : c.layers().list({tk::Order::Foreground, tk::Id::make("dialog")}))
-        if (auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job &&
-                                                                    t->galley->job->text == wanted) {
+        if (auto* t = std::get_if<painter::TextShape>(&s.shape.v);
+            t && t->galley && t->galley->job && t->galley->job->text == wanted) {
           const tk::Rect rect = tk::Rect::from_min_size(t->pos, t->galley->size());
           seen = rect.min.y >= s.clip.min.y - 0.5f && rect.max.y <= s.clip.max.y + 0.5f;
         }
@@ -936,7 +910,8 @@ TEST(DialogWindowFrames, KeyTipsAndSearchResultsOpenTheListingPanes) {
                  tk::KeyEvent{tk::Key::AltLeft, std::nullopt, false, false, {}}});
     for (char c : keys) {
       const tk::Key key = tk::Key(int(tk::Key::A) + (c - 'A'));
-      shell.frame({tk::KeyEvent{key, std::nullopt, true, false, {}}, tk::TextEvent{std::string(1, char(c + 32))}});
+      shell.frame(
+          {tk::KeyEvent{key, std::nullopt, true, false, {}}, tk::TextEvent{std::string(1, char(c + 32))}});
       shell.frame({tk::KeyEvent{key, std::nullopt, false, false, {}}});
     }
     shell.frame();
@@ -970,10 +945,11 @@ TEST(DialogWindowFrames, KeyTipsAndSearchResultsOpenTheListingPanes) {
 // own first column, so OK sorts instead of refusing a column it lacks.
 TEST(DialogWindowFrames, SortProposesTheListsOwnColumns) {
   DialogShell shell;
-  const std::pair<const char*, const char*> cells[] = {
-      {"C3", "Name"}, {"D3", "Qty"}, {"C4", "pear"}, {"D4", "2"}, {"C5", "apple"}, {"D5", "1"}};
+  const std::pair<const char*, const char*> cells[] = {{"C3", "Name"}, {"D3", "Qty"},   {"C4", "pear"},
+                                                       {"D4", "2"},    {"C5", "apple"}, {"D5", "1"}};
   for (const auto& [cell, input] : cells)
-    ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", cell}, {"input", input}}));
+    ASSERT_TRUE(
+        engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", cell}, {"input", input}}));
   ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "selection.set", {{"cell", "D4"}}));
   run_command(shell.state, "data.sort", Json::object());
   shell.frame();
