@@ -465,9 +465,11 @@ TEST_F(ObjectsProcessTest, ATitleClearedInThePaneStaysClearedAfterASaveAndReopen
   run_command(app(), "insert.chart", {{"range", "A1:B3"}, {"type", "column"}});
   auto title_of = [](const Json& sheet) { return sheet["charts"][0].value("title", Json()); };
   ASSERT_EQ(title_of(saved_sheet()), "Revenue") << saved_sheet()["charts"].dump();
+  // Once the frames settle: a chart inserted, cleared or reopened is laid
+  // out over more than the frame that handled it.
   auto runs_reading = [&](const std::string& text) {
     size_t n = 0;
-    for (const Json& run : painted_texts()) n += run.value("text", "") == text;
+    for (const Json& run : settled_texts()) n += run.value("text", "") == text;
     return n;
   };
   // The cell, the chart's title and its legend.
