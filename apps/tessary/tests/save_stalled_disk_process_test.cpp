@@ -39,6 +39,20 @@ class SaveStalledDiskProcessTest : public HeldSaveTest {
     let_go_later(held_for, [marker = marker_] { fs::remove(marker); });
   }
 
+  // Whether the toast painted the open's wait, the frames coming meanwhile.
+  bool drawn_while_waiting(std::chrono::milliseconds span) {
+    bool toast_painted = false;
+    EXPECT_LT(longest_frame_wait(span, "Opening: waiting for the disk", toast_painted), 1.0)
+        << "the window drew no frame for that long while the open waited";
+    return toast_painted;
+  }
+  // What the interface shows once its toast says the wait was stopped.
+  Json wait_stopped_waiting() {
+    return wait_ui([](const Json& a) {
+      const Json& toast = a["result"]["toast"];
+      return toast.is_string() && toast.get<std::string>().starts_with("Stopped waiting");
+    })["result"];
+  }
   // Sends one request from the console tool, as another agent would, on a
   // thread of its own: the test's own connection stays free to watch the
   // frames. Its answer once it comes.
@@ -90,10 +104,7 @@ TEST_F(SaveStalledDiskProcessTest, EscapeStopsWaitingForADiskThatDoesNotAnswer) 
   EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(800), kDiskWaitToast, toast_painted), 1.0);
   ASSERT_TRUE(toast_painted) << "the wait is not shown";
   ASSERT_TRUE(x().key("Escape"));
-  const Json shown = wait_ui([](const Json& a) {
-    const Json& toast = a["result"]["toast"];
-    return toast.is_string() && toast.get<std::string>().starts_with("Stopped waiting");
-  })["result"];
+  const Json shown = wait_stopped_waiting();
   ASSERT_TRUE(shown["toast"].is_string()) << shown.dump();
   EXPECT_NE(shown["toast"].get<std::string>().find("book.xlsx was not saved"), std::string::npos)
       << shown.dump();
@@ -117,10 +128,7 @@ TEST_F(SaveStalledDiskProcessTest, AnOpenFromTheChannelDrawsOnSaysWhatItWaitsFor
   let_go_later(std::chrono::milliseconds(1500), [marker = marker_] { fs::remove(marker); });
 
   send_meanwhile("app.open", {{"path", other.string()}});
-  bool toast_painted = false;
-  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(1200), "Opening: waiting for the disk", toast_painted), 1.0)
-      << "the window drew no frame for that long while the open waited";
-  EXPECT_TRUE(toast_painted) << "the wait is not shown";
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200))) << "the wait is not shown";
   const Json answer = sent_answer();
   EXPECT_EQ(answer["title"], "other.xlsx") << sent_;
   EXPECT_EQ(cell("A1")["value"], "from the disk");
@@ -138,6 +146,70 @@ TEST_F(SaveStalledDiskProcessTest, ASaveFromTheChannelAnswersOnceItLandsAndTheWi
   EXPECT_EQ(answer["path"], path_) << sent_;
   EXPECT_EQ(inspect_document()["dirty"], false) << "the answer came before the save landed";
   EXPECT_NE(fs::file_size(path_), saved_size_) << "the change did not reach the file";
+}
+
+// The password dialog's OK reads the file as any open does: the window draws
+// on while the disk hangs, its toast says so, and Escape stops the wait.
+class PasswordOpenStalledDiskProcessTest : public SaveStalledDiskProcessTest {
+ protected:
+  // The password dialog for a protected file of the received workbooks, the
+  // password typed and OK pressed while the disk hangs for `held_for`.
+  bool ask_with_password(const std::string& password, std::chrono::milliseconds held_for) {
+    if (!start_stallable()) return false;
+    EXPECT_EQ(app().call("ui.dialog", {{"name", "openPassword"}, {"path", locked_.string()}})["ok"], true);
+    if (!wait_dialog("openPassword")) return false;
+    std::ofstream(marker_) << "hang";
+    let_go_later(held_for, [marker = marker_] { fs::remove(marker); });
+    return x().type(password) && x().key("Return");
+  }
+  bool wait_dialog(const std::string& name) {
+    auto shown = [&](const Json& a) { return a["result"]["dialog"].value("name", "") == name; };
+    const Json ui = wait_ui(shown);
+    EXPECT_TRUE(shown(ui)) << "no dialog " << name << ": " << ui.dump();
+    return shown(ui);
+  }
+  bool corpus_absent() { return !fs::exists(locked_); }
+
+  const fs::path locked_ = corpus_root() / "calamine" / "pass_protected.xlsx";
+};
+
+TEST_F(PasswordOpenStalledDiskProcessTest, TheRightPasswordOpensOnceTheDiskAnswersAndTheWindowDrawsOn) {
+  if (corpus_absent()) GTEST_SKIP() << "corpus absent";
+  ASSERT_TRUE(ask_with_password("123", std::chrono::milliseconds(1500)));
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200))) << "the wait is not shown";
+  const Json doc = wait_document([](const Json& d) { return d["title"] == "pass_protected.xlsx"; });
+  EXPECT_EQ(doc["title"], "pass_protected.xlsx") << doc.dump();
+  const Json ui = inspect_ui();
+  EXPECT_TRUE(ui["dialog"].is_null()) << ui.dump();
+  EXPECT_TRUE(ui["message"].is_null()) << ui.dump();
+}
+
+TEST_F(PasswordOpenStalledDiskProcessTest, AWrongPasswordSaysSoAndAsksAgainOnceTheDiskAnswers) {
+  if (corpus_absent()) GTEST_SKIP() << "corpus absent";
+  ASSERT_TRUE(ask_with_password("wrong", std::chrono::milliseconds(1500)));
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200))) << "the wait is not shown";
+  const Json shown = wait_ui([](const Json& a) { return a["result"]["message"].is_object(); })["result"];
+  ASSERT_TRUE(shown["message"].is_object()) << shown.dump();
+  EXPECT_EQ(shown["message"].value("text", ""),
+            "The password is incorrect. Check that Caps Lock is off and try again.");
+  EXPECT_TRUE(painted_containing(painted_texts(), "The password is incorrect")) << "the message is not painted";
+  EXPECT_EQ(shown["dialog"].value("name", ""), "openPassword") << "the password is not asked again";
+  EXPECT_NE(inspect_document()["title"], "pass_protected.xlsx") << "a wrong password opened the file";
+}
+
+TEST_F(PasswordOpenStalledDiskProcessTest, EscapeStopsTheWaitAndNothingOpens) {
+  if (corpus_absent()) GTEST_SKIP() << "corpus absent";
+  ASSERT_TRUE(ask_with_password("123", std::chrono::seconds(4)));
+  ASSERT_TRUE(drawn_while_waiting(std::chrono::milliseconds(800))) << "the wait is not shown";
+  ASSERT_TRUE(x().key("Escape"));
+  const Json shown = wait_stopped_waiting();
+  ASSERT_TRUE(shown["toast"].is_string()) << shown.dump();
+  EXPECT_NE(shown["toast"].get<std::string>().find("was not opened"), std::string::npos) << shown.dump();
+  // The disk answers later: what the stopped read brings is dropped.
+  let_go_now();
+  bool late = false;
+  (void)longest_frame_wait(std::chrono::milliseconds(400), "pass_protected", late);
+  EXPECT_NE(inspect_document()["title"], "pass_protected.xlsx");
 }
 
 // A save stuck on a disk that never answers does not hold the program
