@@ -13,6 +13,7 @@
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
 #include "ui/live_undo.h"
+#include "ui/running_save.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -40,6 +41,27 @@ core::Result<nlohmann::json> CommandRunner::execute(std::string_view id, nlohman
 engine::CommandResult CommandRunner::run_typed(std::string_view id, nlohmann::json params) const {
   if (std::optional<engine::EngineError> refused = refusal(id)) return std::move(*refused);
   return run_gui_command(*state_, id, std::move(params));
+}
+
+std::optional<engine::CommandResult> CommandRunner::run_writing(std::string_view id, nlohmann::json params,
+                                                              bool closes_file_screen) const {
+  if (std::optional<engine::EngineError> refused = refusal(id)) return engine::CommandResult(std::move(*refused));
+  // Most writes land within the call; the caller then shows the answer.
+  auto landed = std::make_shared<std::optional<engine::CommandResult>>();
+  auto in_call = std::make_shared<bool>(true);
+  const bool pdf = id == "file.exportPdf";
+  (void)run_save_command(*state_, id, std::move(params),
+                         [landed, in_call, pdf, closes_file_screen](GuiState& s, engine::CommandResult result) {
+                           if (pdf) show_pdf_notice(s, result);
+                           if (*in_call) {
+                             *landed = std::move(result);
+                             return;
+                           }
+                           if (!result) return show_save_error(s, result.error());
+                           if (closes_file_screen) s.backstage.reset();
+                         });
+  *in_call = false;
+  return std::move(*landed);
 }
 
 engine::CommandResult CommandRunner::run_in_gesture(tk::Context& ctx, tk::Id run_id, std::string_view id,

@@ -15,6 +15,7 @@ void land_save(GuiState& state, const engine::SavePlan& plan, SaveOutcome outcom
   if (toast_shows_disk_wait(state)) state.toast.reset();
   engine::CommandResult result = engine::finish_save(state.engine, plan, std::move(outcome));
   if (done) return done(state, std::move(result));
+  if (plan.pdf) show_pdf_notice(state, result);
   apply_ui_effects(state);
   if (!result) return show_save_error(state, result.error());
   if (closes_file_screen) state.backstage.reset();

@@ -7,8 +7,10 @@
 // file exists.
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -26,9 +28,20 @@ constexpr const char* kDiskWaitToast = "waiting for the disk";
 
 class SaveStalledDiskProcessTest : public HeldSaveTest {
  protected:
-  bool start_stallable() {
+  bool start_stallable(std::map<std::string, std::string> env = {}) {
     marker_ = home_.root() / "disk hangs";
-    return start({}, {{"TESSARY_TEST_DISK_STALL", marker_.string()}});
+    env["TESSARY_TEST_DISK_STALL"] = marker_.string();
+    return start({}, env);
+  }
+  // A file picker on the program's PATH that picks `path` at once.
+  std::map<std::string, std::string> picker_picking(const fs::path& path) {
+    const fs::path bin = home_.root() / "bin";
+    fs::create_directories(bin);
+    const fs::path program = bin / "zenity";
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' '" << path.string() << "'\n";
+    fs::permissions(program, fs::perms::owner_all);
+    const char* system_path = std::getenv("PATH");
+    return {{"PATH", bin.string() + ":" + (system_path ? system_path : "/usr/bin:/bin")}};
   }
   // A saved workbook, changed since, and the disk made to hang until
   // `held_for` has passed.
@@ -146,6 +159,31 @@ TEST_F(SaveStalledDiskProcessTest, ASaveFromTheChannelAnswersOnceItLandsAndTheWi
   EXPECT_EQ(answer["path"], path_) << sent_;
   EXPECT_EQ(inspect_document()["dirty"], false) << "the answer came before the save landed";
   EXPECT_NE(fs::file_size(path_), saved_size_) << "the change did not reach the file";
+}
+
+// A PDF exported from the ribbon to a place the person picks is written as
+// a save is: the window draws on while the disk hangs, and the file comes
+// once it answers.
+TEST_F(SaveStalledDiskProcessTest, AnExportedPdfIsWrittenOffTheFrame) {
+  const fs::path pdf = home_.root() / "sheet.pdf";
+  if (!start_stallable(picker_picking(pdf))) return;
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "printed"}});
+  std::ofstream(marker_) << "hang";
+  let_go_later(std::chrono::milliseconds(1500), [marker = marker_] { fs::remove(marker); });
+  ASSERT_TRUE(x().key("alt"));
+  ASSERT_TRUE(x().key("f e a"));
+  bool toast_painted = false;
+  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(1200), kDiskWaitToast, toast_painted), 1.0)
+      << "the window drew no frame for that long while the PDF waited";
+  EXPECT_TRUE(toast_painted) << "the wait is not shown";
+  let_go_now();
+  const Json shown = wait_ui([&](const Json&) { return fs::exists(pdf); })["result"];
+  ASSERT_TRUE(fs::exists(pdf)) << shown.dump();
+  std::ifstream in(pdf, std::ios::binary);
+  std::string head(5, '\0');
+  in.read(head.data(), 5);
+  EXPECT_EQ(head, "%PDF-");
+  EXPECT_TRUE(shown["message"].is_null()) << shown.dump();
 }
 
 // The password dialog's OK reads the file as any open does: the window draws
