@@ -48,20 +48,18 @@ std::optional<engine::CommandResult> CommandRunner::run_writing(std::string_view
   if (std::optional<engine::EngineError> refused = refusal(id)) return engine::CommandResult(std::move(*refused));
   // Most writes land within the call; the caller then shows the answer.
   auto landed = std::make_shared<std::optional<engine::CommandResult>>();
-  auto in_call = std::make_shared<bool>(true);
-  const bool pdf = id == "file.exportPdf";
   (void)run_save_command(*state_, id, std::move(params),
-                         [landed, in_call, pdf, closes_file_screen](GuiState& s, engine::CommandResult result) {
-                           if (pdf) show_pdf_notice(s, result);
-                           if (*in_call) {
-                             *landed = std::move(result);
-                             return;
-                           }
-                           if (!result) return show_save_error(s, result.error());
-                           if (closes_file_screen) s.backstage.reset();
-                         });
-  *in_call = false;
-  return std::move(*landed);
+                         [landed](GuiState&, engine::CommandResult result) { *landed = std::move(result); });
+  if (*landed) {
+    if (id == "file.exportPdf") show_pdf_notice(*state_, **landed);
+    return std::move(*landed);
+  }
+  // One that runs on lands as the person's own save does.
+  if (state_->running_save) {
+    state_->running_save->done = {};
+    state_->running_save->closes_file_screen = closes_file_screen;
+  }
+  return std::nullopt;
 }
 
 engine::CommandResult CommandRunner::run_in_gesture(tk::Context& ctx, tk::Id run_id, std::string_view id,

@@ -186,6 +186,38 @@ TEST_F(SaveStalledDiskProcessTest, AnExportedPdfIsWrittenOffTheFrame) {
   EXPECT_TRUE(shown["message"].is_null()) << shown.dump();
 }
 
+// Create PDF on the File screen's Export page: the wait is shown, Escape
+// stops it with nothing written and nothing else to answer, and once the
+// disk answers the PDF lands and the File screen closes on the workbook.
+TEST_F(SaveStalledDiskProcessTest, CreatePdfOnTheFileScreenWaitsAndEscapeStopsIt) {
+  const fs::path pdf = home_.root() / "page.pdf";
+  if (!start_stallable(picker_picking(pdf))) return;
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "printed"}});
+  ASSERT_EQ(app().call("ui.backstage", {{"page", "export"}})["ok"], true);
+  const Json create = wait_settled("Create PDF");
+  ASSERT_FALSE(create.is_null()) << "the Export page shows no Create PDF";
+  std::ofstream(marker_) << "hang";
+  let_go_later(std::chrono::seconds(4), [marker = marker_] { fs::remove(marker); });
+  ASSERT_TRUE(x().click(centre_of(create)));
+  bool toast_painted = false;
+  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(800), kDiskWaitToast, toast_painted), 1.0)
+      << "the window drew no frame for that long while the PDF waited";
+  ASSERT_TRUE(toast_painted) << "the wait is not shown";
+  ASSERT_TRUE(x().key("Escape"));
+  const Json stopped = wait_stopped_waiting();
+  ASSERT_TRUE(stopped["toast"].is_string()) << stopped.dump();
+  EXPECT_TRUE(stopped["message"].is_null()) << "a stopped wait is answered twice: " << stopped.dump();
+  EXPECT_FALSE(fs::exists(pdf));
+
+  let_go_now();
+  const Json again = wait_settled("Create PDF");
+  ASSERT_FALSE(again.is_null()) << "the File screen closed on a PDF that was not written";
+  ASSERT_TRUE(x().click(centre_of(again)));
+  const Json closed = wait_ui([&](const Json& a) { return fs::exists(pdf) && a["result"]["backstage"].is_null(); });
+  EXPECT_TRUE(fs::exists(pdf));
+  EXPECT_TRUE(closed["result"]["backstage"].is_null()) << closed.dump();
+}
+
 // The password dialog's OK reads the file as any open does: the window draws
 // on while the disk hangs, its toast says so, and Escape stops the wait.
 class PasswordOpenStalledDiskProcessTest : public SaveStalledDiskProcessTest {
