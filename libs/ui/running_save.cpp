@@ -58,6 +58,12 @@ void start_running_save(GuiState& state, engine::SavePlan plan, JobDone done) {
   wait_in_frame(state, collect_save, started);
 }
 
+std::optional<engine::CommandResult> run_save_plan(GuiState& state, engine::SavePlan plan, JobDone done) {
+  if (!make_way_for_save(state)) return refuse_while_busy(state, done, still_saving(state));
+  start_running_save(state, std::move(plan), std::move(done));
+  return std::nullopt;
+}
+
 std::optional<engine::CommandResult> run_save_command(GuiState& state, std::string_view id, nlohmann::json params,
                                                       JobDone done) {
   if (!make_way_for_save(state)) return refuse_while_busy(state, done, still_saving(state));

@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 constexpr const char* kDiskWaitToast = "waiting for the disk";
+constexpr const char* kOpenWaitToast = "Opening: waiting for the disk";
 
 class SaveStalledDiskProcessTest : public HeldSaveTest {
  protected:
@@ -52,11 +53,12 @@ class SaveStalledDiskProcessTest : public HeldSaveTest {
     let_go_later(held_for, [marker = marker_] { fs::remove(marker); });
   }
 
-  // Whether the toast painted the open's wait, the frames coming meanwhile.
-  bool drawn_while_waiting(std::chrono::milliseconds span) {
+  // Whether the toast painted `wait` (an open's by default) over `span`,
+  // the frames coming meanwhile.
+  bool drawn_while_waiting(std::chrono::milliseconds span, const std::string& wait = kOpenWaitToast) {
     bool toast_painted = false;
-    EXPECT_LT(longest_frame_wait(span, "Opening: waiting for the disk", toast_painted), 1.0)
-        << "the window drew no frame for that long while the open waited";
+    EXPECT_LT(longest_frame_wait(span, wait, toast_painted), 1.0)
+        << "the window drew no frame for that long while the disk hung";
     return toast_painted;
   }
   // What the interface shows once its toast says the wait was stopped.
@@ -172,10 +174,7 @@ TEST_F(SaveStalledDiskProcessTest, AnExportedPdfIsWrittenOffTheFrame) {
   let_go_later(std::chrono::milliseconds(1500), [marker = marker_] { fs::remove(marker); });
   ASSERT_TRUE(x().key("alt"));
   ASSERT_TRUE(x().key("f e a"));
-  bool toast_painted = false;
-  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(1200), kDiskWaitToast, toast_painted), 1.0)
-      << "the window drew no frame for that long while the PDF waited";
-  EXPECT_TRUE(toast_painted) << "the wait is not shown";
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200), kDiskWaitToast)) << "the wait is not shown";
   let_go_now();
   const Json shown = wait_ui([&](const Json&) { return fs::exists(pdf); })["result"];
   ASSERT_TRUE(fs::exists(pdf)) << shown.dump();
@@ -199,10 +198,7 @@ TEST_F(SaveStalledDiskProcessTest, CreatePdfOnTheFileScreenWaitsAndEscapeStopsIt
   std::ofstream(marker_) << "hang";
   let_go_later(std::chrono::seconds(4), [marker = marker_] { fs::remove(marker); });
   ASSERT_TRUE(x().click(centre_of(create)));
-  bool toast_painted = false;
-  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(800), kDiskWaitToast, toast_painted), 1.0)
-      << "the window drew no frame for that long while the PDF waited";
-  ASSERT_TRUE(toast_painted) << "the wait is not shown";
+  ASSERT_TRUE(drawn_while_waiting(std::chrono::milliseconds(800), kDiskWaitToast)) << "the wait is not shown";
   ASSERT_TRUE(x().key("Escape"));
   const Json stopped = wait_stopped_waiting();
   ASSERT_TRUE(stopped["toast"].is_string()) << stopped.dump();
@@ -216,6 +212,31 @@ TEST_F(SaveStalledDiskProcessTest, CreatePdfOnTheFileScreenWaitsAndEscapeStopsIt
   const Json closed = wait_ui([&](const Json& a) { return fs::exists(pdf) && a["result"]["backstage"].is_null(); });
   EXPECT_TRUE(fs::exists(pdf));
   EXPECT_TRUE(closed["result"]["backstage"].is_null()) << closed.dump();
+}
+
+// Save a Copy to a place the person picks is written as a save is; the
+// workbook keeps its own file and its changes.
+TEST_F(SaveStalledDiskProcessTest, ACopyIsWrittenOffTheFrame) {
+  const fs::path copy = home_.root() / "copy.xlsx";
+  if (!start_stallable(picker_picking(copy))) return;
+  path_ = (home_.root() / "book.xlsx").string();
+  saved_size_ = save_then_change(path_);
+  ASSERT_EQ(app().call("ui.dialog", {{"name", "saveCopy"}, {"format", "xlsx"}})["ok"], true);
+  ASSERT_EQ(wait_ui([](const Json& a) { return a["result"]["dialog"].value("name", "") == "saveCopy"; })
+                ["result"]["dialog"]
+                    .value("name", ""),
+            "saveCopy");
+  std::ofstream(marker_) << "hang";
+  let_go_later(std::chrono::milliseconds(1500), [marker = marker_] { fs::remove(marker); });
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200), kDiskWaitToast)) << "the wait is not shown";
+  let_go_now();
+  const Json shown = wait_ui([&](const Json&) { return fs::exists(copy); })["result"];
+  EXPECT_TRUE(fs::exists(copy)) << shown.dump();
+  EXPECT_TRUE(shown["message"].is_null()) << shown.dump();
+  const Json doc = inspect_document();
+  EXPECT_EQ(doc["dirty"], true) << "a copy counts as saving the workbook";
+  EXPECT_EQ(fs::file_size(path_), saved_size_) << "the copy went to the workbook's own file";
 }
 
 // The password dialog's OK reads the file as any open does: the window draws

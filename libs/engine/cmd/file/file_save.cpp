@@ -82,6 +82,17 @@ SavePlan pdf_save_plan(const Document& doc, std::string target, BuiltPdf pdf) {
   return plan;
 }
 
+SavePlan copy_save_plan(const Document& doc, std::string target, FileFormat format) {
+  SavePlan plan;
+  plan.document_id = doc.id;
+  plan.target = std::move(target);
+  plan.format = format;
+  plan.workbook = doc.workbook;
+  plan.display_name = document_display_name(doc);
+  plan.copy = true;
+  return plan;
+}
+
 CommandResult save_or_hand_over(Engine& engine, SavePlan plan) {
   nlohmann::json running{{"path", plan.target}, {"running", true}};
   if (SaveHandOver::offer(plan)) return running;
@@ -130,7 +141,7 @@ CommandResult finish_save(Engine& engine, const SavePlan& plan, Outcome<SavedToD
   if (!outcome) return std::move(outcome).error();
   SavedToDisk& saved = outcome.value();
   if (plan.pdf) return exported_pdf_answer(*plan.pdf, plan.target, saved.written_notice);
-  const bool takes_path = plan.format == FileFormat::Xlsx || plan.format == FileFormat::Json;
+  const bool takes_path = !plan.copy && (plan.format == FileFormat::Xlsx || plan.format == FileFormat::Json);
   for (Document& doc : engine.documents) {
     if (doc.id != plan.document_id) continue;
     if (takes_path) {

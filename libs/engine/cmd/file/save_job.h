@@ -40,6 +40,8 @@ struct SavePlan {
   // A target named .pdf takes the active sheet's PDF, built on the engine's
   // thread, instead of the workbook.
   std::shared_ptr<const BuiltPdf> pdf;
+  // A copy written elsewhere: the document keeps its path and its changes.
+  bool copy = false;
 };
 
 struct SavedToDisk {
@@ -66,6 +68,9 @@ CommandResult finish_save(Engine& engine, const SavePlan& plan, Outcome<SavedToD
 
 // The plan that writes `pdf`, built from `doc`, to `target`.
 SavePlan pdf_save_plan(const Document& doc, std::string target, BuiltPdf pdf);
+
+// The plan that writes a copy of `doc` in `format` to `target`.
+SavePlan copy_save_plan(const Document& doc, std::string target, FileFormat format);
 
 // Hands `plan` to a SaveHandOver that listens (the answer then says it is
 // running), or runs it here; the command's answer.
