@@ -14,10 +14,13 @@ namespace tessary {
 void install_disk_stall_for_tests() {
   const char* marker = std::getenv("TESSARY_TEST_DISK_STALL");
   if (!marker || !*marker) return;
-  engine::set_save_stage_observer([marker = std::string(marker)](engine::SaveStage stage, std::string_view) {
+  // Never freed: a job left stuck here at the program's exit goes on reading
+  // it after the observer itself is destroyed.
+  static const std::string* const held_by = new std::string(marker);
+  engine::set_save_stage_observer([](engine::SaveStage stage, std::string_view) {
     if (stage != engine::SaveStage::Started && stage != engine::SaveStage::Reading) return;
     std::error_code ec;
-    while (std::filesystem::exists(marker, ec)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (std::filesystem::exists(*held_by, ec)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   });
 }
 

@@ -406,13 +406,16 @@ engine::CommandResult run_gui_command(GuiState& state, std::string_view id, Json
   RouteFollowUps asks;
   engine::CommandResult result = route_command(state, id, std::move(params), asks);
   if (result) remember_clipboard(state, asks);
-  // A PDF that cannot show all of its text must not pass for a faithful copy.
-  if (result && id == "file.exportPdf" && result.value().is_object()) {
-    auto notice = result.value().find("notice");
-    if (notice != result.value().end() && notice->is_string())
-      state.notice = Notice{notice->get<std::string>(), NoticeKind::Warning, std::nullopt};
-  }
+  if (id == "file.exportPdf") show_pdf_notice(state, result);
   return result;
+}
+
+void show_pdf_notice(GuiState& state, const engine::CommandResult& exported) {
+  // A PDF that cannot show all of its text must not pass for a faithful copy.
+  if (!exported || !exported.value().is_object()) return;
+  auto notice = exported.value().find("notice");
+  if (notice != exported.value().end() && notice->is_string())
+    state.notice = Notice{notice->get<std::string>(), NoticeKind::Warning, std::nullopt};
 }
 
 CommandOutcome run_ui_command(GuiState& state, std::string_view id, Json params) {
@@ -495,8 +498,8 @@ void run_command(GuiState& state, std::string_view id, Json params) {
                         std::string path = *replace_extension_pdf(*picked);
                         if (!adjusted_path_is_free(s, *picked, path)) return;
                         params["path"] = std::move(path);
-                        engine::CommandResult result = run_gui_command(s, id, std::move(params));
-                        if (!result) show_command_error(s, result.error());
+                        std::optional<engine::CommandResult> result = run_save_command(s, id, std::move(params));
+                        if (result && !*result) show_command_error(s, result->error());
                       });
       return;
     }

@@ -49,6 +49,8 @@ bool ask_to_replace_changed_file(GuiState& state, const engine::EngineError& err
 // A save's error as the window shows it: the replace question for a file
 // changed on disk, else the error itself.
 void show_save_error(GuiState& state, const engine::EngineError& error);
+// The warning of a PDF exported that cannot show all of its text.
+void show_pdf_notice(GuiState& state, const engine::CommandResult& exported);
 // Runs a save that waited for its folder once it is due (folder_wait.h);
 // how soon to look again while it waits on.
 std::optional<double> folder_wait_step(GuiState& state);

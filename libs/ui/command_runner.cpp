@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "desktop/file_pick.h"
+#include "engine/document.h"
 #include "ui/chart_selection.h"
 #include "ui/clipboard.h"
 #include "ui/command_port.h"
@@ -13,6 +14,7 @@
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
 #include "ui/live_undo.h"
+#include "ui/running_save.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -48,6 +50,46 @@ core::Result<nlohmann::json> CommandRunner::execute(std::string_view id, nlohman
 engine::CommandResult CommandRunner::run_typed(std::string_view id, nlohmann::json params) const {
   if (std::optional<engine::EngineError> refused = refusal(id)) return std::move(*refused);
   return run_gui_command(*state_, id, std::move(params));
+}
+
+namespace {
+
+// Runs `start(done)`, which writes a file as a save does. Most writes land
+// within the call, whose caller then shows the answer; one that runs on
+// lands as the person's own save does.
+std::optional<engine::CommandResult> write_landing_here(GuiState& state, bool closes_file_screen,
+                                                        const std::function<void(JobDone)>& start) {
+  auto landed = std::make_shared<std::optional<engine::CommandResult>>();
+  start([landed](GuiState&, engine::CommandResult result) { *landed = std::move(result); });
+  if (*landed) return std::move(*landed);
+  if (state.running_save) {
+    state.running_save->done = {};
+    state.running_save->closes_file_screen = closes_file_screen;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<engine::CommandResult> CommandRunner::run_writing(std::string_view id, nlohmann::json params,
+                                                              bool closes_file_screen) const {
+  if (std::optional<engine::EngineError> refused = refusal(id)) return engine::CommandResult(std::move(*refused));
+  std::optional<engine::CommandResult> landed =
+      write_landing_here(*state_, closes_file_screen, [&](JobDone done) {
+        (void)run_save_command(*state_, id, std::move(params), std::move(done));
+      });
+  if (landed && id == "file.exportPdf") show_pdf_notice(*state_, *landed);
+  return landed;
+}
+
+std::optional<engine::CommandResult> CommandRunner::write_copy(std::string path, engine::FileFormat format) const {
+  if (std::optional<engine::EngineError> refused = refusal({})) return engine::CommandResult(std::move(*refused));
+  const engine::Document* doc = engine::active_document_or_null(state_->engine);
+  if (!doc) return engine::CommandResult(engine::no_workbook_error());
+  engine::SavePlan plan = engine::copy_save_plan(*doc, std::move(path), format);
+  return write_landing_here(*state_, false, [&](JobDone done) {
+    (void)run_save_plan(*state_, std::move(plan), std::move(done));
+  });
 }
 
 engine::CommandResult CommandRunner::run_in_gesture(tk::Context& ctx, tk::Id run_id, std::string_view id,

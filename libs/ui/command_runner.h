@@ -17,6 +17,7 @@
 #include "core/result.h"
 #include "engine/catalogue.h"
 #include "engine/engine_error.h"
+#include "engine/file/file_format.h"
 #include "ui/pending_target.h"
 
 namespace desktop {
@@ -59,6 +60,14 @@ class CommandRunner {
   core::Result<nlohmann::json> execute(std::string_view id, nlohmann::json params) const;
   // The same with the failure kept typed, for callers that show it.
   engine::CommandResult run_typed(std::string_view id, nlohmann::json params) const;
+  // A command that writes a file (file.save, file.exportPdf with a path):
+  // its disk steps leave the frame. The answer when they end within the
+  // call; none while they run on, a failure then shown once they land, and
+  // the File screen closed on success when `closes_file_screen`.
+  std::optional<engine::CommandResult> run_writing(std::string_view id, nlohmann::json params,
+                                                   bool closes_file_screen = false) const;
+  // The same for a copy of the active workbook written to `path` in `format`.
+  std::optional<engine::CommandResult> write_copy(std::string path, engine::FileFormat format) const;
 
   // Straight in the engine as one step of the gesture `run_id` (live_undo.h).
   engine::CommandResult run_in_gesture(tk::Context& ctx, tk::Id run_id, std::string_view id,

@@ -94,6 +94,19 @@ void show_open_outcome(GuiState& state, const std::string& path, const engine::C
   apply_ui_effects(state);
 }
 
+void show_password_open_outcome(GuiState& state, Json asked, const engine::CommandResult& result) {
+  if (result) {
+    std::optional<std::string> path;
+    if (const auto it = asked.find("path"); it != asked.end() && it->is_string()) path = it->get<std::string>();
+    finish_open(state, path, *result);
+  } else {
+    asked.erase("password");
+    ask_for_password(state, asked, result.error());
+    state.message_box = {"Password", error_message(result.error())};
+  }
+  apply_ui_effects(state);
+}
+
 bool asks_for_password(const engine::EngineError& error) {
   return error.kind == engine::EngineErrorKind::PasswordNeeded;
 }

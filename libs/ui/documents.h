@@ -27,6 +27,10 @@ void open_file_path(GuiState& state, const std::string& path);
 // What the person sees of the open of `path`: the workbook, the password
 // prompt, or the message saying why it did not open.
 void show_open_outcome(GuiState& state, const std::string& path, const engine::CommandResult& result);
+// What the person sees of the open the password dialog asked for (`asked`,
+// its parameters): the workbook, or the dialog again, its password cleared,
+// under the message saying why the file did not open.
+void show_password_open_outcome(GuiState& state, nlohmann::json asked, const engine::CommandResult& result);
 // The "openPassword" dialog with the open's parameters; without a dialog to
 // ask in, the message box says why the file did not open.
 void ask_for_password(GuiState& state, const nlohmann::json& params, const engine::EngineError& error);

@@ -13,6 +13,7 @@ void land_open(GuiState& state, const engine::OpenPlan& plan, OpenOutcome outcom
   if (toast_shows_disk_wait(state)) state.toast.reset();
   engine::CommandResult result = engine::add_opened(state.engine, plan, std::move(outcome));
   if (done) return done(state, std::move(result));
+  if (plan.password) return show_password_open_outcome(state, nlohmann::json{{"path", *plan.path}}, result);
   show_open_outcome(state, *plan.path, result);
 }
 

@@ -15,6 +15,7 @@ void land_save(GuiState& state, const engine::SavePlan& plan, SaveOutcome outcom
   if (toast_shows_disk_wait(state)) state.toast.reset();
   engine::CommandResult result = engine::finish_save(state.engine, plan, std::move(outcome));
   if (done) return done(state, std::move(result));
+  if (plan.pdf) show_pdf_notice(state, result);
   apply_ui_effects(state);
   if (!result) return show_save_error(state, result.error());
   if (closes_file_screen) state.backstage.reset();
@@ -55,6 +56,12 @@ void start_running_save(GuiState& state, engine::SavePlan plan, JobDone done) {
   }
   state.running_save = RunningSave{std::move(*job), std::move(plan), false, std::move(done)};
   wait_in_frame(state, collect_save, started);
+}
+
+std::optional<engine::CommandResult> run_save_plan(GuiState& state, engine::SavePlan plan, JobDone done) {
+  if (!make_way_for_save(state)) return refuse_while_busy(state, done, still_saving(state));
+  start_running_save(state, std::move(plan), std::move(done));
+  return std::nullopt;
 }
 
 std::optional<engine::CommandResult> run_save_command(GuiState& state, std::string_view id, nlohmann::json params,

@@ -39,6 +39,11 @@ struct RunningSave {
 // started); one that ends within kDiskJobInFrameMs ends in this frame.
 void start_running_save(GuiState& state, engine::SavePlan plan, JobDone done = {});
 
+// Runs `plan` as the window runs a save: refused while another save runs.
+// Without `done`: none once it started, else the refusal. With `done`, the
+// answer always goes there, now or later.
+std::optional<engine::CommandResult> run_save_plan(GuiState& state, engine::SavePlan plan, JobDone done = {});
+
 // Runs the save command `id` as the window does. Without `done`: none once
 // its disk steps run on (or while another save runs, which a toast says),
 // else its answer. With `done`, the answer always goes there, now or later.

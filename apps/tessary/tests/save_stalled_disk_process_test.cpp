@@ -7,8 +7,10 @@
 // file exists.
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -23,12 +25,24 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 constexpr const char* kDiskWaitToast = "waiting for the disk";
+constexpr const char* kOpenWaitToast = "Opening: waiting for the disk";
 
 class SaveStalledDiskProcessTest : public HeldSaveTest {
  protected:
-  bool start_stallable() {
+  bool start_stallable(std::map<std::string, std::string> env = {}) {
     marker_ = home_.root() / "disk hangs";
-    return start({}, {{"TESSARY_TEST_DISK_STALL", marker_.string()}});
+    env["TESSARY_TEST_DISK_STALL"] = marker_.string();
+    return start({}, env);
+  }
+  // A file picker on the program's PATH that picks `path` at once.
+  std::map<std::string, std::string> picker_picking(const fs::path& path) {
+    const fs::path bin = home_.root() / "bin";
+    fs::create_directories(bin);
+    const fs::path program = bin / "zenity";
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' '" << path.string() << "'\n";
+    fs::permissions(program, fs::perms::owner_all);
+    const char* system_path = std::getenv("PATH");
+    return {{"PATH", bin.string() + ":" + (system_path ? system_path : "/usr/bin:/bin")}};
   }
   // A saved workbook, changed since, and the disk made to hang until
   // `held_for` has passed.
@@ -39,6 +53,21 @@ class SaveStalledDiskProcessTest : public HeldSaveTest {
     let_go_later(held_for, [marker = marker_] { fs::remove(marker); });
   }
 
+  // Whether the toast painted `wait` (an open's by default) over `span`,
+  // the frames coming meanwhile.
+  bool drawn_while_waiting(std::chrono::milliseconds span, const std::string& wait = kOpenWaitToast) {
+    bool toast_painted = false;
+    EXPECT_LT(longest_frame_wait(span, wait, toast_painted), 1.0)
+        << "the window drew no frame for that long while the disk hung";
+    return toast_painted;
+  }
+  // What the interface shows once its toast says the wait was stopped.
+  Json wait_stopped_waiting() {
+    return wait_ui([](const Json& a) {
+      const Json& toast = a["result"]["toast"];
+      return toast.is_string() && toast.get<std::string>().starts_with("Stopped waiting");
+    })["result"];
+  }
   // Sends one request from the console tool, as another agent would, on a
   // thread of its own: the test's own connection stays free to watch the
   // frames. Its answer once it comes.
@@ -90,10 +119,7 @@ TEST_F(SaveStalledDiskProcessTest, EscapeStopsWaitingForADiskThatDoesNotAnswer) 
   EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(800), kDiskWaitToast, toast_painted), 1.0);
   ASSERT_TRUE(toast_painted) << "the wait is not shown";
   ASSERT_TRUE(x().key("Escape"));
-  const Json shown = wait_ui([](const Json& a) {
-    const Json& toast = a["result"]["toast"];
-    return toast.is_string() && toast.get<std::string>().starts_with("Stopped waiting");
-  })["result"];
+  const Json shown = wait_stopped_waiting();
   ASSERT_TRUE(shown["toast"].is_string()) << shown.dump();
   EXPECT_NE(shown["toast"].get<std::string>().find("book.xlsx was not saved"), std::string::npos)
       << shown.dump();
@@ -117,10 +143,7 @@ TEST_F(SaveStalledDiskProcessTest, AnOpenFromTheChannelDrawsOnSaysWhatItWaitsFor
   let_go_later(std::chrono::milliseconds(1500), [marker = marker_] { fs::remove(marker); });
 
   send_meanwhile("app.open", {{"path", other.string()}});
-  bool toast_painted = false;
-  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(1200), "Opening: waiting for the disk", toast_painted), 1.0)
-      << "the window drew no frame for that long while the open waited";
-  EXPECT_TRUE(toast_painted) << "the wait is not shown";
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200))) << "the wait is not shown";
   const Json answer = sent_answer();
   EXPECT_EQ(answer["title"], "other.xlsx") << sent_;
   EXPECT_EQ(cell("A1")["value"], "from the disk");
@@ -138,6 +161,146 @@ TEST_F(SaveStalledDiskProcessTest, ASaveFromTheChannelAnswersOnceItLandsAndTheWi
   EXPECT_EQ(answer["path"], path_) << sent_;
   EXPECT_EQ(inspect_document()["dirty"], false) << "the answer came before the save landed";
   EXPECT_NE(fs::file_size(path_), saved_size_) << "the change did not reach the file";
+}
+
+// A PDF exported from the ribbon to a place the person picks is written as
+// a save is: the window draws on while the disk hangs, and the file comes
+// once it answers.
+TEST_F(SaveStalledDiskProcessTest, AnExportedPdfIsWrittenOffTheFrame) {
+  const fs::path pdf = home_.root() / "sheet.pdf";
+  if (!start_stallable(picker_picking(pdf))) return;
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "printed"}});
+  std::ofstream(marker_) << "hang";
+  let_go_later(std::chrono::milliseconds(1500), [marker = marker_] { fs::remove(marker); });
+  ASSERT_TRUE(x().key("alt"));
+  ASSERT_TRUE(x().key("f e a"));
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200), kDiskWaitToast)) << "the wait is not shown";
+  let_go_now();
+  const Json shown = wait_ui([&](const Json&) { return fs::exists(pdf); })["result"];
+  ASSERT_TRUE(fs::exists(pdf)) << shown.dump();
+  std::ifstream in(pdf, std::ios::binary);
+  std::string head(5, '\0');
+  in.read(head.data(), 5);
+  EXPECT_EQ(head, "%PDF-");
+  EXPECT_TRUE(shown["message"].is_null()) << shown.dump();
+}
+
+// Create PDF on the File screen's Export page: the wait is shown, Escape
+// stops it with nothing written and nothing else to answer, and once the
+// disk answers the PDF lands and the File screen closes on the workbook.
+TEST_F(SaveStalledDiskProcessTest, CreatePdfOnTheFileScreenWaitsAndEscapeStopsIt) {
+  const fs::path pdf = home_.root() / "page.pdf";
+  if (!start_stallable(picker_picking(pdf))) return;
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "printed"}});
+  ASSERT_EQ(app().call("ui.backstage", {{"page", "export"}})["ok"], true);
+  const Json create = wait_settled("Create PDF");
+  ASSERT_FALSE(create.is_null()) << "the Export page shows no Create PDF";
+  std::ofstream(marker_) << "hang";
+  let_go_later(std::chrono::seconds(4), [marker = marker_] { fs::remove(marker); });
+  ASSERT_TRUE(x().click(centre_of(create)));
+  ASSERT_TRUE(drawn_while_waiting(std::chrono::milliseconds(800), kDiskWaitToast)) << "the wait is not shown";
+  ASSERT_TRUE(x().key("Escape"));
+  const Json stopped = wait_stopped_waiting();
+  ASSERT_TRUE(stopped["toast"].is_string()) << stopped.dump();
+  EXPECT_TRUE(stopped["message"].is_null()) << "a stopped wait is answered twice: " << stopped.dump();
+  EXPECT_FALSE(fs::exists(pdf));
+
+  let_go_now();
+  const Json again = wait_settled("Create PDF");
+  ASSERT_FALSE(again.is_null()) << "the File screen closed on a PDF that was not written";
+  ASSERT_TRUE(x().click(centre_of(again)));
+  const Json closed = wait_ui([&](const Json& a) { return fs::exists(pdf) && a["result"]["backstage"].is_null(); });
+  EXPECT_TRUE(fs::exists(pdf));
+  EXPECT_TRUE(closed["result"]["backstage"].is_null()) << closed.dump();
+}
+
+// Save a Copy to a place the person picks is written as a save is; the
+// workbook keeps its own file and its changes.
+TEST_F(SaveStalledDiskProcessTest, ACopyIsWrittenOffTheFrame) {
+  const fs::path copy = home_.root() / "copy.xlsx";
+  if (!start_stallable(picker_picking(copy))) return;
+  path_ = (home_.root() / "book.xlsx").string();
+  saved_size_ = save_then_change(path_);
+  ASSERT_EQ(app().call("ui.dialog", {{"name", "saveCopy"}, {"format", "xlsx"}})["ok"], true);
+  ASSERT_EQ(wait_ui([](const Json& a) { return a["result"]["dialog"].value("name", "") == "saveCopy"; })
+                ["result"]["dialog"]
+                    .value("name", ""),
+            "saveCopy");
+  std::ofstream(marker_) << "hang";
+  let_go_later(std::chrono::milliseconds(1500), [marker = marker_] { fs::remove(marker); });
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200), kDiskWaitToast)) << "the wait is not shown";
+  let_go_now();
+  const Json shown = wait_ui([&](const Json&) { return fs::exists(copy); })["result"];
+  EXPECT_TRUE(fs::exists(copy)) << shown.dump();
+  EXPECT_TRUE(shown["message"].is_null()) << shown.dump();
+  const Json doc = inspect_document();
+  EXPECT_EQ(doc["dirty"], true) << "a copy counts as saving the workbook";
+  EXPECT_EQ(fs::file_size(path_), saved_size_) << "the copy went to the workbook's own file";
+}
+
+// The password dialog's OK reads the file as any open does: the window draws
+// on while the disk hangs, its toast says so, and Escape stops the wait.
+class PasswordOpenStalledDiskProcessTest : public SaveStalledDiskProcessTest {
+ protected:
+  // The password dialog for a protected file of the received workbooks, the
+  // password typed and OK pressed while the disk hangs for `held_for`.
+  bool ask_with_password(const std::string& password, std::chrono::milliseconds held_for) {
+    if (!start_stallable()) return false;
+    EXPECT_EQ(app().call("ui.dialog", {{"name", "openPassword"}, {"path", locked_.string()}})["ok"], true);
+    if (!wait_dialog("openPassword")) return false;
+    std::ofstream(marker_) << "hang";
+    let_go_later(held_for, [marker = marker_] { fs::remove(marker); });
+    return x().type(password) && x().key("Return");
+  }
+  bool wait_dialog(const std::string& name) {
+    auto shown = [&](const Json& a) { return a["result"]["dialog"].value("name", "") == name; };
+    const Json ui = wait_ui(shown);
+    EXPECT_TRUE(shown(ui)) << "no dialog " << name << ": " << ui.dump();
+    return shown(ui);
+  }
+  bool corpus_absent() { return !fs::exists(locked_); }
+
+  const fs::path locked_ = corpus_root() / "calamine" / "pass_protected.xlsx";
+};
+
+TEST_F(PasswordOpenStalledDiskProcessTest, TheRightPasswordOpensOnceTheDiskAnswersAndTheWindowDrawsOn) {
+  if (corpus_absent()) GTEST_SKIP() << "corpus absent";
+  ASSERT_TRUE(ask_with_password("123", std::chrono::milliseconds(1500)));
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200))) << "the wait is not shown";
+  const Json doc = wait_document([](const Json& d) { return d["title"] == "pass_protected.xlsx"; });
+  EXPECT_EQ(doc["title"], "pass_protected.xlsx") << doc.dump();
+  const Json ui = inspect_ui();
+  EXPECT_TRUE(ui["dialog"].is_null()) << ui.dump();
+  EXPECT_TRUE(ui["message"].is_null()) << ui.dump();
+}
+
+TEST_F(PasswordOpenStalledDiskProcessTest, AWrongPasswordSaysSoAndAsksAgainOnceTheDiskAnswers) {
+  if (corpus_absent()) GTEST_SKIP() << "corpus absent";
+  ASSERT_TRUE(ask_with_password("wrong", std::chrono::milliseconds(1500)));
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200))) << "the wait is not shown";
+  const Json shown = wait_ui([](const Json& a) { return a["result"]["message"].is_object(); })["result"];
+  ASSERT_TRUE(shown["message"].is_object()) << shown.dump();
+  EXPECT_EQ(shown["message"].value("text", ""),
+            "The password is incorrect. Check that Caps Lock is off and try again.");
+  EXPECT_TRUE(painted_containing(painted_texts(), "The password is incorrect")) << "the message is not painted";
+  EXPECT_EQ(shown["dialog"].value("name", ""), "openPassword") << "the password is not asked again";
+  EXPECT_NE(inspect_document()["title"], "pass_protected.xlsx") << "a wrong password opened the file";
+}
+
+TEST_F(PasswordOpenStalledDiskProcessTest, EscapeStopsTheWaitAndNothingOpens) {
+  if (corpus_absent()) GTEST_SKIP() << "corpus absent";
+  ASSERT_TRUE(ask_with_password("123", std::chrono::seconds(4)));
+  ASSERT_TRUE(drawn_while_waiting(std::chrono::milliseconds(800))) << "the wait is not shown";
+  ASSERT_TRUE(x().key("Escape"));
+  const Json shown = wait_stopped_waiting();
+  ASSERT_TRUE(shown["toast"].is_string()) << shown.dump();
+  EXPECT_NE(shown["toast"].get<std::string>().find("was not opened"), std::string::npos) << shown.dump();
+  // The disk answers later: what the stopped read brings is dropped.
+  let_go_now();
+  bool late = false;
+  (void)longest_frame_wait(std::chrono::milliseconds(400), "pass_protected", late);
+  EXPECT_NE(inspect_document()["title"], "pass_protected.xlsx");
 }
 
 // A save stuck on a disk that never answers does not hold the program

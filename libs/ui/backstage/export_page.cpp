@@ -35,9 +35,13 @@ bool export_to_chosen(const FileScreenView& screen, std::string_view format, std
   nlohmann::json params =
       format == "pdf" && print_args.is_object() ? print_args : nlohmann::json(nlohmann::json::object());
   params["path"] = path.string();
-  engine::CommandResult result = screen.commands.run_typed(command, std::move(params));
-  if (!result) export_failed(screen, result.error());
-  return bool(result);
+  // A PDF is written off the frame, as a save is; the screen closes once it lands.
+  std::optional<engine::CommandResult> result =
+      format == "pdf" ? screen.commands.run_writing(command, std::move(params), true)
+                      : std::optional(screen.commands.run_typed(command, std::move(params)));
+  if (!result) return false;
+  if (!*result) export_failed(screen, result->error());
+  return bool(*result);
 }
 
 }  // namespace

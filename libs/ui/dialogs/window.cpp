@@ -28,6 +28,7 @@
 #include "ui/grid/grid_state.h"
 #include "ui/gui_state.h"
 #include "ui/panel_views.h"
+#include "ui/running_open.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"
 #include "ui/widgets/dialog_lists.h"
@@ -236,6 +237,15 @@ void confirm_dialog(GuiState& state, Dialog& dialog, bool& keep_open) {
     state.message_box = {dialog.title, params.error()};
     return;
   }
+  // The file is read off the frame: the dialog closes meanwhile, and comes
+  // back with the message when the password does not open the file.
+  if (dialog.id == "openPassword") {
+    keep_open = false;
+    Json asked = *params;
+    if (std::optional<engine::CommandResult> opened = run_open_command(state, std::move(*params)))
+      show_password_open_outcome(state, std::move(asked), *opened);
+    return;
+  }
   // The binding was checked above; a save's disk steps go on off the frame.
   std::optional<engine::CommandResult> ran =
       *dialog.ok_command == "file.save"
@@ -248,11 +258,7 @@ void confirm_dialog(GuiState& state, Dialog& dialog, bool& keep_open) {
   engine::CommandResult result = std::move(*ran);
   if (result) {
     keep_open = false;
-    if (dialog.id == "openPassword") {
-      std::optional<std::string> path;
-      if (is_text(dialog.values, "path")) path = dialog.values["path"].get<std::string>();
-      finish_open(state, path, *result);
-    } else if (dialog.id == "solver") {
+    if (dialog.id == "solver") {
       open_dialog(state, "solverResults", *result);
     }
     return;
@@ -261,7 +267,6 @@ void confirm_dialog(GuiState& state, Dialog& dialog, bool& keep_open) {
     dialog.values["askOverwrite"] = true;
     return;
   }
-  if (dialog.id == "openPassword") dialog.values["password"] = "";
   state.message_box = {dialog.title, error_message(result.error())};
 }
 

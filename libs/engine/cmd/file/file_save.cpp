@@ -72,6 +72,33 @@ std::variant<SavePlan, CommandResult> plan_save(Engine& engine, const nlohmann::
                   std::move(pdf)};
 }
 
+SavePlan pdf_save_plan(const Document& doc, std::string target, BuiltPdf pdf) {
+  SavePlan plan;
+  plan.document_id = doc.id;
+  plan.target = std::move(target);
+  plan.workbook = doc.workbook;
+  plan.display_name = document_display_name(doc);
+  plan.pdf = std::make_shared<const BuiltPdf>(std::move(pdf));
+  return plan;
+}
+
+SavePlan copy_save_plan(const Document& doc, std::string target, FileFormat format) {
+  SavePlan plan;
+  plan.document_id = doc.id;
+  plan.target = std::move(target);
+  plan.format = format;
+  plan.workbook = doc.workbook;
+  plan.display_name = document_display_name(doc);
+  plan.copy = true;
+  return plan;
+}
+
+CommandResult save_or_hand_over(Engine& engine, SavePlan plan) {
+  nlohmann::json running{{"path", plan.target}, {"running", true}};
+  if (SaveHandOver::offer(plan)) return running;
+  return finish_save(engine, plan, save_to_disk(plan));
+}
+
 Outcome<SavedToDisk> save_to_disk(const SavePlan& plan, StopSwitch* stop) {
   notify_save_stage(SaveStage::Started, plan.target);
   const std::string& target = plan.target;
@@ -114,7 +141,7 @@ CommandResult finish_save(Engine& engine, const SavePlan& plan, Outcome<SavedToD
   if (!outcome) return std::move(outcome).error();
   SavedToDisk& saved = outcome.value();
   if (plan.pdf) return exported_pdf_answer(*plan.pdf, plan.target, saved.written_notice);
-  const bool takes_path = plan.format == FileFormat::Xlsx || plan.format == FileFormat::Json;
+  const bool takes_path = !plan.copy && (plan.format == FileFormat::Xlsx || plan.format == FileFormat::Json);
   for (Document& doc : engine.documents) {
     if (doc.id != plan.document_id) continue;
     if (takes_path) {
@@ -141,10 +168,7 @@ CommandResult finish_save(Engine& engine, const SavePlan& plan, Outcome<SavedToD
 CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
   std::variant<SavePlan, CommandResult> planned = plan_save(engine, params);
   if (CommandResult* answered = std::get_if<CommandResult>(&planned)) return std::move(*answered);
-  SavePlan& plan = std::get<SavePlan>(planned);
-  nlohmann::json running{{"path", plan.target}, {"running", true}};
-  if (SaveHandOver::offer(plan)) return running;
-  return finish_save(engine, plan, save_to_disk(plan));
+  return save_or_hand_over(engine, std::move(std::get<SavePlan>(planned)));
 }
 
 CommandResult cmd_file_save_as(Engine& engine, const nlohmann::json& params) {

@@ -40,6 +40,8 @@ struct SavePlan {
   // A target named .pdf takes the active sheet's PDF, built on the engine's
   // thread, instead of the workbook.
   std::shared_ptr<const BuiltPdf> pdf;
+  // A copy written elsewhere: the document keeps its path and its changes.
+  bool copy = false;
 };
 
 struct SavedToDisk {
@@ -64,7 +66,17 @@ Outcome<SavedToDisk> save_to_disk(const SavePlan& plan, StopSwitch* stop = nullp
 // way. A document closed meanwhile is left alone.
 CommandResult finish_save(Engine& engine, const SavePlan& plan, Outcome<SavedToDisk> saved);
 
-// While one lives, file.save and file.saveAs hand their disk steps to it
+// The plan that writes `pdf`, built from `doc`, to `target`.
+SavePlan pdf_save_plan(const Document& doc, std::string target, BuiltPdf pdf);
+
+// The plan that writes a copy of `doc` in `format` to `target`.
+SavePlan copy_save_plan(const Document& doc, std::string target, FileFormat format);
+
+// Hands `plan` to a SaveHandOver that listens (the answer then says it is
+// running), or runs it here; the command's answer.
+CommandResult save_or_hand_over(Engine& engine, SavePlan plan);
+
+// While one lives, file.save, file.saveAs and file.exportPdf with a path hand their disk steps to it
 // and answer with the path and "running": true; the caller runs
 // save_to_disk where it will and ends the save with finish_save.
 using SaveHandOver = HandOver<SavePlan>;

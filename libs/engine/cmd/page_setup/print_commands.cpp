@@ -1,5 +1,7 @@
 #include "engine/cmd/page_setup/print_commands.h"
 
+#include "engine/cmd/file/save_job.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -148,12 +150,11 @@ nlohmann::json exported_pdf_answer(const BuiltPdf& pdf, std::string_view path,
 CommandResult cmd_export_pdf(Engine& engine, const nlohmann::json& params) {
   Outcome<BuiltPdf> built = build_pdf(engine, params, "file.exportPdf");
   if (!built) return std::move(built).error();
+  // The file is written as a save's is, off the frame where one listens.
+  if (auto path = non_empty_path(params))
+    return save_or_hand_over(engine,
+                             pdf_save_plan(*active_document(engine).value(), std::string(*path), std::move(built).value()));
   const BuiltPdf& pdf = built.value();
-  if (auto path = non_empty_path(params)) {
-    Outcome<FileWritten> written = write_file_atomic(*path, pdf.bytes);
-    if (!written) return std::move(written).error();
-    return exported_pdf_answer(pdf, *path, written.value().notice);
-  }
   nlohmann::json result{{"pages", pdf.pages}, {"bytes", pdf.bytes.size()}};
   add_pdf_notices(result, pdf);
   result["base64"] = model::base64_encode_bytes(

@@ -1,8 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "desktop/host_callbacks.h"
-#include "engine/file/file_write.h"
-#include "model/base64.h"
+#include "engine/file/file_format.h"
 #include "toolkit/text_edit.h"
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
@@ -34,16 +33,11 @@ std::optional<std::string> save_copy_to(const DialogView& view, std::string_view
   }
   // A copy is written beside the document, never in its place: the document
   // keeps its path, its unsaved changes and its place in the recent list.
-  engine::CommandResult encoded =
-      view.commands.run_typed("file.saveBytes", Json{{"format", std::string(format)}});
-  if (!encoded) return error_message(encoded.error());
-  auto base64 = encoded->find("base64");
-  if (base64 == encoded->end() || !base64->is_string()) return std::string("The copy could not be encoded.");
-  auto bytes = model::base64_decode_bytes(base64->get_ref<const std::string&>());
-  if (!bytes) return std::string("The copy could not be encoded.");
-  engine::Outcome<engine::FileWritten> written = engine::write_file_atomic(
-      path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  if (!written) return engine::engine_error_display(written.error());
+  // It is written off the frame, as a save is.
+  const std::optional<engine::FileFormat> known = engine::file_format_from_name("copy." + std::string(format));
+  if (!known) return std::string("The copy could not be encoded.");
+  std::optional<engine::CommandResult> written = view.commands.write_copy(path, *known);
+  if (written && !*written) return engine::engine_error_display(written->error());
   return std::nullopt;
 }
 
