@@ -286,8 +286,7 @@ TEST_F(KeyboardFocusProcessTest, TheGridsDropDownsGiveTheKeyboardBack) {
     run_command(app(), "selection.set", {{"range", c.cell}});
     std::optional<painter::PixelImage> before = screenshot("dropdown-before.png");
     ASSERT_TRUE(x().key(c.opening));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::optional<painter::PixelImage> open = screenshot("dropdown-open.png");
+    std::optional<painter::PixelImage> open = settled_screenshot("dropdown-open.png");
     ASSERT_TRUE(before && open);
     size_t differing = 0;
     for (size_t y = 0; y < open->height(); ++y)

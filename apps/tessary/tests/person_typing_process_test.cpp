@@ -233,7 +233,7 @@ TEST_F(PersonTypingProcessTest, TheChannelCannotOpenTheFileScreenOrQuitOverAnEnt
     EXPECT_TRUE(ui["backstage"].is_null()) << ui["backstage"].dump();
     EXPECT_EQ(ui["mode"], "Enter");
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  wait_frame();
   ASSERT_TRUE(app().running()) << "the quit closed the window over the entry";
   ASSERT_TRUE(x().key("Return"));
   EXPECT_EQ(wait_cell("B4", [](const Json& c) { return c["value"] == "kept"; })["value"], "kept");

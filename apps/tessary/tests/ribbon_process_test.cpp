@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -87,7 +88,9 @@ TEST_F(RibbonProcessTest, KeyTipsRunHomeCommandsAndOpenTheFontSizeBox) {
   // F10, H, B, B opens the Borders menu; a screenshot keeps it for a person.
   press(app, {"F10", "H", "B", "B"});
   // The queued keys play over the next frames.
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  result_until(app, "ui.drawnTexts", Json::object(), [](const Json& r) {
+    return std::ranges::any_of(r["texts"], [](const Json& run) { return run["text"] == "All Borders"; });
+  });
   fs::path borders_png = home_.screenshot_path("ribbon-borders-menu.png");
   ASSERT_TRUE(app.call("ui.screenshot", {{"path", borders_png.string()}}).value("ok", false));
   press(app, {"Escape"});
@@ -335,7 +338,7 @@ TEST_F(RibbonProcessTest, TitleBarControlsKeepTheirClicksUnderTheWindowDrag) {
   // The bar's own double-click maximises through the window system; it never
   // reaches a control, and the program carries on.
   click_at({bar->area.center().x, bar->area.center().y}, 2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  app.call("ui.drawnTexts");
   EXPECT_NE(autosave_on(), before);
   EXPECT_TRUE(app.running());
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
