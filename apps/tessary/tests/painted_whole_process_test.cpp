@@ -189,7 +189,9 @@ TEST_F(PaintedWholeProcessTest, TheCopyMarqueeKeepsToTheCopiedRowsOverFrozenPane
   ASSERT_TRUE(x().click(d20));
   ASSERT_TRUE(x().wheel(a4, 5, 6));
   wait_ui([](const Json& a) { return a["result"]["scroll"][1].get<double>() > 200; });
-  std::optional<painter::PixelImage> shot = settled_screenshot("marquee-frozen.png");
+  // The marquee's dashes march on; the rows stop once the scroll has glided.
+  settled_texts();
+  std::optional<painter::PixelImage> shot = screenshot("marquee-frozen.png");
   ASSERT_TRUE(shot);
   const painter::PaintColor frame = painter::PaintColor::from_rgb(0x10, 0x7C, 0x41);
   size_t marked = 0;
