@@ -139,7 +139,8 @@ std::optional<size_t> end_of_first_pass(const std::vector<tk::Event>& events) {
   auto end_at = [&](std::vector<tk::Event>::const_iterator at) {
     end = std::min(end.value_or(events.size()), size_t(at - events.begin()));
   };
-  auto focus = std::ranges::find_if(events, [](const tk::Event& e) { return std::holds_alternative<tk::FocusEvent>(e); });
+  auto focus = std::ranges::find_if(
+      events, [](const tk::Event& e) { return std::holds_alternative<tk::FocusEvent>(e); });
   if (focus != events.end() && focus + 1 != events.end()) end_at(focus + 1);
   auto mover = std::ranges::find_if(events, moves_the_focus);
   if (mover != events.end() && std::any_of(mover + 1, events.end(), keyboard_input)) end_at(mover + 1);
