@@ -292,7 +292,9 @@ TEST_F(KeyboardFocusProcessTest, TheGridsDropDownsGiveTheKeyboardBack) {
     for (size_t y = 0; y < open->height(); ++y)
       for (size_t x = 0; x < open->width(); ++x) differing += !(before->at(x, y) == open->at(x, y));
     ASSERT_GT(differing, 2000u) << "no drop-down drawn";
-    if (c.tab) ASSERT_TRUE(x().key("Tab"));
+    if (c.tab) {
+      ASSERT_TRUE(x().key("Tab"));
+    }
     ASSERT_TRUE(x().key("Escape"));
     expect_down_moves(std::string(c.opening) + " and Escape");
   }

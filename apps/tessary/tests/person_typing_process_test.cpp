@@ -286,7 +286,9 @@ TEST_F(PersonTypingProcessTest, AnAgentCannotMoveTheEditedCellOrWhatItPointsAt) 
                   .find(std::string("Sheet1!") + c.cell + " is being edited by a person in the window"),
               std::string::npos)
         << refused.dump();
-    if (c.allowed_rows) EXPECT_EQ(insert_rows(c.allowed_rows)["ok"], true);
+    if (c.allowed_rows) {
+      EXPECT_EQ(insert_rows(c.allowed_rows)["ok"], true);
+    }
     ASSERT_TRUE(x().key("Return"));
     wait_document([](const Json& d) { return d["mode"] == "Ready"; });
   }
