@@ -130,12 +130,18 @@ bool pointer_button(const tk::Event& e, bool pressed) {
 //   drag in one pass would be a press where it began;
 // - a release, and the press after it: a pass has one state of the
 //   buttons, and a gesture the press begins (a header border's drag after
-//   a click on a cell) would take the release before it for its own end.
+//   a click on a cell) would take the release before it for its own end;
+// - the window losing or gaining the focus, and the input after it: a
+//   drop-down closes on a focus lost in its pass, and would close the one
+//   a click after the loss opened.
 std::optional<size_t> end_of_first_pass(const std::vector<tk::Event>& events) {
   std::optional<size_t> end;
   auto end_at = [&](std::vector<tk::Event>::const_iterator at) {
     end = std::min(end.value_or(events.size()), size_t(at - events.begin()));
   };
+  auto focus = std::ranges::find_if(
+      events, [](const tk::Event& e) { return std::holds_alternative<tk::FocusEvent>(e); });
+  if (focus != events.end() && focus + 1 != events.end()) end_at(focus + 1);
   auto mover = std::ranges::find_if(events, moves_the_focus);
   if (mover != events.end() && std::any_of(mover + 1, events.end(), keyboard_input)) end_at(mover + 1);
 

@@ -95,7 +95,7 @@ TEST_F(ClipboardProcessTest, CtrlVPastesAnotherProgramsTextAndCtrlXMovesCells) {
 
   // Ctrl+X on the pasted block, Ctrl+V at E2: the cells move.
   ASSERT_TRUE(x().key("ctrl+x"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  wait_frame();
   ASSERT_TRUE(x().click(cell_point("E2")));
   ASSERT_TRUE(x().key("ctrl+v"));
   Json moved = wait_cell("E2", [](const Json& c) { return c["value"] == "Item"; });
@@ -120,7 +120,7 @@ TEST_F(ClipboardProcessTest, RowsCopiedOrCutByTheirHeaderAreInsertedFromTheCellM
     EXPECT_TRUE(x().click(header));
     wait_document([&](const Json& d) { return d["selection"] == rows; });
     EXPECT_TRUE(x().key(keys));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    wait_frame();
     EXPECT_TRUE(x().click(cell_point(at), 3));
     return wait_settled(label);
   };

@@ -84,7 +84,7 @@ TEST_F(FilePickerProcessTest, TheWindowKeepsGoingWhileThePickerIsOpen) {
   // Keys pressed on the window meanwhile go nowhere: it is modal to the picker.
   ASSERT_TRUE(x().type("9"));
   ASSERT_TRUE(x().key("Return"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  wait_frame();
   EXPECT_TRUE(inspect_ui()["editor"].is_null());
   EXPECT_EQ(cell("A1").dump().find('9'), std::string::npos) << cell("A1").dump();
 

@@ -219,7 +219,7 @@ TEST_F(GridMouseProcessTest, SingleClicksASecondApartDoNotEdit) {
   EXPECT_EQ(wait_selection("C4")["selection"], "C4");
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   ASSERT_TRUE(sent_click());
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  wait_frame();
   const Json ui = inspect_ui();
   EXPECT_FALSE(ui["editor"].is_object()) << ui.dump();
   EXPECT_EQ(ui["mode"], "Ready") << ui.dump();

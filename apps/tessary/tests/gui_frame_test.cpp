@@ -9,6 +9,7 @@
 #include "sysfonts/system_fonts.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/file_picks.h"
+#include "ui/grid/decorations.h"
 #include "ui/grid/grid_widget.h"
 
 namespace tessary {
@@ -28,13 +29,13 @@ struct Shell {
     };
     engine::create_blank_document(state.engine);
   }
-  void frame(std::vector<window::InputEvent> events = {}) {
+  void frame(std::vector<window::InputEvent> events = {}, bool focused = true) {
     gui.before_frame(state, ctx, {});
     window::RawInput in;
     in.width = 1000;
     in.height = 700;
     in.pixels_per_point = 1;
-    in.focused = true;
+    in.focused = focused;
     in.events = std::move(events);
     gui.update_frame(state, ctx, in);
   }
@@ -156,6 +157,28 @@ TEST(GuiFrameTest, KeysInTheBatchOfAClickGoToTheClickedField) {
   auto a1 = engine::engine_execute_text(state.engine, "cell.get", {{"cell", "A1"}});
   ASSERT_TRUE(a1);
   EXPECT_FALSE((*a1)["value"].is_string()) << a1->dump();
+}
+
+// The window losing the focus and a click on a filter button after it, read
+// in one batch: the drop-down the click opened stays open, though drop-downs
+// close on a focus lost while they are open.
+TEST(GuiFrameTest, AFilterButtonClickedInTheBatchOfAFocusLossOpensItsDropDown) {
+  Shell shell;
+  DesktopState& state = shell.state;
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "range.setValues",
+                                          {{"range", "A1"}, {"values", {{"Item"}, {"Taxi"}, {"Lunch"}}}}));
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "data.filter", {{"range", "A1:A3"}}));
+  for (int i = 0; i < 4; ++i) shell.frame();
+  ASSERT_TRUE(state.grid.viewport);
+  const model::Sheet& sheet = *state.engine.documents[0].workbook->sheets[0];
+  const painter::Vec2 at = ui::grid::filter_button_rect(*state.grid.viewport, sheet, 0, 0).center();
+  using window::PointerButton;
+  shell.frame({window::FocusEvent{false}, window::PointerMovedEvent{at.x, at.y},
+               window::PointerButtonEvent{at.x, at.y, PointerButton::Primary, true, {}},
+               window::PointerButtonEvent{at.x, at.y, PointerButton::Primary, false, {}}},
+              false);
+  shell.frame({}, false);
+  EXPECT_TRUE(state.grid.popups.filter) << "the click after the focus loss opened no drop-down";
 }
 
 // A formula begun by typing and a click on another sheet's tab can reach

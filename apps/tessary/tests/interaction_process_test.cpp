@@ -167,6 +167,8 @@ class InteractionProcessTest : public ProgramTest {
     EXPECT_EQ(answer["ok"], true) << answer.dump();
     return answer["result"]["texts"];
   }
+  // Waits for the frame that handled the input sent so far.
+  void wait_frame() { painted(); }
 
   std::optional<XInput> x_;
   std::optional<HeadlessInterface> layout_;
@@ -344,7 +346,7 @@ TEST_F(InteractionProcessTest, SheetTabsClickRenameAndMenu) {
   ASSERT_TRUE(x_->type("Other"));
   shot("sheet-tab-renaming");
   ASSERT_TRUE(x_->key("Escape"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  wait_frame();
   EXPECT_EQ(sheets()[0]["name"], "Budget") << "Escape keeps the old name";
 
   click_control("C", 3, 1, kTab);
@@ -467,7 +469,7 @@ TEST_F(InteractionProcessTest, KeyTipsWithTheRealAltKeyAndASecondWindow) {
   // A chord with Alt held runs no key tip: the cell stays as it is.
   ASSERT_TRUE(x_->key("alt+h"));
   ASSERT_TRUE(x_->key("1"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  wait_frame();
   EXPECT_TRUE(bold_in(call("cell.get", {{"cell", "A1"}})["result"])) << "no second toggle";
 
   ASSERT_TRUE(x_->key("Escape"));
@@ -646,7 +648,7 @@ TEST_F(InteractionProcessTest, ClosingTheWindowWithUnsavedChanges) {
   show_in_layout(asked["dialog"]);
   click_control("Cancel", 1, 1, std::nullopt, true);
   inspect_until([](const Json& r) { return r["dialog"].is_null(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  wait_frame();
   EXPECT_TRUE(app_->running()) << "Cancel keeps the window";
 
   show_in_layout(close_with_alt_f4()["dialog"]);

@@ -116,7 +116,7 @@ TEST_F(KeyLatencyProcessTest, TheFirstImageAfterAnArrowKeyShowsTheMove) {
   const int row = b3.y - b2.y;
   ASSERT_GT(row, 10);
   ASSERT_TRUE(x().move(b2));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  settled_screenshot("latency-start.png");
 
   Display* watcher = XOpenDisplay(display().c_str());
   ASSERT_TRUE(watcher);
@@ -134,7 +134,7 @@ TEST_F(KeyLatencyProcessTest, TheFirstImageAfterAnArrowKeyShowsTheMove) {
   for (int i = 0; i < kPresses; ++i) {
     std::optional<Press> press = press_and_watch(watcher, window, display(), "Down", watch);
     // Settled: the selection has glided to its place.
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    settled_screenshot("latency-settled.png");
     const std::vector<uint32_t> settled = window_pixels(watcher, window, watch);
     if (!press) continue;
     times.push_back(press->ms);

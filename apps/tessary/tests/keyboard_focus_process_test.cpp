@@ -286,14 +286,15 @@ TEST_F(KeyboardFocusProcessTest, TheGridsDropDownsGiveTheKeyboardBack) {
     run_command(app(), "selection.set", {{"range", c.cell}});
     std::optional<painter::PixelImage> before = screenshot("dropdown-before.png");
     ASSERT_TRUE(x().key(c.opening));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::optional<painter::PixelImage> open = screenshot("dropdown-open.png");
+    std::optional<painter::PixelImage> open = settled_screenshot("dropdown-open.png");
     ASSERT_TRUE(before && open);
     size_t differing = 0;
     for (size_t y = 0; y < open->height(); ++y)
       for (size_t x = 0; x < open->width(); ++x) differing += !(before->at(x, y) == open->at(x, y));
     ASSERT_GT(differing, 2000u) << "no drop-down drawn";
-    if (c.tab) ASSERT_TRUE(x().key("Tab"));
+    if (c.tab) {
+      ASSERT_TRUE(x().key("Tab"));
+    }
     ASSERT_TRUE(x().key("Escape"));
     expect_down_moves(std::string(c.opening) + " and Escape");
   }

@@ -46,6 +46,17 @@ class KeyboardReachProcessTest : public RealInputTest {
                  {"sh", "-c", "xdotool windowfocus --sync $(xwininfo -root | awk '/Window id/ {print $4}')"}),
         0);
   }
+  // A list at A1:B4 with its filter on; where A1's filter button is.
+  WindowPoint filtered_list() {
+    run_command(app(), "range.setValues",
+                {{"range", "A1"},
+                 {"values", Json::array({Json::array({"Item", "Cost"}), Json::array({"Taxi", 12}),
+                                         Json::array({"Lunch", 9}), Json::array({"Hotel", 80})})}});
+    EXPECT_TRUE(x().click(cell_point("A1")));
+    EXPECT_TRUE(x().key("ctrl+shift+l"));
+    wait_document([](const Json& d) { return !d["sheets"][0]["autofilter"].is_null(); });
+    return filter_button("A1", "B1", "A2");
+  }
   Json dialog() { return inspect_ui()["dialog"]; }
   Json wait_dialog(const std::function<bool(const Json&)>& done) {
     return wait_ui([&](const Json& a) { return done(a["result"]["dialog"]); })["result"]["dialog"];
@@ -61,14 +72,7 @@ class KeyboardReachProcessTest : public RealInputTest {
 // X focus moved off the window.
 TEST_F(KeyboardReachProcessTest, FilterButtonsOpenTheirDropDownWithoutTheWindowFocus) {
   ASSERT_TRUE(start());
-  run_command(app(), "range.setValues",
-              {{"range", "A1"},
-               {"values", Json::array({Json::array({"Item", "Cost"}), Json::array({"Taxi", 12}),
-                                       Json::array({"Lunch", 9}), Json::array({"Hotel", 80})})}});
-  ASSERT_TRUE(x().click(cell_point("A1")));
-  ASSERT_TRUE(x().key("ctrl+shift+l"));
-  wait_document([](const Json& d) { return !d["sheets"][0]["autofilter"].is_null(); });
-  const WindowPoint list_button = filter_button("A1", "B1", "A2");
+  const WindowPoint list_button = filtered_list();
   focus_on_root();
 
   ASSERT_TRUE(x().click(list_button));
@@ -97,6 +101,21 @@ TEST_F(KeyboardReachProcessTest, FilterButtonsOpenTheirDropDownWithoutTheWindowF
   const Json books = inspect_ui()["documents"];
   EXPECT_EQ(books[1]["dirty"], false)
       << "opening the drop-down marked the workbook changed: " << books.dump();
+}
+
+// The focus going to another window and a click on a filter button right
+// after it, read in one late frame: the drop-down opens and stays open.
+TEST_F(KeyboardReachProcessTest, AFilterButtonClickedJustAfterTheFocusWentOpensItsDropDown) {
+  ASSERT_TRUE(start());
+  const WindowPoint list_button = filtered_list();
+  send_while_stopped([&] {
+    focus_on_root();
+    ASSERT_TRUE(x().click(list_button));
+  });
+  EXPECT_TRUE(dropdown_painted(true)) << "the click after the focus went opened nothing";
+  EXPECT_TRUE(painted_containing(settled_texts(), "Sort Ascending")) << "the drop-down closed by itself";
+  ASSERT_TRUE(x().key("Escape"));
+  EXPECT_TRUE(dropdown_painted(false));
 }
 
 // A search typed in the drop-down and Enter keep exactly the ticked values

@@ -219,7 +219,7 @@ TEST_F(NoticesAndLinksProcessTest, AClickOnALinkFollowsIt) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   ASSERT_EQ(run_tool(display(), {"xdotool", "mouseup", "1"}), 0);
   EXPECT_EQ(wait_document([](const Json& d) { return d["activeCell"] == "B2"; })["activeCell"], "B2");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  wait_frame();
   EXPECT_TRUE(inspect_ui()["dialog"].is_null()) << "a long press followed the link";
   ASSERT_TRUE(x().click(a1));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));

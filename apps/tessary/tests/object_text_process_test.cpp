@@ -235,7 +235,7 @@ TEST_F(ObjectTextProcessTest, ASelectedShapeTakesTypingAndEnterCommitsIt) {
     ASSERT_FALSE(shown(picked, "selectedObject").is_null()) << picked.dump();
     for (const std::string& k : c.keys) ASSERT_TRUE(k.rfind("type:", 0) == 0 ? x().type(k.substr(5)) : x().key(k));
     if (!c.text) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      wait_frame();
       const Json ui = inspect_ui();
       EXPECT_TRUE(ui.value("objectTextEdit", Json()).is_null()) << ui.dump();
       EXPECT_TRUE(ui["editor"].is_null()) << ui.dump();

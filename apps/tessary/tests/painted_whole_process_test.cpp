@@ -184,12 +184,13 @@ TEST_F(PaintedWholeProcessTest, TheCopyMarqueeKeepsToTheCopiedRowsOverFrozenPane
   Json selected = wait_document([](const Json& d) { return d["selection"] == "A2:B6"; });
   ASSERT_EQ(selected["selection"], "A2:B6");
   ASSERT_TRUE(x().key("ctrl+c"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  wait_frame();
   // Selected far below, the copy stays marked.
   ASSERT_TRUE(x().click(d20));
   ASSERT_TRUE(x().wheel(a4, 5, 6));
   wait_ui([](const Json& a) { return a["result"]["scroll"][1].get<double>() > 200; });
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  // The marquee's dashes march on; the rows stop once the scroll has glided.
+  settled_texts();
   std::optional<painter::PixelImage> shot = screenshot("marquee-frozen.png");
   ASSERT_TRUE(shot);
   const painter::PaintColor frame = painter::PaintColor::from_rgb(0x10, 0x7C, 0x41);
@@ -312,7 +313,7 @@ TEST_F(PaintedWholeProcessTest, AGeneralNumberKeepsItsDigitsAtEveryZoom) {
     ASSERT_LT(zoom, before);
   }
   // The wheel's last notch may still be playing out.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  settled_texts();
   zoom = zoom_now();
   for (;;) {
     auto [shown, now] = column_a_texts(app(), g[1], band);
@@ -342,8 +343,7 @@ TEST_F(PaintedWholeProcessTest, TraceArrowsShowOnlyOverTheirOwnWorkbook) {
   ASSERT_TRUE(app().call("command", {{"command", "formulas.tracePrecedents"}, {"params", Json::object()}})["ok"]);
   const painter::PaintColor arrow = painter::PaintColor::from_rgb(0x1F, 0x5F, 0xC9);
   auto arrow_pixels = [&](const std::string& name) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::optional<painter::PixelImage> shot = screenshot(name);
+    std::optional<painter::PixelImage> shot = settled_screenshot(name);
     EXPECT_TRUE(shot);
     return shot ? size_t(std::count(shot->pixels.begin(), shot->pixels.end(), arrow)) : size_t(0);
   };
@@ -384,8 +384,7 @@ TEST_F(PaintedWholeProcessTest, TheHomeRibbonShowsEveryControlWholeAndReachesThe
   Json window = inspect_ui()["window"];
   ASSERT_EQ(window[0], 1440) << "the default window";
   const int width = window[0].get<int>();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(cut_ribbon_texts(painted_texts(), 1), std::vector<std::string>{});
+  EXPECT_EQ(cut_ribbon_texts(settled_texts(), 1), std::vector<std::string>{});
 
   // The arrow at the row's right end: inside the body's 10-point margin and
   // the row's own, halfway down the 88-point body under the 38-point title
@@ -423,8 +422,7 @@ TEST_F(PaintedWholeProcessTest, TheHomeRibbonShowsEveryControlWholeAndReachesThe
     texts = result["texts"];
     return std::any_of(texts.begin(), texts.end(), [](const Json& run) { return run["size"].get<double>() > 20; });
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(cut_ribbon_texts(painted_texts(), 2), std::vector<std::string>{}) << "at 200 %";
+  EXPECT_EQ(cut_ribbon_texts(settled_texts(), 2), std::vector<std::string>{}) << "at 200 %";
 }
 
 }  // namespace

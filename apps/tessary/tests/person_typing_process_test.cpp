@@ -233,7 +233,7 @@ TEST_F(PersonTypingProcessTest, TheChannelCannotOpenTheFileScreenOrQuitOverAnEnt
     EXPECT_TRUE(ui["backstage"].is_null()) << ui["backstage"].dump();
     EXPECT_EQ(ui["mode"], "Enter");
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  wait_frame();
   ASSERT_TRUE(app().running()) << "the quit closed the window over the entry";
   ASSERT_TRUE(x().key("Return"));
   EXPECT_EQ(wait_cell("B4", [](const Json& c) { return c["value"] == "kept"; })["value"], "kept");
@@ -286,7 +286,9 @@ TEST_F(PersonTypingProcessTest, AnAgentCannotMoveTheEditedCellOrWhatItPointsAt) 
                   .find(std::string("Sheet1!") + c.cell + " is being edited by a person in the window"),
               std::string::npos)
         << refused.dump();
-    if (c.allowed_rows) EXPECT_EQ(insert_rows(c.allowed_rows)["ok"], true);
+    if (c.allowed_rows) {
+      EXPECT_EQ(insert_rows(c.allowed_rows)["ok"], true);
+    }
     ASSERT_TRUE(x().key("Return"));
     wait_document([](const Json& d) { return d["mode"] == "Ready"; });
   }

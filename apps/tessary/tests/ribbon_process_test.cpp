@@ -335,7 +335,7 @@ TEST_F(RibbonProcessTest, TitleBarControlsKeepTheirClicksUnderTheWindowDrag) {
   // The bar's own double-click maximises through the window system; it never
   // reaches a control, and the program carries on.
   click_at({bar->area.center().x, bar->area.center().y}, 2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  app.call("ui.drawnTexts");
   EXPECT_NE(autosave_on(), before);
   EXPECT_TRUE(app.running());
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);

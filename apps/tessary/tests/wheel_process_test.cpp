@@ -119,13 +119,11 @@ TEST_F(WheelProcessTest, TheWheelScrollsADropDownListDown) {
   const WindowPoint b2 = cell_point("B2");
   ASSERT_TRUE(x().move(b2));
   ASSERT_TRUE(x().key("alt+Down"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_TRUE(screenshot("wheel-list-open.png"));
+  ASSERT_TRUE(settled_screenshot("wheel-list-open.png"));
   // The list opens under the cell; its first row is 9 points below the cell's bottom edge.
   const WindowPoint first_row{b2.x, b2.y + 10 + 12};
   ASSERT_TRUE(x().wheel(first_row, 5, 1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_TRUE(screenshot("wheel-list-scrolled.png"));
+  ASSERT_TRUE(settled_screenshot("wheel-list-scrolled.png"));
   ASSERT_TRUE(x().click(first_row));
   Json picked = wait_cell("B2", [](const Json& c) { return c["value"].is_string(); });
   ASSERT_TRUE(picked["value"].is_string()) << picked.dump();

@@ -84,8 +84,7 @@ TEST_F(WorkbookWindowsProcessTest, KeysAndTheWindowListSwitchWorkbooks) {
   wait_ui([](const Json& a) { return a["result"]["ui"]["ribbonTab"] == "View"; });
   const std::optional<painter::PixelImage> closed = screenshot("window-list-closed.png");
   ASSERT_TRUE(x().click(*layout.find("Switch Windows")));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const std::optional<painter::PixelImage> listed = screenshot("window-list.png");
+  const std::optional<painter::PixelImage> listed = settled_screenshot("window-list.png");
   ASSERT_TRUE(closed && listed);
   size_t differing = 0;
   for (size_t i = 0; i < closed->pixels.size() && i < listed->pixels.size(); ++i)
@@ -96,7 +95,7 @@ TEST_F(WorkbookWindowsProcessTest, KeysAndTheWindowListSwitchWorkbooks) {
   // Alt, W, W drops the same list down.
   ASSERT_TRUE(x().key("alt"));
   ASSERT_TRUE(x().key("w w"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  settled_texts();
   open_list_in_layout();
   choose_in_list("Book1", 0);
 
@@ -109,7 +108,7 @@ TEST_F(WorkbookWindowsProcessTest, KeysAndTheWindowListSwitchWorkbooks) {
     ASSERT_TRUE(x().key("Return"));
     Json after = wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); })["result"];
     EXPECT_TRUE(after["message"].is_null()) << typed << ": " << after["message"].dump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    settled_texts();
     open_list_in_layout();
     choose_in_list(title, index);
   }
