@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "dialog_catalogue_ids.h"
 #include "real_input_test.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/keytips/keytip_table.h"
@@ -523,7 +524,7 @@ TEST_F(KeyLayersDialogsProcessTest, EveryCatalogueDialogTakesTheKeysAndItsEnter)
     return params;
   };
   size_t dialogs = 0;
-  for (std::string_view id : ui::catalogue_ids()) {
+  for (std::string_view id : ui::testing::catalogue_ids()) {
     if (panes.count(id)) continue;
     SCOPED_TRACE(std::string(id));
     const std::vector<std::string_view> tips = ui::keytips_for_target("dialog:" + std::string(id));

@@ -24,9 +24,6 @@ struct DialogSource {
   std::string active_cell;      // A1 text of the active cell
 };
 
-// Every id `build_dialog` knows, the pane ids among them.
-std::span<const std::string_view> catalogue_ids();
-
 // None for an unknown id, a pane id, or a row that gave up (with a message).
 std::optional<Dialog> build_dialog(const DialogView& view, std::string_view id, nlohmann::json params);
 

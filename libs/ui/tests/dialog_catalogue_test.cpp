@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "dialog_catalogue_ids.h"
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
@@ -46,13 +47,13 @@ std::vector<std::string> field_ids(const Dialog& dialog) {
 }
 
 TEST(DialogCatalogue, EveryIdIsKnownAndNoOtherOne) {
-  ASSERT_EQ(catalogue_ids().size(), 66u);
+  ASSERT_EQ(ui::testing::catalogue_ids().size(), 66u);
   // Rows that give no dialog by design: the four panes, and two that need a
   // chart or a command that this document cannot offer.
   const std::set<std::string_view> no_dialog = {"watch", "selectionPane", "formatChart", "comments",
                                                 "selectData"};
   for (bool with_document : {true, false}) {
-    for (std::string_view id : catalogue_ids()) {
+    for (std::string_view id : ui::testing::catalogue_ids()) {
       GuiState state = catalogue_state(with_document);
       std::optional<Dialog> dialog = build_dialog(dialog_view(state), id, Json::object());
       if (no_dialog.count(id) || (id == "recommendedCharts" && !dialog)) {

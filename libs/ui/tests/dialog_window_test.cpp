@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "dialog_catalogue_ids.h"
 #include "dialog_test_support.h"
 #include "engine/document.h"
 #include "engine/engine.h"
@@ -393,7 +394,7 @@ constexpr std::string_view kNeedMoreThanAShell[] = {
 // Every other dialog of the catalogue: a frame draws it without a document of its own.
 std::vector<std::string_view> drawn_dialog_ids() {
   std::vector<std::string_view> ids;
-  for (std::string_view id : ui::catalogue_ids())
+  for (std::string_view id : ui::testing::catalogue_ids())
     if (std::find(std::begin(kNeedMoreThanAShell), std::end(kNeedMoreThanAShell), id) ==
         std::end(kNeedMoreThanAShell))
       ids.push_back(id);
@@ -797,7 +798,7 @@ TEST(DialogCorpus, EveryIdOpensAndDrawsOnEveryFile) {
                                               {{"path", entry.path().string()}, {"password", nullptr}});
     if (!opened) continue;
     ++files;
-    for (std::string_view id : catalogue_ids()) {
+    for (std::string_view id : ui::testing::catalogue_ids()) {
       if (skipped.count(id)) continue;
       open_dialog(shell.state, id, Json{{"chart", 0}});
       shell.frame();
