@@ -72,6 +72,18 @@ TEST(TextRegex, Replace) {
   });
 }
 
+TEST(TextRegex, UnicodeClassesAndCodePointsTakeQuantifiers) {
+  expect_function_cases({
+      {"REGEXEXTRACT",
+       {t("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"), t("\\p{Han}+")},
+       txt("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E")},
+      {"REGEXEXTRACT", {t("12 \xC3\xA9t\xC3\xA9 3"), t("\\p{L}+")}, txt("\xC3\xA9t\xC3\xA9")},
+      {"REGEXEXTRACT", {t("xAAAy"), t("\\x{41}+")}, txt("AAA")},
+      {"REGEXEXTRACT", {t("xAAAy"), t("\\x{41}{2}")}, txt("AA")},
+      {"REGEXEXTRACT", {t("ab12"), t("\\p{Nd}*?2")}, txt("12")},
+  });
+}
+
 TEST(TextRegex, LimitsAndRefusedSyntax) {
   // A comment keeps the compiled form small: the length alone is tested.
   const std::string pattern_at_limit = "(?#" + std::string(32762, 'x') + ")b";
@@ -93,7 +105,14 @@ TEST(TextRegex, LimitsAndRefusedSyntax) {
       {"REGEXTEST", {t("ab"), t("(*UTF)ab")}, kValue},
       {"REGEXTEST", {t("ab"), t("a(?C1)b")}, kValue},
       {"REGEXTEST", {t("ab"), t("\\k<x>")}, kValue},
-      {"REGEXTEST", {t("a+b"), t("a\\++b")}, boolean(true)},      // an escaped plus, then a quantifier
+      {"REGEXTEST", {t("a+b"), t("a\\++b")}, boolean(true)},  // an escaped plus, then a quantifier
+      // A braced escape, then a quantifier; a literal brace, then one.
+      {"REGEXTEST", {t("x\xE6\x97\xA5\xE6\x9C\xAC"), t("^x\\p{Han}+$")}, boolean(true)},
+      {"REGEXTEST", {t("AA"), t("^\\x{41}+$")}, boolean(true)},
+      {"REGEXTEST", {t("AA"), t("^\\o{101}+$")}, boolean(true)},
+      {"REGEXTEST", {t("1a"), t("^\\P{L}+a$")}, boolean(true)},
+      {"REGEXTEST", {t("a}}"), t("a}+")}, boolean(true)},
+      {"REGEXTEST", {t("a{x}}"), t("a{x}+")}, boolean(true)},
       {"REGEXTEST", {t("a(?=b"), t("a[(?=]b")}, boolean(false)},  // inside a class it is literal
       {"REGEXTEST", {t("(?="), t("\\Q(?=\\E")}, boolean(true)},
       {"REGEXTEST", {t("ab"), t("(?<name>a)b")}, boolean(true)},

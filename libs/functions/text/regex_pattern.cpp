@@ -47,6 +47,20 @@ size_t skip_class(std::string_view p, size_t i) {
   return i;
 }
 
+// Whether the "}" at `close` ends a counted repeat: "{n}", "{n,}" or
+// "{n,m}". Any other brace is a literal character.
+bool closes_counted_repeat(std::string_view p, size_t close) {
+  size_t open = p.rfind('{', close);
+  if (open == std::string_view::npos) return false;
+  std::string_view inside = p.substr(open + 1, close - open - 1);
+  size_t comma = inside.find(',');
+  std::string_view low = inside.substr(0, comma);
+  if (low.empty() || !std::all_of(low.begin(), low.end(), is_digit)) return false;
+  if (comma == std::string_view::npos) return true;
+  std::string_view high = inside.substr(comma + 1);
+  return std::all_of(high.begin(), high.end(), is_digit);
+}
+
 }  // namespace
 
 bool regex_uses_refused_syntax(std::string_view p) {
@@ -65,6 +79,12 @@ bool regex_uses_refused_syntax(std::string_view p) {
         continue;
       }
       i += 2;
+      // A braced argument (\p{Han}, \x{41}, \o{101}, \N{U+41}) belongs to
+      // the escape: its closing brace is no quantifier.
+      if ((e == 'p' || e == 'P' || e == 'x' || e == 'o' || e == 'N') && i < p.size() && p[i] == '{') {
+        size_t close = p.find('}', i);
+        i = close == std::string_view::npos ? p.size() : close + 1;
+      }
       after_quantifier = false;
       continue;
     }
@@ -91,7 +111,7 @@ bool regex_uses_refused_syntax(std::string_view p) {
       }
     }
     if (c == '+' && after_quantifier) return true;  // possessive
-    after_quantifier = c == '*' || c == '+' || c == '?' || c == '}';
+    after_quantifier = c == '*' || c == '+' || c == '?' || (c == '}' && closes_counted_repeat(p, i));
     // A lazy marker ends the quantifier.
     if (c == '?' && i > 0 && (p[i - 1] == '*' || p[i - 1] == '+' || p[i - 1] == '?' || p[i - 1] == '}')) {
       after_quantifier = false;
