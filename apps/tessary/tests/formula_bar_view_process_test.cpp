@@ -91,6 +91,14 @@ TEST_F(FormulaBarViewProcessTest, ShownFormulasOverflowAlikeAndUndoInOneStep) {
   ASSERT_TRUE(x().key("ctrl+z"));
   EXPECT_EQ(wait_document([&](const Json& d) { return d["undo"] == before; })["undo"], before);
   EXPECT_FALSE(painted_containing(settled_texts(), number)) << "the values are shown again";
+
+  // The ribbon's button is one step as well.
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Formulas"))));
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Show Formulas"))));
+  ASSERT_FALSE(wait_painted(number, [](const Json& r) { return !r.is_null(); }).is_null());
+  after = undo_labels();
+  ASSERT_EQ(after.size(), before.size() + 1) << after.dump();
+  EXPECT_EQ(after[0], "Show Formulas");
 }
 
 }  // namespace
