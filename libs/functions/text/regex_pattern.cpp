@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/unicode_text.h"
+#include "functions/text/regex_linear.h"
 
 namespace functions {
 
@@ -270,6 +271,10 @@ class RegexPattern {
   std::string wide_subject_source;
   std::u32string wide_subject;
   std::vector<size_t> wide_subject_bytes;
+  // The linear matcher, made the first time the backtracking one gives up
+  // at its limits on this pattern and used for it from then on.
+  std::unique_ptr<LinearRegex> linear;
+  bool linear_tried = false;
 
   RegexPattern() = default;
   RegexPattern(const RegexPattern&) = delete;
@@ -282,6 +287,8 @@ class RegexPattern {
     narrow.reset();
     wide.reset();
     source.clear();
+    linear.reset();
+    linear_tried = false;
     wide_subject_source.clear();
     wide_subject.clear();
     wide_subject_bytes.clear();
@@ -363,12 +370,41 @@ size_t CompiledRegex::group_number(std::string_view name) const {
   return n > 0 ? static_cast<size_t>(n) : 0;
 }
 
+namespace {
+
+bool gave_up_at_a_limit(int rc) {
+  return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+         rc == PCRE2_ERROR_JIT_STACKLIMIT || rc == PCRE2_ERROR_NOMEMORY;
+}
+
+// Steps of the linear matcher's program: a pattern at the length limit
+// fits many times over.
+constexpr size_t kMaxLinearSteps = 1u << 20;
+
+}  // namespace
+
+// The backtracking matcher gave up: the linear one answers instead, for
+// this call and every later one on the pattern.
+CompiledRegex::Outcome CompiledRegex::match_linearly(std::string_view text, size_t from,
+                                                     RegexMatch& out) const {
+  RegexPattern& p = *pattern_;
+  if (!p.linear_tried) {
+    p.linear_tried = true;
+    p.linear = LinearRegex::compile(p.source, p.caseless, kMaxLinearSteps);
+    if (p.linear && p.linear->group_count() != p.captures) p.linear.reset();
+  }
+  if (!p.linear) return Outcome::Failed;
+  return p.linear->match(text, from, out) ? Outcome::Match : Outcome::NoMatch;
+}
+
 CompiledRegex::Outcome CompiledRegex::match(std::string_view text, size_t from, RegexMatch& out) const {
   ThreadMatching& matching = thread_matching();
+  if (pattern_->linear) return match_linearly(text, from, out);
   if (pattern_->narrow.code) {
     const Compiled<Utf8Units>& narrow = pattern_->narrow;
     int rc = narrow.run(reinterpret_cast<PCRE2_SPTR8>(text.data()), text.size(), from, matching.narrow);
     if (rc == PCRE2_ERROR_NOMATCH) return Outcome::NoMatch;
+    if (gave_up_at_a_limit(rc)) return match_linearly(text, from, out);
     if (rc < 0) return Outcome::Failed;
     read_match(
         Utf8Units::ovector(narrow.data), rc, pattern_->captures, [](size_t at) { return at; }, out);
@@ -381,6 +417,7 @@ CompiledRegex::Outcome CompiledRegex::match(std::string_view text, size_t from, 
   int rc = wide.run(reinterpret_cast<PCRE2_SPTR32>(pattern_->wide_subject.data()),
                     pattern_->wide_subject.size(), start, matching.wide_contexts());
   if (rc == PCRE2_ERROR_NOMATCH) return Outcome::NoMatch;
+  if (gave_up_at_a_limit(rc)) return match_linearly(text, from, out);
   if (rc < 0) return Outcome::Failed;
   read_match(
       Utf32Units::ovector(wide.data), rc, pattern_->captures, [&](size_t at) { return bytes[at]; }, out);

@@ -4,8 +4,8 @@
 // The dialect matches without backtracking constructs: backreferences,
 // look-around, atomic groups, possessive quantifiers, recursion,
 // conditionals, verbs, \K, \C and callouts are refused before compiling.
-// Matching runs under step, depth and heap limits, so a pattern that would
-// backtrack for ever fails quickly instead.
+// Matching backtracks under step, depth and heap limits; where it gives up
+// at one, a matcher that takes time linear in the text answers instead.
 
 #include <cstddef>
 #include <string>
@@ -48,6 +48,7 @@ class CompiledRegex {
   // matching limit was hit.
   enum class Outcome { Match, NoMatch, Failed };
   Outcome match(std::string_view text, size_t from, RegexMatch& out) const;
+  Outcome match_linearly(std::string_view text, size_t from, RegexMatch& out) const;
 
   // Calls `each` for successive matches (an empty match that ends where the
   // previous match ended is passed over, one character on) until it returns
