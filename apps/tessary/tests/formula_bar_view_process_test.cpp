@@ -99,6 +99,14 @@ TEST_F(FormulaBarViewProcessTest, ShownFormulasOverflowAlikeAndUndoInOneStep) {
   after = undo_labels();
   ASSERT_EQ(after.size(), before.size() + 1) << after.dump();
   EXPECT_EQ(after[0], "Show Formulas");
+  // The shortcut with the Formulas tab shown, its button beside the grid.
+  ASSERT_TRUE(x().click(cell_point("D5")));
+  ASSERT_TRUE(x().key("ctrl+grave"));
+  EXPECT_EQ(
+      wait_document([&](const Json& d) { return d["undo"].size() == before.size() + 2; })["undo"].size(),
+      before.size() + 2);
+  wait_frame();
+  EXPECT_EQ(undo_labels().size(), before.size() + 2) << undo_labels().dump();
 }
 
 }  // namespace
