@@ -1009,20 +1009,10 @@ size_t LinearRegex::group_count() const { return program_->groups; }
 
 bool LinearRegex::match(std::string_view text, size_t from, RegexMatch& out) const {
   const LinearProgram& prog = *program_;
-  // Successive matches in one text decode it once.
-  if (bytes_.empty() || text != text_) {
-    text_.assign(text);
-    chars_.clear();
-    bytes_.clear();
-    for (size_t pos = 0; pos < text.size();) {
-      bytes_.push_back(pos);
-      chars_.push_back(core::utf8_next(text, pos));
-    }
-    bytes_.push_back(text.size());
-  }
-  const std::u32string& chars = chars_;
-  const std::vector<size_t>& bytes = bytes_;
-  const size_t start = size_t(std::lower_bound(bytes.begin(), bytes.end(), from) - bytes.begin());
+  subject_.decode(text);
+  const std::u32string& chars = subject_.chars;
+  const std::vector<size_t>& bytes = subject_.bytes;
+  const size_t start = subject_.index_at(from);
 
   const size_t slots = prog.slots();
   ThreadList current(prog.code.size(), slots), next(prog.code.size(), slots);

@@ -36,11 +36,7 @@ class LinearRegex {
  private:
   explicit LinearRegex(std::unique_ptr<LinearProgram> program);
   std::unique_ptr<LinearProgram> program_;
-  // The text last matched, decoded, with the byte offset where each
-  // character starts (and the text's length at the end).
-  mutable std::string text_;
-  mutable std::u32string chars_;
-  mutable std::vector<size_t> bytes_;
+  mutable DecodedText subject_;  // the text last matched
 };
 
 }  // namespace functions

@@ -122,6 +122,28 @@ bool regex_uses_refused_syntax(std::string_view p) {
   return false;
 }
 
+void DecodedText::decode(std::string_view text) {
+  if (!bytes.empty() && text == source) return;
+  source.assign(text);
+  chars.clear();
+  bytes.clear();
+  for (size_t pos = 0; pos < text.size();) {
+    bytes.push_back(pos);
+    chars.push_back(core::utf8_next(text, pos));
+  }
+  bytes.push_back(text.size());
+}
+
+void DecodedText::clear() {
+  source.clear();
+  chars.clear();
+  bytes.clear();
+}
+
+size_t DecodedText::index_at(size_t from) const {
+  return size_t(std::lower_bound(bytes.begin(), bytes.end(), from) - bytes.begin());
+}
+
 size_t next_char_offset(std::string_view text, size_t at) {
   ++at;
   while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
@@ -268,9 +290,7 @@ class RegexPattern {
   Compiled<Utf32Units> wide;
   // The text the wide form last matched, decoded, with the byte offset where
   // each character starts (and the text's length at the end).
-  std::string wide_subject_source;
-  std::u32string wide_subject;
-  std::vector<size_t> wide_subject_bytes;
+  DecodedText wide_subject;
   // The linear matcher, made the first time the backtracking one gives up
   // at its limits on this pattern and used for it from then on.
   std::unique_ptr<LinearRegex> linear;
@@ -289,23 +309,7 @@ class RegexPattern {
     source.clear();
     linear.reset();
     linear_tried = false;
-    wide_subject_source.clear();
     wide_subject.clear();
-    wide_subject_bytes.clear();
-  }
-
-  // Decodes the text for the wide form unless it was the last one decoded:
-  // successive matches in one text decode it once.
-  void decode_subject(std::string_view text) {
-    if (!wide_subject_bytes.empty() && text == wide_subject_source) return;
-    wide_subject_source.assign(text);
-    wide_subject.clear();
-    wide_subject_bytes.clear();
-    for (size_t pos = 0; pos < text.size();) {
-      wide_subject_bytes.push_back(pos);
-      wide_subject.push_back(core::utf8_next(text, pos));
-    }
-    wide_subject_bytes.push_back(text.size());
   }
 };
 
@@ -410,12 +414,12 @@ CompiledRegex::Outcome CompiledRegex::match(std::string_view text, size_t from, 
         Utf8Units::ovector(narrow.data), rc, pattern_->captures, [](size_t at) { return at; }, out);
     return Outcome::Match;
   }
-  pattern_->decode_subject(text);
-  const std::vector<size_t>& bytes = pattern_->wide_subject_bytes;
-  size_t start = static_cast<size_t>(std::lower_bound(bytes.begin(), bytes.end(), from) - bytes.begin());
+  DecodedText& subject = pattern_->wide_subject;
+  subject.decode(text);
+  const std::vector<size_t>& bytes = subject.bytes;
   const Compiled<Utf32Units>& wide = pattern_->wide;
-  int rc = wide.run(reinterpret_cast<PCRE2_SPTR32>(pattern_->wide_subject.data()),
-                    pattern_->wide_subject.size(), start, matching.wide_contexts());
+  int rc = wide.run(reinterpret_cast<PCRE2_SPTR32>(subject.chars.data()), subject.chars.size(),
+                    subject.index_at(from), matching.wide_contexts());
   if (rc == PCRE2_ERROR_NOMATCH) return Outcome::NoMatch;
   if (gave_up_at_a_limit(rc)) return match_linearly(text, from, out);
   if (rc < 0) return Outcome::Failed;

@@ -67,6 +67,20 @@ core::CellResult<CompiledRegex> compile_regex(std::string_view pattern, bool cas
 // Byte offset of the character after the one at `at`.
 size_t next_char_offset(std::string_view text, size_t at);
 
+// A text as characters, with the byte offset where each starts (and the
+// text's length at the end), for matchers that read characters: successive
+// matches in one text decode it once.
+struct DecodedText {
+  std::string source;
+  std::u32string chars;
+  std::vector<size_t> bytes;
+
+  void decode(std::string_view text);
+  void clear();
+  // The index of the first character at or after byte `from`.
+  size_t index_at(size_t from) const;
+};
+
 template <typename Each>
 core::CellResult<bool> CompiledRegex::for_each_match(std::string_view text, Each&& each) const {
   size_t from = 0;
