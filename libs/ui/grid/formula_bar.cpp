@@ -40,8 +40,8 @@ bool is_range_list(std::string_view text) {
   for (size_t start = 0; start <= text.size(); ++parts) {
     size_t comma = text.find(',', start);
     if (comma == std::string_view::npos) comma = text.size();
-    const formula::SheetPrefixSplit split =
-        formula::split_sheet_prefix(trimmed(text.substr(start, comma - start)));
+    const std::string part = trimmed(text.substr(start, comma - start));
+    const formula::SheetPrefixSplit split = formula::split_sheet_prefix(part);
     if (!core::parse_range_ref(trimmed(split.reference))) return false;
     start = comma + 1;
   }
