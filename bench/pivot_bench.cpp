@@ -9,15 +9,21 @@
 // Running total and rank: one row field of 200,000 distinct items.
 // Calculated field: =Amount-Cost over a report of 10,000 x 10 cells
 // (110,000 value cells with the totals).
+// Collapsing a field: the labels of 10,000, 40,000 and 150,000 items merged
+// into the field's collapsed list, then taken out again, beside the merge
+// that searched the list for every label (kept here as the baseline).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/ascii_case.h"
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
+#include "pivot/collapsed_labels.h"
 #include "pivot/compute.h"
 #include "pivot/pivot_items.h"
 #include "pivot/refresh.h"
@@ -183,5 +189,48 @@ void BM_PivotCalculatedField(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PivotCalculatedField)->Unit(benchmark::kMillisecond);
+
+std::vector<std::string> item_labels(size_t count) {
+  std::vector<std::string> labels;
+  labels.reserve(count);
+  for (size_t i = 0; i < count; ++i) labels.push_back("Customer " + std::to_string(i));
+  return labels;
+}
+
+void BM_PivotCollapseField(benchmark::State& state) {
+  const std::vector<std::string> labels = item_labels(size_t(state.range(0)));
+  for (auto _ : state) {
+    std::vector<std::string> collapsed;
+    pivot::add_collapsed_labels(collapsed, labels);
+    pivot::remove_collapsed_labels(collapsed, labels);
+    benchmark::DoNotOptimize(collapsed);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_PivotCollapseField)->Arg(10000)->Arg(40000)->Arg(150000)->Unit(benchmark::kMillisecond);
+
+// The merge as it was: every label searched for along the list.
+bool listed_by_search(const std::vector<std::string>& list, std::string_view label) {
+  return std::any_of(list.begin(), list.end(),
+                     [&](const std::string& entry) { return core::eq_ignore_ascii_case(entry, label); });
+}
+
+void BM_PivotCollapseFieldBySearch(benchmark::State& state) {
+  const std::vector<std::string> labels = item_labels(size_t(state.range(0)));
+  for (auto _ : state) {
+    std::vector<std::string> collapsed;
+    for (const std::string& label : labels)
+      if (!listed_by_search(collapsed, label)) collapsed.push_back(label);
+    std::erase_if(collapsed, [&](const std::string& c) { return listed_by_search(labels, c); });
+    benchmark::DoNotOptimize(collapsed);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_PivotCollapseFieldBySearch)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(150000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

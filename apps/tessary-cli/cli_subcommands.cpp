@@ -219,14 +219,7 @@ core::Result<void> cli_commands(Args args) {
 
   if (has_flag(*parsed, "json")) {
     nlohmann::json list = nlohmann::json::array();
-    for (const engine::CommandInfo& info : entries) {
-      list.push_back(
-          {{"id", info.id},
-           {"label", info.label},
-           {"menu", info.menu},
-           {"params", info.params},
-           {"shortcut", info.shortcut ? nlohmann::json(*info.shortcut) : nlohmann::json(nullptr)}});
-    }
+    for (const engine::CommandInfo& info : entries) list.push_back(engine::serialize_command_info(info));
     write_line(write_json_pretty(list));
     return {};
   }

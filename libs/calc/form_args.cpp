@@ -25,20 +25,20 @@ int64_t saturating_trunc(double x) {
 
 }  // namespace
 
-core::CellResult<int64_t> position_integer(const Value& value) {
+core::CellResult<double> position_number(const Value& value) {
   const Value* v = &value;
   while (v->is_array()) {
     const core::Array& a = v->as_array();
-    if (a.data.empty()) return int64_t{0};
+    if (a.data.empty()) return 0.0;
     v = &a.data.front();
   }
   switch (v->kind()) {
     case core::ValueKind::Number:
-      return saturating_trunc(v->as_number());
+      return v->as_number();
     case core::ValueKind::Bool:
-      return int64_t{v->as_bool() ? 1 : 0};
+      return v->as_bool() ? 1.0 : 0.0;
     case core::ValueKind::Text:
-      if (auto number = core::parse_number_plain(v->as_text())) return saturating_trunc(*number);
+      if (auto number = core::parse_number_plain(v->as_text())) return *number;
       return CellError::Value;
     case core::ValueKind::Error:
       return v->as_error();
@@ -46,7 +46,13 @@ core::CellResult<int64_t> position_integer(const Value& value) {
     case core::ValueKind::Array:
       break;
   }
-  return int64_t{0};
+  return 0.0;
+}
+
+core::CellResult<int64_t> position_integer(const Value& value) {
+  auto number = position_number(value);
+  if (!number) return number.error();
+  return saturating_trunc(*number);
 }
 
 core::CellResult<int64_t> numeric_arg_or(EvalFrame& frame, std::span<const formula::Expr> args, size_t i,

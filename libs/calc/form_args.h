@@ -25,6 +25,10 @@ inline bool is_missing_arg(const formula::Expr& e) { return e.kind() == formula:
 // returned.
 core::CellResult<int64_t> position_integer(const core::Value& value);
 
+// The number that position_integer truncates, for a caller that looks at its
+// sign first.
+core::CellResult<double> position_number(const core::Value& value);
+
 // Argument `i` read as position_integer; `fallback` when it is absent or
 // written as an omitted argument.
 core::CellResult<int64_t> numeric_arg_or(EvalFrame& frame, std::span<const formula::Expr> args, size_t i,

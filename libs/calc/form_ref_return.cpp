@@ -79,6 +79,23 @@ EvalResult index_lookup(const EvalResult& base, int64_t row, int64_t col, int64_
   return a.at(uint64_t(row - 1), uint64_t(col - 1));
 }
 
+struct IndexPosition {
+  int64_t row = 0;
+  int64_t col = 0;
+};
+
+// Reads INDEX's row and column numbers, in that order. A negative one is
+// refused before it is truncated, so -0.5 is no row while 0.5 stands for
+// every row.
+core::CellResult<IndexPosition> index_position(const Value& row, const Value& col) {
+  auto r = position_number(row);
+  if (!r) return r.error();
+  auto c = position_number(col);
+  if (!c) return c.error();
+  if (*c < 0 || *r < 0) return CellError::Value;
+  return IndexPosition{*position_integer(row), *position_integer(col)};
+}
+
 uint64_t shape_rows(const Value& v) { return v.is_array() ? v.as_array().rows : 1; }
 uint64_t shape_cols(const Value& v) { return v.is_array() ? v.as_array().cols : 1; }
 
@@ -96,17 +113,12 @@ EvalResult index_elementwise(EvalFrame& frame, const EvalResult& base, const Val
   data.reserve(out_rows * out_cols);
   for (uint64_t i = 0; i < out_rows; ++i) {
     for (uint64_t j = 0; j < out_cols; ++j) {
-      auto row = position_integer(element_or_self(rows, i, j));
-      if (!row) {
-        data.push_back(Value::error(row.error()));
+      auto at = index_position(element_or_self(rows, i, j), element_or_self(cols, i, j));
+      if (!at) {
+        data.push_back(Value::error(at.error()));
         continue;
       }
-      auto col = position_integer(element_or_self(cols, i, j));
-      if (!col) {
-        data.push_back(Value::error(col.error()));
-        continue;
-      }
-      Value picked = result_to_value(frame, index_lookup(base, *row, *col, area_number, row_only));
+      Value picked = result_to_value(frame, index_lookup(base, (*at).row, (*at).col, area_number, row_only));
       if (picked.is_array()) {
         const core::Array& a = picked.as_array();
         if (a.data.size() == 1 || (frame.legacy_array && !a.data.empty())) {
@@ -238,11 +250,9 @@ EvalResult form_index(EvalFrame& frame, FormArgs args) {
   const bool row_only = args.size() == 2;
 
   if (row.is_array() || col.is_array()) return index_elementwise(frame, base, row, col, *area, row_only);
-  auto r = position_integer(row);
-  if (!r) return EvalResult::error(r.error());
-  auto c = position_integer(col);
-  if (!c) return EvalResult::error(c.error());
-  return index_lookup(base, *r, *c, *area, row_only);
+  auto at = index_position(row, col);
+  if (!at) return EvalResult::error(at.error());
+  return index_lookup(base, (*at).row, (*at).col, *area, row_only);
 }
 
 EvalResult form_offset(EvalFrame& frame, FormArgs args) {

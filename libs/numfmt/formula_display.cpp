@@ -122,7 +122,8 @@ core::Status walk_names(formula::Expr& e, const model::Workbook& wb, size_t shee
     if (c->name == "LET" && c->args.size() >= 3 && c->args.size() % 2 == 1) {
       return walk_binding_call(*c, wb, sheet_index, scope, depth, dir, true);
     }
-    if (c->name == "LAMBDA" && !c->args.empty()) return walk_binding_call(*c, wb, sheet_index, scope, depth, dir, false);
+    if (c->name == "LAMBDA" && !c->args.empty())
+      return walk_binding_call(*c, wb, sheet_index, scope, depth, dir, false);
     if (to_spanish) {
       std::string_view localized = core::localize_function_name(true, c->name);
       if (!taken(scope, c->name, wb, sheet_index) && !taken(scope, localized, wb, sheet_index)) {
@@ -141,8 +142,10 @@ core::Status walk_names(formula::Expr& e, const model::Workbook& wb, size_t shee
     }
     return {};
   }
-  if (auto* u = e.get_if<formula::UnaryNode>()) return walk_names(*u->operand, wb, sheet_index, scope, depth + 1, dir);
-  if (auto* p = e.get_if<formula::ParenNode>()) return walk_names(*p->inner, wb, sheet_index, scope, depth + 1, dir);
+  if (auto* u = e.get_if<formula::UnaryNode>())
+    return walk_names(*u->operand, wb, sheet_index, scope, depth + 1, dir);
+  if (auto* p = e.get_if<formula::ParenNode>())
+    return walk_names(*p->inner, wb, sheet_index, scope, depth + 1, dir);
   if (auto* b = e.get_if<formula::BinaryNode>()) {
     core::Status st = walk_names(*b->left, wb, sheet_index, scope, depth + 1, dir);
     if (!st) return st;
@@ -186,7 +189,8 @@ std::string strip_xludf_prefixes(std::string_view text, char32_t decimal) {
   std::string out = "=";
   size_t copied = 0;
   for (const formula::Token& t : tokens.value()) {
-    if (t.kind != formula::TokenKind::Func || !core::ascii_istarts_with(body.substr(t.start), kXludf)) continue;
+    if (t.kind != formula::TokenKind::Func || !core::ascii_istarts_with(body.substr(t.start), kXludf))
+      continue;
     out.append(body.substr(copied, t.start - copied));
     copied = t.start + kXludf.size();
   }
@@ -204,8 +208,8 @@ core::Status delocalize_formula_names(formula::Expr& tree, const model::Workbook
   return walk_names(tree, wb, sheet_index, scope, depth, Direction::ToEnglish);
 }
 
-std::string localize_formula_text(std::string_view text, char32_t decimal, bool spanish, const model::Workbook& wb,
-                                  size_t sheet_index) {
+std::string localize_formula_text(std::string_view text, char32_t decimal, bool spanish,
+                                  const model::Workbook& wb, size_t sheet_index) {
   if (decimal == U'.' && !spanish) return strip_xludf_prefixes(text, decimal);
   if (text.empty() || text[0] != '=') return std::string(text);
   auto give_up = [&] { return strip_xludf_prefixes(text, decimal); };
@@ -290,8 +294,9 @@ std::string formula_input_for_display(std::string_view text, char32_t decimal, b
   return localize_formula_text(text, decimal, spanish, wb, sheet_index);
 }
 
-std::string grid_formula_text(GridFormulaCache& cache, uint32_t row, uint32_t col, std::string_view stored_text,
-                              char32_t decimal, bool spanish, const model::Workbook& wb, size_t sheet_index) {
+std::string grid_formula_text(GridFormulaCache& cache, uint32_t row, uint32_t col,
+                              std::string_view stored_text, char32_t decimal, bool spanish,
+                              const model::Workbook& wb, size_t sheet_index) {
   const uint64_t key = (uint64_t(row) << 32) | col;
   auto it = cache.entries.find(key);
   if (it != cache.entries.end() && it->second.first == stored_text) return it->second.second;
@@ -304,7 +309,8 @@ const std::vector<SpanishFunctionDoc>& spanish_function_docs() {
   static const std::vector<SpanishFunctionDoc> docs = {
       {"SUM", "SUMA(número1; [número2]; ...)", "Suma los números."},
       {"AVERAGE", "PROMEDIO(número1; [número2]; ...)", "Devuelve el promedio de los números."},
-      {"IF", "SI(prueba_lógica; valor_si_verdadero; [valor_si_falso])", "Devuelve un valor según una condición."},
+      {"IF", "SI(prueba_lógica; valor_si_verdadero; [valor_si_falso])",
+       "Devuelve un valor según una condición."},
       {"COUNT", "CONTAR(valor1; [valor2]; ...)", "Cuenta las celdas que contienen números."},
       {"SUMIF", "SUMAR.SI(rango; criterio; [rango_suma])", "Suma las celdas que cumplen un criterio."},
       {"COUNTIF", "CONTAR.SI(rango; criterio)", "Cuenta las celdas que cumplen un criterio."},
@@ -332,7 +338,8 @@ const SpanishFunctionDoc* spanish_doc(std::string_view english, char32_t decimal
 std::optional<std::string> function_description_text(std::string_view name, char32_t decimal, bool spanish,
                                                      const FunctionHelpLookup& lookup) {
   const std::string_view english = core::delocalize_function_name(spanish, name);
-  if (const SpanishFunctionDoc* d = spanish_doc(english, decimal, spanish)) return std::string(d->description);
+  if (const SpanishFunctionDoc* d = spanish_doc(english, decimal, spanish))
+    return std::string(d->description);
   std::optional<FunctionHelp> help = lookup ? lookup(english) : std::nullopt;
   if (!help || help->description.empty()) return std::nullopt;
   return help->description;
@@ -361,11 +368,13 @@ core::Result<EditorInput> editor_text_to_input(std::string_view typed, char32_t 
     model::CellView c = model::cell(*sheet, row, col);
     if (c && c.has_formula()) {
       std::string stored = model::cell_input_text(c.value(), c.formula());
-      if (contains_xludf_prefix(stored) && localize_formula_text(stored, decimal, spanish, wb, sheet_index) == typed) {
+      if (contains_xludf_prefix(stored) &&
+          localize_formula_text(stored, decimal, spanish, wb, sheet_index) == typed) {
         return EditorInput{std::move(stored), std::nullopt};
       }
     }
-    if (effective_style(wb, *sheet, row, col).num_fmt.view() == "@") return EditorInput{std::string(typed), std::nullopt};
+    if (effective_style(wb, *sheet, row, col).num_fmt.view() == "@")
+      return EditorInput{std::string(typed), std::nullopt};
   }
 
   const bool is_formula =
@@ -386,8 +395,9 @@ core::Result<EditorInput> editor_text_to_input(std::string_view typed, char32_t 
     return core::fail(std::string(formula::kFormulaProblemLeadIn) + typed_problem);
   }
 
+  // A number goes to the engine in its canonical form with the format it
+  // was typed in, "General" when it implies none, in every locale.
   const core::NumberLocale locale = core::current_locale();
-  if (core::is_default_locale(locale)) return EditorInput{std::string(typed), std::nullopt};
   const bool d1904 = wb.date_system == core::DateSystem::D1904;
   core::ParsedInput in = core::parse_input(typed, d1904, locale);
   if (in.value.is_number()) {

@@ -27,6 +27,7 @@
 #include "model/style_table.h"
 #include "model/workbook_copy.h"
 #include "paste/moved_block_references.h"
+#include "paste/pasted_names.h"
 #include "structure/formula_records.h"
 
 namespace paste {
@@ -680,6 +681,14 @@ std::optional<PasteOutcome> paste_cells(const PasteRequest& req, model::Workbook
   run.paste_merges();
 
   PasteOutcome outcome;
+  const bool takes_formulas = req.what == PasteWhat::All || req.what == PasteWhat::AllExceptBorders ||
+                              req.what == PasteWhat::Formulas ||
+                              req.what == PasteWhat::FormulasAndNumberFormats;
+  if (!req.same_document && !req.link && takes_formulas) {
+    const PastedBlock block{req.snapshot.get(), req.snapshot_sheet, req.source_range,
+                            req.dest_sheet,     req.dest_top_left,  req.transpose};
+    if (add_names_used_by_pasted_formulas(block, workbook)) outcome.structure_changed = true;
+  }
   if (req.cut_move) {
     const core::RangeRef& s = req.source_range;
     const core::CellRef to = req.dest_top_left;

@@ -3,6 +3,7 @@
 #include "engine/file/file_write.h"
 #include "toolkit/context.h"
 #include "ui/command_routing.h"
+#include "ui/documents.h"
 #include "ui/gui_state.h"
 #include "ui/ui_effects.h"
 
@@ -10,10 +11,23 @@ namespace ui {
 
 namespace {
 
+// A workbook saved under a name now lives there: the File screen lists it
+// among the recent files, as it lists a file opened. A copy or an export
+// leaves the document where it was.
+void remember_saved_path(GuiState& state, const engine::SavePlan& plan) {
+  if (plan.copy || plan.pdf) return;
+  for (const engine::Document& doc : state.engine.documents) {
+    if (doc.id != plan.document_id) continue;
+    if (doc.path) remember_recent(state.ui, doc.path->string());
+    return;
+  }
+}
+
 void land_save(GuiState& state, const engine::SavePlan& plan, SaveOutcome outcome, bool closes_file_screen,
-            const JobDone& done) {
+               const JobDone& done) {
   if (toast_shows_disk_wait(state)) state.toast.reset();
   engine::CommandResult result = engine::finish_save(state.engine, plan, std::move(outcome));
+  if (result) remember_saved_path(state, plan);
   if (done) return done(state, std::move(result));
   if (plan.pdf) show_pdf_notice(state, result);
   apply_ui_effects(state);
@@ -34,7 +48,8 @@ bool collect_save(GuiState& state) {
 }
 
 engine::CommandResult still_saving(const GuiState& state) {
-  const std::string& target = state.running_save ? state.running_save->plan.target : state.autosave->plan.target;
+  const std::string& target =
+      state.running_save ? state.running_save->plan.target : state.autosave->plan.target;
   return engine::failed_error("Still saving " + target + "; save again once it ends.");
 }
 
@@ -64,12 +79,13 @@ std::optional<engine::CommandResult> run_save_plan(GuiState& state, engine::Save
   return std::nullopt;
 }
 
-std::optional<engine::CommandResult> run_save_command(GuiState& state, std::string_view id, nlohmann::json params,
-                                                      JobDone done) {
+std::optional<engine::CommandResult> run_save_command(GuiState& state, std::string_view id,
+                                                      nlohmann::json params, JobDone done) {
   if (!make_way_for_save(state)) return refuse_while_busy(state, done, still_saving(state));
   // The disk steps leave the frame; the rest of the command (what to save, a
   // dialog asked for, a refusal) runs as any command does.
-  return run_handing_over<engine::SavePlan>(state, id, std::move(params), std::move(done), start_running_save);
+  return run_handing_over<engine::SavePlan>(state, id, std::move(params), std::move(done),
+                                            start_running_save);
 }
 
 std::optional<double> running_save_step(GuiState& state, tk::Context& ctx) {

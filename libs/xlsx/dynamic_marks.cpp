@@ -6,18 +6,41 @@
 
 namespace xlsx {
 
-PassthroughRecord with_dynamic_marks(PassthroughRecord record, std::span<const core::CellRef> cells) {
+namespace {
+
+PassthroughRecord with_marks(PassthroughRecord record, std::span<const core::CellRef> cells,
+                             std::vector<core::CellRef> Passthrough::*marks) {
   if (cells.empty()) return record;
   Passthrough merged = record ? *record : Passthrough{};
-  merged.dynamic_marks.assign(cells.begin(), cells.end());
-  std::sort(merged.dynamic_marks.begin(), merged.dynamic_marks.end());
+  std::vector<core::CellRef>& kept = merged.*marks;
+  kept.assign(cells.begin(), cells.end());
+  std::sort(kept.begin(), kept.end());
   return std::make_shared<const Passthrough>(std::move(merged));
 }
 
-bool kept_dynamic_mark(const model::Sheet& sheet, uint32_t row, uint32_t col) {
+bool has_mark(const model::Sheet& sheet, uint32_t row, uint32_t col,
+              std::vector<core::CellRef> Passthrough::*marks) {
   if (!sheet.passthrough) return false;
-  const std::vector<core::CellRef>& marks = sheet.passthrough->dynamic_marks;
-  return !marks.empty() && std::binary_search(marks.begin(), marks.end(), core::CellRef{row, col});
+  const std::vector<core::CellRef>& kept = (*sheet.passthrough).*marks;
+  return !kept.empty() && std::binary_search(kept.begin(), kept.end(), core::CellRef{row, col});
+}
+
+}  // namespace
+
+PassthroughRecord with_dynamic_marks(PassthroughRecord record, std::span<const core::CellRef> cells) {
+  return with_marks(std::move(record), cells, &Passthrough::dynamic_marks);
+}
+
+bool kept_dynamic_mark(const model::Sheet& sheet, uint32_t row, uint32_t col) {
+  return has_mark(sheet, row, col, &Passthrough::dynamic_marks);
+}
+
+PassthroughRecord with_plain_formula_marks(PassthroughRecord record, std::span<const core::CellRef> cells) {
+  return with_marks(std::move(record), cells, &Passthrough::plain_formulas);
+}
+
+bool kept_plain_formula_mark(const model::Sheet& sheet, uint32_t row, uint32_t col) {
+  return has_mark(sheet, row, col, &Passthrough::plain_formulas);
 }
 
 }  // namespace xlsx

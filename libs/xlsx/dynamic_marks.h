@@ -23,4 +23,13 @@ PassthroughRecord with_dynamic_marks(PassthroughRecord record, std::span<const c
 // Whether the file the sheet was read from marked the formula at (row, col).
 bool kept_dynamic_mark(const model::Sheet& sheet, uint32_t row, uint32_t col);
 
+// The cells whose formulas the file stored in the plain form, without the
+// dynamic-array mark, so that a save stores them plain again where the "@"
+// the reading placed stand where that form intersects anyway. A formula
+// entered here keeps the "@" the user typed.
+PassthroughRecord with_plain_formula_marks(PassthroughRecord record, std::span<const core::CellRef> cells);
+
+// Whether the file the sheet was read from stored the formula at (row, col) plain.
+bool kept_plain_formula_mark(const model::Sheet& sheet, uint32_t row, uint32_t col);
+
 }  // namespace xlsx

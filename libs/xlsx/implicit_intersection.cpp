@@ -18,6 +18,7 @@
 #include "model/table.h"
 #include "model/workbook.h"
 #include "xlsx/array_formula.h"
+#include "xlsx/dynamic_marks.h"
 
 namespace xlsx {
 
@@ -51,8 +52,8 @@ bool evaluator_takes_whole(std::string_view function, size_t k) {
 
 // Functions of legacy workbooks whose array value is computed, never a range.
 bool makes_array(std::string_view function) {
-  for (std::string_view name : {"FREQUENCY", "MMULT", "TRANSPOSE", "MINVERSE", "TREND", "LINEST", "LOGEST",
-                                "GROWTH"})
+  for (std::string_view name :
+       {"FREQUENCY", "MMULT", "TRANSPOSE", "MINVERSE", "TREND", "LINEST", "LOGEST", "GROWTH"})
     if (function == name) return true;
   return false;
 }
@@ -356,8 +357,8 @@ bool branch_alike(const Expr& branch, const Expr& read) {
     return true;
   const formula::CallNode* inner = picking_call(branch);
   const formula::CallNode* inner_read = picking_call(read);
-  if (!inner || !inner_read || inner->name != inner_read->name || inner->args.size() != inner_read->args.size() ||
-      !(inner->args[0] == inner_read->args[0]))
+  if (!inner || !inner_read || inner->name != inner_read->name ||
+      inner->args.size() != inner_read->args.size() || !(inner->args[0] == inner_read->args[0]))
     return false;
   for (size_t k = 1; k < inner->args.size(); ++k)
     if (!branch_alike(inner->args[k], inner_read->args[k])) return false;
@@ -492,6 +493,8 @@ void rewrite_cell_formulas(model::Workbook& workbook, std::span<const model::Cel
   for (size_t s = 0; s < workbook.sheets.size(); ++s) {
     const model::Sheet& read = *workbook.sheets[s];
     std::vector<ChangedCell> changed;
+    // Every formula looked at here was stored plain.
+    std::vector<core::CellRef> plain;
     // Per column, the last shared tree found to need nothing. A formula
     // filled down a column shares one tree, and the answer depends only on
     // the tree, the sheet and the table holding the cell (for a table
@@ -501,6 +504,7 @@ void rewrite_cell_formulas(model::Workbook& workbook, std::span<const model::Cel
       const model::Formula* f = cell.formula();
       if (!f || f->array()) continue;
       if (std::binary_search(dynamic.begin(), dynamic.end(), model::CellKey{s, row, col})) continue;
+      plain.push_back({row, col});
       const model::Table* table = read.tables.empty() ? nullptr : model::table_at(read, row, col);
       if (f->shape && col < unchanged.size() && unchanged[col].tree == f->shape.get() &&
           unchanged[col].table == table)
@@ -529,8 +533,9 @@ void rewrite_cell_formulas(model::Workbook& workbook, std::span<const model::Cel
         rewritten = formula::shift_formula_references(std::move(*rewritten), f->shape_rows, f->shape_cols);
       changed.push_back({row, col, model::make_formula(model::formula_from_ast(std::move(*rewritten)))});
     }
-    if (changed.empty()) continue;
+    if (changed.empty() && plain.empty()) continue;
     model::Sheet& sheet = model::make_sheet_mut(workbook.sheets[s]);
+    sheet.passthrough = with_plain_formula_marks(std::move(sheet.passthrough), plain);
     for (ChangedCell& c : changed) {
       model::CellMut cell = model::cell_mut(sheet.cells, c.row, c.col);
       if (cell) cell.set_formula(std::move(c.formula));

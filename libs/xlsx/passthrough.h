@@ -127,6 +127,9 @@ struct Passthrough {
   // Worksheet level: the cells whose formulas the file marked as dynamic-array
   // formulas, sorted (dynamic_marks.h).
   std::vector<core::CellRef> dynamic_marks;
+  // Worksheet level: the cells whose formulas the file stored in the plain
+  // form, sorted (dynamic_marks.h).
+  std::vector<core::CellRef> plain_formulas;
   // Workbook level: entry i is the rich value that value-metadata number
   // i + 1 names; the rich-value parts are among `parts`, and a save that
   // writes them writes the metadata part from this list.

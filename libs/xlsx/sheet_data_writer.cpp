@@ -39,13 +39,15 @@ struct ExtraCell {
 };
 
 // The three ordered maps merged into one ordered list of positions.
-std::vector<ExtraCell> collect_extra_cells(const model::CellPictureMap& pictures, const SheetOverlays& overlays) {
+std::vector<ExtraCell> collect_extra_cells(const model::CellPictureMap& pictures,
+                                           const SheetOverlays& overlays) {
   std::vector<ExtraCell> extras;
   extras.reserve(pictures.size() + overlays.headers.size() + overlays.spills.size());
   for (const auto& [at, picture] : pictures) extras.push_back(ExtraCell{at, &picture, nullptr, nullptr});
   for (const auto& [at, text] : overlays.headers) extras.push_back(ExtraCell{at, nullptr, &text, nullptr});
   for (const auto& [at, value] : overlays.spills) extras.push_back(ExtraCell{at, nullptr, nullptr, &value});
-  std::stable_sort(extras.begin(), extras.end(), [](const ExtraCell& a, const ExtraCell& b) { return a.at < b.at; });
+  std::stable_sort(extras.begin(), extras.end(),
+                   [](const ExtraCell& a, const ExtraCell& b) { return a.at < b.at; });
   // Entries of one position fold into the first.
   size_t kept = 0;
   for (size_t i = 0; i < extras.size(); ++i) {
@@ -91,7 +93,8 @@ class SheetDataWriter {
         value_metadata_(sheet) {}
 
   void open_row(uint32_t row, const model::LineInfo* line) {
-    row_len_ = size_t(std::to_chars(row_text_, row_text_ + sizeof row_text_, uint64_t(row) + 1).ptr - row_text_);
+    row_len_ =
+        size_t(std::to_chars(row_text_, row_text_ + sizeof row_text_, uint64_t(row) + 1).ptr - row_text_);
     out_ += "<row r=\"";
     out_.append(row_text_, row_len_);
     out_ += '"';
@@ -183,7 +186,9 @@ class SheetDataWriter {
     out_.append(buf, core::write_range_ref(range, buf));
   }
 
-  uint32_t picture_number(const model::CellPicturePtr& picture) { return register_cell_picture(package_, picture); }
+  uint32_t picture_number(const model::CellPicturePtr& picture) {
+    return register_cell_picture(package_, picture);
+  }
 
   // The value as the file holds it: an array shows its first element, a
   // circular reference is 0 (as other spreadsheet programs cache it), and
@@ -230,19 +235,21 @@ class SheetDataWriter {
     }
   }
 
-  void write_formula_cell(uint32_t row, uint32_t col, const model::Formula& formula, const core::Value& stored) {
+  void write_formula_cell(uint32_t row, uint32_t col, const model::Formula& formula,
+                          const core::Value& stored) {
     const core::CellRef at{row, col};
     home_ = sheet_.tables.empty() ? nullptr : model::table_at(sheet_, row, col);
     std::optional<core::RangeRef> dynamic;
     if (!sheet_.spill_anchors->empty()) {
       if (auto it = sheet_.spill_anchors->find(at); it != sheet_.spill_anchors->end()) dynamic = it->second;
     }
-    // A formula that means the same in the plain form (its "@", if any,
-    // stand where that form intersects anyway) is stored in that form.
+    // A formula read from the plain form, whose "@" stand where that form
+    // intersects anyway, is stored in that form again.
     std::optional<model::Formula> plain;
     if (!dynamic && !formula.array() && kept_dynamic_mark(sheet_, row, col)) dynamic = core::RangeRef{at, at};
     if (!dynamic && !formula.array() && needs_array(row, col, formula)) {
-      if (const auto tree = model::formula_ast(formula)) {
+      if (const auto tree =
+              kept_plain_formula_mark(sheet_, row, col) ? model::formula_ast(formula) : nullptr) {
         if (auto stripped = without_explicit_intersections(workbook_, sheet_index_, row, col, *tree))
           plain = model::formula_from_ast(std::move(*stripped));
       }
@@ -314,7 +321,7 @@ class SheetDataWriter {
   // whose tree is its own. Neighbouring cells mostly share the last one.
   struct SharedShape {
     bool text_tried = false;
-    const model::Table* text_home = nullptr;  // the table `text` was printed for
+    const model::Table* text_home = nullptr;       // the table `text` was printed for
     std::optional<formula::FormulaTemplate> text;  // none: printed on its own
     std::optional<bool> needs_array;
   };

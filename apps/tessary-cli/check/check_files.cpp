@@ -26,8 +26,7 @@ bool is_workbook_name(std::string_view name) {
   const size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return false;
   const std::string_view extension = name.substr(dot + 1);
-  return core::ascii_iequals(extension, "xlsx") || core::ascii_iequals(extension, "xlsm") ||
-         core::ascii_iequals(extension, "xls");
+  return core::ascii_iequals(extension, "xlsx") || core::ascii_iequals(extension, "xlsm");
 }
 
 // False when the folder was entered before in this walk (a link cycle) or

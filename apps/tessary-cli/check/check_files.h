@@ -31,7 +31,7 @@ struct CheckFileList {
   bool full() const { return paths.size() + folders_walked >= kMaxCheckFiles; }
 };
 
-// Adds the .xlsx, .xlsm and .xls files under the folder, entries in byte order of
+// Adds the .xlsx and .xlsm files under the folder, entries in byte order of
 // their names, skipping names that start with "." or "~$". Folders that
 // cannot be read add nothing.
 void collect_check_files(const std::filesystem::path& folder, uint32_t depth, CheckFileList& list);

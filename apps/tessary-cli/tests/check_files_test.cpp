@@ -33,8 +33,7 @@ TEST(CheckFiles, FolderOrderAndSkippedNames) {
   check_fixtures::write_file(root / "b.xlsx", "x");
 
   EXPECT_EQ(names_under(root, cli::check_file_list({root.string()})),
-            (std::vector<std::string>{"B.XLSM", "D.XLS", "a.xlsx", "b.xlsx", "c.xls", "sub/deeper/y.xlsm",
-                                      "sub/z.xlsx"}));
+            (std::vector<std::string>{"B.XLSM", "a.xlsx", "b.xlsx", "sub/deeper/y.xlsm", "sub/z.xlsx"}));
 
   // Operands keep their order; a file operand is taken whatever its name,
   // even when it does not exist.

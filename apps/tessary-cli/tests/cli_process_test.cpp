@@ -10,6 +10,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "cli_output.h"
 #include "cli_process_run.h"
@@ -17,8 +18,8 @@
 namespace {
 
 using cli_test::CliRun;
-using cli_test::run_cli;
 using cli_test::kUsage;
+using cli_test::run_cli;
 
 TEST(CliProcess, EntryWordsAndErrors) {
   CliRun none = run_cli({});
@@ -178,6 +179,33 @@ TEST(CliProcess, CommandsListAndSearch) {
   EXPECT_EQ(text.out.find("Open\u2026"), std::string::npos) << text.out;
 }
 
+// Each listed command says whether it can run now, and why not when it
+// cannot; the console's engine holds no workbook.
+TEST(CliProcess, CommandsJsonTellsWhetherEachIsEnabled) {
+  CliRun run = run_cli({"commands", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json list = nlohmann::json::parse(run.out);
+  ASSERT_TRUE(list.is_array());
+  ASSERT_FALSE(list.empty());
+  size_t disabled = 0;
+  for (const nlohmann::json& entry : list) {
+    ASSERT_TRUE(entry.contains("enabled") && entry["enabled"].is_boolean()) << entry.dump();
+    const bool enabled = entry["enabled"].get<bool>();
+    EXPECT_EQ(entry.contains("disabled_reason"), !enabled) << entry.dump();
+    if (!enabled) {
+      ++disabled;
+      EXPECT_TRUE(entry["disabled_reason"].is_string()) << entry.dump();
+    }
+  }
+  EXPECT_GT(disabled, 0u);
+  auto find = [&](std::string_view id) {
+    auto it = std::find_if(list.begin(), list.end(), [&](const nlohmann::json& e) { return e["id"] == id; });
+    return it == list.end() ? nlohmann::json() : *it;
+  };
+  EXPECT_EQ(find("edit.undo")["disabled_reason"], "no workbook open");
+  EXPECT_EQ(find("file.open")["enabled"], true);
+}
+
 TEST(CliProcess, FunctionsListFiltersByOption) {
   CliRun run = run_cli({"functions", "nothing-matches", "--search", "sum", "--category", "mathtrig"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -210,8 +238,9 @@ TEST(CliProcess, ConvertWritesByExtension) {
   // The output name is checked before the input is read.
   CliRun unknown = run_cli({"convert", dir + "/missing.xlsx", dir + "/out.odt"});
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.err, "Varnell-cli: " + dir +
-                             "/out.odt: unknown output format (use .xlsx, .csv, .tsv, .json, .html or .pdf)\n");
+  EXPECT_EQ(unknown.err,
+            "Varnell-cli: " + dir +
+                "/out.odt: unknown output format (use .xlsx, .csv, .tsv, .json, .html or .pdf)\n");
 
   CliRun pdf = run_cli({"convert", source, dir + "/out.pdf"});
   ASSERT_EQ(pdf.status, 0) << pdf.err;
@@ -261,13 +290,15 @@ TEST(CliProcess, RunStepsScriptsOutAndPrint) {
   EXPECT_EQ(both.err, "Varnell-cli: give --in or --sample, not both\n");
 
   // What the saved file leaves out is told before the size, as by `convert`.
-  CliRun lossy = run_cli({"run", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":\"a\"}", "--cmd",
-                          "insert.table={\"range\":\"A1:B2\"}", "--cmd", "table.totalRow={\"on\":true}",
-                          "--cmd", "table.resize={\"range\":\"A1:B1\"}", "--out", dir + "/lossy.xlsx", "--quiet"});
+  CliRun lossy =
+      run_cli({"run", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":\"a\"}", "--cmd",
+               "insert.table={\"range\":\"A1:B2\"}", "--cmd", "table.totalRow={\"on\":true}", "--cmd",
+               "table.resize={\"range\":\"A1:B1\"}", "--out", dir + "/lossy.xlsx", "--quiet"});
   ASSERT_EQ(lossy.status, 0) << lossy.err;
-  EXPECT_TRUE(lossy.err.starts_with("Warning: sheet \"Sheet1\": table \"Table1\" was not saved: its one row "
-                                    "cannot also hold its totals row\nwrote " +
-                                    dir + "/lossy.xlsx ("))
+  EXPECT_TRUE(
+      lossy.err.starts_with("Warning: sheet \"Sheet1\": table \"Table1\" was not saved: its one row "
+                            "cannot also hold its totals row\nwrote " +
+                            dir + "/lossy.xlsx ("))
       << lossy.err;
   std::filesystem::remove_all(dir);
 }
@@ -280,10 +311,22 @@ TEST(CliProcess, RunOutOverwritesAChangedInputOnlyWhenAsked) {
   std::filesystem::create_directories(dir);
   const std::string book = dir + "/book.xlsx";
   ASSERT_EQ(run_cli({"run", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":\"1\"}", "--out", book}).status, 0);
-  const std::vector<std::string> steps = {
-      "run", "--in", book, "--cmd", "view.newWindow", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":\"2\"}",
-      "--cmd", "file.save", "--cmd", "window.activate={\"index\":0}", "--cmd",
-      "cell.set={\"cell\":\"A1\",\"input\":\"3\"}", "--out", book, "--quiet"};
+  const std::vector<std::string> steps = {"run",
+                                          "--in",
+                                          book,
+                                          "--cmd",
+                                          "view.newWindow",
+                                          "--cmd",
+                                          "cell.set={\"cell\":\"A1\",\"input\":\"2\"}",
+                                          "--cmd",
+                                          "file.save",
+                                          "--cmd",
+                                          "window.activate={\"index\":0}",
+                                          "--cmd",
+                                          "cell.set={\"cell\":\"A1\",\"input\":\"3\"}",
+                                          "--out",
+                                          book,
+                                          "--quiet"};
   CliRun refused = run_cli(steps);
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("book.xlsx has been changed by another program since you opened it"),
@@ -365,8 +408,9 @@ TEST(CliProcess, NumberBeyondDoubleRangeInScriptIsAnError) {
   std::ofstream(dir + "/s.jsonl") << "{\"command\":\"sheet.read\",\"params\":{\"x\":-1e400}}\n";
   CliRun run = run_cli({"run", "--sample", "sales", "--script", dir + "/s.jsonl"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Varnell-cli: " + dir +
-                         "/s.jsonl:1: bad JSON: parse error at line 1, column 44: number overflow parsing '-1e400'\n");
+  EXPECT_EQ(run.err,
+            "Varnell-cli: " + dir +
+                "/s.jsonl:1: bad JSON: parse error at line 1, column 44: number overflow parsing '-1e400'\n");
 
   CliRun cmd = run_cli({"run", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":8E946}"});
   EXPECT_EQ(cmd.status, 1);

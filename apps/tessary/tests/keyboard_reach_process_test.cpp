@@ -33,7 +33,8 @@ class KeyboardReachProcessTest : public RealInputTest {
   // Whether a frame comes that paints the filter drop-down (`open`) or not.
   bool dropdown_painted(bool open) {
     auto painted = [&](const Json& texts) {
-      return std::ranges::any_of(texts, [](const Json& run) { return run["text"] == "Sort Ascending"; }) == open;
+      return std::ranges::any_of(texts, [](const Json& run) { return run["text"] == "Sort Ascending"; }) ==
+             open;
     };
     return painted(result_until(app(), "ui.drawnTexts", Json::object(),
                                 [&](const Json& r) { return painted(r["texts"]); })["texts"]);
@@ -376,7 +377,7 @@ TEST_F(KeyboardReachProcessTest, ThePenShowsItsCrosshair) {
 }
 
 // A scripted double click on D22 while C23 is active edits D22; ui.dialog
-// without a name is refused and leaves the open dialog.
+// without a name closes the open dialog.
 TEST_F(KeyboardReachProcessTest, AScriptedDoubleClickEditsItsOwnCell) {
   ASSERT_TRUE(start());
   run_command(app(), "cell.set", {{"cell", "D22"}, {"input", "dee"}});
@@ -402,11 +403,12 @@ TEST_F(KeyboardReachProcessTest, AScriptedDoubleClickEditsItsOwnCell) {
     ASSERT_TRUE(x().key("Escape"));
     wait_ui([](const Json& a) { return a["result"]["editor"].is_null(); });
   }
+  // A call naming no dialog closes the open one.
   open_dialog({{"name", "zoom"}});
-  const Json refused = app().call("ui.dialog", Json::object());
-  EXPECT_EQ(refused["ok"], false) << refused.dump();
-  const Json still = dialog();
-  EXPECT_EQ(still.is_object() ? still.value("name", "") : "", "zoom") << "the open dialog closed";
+  const Json closed = app().call("ui.dialog", Json::object());
+  EXPECT_EQ(closed["ok"], true) << closed.dump();
+  EXPECT_EQ(closed["result"], Json({{"dialog", nullptr}})) << closed.dump();
+  EXPECT_TRUE(dialog().is_null()) << "the open dialog stayed";
 }
 
 }  // namespace

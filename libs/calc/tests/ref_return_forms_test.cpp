@@ -16,7 +16,6 @@ namespace {
 
 using namespace calc_test;
 
-
 // A1:C3 hold 1 to 9 row by row; Sheet2 exists.
 Book three_sheet_grid_book() {
   Book b;
@@ -44,6 +43,12 @@ TEST(RefReturnForms, IndexOnReferences) {
       {"INDEX(A1:C3, 1, 4)", "E1", "#REF!"},
       {"INDEX(A1:C3, -1, 1)", "E1", "#VALUE!"},
       {"INDEX(A1:C3, 1, -1)", "E1", "#VALUE!"},
+      // The sign is tested before truncation: -0.5 is refused, 0.5 is 0.
+      {"INDEX(A1:C3, -0.5, 1)", "E1", "#VALUE!"},
+      {"INDEX(A1:C3, 1, -0.5)", "E1", "#VALUE!"},
+      {"INDEX(A1:C3, \"-0.5\", 1)", "E1", "#VALUE!"},
+      {"INDEX(A1:C3, 0.5, 1)", "E1", "0!A1:A3"},
+      {"INDEX(A1:C3, -1, #N/A)", "E1", "#N/A"},
       {"INDEX(A1:C3, 2.9, \"3\")", "E1", "0!C2"},
       {"INDEX(A1:C3, TRUE, 2)", "E1", "0!B1"},
       {"INDEX(A1:C3, \"x\", 2)", "E1", "#VALUE!"},
@@ -81,6 +86,7 @@ TEST(RefReturnForms, IndexOnValues) {
       {"INDEX(\"a\", 1, 2)", "E1", "#REF!"},
       {"INDEX(#N/A, 1)", "E1", "#N/A"},
       {"INDEX({1,2}, -1)", "E1", "#VALUE!"},
+      {"INDEX({1,2;3,4}, -0.5, 1)", "E1", "#VALUE!"},
       // A value is one area: a second one does not exist.
       {"INDEX({1,2,3}, 1, 0, 2)", "E1", "#REF!"},
       {"INDEX({1,2,3}, 1, 2, 1)", "E1", "2"},
@@ -99,6 +105,7 @@ TEST(RefReturnForms, IndexElementwise) {
       {"INDEX(A1:C3, {1;2}, 0)", "E1", "{#CALC!;#CALC!}"},
       {"INDEX(A1:C3, {1,4}, 1)", "E1", "{1,#REF!}"},
       {"INDEX({10,20,30}, {1,\"x\",-1})", "E1", "{10,#VALUE!,#VALUE!}"},
+      {"INDEX(A1:C3, {1;2}, {-0.5,0.5})", "E1", "{#VALUE!,#CALC!;#VALUE!,#CALC!}"},
       {"INDEX(A1:C3, {1,2}, {1,2,3})", "E1", "{1,5,#N/A}"},  // outside a shorter array: #N/A
       {"INDEX(A1:C1, {1;1}, 0)", "E1", "{#CALC!;#CALC!}"},
       {"INDEX(A1:A1, {1;1}, 0)", "E1", "{1;1}"},  // one cell is one value

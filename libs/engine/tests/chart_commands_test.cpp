@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,6 +37,50 @@ model::Workbook sales_book() {
 
 const std::vector<model::Chart>& charts(const Engine& engine, size_t sheet = 0) {
   return book(engine).sheets[sheet]->charts;
+}
+
+// A selection of a date column with a text header and, apart from it, a
+// column of figures: the dates are the categories, the figures the one
+// series, named by its header.
+TEST(InsertChart, TwoAreasTakeTheirFirstColumnAsCategories) {
+  model::Workbook wb = sheets_named({"Log"});
+  put(wb, 0, "A1", testcells::text("Date"));
+  put(wb, 0, "C1", testcells::text("Sales"));
+  put(wb, 0, "D1", testcells::text("Cost"));
+  for (uint32_t r = 1; r <= 5; ++r) {
+    put(wb, 0, core::cell_ref_text({r, 0}), number(45292 + r));  // dates are numbers
+    put(wb, 0, core::cell_ref_text({r, 1}), number(7));
+    put(wb, 0, core::cell_ref_text({r, 2}), number(10 * r));
+    put(wb, 0, core::cell_ref_text({r, 3}), number(r));
+  }
+  Engine engine = open(std::move(wb));
+  struct Case {
+    const char* selection;
+    std::vector<std::array<const char*, 3>> series;  // name, categories, values
+  };
+  const Case cases[] = {
+      {"A1:A6,C1:C6", {{"Log!$C$1", "Log!$A$2:$A$6", "Log!$C$2:$C$6"}}},
+      {"A1:A6,C1:D6",
+       {{"Log!$C$1", "Log!$A$2:$A$6", "Log!$C$2:$C$6"}, {"Log!$D$1", "Log!$A$2:$A$6", "Log!$D$2:$D$6"}}},
+      {"A2:A6,C2:C6", {{"", "Log!$A$2:$A$6", "Log!$C$2:$C$6"}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(run(engine, "selection.set", {{"range", c.selection}}));
+    CommandResult made = run(engine, "insert.chart", {{"type", "line"}});
+    ASSERT_TRUE(made) << error_or_empty(made);
+    const model::Chart& chart = charts(engine).back();
+    ASSERT_EQ(chart.series.size(), c.series.size()) << c.selection;
+    for (size_t i = 0; i < c.series.size(); ++i) {
+      EXPECT_EQ(chart.series[i].name.value_or(""), c.series[i][0]) << c.selection;
+      EXPECT_EQ(chart.series[i].categories.value_or(""), c.series[i][1]) << c.selection;
+      EXPECT_EQ(chart.series[i].values, c.series[i][2]) << c.selection;
+    }
+  }
+  // Areas over different rows are no table: the last one is charted alone.
+  ASSERT_TRUE(run(engine, "selection.set", {{"range", "A1:A6,C2:C4"}}));
+  ASSERT_TRUE(run(engine, "insert.chart", {{"type", "line"}}));
+  ASSERT_EQ(charts(engine).back().series.size(), 1u);
+  EXPECT_EQ(charts(engine).back().series[0].values, "Log!$C$2:$C$4");
 }
 
 // The user's Insert Chart asks the interface to select the new chart;

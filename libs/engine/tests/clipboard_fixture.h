@@ -40,7 +40,9 @@ struct Book {
   void set(std::string_view a1, model::Cell cell, size_t s = 0, size_t d = 0) {
     testcells::put(edit(d), s, a1, std::move(cell));
   }
-  void add_sheet(std::string name, size_t d = 0) { edit(d).sheets.emplace_back(model::sheet_new(std::move(name))); }
+  void add_sheet(std::string name, size_t d = 0) {
+    edit(d).sheets.emplace_back(model::sheet_new(std::move(name)));
+  }
   void select(std::string_view a1) {
     engine::Selection sel;
     sel.ranges = {rr(a1)};
@@ -54,7 +56,8 @@ struct Book {
   }
   json ok(std::string_view id, const json& params) {
     auto r = run(id, params);
-    EXPECT_TRUE(r.ok()) << id << " " << params.dump() << ": " << (r.ok() ? "" : engine::engine_error_display(r.error()));
+    EXPECT_TRUE(r.ok()) << id << " " << params.dump() << ": "
+                        << (r.ok() ? "" : engine::engine_error_display(r.error()));
     return r.ok() ? r.value() : json();
   }
   std::string fail(std::string_view id, const json& params) {
@@ -69,6 +72,12 @@ struct Book {
     model::CellView c = testcells::get(wb(d), s, a1);
     if (!c) return "";
     if (c.formula()) return "=" + c.formula()->text();
+    return show_value(a1, s, d);
+  }
+  // The cell's value, a formula's last result included, written as `show` writes values.
+  std::string show_value(std::string_view a1, size_t s = 0, size_t d = 0) {
+    model::CellView c = testcells::get(wb(d), s, a1);
+    if (!c) return "";
     const core::Value& v = c.value();
     if (v.is_number()) {
       char buf[64];

@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "clipboard_fixture.h"
-#include "engine/engine_error.h"
 #include "datatools/formula_move.h"
+#include "engine/engine_error.h"
 #include "model/comments.h"
 #include "model/rules.h"
 #include "model/style_table.h"
@@ -477,9 +478,10 @@ TEST(PasteSpecial, LinksIntoAnotherWorkbookAreRefused) {
   engine::create_blank_document(b.engine);  // now active
   b.set("A1", num(1), 0, 1);
   const engine::WorkbookPtr target = b.doc(1).workbook;
-  EXPECT_EQ(b.fail("edit.pasteSpecial", {{"link", true}, {"at", "C3"}}),
-            "Paste Link links to cells of the same workbook: copy the cells in this workbook, or paste them as "
-            "values.");
+  EXPECT_EQ(
+      b.fail("edit.pasteSpecial", {{"link", true}, {"at", "C3"}}),
+      "Paste Link links to cells of the same workbook: copy the cells in this workbook, or paste them as "
+      "values.");
   EXPECT_EQ(b.doc(1).workbook, target);
   b.ok("edit.pasteSpecial", {{"what", "values"}, {"at", "C3"}});
   EXPECT_EQ(b.grid("C3", 0, 1), "7");
@@ -569,6 +571,43 @@ TEST(PasteSpecial, ValidationBecomesOneCellRulesWithMovedFormulas) {
   EXPECT_EQ(vs[2].f2, "$C$1");
   EXPECT_EQ(vs[3].ranges, std::vector<core::RangeRef>{rr("E3")});
   EXPECT_EQ(vs[3].f1, "F3") << "moved from the rule's own top-left cell, not from A2";
+}
+
+// Formulas pasted into another workbook bring the names they use, so that
+// they compute there what they computed at home: a name over copied cells
+// points at the pasted ones, a name the target already has stays its own,
+// and names used by a copied name come along too.
+TEST(PasteSpecial, NamesUsedByFormulasComeAlongIntoAnotherDocument) {
+  Book b;
+  b.ok("cell.set", {{"cell", "A1"}, {"input", "1000"}});
+  b.ok("cell.set", {{"cell", "A2"}, {"input", "0.05"}});
+  b.ok("cell.set", {{"cell", "B1"}, {"input", "=Loan*Rate"}});
+  b.ok("cell.set", {{"cell", "B2"}, {"input", "=Twice+Other"}});
+  b.ok("cell.set", {{"cell", "B3"}, {"input", "=SUM(A1:A2)"}});
+  b.ok("formulas.defineName", {{"name", "Loan"}, {"refersTo", "=Sheet1!$A$1"}});
+  b.ok("formulas.defineName", {{"name", "Rate"}, {"refersTo", "=Sheet1!$A$2"}, {"scope", "Sheet1"}});
+  b.ok("formulas.defineName", {{"name", "Twice"}, {"refersTo", "=Loan*2"}});
+  b.ok("formulas.defineName", {{"name", "Other"}, {"refersTo", "=7"}});
+  b.ok("formulas.defineName", {{"name", "Unused"}, {"refersTo", "=3"}});
+  EXPECT_EQ(b.show_value("B1"), "50");
+  b.ok("edit.copy", {{"range", "A1:B3"}});
+
+  engine::create_blank_document(b.engine);  // now active
+  b.ok("formulas.defineName", {{"name", "Other"}, {"refersTo", "=100"}});
+  b.ok("edit.pasteSpecial", {{"at", "C5"}});
+  EXPECT_EQ(b.show("D5", 0, 1), "=Loan*Rate");
+  EXPECT_EQ(b.show_value("D5", 0, 1), "50");
+  EXPECT_EQ(b.show_value("D6", 0, 1), "2100") << "Twice and Loan come along; Other stays the target's";
+  std::map<std::string, std::string> names;
+  for (const model::DefinedName& n : *b.wb(1).names)
+    names[n.name + (n.scope ? "@" + std::to_string(*n.scope) : "")] = n.formula;
+  EXPECT_EQ(names,
+            (std::map<std::string, std::string>{
+                {"Loan", "Sheet1!$C$5"}, {"Rate@0", "Sheet1!$C$6"}, {"Twice", "Loan*2"}, {"Other", "100"}}));
+  // Pasting values brings nothing.
+  engine::create_blank_document(b.engine);
+  b.ok("edit.pasteSpecial", {{"what", "values"}, {"at", "A1"}});
+  EXPECT_TRUE(b.wb(2).names->empty());
 }
 
 TEST(PasteSpecial, StylesFromAnotherDocumentAreAddedToTheTarget) {

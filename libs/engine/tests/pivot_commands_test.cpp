@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -437,6 +438,23 @@ TEST(PivotItemCommands, SortGroupCollapseAndFilter) {
   EXPECT_FALSE(pivot().filters[0].selected);
 }
 
+// Collapsing the items of a large field takes a moment, not minutes: each
+// label is looked up in the collapsed list rather than searched for.
+TEST(PivotItemCommands, CollapsingManyItemsIsQuick) {
+  engine::Engine engine = engine_with(data_book());
+  run_ok(engine, "insert.pivotTable",
+         {{"source", "A1:C5"}, {"rows", {"Region", "Product"}}, {"values", {"Sales"}}});
+  json labels = json::array();
+  for (int i = 0; i < 100000; ++i) labels.push_back("Item " + std::to_string(i));
+  const auto started = std::chrono::steady_clock::now();
+  const json collapsed = run_ok(engine, "pivot.collapse", {{"field", "Region"}, {"items", labels}});
+  EXPECT_EQ(collapsed["collapsed"], labels);
+  const json expanded =
+      run_ok(engine, "pivot.collapse", {{"field", "Region"}, {"collapse", false}, {"items", labels}});
+  EXPECT_EQ(expanded["collapsed"], json::array());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+}
+
 // The command refuses fields defined through each other, but a file may hold
 // them: saved and opened again, each such field shows #REF! in the report.
 TEST(PivotCalculatedFieldCommand, FieldsDefinedThroughEachOtherInAFileShowRefErrors) {
@@ -534,7 +552,8 @@ TEST(PivotStructureEdits, SheetRenameFollowsPivotChartBindings) {
   model::make_sheet_mut(copy->sheets[1]).charts = {chart, other};
   doc.workbook = copy;
   run_ok(engine, "sheet.rename", {{"sheet", "Sheet1"}, {"name", "My Report"}});
-  EXPECT_EQ(active_book(engine).sheets[1]->charts[0].pivot, std::optional<std::string>("'My Report'!PivotTable1"));
+  EXPECT_EQ(active_book(engine).sheets[1]->charts[0].pivot,
+            std::optional<std::string>("'My Report'!PivotTable1"));
   EXPECT_EQ(active_book(engine).sheets[1]->charts[1].pivot, std::optional<std::string>("'Data'!PivotTable9"));
   run_ok(engine, "sheet.rename", {{"sheet", "My Report"}, {"name", "A1"}});
   EXPECT_EQ(active_book(engine).sheets[1]->charts[0].pivot, std::optional<std::string>("'A1'!PivotTable1"));
@@ -591,7 +610,7 @@ TEST(RecommendedPivotTables, ListAndApply) {
   EXPECT_EQ(active_book(engine).sheets.size(), 1u);
   for (const json& apply : {json("0"), json(-1), json(1.5)})
     engine::testing_support::expect_type_refused(engine, "insert.recommendedPivotTables",
-                                         {{"source", "A1:C5"}, {"apply", apply}}, "apply");
+                                                 {{"source", "A1:C5"}, {"apply", apply}}, "apply");
   EXPECT_EQ(
       result_or_error(engine, "insert.recommendedPivotTables", {{"source", "A1:C5"}, {"apply", 9}})["error"],
       "invalid parameters for `insert.recommendedPivotTables`: no suggestion with that index");

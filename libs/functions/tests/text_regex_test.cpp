@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "function_cases.h"
+#include "functions/text/regex_linear.h"
 #include "functions/text/regex_pattern.h"
 
 namespace text_regex_test {
@@ -72,6 +74,18 @@ TEST(TextRegex, Replace) {
   });
 }
 
+TEST(TextRegex, UnicodeClassesAndCodePointsTakeQuantifiers) {
+  expect_function_cases({
+      {"REGEXEXTRACT",
+       {t("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"), t("\\p{Han}+")},
+       txt("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E")},
+      {"REGEXEXTRACT", {t("12 \xC3\xA9t\xC3\xA9 3"), t("\\p{L}+")}, txt("\xC3\xA9t\xC3\xA9")},
+      {"REGEXEXTRACT", {t("xAAAy"), t("\\x{41}+")}, txt("AAA")},
+      {"REGEXEXTRACT", {t("xAAAy"), t("\\x{41}{2}")}, txt("AA")},
+      {"REGEXEXTRACT", {t("ab12"), t("\\p{Nd}*?2")}, txt("12")},
+  });
+}
+
 TEST(TextRegex, LimitsAndRefusedSyntax) {
   // A comment keeps the compiled form small: the length alone is tested.
   const std::string pattern_at_limit = "(?#" + std::string(32762, 'x') + ")b";
@@ -93,7 +107,14 @@ TEST(TextRegex, LimitsAndRefusedSyntax) {
       {"REGEXTEST", {t("ab"), t("(*UTF)ab")}, kValue},
       {"REGEXTEST", {t("ab"), t("a(?C1)b")}, kValue},
       {"REGEXTEST", {t("ab"), t("\\k<x>")}, kValue},
-      {"REGEXTEST", {t("a+b"), t("a\\++b")}, boolean(true)},      // an escaped plus, then a quantifier
+      {"REGEXTEST", {t("a+b"), t("a\\++b")}, boolean(true)},  // an escaped plus, then a quantifier
+      // A braced escape, then a quantifier; a literal brace, then one.
+      {"REGEXTEST", {t("x\xE6\x97\xA5\xE6\x9C\xAC"), t("^x\\p{Han}+$")}, boolean(true)},
+      {"REGEXTEST", {t("AA"), t("^\\x{41}+$")}, boolean(true)},
+      {"REGEXTEST", {t("AA"), t("^\\o{101}+$")}, boolean(true)},
+      {"REGEXTEST", {t("1a"), t("^\\P{L}+a$")}, boolean(true)},
+      {"REGEXTEST", {t("a}}"), t("a}+")}, boolean(true)},
+      {"REGEXTEST", {t("a{x}}"), t("a{x}+")}, boolean(true)},
       {"REGEXTEST", {t("a(?=b"), t("a[(?=]b")}, boolean(false)},  // inside a class it is literal
       {"REGEXTEST", {t("(?="), t("\\Q(?=\\E")}, boolean(true)},
       {"REGEXTEST", {t("ab"), t("(?<name>a)b")}, boolean(true)},
@@ -129,13 +150,104 @@ TEST(TextRegex, PatternsAtTheLengthLimitCompileWhateverTheyHold) {
   });
 }
 
-TEST(TextRegex, RunawayBacktrackingFailsQuickly) {
-  const std::string text = std::string(32767, 'a') + "b";
+// Patterns on which backtracking would take for ever are matched in time
+// linear in the text, with the results backtracking would give.
+TEST(TextRegex, NestedRepeatsMatchInLinearTime) {
+  const std::string long_run = std::string(32767, 'a') + "b";
+  const std::string failing_start = std::string(25, 'a') + "b" + "aaa!";
   auto started = std::chrono::steady_clock::now();
   expect_function_cases({
-      {"REGEXTEST", {t(text), t("(a+)+$")}, kValue},
+      {"REGEXTEST", {t(std::string(20, 'a') + "b"), t("(a+)+$")}, boolean(false)},
+      {"REGEXTEST", {t(long_run), t("(a+)+$")}, boolean(false)},
+      {"REGEXTEST", {t(long_run), t("(a|aa)+$")}, boolean(false)},
+      {"REGEXTEST", {t(long_run), t("(a+)+b")}, boolean(true)},
+      {"REGEXTEST", {t(std::string(40, 'A') + "!"), t("^(a*)*$"), n(1)}, boolean(false)},
+      {"REGEXEXTRACT", {t(failing_start), t("(a+)+!")}, txt("aaa!")},
+      {"REGEXEXTRACT", {t(failing_start), t("(a+)+!"), n(2)}, grid(1, 1, {txt("aaa")})},
+      {"REGEXEXTRACT", {t(failing_start), t("(?<run>a|aa)+!"), n(2)}, grid(1, 1, {txt("a")})},
+      {"REGEXREPLACE", {t(failing_start), t("(a+)+!"), t("[$1]")}, txt(std::string(25, 'a') + "b[aaa]")},
   });
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+// Every match the linear matcher finds, with its groups, is the one the
+// backtracking matcher finds, over the syntax the functions accept.
+TEST(TextRegex, LinearMatcherAgreesWithBacktracking) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    bool caseless = false;
+  };
+  const Case cases[] = {
+      {"a|ab", "abab"},
+      {"ab|a", "abab"},
+      {"(a|ab)(c|bcd)", "abcd"},
+      {"a*?b", "aaab"},
+      {"(a+?)(a*)", "aaaa"},
+      {"(a)|(b)", "b"},
+      {"x*", "axxb"},
+      {"(\\d+)-(\\d{2,3})", "12-3456 7-89"},
+      {"[a-c]+|[^a-c\\s]+", "abcxyz cab"},
+      {"\\bfoo\\b", "foo foobar barfoo foo"},
+      {"\\Bo\\B", "foo"},
+      {"^\\w+", "\xC3\xA9t\xC3\xA9 hiver"},
+      {"(?m)^b$", "a\nb\nc"},
+      {"^b$", "a\nb\nc"},
+      {"a.c", "a\nc abc"},
+      {"(?s)a.c", "a\nc abc"},
+      {"(?i)straSSe", "STRASSE"},
+      {"STRASSE", "strasse", true},
+      {"(?i:a)b", "Ab AB"},
+      {"\\p{Lu}\\p{Ll}+", "hello World Ok"},
+      {"\\P{L}+", "ab12!cd"},
+      {"[[:digit:][:upper:]]+", "abC12d"},
+      {"\\x{E9}+|\\x41", "A\xC3\xA9\xC3\xA9"},
+      {"a{2}|b{1,2}?c", "aaabbc"},
+      {"(?<y>\\d{4})-(?P<m>\\d\\d)", "on 2024-05-06"},
+      {"(?x) a b # spaced\n c", "xabc"},
+      {"\\Q.*\\E+", "a.*.*b"},
+      {"a\\z|b\\Z", "b\n"},
+      {"[\\]\\-]+", "a]-]b"},
+      {"\\.\\$", "1.$"},
+  };
+  for (const Case& c : cases) {
+    auto backtracking = functions::compile_regex(c.pattern, c.caseless);
+    ASSERT_TRUE(backtracking) << c.pattern;
+    auto linear = functions::LinearRegex::compile(c.pattern, c.caseless, 1u << 20);
+    ASSERT_TRUE(linear) << c.pattern;
+    ASSERT_EQ(linear->group_count(), (*backtracking).group_count()) << c.pattern;
+    const std::string_view text = c.text;
+    for (size_t from = 0; from <= text.size(); ++from) {
+      functions::RegexMatch expected, got;
+      const auto outcome = (*backtracking).match(text, from, expected);
+      ASSERT_NE(outcome, functions::CompiledRegex::Outcome::Failed);
+      const bool found = linear->match(text, from, got);
+      ASSERT_EQ(found, outcome == functions::CompiledRegex::Outcome::Match) << c.pattern << " from " << from;
+      if (!found) continue;
+      EXPECT_EQ(got.start, expected.start) << c.pattern << " from " << from;
+      EXPECT_EQ(got.end, expected.end) << c.pattern << " from " << from;
+      EXPECT_EQ(got.groups, expected.groups) << c.pattern << " from " << from;
+    }
+  }
+}
+
+// Where a pass of a loop may match nothing, the backtracking matcher may end
+// on one more pass that matched nothing; the linear matcher, which follows
+// each step once at each position, keeps the groups of the last pass that
+// moved on. The match itself is the same.
+TEST(TextRegex, LinearMatcherKeepsTheLastPassThatMovedOn) {
+  auto linear = functions::LinearRegex::compile("(a*)*b", false, 1u << 20);
+  ASSERT_TRUE(linear);
+  functions::RegexMatch m;
+  ASSERT_TRUE(linear->match("aaab", 0, m));
+  EXPECT_EQ(m.start, 0u);
+  EXPECT_EQ(m.end, 4u);
+  EXPECT_EQ(m.groups, (std::vector<size_t>{0, 3}));
+  auto optional_pass = functions::LinearRegex::compile("(a|)+c", false, 1u << 20);
+  ASSERT_TRUE(optional_pass);
+  ASSERT_TRUE(optional_pass->match("aac", 0, m));
+  EXPECT_EQ(m.end, 3u);
+  EXPECT_EQ(m.groups, (std::vector<size_t>{1, 2}));
 }
 
 TEST(TextRegex, ReplacementsStopAtTheByteBound) {

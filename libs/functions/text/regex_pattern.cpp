@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/unicode_text.h"
+#include "functions/text/regex_linear.h"
 
 namespace functions {
 
@@ -47,6 +48,20 @@ size_t skip_class(std::string_view p, size_t i) {
   return i;
 }
 
+// Whether the "}" at `close` ends a counted repeat: "{n}", "{n,}" or
+// "{n,m}". Any other brace is a literal character.
+bool closes_counted_repeat(std::string_view p, size_t close) {
+  size_t open = p.rfind('{', close);
+  if (open == std::string_view::npos) return false;
+  std::string_view inside = p.substr(open + 1, close - open - 1);
+  size_t comma = inside.find(',');
+  std::string_view low = inside.substr(0, comma);
+  if (low.empty() || !std::all_of(low.begin(), low.end(), is_digit)) return false;
+  if (comma == std::string_view::npos) return true;
+  std::string_view high = inside.substr(comma + 1);
+  return std::all_of(high.begin(), high.end(), is_digit);
+}
+
 }  // namespace
 
 bool regex_uses_refused_syntax(std::string_view p) {
@@ -65,6 +80,12 @@ bool regex_uses_refused_syntax(std::string_view p) {
         continue;
       }
       i += 2;
+      // A braced argument (\p{Han}, \x{41}, \o{101}, \N{U+41}) belongs to
+      // the escape: its closing brace is no quantifier.
+      if ((e == 'p' || e == 'P' || e == 'x' || e == 'o' || e == 'N') && i < p.size() && p[i] == '{') {
+        size_t close = p.find('}', i);
+        i = close == std::string_view::npos ? p.size() : close + 1;
+      }
       after_quantifier = false;
       continue;
     }
@@ -91,7 +112,7 @@ bool regex_uses_refused_syntax(std::string_view p) {
       }
     }
     if (c == '+' && after_quantifier) return true;  // possessive
-    after_quantifier = c == '*' || c == '+' || c == '?' || c == '}';
+    after_quantifier = c == '*' || c == '+' || c == '?' || (c == '}' && closes_counted_repeat(p, i));
     // A lazy marker ends the quantifier.
     if (c == '?' && i > 0 && (p[i - 1] == '*' || p[i - 1] == '+' || p[i - 1] == '?' || p[i - 1] == '}')) {
       after_quantifier = false;
@@ -99,6 +120,28 @@ bool regex_uses_refused_syntax(std::string_view p) {
     ++i;
   }
   return false;
+}
+
+void DecodedText::decode(std::string_view text) {
+  if (!bytes.empty() && text == source) return;
+  source.assign(text);
+  chars.clear();
+  bytes.clear();
+  for (size_t pos = 0; pos < text.size();) {
+    bytes.push_back(pos);
+    chars.push_back(core::utf8_next(text, pos));
+  }
+  bytes.push_back(text.size());
+}
+
+void DecodedText::clear() {
+  source.clear();
+  chars.clear();
+  bytes.clear();
+}
+
+size_t DecodedText::index_at(size_t from) const {
+  return size_t(std::lower_bound(bytes.begin(), bytes.end(), from) - bytes.begin());
 }
 
 size_t next_char_offset(std::string_view text, size_t at) {
@@ -247,9 +290,11 @@ class RegexPattern {
   Compiled<Utf32Units> wide;
   // The text the wide form last matched, decoded, with the byte offset where
   // each character starts (and the text's length at the end).
-  std::string wide_subject_source;
-  std::u32string wide_subject;
-  std::vector<size_t> wide_subject_bytes;
+  DecodedText wide_subject;
+  // The linear matcher, made the first time the backtracking one gives up
+  // at its limits on this pattern and used for it from then on.
+  std::unique_ptr<LinearRegex> linear;
+  bool linear_tried = false;
 
   RegexPattern() = default;
   RegexPattern(const RegexPattern&) = delete;
@@ -262,23 +307,9 @@ class RegexPattern {
     narrow.reset();
     wide.reset();
     source.clear();
-    wide_subject_source.clear();
+    linear.reset();
+    linear_tried = false;
     wide_subject.clear();
-    wide_subject_bytes.clear();
-  }
-
-  // Decodes the text for the wide form unless it was the last one decoded:
-  // successive matches in one text decode it once.
-  void decode_subject(std::string_view text) {
-    if (!wide_subject_bytes.empty() && text == wide_subject_source) return;
-    wide_subject_source.assign(text);
-    wide_subject.clear();
-    wide_subject_bytes.clear();
-    for (size_t pos = 0; pos < text.size();) {
-      wide_subject_bytes.push_back(pos);
-      wide_subject.push_back(core::utf8_next(text, pos));
-    }
-    wide_subject_bytes.push_back(text.size());
   }
 };
 
@@ -343,24 +374,54 @@ size_t CompiledRegex::group_number(std::string_view name) const {
   return n > 0 ? static_cast<size_t>(n) : 0;
 }
 
+namespace {
+
+bool gave_up_at_a_limit(int rc) {
+  return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+         rc == PCRE2_ERROR_JIT_STACKLIMIT || rc == PCRE2_ERROR_NOMEMORY;
+}
+
+// Steps of the linear matcher's program: a pattern at the length limit
+// fits many times over.
+constexpr size_t kMaxLinearSteps = 1u << 20;
+
+}  // namespace
+
+// The backtracking matcher gave up: the linear one answers instead, for
+// this call and every later one on the pattern.
+CompiledRegex::Outcome CompiledRegex::match_linearly(std::string_view text, size_t from,
+                                                     RegexMatch& out) const {
+  RegexPattern& p = *pattern_;
+  if (!p.linear_tried) {
+    p.linear_tried = true;
+    p.linear = LinearRegex::compile(p.source, p.caseless, kMaxLinearSteps);
+    if (p.linear && p.linear->group_count() != p.captures) p.linear.reset();
+  }
+  if (!p.linear) return Outcome::Failed;
+  return p.linear->match(text, from, out) ? Outcome::Match : Outcome::NoMatch;
+}
+
 CompiledRegex::Outcome CompiledRegex::match(std::string_view text, size_t from, RegexMatch& out) const {
   ThreadMatching& matching = thread_matching();
+  if (pattern_->linear) return match_linearly(text, from, out);
   if (pattern_->narrow.code) {
     const Compiled<Utf8Units>& narrow = pattern_->narrow;
     int rc = narrow.run(reinterpret_cast<PCRE2_SPTR8>(text.data()), text.size(), from, matching.narrow);
     if (rc == PCRE2_ERROR_NOMATCH) return Outcome::NoMatch;
+    if (gave_up_at_a_limit(rc)) return match_linearly(text, from, out);
     if (rc < 0) return Outcome::Failed;
     read_match(
         Utf8Units::ovector(narrow.data), rc, pattern_->captures, [](size_t at) { return at; }, out);
     return Outcome::Match;
   }
-  pattern_->decode_subject(text);
-  const std::vector<size_t>& bytes = pattern_->wide_subject_bytes;
-  size_t start = static_cast<size_t>(std::lower_bound(bytes.begin(), bytes.end(), from) - bytes.begin());
+  DecodedText& subject = pattern_->wide_subject;
+  subject.decode(text);
+  const std::vector<size_t>& bytes = subject.bytes;
   const Compiled<Utf32Units>& wide = pattern_->wide;
-  int rc = wide.run(reinterpret_cast<PCRE2_SPTR32>(pattern_->wide_subject.data()),
-                    pattern_->wide_subject.size(), start, matching.wide_contexts());
+  int rc = wide.run(reinterpret_cast<PCRE2_SPTR32>(subject.chars.data()), subject.chars.size(),
+                    subject.index_at(from), matching.wide_contexts());
   if (rc == PCRE2_ERROR_NOMATCH) return Outcome::NoMatch;
+  if (gave_up_at_a_limit(rc)) return match_linearly(text, from, out);
   if (rc < 0) return Outcome::Failed;
   read_match(
       Utf32Units::ovector(wide.data), rc, pattern_->captures, [&](size_t at) { return bytes[at]; }, out);

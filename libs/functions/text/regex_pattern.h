@@ -4,8 +4,8 @@
 // The dialect matches without backtracking constructs: backreferences,
 // look-around, atomic groups, possessive quantifiers, recursion,
 // conditionals, verbs, \K, \C and callouts are refused before compiling.
-// Matching runs under step, depth and heap limits, so a pattern that would
-// backtrack for ever fails quickly instead.
+// Matching backtracks under step, depth and heap limits; where it gives up
+// at one, a matcher that takes time linear in the text answers instead.
 
 #include <cstddef>
 #include <string>
@@ -48,6 +48,7 @@ class CompiledRegex {
   // matching limit was hit.
   enum class Outcome { Match, NoMatch, Failed };
   Outcome match(std::string_view text, size_t from, RegexMatch& out) const;
+  Outcome match_linearly(std::string_view text, size_t from, RegexMatch& out) const;
 
   // Calls `each` for successive matches (an empty match that ends where the
   // previous match ended is passed over, one character on) until it returns
@@ -65,6 +66,20 @@ core::CellResult<CompiledRegex> compile_regex(std::string_view pattern, bool cas
 
 // Byte offset of the character after the one at `at`.
 size_t next_char_offset(std::string_view text, size_t at);
+
+// A text as characters, with the byte offset where each starts (and the
+// text's length at the end), for matchers that read characters: successive
+// matches in one text decode it once.
+struct DecodedText {
+  std::string source;
+  std::u32string chars;
+  std::vector<size_t> bytes;
+
+  void decode(std::string_view text);
+  void clear();
+  // The index of the first character at or after byte `from`.
+  size_t index_at(size_t from) const;
+};
 
 template <typename Each>
 core::CellResult<bool> CompiledRegex::for_each_match(std::string_view text, Each&& each) const {

@@ -17,7 +17,8 @@ using testing_support::locale_of;
 
 model::Workbook book_with_names(std::vector<std::string> names) {
   model::Workbook wb = model::new_workbook_model();
-  for (std::string& n : names) wb.names.mut().push_back(model::DefinedName{std::move(n), std::nullopt, "1", "", false});
+  for (std::string& n : names)
+    wb.names.mut().push_back(model::DefinedName{std::move(n), std::nullopt, "1", "", false});
   return wb;
 }
 
@@ -86,7 +87,8 @@ TEST(FormulaDisplay, FunctionNamesWhileTyping) {
   EXPECT_EQ(formula_input_for_display("=suma(", U'.', true, wb, 0), "=suma(");
   EXPECT_EQ(formula_input_for_display("=SUMAR.SI(", U',', true, wb, 0), "=SUMAR.SI(");
   EXPECT_EQ(formula_input_for_display("=sum(", U'.', false, wb, 0), "=sum(");
-  EXPECT_EQ(formula_input_for_display("=SUM(1.5,", U',', false, wb, 0), "=SUM(1.5,");  // does not parse: as typed
+  EXPECT_EQ(formula_input_for_display("=SUM(1.5,", U',', false, wb, 0),
+            "=SUM(1.5,");  // does not parse: as typed
   EXPECT_EQ(formula_input_for_display("=(", U',', true, wb, 0), "=(");
   model::Workbook named = book_with_names({"suma"});
   EXPECT_EQ(display_function_name("SUM", true, named, 0), "SUM");
@@ -124,8 +126,8 @@ struct Editor {
   model::Workbook wb = model::new_workbook_model();
   model::Sheet& sheet() { return model::make_sheet_mut(wb.sheets[0]); }
 
-  std::string commit(std::string_view typed, char32_t decimal, bool spanish, uint32_t row = 0, uint32_t col = 0,
-                     std::string* format = nullptr) {
+  std::string commit(std::string_view typed, char32_t decimal, bool spanish, uint32_t row = 0,
+                     uint32_t col = 0, std::string* format = nullptr) {
     core::Result<EditorInput> r = editor_text_to_input(typed, decimal, spanish, wb, 0, row, col);
     if (!r.ok()) return "error: " + r.error();
     if (format) *format = r.value().format.value_or("<none>");
@@ -157,7 +159,8 @@ TEST(EditorInput, RefusedFormulasKeepTheirLeadIn) {
   } cases[] = {{"=SUMA(1+)", U'.', true}, {"=SUMA(1;+)", U',', true}, {"=SUM(1;*2)", U',', false}};
   for (const auto& c : cases) {
     const std::string got = e.commit(c.typed, c.decimal, c.spanish);
-    EXPECT_EQ(got.rfind("error: " + std::string(formula::kFormulaProblemLeadIn), 0), 0u) << c.typed << ": " << got;
+    EXPECT_EQ(got.rfind("error: " + std::string(formula::kFormulaProblemLeadIn), 0), 0u)
+        << c.typed << ": " << got;
   }
 }
 
@@ -179,10 +182,18 @@ TEST(EditorInput, Values) {
   model::sheet_set_cell(e.sheet(), 5, 5, model::Cell{core::Value(), nullptr, text_fmt});
   {
     core::ScopedLocaleOverride en(core::default_locale());
-    std::string fmt;
-    EXPECT_EQ(e.commit("1.5", U'.', false, 0, 0, &fmt), "1.5");
-    EXPECT_EQ(fmt, "<none>");
-    EXPECT_EQ(e.commit("5", U'.', false), "5");
+    // A typed number always comes with the format it implies, or General.
+    const struct {
+      const char* typed;
+      const char* input;
+      const char* format;
+    } numbers[] = {{"1.5", "1.5", "General"}, {"5", "5", "General"},    {"1,234.5", "1234.5", "#,##0.00"},
+                   {"12%", "0.12", "0%"},     {"abc", "abc", "<none>"}, {"'12", "'12", "<none>"}};
+    for (const auto& n : numbers) {
+      std::string fmt;
+      EXPECT_EQ(e.commit(n.typed, U'.', false, 0, 0, &fmt), n.input) << n.typed;
+      EXPECT_EQ(fmt, n.format) << n.typed;
+    }
     EXPECT_EQ(e.commit("+", U'.', false), "+");
     EXPECT_EQ(e.commit("", U'.', false), "");
   }

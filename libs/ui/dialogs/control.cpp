@@ -15,16 +15,16 @@ namespace {
 using Json = nlohmann::json;
 
 core::Result<Json> open_method(GuiState& state, const Json& params) {
+  // A missing or non-text name names no dialog: opening it closes the one
+  // that is open.
   auto given = params.is_object() ? params.find("name") : params.end();
-  // Without a name there is nothing to open; the open dialog stays.
-  if (!params.is_object() || given == params.end() || !given->is_string())
-    return core::fail("missing `name`");
-  const std::string name = given->get_ref<const std::string&>();
+  const std::string name =
+      given != params.end() && given->is_string() ? given->get_ref<const std::string&>() : std::string();
   if (name == "backstage" || name == "options")
     if (std::optional<std::string> refusal = refuse_backstage_over_entry(state)) return core::fail(*refusal);
   // `name` says which dialog to open; it is no field of the dialog, whose
   // own "name" (Define Name's, a password's file) would otherwise read it.
-  Json opening = params;
+  Json opening = params.is_object() ? params : Json::object();
   opening.erase("name");
   open_dialog(state, name, opening);
   return Json{{"dialog", state.dialog ? Json(state.dialog->id) : Json()}};

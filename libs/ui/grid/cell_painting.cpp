@@ -361,8 +361,9 @@ class PanePainter {
 
   void paint_text(const CellPaintItem& item, const core::Value& value, float icon_shift);
   // What of a cell's text can show, by its alignment and the pane's edges.
-  std::string_view shown_piece(std::string_view whole, const Rect& cell, HAlign align, bool rotated, bool wrapped,
-                               const painter::FontKey& font, PaintColor color, float wrap_width);
+  std::string_view shown_piece(std::string_view whole, const Rect& cell, HAlign align, bool rotated,
+                               bool wrapped, const painter::FontKey& font, PaintColor color,
+                               float wrap_width);
 
   void paint_borders(const CellPaintItem& item) {
     const model::Theme& theme = *in_.wb.theme;
@@ -501,7 +502,7 @@ class PanePainter {
   std::vector<core::RangeRef> merges_;
   std::vector<CellPaintItem> items_;
   std::vector<core::RangeRef> conditional_ranges_;
-  std::vector<uint8_t> conditional_cells_;  // by visible row, then column
+  std::vector<uint8_t> conditional_cells_;                           // by visible row, then column
   std::unordered_map<uint32_t, EffectiveCellFormat> plain_formats_;  // by style index
   std::deque<EffectiveCellFormat> own_formats_;                      // stable addresses
   std::vector<PendingSide> horizontal_sides_, vertical_sides_;
@@ -518,9 +519,9 @@ HAlign effective_alignment(const model::Style& style, const core::Value& value, 
   return text.numeric ? HAlign::Right : HAlign::Left;
 }
 
-std::string_view PanePainter::shown_piece(std::string_view whole, const Rect& cell, HAlign align, bool rotated,
-                                          bool wrapped, const painter::FontKey& font, PaintColor color,
-                                          float wrap_width) {
+std::string_view PanePainter::shown_piece(std::string_view whole, const Rect& cell, HAlign align,
+                                          bool rotated, bool wrapped, const painter::FontKey& font,
+                                          PaintColor color, float wrap_width) {
   if (whole.size() <= kWholeTextBytes) return whole;
   const Rect clip = p_.clip_rect();
   const auto line_width = [&](std::string_view piece) {
@@ -545,7 +546,8 @@ std::string_view PanePainter::shown_piece(std::string_view whole, const Rect& ce
       return visible_piece(whole, TextEnd::Middle, 2 * half, line_width);
     }
     default:
-      return visible_piece(whole, TextEnd::Start, std::max(clip.max.x - cell.min.x, cell.width()), line_width);
+      return visible_piece(whole, TextEnd::Start, std::max(clip.max.x - cell.min.x, cell.width()),
+                           line_width);
   }
 }
 
@@ -582,7 +584,8 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
   const bool rotated = rotation != 0 && rotation != 255;
   // A number keeps to one line, where a value too wide turns into "#" marks: split digits
   // would read as two numbers.
-  const bool wrapped = !rotated && !value.is_number() && (style.align.wrap || align == HAlign::Justify);
+  const bool wrapped =
+      !rotated && (shown.formula || !value.is_number()) && (style.align.wrap || align == HAlign::Justify);
   std::string text;
   if (shown.general_number) {
     // Counted at 100 %, where whole-pixel advances do not grow faster than
@@ -647,8 +650,10 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
       shrunk = true;
     }
   }
-  bool numeric = value.is_number() || shown.numeric;
-  if (!shown.formula && numeric && align != HAlign::Fill && !shrunk && tw > width - 2 * pad &&
+  // A formula's text shown in place of its value is text, whatever it
+  // computes: it is never turned into "#" and overflows like any text.
+  const bool numeric = !shown.formula && (value.is_number() || shown.numeric);
+  if (numeric && align != HAlign::Fill && !shrunk && tw > width - 2 * pad &&
       (tw > width || !fits_unzoomed(text, font, color, width - 2 * pad))) {
     text = repeat_text("#", size_t(std::max(1.0f, std::floor((width - 2 * pad) / w0))));
     galley = p_.layout(text, font, color);
@@ -768,7 +773,7 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
       x = left + pad + indent;
   }
   // A number reaching into its padding (see fits_unzoomed) stays within its cell.
-  if (numeric && !shown.formula && tw <= right - left) x = std::clamp(x, left, right - tw);
+  if (numeric && tw <= right - left) x = std::clamp(x, left, right - tw);
   float top = cell.min.y - z_, bottom = std::max(cell.max.y - th - 0.5f * z_, top);
   float y = style.align.v == model::VAlign::Top      ? top
             : style.align.v == model::VAlign::Bottom ? bottom

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/number_locale.h"
+#include "formula/sheet_prefix.h"
 #include "model/sheet_cells.h"
 #include "numfmt/cell_display.h"
 #include "numfmt/formula_display.h"
@@ -32,6 +33,21 @@ std::string trimmed(std::string_view s) {
   return a == std::string_view::npos ? std::string() : std::string(s.substr(a, b - a + 1));
 }
 
+// Whether the text lists two or more ranges separated by commas, each
+// optionally behind a sheet name: a selection of several areas.
+bool is_range_list(std::string_view text) {
+  size_t parts = 0;
+  for (size_t start = 0; start <= text.size(); ++parts) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) comma = text.size();
+    const std::string part = trimmed(text.substr(start, comma - start));
+    const formula::SheetPrefixSplit split = formula::split_sheet_prefix(part);
+    if (!core::parse_range_ref(trimmed(split.reference))) return false;
+    start = comma + 1;
+  }
+  return parts >= 2;
+}
+
 void go_or_define(GridState& gs, GridHost& host, const std::string& typed, const std::string& shown) {
   std::string text = trimmed(typed);
   if (text.empty() || text == shown) return;
@@ -41,8 +57,11 @@ void go_or_define(GridState& gs, GridHost& host, const std::string& typed, const
     const model::Workbook& wb = *doc->workbook;
     target = model::find_defined_name(wb, text, wb.active_sheet) || model::find_table_by_name(wb, text);
   }
-  auto result = target ? port_run(host.engine, "edit.goTo", {{"reference", text}})
-                       : port_run(host.engine, "formulas.defineName", {{"name", text}});
+  std::string areas = text;
+  std::erase(areas, '$');
+  auto result = target                ? port_run(host.engine, "edit.goTo", {{"reference", text}})
+                : is_range_list(text) ? port_run(host.engine, "selection.set", {{"range", areas}})
+                                      : port_run(host.engine, "formulas.defineName", {{"name", text}});
   if (!result && host.message_box)
     *host.message_box = std::make_pair(std::string("Varnell"), engine::engine_error_display(result.error()));
   gs.scroll_into_view = true;
@@ -58,6 +77,9 @@ std::string name_box_text_uncached(const engine::Document& doc, bool selecting) 
       sel.ranges.empty() ? core::RangeRef{sel.active, sel.active} : sel.ranges.back();
   const std::string sheet_name = wb.active_sheet < wb.sheets.size() ? wb.sheets[wb.active_sheet]->name : "";
   for (const model::DefinedName& name : *wb.names) {
+    // A hidden name is the program's own (Solver's settings, a filter's
+    // range), not one the user gave the cells.
+    if (name.hidden) continue;
     std::string formula;
     for (char c : name.formula)
       if (c != '$') formula.push_back(c);

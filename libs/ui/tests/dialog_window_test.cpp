@@ -244,16 +244,17 @@ TEST(DialogControl, FourMethods) {
   EXPECT_FALSE(state.dialog);
   EXPECT_EQ(state.engine.documents[0].workbook->sheets[0]->zoom, 50);
 
-  // A call without a name is refused and leaves the open dialog; unknown
-  // names close what was open.
-  EXPECT_TRUE(call("ui.dialog", {{"name", "zoom"}}));
-  for (Json wrong :
-       {Json::object(), Json(), Json(3), Json("zoom"), Json::array({"zoom"}), Json{{"name", {{"a", 1}}}}}) {
-    EXPECT_EQ(call("ui.dialog", wrong).error(), "missing `name`") << wrong.dump();
-    ASSERT_TRUE(state.dialog) << wrong.dump();
-    EXPECT_EQ(state.dialog->id, "zoom");
+  // A call without a text name, like one with an unknown name, names no
+  // dialog: it closes what was open.
+  for (Json wrong : {Json::object(), Json(), Json(3), Json("zoom"), Json::array({"zoom"}),
+                     Json{{"name", {{"a", 1}}}}, Json{{"name", "Zoom"}}, Json{{"tab", 2}}}) {
+    ASSERT_TRUE(call("ui.dialog", {{"name", "zoom"}}));
+    ASSERT_TRUE(state.dialog);
+    auto closed = call("ui.dialog", wrong);
+    ASSERT_TRUE(closed) << wrong.dump() << ": " << closed.error();
+    EXPECT_EQ(closed.value(), Json({{"dialog", nullptr}})) << wrong.dump();
+    EXPECT_FALSE(state.dialog) << wrong.dump();
   }
-  EXPECT_EQ(call("ui.dialog", {{"name", "Zoom"}}).value(), Json({{"dialog", nullptr}}));
 
   // The dialog's id is not one of its fields: Define Name opens with no name
   // typed, and its opening parameters still fill the rest.

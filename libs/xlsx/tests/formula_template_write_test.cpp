@@ -19,6 +19,7 @@
 #include "model/workbook.h"
 #include "package/xml/xml_reader.h"
 #include "xlsx/array_formula.h"
+#include "xlsx/dynamic_marks.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/import_xlsx.h"
@@ -39,7 +40,9 @@ std::string printed_alone(const model::Workbook& wb, size_t sheet, uint32_t row,
   const xlsx::InTableNameContext in_table(sheet_names, home ? home->name : no_home);
   const xlsx::FormulaNameContext& names =
       home ? static_cast<const xlsx::FormulaNameContext&>(in_table) : sheet_names;
-  if (!f.array() && xlsx::cell_formula_needs_array(wb, sheet, row, col, f)) {
+  // Only a formula the file stored plain is stored plain again.
+  if (!f.array() && xlsx::kept_plain_formula_mark(*wb.sheets[sheet], row, col) &&
+      xlsx::cell_formula_needs_array(wb, sheet, row, col, f)) {
     if (const auto tree = model::formula_ast(f)) {
       if (auto stripped = xlsx::without_explicit_intersections(wb, sheet, row, col, *tree))
         return xlsx::cell_formula_to_ooxml(model::formula_from_ast(std::move(*stripped)), names);

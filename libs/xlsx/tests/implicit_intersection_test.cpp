@@ -99,7 +99,8 @@ const std::vector<Case>& cases() {
       // Under an argument that takes a range whole, an array a function
       // computes stays whole where one value is wanted, a range does not,
       // nor does an array constant; at the top of the formula it gives one.
-      {"O1", "AVERAGE(ABS(FREQUENCY(A1:A5,A1:A5)))", "AVERAGE(ABS(FREQUENCY(A1:A5,A1:A5)))", Value::number(5.0 / 6)},
+      {"O1", "AVERAGE(ABS(FREQUENCY(A1:A5,A1:A5)))", "AVERAGE(ABS(FREQUENCY(A1:A5,A1:A5)))",
+       Value::number(5.0 / 6)},
       {"O2", "AVERAGE(ABS(FREQUENCY(A1:A5,A1:A5)+A1:A5))", "AVERAGE(ABS(FREQUENCY(A1:A5,A1:A5)+@A1:A5))",
        Value::number(17.0 / 6)},
       {"O3", "AVERAGE(ABS(IF((FREQUENCY(A1:A5,A1:A5)-1)>=0,1)+FREQUENCY(A1:A5,A1:A5)))",
@@ -228,7 +229,8 @@ TEST(ImplicitIntersection, FilledColumnsAreJudgedByEachTree) {
     const std::string n = std::to_string(r);
     rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c>" +
             (r == 1 ? "<c r=\"B1\"><v>10</v></c><c r=\"C1\"><v>20</v></c><c r=\"D1\"><v>30</v></c>" : "") +
-            cell_xml(("F" + n).c_str(), formulas[r - 1]) + cell_xml(("G" + n).c_str(), ranges[r - 1]) + "</row>";
+            cell_xml(("F" + n).c_str(), formulas[r - 1]) + cell_xml(("G" + n).c_str(), ranges[r - 1]) +
+            "</row>";
   }
   const model::Workbook wb = load(package(rows));
   const model::Sheet& s = *wb.sheets[0];
@@ -292,6 +294,44 @@ TEST(ImplicitIntersection, AtSignsTheFileFormDoesNotImplyStayExplicit) {
   EXPECT_EQ(*stripped, formula::parse_formula("A1:A5*2", U'.', false).value());
 }
 
+// A formula entered with "@" keeps it in the file, spelled as the function
+// the format has for it, even where the plain form would intersect anyway;
+// the same formula read from a file that stored it plain is stored plain
+// again. Both read back with their "@".
+TEST(ImplicitIntersection, TypedAtSignIsWrittenAsSingle) {
+  struct Entered {
+    const char* cell;
+    const char* text;
+    const char* element;
+  };
+  const Entered entered[] = {
+      {"F1", "@A1:A5", "<f t=\"array\" ref=\"F1\">_xlfn.SINGLE(A1:A5)</f>"},
+      {"F2", "@A1:A5*2", "<f t=\"array\" ref=\"F2\">_xlfn.SINGLE(A1:A5)*2</f>"},
+      {"F3", "SUM(@A1:A5)", "<f t=\"array\" ref=\"F3\">SUM(_xlfn.SINGLE(A1:A5))</f>"},
+  };
+  model::Workbook wb = load(package(data_only() + "<row r=\"6\">" + cell_xml("G6", "A1:A5*2") + "</row>"));
+  for (const Entered& e : entered) {
+    const core::CellRef at = *core::parse_cell_ref(e.cell);
+    model::cell_store_set(model::sheet_mut(wb, 0)->cells, at.row, at.col,
+                          model::Cell{{}, model::make_formula(model::formula_from_text(e.text)), 0});
+  }
+  const xlsx_test::SavedParts saved = xlsx_test::save(wb);
+  const std::map<std::string, std::string> written = formula_elements(saved.text("xl/worksheets/sheet1.xml"));
+  for (const Entered& e : entered) {
+    auto it = written.find(e.cell);
+    ASSERT_NE(it, written.end()) << e.cell;
+    EXPECT_EQ(it->second.substr(it->second.find("<f")), e.element) << e.cell;
+  }
+  ASSERT_TRUE(written.count("G6"));
+  EXPECT_EQ(written.at("G6").substr(written.at("G6").find("<f")), "<f>A1:A5*2</f>");
+  EXPECT_EQ(written.at("G6").find("cm="), std::string::npos);
+  auto again = xlsx::import_xlsx(saved.bytes);
+  ASSERT_TRUE(again.ok());
+  for (const Entered& e : entered)
+    EXPECT_EQ(formula_text(*again->workbook.sheets[0], e.cell), e.text) << e.cell;
+  EXPECT_EQ(formula_text(*again->workbook.sheets[0], "G6"), "@A1:A5*2");
+}
+
 // A legacy binary workbook marks "@" from its own operand classes, over a
 // whole IF or CHOOSE whose picked branch may be a range, or over an
 // operation on a computed array. Reading the plain form puts it on the
@@ -308,8 +348,8 @@ TEST(ImplicitIntersection, LegacyIntersectionOverAPickedBranchIsStoredPlain) {
   const Legacy cases[] = {
       {"F2", "@IF(A1=\"\",\"\",INDEX(Vals,MIN(2,3)))", "IF(A1=\"\",\"\",@INDEX(Vals,MIN(2,3)))",
        "IF(A1=\"\",\"\",INDEX(Vals,MIN(2,3)))", Value::number(2)},
-      {"F3", "@IF(A1>5,0,IF(A1>0,Vals,A1))", "IF(A1>5,0,IF(A1>0,@Vals,A1))", "IF(A1&gt;5,0,IF(A1&gt;0,Vals,A1))",
-       Value::number(3)},
+      {"F3", "@IF(A1>5,0,IF(A1>0,Vals,A1))", "IF(A1>5,0,IF(A1>0,@Vals,A1))",
+       "IF(A1&gt;5,0,IF(A1&gt;0,Vals,A1))", Value::number(3)},
       {"F4", "@CHOOSE(2,A1,Vals)", "CHOOSE(2,A1,@Vals)", "CHOOSE(2,A1,Vals)", Value::number(4)},
       // The condition of an IF that takes one value, an operation over a
       // computed array: the reader intersects the array itself.
@@ -320,14 +360,16 @@ TEST(ImplicitIntersection, LegacyIntersectionOverAPickedBranchIsStoredPlain) {
       // producer kept whole.
       {"G2", "AVERAGE(ABS(IF(@((FREQUENCY(A1:A5,A1:A5)-1)>=0),1)+FREQUENCY(A1:A5,A1:A5)))",
        "AVERAGE(ABS(IF(((@FREQUENCY(A1:A5,A1:A5)-1)>=0),1)+FREQUENCY(A1:A5,A1:A5)))",
-       "AVERAGE(ABS(IF(((FREQUENCY(A1:A5,A1:A5)-1)&gt;=0),1)+FREQUENCY(A1:A5,A1:A5)))", Value::number(11.0 / 6)},
+       "AVERAGE(ABS(IF(((FREQUENCY(A1:A5,A1:A5)-1)&gt;=0),1)+FREQUENCY(A1:A5,A1:A5)))",
+       Value::number(11.0 / 6)},
   };
   model::Workbook wb = load(package(data_only()));
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
   for (const Legacy& c : cases) {
     const auto at = core::parse_cell_ref(c.cell);
-    model::sheet_set_cell(sheet, at->row, at->col,
-                          model::Cell{{}, model::make_formula(model::formula_from_text(std::string("=") + c.placed)), 0});
+    model::sheet_set_cell(
+        sheet, at->row, at->col,
+        model::Cell{{}, model::make_formula(model::formula_from_text(std::string("=") + c.placed)), 0});
   }
   xlsx::settle_placed_intersections(wb);
   calc::CalcState state;

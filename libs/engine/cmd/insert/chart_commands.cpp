@@ -1,5 +1,5 @@
-#include "engine/cmd/command_params.h"
 #include "engine/cmd/insert/chart_commands.h"
+#include "engine/cmd/command_params.h"
 
 #include <algorithm>
 #include <optional>
@@ -91,6 +91,17 @@ Outcome<NewChart> insert_chart_command(const Engine& engine, const nlohmann::jso
   chart.by_rows = range.cols() > range.rows() + 1;
   chart.kind = parse_chart_kind(type, subtype);
   chart.series = chart_series_from_range(sheet, range, chart.by_rows);
+  // A selection of several areas charts them together where they fit.
+  if (const Document* doc = active_document_or_null(engine);
+      doc && !params.contains("range") && si == wb->active_sheet) {
+    uint64_t cells = 0;
+    for (const core::RangeRef& a : doc->selection.ranges) cells += a.rows() * a.cols();
+    if (cells <= kMaxChartCells)
+      if (auto joined = chart_series_from_areas(sheet, doc->selection.ranges)) {
+        chart.by_rows = false;
+        chart.series = std::move(*joined);
+      }
+  }
   scatter_first_series_as_x(chart.kind, chart.series);
   chart.id = model::next_object_id(*wb);
 

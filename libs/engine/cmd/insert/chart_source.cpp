@@ -182,6 +182,42 @@ std::vector<model::Series> chart_series_from_range(const model::Sheet& sheet, co
   return out;
 }
 
+std::optional<std::vector<model::Series>> chart_series_from_areas(const model::Sheet& sheet,
+                                                                  std::span<const core::RangeRef> areas) {
+  if (areas.size() < 2 || areas.front().cols() != 1) return std::nullopt;
+  const uint32_t r0 = areas.front().start.row, r1 = areas.front().end.row;
+  for (const core::RangeRef& a : areas)
+    if (a.start.row != r0 || a.end.row != r1) return std::nullopt;
+
+  // The header row, tested as over one rectangle: a text somewhere in the
+  // first row, the category column's cell included, and labels above every
+  // series column.
+  bool header_row = false;
+  if (r1 > r0) {
+    bool any_text = is_text_cell(sheet, r0, areas.front().start.col), all_labels = true;
+    for (const core::RangeRef& a : areas.subspan(1))
+      for (uint32_t c = a.start.col; c <= a.end.col && all_labels; ++c) {
+        if (is_text_cell(sheet, r0, c)) any_text = true;
+        if (!is_label_cell(sheet, r0, c)) all_labels = false;
+      }
+    header_row = any_text && all_labels;
+  }
+  const uint32_t dr0 = header_row ? r0 + 1 : r0;
+  const uint32_t category_col = areas.front().start.col;
+  const std::string s = formula::quote_sheet_name(sheet.name);
+  const std::string categories = series_range_text(s, {{dr0, category_col}, {r1, category_col}});
+  std::vector<model::Series> out;
+  for (const core::RangeRef& a : areas.subspan(1))
+    for (uint32_t c = a.start.col; c <= a.end.col; ++c) {
+      model::Series series;
+      if (header_row) series.name = series_range_text(s, {{r0, c}, {r0, c}}, true);
+      series.categories = categories;
+      series.values = series_range_text(s, {{dr0, c}, {r1, c}});
+      out.push_back(std::move(series));
+    }
+  return out;
+}
+
 void scatter_first_series_as_x(model::ChartKind kind, std::vector<model::Series>& series) {
   if (kind != ChartKind::Scatter && kind != ChartKind::ScatterLines) return;
   if (series.size() < 2 || series.front().categories) return;

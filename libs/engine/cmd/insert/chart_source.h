@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,13 @@ std::vector<model::Series> chart_series_from_range(const model::Sheet& sheet, co
 
 // On a scatter chart of two or more series whose first has no categories,
 // the first series becomes the x values of the others.
+// A chart of a selection of several areas over the same rows whose first
+// area is one column: that column gives the categories (dates, say, under a
+// text header) and the columns of the other areas the series, as if the
+// areas stood side by side. None for any other list of areas.
+std::optional<std::vector<model::Series>> chart_series_from_areas(const model::Sheet& sheet,
+                                                                  std::span<const core::RangeRef> areas);
+
 void scatter_first_series_as_x(model::ChartKind kind, std::vector<model::Series>& series);
 
 struct InferredChartSource {

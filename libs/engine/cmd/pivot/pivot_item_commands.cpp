@@ -8,6 +8,7 @@
 #include "engine/cmd/pivot/pivot_commands.h"
 #include "engine/engine.h"
 #include "engine/params.h"
+#include "pivot/collapsed_labels.h"
 #include "pivot/pivot_fields.h"
 #include "pivot/pivot_items.h"
 
@@ -40,11 +41,6 @@ Outcome<model::PivotField*> find_axis_field(std::string_view command, model::Piv
   if (model::PivotField* f = named_entry(pivot.rows, text)) return f;
   if (model::PivotField* f = named_entry(pivot.columns, text)) return f;
   return invalid_params_error_owned(command, fmt::format("`{}` isn't in the rows or columns area", text));
-}
-
-bool label_listed(const std::vector<std::string>& list, std::string_view label) {
-  return std::any_of(list.begin(), list.end(),
-                     [&](const std::string& entry) { return core::eq_ignore_ascii_case(entry, label); });
 }
 
 }  // namespace
@@ -147,12 +143,11 @@ CommandResult cmd_pivot_collapse(Engine& engine, const nlohmann::json& params) {
         if (!entry) return std::move(entry).error();
         std::vector<std::string>& collapsed = entry.value()->collapsed_items;
         if (collapse) {
-          for (const std::string& label : labels)
-            if (!label_listed(collapsed, label)) collapsed.push_back(label);
+          pivot::add_collapsed_labels(collapsed, labels);
         } else if (!items) {
           collapsed.clear();
         } else {
-          std::erase_if(collapsed, [&](const std::string& c) { return label_listed(labels, c); });
+          pivot::remove_collapsed_labels(collapsed, labels);
         }
         return nlohmann::json{{"collapsed", collapsed}};
       });

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "pivot/collapsed_labels.h"
+
+namespace {
+
+using Labels = std::vector<std::string>;
+
+TEST(CollapsedLabels, AddKeepsOrderAndIgnoresLetterCase) {
+  Labels collapsed = {"West"};
+  pivot::add_collapsed_labels(collapsed, Labels{"east", "WEST", "North", "East", "north"});
+  EXPECT_EQ(collapsed, (Labels{"West", "east", "North"}));
+  pivot::remove_collapsed_labels(collapsed, Labels{"EAST", "south"});
+  EXPECT_EQ(collapsed, (Labels{"West", "North"}));
+  pivot::remove_collapsed_labels(collapsed, Labels{});
+  EXPECT_EQ(collapsed, (Labels{"West", "North"}));
+}
+
+// A field of 150,000 items collapses and expands in a moment: each label is
+// looked up, not searched for along the list.
+TEST(CollapsedLabels, ManyItemsTakeLinearTime) {
+  Labels labels;
+  for (int i = 0; i < 150000; ++i) labels.push_back("Item " + std::to_string(i));
+  const auto started = std::chrono::steady_clock::now();
+  Labels collapsed;
+  pivot::add_collapsed_labels(collapsed, labels);
+  pivot::add_collapsed_labels(collapsed, labels);
+  EXPECT_EQ(collapsed, labels);
+  Labels half(labels.begin(), labels.begin() + 75000);
+  pivot::remove_collapsed_labels(collapsed, half);
+  EXPECT_EQ(collapsed, Labels(labels.begin() + 75000, labels.end()));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+}  // namespace
