@@ -17,14 +17,14 @@
 namespace {
 
 using cli_test::CliRun;
-using cli_test::run_cli;
 using cli_test::kUsage;
+using cli_test::run_cli;
 
 TEST(CliProcess, EntryWordsAndErrors) {
   CliRun none = run_cli({});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "");
-  EXPECT_EQ(none.err, "Varnell-cli: " + kUsage + "\n");
+  EXPECT_EQ(none.err, "tessary-cli: " + kUsage + "\n");
 
   for (const char* word : {"-V", "--version", "version"}) {
     CliRun version = run_cli({word, "ignored"});
@@ -47,27 +47,30 @@ TEST(CliProcess, EntryWordsAndErrors) {
     EXPECT_TRUE(line.starts_with("  " + program + " ")) << line;
   }
 
+  // A report names the program as the usage does, by the name typed to run it.
+  EXPECT_TRUE(none.err.starts_with(program + ": usage:")) << none.err;
+
   CliRun capital = run_cli({"Info"});
   EXPECT_EQ(capital.status, 1);
-  EXPECT_EQ(capital.err, "Varnell-cli: unknown subcommand `Info`\n" + kUsage + "\n");
+  EXPECT_EQ(capital.err, "tessary-cli: unknown subcommand `Info`\n" + kUsage + "\n");
 
   CliRun flag_value = run_cli({"commands", "--json=1"});
   EXPECT_EQ(flag_value.status, 1);
-  EXPECT_EQ(flag_value.err, "Varnell-cli: unknown option --json\n");
+  EXPECT_EQ(flag_value.err, "tessary-cli: unknown option --json\n");
 
   CliRun no_value = run_cli({"eval", "1", "--cell"});
-  EXPECT_EQ(no_value.err, "Varnell-cli: --cell needs a value\n");
+  EXPECT_EQ(no_value.err, "tessary-cli: --cell needs a value\n");
 
   CliRun missing = run_cli({"eval"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "Varnell-cli: missing <formula>\n" + kUsage + "\n");
+  EXPECT_EQ(missing.err, "tessary-cli: missing <formula>\n" + kUsage + "\n");
 
   CliRun surplus = run_cli({"eval", "1", "2"});
-  EXPECT_EQ(surplus.err, "Varnell-cli: unexpected argument `2`\n");
+  EXPECT_EQ(surplus.err, "tessary-cli: unexpected argument `2`\n");
 
   CliRun mcp = run_cli({"mcp"}, " </dev/null");
   EXPECT_EQ(mcp.status, 0);
-  EXPECT_EQ(mcp.err, "Varnell-cli: MCP server on stdio (headless (in-process engine, no window))\n");
+  EXPECT_EQ(mcp.err, "tessary-cli: MCP server on stdio (headless (in-process engine, no window))\n");
 }
 
 TEST(CliProcess, EvalPrintsValues) {
@@ -137,9 +140,9 @@ TEST(CliProcess, EvalReportsSyntaxErrors) {
     std::string err;
   };
   const Case cases[] = {
-      {"SUM(1,", "Varnell-cli: unexpected end of formula\n"},
-      {"=1+", "Varnell-cli: unexpected end of formula\n"},
-      {"(1", "Varnell-cli: expected `)`, found end of formula\n"},
+      {"SUM(1,", "tessary-cli: unexpected end of formula\n"},
+      {"=1+", "tessary-cli: unexpected end of formula\n"},
+      {"(1", "tessary-cli: expected `)`, found end of formula\n"},
   };
   for (const Case& c : cases) {
     for (const char* json : {"", "--json"}) {
@@ -210,8 +213,9 @@ TEST(CliProcess, ConvertWritesByExtension) {
   // The output name is checked before the input is read.
   CliRun unknown = run_cli({"convert", dir + "/missing.xlsx", dir + "/out.odt"});
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.err, "Varnell-cli: " + dir +
-                             "/out.odt: unknown output format (use .xlsx, .csv, .tsv, .json, .html or .pdf)\n");
+  EXPECT_EQ(unknown.err,
+            "tessary-cli: " + dir +
+                "/out.odt: unknown output format (use .xlsx, .csv, .tsv, .json, .html or .pdf)\n");
 
   CliRun pdf = run_cli({"convert", source, dir + "/out.pdf"});
   ASSERT_EQ(pdf.status, 0) << pdf.err;
@@ -251,23 +255,25 @@ TEST(CliProcess, RunStepsScriptsOutAndPrint) {
   CliRun failing =
       run_cli({"run", "--cmd", "sheet.activate={\"sheet\":0}", "--cmd", "sheet.activate={\"sheet\":9}"});
   EXPECT_EQ(failing.status, 1);
-  EXPECT_TRUE(failing.err.starts_with("Varnell-cli: step 2 (--cmd, sheet.activate): ")) << failing.err;
+  EXPECT_TRUE(failing.err.starts_with("tessary-cli: step 2 (--cmd, sheet.activate): ")) << failing.err;
 
   std::ofstream(dir + "/bad.jsonl") << "sheet.next\nsheet.next\n{broken\n";
   CliRun bad = run_cli({"run", "--script", dir + "/bad.jsonl"});
-  EXPECT_TRUE(bad.err.starts_with("Varnell-cli: " + dir + "/bad.jsonl:3: bad JSON: ")) << bad.err;
+  EXPECT_TRUE(bad.err.starts_with("tessary-cli: " + dir + "/bad.jsonl:3: bad JSON: ")) << bad.err;
 
   CliRun both = run_cli({"run", "--in", "a.xlsx", "--sample", "sales"});
-  EXPECT_EQ(both.err, "Varnell-cli: give --in or --sample, not both\n");
+  EXPECT_EQ(both.err, "tessary-cli: give --in or --sample, not both\n");
 
   // What the saved file leaves out is told before the size, as by `convert`.
-  CliRun lossy = run_cli({"run", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":\"a\"}", "--cmd",
-                          "insert.table={\"range\":\"A1:B2\"}", "--cmd", "table.totalRow={\"on\":true}",
-                          "--cmd", "table.resize={\"range\":\"A1:B1\"}", "--out", dir + "/lossy.xlsx", "--quiet"});
+  CliRun lossy =
+      run_cli({"run", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":\"a\"}", "--cmd",
+               "insert.table={\"range\":\"A1:B2\"}", "--cmd", "table.totalRow={\"on\":true}", "--cmd",
+               "table.resize={\"range\":\"A1:B1\"}", "--out", dir + "/lossy.xlsx", "--quiet"});
   ASSERT_EQ(lossy.status, 0) << lossy.err;
-  EXPECT_TRUE(lossy.err.starts_with("Warning: sheet \"Sheet1\": table \"Table1\" was not saved: its one row "
-                                    "cannot also hold its totals row\nwrote " +
-                                    dir + "/lossy.xlsx ("))
+  EXPECT_TRUE(
+      lossy.err.starts_with("Warning: sheet \"Sheet1\": table \"Table1\" was not saved: its one row "
+                            "cannot also hold its totals row\nwrote " +
+                            dir + "/lossy.xlsx ("))
       << lossy.err;
   std::filesystem::remove_all(dir);
 }
@@ -280,10 +286,22 @@ TEST(CliProcess, RunOutOverwritesAChangedInputOnlyWhenAsked) {
   std::filesystem::create_directories(dir);
   const std::string book = dir + "/book.xlsx";
   ASSERT_EQ(run_cli({"run", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":\"1\"}", "--out", book}).status, 0);
-  const std::vector<std::string> steps = {
-      "run", "--in", book, "--cmd", "view.newWindow", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":\"2\"}",
-      "--cmd", "file.save", "--cmd", "window.activate={\"index\":0}", "--cmd",
-      "cell.set={\"cell\":\"A1\",\"input\":\"3\"}", "--out", book, "--quiet"};
+  const std::vector<std::string> steps = {"run",
+                                          "--in",
+                                          book,
+                                          "--cmd",
+                                          "view.newWindow",
+                                          "--cmd",
+                                          "cell.set={\"cell\":\"A1\",\"input\":\"2\"}",
+                                          "--cmd",
+                                          "file.save",
+                                          "--cmd",
+                                          "window.activate={\"index\":0}",
+                                          "--cmd",
+                                          "cell.set={\"cell\":\"A1\",\"input\":\"3\"}",
+                                          "--out",
+                                          book,
+                                          "--quiet"};
   CliRun refused = run_cli(steps);
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("book.xlsx has been changed by another program since you opened it"),
@@ -365,12 +383,13 @@ TEST(CliProcess, NumberBeyondDoubleRangeInScriptIsAnError) {
   std::ofstream(dir + "/s.jsonl") << "{\"command\":\"sheet.read\",\"params\":{\"x\":-1e400}}\n";
   CliRun run = run_cli({"run", "--sample", "sales", "--script", dir + "/s.jsonl"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Varnell-cli: " + dir +
-                         "/s.jsonl:1: bad JSON: parse error at line 1, column 44: number overflow parsing '-1e400'\n");
+  EXPECT_EQ(run.err,
+            "tessary-cli: " + dir +
+                "/s.jsonl:1: bad JSON: parse error at line 1, column 44: number overflow parsing '-1e400'\n");
 
   CliRun cmd = run_cli({"run", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":8E946}"});
   EXPECT_EQ(cmd.status, 1);
-  EXPECT_TRUE(cmd.err.starts_with("Varnell-cli: cell.set: bad JSON params: parse error at line 1, column "))
+  EXPECT_TRUE(cmd.err.starts_with("tessary-cli: cell.set: bad JSON params: parse error at line 1, column "))
       << cmd.err;
   std::filesystem::remove_all(dir);
 }
