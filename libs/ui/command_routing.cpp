@@ -16,6 +16,7 @@
 #include "ui/chart_selection.h"
 #include "ui/clipboard.h"
 #include "ui/command_display.h"
+#include "ui/command_gathering.h"
 #include "ui/command_port.h"
 #include "ui/command_runner.h"
 #include "ui/dialogs/control.h"
@@ -27,6 +28,7 @@
 #include "ui/grid/text_box_editor.h"
 #include "ui/print_settings.h"
 #include "ui/running_save.h"
+#include "ui/shown_error.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"
 
@@ -42,10 +44,10 @@ constexpr std::string_view kUnavailable = "is not available right now";
 // in first, so what was typed is neither lost nor saved without it.
 bool commits_text_box_first(std::string_view id) {
   static constexpr std::string_view kIds[] = {
-      "edit.undo",      "edit.redo",         "sheet.next",       "sheet.move",         "sheet.hide",
-      "sheet.unhide",   "sheet.activate",    "sheet.previous",   "object.move",        "object.delete",
-      "view.newWindow", "window.activate",   "view.hideWindow",  "view.unhideWindow",  "home.insertSheet",
-      "home.deleteSheet"};
+      "edit.undo",       "edit.redo",         "sheet.next",       "sheet.move",
+      "sheet.hide",      "sheet.unhide",      "sheet.activate",   "sheet.previous",
+      "object.move",     "object.delete",     "view.newWindow",   "window.activate",
+      "view.hideWindow", "view.unhideWindow", "home.insertSheet", "home.deleteSheet"};
   if (id.starts_with("file.")) return true;
   return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
 }
@@ -235,10 +237,10 @@ std::string error_message_text(std::string_view error) {
 
 void show_command_error(GuiState& state, std::string_view error) {
   if (error.find(kUnavailable) != std::string_view::npos) {
-    state.toast = {std::string(error), now_ms()};
+    state.toast = {shown_error_text(error), now_ms()};
     return;
   }
-  state.message_box = {"Varnell", error_message_text(error)};
+  state.message_box = {"Varnell", shown_error_text(error)};
 }
 
 std::optional<std::string> refuse_backstage_over_entry(const GuiState& state) {
@@ -260,7 +262,8 @@ void open_backstage_page(GuiState& state, BackstagePage page) {
 
 bool adjusted_path_is_free(GuiState& state, const std::string& picked, const std::string& adjusted) {
   std::error_code ec;
-  if (adjusted == picked || !std::filesystem::exists(std::filesystem::symlink_status(adjusted, ec))) return true;
+  if (adjusted == picked || !std::filesystem::exists(std::filesystem::symlink_status(adjusted, ec)))
+    return true;
   state.message_box = {std::string(core::kProductName),
                        "A file named " + std::filesystem::path(adjusted).filename().string() +
                            " already exists. Choose another name."};
@@ -384,10 +387,10 @@ bool ask_to_replace_changed_file(GuiState& state, const engine::EngineError& err
 
 void show_command_error(GuiState& state, const engine::EngineError& error) {
   if (shows_as_toast(error)) {
-    state.toast = {engine::engine_error_display(error), now_ms()};
+    state.toast = {shown_error_text(error), now_ms()};
     return;
   }
-  state.message_box = {"Varnell", error_message(error)};
+  state.message_box = {"Varnell", shown_error_text(error)};
 }
 
 engine::CommandResult route_command(GuiState& state, std::string_view id, Json params, RouteFollowUps& asks) {
@@ -426,50 +429,9 @@ CommandOutcome execute_gui_command(GuiState& state, std::string_view id, Json pa
   return with_error_text(run_gui_command(state, id, std::move(params)));
 }
 
-namespace {
-
-// The listing commands whose answer a person reads in a pane or a dialog
-// built from it: run from a control, a key tip or a search result they open
-// that, where the bare list would show nothing.
-struct ListingView {
-  std::string_view pane;
-  std::string_view dialog;
-  std::string_view dialog_params = {};
-};
-
-std::optional<ListingView> listing_view(std::string_view id, const Json& params) {
-  if (params.is_object() && !params.empty()) return std::nullopt;
-  static constexpr std::pair<std::string_view, ListingView> kViews[] = {
-      {"arrange.selectionPane", {"selection", {}}},
-      {"formulas.watchWindow", {"watch", {}}},
-      {"formulas.nameManager", {{}, "nameManager"}},
-      {"formulas.errorChecking", {{}, "errorChecking"}},
-      {"home.manageRules", {{}, "manageRules"}},
-      {"review.spelling", {{}, "spelling"}},
-      {"review.workbookStatistics", {{}, "statistics"}},
-      {"review.checkAccessibility", {{}, "accessibility"}},
-      {"review.allowEditRanges", {{}, "allowEditRanges"}},
-      {"view.macros", {{}, "macros"}},
-      {"insert.chartRecommendations", {{}, "recommendedCharts"}},
-      // The File screen's Print page shows the pages the preview lists.
-      {"file.printPreview", {{}, "backstage", R"({"page":"print"})"}},
-  };
-  for (const auto& [listing, view] : kViews)
-    if (listing == id) return view;
-  return std::nullopt;
-}
-
-}  // namespace
-
 void run_command(GuiState& state, std::string_view id, Json params) {
-  if (std::optional<ListingView> view = listing_view(id, params)) {
-    if (!view->pane.empty())
-      state.task_pane = std::string(view->pane);
-    else
-      open_dialog(state, view->dialog,
-                  view->dialog_params.empty() ? Json::object() : Json::parse(view->dialog_params));
-    return;
-  }
+  // Started with nothing to say, a command opens what asks for it.
+  if ((!params.is_object() || params.empty()) && open_gathering(state, id)) return;
   if (std::optional<RibbonMenu> menu = ribbon_menu_choosing(id, params)) {
     state.ui.ribbon_tab = std::string(menu->tab);
     state.dropdown_request = std::string(menu->control);
@@ -498,7 +460,8 @@ void run_command(GuiState& state, std::string_view id, Json params) {
                         std::string path = *replace_extension_pdf(*picked);
                         if (!adjusted_path_is_free(s, *picked, path)) return;
                         params["path"] = std::move(path);
-                        std::optional<engine::CommandResult> result = run_save_command(s, id, std::move(params));
+                        std::optional<engine::CommandResult> result =
+                            run_save_command(s, id, std::move(params));
                         if (result && !*result) show_command_error(s, result->error());
                       });
       return;

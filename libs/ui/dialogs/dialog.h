@@ -17,6 +17,7 @@
 
 #include "core/cell_ref.h"
 #include "ui/pending_target.h"
+#include "ui/shown_error.h"
 
 namespace engine {
 struct Document;
@@ -89,6 +90,10 @@ Dialog new_form_dialog(std::string_view id, std::string_view title,
                        std::optional<std::string_view> ok_command, std::vector<DialogField> fields,
                        nlohmann::json params);
 Dialog new_plain_dialog(std::string_view id, std::string_view title, nlohmann::json params);
+
+// The fields a person sees, by the parameter each fills: what a failure of
+// the OK command is said in terms of.
+std::vector<FieldName> dialog_field_names(const Dialog& dialog);
 
 // Stores one value; picking a zoom preset also sets "percent".
 void set_dialog_field(Dialog& dialog, std::string_view field, nlohmann::json value);

@@ -29,6 +29,7 @@
 #include "ui/gui_state.h"
 #include "ui/panel_views.h"
 #include "ui/running_open.h"
+#include "ui/shown_error.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"
 #include "ui/widgets/dialog_lists.h"
@@ -228,7 +229,7 @@ void confirm_dialog(GuiState& state, Dialog& dialog, bool& keep_open) {
   // Its workbook closed or left by another caller, the dialog cannot be
   // finished: it says so and closes.
   if (std::optional<engine::EngineError> refused = commands.refusal(*dialog.ok_command)) {
-    state.message_box = {dialog.title, error_message(*refused)};
+    state.message_box = {dialog.title, shown_error_text(*refused)};
     keep_open = false;
     return;
   }
@@ -267,7 +268,7 @@ void confirm_dialog(GuiState& state, Dialog& dialog, bool& keep_open) {
     dialog.values["askOverwrite"] = true;
     return;
   }
-  state.message_box = {dialog.title, error_message(result.error())};
+  state.message_box = {dialog.title, shown_error_text(result.error(), dialog_field_names(dialog))};
 }
 
 void settle_dialog(GuiState& state, Dialog dialog, bool keep_open) {
@@ -548,7 +549,8 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
                          !popup && !own_key && input.key_pressed(tk::Key::Enter));
   bool escape = false;
   for (const tk::Event& ev : input.events())
-    if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && k->pressed && k->key == tk::Key::Escape) escape = !popup;
+    if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && k->pressed && k->key == tk::Key::Escape)
+      escape = !popup;
 
   size_t links_before = ctx.output().open_links.size();
   float width = dialog_width(dialog.id);
@@ -570,24 +572,23 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
       });
   // Tab walks the dialog's fields and buttons, never the window behind it.
   ctx.begin_modal_focus();
-  const tk::Response card =
-      tk::Area(tk::Id::make("dialog"))
-      .order(tk::Order::Foreground)
-      .fixed_pos(screen.center() - tk::Vec2{0, 40})
-      .pivot(tk::Align2::center_center())
-      .max_width(card_width)
-      .show(ctx, [&](tk::Ui& ui) {
-        tk::Frame::popup(ui.style()).show(ui, [&](tk::Ui& card) {
-          card.horizontal([&](tk::Ui& bar) {
-            bar.strong(title);
-            bar.right_to_left([&](tk::Ui& right) {
-              if (right.small_button("\xE2\x9C\x95").clicked) open_flag = false;
-            });
-          });
-          card.separator();
-          show_dialogs(card, width, dialog, body_view, confirmed, keep_open);
-        });
-      });
+  const tk::Response card = tk::Area(tk::Id::make("dialog"))
+                                .order(tk::Order::Foreground)
+                                .fixed_pos(screen.center() - tk::Vec2{0, 40})
+                                .pivot(tk::Align2::center_center())
+                                .max_width(card_width)
+                                .show(ctx, [&](tk::Ui& ui) {
+                                  tk::Frame::popup(ui.style()).show(ui, [&](tk::Ui& card) {
+                                    card.horizontal([&](tk::Ui& bar) {
+                                      bar.strong(title);
+                                      bar.right_to_left([&](tk::Ui& right) {
+                                        if (right.small_button("\xE2\x9C\x95").clicked) open_flag = false;
+                                      });
+                                    });
+                                    card.separator();
+                                    show_dialogs(card, width, dialog, body_view, confirmed, keep_open);
+                                  });
+                                });
   if (std::isfinite(card.rect.width()) && card.rect.width() > card_width)
     ctx.data().insert_temp(card_width_id, card.rect.width());
   ctx.end_modal_focus(opened_now);

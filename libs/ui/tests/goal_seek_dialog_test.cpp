@@ -89,11 +89,18 @@ TEST(GoalSeekDialog, SendsTheTypedCellsAndTheParsedTarget) {
   ASSERT_TRUE(state.toast);
   EXPECT_EQ(state.toast->first, "Goal Seeking found a solution: 3.5");
   EXPECT_FALSE(state.message_box);
+  // A whole number, or one a last binary digit away from it, reads as a
+  // cell shows it.
+  for (double found : {12.0, 11.999999999999998}) {
+    recorder.answer = Json{{"value", found}, {"converged", true}};
+    EXPECT_TRUE(confirm_goal_seek(dialog_view(state), values, recorder.runner()));
+    EXPECT_EQ(state.toast->first, "Goal Seeking found a solution: 12") << found;
+  }
 
   // An answer without "value" says null; wrong types of the inputs read as empty.
   recorder.answer = Json::object();
   EXPECT_TRUE(confirm_goal_seek(dialog_view(state), {{"set", 5}, {"to", "0"}}, recorder.runner()));
-  EXPECT_EQ(recorder.calls[1].second, (Json{{"set", ""}, {"to", 0.0}, {"changing", ""}}));
+  EXPECT_EQ(recorder.calls.back().second, (Json{{"set", ""}, {"to", 0.0}, {"changing", ""}}));
   EXPECT_EQ(state.toast->first, "Goal Seeking found a solution: null");
 }
 

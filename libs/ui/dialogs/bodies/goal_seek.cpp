@@ -9,6 +9,8 @@
 #include "ui/command_port.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/dialog_view.h"
+#include "ui/shown_error.h"
+#include "ui/shown_value.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {
@@ -60,11 +62,11 @@ bool confirm_goal_seek(const DialogView& view, const Json& values, const GuiComm
                  {"changing", goal_seek_text(values, "changing")}};
   engine::CommandResult found = run("data.goalSeek", std::move(params));
   if (!found) {
-    view.message_box = {std::string(kGoalSeekTitle), error_message(found.error())};
+    view.message_box = {std::string(kGoalSeekTitle), shown_error_text(found.error())};
     return false;
   }
   auto value = found->is_object() ? found->find("value") : found->end();
-  std::string text = found->is_object() && value != found->end() ? value->dump() : "null";
+  std::string text = found->is_object() && value != found->end() ? shown_json(*value) : "null";
   view.toast = {"Goal Seeking found a solution: " + text, now_ms()};
   return true;
 }
