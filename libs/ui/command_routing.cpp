@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "core/version.h"
+#include "engine/command_def.h"
+#include "engine/command_lookup.h"
 #include "engine/document.h"
 #include "engine/edit_in_view.h"
 #include "model/base64.h"
@@ -20,6 +22,7 @@
 #include "ui/command_port.h"
 #include "ui/command_runner.h"
 #include "ui/dialogs/control.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/file_picks.h"
 #include "ui/folder_wait.h"
 #include "ui/frame_passes.h"
@@ -352,8 +355,10 @@ void run_and_show_now(GuiState& state, std::string_view id, Json params) {
     if (result && !*result) show_save_error(state, result->error());
     return;
   }
+  const Json asked = params;
   engine::CommandResult result = run_gui_command(state, id, std::move(params));
-  if (!result) show_command_error(state, result.error());
+  if (!result && !ask_to_replace_data(state, id, asked, result.error()))
+    show_command_error(state, result.error());
 }
 
 void run_and_show(GuiState& state, std::string_view id, Json params) {
@@ -375,6 +380,23 @@ std::optional<double> folder_wait_step(GuiState& state) {
 
 void show_save_error(GuiState& state, const engine::EngineError& error) {
   if (!ask_to_replace_changed_file(state, error)) show_command_error(state, error);
+}
+
+bool ask_to_replace_data(GuiState& state, std::string_view id, const Json& params,
+                         const engine::EngineError& error) {
+  if (error.kind != engine::EngineErrorKind::OutputOccupied) return false;
+  const engine::CommandSpec* spec = engine::find_command(id);
+  if (!spec || !spec->definition) return false;
+  const auto& defs = spec->definition->params;
+  if (std::none_of(defs.begin(), defs.end(), [](const engine::ParamDef& p) { return p.name == "replace"; }))
+    return false;
+  Json again = params.is_object() ? params : Json::object();
+  again["replace"] = true;
+  open_dialog(
+      state, "replaceData",
+      Json{
+          {"command", std::string(id)}, {"params", std::move(again)}, {"question", shown_error_text(error)}});
+  return state.dialog && state.dialog->id == "replaceData";
 }
 
 bool ask_to_replace_changed_file(GuiState& state, const engine::EngineError& error) {

@@ -350,6 +350,10 @@ TEST(PivotLayoutCommands, GrandTotalsAndSubtotalsPassTheOtherLayoutKeysOn) {
     without_replace.erase("replace");
     const json refused = result_or_error(engine, c.command, without_replace);
     EXPECT_TRUE(refused.value("error", "").starts_with("There's already data in Sheet1!A6.")) << refused;
+    // A refusal the flag answers, so that a window may ask the question.
+    const engine::CommandResult typed = engine::engine_execute(engine, c.command, without_replace);
+    ASSERT_FALSE(typed);
+    EXPECT_EQ(typed.error().kind, engine::EngineErrorKind::OutputOccupied) << c.command;
     run_ok(engine, c.command, c.params);
     EXPECT_EQ(active_value_at(engine, 0, "A6"), core::Value::text("Grand Total")) << c.command;
     if (c.params.contains("layout"))
@@ -534,7 +538,8 @@ TEST(PivotStructureEdits, SheetRenameFollowsPivotChartBindings) {
   model::make_sheet_mut(copy->sheets[1]).charts = {chart, other};
   doc.workbook = copy;
   run_ok(engine, "sheet.rename", {{"sheet", "Sheet1"}, {"name", "My Report"}});
-  EXPECT_EQ(active_book(engine).sheets[1]->charts[0].pivot, std::optional<std::string>("'My Report'!PivotTable1"));
+  EXPECT_EQ(active_book(engine).sheets[1]->charts[0].pivot,
+            std::optional<std::string>("'My Report'!PivotTable1"));
   EXPECT_EQ(active_book(engine).sheets[1]->charts[1].pivot, std::optional<std::string>("'Data'!PivotTable9"));
   run_ok(engine, "sheet.rename", {{"sheet", "My Report"}, {"name", "A1"}});
   EXPECT_EQ(active_book(engine).sheets[1]->charts[0].pivot, std::optional<std::string>("'A1'!PivotTable1"));
@@ -591,7 +596,7 @@ TEST(RecommendedPivotTables, ListAndApply) {
   EXPECT_EQ(active_book(engine).sheets.size(), 1u);
   for (const json& apply : {json("0"), json(-1), json(1.5)})
     engine::testing_support::expect_type_refused(engine, "insert.recommendedPivotTables",
-                                         {{"source", "A1:C5"}, {"apply", apply}}, "apply");
+                                                 {{"source", "A1:C5"}, {"apply", apply}}, "apply");
   EXPECT_EQ(
       result_or_error(engine, "insert.recommendedPivotTables", {{"source", "A1:C5"}, {"apply", 9}})["error"],
       "invalid parameters for `insert.recommendedPivotTables`: no suggestion with that index");

@@ -43,9 +43,16 @@ struct DialogField {
   std::string_view label;
   std::vector<ChoiceOption> options;
   std::string note;  // the text of a Note
+  // A Text field that takes a number or a text (a rule's value, a
+  // forecast's end): a number typed as a cell of the region reads it goes
+  // to the command as that number, anything else as typed.
+  bool reads_as_entry = false;
 
   static DialogField text(std::string_view id, std::string_view label) {
     return {FieldKind::Text, id, label, {}, {}};
+  }
+  static DialogField entry(std::string_view id, std::string_view label) {
+    return {FieldKind::Text, id, label, {}, {}, true};
   }
   static DialogField password(std::string_view id, std::string_view label) {
     return {FieldKind::Password, id, label, {}, {}};

@@ -188,12 +188,13 @@ void pivot_field_list(const PivotPaneView& pane, tk::Ui& ui, const std::string& 
           tk::Response r = rows.checkbox(ticked, f.name);
           if (!f.samples.empty()) r.on_hover_text(f.samples);
           if (!r.changed) continue;
-          engine::CommandResult outcome =
-              ticked ? pane.commands.run_typed(
-                           "pivot.addField",
-                           Json{{"pivot", pivot}, {"field", f.name}, {"area", f.numeric ? "values" : "rows"}})
-                     : pane.commands.run_typed("pivot.removeField", named(pivot, f.name));
-          if (!outcome) pane.message_box = {"PivotTable", shown_error_text(outcome.error())};
+          const char* id = ticked ? "pivot.addField" : "pivot.removeField";
+          const Json params =
+              ticked ? Json{{"pivot", pivot}, {"field", f.name}, {"area", f.numeric ? "values" : "rows"}}
+                     : named(pivot, f.name);
+          engine::CommandResult outcome = pane.commands.run_typed(id, params);
+          if (!outcome && !pane.commands.ask_to_replace_data(id, params, outcome.error()))
+            pane.message_box = {"PivotTable", shown_error_text(outcome.error())};
         }
       });
 }

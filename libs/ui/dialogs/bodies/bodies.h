@@ -105,9 +105,9 @@ void go_to_find_result(const DialogView& view, const nlohmann::json& row);
 using GuiCommandRunner = std::function<engine::CommandResult(std::string_view, nlohmann::json)>;
 GuiCommandRunner typed_runner(const CommandRunner& commands);
 
-// Goal Seek's target typed as text: trimmed, read with the locale's decimal
-// separator or "."; none unless it is a finite number.
-std::optional<double> goal_seek_target(std::string_view text, char32_t decimal_separator);
+// Goal Seek's target typed as text, read as typing it into a cell would;
+// none unless it is a finite number.
+std::optional<double> goal_seek_target(std::string_view text);
 // The three label-and-field rows: "Set cell:", "To value:", "By changing cell:".
 void goal_seek_rows(tk::Ui& ui, std::string& set, std::string& to, std::string& changing);
 // Runs the seek for the stored values; true when the dialog may close. A

@@ -28,8 +28,8 @@ std::string goal_seek_text(const Json& values, const char* key) {
 
 }  // namespace
 
-std::optional<double> goal_seek_target(std::string_view text, char32_t decimal_separator) {
-  std::optional<double> value = tk::read_typed_number(text, decimal_separator);
+std::optional<double> goal_seek_target(std::string_view text) {
+  std::optional<double> value = tk::read_typed_number(text);
   if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
 }
@@ -50,8 +50,7 @@ void goal_seek_rows(tk::Ui& ui, std::string& set, std::string& to, std::string& 
 }
 
 bool confirm_goal_seek(const DialogView& view, const Json& values, const GuiCommandRunner& run) {
-  std::optional<double> target =
-      goal_seek_target(goal_seek_text(values, "to"), core::current_locale().decimal_separator);
+  std::optional<double> target = goal_seek_target(goal_seek_text(values, "to"));
   if (!target) {
     // Seeking 0 for a mistyped target would change the sheet in silence.
     view.message_box = {std::string(kGoalSeekTitle), "The target value must be a number."};
