@@ -254,7 +254,7 @@ void recovery_step(GuiState& state, tk::Context& ctx, Language language) {
   switch (action->kind) {
     case RecoveryAction::Kind::Open:
       if (auto opened = open_recovered_document(state, action->index); !opened)
-        state.message_box = {"Varnell", opened.error()};
+        state.message_box = {"Varnell", shown_error_text(opened.error())};
       break;
     case RecoveryAction::Kind::Delete:
       if (action->index < state.recovered.size()) {

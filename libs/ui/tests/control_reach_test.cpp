@@ -321,7 +321,7 @@ bool message_is_failure(const Seen& after) {
   if (!m.is_string()) return false;
   const std::string& text = m.get_ref<const std::string&>();
   return text == kNotGathered || text.find("not part of this program") != std::string::npos ||
-         text.find("not available in this build") != std::string::npos;
+         text.find("available in this build") != std::string::npos;
 }
 
 // Judges what an action named `name` did, from `base` to `after`.
