@@ -54,6 +54,8 @@ constexpr std::pair<std::string_view, Gathering> kGatherings[] = {
     {"automate.runScript", dialog("macros")},
     {"automate.deleteScript", dialog("macros")},
     {"insert.chartRecommendations", dialog("recommendedCharts")},
+    // The functions a person used last are chosen where all of them are.
+    {"formulas.recentlyUsed", dialog("insertFunction")},
     // The File screen's Print page shows the pages the preview lists.
     {"file.printPreview", {K::FileScreen, "print", {}, {}}},
     {"options.standardFont", {K::FileScreen, "options", {}, {}}},
@@ -118,6 +120,7 @@ constexpr std::pair<std::string_view, Gathering> kGatherings[] = {
     {"data.queriesConnections", nowhere()},
     {"edit.autoFill", nowhere()},
     {"data.showLevels", nowhere()},
+    {"view.customViews", nowhere()},
 };
 
 bool needs_a_parameter(std::string_view id) {
