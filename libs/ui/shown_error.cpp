@@ -37,21 +37,17 @@ bool is_parameter(std::string_view subject, std::string_view name) {
 // `pivot`)", ", or pass `source`", "(Run again with replace: true to
 // overwrite.)", "pass `path` (e.g. …)".
 std::string without_offers(std::string text) {
-  auto erase_from = [&](std::string_view opener, std::string_view closer, bool keep_stop) {
+  auto erase_from = [&](std::string_view opener, std::string_view closer) {
     for (size_t at = text.find(opener); at != std::string::npos; at = text.find(opener, at)) {
-      size_t end = text.find(closer, at + opener.size());
-      end = end == std::string::npos ? text.size() : end + closer.size();
-      // A sentence the offer ended keeps its full stop.
-      const bool stop = keep_stop && end < text.size() && text[end] == '.';
-      text.erase(at, end - at);
-      if (stop && at < text.size() && text[at] != '.') text.insert(at, ".");
+      const size_t end = text.find(closer, at + opener.size());
+      text.erase(at, end == std::string::npos ? std::string::npos : end + closer.size() - at);
     }
   };
-  erase_from(" (or pass `", ")", false);
-  erase_from(", or pass `", "`", true);
-  erase_from(" or pass `", "`", true);
-  erase_from(" (Run again with ", ")", false);
-  erase_from(": pass `", "\n", false);
+  erase_from(" (or pass `", ")");
+  erase_from(", or pass `", "`");
+  erase_from(" or pass `", "`");
+  erase_from(" (Run again with ", ")");
+  erase_from(": pass `", "\n");
   return text;
 }
 
@@ -165,6 +161,18 @@ std::string shown_error_text(std::string_view error, std::span<const FieldName> 
                                        error.substr(id_end + 3)),
           fields);
   }
+  constexpr std::string_view kInternal = "internal error in `";
+  constexpr std::string_view kKept = "` (the workbook was kept as it was): ";
+  if (error.starts_with(kInternal)) {
+    const size_t id_end = error.find(kKept, kInternal.size());
+    if (id_end != std::string_view::npos)
+      return shown_error_text(
+          engine::internal_error(error.substr(kInternal.size(), id_end - kInternal.size()),
+                                 error.substr(id_end + kKept.size())),
+          fields);
+  }
+  if (error.starts_with("unknown command `"))
+    return shown_error_text(engine::unknown_command_error(""), fields);
   if (error == "no workbook open") return shown_error_text(engine::no_workbook_error(), fields);
   return shown_error_text(engine::failed_error(std::string(error)), fields);
 }

@@ -67,6 +67,10 @@ TEST(ShownError, ReasonsReadAsSentencesWithoutParameters) {
        {},
        "Expected \xE2\x80\x9C)\xE2\x80\x9D, found end of formula."},
       {engine::no_workbook_error(), {}, "No workbook is open."},
+      {engine::unknown_command_error("home.nope"), {}, "This command is not part of this program."},
+      {engine::internal_error("edit.sort", "bad"),
+       {},
+       "Something went wrong (bad). The workbook was kept as it was."},
       // A sentence, perhaps a person's own, stays as written.
       {engine::failed_error("Only whole numbers, please"), {}, "Only whole numbers, please"},
       {engine::failed_error("no such chart"), {}, "No such chart."},
