@@ -19,7 +19,7 @@ namespace cli {
 namespace {
 
 core::Result<void> serve(std::shared_ptr<mcp::Backend> backend) {
-  write_stderr_line(fmt::format("Varnell-cli: MCP server on stdio ({})", backend->description()));
+  report_error(fmt::format("MCP server on stdio ({})", backend->description()));
   mcp::McpServer server(backend);
   return mcp::serve_stdio(server, STDIN_FILENO, stdout);
 }

@@ -47,7 +47,8 @@ void report_stdout_error(int error_number) {
 }
 
 void report_error(std::string_view message) {
-  std::string line = "Varnell-cli: ";
+  // The name a person typed to run it, as the usage shows it.
+  std::string line = "tessary-cli: ";
   line += message;
   line += '\n';
   engine::write_all_to_fd(STDERR_FILENO, line);

@@ -19,7 +19,8 @@ std::string_view usage_text();
 void write_stdout(std::string_view text);
 [[noreturn]] void report_stdout_error(int error_number);
 
-// Writes "Varnell-cli: {message}" and a line feed to standard error.
+// Writes "tessary-cli: {message}" and a line feed to standard error: reports
+// and the MCP banner.
 void report_error(std::string_view message);
 // Writes the text and a line feed to standard error.
 void write_stderr_line(std::string_view text);

@@ -36,6 +36,21 @@ core::Value eval_formula_text(const model::Workbook& wb, uint64_t sheet, uint32_
   return eval_formula_at(wb, sheet, row, col, *parsed);
 }
 
+std::optional<model::CellKey> formula_single_cell(const model::Workbook& wb, uint64_t sheet, uint32_t row,
+                                                  uint32_t col, std::string_view text) {
+  auto parsed = parse_formula_text(text);
+  if (!parsed) return std::nullopt;
+  static const FormulaTrees kNoFormulas;
+  uint64_t random_state = kOutsideRandomState;
+  CalcContext context = new_eval_context(wb, kNoFormulas, random_state, current_date_serial());
+  EvalFrame frame(context, sheet, row, col, 1);
+  const EvalResult result = eval_expr(frame, *parsed);
+  if (!result.is_refs() || result.refs().size() != 1 || !result.refs().front().is_single_cell())
+    return std::nullopt;
+  const RefArea& area = result.refs().front();
+  return model::CellKey{area.sheet, area.first_row, area.first_col};
+}
+
 std::optional<std::string> formula_text_syntax_error(std::string_view text) {
   auto parsed = parse_formula_text(text);
   if (parsed) return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include "core/value.h"
 #include "formula/expr.h"
+#include "model/cell_key.h"
 
 namespace model {
 struct Workbook;
@@ -31,6 +32,11 @@ core::Value eval_formula_at(const model::Workbook& wb, uint64_t sheet, uint32_t 
 // parse gives #NAME?.
 core::Value eval_formula_text(const model::Workbook& wb, uint64_t sheet, uint32_t row, uint32_t col,
                               std::string_view text);
+
+// The cell the formula text refers to when it evaluates to a reference of
+// exactly one cell (a name such as "=Sheet1!$B$2"); none for anything else.
+std::optional<model::CellKey> formula_single_cell(const model::Workbook& wb, uint64_t sheet, uint32_t row,
+                                                  uint32_t col, std::string_view text);
 
 // Why eval_formula_text cannot parse the text ("unexpected end of formula"),
 // or none when it parses. Callers that answer a person or a program tell a

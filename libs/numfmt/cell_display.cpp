@@ -68,7 +68,8 @@ std::string cell_text(const model::Workbook& wb, const model::Sheet& sheet, uint
   return value_display_text(wb, v ? *v : empty, style);
 }
 
-std::string value_display_text(const model::Workbook& wb, const core::Value& value, const model::Style& style) {
+std::string value_display_text(const model::Workbook& wb, const core::Value& value,
+                               const model::Style& style) {
   return format_display_text(value, *compiled_format(style.num_fmt.view()), is_1904(wb));
 }
 
@@ -206,7 +207,8 @@ std::string range_text_tsv(const model::Workbook& wb, size_t sheet_index, const 
   return out;
 }
 
-std::optional<SelectionStats> range_stats(const model::Sheet& sheet, const std::vector<core::RangeRef>& ranges,
+std::optional<SelectionStats> range_stats(const model::Sheet& sheet,
+                                          const std::vector<core::RangeRef>& ranges,
                                           const std::atomic<bool>* cancel) {
   std::vector<core::RangeRef> parts;
   if (std::optional<core::RangeRef> used = model::used_range(sheet)) {
@@ -238,13 +240,15 @@ std::optional<SelectionStats> range_stats(const model::Sheet& sheet, const std::
     ++st.count;
     if (!v.is_number()) return;
     const double x = v.as_number();
+    if (!st.first_number) st.first_number = core::CellRef{row, col};
     ++st.numeric;
     st.sum += x;
     if (x < lo) lo = x;
     if (x > hi) hi = x;
   };
   for (const core::RangeRef& r : parts) {
-    for (model::CellCursor cur(sheet.cells, r); !cur.done(); cur.advance()) visit(cur.row(), cur.col(), cur.value());
+    for (model::CellCursor cur(sheet.cells, r); !cur.done(); cur.advance())
+      visit(cur.row(), cur.col(), cur.value());
     const model::SpilledValues& spilled = *sheet.spilled_values;
     for (auto it = spilled.lower_bound(r.start); it != spilled.end() && it->first.row <= r.end.row; ++it) {
       if (r.contains(it->first)) visit(it->first.row, it->first.col, it->second);

@@ -32,7 +32,8 @@ const model::Style& effective_style(const model::Workbook& wb, const model::Shee
 std::string cell_text(const model::Workbook& wb, const model::Sheet& sheet, uint32_t row, uint32_t col);
 // cell_text of a value under a style already found (the cell's own value and
 // effective style give exactly cell_text).
-std::string value_display_text(const model::Workbook& wb, const core::Value& value, const model::Style& style);
+std::string value_display_text(const model::Workbook& wb, const core::Value& value,
+                               const model::Style& style);
 // The same under a format already compiled.
 std::string format_display_text(const core::Value& value, const CompiledFormat& format, bool date1904);
 // "=" and the formula when the sheet shows formulas and the formula is not hidden, else cell_text.
@@ -56,11 +57,16 @@ struct SelectionStats {
   double sum = 0;
   double min = 0;  // 0 when no number was seen
   double max = 0;
+  // The first cell holding a number, ranges in order and rows first within
+  // each: whose format the figures are shown in when the active cell holds
+  // no number.
+  std::optional<core::CellRef> first_number;
 };
 
 // The statistics of the ranges (a position covered twice counts once), or
 // none when the cancel flag was seen set. The flag is read every 4096 cells.
-std::optional<SelectionStats> range_stats(const model::Sheet& sheet, const std::vector<core::RangeRef>& ranges,
+std::optional<SelectionStats> range_stats(const model::Sheet& sheet,
+                                          const std::vector<core::RangeRef>& ranges,
                                           const std::atomic<bool>* cancel = nullptr);
 // How many positions range_stats would visit at most.
 uint64_t selection_cell_estimate(const model::Sheet& sheet, const std::vector<core::RangeRef>& ranges);

@@ -128,7 +128,8 @@ void clear_pivot_report(model::Workbook& workbook, size_t sheet, size_t pivot) {
 }
 
 core::Result<core::RangeRef> pivot_refresh(model::Workbook& workbook, size_t sheet_index, size_t pivot_index,
-                                           bool replace) {
+                                           bool replace, RefreshRefusal* why) {
+  if (why) *why = RefreshRefusal::Other;
   if (sheet_index >= workbook.sheets.size() || pivot_index >= workbook.sheets[sheet_index]->pivots.size())
     return core::fail(std::string(kNoSuchPivot));
   const model::Sheet& sheet = *workbook.sheets[sheet_index];
@@ -178,11 +179,13 @@ core::Result<core::RangeRef> pivot_refresh(model::Workbook& workbook, size_t she
         }
       }
     }
-    if (found)
+    if (found) {
+      if (why) *why = RefreshRefusal::CoversData;
       return core::fail(
           fmt::format("There's already data in {}!{}. Do you want to replace it? (Run again with replace: "
                       "true to overwrite.)",
                       sheet_name_for_reference(sheet.name), core::cell_ref_text(*found)));
+    }
   }
 
   const PivotStyleColors colors = pivot_style_colors(pivot.style);

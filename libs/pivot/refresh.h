@@ -29,11 +29,16 @@ PivotStyleColors pivot_style_colors(std::string_view style);
 inline constexpr std::string_view kNoSuchPivot = "There's no such PivotTable.";
 inline constexpr float kMaxReportColumnWidth = 320.0f;
 
+// Why a refresh wrote nothing, where a caller may answer it: the report
+// would cover cells that hold data, which `replace` lets it write over.
+enum class RefreshRefusal : uint8_t { Other, CoversData };
+
 // Computes and writes the report of PivotTable `pivot` of sheet `sheet`;
 // `replace` lets it write over cells that hold data. The workbook changes
-// only when the result is the report's rectangle.
+// only when the result is the report's rectangle; on a failure `why` (when
+// given) says whether replacing would let it through.
 core::Result<core::RangeRef> pivot_refresh(model::Workbook& workbook, size_t sheet, size_t pivot,
-                                           bool replace);
+                                           bool replace, RefreshRefusal* why = nullptr);
 
 // Clears the cells of the PivotTable's last report and forgets where it was.
 void clear_pivot_report(model::Workbook& workbook, size_t sheet, size_t pivot);

@@ -1,12 +1,13 @@
 #include "toolkit/drag_number.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <utility>
 
 #include "core/number_locale.h"
+#include "core/typed_input.h"
 #include "core/unicode_text.h"
 #include "toolkit/text_edit.h"
 
@@ -37,34 +38,22 @@ std::string with_decimal_mark(std::string text) {
   return text;
 }
 
-std::optional<double> read_typed_number(std::string_view text) {
-  return read_typed_number(text, core::current_locale().decimal_separator);
-}
-
-std::optional<double> read_typed_number(std::string_view typed, char32_t decimal_mark) {
-  std::string text(without_blanks(typed));
-  if (decimal_mark != U'.') {
-    const std::string mark = utf8_of(decimal_mark);
-    if (size_t at = text.find(mark); at != std::string::npos) {
-      // One mark only, and never beside a "." that also claims the role.
-      if (text.find(mark, at + 1) != std::string::npos || text.find('.') != std::string::npos)
-        return std::nullopt;
-      text.replace(at, mark.size(), ".");
-    }
-  }
-  std::string_view digits = text;
-  if (!digits.empty() && digits[0] == '+') {
-    digits.remove_prefix(1);
-    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) return std::nullopt;
-  }
-  if (digits.empty()) return std::nullopt;
+std::optional<double> read_typed_number(std::string_view text, bool date1904) {
+  const std::string_view trimmed = without_blanks(text);
+  if (trimmed.empty()) return std::nullopt;
+  std::optional<core::ParsedNumber> number =
+      core::parse_number_input(trimmed, date1904, core::current_locale());
+  if (number) return number->value;
+  // A plain number too large for a double still reads, as infinite: the
+  // caller decides what that means.
+  std::string_view digits = trimmed;
+  if (digits.front() == '+') digits.remove_prefix(1);
   double value = 0;
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (end != digits.data() + digits.size()) return std::nullopt;
-  // Out of range still reads: the caller decides what an infinite value means.
-  if (ec == std::errc::result_out_of_range) return digits[0] == '-' ? -INFINITY : INFINITY;
-  if (ec != std::errc()) return std::nullopt;
-  return value;
+  if (ec == std::errc::result_out_of_range && end == digits.data() + digits.size() && !digits.empty() &&
+      (digits[0] == '-' || (digits[0] >= '0' && digits[0] <= '9') || digits[0] == '.'))
+    return digits[0] == '-' ? -INFINITY : INFINITY;
+  return std::nullopt;
 }
 
 std::optional<std::string> drag_number_draft(Context& ctx, Id id) {
@@ -138,8 +127,7 @@ bool drag_number(Ui& ui, Id id, uint32_t& value, uint32_t min, uint32_t max, flo
   value = std::clamp(value, min, max);
   std::optional<double> next = drag_number(ui, id, std::to_string(value), double(value), width, 0.25);
   // A typed number outside the range is held to it; a fraction is cut.
-  if (next && !std::isnan(*next))
-    value = uint32_t(std::clamp(std::floor(*next), double(min), double(max)));
+  if (next && !std::isnan(*next)) value = uint32_t(std::clamp(std::floor(*next), double(min), double(max)));
   return value != before;
 }
 

@@ -19,11 +19,12 @@ namespace tk {
 std::optional<double> drag_number(Ui& ui, Id id, std::string_view shown, double value, float width,
                                   double per_point = 0.5);
 
-// Reads a typed number: blanks around it allowed, nothing else after it.
-// The fraction follows the region's decimal mark (that of the current
-// number locale), "0,8" in France, or "." when the text has no such mark.
-std::optional<double> read_typed_number(std::string_view text);
-std::optional<double> read_typed_number(std::string_view text, char32_t decimal_mark);
+// Reads a number typed into a field as typing it into a cell would (the
+// current number locale's marks, its groups, percents, currency, dates and
+// times: "1000,5" and "12 000" in Poland, "12,000" and "5%" in the US);
+// blanks around it allowed. Dates count in the 1904 system when told. A
+// plain number too large to hold reads as infinite.
+std::optional<double> read_typed_number(std::string_view text, bool date1904 = false);
 // A number's text written with "." shown with the region's decimal mark,
 // as a number field reads it back.
 std::string with_decimal_mark(std::string text);

@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "core/version.h"
+#include "engine/command_def.h"
+#include "engine/command_lookup.h"
 #include "engine/document.h"
 #include "engine/edit_in_view.h"
 #include "model/base64.h"
@@ -16,9 +18,11 @@
 #include "ui/chart_selection.h"
 #include "ui/clipboard.h"
 #include "ui/command_display.h"
+#include "ui/command_gathering.h"
 #include "ui/command_port.h"
 #include "ui/command_runner.h"
 #include "ui/dialogs/control.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/file_picks.h"
 #include "ui/folder_wait.h"
 #include "ui/frame_passes.h"
@@ -27,6 +31,7 @@
 #include "ui/grid/text_box_editor.h"
 #include "ui/print_settings.h"
 #include "ui/running_save.h"
+#include "ui/shown_error.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"
 
@@ -42,10 +47,10 @@ constexpr std::string_view kUnavailable = "is not available right now";
 // in first, so what was typed is neither lost nor saved without it.
 bool commits_text_box_first(std::string_view id) {
   static constexpr std::string_view kIds[] = {
-      "edit.undo",      "edit.redo",         "sheet.next",       "sheet.move",         "sheet.hide",
-      "sheet.unhide",   "sheet.activate",    "sheet.previous",   "object.move",        "object.delete",
-      "view.newWindow", "window.activate",   "view.hideWindow",  "view.unhideWindow",  "home.insertSheet",
-      "home.deleteSheet"};
+      "edit.undo",       "edit.redo",         "sheet.next",       "sheet.move",
+      "sheet.hide",      "sheet.unhide",      "sheet.activate",   "sheet.previous",
+      "object.move",     "object.delete",     "view.newWindow",   "window.activate",
+      "view.hideWindow", "view.unhideWindow", "home.insertSheet", "home.deleteSheet"};
   if (id.starts_with("file.")) return true;
   return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
 }
@@ -235,10 +240,10 @@ std::string error_message_text(std::string_view error) {
 
 void show_command_error(GuiState& state, std::string_view error) {
   if (error.find(kUnavailable) != std::string_view::npos) {
-    state.toast = {std::string(error), now_ms()};
+    state.toast = {shown_error_text(error), now_ms()};
     return;
   }
-  state.message_box = {"Varnell", error_message_text(error)};
+  state.message_box = {"Varnell", shown_error_text(error)};
 }
 
 std::optional<std::string> refuse_backstage_over_entry(const GuiState& state) {
@@ -260,7 +265,8 @@ void open_backstage_page(GuiState& state, BackstagePage page) {
 
 bool adjusted_path_is_free(GuiState& state, const std::string& picked, const std::string& adjusted) {
   std::error_code ec;
-  if (adjusted == picked || !std::filesystem::exists(std::filesystem::symlink_status(adjusted, ec))) return true;
+  if (adjusted == picked || !std::filesystem::exists(std::filesystem::symlink_status(adjusted, ec)))
+    return true;
   state.message_box = {std::string(core::kProductName),
                        "A file named " + std::filesystem::path(adjusted).filename().string() +
                            " already exists. Choose another name."};
@@ -349,8 +355,10 @@ void run_and_show_now(GuiState& state, std::string_view id, Json params) {
     if (result && !*result) show_save_error(state, result->error());
     return;
   }
+  const Json asked = params;
   engine::CommandResult result = run_gui_command(state, id, std::move(params));
-  if (!result) show_command_error(state, result.error());
+  if (!result && !ask_to_replace_data(state, id, asked, result.error()))
+    show_command_error(state, result.error());
 }
 
 void run_and_show(GuiState& state, std::string_view id, Json params) {
@@ -374,6 +382,23 @@ void show_save_error(GuiState& state, const engine::EngineError& error) {
   if (!ask_to_replace_changed_file(state, error)) show_command_error(state, error);
 }
 
+bool ask_to_replace_data(GuiState& state, std::string_view id, const Json& params,
+                         const engine::EngineError& error) {
+  if (error.kind != engine::EngineErrorKind::OutputOccupied) return false;
+  const engine::CommandSpec* spec = engine::find_command(id);
+  if (!spec || !spec->definition) return false;
+  const auto& defs = spec->definition->params;
+  if (std::none_of(defs.begin(), defs.end(), [](const engine::ParamDef& p) { return p.name == "replace"; }))
+    return false;
+  Json again = params.is_object() ? params : Json::object();
+  again["replace"] = true;
+  open_dialog(
+      state, "replaceData",
+      Json{
+          {"command", std::string(id)}, {"params", std::move(again)}, {"question", shown_error_text(error)}});
+  return state.dialog && state.dialog->id == "replaceData";
+}
+
 bool ask_to_replace_changed_file(GuiState& state, const engine::EngineError& error) {
   if (error.kind != engine::EngineErrorKind::OutputOccupied) return false;
   const engine::Document* doc = engine::active_document_or_null(state.engine);
@@ -384,10 +409,10 @@ bool ask_to_replace_changed_file(GuiState& state, const engine::EngineError& err
 
 void show_command_error(GuiState& state, const engine::EngineError& error) {
   if (shows_as_toast(error)) {
-    state.toast = {engine::engine_error_display(error), now_ms()};
+    state.toast = {shown_error_text(error), now_ms()};
     return;
   }
-  state.message_box = {"Varnell", error_message(error)};
+  state.message_box = {"Varnell", shown_error_text(error)};
 }
 
 engine::CommandResult route_command(GuiState& state, std::string_view id, Json params, RouteFollowUps& asks) {
@@ -426,50 +451,9 @@ CommandOutcome execute_gui_command(GuiState& state, std::string_view id, Json pa
   return with_error_text(run_gui_command(state, id, std::move(params)));
 }
 
-namespace {
-
-// The listing commands whose answer a person reads in a pane or a dialog
-// built from it: run from a control, a key tip or a search result they open
-// that, where the bare list would show nothing.
-struct ListingView {
-  std::string_view pane;
-  std::string_view dialog;
-  std::string_view dialog_params = {};
-};
-
-std::optional<ListingView> listing_view(std::string_view id, const Json& params) {
-  if (params.is_object() && !params.empty()) return std::nullopt;
-  static constexpr std::pair<std::string_view, ListingView> kViews[] = {
-      {"arrange.selectionPane", {"selection", {}}},
-      {"formulas.watchWindow", {"watch", {}}},
-      {"formulas.nameManager", {{}, "nameManager"}},
-      {"formulas.errorChecking", {{}, "errorChecking"}},
-      {"home.manageRules", {{}, "manageRules"}},
-      {"review.spelling", {{}, "spelling"}},
-      {"review.workbookStatistics", {{}, "statistics"}},
-      {"review.checkAccessibility", {{}, "accessibility"}},
-      {"review.allowEditRanges", {{}, "allowEditRanges"}},
-      {"view.macros", {{}, "macros"}},
-      {"insert.chartRecommendations", {{}, "recommendedCharts"}},
-      // The File screen's Print page shows the pages the preview lists.
-      {"file.printPreview", {{}, "backstage", R"({"page":"print"})"}},
-  };
-  for (const auto& [listing, view] : kViews)
-    if (listing == id) return view;
-  return std::nullopt;
-}
-
-}  // namespace
-
 void run_command(GuiState& state, std::string_view id, Json params) {
-  if (std::optional<ListingView> view = listing_view(id, params)) {
-    if (!view->pane.empty())
-      state.task_pane = std::string(view->pane);
-    else
-      open_dialog(state, view->dialog,
-                  view->dialog_params.empty() ? Json::object() : Json::parse(view->dialog_params));
-    return;
-  }
+  // Started with nothing to say, a command opens what asks for it.
+  if ((!params.is_object() || params.empty()) && open_gathering(state, id)) return;
   if (std::optional<RibbonMenu> menu = ribbon_menu_choosing(id, params)) {
     state.ui.ribbon_tab = std::string(menu->tab);
     state.dropdown_request = std::string(menu->control);
@@ -498,7 +482,8 @@ void run_command(GuiState& state, std::string_view id, Json params) {
                         std::string path = *replace_extension_pdf(*picked);
                         if (!adjusted_path_is_free(s, *picked, path)) return;
                         params["path"] = std::move(path);
-                        std::optional<engine::CommandResult> result = run_save_command(s, id, std::move(params));
+                        std::optional<engine::CommandResult> result =
+                            run_save_command(s, id, std::move(params));
                         if (result && !*result) show_command_error(s, result->error());
                       });
       return;

@@ -46,6 +46,12 @@ void show_command_error(GuiState& state, std::string_view error);
 // disk since the workbook read or wrote it asks whether to replace it; false
 // (nothing shown) for any other failure.
 bool ask_to_replace_changed_file(GuiState& state, const engine::EngineError& error);
+// A command refused because what it makes would cover data, which its
+// "replace" flag lets it write over, asks the question (Replace, Cancel)
+// whose Replace runs it again with the flag; false (nothing shown) for any
+// other failure.
+bool ask_to_replace_data(GuiState& state, std::string_view id, const nlohmann::json& params,
+                         const engine::EngineError& error);
 // A save's error as the window shows it: the replace question for a file
 // changed on disk, else the error itself.
 void show_save_error(GuiState& state, const engine::EngineError& error);

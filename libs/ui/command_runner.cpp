@@ -72,24 +72,25 @@ std::optional<engine::CommandResult> write_landing_here(GuiState& state, bool cl
 }  // namespace
 
 std::optional<engine::CommandResult> CommandRunner::run_writing(std::string_view id, nlohmann::json params,
-                                                              bool closes_file_screen) const {
-  if (std::optional<engine::EngineError> refused = refusal(id)) return engine::CommandResult(std::move(*refused));
-  std::optional<engine::CommandResult> landed =
-      write_landing_here(*state_, closes_file_screen, [&](JobDone done) {
-        (void)run_save_command(*state_, id, std::move(params), std::move(done));
-      });
+                                                                bool closes_file_screen) const {
+  if (std::optional<engine::EngineError> refused = refusal(id))
+    return engine::CommandResult(std::move(*refused));
+  std::optional<engine::CommandResult> landed = write_landing_here(
+      *state_, closes_file_screen,
+      [&](JobDone done) { (void)run_save_command(*state_, id, std::move(params), std::move(done)); });
   if (landed && id == "file.exportPdf") show_pdf_notice(*state_, *landed);
   return landed;
 }
 
-std::optional<engine::CommandResult> CommandRunner::write_copy(std::string path, engine::FileFormat format) const {
-  if (std::optional<engine::EngineError> refused = refusal({})) return engine::CommandResult(std::move(*refused));
+std::optional<engine::CommandResult> CommandRunner::write_copy(std::string path,
+                                                               engine::FileFormat format) const {
+  if (std::optional<engine::EngineError> refused = refusal({}))
+    return engine::CommandResult(std::move(*refused));
   const engine::Document* doc = engine::active_document_or_null(state_->engine);
   if (!doc) return engine::CommandResult(engine::no_workbook_error());
   engine::SavePlan plan = engine::copy_save_plan(*doc, std::move(path), format);
-  return write_landing_here(*state_, false, [&](JobDone done) {
-    (void)run_save_plan(*state_, std::move(plan), std::move(done));
-  });
+  return write_landing_here(
+      *state_, false, [&](JobDone done) { (void)run_save_plan(*state_, std::move(plan), std::move(done)); });
 }
 
 engine::CommandResult CommandRunner::run_in_gesture(tk::Context& ctx, tk::Id run_id, std::string_view id,
@@ -105,6 +106,11 @@ void CommandRunner::open_dialog(std::string_view id, const nlohmann::json& param
 }
 
 void CommandRunner::copy_to_clipboard(std::string_view id) const { ui::copy_to_clipboard(*state_, id); }
+
+bool CommandRunner::ask_to_replace_data(std::string_view id, const nlohmann::json& params,
+                                        const engine::EngineError& error) const {
+  return ui::ask_to_replace_data(*state_, id, params, error);
+}
 
 void CommandRunner::show_error(const engine::EngineError& error) const { show_command_error(*state_, error); }
 

@@ -76,6 +76,10 @@ class CommandRunner {
   void open_dialog(std::string_view id, const nlohmann::json& params) const;
   // "edit.copy" or "edit.cut" through the system clipboard.
   void copy_to_clipboard(std::string_view id) const;
+  // The question a refusal to write over data asks (Replace, Cancel), for
+  // command `id` run with `params`; false when the failure is another.
+  bool ask_to_replace_data(std::string_view id, const nlohmann::json& params,
+                           const engine::EngineError& error) const;
   void show_error(const engine::EngineError& error) const;
   void show_error(std::string_view error) const;
   // The notice bar's warning.

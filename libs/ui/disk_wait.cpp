@@ -4,6 +4,7 @@
 
 #include "toolkit/context.h"
 #include "ui/gui_state.h"
+#include "ui/shown_error.h"
 
 namespace ui {
 
@@ -32,7 +33,7 @@ std::optional<engine::CommandResult> answer_or_hand_on(GuiState& state, const Jo
 std::optional<engine::CommandResult> refuse_while_busy(GuiState& state, const JobDone& done,
                                                        engine::CommandResult busy) {
   if (done) return answer_or_hand_on(state, done, std::move(busy));
-  state.toast = {busy.error().message, now_ms()};
+  state.toast = {shown_error_text(busy.error()), now_ms()};
   return std::nullopt;
 }
 

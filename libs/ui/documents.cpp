@@ -17,6 +17,7 @@
 #include "ui/panel_views.h"
 #include "ui/running_open.h"
 #include "ui/running_save.h"
+#include "ui/shown_error.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -45,7 +46,7 @@ void end_as_cancel(GuiState& state) { state.close_queue.reset(); }
 void close_when_saved(GuiState& state, uint64_t document_id, const engine::CommandResult& saved) {
   if (!saved) {
     if (!ask_to_replace_changed_file(state, saved.error()))
-      state.message_box = {"Varnell", error_message(saved.error())};
+      state.message_box = {"Varnell", shown_error_text(saved.error())};
     return end_as_cancel(state);
   }
   bool counts = saved->is_object() && saved->contains("path") && !(*saved)["path"].is_null();
@@ -63,9 +64,9 @@ void prompt_to_close(GuiState& state, uint64_t document_id) {
 
 // The window goes on drawing while the save runs; the close follows it.
 void save_then_close(GuiState& state, uint64_t document_id, Json params) {
-  (void)run_save_command(state, "file.save", std::move(params), [document_id](GuiState& s, engine::CommandResult saved) {
-    close_when_saved(s, document_id, saved);
-  });
+  (void)run_save_command(
+      state, "file.save", std::move(params),
+      [document_id](GuiState& s, engine::CommandResult saved) { close_when_saved(s, document_id, saved); });
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ void show_open_outcome(GuiState& state, const std::string& path, const engine::C
   } else {
     platform::log_record("tessary::ui", platform::LogLevel::warn,
                          engine::engine_error_display(result.error()));
-    state.message_box = {"Varnell", error_message(result.error())};
+    state.message_box = {"Varnell", shown_error_text(result.error())};
   }
   apply_ui_effects(state);
 }
@@ -97,12 +98,13 @@ void show_open_outcome(GuiState& state, const std::string& path, const engine::C
 void show_password_open_outcome(GuiState& state, Json asked, const engine::CommandResult& result) {
   if (result) {
     std::optional<std::string> path;
-    if (const auto it = asked.find("path"); it != asked.end() && it->is_string()) path = it->get<std::string>();
+    if (const auto it = asked.find("path"); it != asked.end() && it->is_string())
+      path = it->get<std::string>();
     finish_open(state, path, *result);
   } else {
     asked.erase("password");
     ask_for_password(state, asked, result.error());
-    state.message_box = {"Password", error_message(result.error())};
+    state.message_box = {"Password", shown_error_text(result.error())};
   }
   apply_ui_effects(state);
 }
@@ -114,7 +116,7 @@ bool asks_for_password(const engine::EngineError& error) {
 void ask_for_password(GuiState& state, const Json& params, const engine::EngineError& error) {
   open_dialog(state, "openPassword", params);
   if (!state.dialog || state.dialog->id != "openPassword")
-    state.message_box = {"Varnell", error_message(error)};
+    state.message_box = {"Varnell", shown_error_text(error)};
 }
 
 void finish_open(GuiState& state, const std::optional<std::string>& path, const Json& result) {
@@ -230,12 +232,13 @@ void close_document_with_prompt(GuiState& state) {
   const uint64_t id = doc->id;
   if (autosave_applies(state, *doc) && make_way_for_save(state)) {
     // The window draws on while the save runs; the close follows it.
-    (void)run_save_command(state, "file.save", Json::object(), [id](GuiState& s, const engine::CommandResult&) {
-      std::optional<size_t> index = document_index(s.engine, id);
-      if (!index) return;
-      if (!s.engine.documents[*index].dirty()) return close_active_document(s, id);
-      prompt_to_close(s, id);
-    });
+    (void)run_save_command(state, "file.save", Json::object(),
+                           [id](GuiState& s, const engine::CommandResult&) {
+                             std::optional<size_t> index = document_index(s.engine, id);
+                             if (!index) return;
+                             if (!s.engine.documents[*index].dirty()) return close_active_document(s, id);
+                             prompt_to_close(s, id);
+                           });
     return;
   }
   prompt_to_close(state, id);

@@ -6,10 +6,12 @@
 #include <filesystem>
 
 #include "core/number_locale.h"
+#include "core/version.h"
 #include "engine/command_lookup.h"
 #include "engine/document.h"
 #include "model/base64.h"
 #include "numfmt/number_settings.h"
+#include "pdf/font_registry.h"
 #include "sysfonts/system_fonts.h"
 #include "toolkit/area.h"
 #include "ui/about/more_info_window.h"
@@ -30,9 +32,6 @@
 #include "ui/grid_menu_items.h"
 #include "ui/keymap/handle_keys.h"
 #include "ui/keymap/shortcut_command.h"
-#include "pdf/font_registry.h"
-#include "ui/running_open.h"
-#include "ui/running_save.h"
 #include "ui/notice_bar.h"
 #include "ui/panel_views.h"
 #include "ui/panes/task_pane.h"
@@ -40,8 +39,11 @@
 #include "ui/pivot_pane/pivot_pane.h"
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
+#include "ui/running_open.h"
+#include "ui/running_save.h"
 #include "ui/save_changes_answers.h"
 #include "ui/sheet_changes.h"
+#include "ui/shown_error.h"
 #include "ui/tabs/sheet_tabs.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
@@ -152,7 +154,7 @@ void open_handed_over_files(GuiState& state) {
       state.backstage.reset();
       ask_for_password(state, params, result.error());
     } else {
-      state.message_box = {"Varnell", error_message(result.error())};
+      state.message_box = {"Varnell", shown_error_text(result.error())};
     }
     apply_ui_effects(state);
   }
@@ -187,10 +189,12 @@ std::optional<Json> row_params(std::string_view text) {
   return params;
 }
 
+bool is_stacking(std::string_view id) { return id == "arrange.bringForward" || id == "arrange.sendBackward"; }
+
 // The stacking keys act on the object selected on the grid, as the pane's
-// buttons do; without one the command says what it lacks.
+// buttons do; without one the window says what to do first.
 Json with_selected_object(const GuiState& state, std::string_view id, Json params) {
-  if (id != "arrange.bringForward" && id != "arrange.sendBackward") return params;
+  if (!is_stacking(id)) return params;
   if (params.contains("id") || !state.grid.selected_object) return params;
   const engine::Document* doc = engine::active_document_or_null(state.engine);
   if (!doc || doc->workbook->active_sheet >= doc->workbook->sheets.size()) return params;
@@ -217,11 +221,17 @@ void perform_shortcuts(GuiState& state, tk::Context& ctx) {
           copy_to_clipboard(state, action.target);
         else if (action.target == "edit.paste")
           paste_clipboard(state);
-        else if (std::optional<Json> params = row_params(action.params))
-          run_command(state, action.target, with_selected_object(state, action.target, std::move(*params)));
+        else if (std::optional<Json> params = row_params(action.params)) {
+          Json given = with_selected_object(state, action.target, std::move(*params));
+          if (is_stacking(action.target) && !given.contains("id"))
+            state.message_box = {std::string(core::kProductName), "Select a shape, picture or chart first."};
+          else
+            run_command(state, action.target, std::move(given));
+        }
         break;
       case 2:
-        if (std::optional<Json> params = row_params(action.params)) open_dialog(state, action.target, std::move(*params));
+        if (std::optional<Json> params = row_params(action.params))
+          open_dialog(state, action.target, std::move(*params));
         break;
       case 3:
         if (engine::find_command(action.target))
@@ -244,7 +254,7 @@ void recovery_step(GuiState& state, tk::Context& ctx, Language language) {
   switch (action->kind) {
     case RecoveryAction::Kind::Open:
       if (auto opened = open_recovered_document(state, action->index); !opened)
-        state.message_box = {"Varnell", opened.error()};
+        state.message_box = {"Varnell", shown_error_text(opened.error())};
       break;
     case RecoveryAction::Kind::Delete:
       if (action->index < state.recovered.size()) {
@@ -392,9 +402,8 @@ void open_requested_popups(GuiState& state) {
 void attach_keyboard(grid::GridHost& host, GuiState& state, tk::Context& ctx) {
   host.chord_key = [&state, &ctx](const tk::KeyEvent& key, const grid::GridViewport& vp,
                                   const model::Sheet& sheet) {
-    bool taken =
-        handle_keys(state, ctx, key.key, key.physical_key, key.modifiers, view_geometry(vp, sheet), &sheet,
-                    key.character);
+    bool taken = handle_keys(state, ctx, key.key, key.physical_key, key.modifiers, view_geometry(vp, sheet),
+                             &sheet, key.character);
     if (taken) {
       open_requested_popups(state);
       ctx.request_repaint();
@@ -441,7 +450,8 @@ namespace {
 void share_trace_arrows(GuiState& state) {
   std::shared_ptr<const nlohmann::json>& shown = state.grid.trace_arrows;
   const engine::Document* doc = engine::active_document_or_null(state.engine);
-  if (!state.trace_arrows || (state.trace_arrows_document && (!doc || doc->id != state.trace_arrows_document)))
+  if (!state.trace_arrows ||
+      (state.trace_arrows_document && (!doc || doc->id != state.trace_arrows_document)))
     shown.reset();
   else if (!shown || *shown != *state.trace_arrows)
     shown = std::make_shared<const nlohmann::json>(*state.trace_arrows);
@@ -487,7 +497,8 @@ void hold_popup_target(GuiState& state, const tk::Context& ctx) {
 bool update_frame_passes(GuiState& state, tk::Context& ctx) {
   poll_print_status(state);
   // A discovery or job in progress is looked at again without user input.
-  if (state.print.discovery || state.print.submission || state.close_after_print) ctx.request_repaint_after(0.1);
+  if (state.print.discovery || state.print.submission || state.close_after_print)
+    ctx.request_repaint_after(0.1);
   if (picker_open(state)) ctx.request_repaint_after(0.05);
   if (!frame_draws(state)) {
     ctx.request_repaint();

@@ -21,6 +21,7 @@
 #include "ui/grid/text_box_editor.h"
 #include "ui/panel_views.h"
 #include "ui/pending_target.h"
+#include "ui/shown_error.h"
 
 namespace ui {
 
@@ -101,7 +102,8 @@ void apply_ui_effects(GuiState& state) {
         // names and the locale's decimal separator.
         grid::GridHost host = grid_host(state);
         std::string text = std::move(effect.text);
-        if (const engine::Document* doc = engine::active_document_or_null(state.engine); doc && !text.empty()) {
+        if (const engine::Document* doc = engine::active_document_or_null(state.engine);
+            doc && !text.empty()) {
           const char32_t decimal = core::current_locale().decimal_separator == U',' ? U',' : U'.';
           text = numfmt::formula_input_for_display(text, decimal, host.spanish, *doc->workbook,
                                                    doc->workbook->active_sheet);
@@ -156,7 +158,7 @@ void open_dialog(GuiState& state, std::string_view id, const Json& params) {
   if (state.grid.text_box_edit) {
     grid::GridHost host = grid_host(state);
     if (std::optional<engine::EngineError> error = grid::commit_shape_text(state.grid, host)) {
-      state.message_box = {"Text Box", error_message(*error)};
+      state.message_box = {"Text Box", shown_error_text(*error)};
       return;
     }
   }

@@ -47,7 +47,7 @@ TEST(CheckCommand, UsageErrors) {
     const CliRun run = run_cli(args);
     EXPECT_EQ(run.status, 2) << message;
     EXPECT_EQ(run.out, "") << message;
-    EXPECT_EQ(run.err, "Varnell-cli: " + message + "\n" + kUsage + "\n");
+    EXPECT_EQ(run.err, "tessary-cli: " + message + "\n" + kUsage + "\n");
   }
 }
 

@@ -162,7 +162,7 @@ TEST_F(CliConvert, RefusalsLeaveNoFile) {
     const std::string out = dir_ + "/" + c.name;
     CliRun run = run_cli({"convert", input_, out});
     EXPECT_EQ(run.status, 1) << c.name;
-    EXPECT_EQ(run.err, "Varnell-cli: " + c.message + "\n");
+    EXPECT_EQ(run.err, "tessary-cli: " + c.message + "\n");
     EXPECT_FALSE(fs::exists(out)) << c.name;
     EXPECT_TRUE(temporaries_in(dir_).empty()) << c.name;
   }
@@ -191,7 +191,7 @@ TEST_F(CliConvert, FailedWritesLeaveNoTemporaryFile) {
   fs::create_directories(taken);
   CliRun onto_folder = run_cli({"convert", input_, taken});
   EXPECT_EQ(onto_folder.status, 1);
-  EXPECT_TRUE(onto_folder.err.starts_with("Varnell-cli: " + taken + ": ")) << onto_folder.err;
+  EXPECT_TRUE(onto_folder.err.starts_with("tessary-cli: " + taken + ": ")) << onto_folder.err;
   EXPECT_TRUE(temporaries_in(dir_).empty());
   EXPECT_TRUE(fs::is_directory(taken));
 
@@ -206,7 +206,7 @@ TEST_F(CliConvert, FailedWritesLeaveNoTemporaryFile) {
   EXPECT_EQ(too_tall.status, 1);
   EXPECT_EQ(
       too_tall.err,
-      "Varnell-cli: the sheet is too tall for a web page (100002 rows, at most 100001). Save as .xlsx or CSV "
+      "tessary-cli: the sheet is too tall for a web page (100002 rows, at most 100001). Save as .xlsx or CSV "
       "instead.\n");
   EXPECT_EQ(read_all(page), "old");
   EXPECT_TRUE(temporaries_in(dir_).empty());
@@ -220,7 +220,7 @@ TEST_F(CliConvert, DoubleDashEndsOptionsSoFilesMayStartWithDashes) {
   CliRun run = run_cli({"convert", "--", "--in.xlsx", "--out.csv"});
   fs::current_path(before);
   EXPECT_EQ(taken_for_option.status, 1);
-  EXPECT_EQ(taken_for_option.err, "Varnell-cli: unknown option --in.xlsx\n");
+  EXPECT_EQ(taken_for_option.err, "tessary-cli: unknown option --in.xlsx\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err,
             "wrote --out.csv (" + std::to_string(read_all(dir_ + "/--out.csv").size()) + " bytes)\n");

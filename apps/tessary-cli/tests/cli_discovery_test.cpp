@@ -37,7 +37,7 @@ class CliDiscovery : public ::testing::Test {
     fs::remove_all(root_);
   }
   std::string expected_error() const {
-    return "Varnell-cli: no Varnell window is running for this user (no control.json in " +
+    return "tessary-cli: no Varnell window is running for this user (no control.json in " +
            (root_ / "Ombrath" / "Varnell").string() + ")\n";
   }
   fs::path root_;
@@ -73,7 +73,7 @@ TEST_F(CliDiscovery, WithoutADiscoveryFileNothingIsSentToTheDefaultPort) {
          "\n";
   CliRun mcp = run_cli({"mcp", "--connect", "auto"}, " <" + cli_test::shell_quote(input.string()));
   EXPECT_EQ(mcp.status, 0) << mcp.err;
-  const std::string why = expected_error().substr(std::string("Varnell-cli: ").size());
+  const std::string why = expected_error().substr(std::string("tessary-cli: ").size());
   EXPECT_NE(mcp.out.find(why.substr(0, why.size() - 1)), std::string::npos) << mcp.out;
   EXPECT_NE(mcp.out.find("start it with `tessary --control auto`"), std::string::npos) << mcp.out;
   EXPECT_FALSE(stranger->was_called());
@@ -85,7 +85,7 @@ TEST_F(CliDiscovery, APortGivenByHandIsUsedOnlyWhenTheDiscoveryFileNamesIt) {
   const std::string port = std::to_string(stranger.port());
   // A bare port is refused before anything resolves; host:port once the
   // host is known to be this machine, before connecting.
-  const std::string why = expected_error().substr(std::string("Varnell-cli: ").size());
+  const std::string why = expected_error().substr(std::string("tessary-cli: ").size());
   for (const std::string& target : {port, "127.0.0.1:" + port, "localhost:" + port}) {
     CliRun send = run_cli({"send", target, "cell.get", "{}"});
     EXPECT_EQ(send.status, 1) << target;

@@ -54,7 +54,7 @@ TEST(CliMcp, ServesASampleUntilTheInputEnds) {
       R"({"id":5,"method":"tools/call","params":{"name":"get_cell","arguments":{}}})";  // no final line feed
   auto run = run_cli({"mcp", "--sample", "sales"}, " <" + shell_quote(input_file("mcp_in", input)));
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "Varnell-cli: MCP server on stdio (headless (in-process engine, no window))\n");
+  EXPECT_EQ(run.err, "tessary-cli: MCP server on stdio (headless (in-process engine, no window))\n");
   auto replies = reply_lines(run.out);
   ASSERT_EQ(replies.size(), 6u) << run.out;
   EXPECT_EQ(replies[0]["result"]["protocolVersion"], "2024-11-05");
@@ -659,16 +659,16 @@ TEST(CliMcp, FailureTexts) {
     std::string err_start;
   };
   const Case cases[] = {
-      {{"mcp", "extra"}, "Varnell-cli: unexpected argument `extra`"},
-      {{"mcp", "--sample", "nope"}, "Varnell-cli: invalid parameters for `file.new`"},
-      {{"mcp", "--connect", "1"}, "Varnell-cli: no Varnell window is running for this user ("},
-      {{"send"}, "Varnell-cli: missing <port>\nusage:"},
-      {{"send", "1"}, "Varnell-cli: missing <method>\nusage:"},
-      {{"send", "1", "ping", "{x"}, "Varnell-cli: bad JSON params: "},
-      {{"send", "1", "ping", "{}", "more"}, "Varnell-cli: unexpected argument `more`"},
-      {{"send", "1", "ping"}, "Varnell-cli: no Varnell window is running for this user ("},
+      {{"mcp", "extra"}, "tessary-cli: unexpected argument `extra`"},
+      {{"mcp", "--sample", "nope"}, "tessary-cli: invalid parameters for `file.new`"},
+      {{"mcp", "--connect", "1"}, "tessary-cli: no Varnell window is running for this user ("},
+      {{"send"}, "tessary-cli: missing <port>\nusage:"},
+      {{"send", "1"}, "tessary-cli: missing <method>\nusage:"},
+      {{"send", "1", "ping", "{x"}, "tessary-cli: bad JSON params: "},
+      {{"send", "1", "ping", "{}", "more"}, "tessary-cli: unexpected argument `more`"},
+      {{"send", "1", "ping"}, "tessary-cli: no Varnell window is running for this user ("},
       {{"send", "8.8.8.8:53", "ping"},
-       "Varnell-cli: cannot connect to the Varnell app at 8.8.8.8:53: the control "
+       "tessary-cli: cannot connect to the Varnell app at 8.8.8.8:53: the control "
        "channel is local only"},
   };
   // A window the developer has open must not change what these report.

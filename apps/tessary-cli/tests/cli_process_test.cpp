@@ -25,7 +25,7 @@ TEST(CliProcess, EntryWordsAndErrors) {
   CliRun none = run_cli({});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "");
-  EXPECT_EQ(none.err, "Varnell-cli: " + kUsage + "\n");
+  EXPECT_EQ(none.err, "tessary-cli: " + kUsage + "\n");
 
   for (const char* word : {"-V", "--version", "version"}) {
     CliRun version = run_cli({word, "ignored"});
@@ -48,27 +48,30 @@ TEST(CliProcess, EntryWordsAndErrors) {
     EXPECT_TRUE(line.starts_with("  " + program + " ")) << line;
   }
 
+  // A report names the program as the usage does, by the name typed to run it.
+  EXPECT_TRUE(none.err.starts_with(program + ": usage:")) << none.err;
+
   CliRun capital = run_cli({"Info"});
   EXPECT_EQ(capital.status, 1);
-  EXPECT_EQ(capital.err, "Varnell-cli: unknown subcommand `Info`\n" + kUsage + "\n");
+  EXPECT_EQ(capital.err, "tessary-cli: unknown subcommand `Info`\n" + kUsage + "\n");
 
   CliRun flag_value = run_cli({"commands", "--json=1"});
   EXPECT_EQ(flag_value.status, 1);
-  EXPECT_EQ(flag_value.err, "Varnell-cli: unknown option --json\n");
+  EXPECT_EQ(flag_value.err, "tessary-cli: unknown option --json\n");
 
   CliRun no_value = run_cli({"eval", "1", "--cell"});
-  EXPECT_EQ(no_value.err, "Varnell-cli: --cell needs a value\n");
+  EXPECT_EQ(no_value.err, "tessary-cli: --cell needs a value\n");
 
   CliRun missing = run_cli({"eval"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "Varnell-cli: missing <formula>\n" + kUsage + "\n");
+  EXPECT_EQ(missing.err, "tessary-cli: missing <formula>\n" + kUsage + "\n");
 
   CliRun surplus = run_cli({"eval", "1", "2"});
-  EXPECT_EQ(surplus.err, "Varnell-cli: unexpected argument `2`\n");
+  EXPECT_EQ(surplus.err, "tessary-cli: unexpected argument `2`\n");
 
   CliRun mcp = run_cli({"mcp"}, " </dev/null");
   EXPECT_EQ(mcp.status, 0);
-  EXPECT_EQ(mcp.err, "Varnell-cli: MCP server on stdio (headless (in-process engine, no window))\n");
+  EXPECT_EQ(mcp.err, "tessary-cli: MCP server on stdio (headless (in-process engine, no window))\n");
 }
 
 TEST(CliProcess, EvalPrintsValues) {
@@ -138,9 +141,9 @@ TEST(CliProcess, EvalReportsSyntaxErrors) {
     std::string err;
   };
   const Case cases[] = {
-      {"SUM(1,", "Varnell-cli: unexpected end of formula\n"},
-      {"=1+", "Varnell-cli: unexpected end of formula\n"},
-      {"(1", "Varnell-cli: expected `)`, found end of formula\n"},
+      {"SUM(1,", "tessary-cli: unexpected end of formula\n"},
+      {"=1+", "tessary-cli: unexpected end of formula\n"},
+      {"(1", "tessary-cli: expected `)`, found end of formula\n"},
   };
   for (const Case& c : cases) {
     for (const char* json : {"", "--json"}) {
@@ -239,7 +242,7 @@ TEST(CliProcess, ConvertWritesByExtension) {
   CliRun unknown = run_cli({"convert", dir + "/missing.xlsx", dir + "/out.odt"});
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.err,
-            "Varnell-cli: " + dir +
+            "tessary-cli: " + dir +
                 "/out.odt: unknown output format (use .xlsx, .csv, .tsv, .json, .html or .pdf)\n");
 
   CliRun pdf = run_cli({"convert", source, dir + "/out.pdf"});
@@ -280,14 +283,14 @@ TEST(CliProcess, RunStepsScriptsOutAndPrint) {
   CliRun failing =
       run_cli({"run", "--cmd", "sheet.activate={\"sheet\":0}", "--cmd", "sheet.activate={\"sheet\":9}"});
   EXPECT_EQ(failing.status, 1);
-  EXPECT_TRUE(failing.err.starts_with("Varnell-cli: step 2 (--cmd, sheet.activate): ")) << failing.err;
+  EXPECT_TRUE(failing.err.starts_with("tessary-cli: step 2 (--cmd, sheet.activate): ")) << failing.err;
 
   std::ofstream(dir + "/bad.jsonl") << "sheet.next\nsheet.next\n{broken\n";
   CliRun bad = run_cli({"run", "--script", dir + "/bad.jsonl"});
-  EXPECT_TRUE(bad.err.starts_with("Varnell-cli: " + dir + "/bad.jsonl:3: bad JSON: ")) << bad.err;
+  EXPECT_TRUE(bad.err.starts_with("tessary-cli: " + dir + "/bad.jsonl:3: bad JSON: ")) << bad.err;
 
   CliRun both = run_cli({"run", "--in", "a.xlsx", "--sample", "sales"});
-  EXPECT_EQ(both.err, "Varnell-cli: give --in or --sample, not both\n");
+  EXPECT_EQ(both.err, "tessary-cli: give --in or --sample, not both\n");
 
   // What the saved file leaves out is told before the size, as by `convert`.
   CliRun lossy =
@@ -409,12 +412,12 @@ TEST(CliProcess, NumberBeyondDoubleRangeInScriptIsAnError) {
   CliRun run = run_cli({"run", "--sample", "sales", "--script", dir + "/s.jsonl"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "Varnell-cli: " + dir +
+            "tessary-cli: " + dir +
                 "/s.jsonl:1: bad JSON: parse error at line 1, column 44: number overflow parsing '-1e400'\n");
 
   CliRun cmd = run_cli({"run", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":8E946}"});
   EXPECT_EQ(cmd.status, 1);
-  EXPECT_TRUE(cmd.err.starts_with("Varnell-cli: cell.set: bad JSON params: parse error at line 1, column "))
+  EXPECT_TRUE(cmd.err.starts_with("tessary-cli: cell.set: bad JSON params: parse error at line 1, column "))
       << cmd.err;
   std::filesystem::remove_all(dir);
 }

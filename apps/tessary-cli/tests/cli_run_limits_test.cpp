@@ -77,13 +77,13 @@ TEST_F(CliRunLimits, DeepJsonIsRefusedInScriptsAndCommands) {
   };
   const Case cases[] = {
       {{"run", "--script", script.string()},
-       "Varnell-cli: " + script.string() +
+       "tessary-cli: " + script.string() +
            ":2: range.setValues: bad JSON params: recursion limit exceeded at line 1 column 128\n"},
       // Arguments are limited to 128 KiB each: as deep as fits.
       {{"run", "--cmd", "cell.set=" + nested(65'000)},
-       "Varnell-cli: cell.set: bad JSON params: recursion limit exceeded at line 1 column 128\n"},
+       "tessary-cli: cell.set: bad JSON params: recursion limit exceeded at line 1 column 128\n"},
       {{"run", "--cmd", R"({"command":"cell.set","params":)" + nested(65'000) + "}"},
-       "Varnell-cli: bad JSON: recursion limit exceeded at line 1 column 158\n"},
+       "tessary-cli: bad JSON: recursion limit exceeded at line 1 column 158\n"},
       // Exactly at the limit a value is read; its command then says what it lacks.
       {{"run", "--cmd", "range.setValues=" + nested(127)}, ""},
   };
@@ -111,7 +111,7 @@ TEST_F(CliRunLimits, AGigabyteLineIsRefusedWithoutRunningOutOfMemory) {
   }
   const Outcome outcome = run_capped({"run", "--script", script.string()});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "Varnell-cli: " + script.string() + ":2: message too large (16 MB max)\n");
+  EXPECT_EQ(outcome.err, "tessary-cli: " + script.string() + ":2: message too large (16 MB max)\n");
 
   // A line just under the limit is read whole.
   const fs::path near = dir_ / "near.jsonl";

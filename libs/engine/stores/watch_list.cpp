@@ -48,21 +48,35 @@ void write_watch_list(model::Workbook& workbook, const std::vector<std::string>&
   write_hidden_store(workbook, kWatchStoreKey, nlohmann::json(list));
 }
 
+std::optional<model::CellKey> watched_cell(const model::Workbook& workbook, std::string_view text) {
+  const formula::SheetPrefixSplit split = formula::split_sheet_prefix(text);
+  std::optional<size_t> sheet;
+  if (split.sheet) {
+    for (size_t i = 0; i < workbook.sheets.size() && !sheet; ++i)
+      if (core::ascii_iequals(workbook.sheets[i]->name, *split.sheet)) sheet = i;
+  } else if (workbook.active_sheet < workbook.sheets.size()) {
+    sheet = workbook.active_sheet;
+  }
+  // A watch that names no cell shows #REF!, never the value of another cell.
+  const std::optional<core::CellRefPrefix> ref = core::parse_cell_ref_prefix(split.reference);
+  if (!sheet || !ref || !ref->rest.empty()) return std::nullopt;
+  return model::CellKey{*sheet, ref->row, ref->col};
+}
+
 nlohmann::json watch_entry(const model::Workbook& workbook, std::string_view text) {
   const formula::SheetPrefixSplit split = formula::split_sheet_prefix(text);
   bool missing = false;
   const model::Sheet* sheet = watched_sheet(workbook, split.sheet, missing);
   nlohmann::json entry = {{"cell", text}, {"formula", nullptr}, {"value", ""}};
-  // A watch that names no cell shows #REF!, never the value of another cell.
-  const std::optional<core::CellRefPrefix> ref = core::parse_cell_ref_prefix(split.reference);
-  if (missing || !ref || !ref->rest.empty()) {
-    entry["value"] = std::string(core::error_display_text(core::CellError::Ref));
+  const std::optional<model::CellKey> cell = watched_cell(workbook, text);
+  if (!cell) {
+    if (sheet || missing) entry["value"] = std::string(core::error_display_text(core::CellError::Ref));
     return entry;
   }
-  if (!sheet) return entry;
-  entry["value"] = value_text(model::cell_value(*sheet, ref->row, ref->col));
-  if (model::CellView stored = model::cell(*sheet, ref->row, ref->col); stored && stored.has_formula())
-    entry["formula"] = model::cell_input_text_at(*sheet, ref->row, ref->col);
+  sheet = workbook.sheets[cell->sheet].get();
+  entry["value"] = value_text(model::cell_value(*sheet, cell->row, cell->col));
+  if (model::CellView stored = model::cell(*sheet, cell->row, cell->col); stored && stored.has_formula())
+    entry["formula"] = model::cell_input_text_at(*sheet, cell->row, cell->col);
   return entry;
 }
 

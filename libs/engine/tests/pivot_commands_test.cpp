@@ -351,6 +351,10 @@ TEST(PivotLayoutCommands, GrandTotalsAndSubtotalsPassTheOtherLayoutKeysOn) {
     without_replace.erase("replace");
     const json refused = result_or_error(engine, c.command, without_replace);
     EXPECT_TRUE(refused.value("error", "").starts_with("There's already data in Sheet1!A6.")) << refused;
+    // A refusal the flag answers, so that a window may ask the question.
+    const engine::CommandResult typed = engine::engine_execute(engine, c.command, without_replace);
+    ASSERT_FALSE(typed);
+    EXPECT_EQ(typed.error().kind, engine::EngineErrorKind::OutputOccupied) << c.command;
     run_ok(engine, c.command, c.params);
     EXPECT_EQ(active_value_at(engine, 0, "A6"), core::Value::text("Grand Total")) << c.command;
     if (c.params.contains("layout"))

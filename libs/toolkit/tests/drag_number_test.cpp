@@ -118,13 +118,16 @@ TEST(DragNumber, DigitsTypedInTheFrameThatEndsTheEditCount) {
   }
 }
 
+// A field reads what is typed as a cell of the region would: "12a" is the
+// time 12 AM there too; a number too large to hold reads as infinite.
 TEST(DragNumber, TypedTexts) {
   struct Case {
     std::string_view text;
     std::optional<double> read;
   };
   for (const Case& c : {Case{"12.5", 12.5}, Case{" -3 ", -3}, Case{"+7", 7}, Case{"1e3", 1000}, Case{"", {}},
-                        Case{"-", {}}, Case{"1e", {}}, Case{"12a", {}}, Case{"++1", {}}, Case{"1 2", {}}}) {
+                        Case{"-", {}}, Case{"1e", {}}, Case{"12x", {}}, Case{"++1", {}}, Case{"1 2", {}},
+                        Case{"12,000", 12000}, Case{"25%", 0.25}, Case{"$1,234.50", 1234.5}}) {
     EXPECT_EQ(read_typed_number(c.text), c.read) << c.text;
   }
   std::optional<double> huge = read_typed_number("1e400");
@@ -132,22 +135,23 @@ TEST(DragNumber, TypedTexts) {
   EXPECT_TRUE(std::isinf(*huge));
 }
 
-// Under a region that writes "0,8" the field reads that, and "." still
-// when the text has no comma; the shown value takes the region's mark.
+// Under a region that writes "0,8" the field reads that and its groups, as
+// a cell there does; the shown value takes the region's mark.
 TEST(DragNumber, TheRegionsDecimalMark) {
-  std::optional<core::NumberLocale> french = core::locale_from_tag("fr-FR");
-  ASSERT_TRUE(french);
-  const core::ScopedLocaleOverride region(*french);
-  struct Case {
-    std::string_view text;
-    std::optional<double> read;
-  };
-  for (const Case& c : {Case{"0,8", 0.8}, Case{" -12,5 ", -12.5}, Case{"0.8", 0.8}, Case{"3", 3},
-                        Case{"1,2,3", {}}, Case{"1,2.3", {}}, Case{",", {}}})
-    EXPECT_EQ(read_typed_number(c.text), c.read) << c.text;
-  EXPECT_EQ(with_decimal_mark("0.7"), "0,7");
-  EXPECT_EQ(with_decimal_mark("12"), "12");
-  EXPECT_EQ(read_typed_number("0,8", U'.'), std::nullopt) << "a region that writes 0.8";
+  for (const char* tag : {"fr-FR", "pl-PL"}) {
+    std::optional<core::NumberLocale> region = core::locale_from_tag(tag);
+    ASSERT_TRUE(region);
+    const core::ScopedLocaleOverride in_force(*region);
+    struct Case {
+      std::string_view text;
+      std::optional<double> read;
+    };
+    for (const Case& c : {Case{"0,8", 0.8}, Case{" -12,5 ", -12.5}, Case{"1000,5", 1000.5}, Case{"3", 3},
+                          Case{"1,2,3", {}}, Case{"1,2.3", {}}, Case{",", {}}})
+      EXPECT_EQ(read_typed_number(c.text), c.read) << c.text << " in " << tag;
+    EXPECT_EQ(with_decimal_mark("0.7"), "0,7");
+    EXPECT_EQ(with_decimal_mark("12"), "12");
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ui/command_port.h"
 #include "ui/gui_state.h"
 #include "ui/panel_views.h"
+#include "ui/shown_error.h"
 
 namespace ui {
 namespace {
@@ -24,7 +25,7 @@ std::string_view export_command(std::string_view format) {
 }
 
 void export_failed(const FileScreenView& screen, const engine::EngineError& error) {
-  screen.message_box = {core::kProductName, error_message(error)};
+  screen.message_box = {core::kProductName, shown_error_text(error)};
 }
 
 bool export_to_chosen(const FileScreenView& screen, std::string_view format, std::string_view command,
@@ -112,7 +113,8 @@ bool export_page(const FileScreenView& screen, std::string_view format, const nl
     if (!bytes) return false;
     // Only a text counts as the engine's own name for the copy.
     std::optional<std::string> given;
-    if (auto name = result->find("name"); name != result->end() && name->is_string()) given = name->get<std::string>();
+    if (auto name = result->find("name"); name != result->end() && name->is_string())
+      given = name->get<std::string>();
     screen.host.save_bytes(export_file_name(given, stem, format), std::move(*bytes));
     return true;
   }

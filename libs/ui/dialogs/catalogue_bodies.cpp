@@ -15,6 +15,7 @@
 #include "ui/dialogs/catalogue.h"
 #include "ui/dialogs/chart_choices.h"
 #include "ui/dialogs/dialog_view.h"
+#include "ui/shown_error.h"
 #include "whatif/solver_saved_model.h"
 
 namespace ui {
@@ -41,7 +42,7 @@ Dialog report_dialog(DialogSource& src, std::string_view id, std::string_view ti
 std::optional<Dialog> recommended_charts_dialog(DialogSource& src, const Json& params) {
   engine::CommandResult result = run_at_opening(src, "insert.chartRecommendations");
   if (!result) {
-    src.view.message_box = {"Insert Chart", error_message(result.error())};
+    src.view.message_box = {"Insert Chart", shown_error_text(result.error())};
     return std::nullopt;
   }
   Dialog dialog = new_plain_dialog("recommendedCharts", "Insert Chart", Json::object());

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/cell_ref.h"
+#include "core/version.h"
 #include "engine/document.h"
 #include "model/sheet_geometry.h"
 #include "model/workbook.h"
@@ -50,9 +51,9 @@ Dialog cf_quick_dialog(const Json& params) {
   Json op = dialog_arg(params, "operator");
   std::vector<DialogField> fields;
   if (type == "cellIs") {
-    fields.push_back(F::text("value", "Format cells that are (value):"));
+    fields.push_back(F::entry("value", "Format cells that are (value):"));
     if (op.is_string() && op.get_ref<const std::string&>() == "between")
-      fields.push_back(F::text("value2", "and:"));
+      fields.push_back(F::entry("value2", "and:"));
   } else if (type == "timePeriod") {
     fields.push_back(F::choice("period", "Format cells that contain a date occurring:",
                                {{"yesterday", "Yesterday"},
@@ -182,13 +183,13 @@ Dialog page_setup_dialog(const DialogSource& src) {
   for (size_t i = 0; i < kKeys.size(); ++i) values[std::string(kKeys[i])] = finite_or_null(r[i]);
   values["titleRows"] = std::move(rows);
   values["titleCols"] = std::move(cols);
-  return new_form_dialog("pageSetup", "Page Setup", "pageLayout.pageSetup",
-                         {F::number("left", "Left margin (in):"), F::number("right", "Right margin (in):"),
-                          F::number("top", "Top margin (in):"), F::number("bottom", "Bottom margin (in):"),
-                          F::number("header", "Header (in):"), F::number("footer", "Footer (in):"),
-                          F::text("titleRows", "Rows to repeat at top:"),
-                          F::text("titleCols", "Columns to repeat at left:")},
-                         std::move(values));
+  return new_form_dialog(
+      "pageSetup", "Page Setup", "pageLayout.pageSetup",
+      {F::number("left", "Left margin (in):"), F::number("right", "Right margin (in):"),
+       F::number("top", "Top margin (in):"), F::number("bottom", "Bottom margin (in):"),
+       F::number("header", "Header (in):"), F::number("footer", "Footer (in):"),
+       F::text("titleRows", "Rows to repeat at top:"), F::text("titleCols", "Columns to repeat at left:")},
+      std::move(values));
 }
 
 const std::vector<ChoiceOption>& paste_what_options() {
@@ -298,12 +299,12 @@ bool build_form_row(DialogSource& src, std::string_view id, const Json& params, 
         id, "Create Forecast Worksheet", "data.forecastSheet",
         {F::text("timeline", "Timeline range (blank: first column of the selection):"),
          F::text("values", "Values range (blank: second column of the selection):"),
-         F::text("end", "Forecast end (date or number; blank: a third of the history):"),
-         F::text("forecastStart",
-                 "Forecast start (a date or number in the history; blank: after the last point):"),
+         F::entry("end", "Forecast end (date or number; blank: a third of the history):"),
+         F::entry("forecastStart",
+                  "Forecast start (a date or number in the history; blank: after the last point):"),
          F::check("confidenceInterval", "Confidence interval"),
-         F::text("confidence", "Confidence level (%):"),
-         F::text("seasonality", "Seasonality (auto, 0 for none, or a season length):"),
+         F::entry("confidence", "Confidence level (%):"),
+         F::entry("seasonality", "Seasonality (auto, 0 for none, or a season length):"),
          F::choice("fillMissing", "Fill missing points using",
                    {{"interpolate", "Interpolation"}, {"zeros", "Zeros"}}),
          F::choice("aggregate", "Aggregate duplicates using",
@@ -439,6 +440,15 @@ bool build_form_row(DialogSource& src, std::string_view id, const Json& params, 
                       "sites or start other programs: open it only if you trust the workbook.\n\n" +
                       url)},
         Json{{"url", url}});
+  } else if (id == "replaceData") {
+    // A command that would write over data asks first; Replace runs it
+    // again, allowed to.
+    std::optional<std::string> command = dialog_text_arg(params, "command");
+    Json again = dialog_arg(params, "params");
+    if (!command || !again.is_object()) return true;
+    out = new_form_dialog(id, core::kProductName, *command,
+                          {F::note_text(dialog_text_arg(params, "question").value_or(""))}, std::move(again));
+    out->ok_label = "Replace";
   } else if (id == "replaceChangedFile") {
     // The save that found its file changed asks before it replaces it.
     std::string path = dialog_text_arg(params, "path").value_or("");

@@ -58,7 +58,7 @@ core::Result<Json> confirm_method(GuiState& state) {
   }
   // The same parameters the OK button sends; follow-up dialogs stay the
   // window's.
-  core::Result<Json> params = dialog_ok_params(dialog);
+  core::Result<Json> params = dialog_ok_params(dialog, active_date1904(state));
   if (!params) {
     state.dialog = std::move(dialog);
     return core::fail(params.error());

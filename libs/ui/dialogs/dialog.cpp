@@ -69,6 +69,13 @@ Dialog new_plain_dialog(std::string_view id, std::string_view title, Json params
   return new_form_dialog(id, title, std::nullopt, {}, std::move(params));
 }
 
+std::vector<FieldName> dialog_field_names(const Dialog& dialog) {
+  std::vector<FieldName> names;
+  for (const DialogField& field : dialog.fields)
+    if (field.kind != FieldKind::Note) names.push_back({field.id, field.label});
+  return names;
+}
+
 void set_dialog_field(Dialog& dialog, std::string_view field, Json value) {
   if (!dialog.values.is_object()) dialog.values = Json::object();
   if (dialog.id == "zoom" && field == "preset" && value.is_string()) {

@@ -17,6 +17,7 @@
 
 #include "core/cell_ref.h"
 #include "ui/pending_target.h"
+#include "ui/shown_error.h"
 
 namespace engine {
 struct Document;
@@ -42,9 +43,16 @@ struct DialogField {
   std::string_view label;
   std::vector<ChoiceOption> options;
   std::string note;  // the text of a Note
+  // A Text field that takes a number or a text (a rule's value, a
+  // forecast's end): a number typed as a cell of the region reads it goes
+  // to the command as that number, anything else as typed.
+  bool reads_as_entry = false;
 
   static DialogField text(std::string_view id, std::string_view label) {
     return {FieldKind::Text, id, label, {}, {}};
+  }
+  static DialogField entry(std::string_view id, std::string_view label) {
+    return {FieldKind::Text, id, label, {}, {}, true};
   }
   static DialogField password(std::string_view id, std::string_view label) {
     return {FieldKind::Password, id, label, {}, {}};
@@ -89,6 +97,10 @@ Dialog new_form_dialog(std::string_view id, std::string_view title,
                        std::optional<std::string_view> ok_command, std::vector<DialogField> fields,
                        nlohmann::json params);
 Dialog new_plain_dialog(std::string_view id, std::string_view title, nlohmann::json params);
+
+// The fields a person sees, by the parameter each fills: what a failure of
+// the OK command is said in terms of.
+std::vector<FieldName> dialog_field_names(const Dialog& dialog);
 
 // Stores one value; picking a zoom preset also sets "percent".
 void set_dialog_field(Dialog& dialog, std::string_view field, nlohmann::json value);

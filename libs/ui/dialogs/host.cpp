@@ -1,4 +1,5 @@
 #include "ui/dialogs/host.h"
+#include "ui/shown_value.h"
 
 #include <nlohmann/json.hpp>
 
@@ -88,7 +89,7 @@ std::vector<std::string> journal_report_lines(const DialogView& view) {
 
 std::string json_report_text(const std::optional<Json>& result) {
   if (!result) return "null";
-  return result->dump(2);
+  return shown_json(*result, 2);
 }
 
 GuiCommandRunner typed_runner(const CommandRunner& commands) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -29,6 +30,7 @@
 #include "ui/gui_state.h"
 #include "ui/panel_views.h"
 #include "ui/running_open.h"
+#include "ui/shown_error.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"
 #include "ui/widgets/dialog_lists.h"
@@ -134,14 +136,45 @@ float dialog_width(std::string_view id) {
 
 namespace {
 
+// The text of a number for a command that takes only text (a validation
+// rule's formula): the shortest that reads back as the same number.
+std::string number_param_text(double x) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x);
+  return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+bool takes_text_only(const Dialog& dialog, std::string_view key) {
+  const engine::ParamSchema* schema =
+      dialog.ok_command ? engine::param_schema_for(*dialog.ok_command) : nullptr;
+  if (!schema) return false;
+  return std::any_of(schema->typed.begin(), schema->typed.end(), [&](const engine::TypedParam& p) {
+    return p.key == key && p.type == engine::ParamType::TextOnly;
+  });
+}
+
+// A field taking a number or a text sends a number typed in the region's
+// way as that number, so the command (which reads the one fixed form)
+// never takes "1000,5" for a text.
+void read_entry_fields(const Dialog& dialog, Json& p, bool date1904) {
+  for (const DialogField& field : dialog.fields) {
+    if (!field.reads_as_entry) continue;
+    auto it = p.find(field.id);
+    if (it == p.end() || !it->is_string()) continue;
+    std::optional<double> number = tk::read_typed_number(it->get_ref<const std::string&>(), date1904);
+    if (!number || !std::isfinite(*number)) continue;
+    *it = takes_text_only(dialog, field.id) ? Json(number_param_text(*number)) : Json(*number);
+  }
+}
+
 // A Number field holds text while what was typed is no number: OK refuses
 // it, naming the field, instead of sending the last number read.
-core::Result<void> read_number_fields(const Dialog& dialog, Json& p) {
+core::Result<void> read_number_fields(const Dialog& dialog, Json& p, bool date1904) {
   for (const DialogField& field : dialog.fields) {
     if (field.kind != FieldKind::Number) continue;
     auto it = p.find(field.id);
     if (it == p.end() || !it->is_string()) continue;
-    std::optional<double> number = tk::read_typed_number(it->get_ref<const std::string&>());
+    std::optional<double> number = tk::read_typed_number(it->get_ref<const std::string&>(), date1904);
     if (!number) {
       std::string_view label = field.label;
       if (!label.empty() && label.back() == ':') label.remove_suffix(1);
@@ -154,19 +187,26 @@ core::Result<void> read_number_fields(const Dialog& dialog, Json& p) {
 
 }  // namespace
 
-core::Result<Json> dialog_ok_params(const Dialog& dialog) {
+bool active_date1904(const GuiState& state) {
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  return doc && doc->workbook->date_system == core::DateSystem::D1904;
+}
+
+core::Result<Json> dialog_ok_params(const Dialog& dialog, bool date1904) {
   Json p = dialog.values.is_object() ? dialog.values : Json::object();
-  if (core::Result<void> read = read_number_fields(dialog, p); !read) return core::fail(read.error());
+  if (core::Result<void> read = read_number_fields(dialog, p, date1904); !read)
+    return core::fail(read.error());
+  read_entry_fields(dialog, p, date1904);
   const std::string& id = dialog.id;
   if (id == "zoom") {
     if (is_text(p, "preset") && !p.contains("percent")) {
-      std::optional<double> n = tk::read_typed_number(p["preset"].get_ref<const std::string&>());
+      std::optional<double> n = tk::read_typed_number(p["preset"].get_ref<const std::string&>(), date1904);
       p["percent"] = !n ? Json(100) : finite_or_null(*n);
     }
   } else if (id == "series") {
     auto stop = p.find("stop");
     if (stop != p.end() && stop->is_string() && !is_blank_text(*stop)) {
-      std::optional<double> n = tk::read_typed_number(stop->get_ref<const std::string&>());
+      std::optional<double> n = tk::read_typed_number(stop->get_ref<const std::string&>(), date1904);
       // A stop the user typed but that is no number would silently fill on
       // without one: refuse instead.
       if (!n) return core::fail("The stop value must be a number.");
@@ -174,6 +214,11 @@ core::Result<Json> dialog_ok_params(const Dialog& dialog) {
     } else if (stop != p.end()) {
       p.erase(stop);
     }
+  } else if (id == "solver") {
+    // The target of "Value Of:", typed as a cell of the region reads it.
+    if (auto value = p.find("value"); value != p.end() && value->is_string())
+      if (std::optional<double> n = tk::read_typed_number(value->get_ref<const std::string&>(), date1904))
+        if (std::isfinite(*n)) *value = *n;
   } else if (id == "cfQuick") {
     p = Json{{"rule", std::move(p)}};
   } else if (id == "subtotal" || id == "removeDuplicates") {
@@ -228,11 +273,11 @@ void confirm_dialog(GuiState& state, Dialog& dialog, bool& keep_open) {
   // Its workbook closed or left by another caller, the dialog cannot be
   // finished: it says so and closes.
   if (std::optional<engine::EngineError> refused = commands.refusal(*dialog.ok_command)) {
-    state.message_box = {dialog.title, error_message(*refused)};
+    state.message_box = {dialog.title, shown_error_text(*refused)};
     keep_open = false;
     return;
   }
-  core::Result<Json> params = dialog_ok_params(dialog);
+  core::Result<Json> params = dialog_ok_params(dialog, active_date1904(state));
   if (!params) {
     state.message_box = {dialog.title, params.error()};
     return;
@@ -267,7 +312,7 @@ void confirm_dialog(GuiState& state, Dialog& dialog, bool& keep_open) {
     dialog.values["askOverwrite"] = true;
     return;
   }
-  state.message_box = {dialog.title, error_message(result.error())};
+  state.message_box = {dialog.title, shown_error_text(result.error(), dialog_field_names(dialog))};
 }
 
 void settle_dialog(GuiState& state, Dialog dialog, bool keep_open) {
@@ -548,7 +593,8 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
                          !popup && !own_key && input.key_pressed(tk::Key::Enter));
   bool escape = false;
   for (const tk::Event& ev : input.events())
-    if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && k->pressed && k->key == tk::Key::Escape) escape = !popup;
+    if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && k->pressed && k->key == tk::Key::Escape)
+      escape = !popup;
 
   size_t links_before = ctx.output().open_links.size();
   float width = dialog_width(dialog.id);
@@ -570,24 +616,23 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
       });
   // Tab walks the dialog's fields and buttons, never the window behind it.
   ctx.begin_modal_focus();
-  const tk::Response card =
-      tk::Area(tk::Id::make("dialog"))
-      .order(tk::Order::Foreground)
-      .fixed_pos(screen.center() - tk::Vec2{0, 40})
-      .pivot(tk::Align2::center_center())
-      .max_width(card_width)
-      .show(ctx, [&](tk::Ui& ui) {
-        tk::Frame::popup(ui.style()).show(ui, [&](tk::Ui& card) {
-          card.horizontal([&](tk::Ui& bar) {
-            bar.strong(title);
-            bar.right_to_left([&](tk::Ui& right) {
-              if (right.small_button("\xE2\x9C\x95").clicked) open_flag = false;
-            });
-          });
-          card.separator();
-          show_dialogs(card, width, dialog, body_view, confirmed, keep_open);
-        });
-      });
+  const tk::Response card = tk::Area(tk::Id::make("dialog"))
+                                .order(tk::Order::Foreground)
+                                .fixed_pos(screen.center() - tk::Vec2{0, 40})
+                                .pivot(tk::Align2::center_center())
+                                .max_width(card_width)
+                                .show(ctx, [&](tk::Ui& ui) {
+                                  tk::Frame::popup(ui.style()).show(ui, [&](tk::Ui& card) {
+                                    card.horizontal([&](tk::Ui& bar) {
+                                      bar.strong(title);
+                                      bar.right_to_left([&](tk::Ui& right) {
+                                        if (right.small_button("\xE2\x9C\x95").clicked) open_flag = false;
+                                      });
+                                    });
+                                    card.separator();
+                                    show_dialogs(card, width, dialog, body_view, confirmed, keep_open);
+                                  });
+                                });
   if (std::isfinite(card.rect.width()) && card.rect.width() > card_width)
     ctx.data().insert_temp(card_width_id, card.rect.width());
   ctx.end_modal_focus(opened_now);

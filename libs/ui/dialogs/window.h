@@ -23,8 +23,11 @@ struct GuiState;
 float dialog_width(std::string_view id);
 
 // The OK command's parameters made from `values`, or the message that
-// refuses the confirmation (the dialog stays open).
-core::Result<nlohmann::json> dialog_ok_params(const Dialog& dialog);
+// refuses the confirmation (the dialog stays open). Numbers typed into the
+// fields read as typed into a cell (dates in the 1904 system when told).
+core::Result<nlohmann::json> dialog_ok_params(const Dialog& dialog, bool date1904 = false);
+// Whether the active workbook counts dates from 1904.
+bool active_date1904(const GuiState& state);
 
 // Runs the OK command of a confirmed dialog; closes it on success (with the
 // follow-ups of "openPassword" and "solver"), else keeps it open with the

@@ -24,6 +24,7 @@
 #include "ui/grid/key_layer.h"
 #include "ui/grid/visible_text.h"
 #include "ui/grid/whole_text_edit.h"
+#include "ui/shown_error.h"
 
 namespace ui::grid {
 namespace {
@@ -359,7 +360,7 @@ bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step,
     params["array"] = array;
   }
   auto result = run_on_document(host, doc_index, command, std::move(params));
-  if (!result) return keep("Varnell", engine::engine_error_display(result.error()));
+  if (!result) return keep("Varnell", shown_error_text(result.error()));
   if (!in_view) return true;
   // A formula finished on another sheet it pointed into: the entry goes back
   // to its own sheet, where the next cell is.

@@ -17,6 +17,7 @@
 #include "ui/grid/editor.h"
 #include "ui/grid/visible_text.h"
 #include "ui/ribbon/name_box_menu.h"
+#include "ui/shown_error.h"
 #include "ui/widgets.h"
 
 namespace ui::grid {
@@ -63,7 +64,7 @@ void go_or_define(GridState& gs, GridHost& host, const std::string& typed, const
                 : is_range_list(text) ? port_run(host.engine, "selection.set", {{"range", areas}})
                                       : port_run(host.engine, "formulas.defineName", {{"name", text}});
   if (!result && host.message_box)
-    *host.message_box = std::make_pair(std::string("Varnell"), engine::engine_error_display(result.error()));
+    *host.message_box = std::make_pair(std::string("Varnell"), shown_error_text(result.error()));
   gs.scroll_into_view = true;
   gs.scroll_mode = 0;
 }

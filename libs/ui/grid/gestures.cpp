@@ -9,6 +9,7 @@
 #include "model/sheet_cells.h"
 #include "model/sheet_geometry.h"
 #include "ui/command_port.h"
+#include "ui/shown_error.h"
 
 namespace ui::grid {
 namespace {
@@ -34,7 +35,7 @@ double now_ms() {
 
 void show_error(GridHost& host, const engine::CommandResult& result) {
   if (!result && host.message_box)
-    *host.message_box = std::make_pair(std::string("Varnell"), engine::engine_error_display(result.error()));
+    *host.message_box = std::make_pair(std::string("Varnell"), shown_error_text(result.error()));
 }
 
 // The selected whole-column (whole-row) ranges joined by ",", when `line` lies in one.
@@ -376,8 +377,9 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
         break;
       case GridDrag::Kind::ColumnMove:
         if (done.column_target_valid) {
-          show_error(host, port_run(host.engine, "sheet.moveColumns",
-                                    {{"cols", core::range_ref_text(current)}, {"before", done.column_target}}));
+          show_error(host,
+                     port_run(host.engine, "sheet.moveColumns",
+                              {{"cols", core::range_ref_text(current)}, {"before", done.column_target}}));
         } else if (std::fabs(now.x - done.press) < 3) {
           (void)select_range(host.engine, core::range_of_columns(done.line, done.line), false,
                              {grid_row_at(vp, vp.origin.y + 1), done.line});

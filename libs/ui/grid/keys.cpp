@@ -13,6 +13,7 @@
 #include "ui/grid/key_layer.h"
 #include "ui/grid/object_handles.h"
 #include "ui/grid/text_box_editor.h"
+#include "ui/shown_error.h"
 
 namespace ui::grid {
 namespace {
@@ -29,7 +30,7 @@ bool has_control_character(std::string_view text) {
 void run(GridHost& host, std::string_view id, nlohmann::json params = nlohmann::json::object()) {
   auto result = port_run(host.engine, id, std::move(params));
   if (!result && host.message_box && id != "selection.set" && id != "selection.move")
-    *host.message_box = std::make_pair(std::string("Varnell"), engine::engine_error_display(result.error()));
+    *host.message_box = std::make_pair(std::string("Varnell"), shown_error_text(result.error()));
 }
 
 bool single_cell(const engine::Document& doc) {

@@ -12,6 +12,7 @@
 #include "model/sheet_geometry.h"
 #include "model/table.h"
 #include "toolkit/context.h"
+#include "ui/shown_error.h"
 
 namespace ui::grid {
 namespace {
@@ -71,7 +72,9 @@ Rect object_screen_box(const GridViewport& vp, const model::Anchor& anchor) {
   const float z = vp.zoom;
   const uint32_t col = std::min(anchor.cell.col, kColumnLimit - 1),
                  row = std::min(anchor.cell.row, kRowLimit - 1);
-  auto offset = [](float v) { return std::isfinite(v) ? std::clamp(v, -kLargestExtent, kLargestExtent) : 0.0f; };
+  auto offset = [](float v) {
+    return std::isfinite(v) ? std::clamp(v, -kLargestExtent, kLargestExtent) : 0.0f;
+  };
   const float dx = offset(anchor.dx), dy = offset(anchor.dy);
   const Vec2 top_left{grid_column_x(vp, col) + dx * z, grid_row_y(vp, row) + dy * z};
   return Rect::from_min_size(
@@ -271,7 +274,7 @@ bool delete_selected_object(GridState& gs, GridHost& host, const model::Sheet& s
     engine::CommandResult done =
         grid_command(host, "chart.set", {{"chart", id}, {std::string(chart::chart_part_key(part)), none}});
     if (!done && host.message_box)
-      *host.message_box = std::make_pair(std::string("Chart"), engine::engine_error_display(done.error()));
+      *host.message_box = std::make_pair(std::string("Chart"), shown_error_text(done.error()));
     gs.selected_chart_part.reset();
     return true;
   }

@@ -11,6 +11,7 @@
 #include "ui/chartview/chart_view.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/object_handles.h"
+#include "ui/shown_error.h"
 #include "ui/widgets/text_box_field.h"
 
 namespace ui::grid {
@@ -24,7 +25,7 @@ const tk::Id kFieldId = kEditorId.with("text");
 void edit_message(GridHost& host, ChartTextPart part, const engine::EngineError& error) {
   if (host.message_box)
     *host.message_box = std::make_pair(std::string(part == ChartTextPart::None ? "Text Box" : "Chart"),
-                                       engine::engine_error_display(error));
+                                       shown_error_text(error));
 }
 
 const model::Shape* shape_with_text(const model::Sheet& sheet, uint32_t id) {

@@ -107,10 +107,16 @@ StatsTexts status_stats_text(ViewCache& cache, const engine::Document& doc, cons
   std::vector<std::string> texts;
   if (key.grid.sheet < wb.sheets.size()) {
     const model::Sheet& sheet = *wb.sheets[key.grid.sheet];
+    // The figures read as the numbers they sum read: in the active cell's
+    // format when it holds one, else in the first number's (a header on
+    // top of a column of amounts has no say), and under General as a cell
+    // in General shows them, never with ten decimals.
+    core::CellRef source = key.active;
+    if (!model::cell_value(sheet, source.row, source.col).is_number() && stats.first_number)
+      source = *stats.first_number;
     const model::Style& style =
-        model::style_at(*wb.styles, model::cell_style_index(sheet, key.active.row, key.active.col));
-    std::string code(style.num_fmt.view());
-    if (code == "General") code = "#,##0.##########";
+        model::style_at(*wb.styles, model::cell_style_index(sheet, source.row, source.col));
+    const std::string code(style.num_fmt.view());
     if (stats.numeric != 0) texts.push_back("Sum: " + format_status_aggregate(stats.sum, code, wb));
     if (stats.count != 0) texts.push_back("Count: " + std::to_string(stats.count));
     if (stats.average) texts.push_back("Average: " + format_status_aggregate(*stats.average, code, wb));

@@ -9,7 +9,9 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "engine/stores/watch_list.h"
 #include "formula/printer.h"
+#include "numfmt/cell_display.h"
 #include "sysfonts/cell_fonts.h"
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
@@ -75,7 +77,8 @@ std::string field_text(const Json& entry, const char* key) {
 }
 
 // Text cut to its column.
-void cell_text(tk::Ui& ui, painter::Rect column, std::string_view text, painter::FontKey font, PaintColor colour) {
+void cell_text(tk::Ui& ui, painter::Rect column, std::string_view text, painter::FontKey font,
+               PaintColor colour) {
   tk::Painter clipped = ui.painter().with_clip_rect(grid::intersect_rects(ui.clip_rect(), column));
   clipped.text({column.min.x, column.center().y}, tk::Align2::left_center(), std::string(text), font, colour);
 }
@@ -116,7 +119,8 @@ std::vector<PaneObject> pane_objects(const Json& answer) {
   return out;
 }
 
-void visible_rows(tk::Ui& ui, float row_height, size_t count, const std::function<void(tk::Ui&, size_t)>& row) {
+void visible_rows(tk::Ui& ui, float row_height, size_t count,
+                  const std::function<void(tk::Ui&, size_t)>& row) {
   if (count == 0 || !(row_height > 0)) return;
   const painter::Vec2 origin = ui.cursor();
   const float width = ui.available_rect().width();
@@ -137,6 +141,15 @@ void visible_rows(tk::Ui& ui, float row_height, size_t count, const std::functio
   ui.allocate_space({width, row_height * float(count)});
 }
 
+// A watched cell's value as the grid shows it, in its number format; the
+// listing's text where the watch names no cell.
+std::string watched_value_text(const engine::Engine& engine, std::string_view cell, const Json& entry) {
+  if (const engine::Document* doc = engine::active_document_or_null(engine))
+    if (std::optional<model::CellKey> at = engine::watched_cell(*doc->workbook, cell))
+      return numfmt::cell_text(*doc->workbook, *doc->workbook->sheets[at->sheet], at->row, at->col);
+  return field_text(entry, "value");
+}
+
 void watch_grid(tk::Ui& ui, const Json& entries, engine::Engine& engine) {
   const Palette pal = ui_palette(ui.ctx());
   const painter::FontKey plain = sysfonts::ui_font(12.5f), bold = sysfonts::ui_bold_font(12.5f);
@@ -148,8 +161,8 @@ void watch_grid(tk::Ui& ui, const Json& entries, engine::Engine& engine) {
     const Json& entry = entries[i];
     const painter::Rect row = line.max_rect();
     std::string cell = field_text(entry, "cell");
-    watch_row_cells(line, row, {cell, field_text(entry, "value"), field_text(entry, "formula")}, plain,
-                    pal.text);
+    watch_row_cells(line, row, {cell, watched_value_text(engine, cell, entry), field_text(entry, "formula")},
+                    plain, pal.text);
     line.add_space(std::max(row.width() - 20, 0.0f));
     if (small_button(line, Icon::Close, pal.text, "Delete Watch", 20, 20).clicked) removed = std::move(cell);
   });
@@ -182,7 +195,8 @@ void selection_pane_body(const PaneView& view, tk::Ui& ui) {
     const PaneObject& object = objects[objects.size() - 1 - i];
     const bool selected = view.selected_object == object.id;
     line.right_to_left([&](tk::Ui& right) {
-      if (small_button(right, Icon::Close, pal.text, "Delete", 20, 20).clicked) action = {"object.delete", &object};
+      if (small_button(right, Icon::Close, pal.text, "Delete", 20, 20).clicked)
+        action = {"object.delete", &object};
       if (small_button(right, Icon::SendBackward, pal.text, "Send Backward", 20, 20).clicked)
         action = {"arrange.sendBackward", &object};
       if (small_button(right, Icon::BringForward, pal.text, "Bring Forward", 20, 20).clicked)

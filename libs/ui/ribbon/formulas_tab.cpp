@@ -231,7 +231,8 @@ void formulas_tab(const RibbonView& view, tk::Ui& ui) {
     tk::Response use = gallery_button(stack, Icon::UseInFormula, "Use in Formula", "Use in Formula", true);
     static constexpr std::string_view kPasteName[] = {"formulas.pasteName"};
     keytip_badge_best(view.keytips, stack, use, kPasteName);
-    dropdown_below(stack, use, false, [&](tk::Ui& body) { use_in_formula_menu(view, body); });
+    dropdown_below(stack, use, take_dropdown_request(view.dropdown_request, "formulas.useInFormula"),
+                   [&](tk::Ui& body) { use_in_formula_menu(view, body); });
     stack_button(view, stack, Icon::CreateNames, "Create from Selection", "Create from Selection",
                  "formulas.createFromSelection",
                  [&] { view.commands.run("formulas.createFromSelection", Json::object()); });

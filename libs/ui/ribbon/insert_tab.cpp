@@ -8,6 +8,7 @@
 #include "ui/ribbon/icon_picker.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_frame.h"
+#include "ui/shown_error.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -162,7 +163,7 @@ std::optional<uint32_t> chart_from_result(const Json& result) {
 void insert_recommended_chart(const RibbonView& view) {
   engine::CommandResult result = view.commands.run_typed("insert.recommendedCharts", Json::object());
   if (!result) {
-    view.message_box = {"Varnell", error_message(result.error())};
+    view.message_box = {"Varnell", shown_error_text(result.error())};
     return;
   }
   view.commands.select_chart(chart_from_result(*result));

@@ -12,6 +12,7 @@
 #include "toolkit/popup.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/ribbon_tabs.h"
+#include "ui/shown_error.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
@@ -46,7 +47,8 @@ void run_ribbon_target(const RibbonView& view, std::string_view target, Json par
     return;
   }
   if (!command_in_this_build(target)) {
-    view.message_box = {"Varnell", std::string(target) + ": " + std::string(engine::kNotInThisBuild)};
+    view.message_box = {"Varnell",
+                        shown_error_text(engine::unavailable_error(target, engine::kNotInThisBuild))};
     return;
   }
   if (target == "edit.paste") {

@@ -4,7 +4,8 @@
 // result and each Ctrl or function-key chord. The window is drawn whole,
 // headless, and driven with pointer and key events; what an action left
 // (a dialog, a pane, a menu, a message, a changed workbook or interface, a
-// changed picture) is compared with the same window left alone.
+// changed picture) is compared with the same window left alone, and what it
+// shows is read for words of a program rather than of a person.
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,21 @@
 #include <vector>
 
 #include "desktop/file_pick.h"
+#include "dialog_catalogue_ids.h"
+#include "docjson/workbook_text.h"
 #include "engine/catalogue.h"
 #include "engine/command_lookup.h"
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/testing/execute_text.h"
 #include "interface_fonts.h"
+#include "model/sheet_cells.h"
+#include "numfmt/cell_display.h"
 #include "sysfonts/system_fonts.h"
 #include "ui/backstage/backstage.h"
 #include "ui/command_routing.h"
 #include "ui/command_runner.h"
+#include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/grid_state.h"
@@ -37,6 +43,7 @@
 #include "ui/keymap/shortcut_table.h"
 #include "ui/keytips/keytip_table.h"
 #include "ui/ribbon/ribbon_frame.h"
+#include "ui/shown_error.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -189,8 +196,65 @@ Json visible_state(const ReachWindow& w) {
     for (const core::RangeRef& r : doc->selection.ranges)
       ranges.push_back({r.start.row, r.start.col, r.end.row, r.end.col});
     j["ranges"] = ranges;
+    j["undo"] = doc->undo.size();
+    // What the workbook holds, to tell an edit from an undo entry alone.
+    core::Result<std::string> content = docjson::workbook_document(*doc->workbook);
+    j["content"] = content ? std::hash<std::string>{}(*content) : 0;
   }
   return j;
+}
+
+// Words of a program rather than of a person: a name in backticks (a
+// command id, a parameter), an offer to pass a parameter, JSON's true and
+// null, a whole number written with ".0".
+std::optional<std::string> program_wording(std::string_view t) {
+  auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (t.find('`') != std::string_view::npos) return "a backtick";
+  for (std::string_view word : {"pass", "true", "null"})
+    for (size_t at = t.find(word); at != std::string_view::npos; at = t.find(word, at + 1))
+      if ((at == 0 || !letter(t[at - 1])) && (at + word.size() >= t.size() || !letter(t[at + word.size()])))
+        return "\"" + std::string(word) + "\"";
+  for (size_t at = t.find(".0"); at != std::string_view::npos; at = t.find(".0", at + 1))
+    if (at > 0 && digit(t[at - 1]) && (at + 2 >= t.size() || !digit(t[at + 2]))) return "a number with .0";
+  return std::nullopt;
+}
+
+// Texts the window is given to show as they stand, words and all: a rule's
+// label, the licences' names and versions, and what a report dialog shows
+// of a command that failed at its opening.
+bool given_text(const ReachWindow& w, std::string_view text) {
+  static constexpr std::string_view kGiven[] = {"Format values where this formula is true:"};
+  if (std::find(std::begin(kGiven), std::end(kGiven), text) != std::end(kGiven)) return true;
+  if (text.find("Apache License, Version 2.0") != std::string_view::npos) return true;
+  return text == "null" && w.state.dialog &&
+         (w.state.dialog->id == "evaluateFormula" || w.state.dialog->id == "statistics" ||
+          w.state.dialog->id == "accessibility" || w.state.dialog->id == "errorChecking");
+}
+
+// What the cells of the active sheet show: their number formats decide
+// (a "0.0" shows 12 as "12.0").
+std::set<std::string> cell_texts(const ReachWindow& w) {
+  std::set<std::string> texts;
+  const engine::Document* doc = engine::active_document_or_null(w.state.engine);
+  if (!doc) return texts;
+  const model::Workbook& book = *doc->workbook;
+  const model::Sheet& sheet = *book.sheets[book.active_sheet];
+  if (const std::optional<core::RangeRef> used = model::used_range(sheet))
+    for (uint32_t r = used->start.row; r <= used->end.row && r < used->start.row + 200; ++r)
+      for (uint32_t c = used->start.col; c <= used->end.col && c < used->start.col + 50; ++c)
+        texts.insert(numfmt::cell_text(book, sheet, r, c));
+  return texts;
+}
+
+// The drawn texts that read as a program's.
+std::set<std::string> program_texts(const ReachWindow& w) {
+  std::set<std::string> found;
+  const std::set<std::string> cells = cell_texts(w);
+  for (const painter::DrawnText& t : w.ctx.drawn_texts())
+    if (!given_text(w, t.text) && !cells.count(t.text))
+      if (std::optional<std::string> why = program_wording(t.text)) found.insert(t.text + " (" + *why + ")");
+  return found;
 }
 
 // The texts of the window's picture, with where they stand.
@@ -223,21 +287,30 @@ struct Seen {
   std::multiset<std::string> texts;
   size_t picture = 0;
   std::vector<std::string> sent;
+  std::set<std::string> program_words;
 };
 
 Seen seen(ReachWindow& w) {
   w.rest();
-  return {visible_state(w), picture_texts(w), mesh_hash(w.out), w.sent};
+  return {visible_state(w), picture_texts(w), mesh_hash(w.out), w.sent, program_texts(w)};
 }
 
 // What changed from `before` to `after`, as a person would name it; empty
-// when nothing did.
+// when nothing did, "undo entry" when all that changed is an entry in the
+// undo list (and the count that goes with it), the workbook as it was.
 std::string change(const Seen& before, const Seen& after) {
   std::string out;
-  for (const auto& [key, value] : after.state.items())
-    if (before.state.value(key, Json()) != value) out += (out.empty() ? "" : ", ") + key + "=" + value.dump();
+  bool undone_only = true;
+  for (const auto& [key, value] : after.state.items()) {
+    if (before.state.value(key, Json()) == value) continue;
+    out += (out.empty() ? "" : ", ") + key + "=" + value.dump();
+    if (key != "undo" && key != "version") undone_only = false;
+  }
   if (out.empty() && before.texts != after.texts) out = "picture texts";
   if (out.empty() && before.picture != after.picture) out = "picture";
+  if (undone_only && before.state.value("undo", Json()) != after.state.value("undo", Json()) &&
+      before.texts == after.texts && before.picture == after.picture)
+    return "undo entry";
   return out;
 }
 
@@ -247,8 +320,21 @@ bool message_is_failure(const Seen& after) {
   const Json& m = after.state["message"];
   if (!m.is_string()) return false;
   const std::string& text = m.get_ref<const std::string&>();
-  return text.find("unknown command") != std::string::npos || text.find("missing `") != std::string::npos ||
-         text.find("not available in this build") != std::string::npos;
+  return text == kNotGathered || text.find("not part of this program") != std::string::npos ||
+         text.find("available in this build") != std::string::npos;
+}
+
+// Judges what an action named `name` did, from `base` to `after`.
+void judge(const Seen& base, const Seen& after, const std::string& name, std::vector<std::string>& findings) {
+  const std::string what = change(base, after);
+  if (what.empty())
+    findings.push_back(name + ": nothing happens");
+  else if (what == "undo entry")
+    findings.push_back(name + ": makes an undo entry and changes nothing");
+  else if (message_is_failure(after))
+    findings.push_back(name + ": " + after.state["message"].get<std::string>());
+  for (const std::string& text : after.program_words)
+    if (!base.program_words.count(text)) findings.push_back(name + ": shows " + text);
 }
 
 // One control to reach: the steps that lead to it and the point it takes.
@@ -338,11 +424,7 @@ struct Crawl {
     const Seen after = seen(*w);
     ++reached;
     const std::string name = path + control.name;
-    const std::string what = change(base, after);
-    if (what.empty())
-      findings.push_back(name + ": nothing happens");
-    else if (message_is_failure(after))
-      findings.push_back(name + ": " + after.state["message"].get<std::string>());
+    judge(base, after, name, findings);
     if (depth >= 3) return;
     std::vector<Control> fresh;
     for (const Control& e : entries)
@@ -388,18 +470,21 @@ std::string joined(const std::vector<std::string>& lines) {
 // What the check finds and this program leaves as it is, by where it looks.
 // They act on what the sample lacks or choose what is already chosen (an
 // edit to commit or cancel, a sheet after the last, a second window, the
-// current theme, window, language, sheet, page or format; the title bar's
-// Comments behind the File screen); answer a script rather than a
-// person (the reading and listing commands, which no dialog of this program
-// shows); or need a choice no dialog asks for (Data Table, Advanced Filter,
-// the stacking keys with no object selected). Select All Sheets and Add-ins
-// have nothing behind them, nor has Scenario Manager a dialog. The key tips
-// without a badge of their own lead through no control that shows one: the
-// File screen's, the contextual tabs' without a chart, rows whose control
-// this ribbon lacks (Arrange, Themes' colours, Queries, Window's Hide), and
-// controls whose tab draws no badge for them (the trace buttons, Watch
-// Window, Previous Comment). Any entry that starts doing nothing, or stops,
-// fails the check, and one that starts working must leave this list.
+// current theme, window, language, sheet, page, style, chart type or
+// element, a table without duplicates; the title bar's Comments behind the
+// File screen: a choice of what is chosen still makes an undo entry); or
+// need a choice no dialog asks for (Data Table, Advanced Filter,
+// Consolidate: a person reads that in a sentence). Select All Sheets and
+// Add-ins have nothing behind them, nor has Scenario Manager a dialog. The
+// key tips without a badge of their own lead through no control that shows
+// one: the File screen's, the contextual tabs' without a chart, rows whose
+// control this ribbon lacks (Arrange, Themes' colours, Queries, Window's
+// Hide), and controls whose tab draws no badge for them (the trace buttons,
+// Watch Window, Previous Comment). Search Commands offers no command that
+// answers a program or that the window has no way to ask for. Any entry
+// that starts doing nothing, or stops, fails the check, and one that starts
+// working must leave this list; no text a person sees may read as a
+// program's.
 const std::map<std::string, std::vector<std::string>, std::less<>> kLeftAsFound = {
     {"bars",
      {"Formula bar: Cancel: nothing happens", "Formula bar: Enter: nothing happens",
@@ -498,56 +583,31 @@ const std::map<std::string, std::vector<std::string>, std::less<>> kLeftAsFound 
       "FO (file.open)",
       "FP (file.print)"}},
     {"key tips",
-     {"HAS (home.addIns): nothing happens", "PAE (arrange.sendBackward): missing `id`",
-      "PAF (arrange.bringForward): missing `id`", "AQ (data.advancedFilter): missing `criteria`",
-      "AWT (data.dataTable): missing `range`"}},
+     {"HAS (home.addIns): nothing happens",
+      "AD (data.consolidate): This needs choices that were not asked for here.",
+      "AQ (data.advancedFilter): This needs choices that were not asked for here.",
+      "AWT (data.dataTable): This needs choices that were not asked for here."}},
     {"search results",
-     {"options.standardFont: nothing happens",
-      "selection.set: nothing happens",
-      "selection.move: nothing happens",
-      "selection.next: nothing happens",
-      "edit.clearClipboard: nothing happens",
-      "sheet.activate: nothing happens",
-      "sheet.next: nothing happens",
-      "sheet.previous: nothing happens",
-      "home.conditionalFormat: nothing happens",
-      "data.validate: nothing happens",
-      "formulas.functions: nothing happens",
-      "document.inspect: nothing happens",
-      "sheet.read: nothing happens",
-      "cell.get: nothing happens",
-      "selection.stats: nothing happens",
-      "history.list: nothing happens",
-      "app.commands: nothing happens",
-      "view.customViews: nothing happens",
-      "view.arrangeAll: nothing happens",
-      "view.hideWindow: nothing happens",
-      "view.unhideWindow: nothing happens",
-      "view.ruler: nothing happens",
-      "data.queriesConnections: nothing happens",
-      "automate.recordActions: nothing happens",
-      "automate.allScripts: nothing happens",
-      "pageLayout.themeEffects: nothing happens",
-      "home.addIns: nothing happens",
-      "formulas.recentlyUsed: nothing happens",
-      "formulas.financial: nothing happens",
-      "formulas.logical: nothing happens",
-      "formulas.text: nothing happens",
-      "formulas.dateTime: nothing happens",
-      "formulas.lookupReference: nothing happens",
-      "formulas.mathTrig: nothing happens",
-      "formulas.moreFunctions: nothing happens",
-      "draw.lasso: nothing happens",
-      "review.thesaurus: nothing happens",
-      "insert.recommendedPivotTables: nothing happens",
-      "pivot.list: nothing happens",
+     {"edit.clearClipboard: nothing happens", "sheet.next: nothing happens",
+      "sheet.previous: nothing happens", "view.arrangeAll: nothing happens",
+      "view.hideWindow: nothing happens", "view.unhideWindow: nothing happens", "view.ruler: nothing happens",
+      "automate.recordActions: nothing happens", "home.addIns: nothing happens",
+      "draw.lasso: nothing happens", "insert.recommendedPivotTables: nothing happens",
       "data.scenarioManager: nothing happens"}},
     {"chords",
      {"Ctrl+Tab: nothing happens", "Ctrl+Shift+Tab: nothing happens", "Ctrl+F6: nothing happens",
       "Ctrl+Shift+F6: nothing happens"}},
     {"Data",
      {"Data: What-If Analysis > Scenario Manager\xE2\x80\xA6: nothing happens",
-      "Data: What-If Analysis > Data Table\xE2\x80\xA6: missing `range`"}},
+      "Data: What-If Analysis > Data Table\xE2\x80\xA6: This needs choices that were not asked for here."}},
+    {"Table Design",
+     {"Table Design: Remove Duplicates: makes an undo entry and changes nothing",
+      "Table Design: Table Styles > control at 760,345: makes an undo entry and changes nothing"}},
+    {"Chart Design",
+     {"Chart Design: Add Chart Element > Cancel: makes an undo entry and changes nothing",
+      "Chart Design: Add Chart Element > Data Labels: None: makes an undo entry and changes nothing",
+      "Chart Design: Add Chart Element > Gridlines: Show: makes an undo entry and changes nothing",
+      "Chart Design: Change Chart Type > Clustered Column: makes an undo entry and changes nothing"}},
     {"View",
      {"View: Light > Light: nothing happens", "View: Switch Windows > Book1: nothing happens",
       "View: Auto > Auto: nothing happens", "View: English > English: nothing happens"}},
@@ -742,12 +802,7 @@ TEST(ControlReach, EveryKeyTipShowsWhatItDoes) {
       continue;
     }
     std::unique_ptr<ReachWindow> w = replay(keytip_typing(row.keys));
-    const Seen after = seen(*w);
-    const std::string name = std::string(row.keys) + " (" + std::string(row.target) + ")";
-    if (change(base, after).empty())
-      findings.push_back(name + ": nothing happens");
-    else if (message_is_failure(after))
-      findings.push_back(name + ": " + after.state["message"].get<std::string>());
+    judge(base, seen(*w), std::string(row.keys) + " (" + std::string(row.target) + ")", findings);
   }
   printf("%zu key tips of features this program does not have\n", unavailable);
   EXPECT_EQ(joined(findings), left_as_found("key tips"));
@@ -759,8 +814,7 @@ TEST(ControlReach, EverySearchResultShowsWhatItDoes) {
   std::vector<std::string> ids;
   {
     ReachWindow w;
-    for (const engine::CommandInfo& info : engine::list_command_infos(w.state.engine))
-      if (info.enabled) ids.push_back(info.id);
+    for (const CommandSearchHit& hit : matching_commands(w.state.engine, "", SIZE_MAX)) ids.push_back(hit.id);
   }
   ASSERT_GT(ids.size(), 200u);
   const Seen base = seen(*replay({}));
@@ -770,9 +824,42 @@ TEST(ControlReach, EverySearchResultShowsWhatItDoes) {
     w->state.dialog.reset();
     CommandRunner(w->state).run(id, Json::object());
     w->act({});
-    if (change(base, seen(*w)).empty()) findings.push_back(id + ": nothing happens");
+    judge(base, seen(*w), id, findings);
   }
   EXPECT_EQ(joined(findings), left_as_found("search results"));
+}
+
+// Each dialog of the catalogue, confirmed with its texts left empty and
+// again with a word where numbers, ranges and names go, says what is wrong
+// in a person's words, naming the fields the person sees.
+TEST(ControlReach, EveryDialogRefusesBadInputInAPersonsWords) {
+  const Seen base = seen(*replay({}));
+  std::vector<std::string> findings;
+  size_t confirmed = 0;
+  for (std::string_view id : ui::testing::catalogue_ids()) {
+    for (const char* typed : {"", "x?"}) {
+      std::unique_ptr<ReachWindow> w = replay({});
+      open_dialog(w->state, id, Json::object());
+      w->frame();
+      if (!w->state.dialog || w->state.dialog->id != id) continue;
+      Json& values = w->state.dialog->values;
+      for (auto& [key, value] : values.items())
+        if (value.is_string() || (*typed && value.is_number())) value = typed;
+      for (const DialogField& field : w->state.dialog->fields)
+        if (field.kind == FieldKind::Text || field.kind == FieldKind::Number)
+          values[std::string(field.id)] = typed;
+      w->act({key_down(tk::Key::Enter), key_up(tk::Key::Enter)});
+      ++confirmed;
+      const Seen after = seen(*w);
+      const std::string name = std::string(id) + (*typed ? " with a word" : " left empty");
+      if (message_is_failure(after))
+        findings.push_back(name + ": " + after.state["message"].get<std::string>());
+      for (const std::string& text : after.program_words)
+        if (!base.program_words.count(text)) findings.push_back(name + ": shows " + text);
+    }
+  }
+  EXPECT_GT(confirmed, 80u);
+  EXPECT_EQ(joined(findings), left_as_found("dialogs"));
 }
 
 // Each Ctrl, Alt and function-key chord of the keyboard map, pressed over
@@ -799,13 +886,9 @@ TEST(ControlReach, EveryChordShowsWhatItDoes) {
       std::unique_ptr<ReachWindow> w = replay({});
       w->act({tk::KeyEvent{key, std::nullopt, true, false, m},
               tk::KeyEvent{key, std::nullopt, false, false, m}});
-      const Seen after = seen(*w);
       std::string name = std::string(m.ctrl ? "Ctrl+" : "") + (m.alt ? "Alt+" : "") +
                          (m.shift ? "Shift+" : "") + std::string(tk::key_name(key));
-      if (change(base, after).empty())
-        findings.push_back(name + ": nothing happens");
-      else if (message_is_failure(after))
-        findings.push_back(name + ": " + after.state["message"].get<std::string>());
+      judge(base, seen(*w), name, findings);
     }
   }
   EXPECT_GT(chords, 60u);

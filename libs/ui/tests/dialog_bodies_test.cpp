@@ -15,6 +15,7 @@
 #include "engine/samples/sample_workbooks.h"
 #include "engine/testing/execute_text.h"
 #include "model/workbook.h"
+#include "ui/command_gathering.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/dialogs/host.h"
@@ -48,6 +49,10 @@ TEST(DialogReports, JournalListsTheNewest500) {
   EXPECT_EQ(lines.back(), "cell.set {\"i\":100}");
   EXPECT_EQ(json_report_text(std::nullopt), "null");
   EXPECT_EQ(json_report_text(Json{{"a", {1, 2}}}), "{\n  \"a\": [\n    1,\n    2\n  ]\n}");
+  // Evaluate Formula's steps: values as a cell shows them, never "12.0".
+  EXPECT_EQ(
+      json_report_text(Json{{"steps", {{{"value", 12.0}}, {{"value", 0.1 + 0.2}}}}}),
+      "{\n  \"steps\": [\n    {\n      \"value\": 12\n    },\n    {\n      \"value\": 0.3\n    }\n  ]\n}");
 }
 
 TEST(DialogReports, ValueTexts) {
@@ -103,6 +108,33 @@ TEST(CommandSearch, EnabledMatchesInCatalogueOrder) {
     EXPECT_GE(at, last);
     last = at;
   }
+}
+
+// A result a person picks either runs, or opens what asks for what it needs
+// (Resize Table has no such place, Scale to Fit its tab's controls); the
+// commands that answer a program are not offered.
+TEST(CommandSearch, OffersOnlyWhatThePersonCanStart) {
+  GuiState state = bodies_state();
+  auto offered = [&](std::string_view query, std::string_view id) {
+    for (const CommandSearchHit& hit : matching_commands(state.engine, query, SIZE_MAX))
+      if (hit.id == id) return true;
+    return false;
+  };
+  const std::pair<const char*, const char*> hidden[] = {{"resize", "table.resize"},
+                                                        {"read", "sheet.read"},
+                                                        {"cell", "cell.get"},
+                                                        {"select", "selection.set"},
+                                                        {"stats", "selection.stats"}};
+  for (const auto& [query, id] : hidden) EXPECT_FALSE(offered(query, id)) << id;
+  for (const char* id : {"pageLayout.scaleToFit", "home.fontName", "edit.goTo", "home.bold"})
+    EXPECT_TRUE(offered("", id)) << id;
+  EXPECT_EQ(window_gathering("pageLayout.scaleToFit").kind, Gathering::Kind::Tab);
+  open_gathering(state, "pageLayout.scaleToFit");
+  EXPECT_EQ(state.ui.ribbon_tab, "Page Layout");
+  EXPECT_FALSE(open_gathering(state, "home.bold")) << "it runs as it is";
+  EXPECT_TRUE(open_gathering(state, "edit.goTo"));
+  ASSERT_TRUE(state.dialog);
+  EXPECT_EQ(state.dialog->id, "goTo");
 }
 
 TEST(SaveCopy, LeavesTheDocumentAsItWas) {

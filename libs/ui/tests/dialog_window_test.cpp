@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "core/number_locale.h"
 #include "dialog_catalogue_ids.h"
 #include "dialog_test_support.h"
 #include "engine/document.h"
@@ -1001,6 +1002,138 @@ TEST(DialogWindowFrames, RefusedSortStaysOpenWithItsLevels) {
   ASSERT_TRUE(shell.state.message_box);
   EXPECT_EQ(shell.state.message_box->first, "Sort");
   EXPECT_EQ(shell.state.dialog->values["levels"].size(), 65u);
+}
+
+// A PivotTable that would grow over data asks before it writes there, with
+// Replace and Cancel, in a person's words: Replace writes the report over
+// the data, Cancel leaves both as they were.
+TEST(DialogWindowFrames, PivotOverDataAsksReplaceOrCancel) {
+  for (const char* answer : {"Cancel", "Replace"}) {
+    testing::DialogShell shell;
+    engine::Engine& engine = shell.state.engine;
+    const std::pair<const char*, const char*> cells[] = {{"A1", "Name"}, {"B1", "Sales"}, {"A2", "North"},
+                                                         {"B2", "12"},   {"A3", "South"}, {"B3", "30"}};
+    for (const auto& [cell, input] : cells)
+      ASSERT_TRUE(engine::engine_execute_text(engine, "cell.set", {{"cell", cell}, {"input", input}}));
+    ASSERT_TRUE(engine::engine_execute_text(engine, "selection.set", {{"range", "A1"}}));
+    ASSERT_TRUE(engine::engine_execute_text(engine, "insert.pivotTable", {{"destination", "Sheet1!D1"}}));
+    ASSERT_TRUE(engine::engine_execute_text(engine, "cell.set", {{"cell", "D4"}, {"input", "keep"}}));
+    run_command(shell.state, "pivot.addField",
+                {{"pivot", "PivotTable1"}, {"field", "Name"}, {"area", "rows"}});
+    ASSERT_TRUE(shell.state.dialog) << (shell.state.message_box ? shell.state.message_box->second : "");
+    EXPECT_FALSE(shell.state.message_box);
+    bool asked = false;
+    for (const auto& t : shell.dialog_texts()) {
+      EXPECT_EQ(t.text.find("Run again"), std::string::npos) << t.text;
+      EXPECT_EQ(t.text.find("true"), std::string::npos) << t.text;
+      asked = asked || t.text == "There's already data in Sheet1!D4. Do you want to replace it?";
+    }
+    EXPECT_TRUE(asked);
+    const std::string button = std::string_view(answer) == "Cancel" ? " Cancel " : "   Replace   ";
+    ASSERT_TRUE(shell.click_text(button)) << answer;
+    shell.frame();
+    EXPECT_FALSE(shell.state.dialog);
+    const auto d4 = engine::engine_execute_text(engine, "cell.get", {{"cell", "D4"}});
+    ASSERT_TRUE(d4);
+    if (std::string_view(answer) == "Cancel")
+      EXPECT_EQ((*d4)["value"], "keep") << d4->dump();
+    else
+      EXPECT_NE((*d4)["value"], "keep") << d4->dump();
+  }
+}
+
+// The process's number locale as it was, back when the test ends: the
+// region a test chooses is the whole process's.
+struct RegionRestored {
+  core::NumberLocale before = core::current_locale();
+  ~RegionRestored() { core::set_locale(before); }
+};
+
+// Every field that takes a number reads it as a cell of the region reads
+// what is typed: "1000,5" in Poland is a number, "12,000" in the US too;
+// what is no number (a reference, a word) goes as typed.
+TEST(DialogWindowFrames, NumberFieldsReadAsTheRegionsCells) {
+  const RegionRestored restored;
+  struct Case {
+    const char* region;
+    const char* dialog;
+    Json opening;
+    const char* field;
+    const char* typed;
+    Json::json_pointer sent;
+    Json expected;
+  };
+  const Json greater = {{"type", "cellIs"}, {"operator", "greater"}, {"title", "Greater Than"}};
+  const Case cases[] = {
+      {"pl-PL", "cfQuick", greater, "value", "1000,5", Json::json_pointer("/rule/value"), 1000.5},
+      {"en-US", "cfQuick", greater, "value", "12,000", Json::json_pointer("/rule/value"), 12000},
+      {"en-US", "cfQuick", greater, "value", "=$A$1", Json::json_pointer("/rule/value"), "=$A$1"},
+      {"pl-PL", "cfQuick", greater, "value", "abc", Json::json_pointer("/rule/value"), "abc"},
+      {"pl-PL", "forecastSheet", Json::object(), "confidence", "95,5", Json::json_pointer("/confidence"),
+       95.5},
+      {"pl-PL", "forecastSheet", Json::object(), "seasonality", "auto", Json::json_pointer("/seasonality"),
+       "auto"},
+      {"pl-PL", "columnWidth", Json::object(), "chars", "12,5", Json::json_pointer("/chars"), 12.5},
+      {"en-US", "rowHeight", Json::object(), "height", "1,000", Json::json_pointer("/height"), 1000},
+      {"pl-PL", "solver", Json::object(), "value", "12,5", Json::json_pointer("/value"), 12.5},
+  };
+  for (const Case& c : cases) {
+    testing::DialogShell shell;
+    ASSERT_TRUE(execute_gui_command(shell.state, "app.region.set", {{"region", c.region}}));
+    open_dialog(shell.state, c.dialog, c.opening);
+    ASSERT_TRUE(shell.state.dialog) << c.dialog;
+    shell.state.dialog->values[c.field] = c.typed;
+    core::Result<Json> params = dialog_ok_params(*shell.state.dialog);
+    ASSERT_TRUE(params) << c.dialog << ": " << params.error();
+    ASSERT_TRUE(params->contains(c.sent)) << params->dump();
+    EXPECT_EQ(params->at(c.sent), c.expected) << c.dialog << " " << c.typed << " in " << c.region;
+  }
+  // A validation rule's value goes as text, in the form the rule reads.
+  testing::DialogShell shell;
+  ASSERT_TRUE(execute_gui_command(shell.state, "app.region.set", {{"region", "pl-PL"}}));
+  open_dialog(shell.state, "dataValidation", Json::object());
+  ASSERT_TRUE(shell.state.dialog);
+  shell.state.dialog->values["type"] = "decimal";
+  shell.state.dialog->values["operator"] = "greater";
+  shell.state.dialog->values["formula1"] = "1000,5";
+  shell.frame();
+  ASSERT_TRUE(shell.state.dialog);
+  core::Result<Json> params = dialog_ok_params(*shell.state.dialog);
+  ASSERT_TRUE(params);
+  EXPECT_EQ((*params)["formula1"], "1000.5") << params->dump();
+
+  // So does an analysis tool's alpha.
+  shell.state.dialog.reset();
+  open_dialog(shell.state, "analysisToolPak", Json::object());
+  ASSERT_TRUE(shell.state.dialog);
+  shell.state.dialog->values = analysis_tool_defaults("anovaSingle", "A1:B4");
+  shell.state.dialog->values["alpha"] = "0,01";
+  shell.frame();
+  ASSERT_TRUE(shell.state.dialog);
+  core::Result<Json> analysis = dialog_ok_params(*shell.state.dialog);
+  ASSERT_TRUE(analysis);
+  EXPECT_EQ((*analysis)["alpha"], 0.01) << analysis->dump();
+}
+
+// The Greater Than rule made with "1000,5" in Poland marks a cell above it.
+TEST(DialogWindowFrames, RuleValueTypedInTheRegionsFormHighlights) {
+  const RegionRestored restored;
+  testing::DialogShell shell;
+  ASSERT_TRUE(execute_gui_command(shell.state, "app.region.set", {{"region", "pl-PL"}}));
+  ASSERT_TRUE(
+      engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "2000"}}));
+  open_dialog(shell.state, "cfQuick",
+              {{"type", "cellIs"}, {"operator", "greater"}, {"title", "Greater Than"}});
+  ASSERT_TRUE(shell.state.dialog);
+  shell.state.dialog->values["value"] = "1000,5";
+  shell.frame({tk::KeyEvent{tk::Key::Enter, std::nullopt, true, false, {}}});
+  shell.frame();
+  EXPECT_FALSE(shell.state.dialog);
+  EXPECT_FALSE(shell.state.message_box);
+  const auto rules = engine::engine_execute_text(shell.state.engine, "home.manageRules", Json::object());
+  ASSERT_TRUE(rules);
+  ASSERT_EQ((*rules)["rules"].size(), 1u) << rules->dump();
+  EXPECT_EQ((*rules)["rules"][0]["rule"]["CellIs"]["a"], "1000.5") << rules->dump();
 }
 
 }  // namespace

@@ -22,42 +22,48 @@ namespace {
 
 using Json = nlohmann::json;
 
-TEST(GoalSeekTarget, ReadsTrimmedNumbersInEitherSeparator) {
+// The target reads as typing it into a cell of the region would: its
+// decimal mark and groups, a percent, a leading plus; anything else, or a
+// number too large to be one, is refused rather than read as 0.
+TEST(GoalSeekTarget, ReadsAsTypingIntoACellWould) {
   struct Case {
     std::string_view text;
-    char32_t decimal;
+    const char* region;
     std::optional<double> target;
   };
   const Case cases[] = {
-      {"5", U'.', 5},
-      {" 5", U'.', 5},
-      {"\t-2.5 ", U'.', -2.5},
-      {"+7", U'.', 7},
-      {"1e3", U'.', 1000},
-      {".5", U'.', 0.5},
-      {"12,5", U',', 12.5},
-      {"12.5", U',', 12.5},
-      {"-0,25", U',', -0.25},
-      {"12\xD9\xAB"
-       "5",
-       U'\x066B', 12.5},
+      {"5", "en-US", 5},
+      {" 5", "en-US", 5},
+      {"\t-2.5 ", "en-US", -2.5},
+      {"+7", "en-US", 7},
+      {"1e3", "en-US", 1000},
+      {".5", "en-US", 0.5},
+      {"12,000", "en-US", 12000},
+      {"50%", "en-US", 0.5},
+      {"12,5", "pl-PL", 12.5},
+      {"-0,25", "pl-PL", -0.25},
+      {"1000,5", "pl-PL", 1000.5},
+      {"12,5", "fr-FR", 12.5},
       // Not numbers: refused rather than read as 0.
-      {"12,5", U'.', std::nullopt},
-      {"1,2,3", U',', std::nullopt},
-      {"1,2.3", U',', std::nullopt},
-      {"abc", U'.', std::nullopt},
-      {"", U'.', std::nullopt},
-      {"   ", U'.', std::nullopt},
-      {"5abc", U'.', std::nullopt},
-      {"1 000", U'.', std::nullopt},
-      {"+-5", U'.', std::nullopt},
-      {"+", U'.', std::nullopt},
-      {"1e400", U'.', std::nullopt},
-      {"inf", U'.', std::nullopt},
-      {"nan", U'.', std::nullopt},
-      {"0x10", U'.', std::nullopt},
+      {"1,2,3", "pl-PL", std::nullopt},
+      {"1,2.3", "pl-PL", std::nullopt},
+      {"abc", "en-US", std::nullopt},
+      {"", "en-US", std::nullopt},
+      {"   ", "en-US", std::nullopt},
+      {"5abc", "en-US", std::nullopt},
+      {"+-5", "en-US", std::nullopt},
+      {"+", "en-US", std::nullopt},
+      {"1e400", "en-US", std::nullopt},
+      {"inf", "en-US", std::nullopt},
+      {"nan", "en-US", std::nullopt},
+      {"0x10", "en-US", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(goal_seek_target(c.text, c.decimal), c.target) << c.text;
+  for (const Case& c : cases) {
+    std::optional<core::NumberLocale> region = core::locale_from_tag(c.region);
+    ASSERT_TRUE(region) << c.region;
+    const core::ScopedLocaleOverride in_force(*region);
+    EXPECT_EQ(goal_seek_target(c.text), c.target) << c.text << " in " << c.region;
+  }
 }
 
 struct Recorder {
@@ -89,11 +95,18 @@ TEST(GoalSeekDialog, SendsTheTypedCellsAndTheParsedTarget) {
   ASSERT_TRUE(state.toast);
   EXPECT_EQ(state.toast->first, "Goal Seeking found a solution: 3.5");
   EXPECT_FALSE(state.message_box);
+  // A whole number, or one a last binary digit away from it, reads as a
+  // cell shows it.
+  for (double found : {12.0, 11.999999999999998}) {
+    recorder.answer = Json{{"value", found}, {"converged", true}};
+    EXPECT_TRUE(confirm_goal_seek(dialog_view(state), values, recorder.runner()));
+    EXPECT_EQ(state.toast->first, "Goal Seeking found a solution: 12") << found;
+  }
 
   // An answer without "value" says null; wrong types of the inputs read as empty.
   recorder.answer = Json::object();
   EXPECT_TRUE(confirm_goal_seek(dialog_view(state), {{"set", 5}, {"to", "0"}}, recorder.runner()));
-  EXPECT_EQ(recorder.calls[1].second, (Json{{"set", ""}, {"to", 0.0}, {"changing", ""}}));
+  EXPECT_EQ(recorder.calls.back().second, (Json{{"set", ""}, {"to", 0.0}, {"changing", ""}}));
   EXPECT_EQ(state.toast->first, "Goal Seeking found a solution: null");
 }
 

@@ -53,7 +53,7 @@ TEST(GridZoom, AStepChangesTheZoomByAtLeastFivePercent) {
     bool in;
     uint16_t after;
   } cases[] = {
-      {115, true, 140}, {135, true, 170}, {100, true, 120}, {96, true, 100}, {98, true, 100},
+      {115, true, 140}, {135, true, 170}, {100, true, 120}, {96, true, 100},   {98, true, 100},
       {390, true, 400}, {400, true, 400}, {5, true, 12},    {125, false, 100}, {104, false, 100},
       {88, false, 70},  {11, false, 10},  {10, false, 10},  {500, false, 340}, {119, false, 100},
   };
@@ -174,6 +174,30 @@ TEST(GridViewCache, SelectionStatisticsTexts) {
             (std::vector<std::string>{"Sum: 3", "Count: 3", "Average: 1.5"}));
 }
 
+// The figures read as the amounts they come from: in the numbers' format
+// when the active cell is a header above them, and under General as a cell
+// shows a number, not with ten decimals.
+TEST(GridViewCache, SelectionStatisticsReadAsTheirCells) {
+  engine::Engine engine = engine::engine_new();
+  engine::create_blank_document(engine);
+  engine::Document& doc = engine.documents[0];
+  const std::pair<const char*, const char*> cells[] = {{"A1", "Sales"}, {"A2", "1000"},   {"A3", "2000"},
+                                                       {"A4", "1388"},  {"B1", "1"},      {"B2", "2"},
+                                                       {"B3", "2.388"}, {"B4", "=6388/7"}};
+  for (const auto& [cell, input] : cells)
+    ASSERT_TRUE(engine::engine_execute_text(engine, "cell.set", {{"cell", cell}, {"input", input}}));
+  ASSERT_TRUE(
+      engine::engine_execute_text(engine, "home.numberFormat", {{"range", "A2:A4"}, {"code", "#,##0.00"}}));
+  ViewCache cache;
+  ASSERT_TRUE(engine::engine_execute_text(engine, "selection.set", {{"range", "A1:A4"}, {"active", "A1"}}));
+  EXPECT_EQ(*selection_stats(cache, doc, {}),
+            (std::vector<std::string>{"Sum: 4,388.00", "Count: 4", "Average: 1,462.67"}));
+  ASSERT_TRUE(engine::engine_execute_text(engine, "selection.set", {{"range", "B4"}}));
+  ASSERT_TRUE(engine::engine_execute_text(engine, "selection.set", {{"range", "B3:B4"}}));
+  EXPECT_EQ(*selection_stats(cache, doc, {}),
+            (std::vector<std::string>{"Sum: 914.9594286", "Count: 2", "Average: 457.4797143"}));
+}
+
 TEST(GridViewCache, LargeSelectionsAreMeasuredOnAWorker) {
   engine::Engine engine = engine::engine_new();
   engine::create_blank_document(engine);
@@ -193,7 +217,7 @@ TEST(GridViewCache, LargeSelectionsAreMeasuredOnAWorker) {
     got = selection_stats(cache, engine.documents[0], {});
   }
   ASSERT_TRUE(got);
-  EXPECT_EQ(*got, (std::vector<std::string>{"Sum: 25,000", "Count: 25000", "Average: 1"}));
+  EXPECT_EQ(*got, (std::vector<std::string>{"Sum: 25000", "Count: 25000", "Average: 1"}));
   EXPECT_EQ(repaints.load(), 1);
 }
 

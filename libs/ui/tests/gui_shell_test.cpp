@@ -14,6 +14,7 @@
 #include "ui/dialogs/dialog.h"
 #include "ui/documents.h"
 #include "ui/print_settings.h"
+#include "ui/shown_error.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -139,12 +140,13 @@ TEST(CommandRouting, ErrorsAsToastOrMessageBox) {
     bool toast;
     const char* shown;
   };
+  // A person reads the reason after the command id, as a sentence, and
+  // never a parameter no field of the window gave.
   const Case cases[] = {
-      {"command `home.bold` is not available right now: no selection", true,
-       "command `home.bold` is not available right now: no selection"},
-      {"invalid parameters for `cell.set`: missing `cell`", false, "missing `cell`"},
-      {"no workbook open", false, "no workbook open"},
-      {"a `b`: c`: d", false, "c`: d"},
+      {"command `home.bold` is not available right now: no selection", true, "No selection."},
+      {"invalid parameters for `cell.set`: missing `cell`", false, kNotGathered.data()},
+      {"no workbook open", false, "No workbook is open."},
+      {"The sheet is protected.", false, "The sheet is protected."},
   };
   for (const Case& c : cases) {
     GuiState state = shell_with();
@@ -160,13 +162,18 @@ TEST(CommandRouting, ErrorsAsToastOrMessageBox) {
       EXPECT_EQ(*state.message_box, (std::pair<std::string, std::string>{"Varnell", c.shown}));
     }
   }
-  // From a widget: an unknown command opens the message box with the text after the id.
+  // From a widget: a command started with nothing to say opens what asks
+  // for it (the font menu) instead of failing on what it was not given;
+  // one the window has no way to ask for says so in a sentence.
   GuiState state = shell_with();
   run_command(state, "home.fontName", Json::object());
+  EXPECT_FALSE(state.message_box);
+  EXPECT_EQ(state.ui.ribbon_tab, "Home");
+  EXPECT_EQ(state.dropdown_request, "home.fontName");
+  run_command(state, "table.resize", Json::object());
   ASSERT_TRUE(state.message_box);
   EXPECT_EQ(state.message_box->first, "Varnell");
-  EXPECT_EQ(state.message_box->second.find("invalid parameters"), std::string::npos)
-      << state.message_box->second;
+  EXPECT_EQ(state.message_box->second, kNotGathered);
 }
 
 // An engine failure reaches the message box as its kind says, with nothing
@@ -178,14 +185,16 @@ TEST(CommandRouting, TypedErrorsAsToastOrMessageBox) {
     const char* shown;
   };
   const Case cases[] = {
-      {engine::unavailable_error("home.bold", "no selection"), true,
-       "command `home.bold` is not available right now: no selection"},
-      {engine::invalid_params_error("cell.set", "unknown `what`: x"), false, "unknown `what`: x"},
-      {engine::no_workbook_error(), false, "no workbook open"},
-      {engine::unknown_command_error("home.nope"), false, "unknown command `home.nope`"},
-      {engine::failed_error("a `b`: c"), false, "a `b`: c"},
+      {engine::unavailable_error("home.bold", "no selection"), true, "No selection."},
+      {engine::invalid_params_error("cell.set", "unknown `what`: x"), false,
+       "Unknown \xE2\x80\x9Cwhat\xE2\x80\x9D: x."},
+      {engine::no_workbook_error(), false, "No workbook is open."},
+      {engine::unknown_command_error("home.nope"), false, "This command is not part of this program."},
+      {engine::failed_error("a `b`: c"), false,
+       "A \xE2\x80\x9C"
+       "b\xE2\x80\x9D: c."},
       {engine::internal_error("edit.sort", "bad"), false,
-       "internal error in `edit.sort` (the workbook was kept as it was): bad"},
+       "Something went wrong (bad). The workbook was kept as it was."},
   };
   for (const Case& c : cases) {
     GuiState state = shell_with();
@@ -205,7 +214,7 @@ TEST(CommandRouting, TypedErrorsAsToastOrMessageBox) {
   GuiState state = shell_with();
   run_command(state, "cell.set", {{"cell", "A1"}});
   ASSERT_TRUE(state.message_box);
-  EXPECT_EQ(state.message_box->second, "missing `input` (or `value`)");
+  EXPECT_EQ(state.message_box->second, kNotGathered);
 }
 
 TEST(CommandRouting, SuggestedStems) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -54,19 +56,60 @@ TEST(NameManagerDialog, EditPassesTheOldNameAndScope) {
 }
 
 TEST(NameManagerDialog, ValuesAreCutToThirtyCharacters) {
-  const std::pair<Json, std::string> cases[] = {
-      {Json(std::string(40, 'x')), "\"" + std::string(29, 'x')},
-      {Json(1.5), "1.5"},
-      {Json(), "null"},
-      {Json{1, 2}, "[1,2]"},
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string(40, 'x'), std::string(30, 'x')},
+      {"1.5", "1.5"},
+      {"", ""},
       // Thirty characters, however many bytes each takes.
-      {Json(std::string(20, 'a') +
-            "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"),
-       "\"" + std::string(20, 'a') +
-           "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
-      {Json(std::string(28, 'y')), "\"" + std::string(28, 'y') + "\""},
+      {std::string(20, 'a') +
+           "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+       std::string(20, 'a') +
+           "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
   };
-  for (const auto& [value, text] : cases) EXPECT_EQ(name_value_cell_text(value), text) << value.dump();
+  for (const auto& [value, text] : cases) EXPECT_EQ(name_value_cell_text(value), text) << value;
+}
+
+// The Value column reads as the cells do: a name of one cell shows that
+// cell in its number format, an empty one nothing, a range its values as
+// an array constant, an error as a cell shows it; never JSON.
+TEST(NameManagerDialog, ValuesReadAsTheCellsShowThem) {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  auto run = [&](const char* id, Json params) {
+    ASSERT_TRUE(engine::engine_execute_text(state.engine, id, std::move(params))) << id << params.dump();
+  };
+  run("cell.set", {{"cell", "B1"}, {"input", "300000"}});
+  run("home.numberFormat", {{"range", "B1"}, {"code", "$#,##0"}});
+  run("cell.set", {{"cell", "B2"}, {"input", "1/1/2027"}});
+  run("cell.set", {{"cell", "C1"}, {"input", "88"}});
+  run("cell.set", {{"cell", "C2"}, {"input", "45"}});
+  run("cell.set", {{"cell", "C3"}, {"input", "12.9"}});
+  run("cell.set", {{"cell", "C4"}, {"input", "hi \"you\""}});
+  const std::pair<const char*, const char*> names[] = {
+      {"Price", "=Sheet1!$B$1"},
+      {"Due", "=Sheet1!$B$2"},
+      {"Blank", "=Sheet1!$D$9"},
+      {"Rate", "=0.065"},
+      {"Scores", "=Sheet1!$C$1:$C$3"},
+      {"Pair", "=Sheet1!$C$3:$C$4"},
+      {"Loop", "=Loop+1"},
+      {"Yes", "=1<2"},
+  };
+  for (const auto& [name, refers] : names) run("formulas.defineName", {{"name", name}, {"refersTo", refers}});
+  const Json listed = name_manager_names(state.engine);
+  const std::vector<std::string> values = name_manager_values(state.engine, listed);
+  ASSERT_EQ(values.size(), listed.size());
+  std::map<std::string, std::string> shown;
+  for (size_t i = 0; i < listed.size(); ++i) shown[listed[i]["name"].get<std::string>()] = values[i];
+  EXPECT_EQ(shown["Price"], "$300,000");
+  EXPECT_EQ(shown["Due"], "1/1/2027");
+  EXPECT_EQ(shown["Blank"], "");
+  EXPECT_EQ(shown["Rate"], "0.065");
+  EXPECT_EQ(shown["Scores"], "{88;45;12.9}");
+  EXPECT_EQ(shown["Pair"], "{12.9;\"hi \"\"you\"\"\"}");
+  EXPECT_EQ(shown["Loop"].front(), '#') << shown["Loop"];
+  EXPECT_EQ(shown["Loop"].find('{'), std::string::npos) << shown["Loop"];
+  EXPECT_EQ(shown["Yes"], "TRUE");
 }
 
 TEST(NameManagerDialog, ListIsEmptyWhenTheEngineCannotAnswer) {
@@ -123,8 +166,11 @@ TEST(NameManagerDialogFrames, CorpusNamesListDeleteAndNew) {
     for (const Json& entry : names) {
       std::string name = entry["name"].get<std::string>();
       EXPECT_TRUE(names_painted(shell, name)) << file << ": " << name;
-      std::string value = name_value_cell_text(entry.contains("value") ? entry["value"] : Json());
-      EXPECT_TRUE(names_painted(shell, value)) << file << ": " << value;
+    }
+    const std::vector<std::string> values = name_manager_values(shell.state.engine, names);
+    for (const std::string& value : values) {
+      if (value.empty()) continue;
+      EXPECT_TRUE(names_painted(shell, name_value_cell_text(value))) << file << ": " << value;
     }
 
     // The second name picked and deleted: the list loses it at once and

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/document.h"
@@ -19,11 +19,11 @@
 #include "toolkit/accessibility.h"
 #include "toolkit/testing/access_nodes.h"
 #include "ui/backstage/backstage_rows_tiles.h"
+#include "ui/panes/format_panes.h"
+#include "ui/panes/object_lists.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
 #include "ui/widgets/object_turn.h"
-#include "ui/panes/format_panes.h"
-#include "ui/panes/object_lists.h"
 #include "ui/widgets/pane_grids.h"
 #include "ui/widgets/print_preview_nav.h"
 
@@ -129,15 +129,17 @@ TEST(BackstageWidgets, ADisabledIconButtonNeverReportsAClick) {
 
 TEST(PaneGrids, NamesGridShowsAndSelects) {
   const Json names = Json::array({
-      {{"name", "Rate"}, {"value", std::string(40, 'r')}, {"refersTo", "=0.05"}, {"scope", "Workbook"}},
+      {{"name", "Rate"}, {"refersTo", "=0.05"}, {"scope", "Workbook"}},
       {{"name", "Total"}, {"refersTo", 7}, {"scope", "Sheet1"}},
   });
+  // The second name's value is not given: its cell stays empty.
+  const std::string values[] = {std::string(40, 'r')};
   PanelWidgetFrames f;
   uint32_t selected = 0;
-  auto build = [&](tk::Ui& ui) { names_grid(ui, names, selected); };
+  auto build = [&](tk::Ui& ui) { names_grid(ui, names, values, selected); };
   f.frame(build);
   f.frame(build);
-  EXPECT_TRUE(f.text_at("\"" + std::string(29, 'r')));
+  EXPECT_TRUE(f.text_at(std::string(30, 'r')));
   EXPECT_TRUE(f.text_at("Refers To"));
   ASSERT_TRUE(f.text_at("Total"));
   EXPECT_FALSE(f.text_at("null")) << "a missing value is an empty cell";
@@ -145,7 +147,7 @@ TEST(PaneGrids, NamesGridShowsAndSelects) {
   EXPECT_EQ(selected, 1u);
 
   const Json none = Json::array();
-  f.frame([&](tk::Ui& ui) { names_grid(ui, none, selected); });
+  f.frame([&](tk::Ui& ui) { names_grid(ui, none, {}, selected); });
   EXPECT_TRUE(f.text_at("No names defined"));
 }
 
@@ -178,6 +180,28 @@ TEST(PaneGrids, WatchGridListsWatchesAndRemovesOne) {
   ASSERT_TRUE(after);
   const Json left = after->is_object() && after->contains("watches") ? (*after)["watches"] : *after;
   EXPECT_TRUE(left.empty()) << after->dump();
+}
+
+// A watched value reads as its cell shows it, in the cell's number format,
+// where the listing gives it to a program in the General form.
+TEST(PaneGrids, WatchGridShowsValuesAsTheCellsDo) {
+  engine::Engine engine = engine::engine_new();
+  engine::create_blank_document(engine);
+  ASSERT_TRUE(engine::engine_execute_text(engine, "cell.set", {{"cell", "B1"}, {"input", "=300000*1"}}));
+  ASSERT_TRUE(
+      engine::engine_execute_text(engine, "home.numberFormat", {{"range", "B1"}, {"code", "$#,##0.00"}}));
+  ASSERT_TRUE(
+      engine::engine_execute_text(engine, "cell.set", {{"cell", "B2"}, {"input", "=DATE(2027,1,1)"}}));
+  ASSERT_TRUE(engine::engine_execute_text(engine, "formulas.watchWindow", {{"add", "Sheet1!B1"}}));
+  auto watches = engine::engine_execute_text(engine, "formulas.watchWindow", {{"add", "Sheet1!B2"}});
+  ASSERT_TRUE(watches);
+  PanelWidgetFrames f;
+  auto build = [&](tk::Ui& ui) { watch_grid(ui, *watches, engine); };
+  f.frame(build);
+  f.frame(build);
+  EXPECT_TRUE(f.text_at("$300,000.00")) << watches->dump();
+  EXPECT_TRUE(f.text_at("1/1/2027")) << watches->dump();
+  EXPECT_FALSE(f.text_at("300000")) << "the General form is a program's";
 }
 
 TEST(PaneGrids, ShapeSizeValuesAreHeldToTheirRanges) {
@@ -294,14 +318,16 @@ TEST(TurnedObjects, EveryKindOfPaintedShape) {
 TEST(TurnedObjects, TextTurnsAboutItsMiddleWithoutMirroredGlyphs) {
   PanelWidgetFrames f;
   std::shared_ptr<const painter::Galley> galley;
-  f.frame([&](tk::Ui& ui) { galley = ui.painter().layout("Label", ui_font(12), painter::PaintColor::black()); });
+  f.frame(
+      [&](tk::Ui& ui) { galley = ui.painter().layout("Label", ui_font(12), painter::PaintColor::black()); });
   ASSERT_TRUE(galley);
   const Rect box{{0, 0}, {200, 100}};
   painter::TextShape text;
   text.galley = galley;
   text.pos = {20, 10};
   const Vec2 middle = text.pos + galley->rect.center();
-  for (ObjectTurn turn : {ObjectTurn{0, true, false}, ObjectTurn{90, false, false}, ObjectTurn{30, true, true}}) {
+  for (ObjectTurn turn :
+       {ObjectTurn{0, true, false}, ObjectTurn{90, false, false}, ObjectTurn{30, true, true}}) {
     painter::Shape shape = text;
     rotate_flip_shapes(shape, turn, box);
     const auto& t = std::get<painter::TextShape>(shape.v);

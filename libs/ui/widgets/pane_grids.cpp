@@ -40,16 +40,15 @@ constexpr float kRefersToRoom = 200;
 
 }  // namespace
 
-std::string name_value_cell_text(const Json& value) {
-  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+std::string name_value_cell_text(std::string_view text) {
   size_t chars = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     // Counts characters, not bytes: continuation bytes never start one.
     if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (chars == kNameValueChars) return text.substr(0, i);
+    if (chars == kNameValueChars) return std::string(text.substr(0, i));
     ++chars;
   }
-  return text;
+  return std::string(text);
 }
 
 size_t names_grid_rows(const Json& entries) {
@@ -57,7 +56,8 @@ size_t names_grid_rows(const Json& entries) {
   return std::max<size_t>(count, 1) + 1;
 }
 
-void names_grid(tk::Ui& ui, const Json& entries, uint32_t& selected, size_t first, size_t last) {
+void names_grid(tk::Ui& ui, const Json& entries, std::span<const std::string> values, uint32_t& selected,
+                size_t first, size_t last) {
   const size_t count = entries.is_array() ? entries.size() : 0;
   last = std::min(last, names_grid_rows(entries));
   first = std::min(first, last);
@@ -79,8 +79,7 @@ void names_grid(tk::Ui& ui, const Json& entries, uint32_t& selected, size_t firs
           if (cell.selectable_label(selected == index, entry_text(entry, "name")).clicked) selected = index;
         });
         row.cell([&](tk::Ui& cell) {
-          const bool has = entry.is_object() && entry.contains("value");
-          cell.label(has ? name_value_cell_text(entry["value"]) : std::string());
+          cell.label(index < values.size() ? name_value_cell_text(values[index]) : std::string());
         });
         row.cell([&](tk::Ui& cell) { elided_cell(cell, entry_text(entry, "refersTo"), kRefersToRoom); });
         row.cell([&](tk::Ui& cell) { cell.label(entry_text(entry, "scope")); });

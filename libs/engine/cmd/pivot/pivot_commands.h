@@ -17,6 +17,7 @@
 #include "model/pivot.h"
 #include "pivot/areas.h"
 #include "pivot/pivot_source_fields.h"
+#include "pivot/refresh.h"
 
 namespace engine {
 
@@ -40,6 +41,9 @@ nlohmann::json params_with(const nlohmann::json& params, std::string_view key, n
 bool replace_param(const nlohmann::json& params);
 
 EngineError pivot_edit_error(std::string_view command, pivot::PivotEditError error);
+// A refresh's failure: one that `replace` would let through is the kind a
+// caller may answer by asking (OutputOccupied), any other a plain failure.
+EngineError pivot_refresh_error(std::string message, pivot::RefreshRefusal why);
 
 // The body most pivot edits share: the PivotTable must still exist, its
 // source is read, `change` edits a copy, the copy is stored and the report

@@ -261,8 +261,9 @@ CommandResult cmd_insert_pivot_table(Engine& engine, const nlohmann::json& param
     if (!sheet) return std::move(sheet).error();
     sheet.value()->pivots.push_back(std::move(table));
     const size_t pivot_index = sheet.value()->pivots.size() - 1;
-    core::Result<core::RangeRef> rect = pivot::pivot_refresh(work, target_sheet, pivot_index, replace);
-    if (!rect) return failed_error(rect.error());
+    pivot::RefreshRefusal why{};
+    core::Result<core::RangeRef> rect = pivot::pivot_refresh(work, target_sheet, pivot_index, replace, &why);
+    if (!rect) return pivot_refresh_error(rect.error(), why);
     ctx.selection = selection_at_cell(anchor.row, anchor.col);
     ctx.structure_changed = true;
     return nlohmann::json{{"anchor", core::cell_ref_text(anchor)},

@@ -64,8 +64,9 @@ CommandResult cmd_pivot_refresh(Engine& engine, const nlohmann::json& params) {
     core::Result<pivot::PivotSource> source =
         pivot::pivot_build_source(wb, wb.sheets[at.sheet]->pivots[at.pivot].source, at.sheet);
     if (!source) return failed_error(source.error());
-    core::Result<core::RangeRef> rect = pivot::pivot_refresh(wb, at.sheet, at.pivot, replace);
-    if (!rect) return failed_error(rect.error());
+    pivot::RefreshRefusal why{};
+    core::Result<core::RangeRef> rect = pivot::pivot_refresh(wb, at.sheet, at.pivot, replace, &why);
+    if (!rect) return pivot_refresh_error(rect.error(), why);
     ctx.structure_changed = true;
     return nlohmann::json{{"range", core::range_ref_text(*rect)}, {"records", source->rows.size()}};
   });
@@ -119,8 +120,9 @@ CommandResult cmd_pivot_change_source(Engine& engine, const nlohmann::json& para
     retain_in_source(copy.values, *fresh, dropped);
     retain_in_source(copy.filters, *fresh, dropped);
     model::make_sheet_mut(wb.sheets[at.sheet]).pivots[at.pivot] = std::move(copy);
-    core::Result<core::RangeRef> rect = pivot::pivot_refresh(wb, at.sheet, at.pivot, replace);
-    if (!rect) return failed_error(rect.error());
+    pivot::RefreshRefusal why{};
+    core::Result<core::RangeRef> rect = pivot::pivot_refresh(wb, at.sheet, at.pivot, replace, &why);
+    if (!rect) return pivot_refresh_error(rect.error(), why);
     ctx.structure_changed = true;
     return nlohmann::json{{"dropped", dropped}, {"range", core::range_ref_text(*rect)}, {"source", stored}};
   });

@@ -80,6 +80,11 @@ EngineError pivot_edit_error(std::string_view command, pivot::PivotEditError err
   return failed_error(std::move(error.message));
 }
 
+EngineError pivot_refresh_error(std::string message, pivot::RefreshRefusal why) {
+  if (why == pivot::RefreshRefusal::CoversData) return output_occupied_error(std::move(message));
+  return failed_error(std::move(message));
+}
+
 Outcome<nlohmann::json> edit_pivot_in(EditContext& ctx, PivotTarget target, bool replace,
                                       PivotChange change) {
   model::Workbook& wb = ctx.workbook;
@@ -91,8 +96,9 @@ Outcome<nlohmann::json> edit_pivot_in(EditContext& ctx, PivotTarget target, bool
   Outcome<nlohmann::json> changed = change(copy, *source);
   if (!changed) return changed;
   model::make_sheet_mut(wb.sheets[target.sheet]).pivots[target.pivot] = std::move(copy);
-  core::Result<core::RangeRef> rect = pivot::pivot_refresh(wb, target.sheet, target.pivot, replace);
-  if (!rect) return failed_error(rect.error());
+  pivot::RefreshRefusal why{};
+  core::Result<core::RangeRef> rect = pivot::pivot_refresh(wb, target.sheet, target.pivot, replace, &why);
+  if (!rect) return pivot_refresh_error(rect.error(), why);
   ctx.structure_changed = true;
   nlohmann::json result = changed.value().is_object() ? std::move(changed).value() : nlohmann::json::object();
   result["range"] = core::range_ref_text(*rect);

@@ -67,7 +67,10 @@ std::vector<std::string> pick_list_values(const engine::Document* doc);
 // Enabled commands whose id or label holds the query (ASCII case folded),
 // in catalogue order, at most 40.
 inline constexpr size_t kCommandSearchResults = 40;
-std::vector<CommandSearchHit> matching_commands(const engine::Engine& engine, std::string_view query);
+// The enabled commands a person may start from the window whose id or label
+// holds the query, at most `limit` of them.
+std::vector<CommandSearchHit> matching_commands(const engine::Engine& engine, std::string_view query,
+                                                size_t limit = kCommandSearchResults);
 
 // Writes a copy of the active workbook to `path` in `format` without
 // touching the document's path, saved state or the recent list; the error
@@ -102,9 +105,9 @@ void go_to_find_result(const DialogView& view, const nlohmann::json& row);
 using GuiCommandRunner = std::function<engine::CommandResult(std::string_view, nlohmann::json)>;
 GuiCommandRunner typed_runner(const CommandRunner& commands);
 
-// Goal Seek's target typed as text: trimmed, read with the locale's decimal
-// separator or "."; none unless it is a finite number.
-std::optional<double> goal_seek_target(std::string_view text, char32_t decimal_separator);
+// Goal Seek's target typed as text, read as typing it into a cell would;
+// none unless it is a finite number.
+std::optional<double> goal_seek_target(std::string_view text);
 // The three label-and-field rows: "Set cell:", "To value:", "By changing cell:".
 void goal_seek_rows(tk::Ui& ui, std::string& set, std::string& to, std::string& changing);
 // Runs the seek for the stored values; true when the dialog may close. A
@@ -113,6 +116,9 @@ bool confirm_goal_seek(const DialogView& view, const nlohmann::json& values, con
 
 // The defined names as the engine describes them; empty when it cannot.
 nlohmann::json name_manager_names(engine::Engine& engine);
+// What the Value column shows for each of those names: the value as a cell
+// shows it (structure::name_value_text), empty for a name not found.
+std::vector<std::string> name_manager_values(const engine::Engine& engine, const nlohmann::json& names);
 // What "Edit…" opens the name dialog with: the entry's texts plus its
 // name and scope again as the ones to replace.
 nlohmann::json name_edit_params(const nlohmann::json& entry);

@@ -8,6 +8,7 @@
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/dialog_view.h"
 #include "ui/dialogs/host.h"
+#include "ui/shown_error.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {
@@ -65,7 +66,7 @@ bool confirm_chart_data(const DialogView& view, const Json& values, const GuiCom
   if (params.size() == 1) return true;
   engine::CommandResult outcome = run("chart.selectData", std::move(params));
   if (outcome) return true;
-  view.message_box = {std::string(kChartDataTitle), error_message(outcome.error())};
+  view.message_box = {std::string(kChartDataTitle), shown_error_text(outcome.error())};
   return false;
 }
 

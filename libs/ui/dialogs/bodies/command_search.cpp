@@ -5,6 +5,7 @@
 #include "toolkit/popup.h"
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
+#include "ui/command_gathering.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/dialog_view.h"
@@ -12,8 +13,13 @@
 
 namespace ui {
 
-std::vector<CommandSearchHit> matching_commands(const engine::Engine& engine, std::string_view query) {
-  return search_enabled_commands(engine::list_command_infos(engine), core::ascii_to_lower(query), kCommandSearchResults);
+std::vector<CommandSearchHit> matching_commands(const engine::Engine& engine, std::string_view query,
+                                                size_t limit) {
+  // A program's commands, and those the window has no way to ask for, are
+  // not offered to a person.
+  std::vector<engine::CommandInfo> infos = engine::list_command_infos(engine);
+  std::erase_if(infos, [](const engine::CommandInfo& info) { return !offered_in_window(info.id); });
+  return search_enabled_commands(infos, core::ascii_to_lower(query), limit);
 }
 
 namespace {
@@ -48,8 +54,10 @@ void command_search_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, boo
   tk::ScrollArea area = tk::ScrollArea::vertical().id_salt("results").max_height(320);
   if (dialog.selected != was && seen.row_pitch > 0) {
     const float top = float(dialog.selected) * seen.row_pitch, bottom = top + seen.row_pitch;
-    if (bottom > seen.offset + seen.viewport_height) area.scroll_offset(bottom - seen.viewport_height);
-    else if (top < seen.offset) area.scroll_offset(top);
+    if (bottom > seen.offset + seen.viewport_height)
+      area.scroll_offset(bottom - seen.viewport_height);
+    else if (top < seen.offset)
+      area.scroll_offset(top);
   }
   float first_row_top = 0, second_row_top = 0;
   const tk::ScrollOutput shown = area.show(ui, [&](tk::Ui& inner) {

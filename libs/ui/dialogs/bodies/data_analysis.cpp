@@ -52,17 +52,17 @@ DialogField analysis_field(AnalysisField field) {
     case AnalysisField::Labels:
       return DialogField::check("labels", "Labels in first row");
     case AnalysisField::Alpha:
-      return DialogField::text("alpha", "Alpha:");
+      return DialogField::entry("alpha", "Alpha:");
     case AnalysisField::Summary:
       return DialogField::check("summary", "Summary statistics");
     case AnalysisField::MeanConfidence:
-      return DialogField::text("confidence", "Confidence Level for Mean (%), blank for none:");
+      return DialogField::entry("confidence", "Confidence Level for Mean (%), blank for none:");
     case AnalysisField::KthLargest:
-      return DialogField::text("kthLargest", "Kth Largest (blank for none):");
+      return DialogField::entry("kthLargest", "Kth Largest (blank for none):");
     case AnalysisField::KthSmallest:
-      return DialogField::text("kthSmallest", "Kth Smallest (blank for none):");
+      return DialogField::entry("kthSmallest", "Kth Smallest (blank for none):");
     case AnalysisField::Damping:
-      return DialogField::text("damping", "Damping factor:");
+      return DialogField::entry("damping", "Damping factor:");
     case AnalysisField::StandardErrors:
       return DialogField::check("standardErrors", "Standard Errors");
     case AnalysisField::Range1:
@@ -76,7 +76,7 @@ DialogField analysis_field(AnalysisField field) {
     case AnalysisField::Cumulative:
       return DialogField::check("cumulative", "Cumulative Percentage");
     case AnalysisField::Interval:
-      return DialogField::text("interval", "Interval:");
+      return DialogField::entry("interval", "Interval:");
     case AnalysisField::InputY:
       return DialogField::text("inputY", "Input Y Range:");
     case AnalysisField::InputX:
@@ -84,7 +84,7 @@ DialogField analysis_field(AnalysisField field) {
     case AnalysisField::ConstantZero:
       return DialogField::check("constantZero", "Constant is Zero");
     case AnalysisField::RegressionConfidence:
-      return DialogField::text("confidence", "Confidence Level (%):");
+      return DialogField::entry("confidence", "Confidence Level (%):");
     case AnalysisField::Residuals:
       return DialogField::check("residuals", "Residuals");
     case AnalysisField::StandardizedResiduals:
@@ -92,7 +92,7 @@ DialogField analysis_field(AnalysisField field) {
     case AnalysisField::NormalProbability:
       return DialogField::check("normalProbability", "Normal Probability");
     case AnalysisField::HypothesizedDifference:
-      return DialogField::text("hypothesizedDifference", "Hypothesized Mean Difference:");
+      return DialogField::entry("hypothesizedDifference", "Hypothesized Mean Difference:");
   }
   return DialogField::text("range", "Input Range:");
 }

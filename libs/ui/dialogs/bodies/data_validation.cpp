@@ -97,11 +97,11 @@ std::vector<DialogField> data_validation_fields(std::string_view type, std::stri
                                 {"less", "less than"},
                                 {"greaterOrEqual", "greater than or equal to"},
                                 {"lessOrEqual", "less than or equal to"}}));
-    fields.push_back(F::text("formula1", value_label(type, op)));
+    fields.push_back(F::entry("formula1", value_label(type, op)));
     if (op == "between" || op == "notBetween")
-      fields.push_back(F::text("formula2", type == "date"   ? "End date:"
-                                           : type == "time" ? "End time:"
-                                                            : "Maximum:"));
+      fields.push_back(F::entry("formula2", type == "date"   ? "End date:"
+                                            : type == "time" ? "End time:"
+                                                             : "Maximum:"));
     fields.push_back(F::check("ignoreBlank", "Ignore blank"));
   }
   fields.push_back(F::text("inputMessage", "Input message:"));

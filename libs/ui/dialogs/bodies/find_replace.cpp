@@ -6,6 +6,7 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/dialog_view.h"
+#include "ui/shown_error.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {
@@ -27,7 +28,8 @@ bool find_flag_value(const Json& values, const char* key) {
 }
 
 void show_find_error(const DialogView& view, const engine::EngineError& error) {
-  view.message_box = {std::string(kFindTitle), error_message(error)};
+  static constexpr FieldName kFields[] = {{"what", "Find what:"}, {"with", "Replace with:"}};
+  view.message_box = {std::string(kFindTitle), shown_error_text(error, kFields)};
 }
 
 const Json* find_all_rows(const Dialog& dialog) {

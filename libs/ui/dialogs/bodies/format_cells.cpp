@@ -17,6 +17,7 @@
 #include "ui/dialogs/bodies/format_cells_pages.h"
 #include "ui/dialogs/bodies/number_page.h"
 #include "ui/dialogs/dialog_view.h"
+#include "ui/shown_error.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {
@@ -112,7 +113,7 @@ bool confirm_format_cells(const DialogView& view, const Dialog& dialog, const Gu
   Json changes = format_cells_style_changes(before, docjson::style_to_json_value(edited));
   if (changes.empty()) return true;
   engine::CommandResult done = run("home.formatCells", Json{{"style", std::move(changes)}});
-  if (!done) view.message_box = {"Format Cells", error_message(done.error())};
+  if (!done) view.message_box = {"Format Cells", shown_error_text(done.error())};
   return true;
 }
 

@@ -9,6 +9,8 @@
 #include "ui/command_port.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/dialog_view.h"
+#include "ui/shown_error.h"
+#include "ui/shown_value.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {
@@ -26,8 +28,8 @@ std::string goal_seek_text(const Json& values, const char* key) {
 
 }  // namespace
 
-std::optional<double> goal_seek_target(std::string_view text, char32_t decimal_separator) {
-  std::optional<double> value = tk::read_typed_number(text, decimal_separator);
+std::optional<double> goal_seek_target(std::string_view text) {
+  std::optional<double> value = tk::read_typed_number(text);
   if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
 }
@@ -48,8 +50,7 @@ void goal_seek_rows(tk::Ui& ui, std::string& set, std::string& to, std::string& 
 }
 
 bool confirm_goal_seek(const DialogView& view, const Json& values, const GuiCommandRunner& run) {
-  std::optional<double> target =
-      goal_seek_target(goal_seek_text(values, "to"), core::current_locale().decimal_separator);
+  std::optional<double> target = goal_seek_target(goal_seek_text(values, "to"));
   if (!target) {
     // Seeking 0 for a mistyped target would change the sheet in silence.
     view.message_box = {std::string(kGoalSeekTitle), "The target value must be a number."};
@@ -60,11 +61,11 @@ bool confirm_goal_seek(const DialogView& view, const Json& values, const GuiComm
                  {"changing", goal_seek_text(values, "changing")}};
   engine::CommandResult found = run("data.goalSeek", std::move(params));
   if (!found) {
-    view.message_box = {std::string(kGoalSeekTitle), error_message(found.error())};
+    view.message_box = {std::string(kGoalSeekTitle), shown_error_text(found.error())};
     return false;
   }
   auto value = found->is_object() ? found->find("value") : found->end();
-  std::string text = found->is_object() && value != found->end() ? value->dump() : "null";
+  std::string text = found->is_object() && value != found->end() ? shown_json(*value) : "null";
   view.toast = {"Goal Seeking found a solution: " + text, now_ms()};
   return true;
 }

@@ -19,6 +19,7 @@
 #include "ui/grid/viewport.h"
 #include "ui/icon_registry.h"
 #include "ui/ribbon/ribbon_controls.h"
+#include "ui/shown_error.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/dialog_columns.h"
 #include "ui/widgets/dialog_footer.h"
@@ -32,7 +33,6 @@ using Json = nlohmann::json;
 
 constexpr std::string_view kAllChartsTab = "All Charts";
 constexpr std::string_view kRecommendedTab = "Recommended Charts";
-
 
 Json chart_value_or_null(const Json& values, const char* key) {
   auto it = values.is_object() ? values.find(key) : values.end();
@@ -86,7 +86,7 @@ Json insert_chart_params(const Json& values) {
 bool confirm_insert_chart(const DialogView& view, const Dialog& dialog, const GuiCommandRunner& run) {
   engine::CommandResult outcome = run("insert.chart", insert_chart_params(dialog.values));
   if (!outcome) {
-    view.message_box = {dialog.title, error_message(outcome.error())};
+    view.message_box = {dialog.title, shown_error_text(outcome.error())};
     return false;
   }
   Json chart = chart_value_or_null(*outcome, "chart");
@@ -111,8 +111,9 @@ void chart_tab_row(tk::Ui& ui, Dialog& dialog) {
 void chart_choice_list(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog, bool& confirmed) {
   const PaintColor icon_colour = ui_palette(ui.ctx()).text;
   fixed_width_column(ui, 190, [&](tk::Ui& column) {
-    tk::ScrollArea::vertical().id_salt("chart_choices").max_height(300).show(
-        column, [&](tk::Ui& rows) { chart_kind_list(rows, choices, dialog, icon_colour, confirmed); });
+    tk::ScrollArea::vertical().id_salt("chart_choices").max_height(300).show(column, [&](tk::Ui& rows) {
+      chart_kind_list(rows, choices, dialog, icon_colour, confirmed);
+    });
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "structure/name_manager.h"
 #include "toolkit/grid_layout.h"
 #include "toolkit/scroll_area.h"
 #include "ui/command_port.h"
@@ -22,6 +23,7 @@ struct NameList {
   uint64_t document = 0;
   uint64_t version = 0;
   Json names;
+  std::vector<std::string> values;
 };
 
 std::string name_member(const Json& entry, const char* key) {
@@ -35,6 +37,19 @@ std::string name_member(const Json& entry, const char* key) {
 Json name_manager_names(engine::Engine& engine) {
   engine::CommandResult answer = port_run(engine, "formulas.nameManager", Json::object());
   return answer && answer->is_array() ? std::move(*answer) : Json::array();
+}
+
+std::vector<std::string> name_manager_values(const engine::Engine& engine, const Json& names) {
+  std::vector<std::string> values;
+  const engine::Document* doc = engine::active_document_or_null(engine);
+  for (const Json& entry : names) {
+    const model::DefinedName* name =
+        doc ? structure::name_manager_name(*doc->workbook, name_member(entry, "name"),
+                                           name_member(entry, "scope"))
+            : nullptr;
+    values.push_back(name ? structure::name_value_text(*doc->workbook, *name) : std::string());
+  }
+  return values;
 }
 
 Json name_edit_params(const Json& entry) {
@@ -53,7 +68,8 @@ void name_manager_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, boo
   uint64_t id = doc ? doc->id : 0, version = doc ? doc->version : 0;
   auto* cache = static_cast<NameList*>(dialog.cache.get());
   if (!cache || cache->document != id || cache->version != version) {
-    auto fresh = std::make_shared<NameList>(NameList{id, version, name_manager_names(view.engine)});
+    auto fresh = std::make_shared<NameList>(NameList{id, version, name_manager_names(view.engine), {}});
+    fresh->values = name_manager_values(view.engine, fresh->names);
     cache = fresh.get();
     dialog.cache = std::move(fresh);
   }
@@ -74,9 +90,12 @@ void name_manager_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, boo
   // Only the rows in view are laid out: a workbook may define 10,000 names.
   const size_t rows = names_grid_rows(names);
   const float row_height = ui.style().spacing.interact_size.y + ui.style().spacing.item_spacing.y;
-  tk::ScrollArea::vertical().id_salt("names_scroll").max_height(260).show_rows(
-      ui, row_height, rows,
-      [&](tk::Ui& inner, size_t first, size_t last) { names_grid(inner, names, dialog.selected, first, last); });
+  tk::ScrollArea::vertical()
+      .id_salt("names_scroll")
+      .max_height(260)
+      .show_rows(ui, row_height, rows, [&](tk::Ui& inner, size_t first, size_t last) {
+        names_grid(inner, names, cache->values, dialog.selected, first, last);
+      });
   ui.add_space(8);
   close_button(ui, keep_open);
 

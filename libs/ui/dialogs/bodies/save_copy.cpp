@@ -8,6 +8,7 @@
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/dialog_view.h"
 #include "ui/panel_views.h"
+#include "ui/shown_error.h"
 #include "ui/widgets/dialog_footer.h"
 
 namespace ui {
@@ -28,16 +29,17 @@ std::optional<std::string> save_copy_to(const DialogView& view, std::string_view
   if (format == "csv" || format == "html") {
     engine::CommandResult done =
         view.commands.run_typed(format == "csv" ? "file.exportCsv" : "file.exportHtml", Json{{"path", path}});
-    if (!done) return error_message(done.error());
+    if (!done) return shown_error_text(done.error());
     return std::nullopt;
   }
   // A copy is written beside the document, never in its place: the document
   // keeps its path, its unsaved changes and its place in the recent list.
   // It is written off the frame, as a save is.
-  const std::optional<engine::FileFormat> known = engine::file_format_from_name("copy." + std::string(format));
+  const std::optional<engine::FileFormat> known =
+      engine::file_format_from_name("copy." + std::string(format));
   if (!known) return std::string("The copy could not be encoded.");
   std::optional<engine::CommandResult> written = view.commands.write_copy(path, *known);
-  if (written && !*written) return engine::engine_error_display(written->error());
+  if (written && !*written) return shown_error_text(written->error());
   return std::nullopt;
 }
 

@@ -1,9 +1,12 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <charconv>
+#include <cmath>
 
 #include "toolkit/area.h"
 #include "toolkit/combo_box.h"
+#include "toolkit/drag_number.h"
 #include "toolkit/grid_layout.h"
 #include "toolkit/scroll_area.h"
 #include "ui/dialogs/bodies/bodies.h"
@@ -60,7 +63,17 @@ bool add_solver_constraint(Json& values) {
   if (left.empty()) return false;
   std::string op = solver_text_of(values, "newOp");
   std::string text = left + " " + op;
-  if (!solver_op_has_no_right_side(values)) text += " " + solver_trimmed(solver_text_of(values, "newRhs"));
+  if (!solver_op_has_no_right_side(values)) {
+    // A bound typed as a cell of the region reads it goes into the model in
+    // the form the model reads; a cell reference as typed.
+    std::string right = solver_trimmed(solver_text_of(values, "newRhs"));
+    if (std::optional<double> bound = tk::read_typed_number(right); bound && std::isfinite(*bound)) {
+      char buffer[32];
+      auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *bound);
+      if (ec == std::errc()) right.assign(buffer, end);
+    }
+    text += " " + right;
+  }
   std::vector<std::string> texts = solver_constraint_texts(values);
   texts.push_back(std::move(text));
   values["constraints"] = solver_string_array(texts);
@@ -137,7 +150,8 @@ void solver_dialog(tk::Ui& ui, Dialog& dialog, const DialogView&, bool& confirme
     dialog_text_field(row, dialog, "newLhs", 110);
     auto op = values.find("newOp");
     const std::string shown = op == values.end() ? std::string() : json_value_text(*op);
-    tk::combo_box(row, row.make_id("solverOp"), shown, 60, [&](tk::Ui& list) { solver_operator_list(list, values); });
+    tk::combo_box(row, row.make_id("solverOp"), shown, 60,
+                  [&](tk::Ui& list) { solver_operator_list(list, values); });
     if (!solver_op_has_no_right_side(values)) dialog_text_field(row, dialog, "newRhs", 110);
     if (row.button("Add").clicked) add_solver_constraint(values);
     tk::enabled_scope(row, dialog.selected < constraints.size(), [&](tk::Ui& scoped) {

@@ -10,6 +10,7 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/dialog_view.h"
+#include "ui/shown_error.h"
 #include "ui/widgets/dialog_footer.h"
 #include "ui/widgets/dialog_lists.h"
 
@@ -74,7 +75,8 @@ void sort_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirm
   for (size_t i = 0; i < levels.size(); ++i)
     if (sort_level_row(ui, levels[i], i)) removal = i;
   if (removal && levels.size() >= 2) levels.erase(levels.begin() + std::ptrdiff_t(*removal));
-  if (ui.button("+ Add Level").clicked) levels.push_back(Json{{"column", added_level_column(values)}, {"order", "asc"}});
+  if (ui.button("+ Add Level").clicked)
+    levels.push_back(Json{{"column", added_level_column(values)}, {"order", "asc"}});
   values["levels"] = levels;
   bool own_keep_open = true;
   ok_cancel_buttons(ui, confirmed, own_keep_open);
@@ -84,7 +86,7 @@ void sort_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirm
     engine::CommandResult result =
         view.commands.run_typed("data.sort", Json{{"header", header}, {"keys", levels}});
     if (!result) {
-      view.message_box = {dialog.title, error_message(result.error())};
+      view.message_box = {dialog.title, shown_error_text(result.error())};
       confirmed = false;
     }
   }

@@ -4,6 +4,7 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/dialog_view.h"
+#include "ui/shown_error.h"
 #include "ui/theme/palette.h"
 
 namespace ui {
@@ -49,7 +50,7 @@ void spelling_actions_row(tk::Ui& ui, Dialog& dialog, const DialogView& view, co
 void spelling_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open) {
   const Json result = dialog.result.value_or(Json());
   if (result.is_object() && result.contains("error") && result["error"].is_string()) {
-    ui.label(error_message_text(result["error"].get<std::string>()));
+    ui.label(shown_error_text(result["error"].get<std::string>()));
     return;
   }
   const Json* issues = result.is_object() && result.contains("issues") && result["issues"].is_array()
