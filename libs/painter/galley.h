@@ -23,7 +23,10 @@ struct PlacedGlyph {
   char32_t ch = 0;
   Vec2 pos;  // x of the pen, y of the baseline, row-local
   float advance = 0;
-  uint32_t first_quad = 0;  // of its quad in the row's quads, or of the next visible glyph's
+  uint32_t first_quad : 31 = 0;  // of its quad in the row's quads, or of the next visible glyph's
+  // The character reads right to left: a caret before it stands at its
+  // right edge, and the glyphs of a row are in logical, not visual, order.
+  uint32_t right_to_left : 1 = 0;
   float center_x() const { return pos.x + advance / 2; }
 };
 static_assert(sizeof(PlacedGlyph) == 20);
