@@ -341,5 +341,50 @@ TEST_F(ScriptGlyphsProcessTest, HebrewReadsFromTheRight) {
   ASSERT_TRUE(x().key("Escape"));
 }
 
+// Letters of scripts the fixed fallback faces lack (Devanagari, Ethiopic)
+// are drawn in an installed face that has them: two different letters
+// paint different shapes, where missing glyphs would paint two like boxes.
+TEST_F(ScriptGlyphsProcessTest, LettersOfEveryScriptFindTheirFace) {
+  if (!std::filesystem::exists("/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"))
+    GTEST_SKIP() << "no Devanagari face is installed";
+  ASSERT_TRUE(start());
+  const std::pair<const char*, const char*> letters[] = {{"\u0915", "\u0916"}, {"\u1200", "\u1208"}};
+  for (size_t i = 0; i < std::size(letters); ++i) {
+    for (int k = 0; k < 2; ++k) {
+      const std::string ref = "A" + std::to_string(2 + 4 * i + 2 * k);
+      const std::string text = k == 0 ? letters[i].first : letters[i].second;
+      ASSERT_TRUE(x().click(cell_point(ref)));
+      wait_document([&](const Json& d) { return d["activeCell"] == ref; });
+      ASSERT_TRUE(x().type(text));
+      ASSERT_TRUE(x().key("Return"));
+      ASSERT_EQ(wait_cell(ref, [&](const Json& c) { return c["value"] == text; })["value"], text);
+    }
+  }
+  const WindowPoint a1 = cell_point("A1"), a2 = cell_point("A2");
+  const int half_row = (a2.y - a1.y) / 2, pitch = a2.y - a1.y;
+  ASSERT_TRUE(x().click(cell_point("D20")));
+  wait_document([](const Json& d) { return d["activeCell"] == "D20"; });
+  ASSERT_TRUE(x().move({a2.x + 250, a2.y + 300}));
+  std::optional<painter::PixelImage> shot = settled_screenshot("script-letters.png");
+  ASSERT_TRUE(shot);
+  auto letter_at = [&](int row) {
+    const int y = a2.y + (row - 2) * pitch;
+    std::vector<InkColumns> g =
+        glyph_columns(*shot, a2.x - 28, y - half_row + 2, a2.x + 20, y + half_row - 1);
+    EXPECT_FALSE(g.empty()) << "nothing drawn in row " << row;
+    if (g.empty()) return InkGrid{};
+    // A letter of several strokes is one glyph: its ink from the first column to the last.
+    g.front().right = g.back().right;
+    for (const InkColumns& c : g)
+      g.front().top = std::min(g.front().top, c.top), g.front().bottom = std::max(g.front().bottom, c.bottom);
+    return ink_grid(*shot, g.front());
+  };
+  for (size_t i = 0; i < std::size(letters); ++i) {
+    const InkGrid one = letter_at(int(2 + 4 * i)), two = letter_at(int(4 + 4 * i));
+    EXPECT_GT(grid_distance(one, two), 0.3)
+        << letters[i].first << " and " << letters[i].second << " paint the same (missing-glyph) shape";
+  }
+}
+
 }  // namespace
 }  // namespace tessary::testing
