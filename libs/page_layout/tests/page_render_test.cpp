@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -196,16 +197,17 @@ std::string text_without_direction_marks(const std::string& utf8) {
 // each with its left edge and baseline box.
 struct PlacedWord {
   std::string text;
-  float left = 0, top = 0, bottom = 0;
+  float left = 0, top = 0, bottom = 0, right = 0;
 };
 std::vector<PlacedWord> placed_words(const std::string& pdf_bytes) {
   TempFile file(pdf_bytes);
   const std::string html = run_tool("pdftotext -f 1 -l 1 -bbox " + file.path.string() + " -");
   static const std::regex word(
-      R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="[-0-9.]+" yMax="([-0-9.]+)">([^<]*)</word>)re");
+      R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
   std::vector<PlacedWord> out;
   for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
-    out.push_back({(*it)[4], std::stof((*it)[1]), std::stof((*it)[2]), std::stof((*it)[3])});
+    out.push_back(
+        {(*it)[5], std::stof((*it)[1]), std::stof((*it)[2]), std::stof((*it)[4]), std::stof((*it)[3])});
   return out;
 }
 
@@ -276,6 +278,43 @@ TEST(RenderSheets, EveryScriptReadsBackInTypedOrder) {
     }
   EXPECT_NE(names.find("Hebrew"), std::string::npos) << fonts;
   EXPECT_NE(names.find("Devanagari"), std::string::npos) << fonts;
+}
+
+// A justified cell wraps, and each of its lines but a paragraph's last runs
+// from the text area's left edge to its right edge.
+TEST(RenderSheets, JustifiedLinesReachAcrossTheCell) {
+  if (!have_tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  model::Workbook wb = model::new_workbook_model();
+  model::Sheet& sheet = *model::sheet_mut(wb, 0);
+  const std::string sentence = "Quarterly sales by region and product line, with the totals of every year";
+  model::set_cell_value(sheet, 0, 0, core::Value::text(sentence + "\nLast paragraph"));
+  model::Style style;
+  style.align.h = model::HAlign::Justify;
+  model::set_cell_style(sheet, 0, 0, model::intern_style(wb.styles.mut(), style));
+  sheet.rows.mut().entry(0).size = 200.0f;
+  sheet.cols.mut().entry(0).size = 200.0f;
+  sheet.cols.mut().entry(0).custom = true;
+  auto pdf = render(wb, {}, liberation_fonts());
+  // Lines by their tops, each from its first word's left to its last word's right.
+  std::map<int, std::pair<float, float>> lines;
+  for (const PlacedWord& w : placed_words(pdf.bytes)) {
+    auto [it, fresh] = lines.try_emplace(int(std::lround(w.top)), w.left, w.right);
+    if (!fresh)
+      it->second.first = std::min(it->second.first, w.left),
+      it->second.second = std::max(it->second.second, w.right);
+  }
+  ASSERT_GE(lines.size(), 4u) << "the cell's text is not wrapped";
+  // Default margins: the column starts 0.7 in from the paper's edge, 150 points wide.
+  const float left = 50.4f + 1.5f, right = 50.4f + 150 - 1.5f;
+  std::vector<std::pair<float, float>> ordered;
+  for (auto& [top, extent] : lines) ordered.push_back(extent);
+  for (size_t i = 0; i + 2 < ordered.size(); ++i) {
+    EXPECT_NEAR(ordered[i].first, left, 1.0f) << "line " << i;
+    EXPECT_NEAR(ordered[i].second, right, 1.5f) << "line " << i;
+  }
+  // The last line of the first paragraph and the second paragraph keep their widths.
+  EXPECT_LT(ordered[ordered.size() - 2].second, right - 10);
+  EXPECT_LT(ordered.back().second, right - 10);
 }
 
 TEST(RenderSheets, FillsBordersAndGridlinesOnThePixels) {

@@ -361,8 +361,9 @@ class PanePainter {
 
   void paint_text(const CellPaintItem& item, const core::Value& value, float icon_shift);
   // What of a cell's text can show, by its alignment and the pane's edges.
-  std::string_view shown_piece(std::string_view whole, const Rect& cell, HAlign align, bool rotated, bool wrapped,
-                               const painter::FontKey& font, PaintColor color, float wrap_width);
+  std::string_view shown_piece(std::string_view whole, const Rect& cell, HAlign align, bool rotated,
+                               bool wrapped, const painter::FontKey& font, PaintColor color,
+                               float wrap_width);
 
   void paint_borders(const CellPaintItem& item) {
     const model::Theme& theme = *in_.wb.theme;
@@ -501,7 +502,7 @@ class PanePainter {
   std::vector<core::RangeRef> merges_;
   std::vector<CellPaintItem> items_;
   std::vector<core::RangeRef> conditional_ranges_;
-  std::vector<uint8_t> conditional_cells_;  // by visible row, then column
+  std::vector<uint8_t> conditional_cells_;                           // by visible row, then column
   std::unordered_map<uint32_t, EffectiveCellFormat> plain_formats_;  // by style index
   std::deque<EffectiveCellFormat> own_formats_;                      // stable addresses
   std::vector<PendingSide> horizontal_sides_, vertical_sides_;
@@ -518,9 +519,9 @@ HAlign effective_alignment(const model::Style& style, const core::Value& value, 
   return text.numeric ? HAlign::Right : HAlign::Left;
 }
 
-std::string_view PanePainter::shown_piece(std::string_view whole, const Rect& cell, HAlign align, bool rotated,
-                                          bool wrapped, const painter::FontKey& font, PaintColor color,
-                                          float wrap_width) {
+std::string_view PanePainter::shown_piece(std::string_view whole, const Rect& cell, HAlign align,
+                                          bool rotated, bool wrapped, const painter::FontKey& font,
+                                          PaintColor color, float wrap_width) {
   if (whole.size() <= kWholeTextBytes) return whole;
   const Rect clip = p_.clip_rect();
   const auto line_width = [&](std::string_view piece) {
@@ -545,7 +546,8 @@ std::string_view PanePainter::shown_piece(std::string_view whole, const Rect& ce
       return visible_piece(whole, TextEnd::Middle, 2 * half, line_width);
     }
     default:
-      return visible_piece(whole, TextEnd::Start, std::max(clip.max.x - cell.min.x, cell.width()), line_width);
+      return visible_piece(whole, TextEnd::Start, std::max(clip.max.x - cell.min.x, cell.width()),
+                           line_width);
   }
 }
 
@@ -615,6 +617,8 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
     job.align = centred                  ? painter::AxisAlign::Center
                 : align == HAlign::Right ? painter::AxisAlign::End
                                          : painter::AxisAlign::Start;
+    // Every row but a paragraph's last reaches from edge to edge.
+    job.justified = align == HAlign::Justify;
     auto galley = p_.ctx().layout(std::move(job));
     float x = centred                  ? (cell.min.x + icon_shift + cell.max.x - reserve) / 2
               : align == HAlign::Right ? cell.max.x - reserve - pad
