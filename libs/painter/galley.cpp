@@ -1,5 +1,6 @@
 #include "painter/galley.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "painter/pixel_round.h"
@@ -109,6 +110,45 @@ Rect galley_cursor_rect(const Galley& g, CharCursor c) {
   const RowPlacement& p = g.rows[h.row];
   float x = cursor_x(g, h);
   return {{x, p.pos.y}, {x, p.pos.y + p.row->size.y}};
+}
+
+void galley_selection_rects(const Galley& g, size_t from, size_t to, std::vector<Rect>& out) {
+  out.clear();
+  if (g.rows.empty() || from >= to) return;
+  const CharCursor a{from, false}, b{to, false};
+  const RowHit ha = find_row(g, a), hb = find_row(g, b);
+  size_t start = ha.start;
+  for (size_t r = ha.row; r <= hb.row && r < g.rows.size(); ++r) {
+    const RowPlacement& p = g.rows[r];
+    const std::vector<PlacedGlyph>& glyphs = p.row->glyphs;
+    if (!has_right_to_left(*p.row)) {
+      const float x0 = r == ha.row ? cursor_x(g, ha) : p.pos.x;
+      const float x1 = r == hb.row ? cursor_x(g, hb) : p.pos.x + p.row->size.x + 4;
+      out.push_back({{x0, p.top()}, {x1, p.bottom()}});
+    } else {
+      // The selected glyphs' spans, left to right, joined where they touch
+      // (glyphs stand on whole pixels, their advances need not end on one).
+      const size_t first = out.size();
+      for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (start + i < from || start + i >= to) continue;
+        out.push_back({{p.pos.x + glyphs[i].pos.x, p.top()},
+                       {p.pos.x + glyphs[i].pos.x + glyphs[i].advance, p.bottom()}});
+      }
+      std::sort(out.begin() + std::ptrdiff_t(first), out.end(),
+                [](const Rect& x, const Rect& y) { return x.min.x < y.min.x; });
+      size_t kept = first;
+      for (size_t k = first; k < out.size(); ++k) {
+        if (kept > first && out[k].min.x <= out[kept - 1].max.x + 1)
+          out[kept - 1].max.x = std::max(out[kept - 1].max.x, out[k].max.x);
+        else
+          out[kept++] = out[k];
+      }
+      out.resize(kept);
+      if (r != hb.row && p.newline_after)
+        out.push_back({{p.pos.x + p.row->size.x, p.top()}, {p.pos.x + p.row->size.x + 4, p.bottom()}});
+    }
+    start += p.length();
+  }
 }
 
 CharCursor galley_cursor_at(const Galley& g, Vec2 point) {

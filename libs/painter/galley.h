@@ -118,6 +118,11 @@ struct RowColumn {
 };
 
 RowColumn galley_row_column(const Galley& g, CharCursor c);
+// The rectangles that show the characters from index `from` to `to` as
+// selected, in galley coordinates: per row from the first caret to the
+// second (a row the selection runs past reaches 4 further), and on a row
+// holding right-to-left text the pieces its selected glyphs cover.
+void galley_selection_rects(const Galley& g, size_t from, size_t to, std::vector<Rect>& out);
 Rect galley_cursor_rect(const Galley& g, CharCursor c);
 CharCursor galley_cursor_at(const Galley& g, Vec2 point);
 CharCursor galley_row_start(const Galley& g, CharCursor c);

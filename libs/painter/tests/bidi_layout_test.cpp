@@ -93,5 +93,31 @@ TEST(BidiLayout, CaretsStandAtTheReadingEdge) {
   EXPECT_EQ(galley_cursor_at(g, {-20, 5}).index, 2u);
 }
 
+// Selecting the Hebrew word of "ab אב" from its first letter: the piece
+// drawn is the word's right half, where its first letter stands, not a
+// span from right to left that covers nothing.
+TEST(BidiLayout, SelectionsCoverTheSelectedGlyphs) {
+  auto fonts = default_fonts();
+  Galley g = layout_text(*fonts, 1, simple_job("ab " + kAlef + kBet));
+  const std::vector<PlacedGlyph>& glyphs = g.rows[0].row->glyphs;
+  std::vector<Rect> rects;
+  galley_selection_rects(g, 3, 4, rects);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_NEAR(rects[0].min.x, glyphs[3].pos.x, 0.01f);
+  EXPECT_NEAR(rects[0].max.x, glyphs[3].pos.x + glyphs[3].advance, 0.01f);
+  EXPECT_GT(rects[0].min.x, glyphs[4].pos.x) << "alef lies right of bet";
+  // The whole text: one piece from the left end to the right end.
+  galley_selection_rects(g, 0, 5, rects);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_NEAR(rects[0].min.x, 0, 0.5f);
+  EXPECT_NEAR(rects[0].max.x, g.rows[0].row->size.x, 1.0f);
+  // Left-to-right text keeps its caret-to-caret pieces.
+  Galley latin = layout_text(*fonts, 1, simple_job("abcd"));
+  galley_selection_rects(latin, 1, 3, rects);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].min.x, galley_cursor_rect(latin, {1, false}).min.x);
+  EXPECT_EQ(rects[0].max.x, galley_cursor_rect(latin, {3, false}).min.x);
+}
+
 }  // namespace
 }  // namespace painter
