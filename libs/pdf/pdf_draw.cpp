@@ -334,10 +334,12 @@ void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t co
       literal += g.ch;
     }
   };
+  std::shared_ptr<const TrueTypeFont> width_font;  // of the slot last asked
+  int width_slot = -1;
   auto own_width = [&](const LineGlyph& g) -> float {
     if (g.slot < 0) return float(standard_char_width(standard, g.ch));
-    const std::shared_ptr<const TrueTypeFont> font = slot_font(*page.fonts, g.slot);
-    return font && g.glyph < font->advances.size() ? float(font->advances[g.glyph]) : 0;
+    if (g.slot != width_slot) width_font = slot_font(*page.fonts, g.slot), width_slot = g.slot;
+    return width_font && g.glyph < width_font->advances.size() ? float(width_font->advances[g.glyph]) : 0;
   };
   for (size_t k = 0; k < line.glyphs.size();) {
     // One cluster: the glyphs up to the next that starts one.
@@ -361,7 +363,8 @@ void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t co
       pending += float(g.x_offset);
       move();
       show_glyph(g);
-      pending += float(g.advance) - float(g.x_offset) - own_width(g);
+      // Unshaped glyphs advance by their fonts' own widths.
+      if (line.shaped) pending += float(g.advance) - float(g.x_offset) - own_width(g);
       if (g.count > 0 && text[g.first] == U' ') pending += space_extra;
     }
     if (!own_text) {

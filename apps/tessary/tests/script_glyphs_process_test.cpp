@@ -338,7 +338,13 @@ TEST_F(ScriptGlyphsProcessTest, HebrewReadsFromTheRight) {
   std::optional<painter::PixelImage> editing = settled_screenshot("hebrew-editor.png");
   ASSERT_TRUE(editing);
   reads_from_the_right(*editing, glyphs_at(*editing, a2), "the editor");
-  ASSERT_TRUE(x().key("Escape"));
+  // The arrows move through the text in the order it was typed: three steps
+  // from its start lie between א and ב, whichever way they are drawn.
+  ASSERT_TRUE(x().key("Home Right Right Right"));
+  ASSERT_TRUE(x().type("z"));
+  ASSERT_TRUE(x().key("Return"));
+  const std::string typed = "x " + alef + "z" + bet;
+  EXPECT_EQ(wait_cell("A2", [&](const Json& c) { return c["value"] == typed; })["value"], typed);
 }
 
 // Letters of scripts the fixed fallback faces lack (Devanagari, Ethiopic)
