@@ -156,11 +156,6 @@ std::shared_ptr<const TrueTypeFont> slot_font(FontRegistry& registry, int slot) 
   return s.font;
 }
 
-int slot_count(FontRegistry& registry) {
-  std::lock_guard lock(registry.found_mutex);
-  return kSlotCount + int(registry.found_fonts.size());
-}
-
 namespace {
 
 // The slot of the installed font that fontconfig finds for the character.

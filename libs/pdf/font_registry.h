@@ -72,8 +72,6 @@ std::shared_ptr<FontRegistry> shared_font_registry();
 
 // The font of a slot, fixed or found; null for none.
 std::shared_ptr<const TrueTypeFont> slot_font(FontRegistry& registry, int slot);
-// One past the highest slot in use: the fixed slots and those found so far.
-int slot_count(FontRegistry& registry);
 
 struct ResolvedFace {
   std::shared_ptr<const TrueTypeFont> font;  // null: the standard Type 1 face

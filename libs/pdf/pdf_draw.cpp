@@ -266,8 +266,11 @@ void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t co
   int font_slot = -2;
   float pending = 0;  // thousandths to move right before the next glyph
   float rise = 0;
-  std::string shown;       // the strings and numbers of the glyphs not yet written
-  std::u32string literal;  // standard-face characters of the string being built
+  // Kept per thread: a page draws thousands of texts.
+  thread_local std::string shown;       // the strings and numbers of the glyphs not yet written
+  thread_local std::u32string literal;  // standard-face characters of the string being built
+  shown.clear();
+  literal.clear();
   bool hex_open = false, numbers = false;
   size_t strings = 0;
   auto end_string = [&] {
