@@ -59,14 +59,6 @@ class Finder {
   }
   Face& face(size_t i) { return faces_[i]; }
 
- private:
-  static int32_t script_of(char32_t c) {
-    UErrorCode status = U_ZERO_ERROR;
-    const UScriptCode s = uscript_getScript(UChar32(c), &status);
-    return U_SUCCESS(status) ? int32_t(s) : -1;
-  }
-  static bool has(const Face& f, char32_t c) { return f.chars && FcCharSetHasChar(f.chars, FcChar32(c)); }
-
   FcConfig* config() {
     if (!tried_config_) {
       tried_config_ = true;
@@ -74,6 +66,14 @@ class Finder {
     }
     return config_;
   }
+
+ private:
+  static int32_t script_of(char32_t c) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode s = uscript_getScript(UChar32(c), &status);
+    return U_SUCCESS(status) ? int32_t(s) : -1;
+  }
+  static bool has(const Face& f, char32_t c) { return f.chars && FcCharSetHasChar(f.chars, FcChar32(c)); }
 
   // The best installed outline face that has the character, in fontconfig's order.
   std::optional<size_t> ask(char32_t c) {
@@ -136,6 +136,11 @@ Finder& finder() {
 }
 
 }  // namespace
+
+void prepare_script_fallback() {
+  std::lock_guard lock(finder_mutex());
+  finder().config();
+}
 
 std::optional<FallbackFace> fallback_face_for_char(char32_t c) {
   if (!worth_a_face(c)) return std::nullopt;

@@ -23,6 +23,10 @@ struct FallbackFace {
   friend bool operator==(const FallbackFace&, const FallbackFace&) = default;
 };
 
+// Reads fontconfig's configuration and font list now, so that the first
+// character to look up does not wait for it (the font scan's thread calls it).
+void prepare_script_fallback();
+
 // None for characters nothing draws: controls, spaces, unassigned and
 // invisible characters, and those no installed face has.
 std::optional<FallbackFace> fallback_face_for_char(char32_t c);
