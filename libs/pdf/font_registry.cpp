@@ -249,7 +249,7 @@ namespace {
 
 // Lines whose widths come from their shaped glyphs, as they are drawn.
 bool laid_out_when_measured(std::u32string_view text) {
-  return needs_shaping(text) || shaping::may_hold_right_to_left(text);
+  return !below_combining_marks(text) && (needs_shaping(text) || shaping::may_hold_right_to_left(text));
 }
 
 }  // namespace

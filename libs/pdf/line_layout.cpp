@@ -75,40 +75,59 @@ void lay_out_line(FontRegistry& registry, int face, std::u32string_view text, Li
   out.width = 0;
   out.shaped = false;
   face = std::clamp(face, 0, kFaceCount - 1);
-  const ResolvedFace resolved = resolve_face(registry, face);
-  const int standard = standard_face(face);
+  out.face = resolve_face(registry, face);
+  out.standard = standard_face(face);
+  const ResolvedFace& resolved = out.face;
+  const int standard = out.standard;
   thread_local std::u32string chars;
   thread_local std::vector<CharFont> fonts;
-  chars.clear();
-  fonts.clear();
-  for (char32_t c : text) {
-    c = drawn_char(c);
+  chars.resize(text.size());
+  fonts.resize(text.size());
+  bool simple = true;  // below the combining marks
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = drawn_char(text[i]);
     CharFont f = font_for_char(registry, resolved, c);
-    // A mark stays in its letter's font when that font has it.
-    if (!fonts.empty() && is_mark(c) && fonts.back().font && fonts.back().slot != f.slot &&
-        glyph_for_char(*fonts.back().font, c) != 0)
-      f = fonts.back();
-    chars.push_back(c);
-    fonts.push_back(f);
+    if (c >= 0x0300) {
+      simple = false;
+      // A mark stays in its letter's font when that font has it.
+      if (i > 0 && is_mark(c) && fonts[i - 1].font && fonts[i - 1].slot != f.slot &&
+          glyph_for_char(*fonts[i - 1].font, c) != 0)
+        f = fonts[i - 1];
+    }
+    chars[i] = c;
+    fonts[i] = f;
   }
-  out.char_advances.resize(chars.size(), 0);
+  out.char_advances.assign(chars.size(), 0);
   thread_local std::vector<uint8_t> levels;
-  const bool bidi = shaping::paragraph_levels(chars, levels);
-  if (!bidi && !needs_shaping(chars)) {
-    out.glyphs.reserve(chars.size());
+  const bool bidi = !simple && shaping::paragraph_levels(chars, levels);
+  if (simple || (!bidi && !needs_shaping(chars))) {
+    out.glyphs.resize(chars.size());
+    uint64_t width = 0;
     for (uint32_t i = 0; i < chars.size(); ++i) {
       const CharFont& f = fonts[i];
-      LineGlyph g;
-      g.slot = f.font ? f.slot : -1;
-      g.glyph = f.font ? glyph_for_char(*f.font, chars[i]) : 0;
-      g.ch = chars[i];
-      g.advance = int32_t(nominal_advance(f, standard, chars[i]));
+      // Field by field: the glyphs are written where they are kept.
+      LineGlyph& g = out.glyphs[i];
+      const char32_t c = chars[i];
+      g.ch = c;
+      if (f.font) {
+        const uint16_t glyph = glyph_for_char(*f.font, c);
+        g.slot = f.slot;
+        g.glyph = glyph;
+        g.advance = glyph < f.font->advances.size() ? f.font->advances[glyph] : 0;
+      } else {
+        g.slot = -1;
+        g.glyph = 0;
+        g.advance = standard_char_width(standard, c);
+      }
+      g.x_offset = 0;
+      g.y_offset = 0;
       g.first = i;
       g.count = 1;
+      g.right_to_left = false;
       out.char_advances[i] = uint32_t(g.advance);
-      out.width += uint32_t(g.advance);
-      out.glyphs.push_back(g);
+      width += uint32_t(g.advance);
     }
+    out.width = width;
     return;
   }
   out.shaped = true;

@@ -29,6 +29,8 @@ struct LineGlyph {
 };
 
 struct LineLayout {
+  ResolvedFace face;                    // the face the line was laid out in
+  int standard = 0;                     // its standard face (standard_face)
   std::vector<LineGlyph> glyphs;        // in the order drawn from the left
   std::vector<uint32_t> char_advances;  // per character, logical: a cluster's advance on its first
   uint64_t width = 0;                   // thousandths of an em
@@ -41,5 +43,13 @@ void lay_out_line(FontRegistry& registry, int face, std::u32string_view text, Li
 // Whether a line must be shaped: it holds right-to-left text, combining
 // marks or characters of scripts whose letters join or reorder.
 bool needs_shaping(std::u32string_view text);
+
+// True when every character lies below the combining marks (U+0300): such a
+// line needs neither shaping nor reordering, as most cell texts do not.
+inline bool below_combining_marks(std::u32string_view text) {
+  for (char32_t c : text)
+    if (c >= 0x0300) return false;
+  return true;
+}
 
 }  // namespace pdf

@@ -32,6 +32,11 @@ struct PdfPage {
   std::shared_ptr<FontRegistry> fonts;
   // By font slot (fixed, then found), grown as slots are drawn with.
   std::vector<GlyphChars> glyphs_used = std::vector<GlyphChars>(kSlotCount);
+  // Glyphs recently found in glyphs_used standing for one character, by
+  // slot and glyph id: most glyphs of a page recur, and their maps then need
+  // no search. Each entry is (slot << 16 | glyph) + 1, 0 when empty, and the
+  // character.
+  std::array<std::pair<uint32_t, char32_t>, 128> single_char_glyphs{};
   // By standard_face: the standard fonts have faces of three families only.
   std::array<bool, 12> standard_faces_used{};
   float width = 612;

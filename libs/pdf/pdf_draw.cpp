@@ -73,6 +73,23 @@ void note_missing_char(PdfPage& page, char32_t c) {
 bool cluster_reads_as_drawn(PdfPage& page, const std::vector<LineGlyph>& glyphs, size_t k, size_t end,
                             std::u32string_view text, std::u32string& actual) {
   const LineGlyph& head = glyphs[k];
+  if (end - k == 1 && head.count == 1) {
+    // One glyph for one character, as in most text: it stands for it.
+    if (head.slot < 0) return true;
+    const char32_t c = text[head.first];
+    const uint32_t key = (uint32_t(head.slot) << 16 | head.glyph) + 1;
+    std::pair<uint32_t, char32_t>& recent =
+        page.single_char_glyphs[(key ^ (key >> 7)) % page.single_char_glyphs.size()];
+    if (recent.first == key && recent.second == c) return true;
+    const std::u32string& known =
+        page.glyphs_used[size_t(head.slot)].try_emplace(head.glyph, 1, c).first->second;
+    if (known.size() == 1 && known[0] == c) {
+      recent = {key, c};
+      return true;
+    }
+    actual.assign(1, c);
+    return false;
+  }
   const std::u32string_view chars = text.substr(head.first, head.count);
   const bool rtl = head.right_to_left;
   auto visual = [&](std::u32string v) {
@@ -201,19 +218,22 @@ void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t co
   if (!finite(angle)) angle = 0;
   face = std::clamp(face, 0, kFaceCount - 1);
   const float s = std::fmin(size, 10000.0f), c = std::cos(angle), n = std::sin(angle);
-  const int standard = standard_face(face);
   thread_local LineLayout line;
   if (page.fonts) {
     lay_out_line(*page.fonts, face, text, line);
   } else {
     // No registry: every character in the standard face.
+    line.face = {};
+    line.standard = standard_face(face);
     line.glyphs.clear();
+    line.shaped = false;
     for (uint32_t i = 0; i < text.size(); ++i) {
       char32_t ch = text[i] < 0x20 || (text[i] >= 0x7F && text[i] <= 0x9F) ? U' ' : text[i];
-      line.glyphs.push_back({-1, 0, ch, standard_char_width(standard, ch), 0, 0, i, 1, false});
+      line.glyphs.push_back({-1, 0, ch, standard_char_width(line.standard, ch), 0, 0, i, 1, false});
     }
   }
-  const ResolvedFace resolved = page.fonts ? resolve_face(*page.fonts, face) : ResolvedFace{};
+  const int standard = line.standard;
+  const ResolvedFace& resolved = line.face;
   // A justified line spreads what it lacks of the width over its spaces.
   float space_extra = 0;
   if (justify_width > 0 && finite(justify_width) && page.fonts) {
@@ -271,14 +291,23 @@ void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t co
   thread_local std::u32string literal;  // standard-face characters of the string being built
   shown.clear();
   literal.clear();
+  // A line without shaped glyphs or stretched spaces needs no numbers: its
+  // strings go straight into the content, one per font.
+  const bool arrays = line.shaped || space_extra != 0;
+  std::string& strings_to = arrays ? shown : out;
   bool hex_open = false, numbers = false;
   size_t strings = 0;
   auto end_string = [&] {
-    if (hex_open) shown += '>', hex_open = false;
-    if (!literal.empty()) shown += pdf_literal_string(literal), literal.clear();
+    if (hex_open) strings_to += '>', hex_open = false;
+    if (!literal.empty()) strings_to += pdf_literal_string(literal), literal.clear();
   };
   auto write_shown = [&] {
     end_string();
+    if (!arrays) {
+      if (strings > 0) out += " Tj\n"sv;
+      strings = 0;
+      return;
+    }
     if (shown.empty()) return;
     if (numbers || strings > 1) {
       out += '[';
@@ -293,7 +322,7 @@ void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t co
     strings = 0;
   };
   auto move = [&] {
-    if (std::fabs(pending) < 0.01f) return;
+    if (!arrays || std::fabs(pending) < 0.01f) return;
     end_string();
     add_num(shown, -pending);
     shown += ' ';
@@ -329,8 +358,8 @@ void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t co
   auto show_glyph = [&](const LineGlyph& g) {
     if (g.slot >= 0) {
       if (!literal.empty()) end_string();
-      if (!hex_open) shown += '<', hex_open = true, ++strings;
-      for (int shift : {12, 8, 4, 0}) shown += kHex[(g.glyph >> shift) & 0xF];
+      if (!hex_open) strings_to += '<', hex_open = true, ++strings;
+      for (int shift : {12, 8, 4, 0}) strings_to += kHex[(g.glyph >> shift) & 0xF];
     } else {
       if (hex_open) end_string();
       if (literal.empty()) ++strings;
