@@ -12,13 +12,13 @@ namespace core {
 
 bool operator==(const LocalePreset& a, const LocalePreset& b) {
   return a.month_names == b.month_names && a.short_month_names == b.short_month_names &&
-         a.day_names == b.day_names && a.short_day_names == b.short_day_names && a.tag == b.tag &&
-         a.english_name == b.english_name && a.native_name == b.native_name &&
-         a.short_date_pattern == b.short_date_pattern && a.long_date_pattern == b.long_date_pattern &&
-         a.time_pattern == b.time_pattern && a.currency_symbol == b.currency_symbol &&
-         a.am_text == b.am_text && a.pm_text == b.pm_text && a.decimal_separator == b.decimal_separator &&
-         a.group_separator == b.group_separator && a.lcid == b.lcid &&
-         a.currency_decimals == b.currency_decimals && a.date_order == b.date_order &&
+         a.genitive_month_names == b.genitive_month_names && a.day_names == b.day_names &&
+         a.short_day_names == b.short_day_names && a.tag == b.tag && a.english_name == b.english_name &&
+         a.native_name == b.native_name && a.short_date_pattern == b.short_date_pattern &&
+         a.long_date_pattern == b.long_date_pattern && a.time_pattern == b.time_pattern &&
+         a.currency_symbol == b.currency_symbol && a.am_text == b.am_text && a.pm_text == b.pm_text &&
+         a.decimal_separator == b.decimal_separator && a.group_separator == b.group_separator &&
+         a.lcid == b.lcid && a.currency_decimals == b.currency_decimals && a.date_order == b.date_order &&
          a.currency_after_number == b.currency_after_number && a.currency_space == b.currency_space;
 }
 

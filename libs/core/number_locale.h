@@ -21,6 +21,9 @@ enum class DateOrder : uint8_t { MonthDayYear = 0, DayMonthYear = 1, YearMonthDa
 struct LocalePreset {
   std::array<std::string_view, 12> month_names;  // January first
   std::array<std::string_view, 12> short_month_names;
+  // The forms a month name takes after a day number ("2 grudnia"), in
+  // languages that decline it; empty where the name does not change.
+  std::array<std::string_view, 12> genitive_month_names = {};
   std::array<std::string_view, 7> day_names;  // Sunday first
   std::array<std::string_view, 7> short_day_names;
   std::string_view tag;  // "en-US"

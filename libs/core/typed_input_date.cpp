@@ -112,6 +112,10 @@ std::optional<int> month_from_name(std::string_view text, const NumberLocale& lo
     if (lowercase_equals(name, preset.month_names[m])) return m + 1;
   for (int m = 0; m < 12; ++m)
     if (lowercase_equals(name, preset.short_month_names[m])) return m + 1;
+  // A date is typed back as it is shown: "2 grudnia 2026".
+  for (int m = 0; m < 12; ++m)
+    if (!preset.genitive_month_names[m].empty() && lowercase_equals(name, preset.genitive_month_names[m]))
+      return m + 1;
   return std::nullopt;
 }
 

@@ -46,8 +46,8 @@ std::optional<RenderedText> render_datetime(const FormatSection& sec, double ser
   return r;
 }
 
-bool render_datetime_into(const FormatSection& sec, double serial, bool date1904, const core::NumberLocale& locale,
-                          TextSink r) {
+bool render_datetime_into(const FormatSection& sec, double serial, bool date1904,
+                          const core::NumberLocale& locale, TextSink r) {
   const double limit = date1904 ? core::kMaxSerial1904 + 1 : core::kMaxSerial1900 + 1;
   if (!std::isfinite(serial) || serial < 0 || serial >= limit) return false;
 
@@ -72,7 +72,10 @@ bool render_datetime_into(const FormatSection& sec, double serial, bool date1904
         break;
     }
   }
-  const int64_t unit = fraction_digits == 0 ? 1000 : fraction_digits == 1 ? 100 : fraction_digits == 2 ? 10 : 1;
+  const int64_t unit = fraction_digits == 0   ? 1000
+                       : fraction_digits == 1 ? 100
+                       : fraction_digits == 2 ? 10
+                                              : 1;
 
   double day_floor = std::floor(serial);
   int64_t days = static_cast<int64_t>(day_floor);
@@ -103,7 +106,12 @@ bool render_datetime_into(const FormatSection& sec, double serial, bool date1904
 
   std::string& out = r.text;
   out.reserve(out.size() + 24);
+  // A full month name right after a day number takes the declined form of
+  // languages that have one: "2 grudnia 2026", but "grudzień 2026".
+  bool after_day_number = false;
   for (const FormatToken& t : sec.tokens) {
+    const bool follows_day_number = after_day_number;
+    if (t.kind == TokenKind::DateTime) after_day_number = t.part == DateTimePart::Day && t.count <= 2;
     if (t.kind == TokenKind::Fill) {
       r.fill(t.fill);
       continue;
@@ -131,7 +139,9 @@ bool render_datetime_into(const FormatSection& sec, double serial, bool date1904
           } else if (count == 5) {
             append_first_char(out, names.month_names[date.month - 1]);
           } else {
-            out.append(names.month_names[date.month - 1]);
+            std::string_view declined = names.genitive_month_names[date.month - 1];
+            out.append(follows_day_number && !declined.empty() ? declined
+                                                               : names.month_names[date.month - 1]);
           }
         }
         break;
@@ -160,7 +170,8 @@ bool render_datetime_into(const FormatSection& sec, double serial, bool date1904
         break;
       case DateTimePart::SecondFraction: {
         out.append(point.view());
-        char digits[3] = {static_cast<char>('0' + millisecond / 100), static_cast<char>('0' + millisecond / 10 % 10),
+        char digits[3] = {static_cast<char>('0' + millisecond / 100),
+                          static_cast<char>('0' + millisecond / 10 % 10),
                           static_cast<char>('0' + millisecond % 10)};
         out.append(digits, std::min(count, 3u));
         if (count > 3) out.append(count - 3, '0');

@@ -21,7 +21,8 @@ std::string utf8_span(std::u32string_view text, size_t begin, size_t end) {
 }  // namespace
 
 std::vector<std::string> layout_cell_text(pdf::FontRegistry& fonts, std::string_view utf8, int face,
-                                          float size, float max_width) {
+                                          float size, float max_width, std::vector<uint8_t>* wrapped) {
+  if (wrapped) wrapped->clear();
   const std::u32string text = pdf::utf8_to_u32(utf8);
   std::vector<uint32_t> advances;
   pdf::face_char_advances(fonts, face, text, advances);
@@ -40,6 +41,7 @@ std::vector<std::string> layout_cell_text(pdf::FontRegistry& fonts, std::string_
     while (broken_before && begin < end && core::is_unicode_space(text[begin])) ++begin;
     while (broken_after && end > begin && core::is_unicode_space(text[end - 1])) --end;
     lines.push_back(utf8_span(text, begin, end));
+    if (wrapped) wrapped->push_back(broken_after);
   };
   size_t para_start = 0;
   while (para_start <= text.size() && lines.size() <= kMaxLines) {
@@ -56,6 +58,7 @@ std::vector<std::string> layout_cell_text(pdf::FontRegistry& fonts, std::string_
     para_start = para_end + 1;
   }
   if (lines.size() > kMaxLines + 1) lines.resize(kMaxLines + 1);
+  if (wrapped) wrapped->resize(lines.size());
   return lines;
 }
 

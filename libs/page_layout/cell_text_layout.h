@@ -19,9 +19,11 @@ namespace page_layout {
 // between CJK characters but not before 。、」 and the like); a word wider
 // than the width is cut into pieces that fit (one character at least).
 // Stops past 2000 lines. Linear in the text's length: widths come from
-// running sums.
+// running sums. With `wrapped`, it gets one flag per line: 1 when the line
+// was broken off its paragraph, 0 when a line feed or the text's end ends it.
 std::vector<std::string> layout_cell_text(pdf::FontRegistry& fonts, std::string_view text, int face,
-                                          float size, float max_width);
+                                          float size, float max_width,
+                                          std::vector<uint8_t>* wrapped = nullptr);
 
 // One border edge from (x1, y1) to (x2, y2) at unit width u (points). With
 // `gap_rgb` (0xRRGGBB), the space between the two lines of a double edge is

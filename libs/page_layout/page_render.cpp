@@ -10,13 +10,13 @@
 #include "model/theme.h"
 #include "numfmt/cell_display.h"
 #include "numfmt/format_cache.h"
-#include "page_layout/printed_lines.h"
 #include "numfmt/format_value.h"
 #include "numfmt/general_format.h"
 #include "page_layout/cell_text_layout.h"
 #include "page_layout/header_footer.h"
 #include "page_layout/page_cells.h"
 #include "page_layout/page_objects.h"
+#include "page_layout/printed_lines.h"
 #include "pdf/pdf_draw.h"
 #include "pdf/pdf_values.h"
 
@@ -176,7 +176,8 @@ void draw_cell_text(BlockContext& c, const CellPaint& cell, const PageRect& r, c
   const int face = c.last_font_regular + pdf::face_of(0, font.bold, font.italic);
   const float indent = float(align.indent) * 9 * s;
   const float available = std::max(r.width - 4 * s - indent, 0.0f);
-  const bool wrap = align.wrap;
+  // Justified text wraps, as it does on screen.
+  const bool wrap = align.wrap || align.h == model::HAlign::Justify;
   const int rotation = align.rotation;
   auto measure = [&](std::string_view t, float sz) { return pdf::face_text_width(c.fonts, face, sz, t); };
 
@@ -270,9 +271,13 @@ void draw_cell_text(BlockContext& c, const CellPaint& cell, const PageRect& r, c
     for (size_t i = 0; i < lines.size(); ++i) {
       const float baseline = first_baseline + float(i) * line_height;
       if (baseline < r.y - line_height || baseline - size > r.y + r.height) continue;
-      const float lw = lines.size() == 1 ? tw : measure(lines[i], size);
+      // A justified line but a paragraph's last reaches across the text area.
+      const float natural = lines.size() == 1 ? tw : measure(lines[i], size);
+      const bool stretched = printed.justified[i] && natural < available;
+      const float lw = stretched ? available : natural;
       const float x = line_x(lw);
-      pdf::pdf_text(c.page, x, baseline, size, face, color, std::string_view(lines[i]));
+      pdf::pdf_text(c.page, x, baseline, size, face, color, std::string_view(lines[i]), 0,
+                    stretched ? lw : 0);
       draw_text_decorations(c, font, x, baseline, lw, size, color);
     }
   } else if (rotation == 255) {

@@ -17,7 +17,8 @@ PrintedLines printed_lines(pdf::FontRegistry& fonts, const model::Workbook& wb, 
                            uint32_t row, uint32_t col, const model::Style& style, const core::Value& value,
                            int face, float size, float available, float upright_room) {
   const model::Alignment& align = style.align;
-  const bool wrap = align.wrap;
+  const bool justify = align.h == model::HAlign::Justify;
+  const bool wrap = align.wrap || justify;
   const int rotation = align.rotation;
   auto measure = [&](std::string_view t, float sz) { return pdf::face_text_width(fonts, face, sz, t); };
 
@@ -53,7 +54,8 @@ PrintedLines printed_lines(pdf::FontRegistry& fonts, const model::Workbook& wb, 
   // numbers. With wrap on it stays one line and is clipped at the cell.
   const bool break_lines = wrap && !value.is_number();
   if (break_lines && (rotation == 0 || rotation == 255)) {
-    out.lines = layout_cell_text(fonts, text, face, out.size, std::max(available, out.size));
+    out.lines = layout_cell_text(fonts, text, face, out.size, std::max(available, out.size), &out.justified);
+    if (!justify || rotation != 0) out.justified.assign(out.lines.size(), 0);
   } else if (break_lines && (rotation == 90 || rotation == -90)) {
     out.lines = layout_cell_text(fonts, text, face, out.size, std::max(upright_room, out.size));
   } else if (break_lines) {
@@ -64,6 +66,7 @@ PrintedLines printed_lines(pdf::FontRegistry& fonts, const model::Workbook& wb, 
     out.lines.push_back(std::move(text));
   }
   if (out.lines.empty()) out.lines.emplace_back();
+  out.justified.resize(out.lines.size());
   return out;
 }
 

@@ -311,13 +311,14 @@ hb_font_t* LoadedFace::shaping_font(const ScaledMetrics& m) {
   return hb_var_font_;
 }
 
-void LoadedFace::shape(hb_buffer_t* buffer, const ScaledMetrics& m, std::string_view run, bool bot,
-                       bool eot, std::vector<ShapedGlyph>& out, bool allow_fast) {
-  if (allow_fast && axis_count_ == 0) {
+void LoadedFace::shape(hb_buffer_t* buffer, const ScaledMetrics& m, std::string_view run, bool bot, bool eot,
+                       std::vector<ShapedGlyph>& out, bool allow_fast, shaping::RunDirection direction) {
+  // The fast path answers as HarfBuzz does for a run it guesses left to right.
+  if (allow_fast && axis_count_ == 0 && direction != shaping::RunDirection::RightToLeft) {
     if (!latin1_shaper_) latin1_shaper_ = std::make_unique<Latin1Shaper>(hb_font_);
     if (latin1_shaper_->shape(run, out)) return;
   }
-  shape_with_harfbuzz(shaping_font(m), buffer, run, bot, eot, out);
+  shaping::shape_run(shaping_font(m), buffer, run, direction, bot, eot, out);
 }
 
 bool LoadedFace::configure(const ScaledMetrics& m, float pixel_size) {

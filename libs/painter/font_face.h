@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "core/result.h"
-#include "painter/latin1_shaping.h"
 #include "painter/font_setup.h"
 #include "painter/geometry.h"
+#include "painter/latin1_shaping.h"
 #include "painter/texture_atlas.h"
 
 typedef struct FT_LibraryRec_* FT_Library;
@@ -78,8 +78,8 @@ inline std::pair<int32_t, uint32_t> subpixel_position(float x) {
   // anywhere, and a mispredicted branch per glyph costs more than the tests.
   // A NaN fails every comparison and lands where the chain of tests put it.
   if (!std::signbit(x)) {
-    uint32_t b = uint32_t(!(f < 0.125f)) + uint32_t(!(f < 0.375f)) + uint32_t(!(f < 0.625f)) +
-                 uint32_t(!(f < 0.875f));
+    uint32_t b =
+        uint32_t(!(f < 0.125f)) + uint32_t(!(f < 0.375f)) + uint32_t(!(f < 0.625f)) + uint32_t(!(f < 0.875f));
     return {int32_t(uint32_t(t) + uint32_t(b == 4)), b & 3};  // wraps at the top as t + 1 did
   }
   uint32_t k = uint32_t(!(f > -0.125f)) + uint32_t(!(f > -0.375f)) + uint32_t(!(f > -0.625f)) +
@@ -150,9 +150,11 @@ class LoadedFace {
 
   // HarfBuzz font at the default instance or at the metrics' coordinates.
   hb_font_t* shaping_font(const ScaledMetrics& m);
-  // Shapes one run of this face; `allow_fast` false always asks HarfBuzz.
+  // Shapes one run of this face, its glyphs in logical order (see
+  // shaping::shape_run); `allow_fast` false always asks HarfBuzz.
   void shape(hb_buffer_t* buffer, const ScaledMetrics& m, std::string_view run, bool bot, bool eot,
-             std::vector<ShapedGlyph>& out, bool allow_fast = true);
+             std::vector<ShapedGlyph>& out, bool allow_fast = true,
+             shaping::RunDirection direction = shaping::RunDirection::Guessed);
   size_t raster_cache_size() const { return raster_cache_.size(); }
 
  private:

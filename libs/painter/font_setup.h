@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -85,6 +86,10 @@ struct FontSource {
 struct FontSetup {
   std::map<std::string, std::shared_ptr<const FontSource>> fonts;
   std::map<FontFamily, std::vector<std::string>> families;
+  // A face for a character no face of a family's list draws, and the name
+  // it is known by (the same name for the same face); null for none. Unset,
+  // such characters draw as the replacement glyph.
+  std::function<std::shared_ptr<const FontSource>(char32_t c, std::string& name)> char_fallback;
 };
 
 enum class CoverageMode : uint32_t { Linear = 0, Power = 1, DoubleMinusSquare = 2 };

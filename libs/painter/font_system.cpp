@@ -144,9 +144,37 @@ FaceId FontSystem::face_for_char(FamilyFonts& family, char32_t c) {
   if (c < 128 && family.ascii_faces[c] != 0) return family.ascii_faces[c];
   auto it = family.char_cache.find(c);
   if (it != family.char_cache.end()) return it->second;
-  FaceId id = find_face_for_char(family.fallback, c).value_or(family.replacement_face);
+  std::optional<FaceId> found = find_face_for_char(family.fallback, c);
+  if (!found) found = fallback_face(c);
+  FaceId id = found.value_or(family.replacement_face);
   family.char_cache.emplace(c, id);
   if (c < 128) family.ascii_faces[c] = id;
+  return id;
+}
+
+std::optional<FaceId> FontSystem::fallback_face(char32_t c) {
+  if (!setup_.char_fallback) return std::nullopt;
+  std::string name;
+  std::shared_ptr<const FontSource> source = setup_.char_fallback(c, name);
+  if (!source || name.empty()) return std::nullopt;
+  if (auto known = face_by_name_.find(name); known != face_by_name_.end()) {
+    LoadedFace* f = face(known->second);
+    if (f && f->lookup(c).can_draw()) return known->second;
+    return std::nullopt;
+  }
+  if (unreadable_.count(name)) return std::nullopt;
+  auto created = LoadedFace::create(library_, name, source, options_);
+  if (!created) {
+    log_warning(kFontsTarget,
+                fmt::format("Error parsing \"{}\" TTF/OTF font file: {}", name, created.error()));
+    unreadable_.insert(name);
+    return std::nullopt;
+  }
+  const FaceId id = next_face_id();
+  LoadedFace* f = created->get();
+  faces_.emplace(id, std::move(*created));
+  face_by_name_[name] = id;
+  if (!f->lookup(c).can_draw()) return std::nullopt;
   return id;
 }
 

@@ -81,6 +81,8 @@ class FontSystem {
  private:
   // 0 for the full glyph side limit.
   void build(size_t glyph_side_limit);
+  // A face the setup's char_fallback finds for a character, loaded on first use.
+  std::optional<FaceId> fallback_face(char32_t c);
   void clear();
 
   FontSetup setup_;

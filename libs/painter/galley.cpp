@@ -1,5 +1,6 @@
 #include "painter/galley.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "painter/pixel_round.h"
@@ -43,17 +44,57 @@ size_t row_start(const Galley& g, size_t row) {
   return s;
 }
 
+bool has_right_to_left(const GalleyRow& row) {
+  for (const PlacedGlyph& g : row.glyphs)
+    if (g.right_to_left) return true;
+  return false;
+}
+
+// The caret index nearest x on a row whose glyphs are in logical order but
+// not all left to right: the glyph under x (else the row's outermost one)
+// gives the index before or after it, by its direction and the side of x.
+size_t column_at_x_mixed(const GalleyRow& row, float x) {
+  const size_t n = row.glyphs.size();
+  size_t under = n, leftmost = n, rightmost = n;
+  for (size_t i = 0; i < n; ++i) {
+    const PlacedGlyph& g = row.glyphs[i];
+    if (!(g.advance > 0)) continue;
+    if (g.pos.x <= x && x < g.pos.x + g.advance) under = i;
+    if (leftmost == n || g.pos.x < row.glyphs[leftmost].pos.x) leftmost = i;
+    if (rightmost == n || g.pos.x > row.glyphs[rightmost].pos.x) rightmost = i;
+  }
+  if (under == n) {
+    if (leftmost == n) return 0;
+    const bool left_of_all = x < row.glyphs[leftmost].pos.x;
+    under = left_of_all ? leftmost : rightmost;
+    const bool before = left_of_all != bool(row.glyphs[under].right_to_left);
+    return before ? under : under + 1;
+  }
+  const PlacedGlyph& g = row.glyphs[under];
+  const bool left_half = x < g.center_x();
+  return left_half != bool(g.right_to_left) ? under : under + 1;
+}
+
 // Index of the first glyph whose centre is right of x, or the glyph count.
 size_t column_at_x(const GalleyRow& row, float x) {
+  if (has_right_to_left(row)) return column_at_x_mixed(row, x);
   for (size_t i = 0; i < row.glyphs.size(); ++i)
     if (row.glyphs[i].center_x() > x) return i;
   return row.glyphs.size();
 }
 
+// A caret stands before its character: at the left edge of a left-to-right
+// one, the right edge of a right-to-left one; at the row's end after the
+// last character.
 float cursor_x(const Galley& g, const RowHit& hit) {
   const RowPlacement& p = g.rows[hit.row];
-  if (hit.column >= p.row->glyphs.size()) return p.pos.x + p.row->size.x;
-  return p.pos.x + p.row->glyphs[hit.column].pos.x;
+  const std::vector<PlacedGlyph>& glyphs = p.row->glyphs;
+  if (hit.column >= glyphs.size()) {
+    if (!glyphs.empty() && glyphs.back().right_to_left) return p.pos.x + glyphs.back().pos.x;
+    return p.pos.x + p.row->size.x;
+  }
+  const PlacedGlyph& glyph = glyphs[hit.column];
+  return p.pos.x + glyph.pos.x + (glyph.right_to_left ? glyph.advance : 0);
 }
 
 }  // namespace
@@ -69,6 +110,45 @@ Rect galley_cursor_rect(const Galley& g, CharCursor c) {
   const RowPlacement& p = g.rows[h.row];
   float x = cursor_x(g, h);
   return {{x, p.pos.y}, {x, p.pos.y + p.row->size.y}};
+}
+
+void galley_selection_rects(const Galley& g, size_t from, size_t to, std::vector<Rect>& out) {
+  out.clear();
+  if (g.rows.empty() || from >= to) return;
+  const CharCursor a{from, false}, b{to, false};
+  const RowHit ha = find_row(g, a), hb = find_row(g, b);
+  size_t start = ha.start;
+  for (size_t r = ha.row; r <= hb.row && r < g.rows.size(); ++r) {
+    const RowPlacement& p = g.rows[r];
+    const std::vector<PlacedGlyph>& glyphs = p.row->glyphs;
+    if (!has_right_to_left(*p.row)) {
+      const float x0 = r == ha.row ? cursor_x(g, ha) : p.pos.x;
+      const float x1 = r == hb.row ? cursor_x(g, hb) : p.pos.x + p.row->size.x + 4;
+      out.push_back({{x0, p.top()}, {x1, p.bottom()}});
+    } else {
+      // The selected glyphs' spans, left to right, joined where they touch
+      // (glyphs stand on whole pixels, their advances need not end on one).
+      const size_t first = out.size();
+      for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (start + i < from || start + i >= to) continue;
+        out.push_back({{p.pos.x + glyphs[i].pos.x, p.top()},
+                       {p.pos.x + glyphs[i].pos.x + glyphs[i].advance, p.bottom()}});
+      }
+      std::sort(out.begin() + std::ptrdiff_t(first), out.end(),
+                [](const Rect& x, const Rect& y) { return x.min.x < y.min.x; });
+      size_t kept = first;
+      for (size_t k = first; k < out.size(); ++k) {
+        if (kept > first && out[k].min.x <= out[kept - 1].max.x + 1)
+          out[kept - 1].max.x = std::max(out[kept - 1].max.x, out[k].max.x);
+        else
+          out[kept++] = out[k];
+      }
+      out.resize(kept);
+      if (r != hb.row && p.newline_after)
+        out.push_back({{p.pos.x + p.row->size.x, p.top()}, {p.pos.x + p.row->size.x + 4, p.bottom()}});
+    }
+    start += p.length();
+  }
 }
 
 CharCursor galley_cursor_at(const Galley& g, Vec2 point) {

@@ -23,7 +23,10 @@ struct PlacedGlyph {
   char32_t ch = 0;
   Vec2 pos;  // x of the pen, y of the baseline, row-local
   float advance = 0;
-  uint32_t first_quad = 0;  // of its quad in the row's quads, or of the next visible glyph's
+  uint32_t first_quad : 31 = 0;  // of its quad in the row's quads, or of the next visible glyph's
+  // The character reads right to left: a caret before it stands at its
+  // right edge, and the glyphs of a row are in logical, not visual, order.
+  uint32_t right_to_left : 1 = 0;
   float center_x() const { return pos.x + advance / 2; }
 };
 static_assert(sizeof(PlacedGlyph) == 20);
@@ -115,6 +118,11 @@ struct RowColumn {
 };
 
 RowColumn galley_row_column(const Galley& g, CharCursor c);
+// The rectangles that show the characters from index `from` to `to` as
+// selected, in galley coordinates: per row from the first caret to the
+// second (a row the selection runs past reaches 4 further), and on a row
+// holding right-to-left text the pieces its selected glyphs cover.
+void galley_selection_rects(const Galley& g, size_t from, size_t to, std::vector<Rect>& out);
 Rect galley_cursor_rect(const Galley& g, CharCursor c);
 CharCursor galley_cursor_at(const Galley& g, Vec2 point);
 CharCursor galley_row_start(const Galley& g, CharCursor c);

@@ -12,23 +12,6 @@
 
 namespace painter {
 
-void shape_with_harfbuzz(hb_font_t* font, hb_buffer_t* buffer, std::string_view run, bool bot, bool eot,
-                         std::vector<ShapedGlyph>& out) {
-  hb_buffer_clear_contents(buffer);
-  hb_buffer_add_utf8(buffer, run.data(), int(run.size()), 0, int(run.size()));
-  hb_buffer_set_flags(buffer,
-                      hb_buffer_flags_t((bot ? HB_BUFFER_FLAG_BOT : 0) | (eot ? HB_BUFFER_FLAG_EOT : 0)));
-  hb_buffer_guess_segment_properties(buffer);
-  hb_shape(font, buffer, nullptr, 0);
-  unsigned count = 0;
-  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-  out.resize(count);
-  for (unsigned i = 0; i < count; ++i)
-    out[i] = {infos[i].codepoint, infos[i].cluster, positions[i].x_advance, positions[i].x_offset,
-              positions[i].y_offset};
-}
-
 namespace {
 
 constexpr size_t kChars = Latin1Shaper::kChars;

@@ -16,23 +16,11 @@
 #include <utility>
 #include <vector>
 
-typedef struct hb_font_t hb_font_t;
-typedef struct hb_buffer_t hb_buffer_t;
+#include "shaping/shape_run.h"
 
 namespace painter {
 
-// One shaped glyph in font units, as HarfBuzz reports it.
-struct ShapedGlyph {
-  uint32_t glyph = 0;
-  uint32_t cluster = 0;  // byte offset of its cluster in the run
-  int32_t x_advance = 0;
-  int32_t x_offset = 0;
-  int32_t y_offset = 0;
-  friend bool operator==(const ShapedGlyph&, const ShapedGlyph&) = default;
-};
-
-void shape_with_harfbuzz(hb_font_t* font, hb_buffer_t* buffer, std::string_view run, bool bot, bool eot,
-                         std::vector<ShapedGlyph>& out);
+using shaping::ShapedGlyph;
 
 class Latin1Shaper {
  public:

@@ -15,6 +15,7 @@
 #include "painter/layout_internal.h"
 #include "painter/pixel_round.h"
 #include "painter/text_hooks.h"
+#include "shaping/bidi_levels.h"
 
 namespace painter {
 
@@ -105,8 +106,11 @@ struct SpanState {
 
 class Placer {
  public:
-  Placer(LayoutContext& ctx, std::vector<LayoutParagraph>& paragraphs, hb_buffer_t* buffer)
-      : ctx_(ctx), paragraphs_(paragraphs), buffer_(buffer) {}
+  // `levels`: the bidirectional level of every byte of the job's text, or
+  // empty when all are 0.
+  Placer(LayoutContext& ctx, std::vector<LayoutParagraph>& paragraphs, hb_buffer_t* buffer,
+         std::span<const uint8_t> levels)
+      : ctx_(ctx), paragraphs_(paragraphs), buffer_(buffer), levels_(levels) {}
 
   void span_step(uint32_t k) {
     const TextSpan& span = ctx_.job.spans[k];
@@ -129,28 +133,33 @@ class Placer {
       size_t nl = ctx_.job.newline_starts_row ? t.find('\n', piece_start) : std::string_view::npos;
       size_t piece_end = nl == std::string_view::npos ? t.size() : nl;
       if (piece > 0) paragraphs_.push_back({{glyphs_.size(), glyphs_.size()}, 0, k, line_height, false});
-      if (piece_end > piece_start) piece_step(s, t.substr(piece_start, piece_end - piece_start));
+      if (piece_end > piece_start)
+        piece_step(s, t.substr(piece_start, piece_end - piece_start), start + piece_start);
       if (nl == std::string_view::npos) break;
       piece_start = nl + 1;
     }
   }
 
  private:
-  void piece_step(SpanState& s, std::string_view piece) {
+  // `offset`: where the piece begins in the job's text.
+  void piece_step(SpanState& s, std::string_view piece, size_t offset) {
     reserve_more(glyphs_, piece.size());  // at most one glyph per byte, bar ligature surplus
     grapheme_splitter().split(piece, bounds_);
     choose_faces(*s.family, piece);
+    // A run is of one face and one direction; it is shaped in that direction.
     runs_.clear();
     for (size_t i = 0; i + 1 < bounds_.size(); ++i) {
       FaceId face = clusters_[i].face;
-      if (!runs_.empty() && runs_.back().face == face)
+      const uint8_t level = levels_.empty() ? 0 : levels_[offset + bounds_[i]];
+      if (!runs_.empty() && runs_.back().face == face && runs_.back().level == level)
         runs_.back().end = bounds_[i + 1];
       else
-        runs_.push_back({bounds_[i], bounds_[i + 1], face});
+        runs_.push_back({bounds_[i], bounds_[i + 1], face, level});
     }
     for (size_t r = 0; r < runs_.size(); ++r) {
       LoadedFace* face = ctx_.fonts.face(runs_[r].face);
       if (!ctx_.fonts.has_faces() || !face) continue;
+      level_ = runs_[r].level;
       run_step(s, *face, piece.substr(runs_[r].start, runs_[r].end - runs_[r].start), r == 0,
                r + 1 == runs_.size());
     }
@@ -185,9 +194,13 @@ class Placer {
       if (!clusters_[i - 1].from_neighbour) take(clusters_[i - 1], clusters_[i].face);
   }
 
-  void add_glyph(const SpanState& s, char32_t c, float x, float advance, const AtlasGlyph& atlas_glyph) {
-    layout_detail::set_layout_glyph(glyphs_.emplace_back(), c, x, advance, s.index, s.line_height, s.metrics,
-                                    atlas_glyph);
+  void add_glyph(const SpanState& s, char32_t c, float x, float advance, const AtlasGlyph& atlas_glyph,
+                 bool cluster_start) {
+    LayoutGlyph& g = glyphs_.emplace_back();
+    layout_detail::set_layout_glyph(g, c, x, advance, s.index, s.line_height, s.metrics, atlas_glyph);
+    g.level = level_;
+    g.cluster_start = cluster_start;
+    g.placed.right_to_left = level_ & 1;
     paragraphs_.back().glyphs.end = glyphs_.size();
   }
 
@@ -199,7 +212,7 @@ class Placer {
     for (size_t pos = a; pos < b; ++index) {
       char32_t c = core::utf8_next(run, pos);
       if (index < stored) continue;
-      add_glyph(s, c, round_half_away_inline(p.pen) / ctx_.ppp, 0, AtlasGlyph{});
+      add_glyph(s, c, round_half_away_inline(p.pen) / ctx_.ppp, 0, AtlasGlyph{}, false);
     }
   }
 
@@ -207,7 +220,8 @@ class Placer {
     const SpanFormat& fmt = s.span->format;
     ScaledMetrics G = face.scaled_metrics(ctx_.ppp, fmt.font.size, fmt.variations);
     const float u = G.pixel_scale, ppp = ctx_.ppp;
-    face.shape(buffer_, G, run, bot, eot, shaped_);
+    face.shape(buffer_, G, run, bot, eot, shaped_, true,
+               level_ & 1 ? shaping::RunDirection::RightToLeft : shaping::RunDirection::Guessed);
     const size_t count = shaped_.size();
     LayoutParagraph& p = paragraphs_.back();
     size_t cluster_start = 0, stored = 0;
@@ -273,7 +287,7 @@ class Placer {
         x = float(px) / ppp;
       }
       p.pen += advance;
-      add_glyph(s, c, x, advance / ppp, atlas_glyph);
+      add_glyph(s, c, x, advance / ppp, atlas_glyph, first_of_cluster);
       ++stored;
     }
     if (count > 0) pad_cluster_to(run.size());
@@ -282,6 +296,7 @@ class Placer {
   struct FaceRun {
     size_t start, end;
     FaceId face;
+    uint8_t level;
   };
   struct Cluster {
     char32_t ch;
@@ -305,6 +320,8 @@ class Placer {
   std::vector<LayoutParagraph>& paragraphs_;
   layout_detail::LayoutGlyphs& glyphs_ = ctx_.glyphs;
   hb_buffer_t* buffer_;
+  std::span<const uint8_t> levels_;
+  uint8_t level_ = 0;  // of the run being shaped
   std::vector<size_t>& bounds_ = scratch().bounds;
   std::vector<FaceRun>& runs_ = scratch().runs;
   std::vector<Cluster>& clusters_ = scratch().clusters;
@@ -329,6 +346,9 @@ void set_layout_glyph(LayoutGlyph& g, char32_t c, float x, float advance, uint32
   g.uv_rect.max_texel[0] = atlas_glyph.max[0];
   g.uv_rect.max_texel[1] = atlas_glyph.max[1];
   g.span_index = span_index;
+  g.placed.right_to_left = 0;
+  g.level = 0;
+  g.cluster_start = true;
 }
 
 }  // namespace layout_detail
@@ -353,8 +373,10 @@ Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> 
   paragraphs.clear();
   paragraphs.emplace_back();
   hb_buffer_t* buffer = fonts.take_shaping_buffer();
+  thread_local std::vector<uint8_t> levels;
+  shaping::paragraph_levels(job.text, levels);
   {
-    Placer placer(ctx, paragraphs, buffer);
+    Placer placer(ctx, paragraphs, buffer, levels);
     for (uint32_t k = 0; k < job.spans.size(); ++k) placer.span_step(k);
   }
   hb_buffer_clear_contents(buffer);

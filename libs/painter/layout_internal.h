@@ -28,6 +28,9 @@ struct LayoutGlyph {
   uint32_t span_index = 0;
   float line_height = 0;
   float font_ascent = 0;  // of its span's font: every face of a span shares its baseline
+  uint8_t level = 0;      // bidirectional: odd reads right to left
+  // The first glyph of a shaped cluster: a row is reordered cluster by cluster.
+  bool cluster_start = true;
 };
 
 // All glyphs of a text while it is laid out, paragraph after paragraph;
@@ -74,6 +77,9 @@ void set_layout_glyph(LayoutGlyph& g, char32_t c, float x, float advance, uint32
 // (cleared first); sets *elided.
 void break_rows(LayoutContext& ctx, std::vector<LayoutParagraph>& paragraphs, bool& elided,
                 std::vector<RowBuild>& rows);
+// Places the clusters of a row that holds right-to-left text in their visual
+// order; the glyphs stay in logical order, so that carets count characters.
+void reorder_row_visually(const LayoutContext& ctx, RowBuild& row);
 // The row's drawing; records each glyph's first quad.
 void build_row_mesh(const LayoutContext& ctx, std::span<LayoutGlyph> glyphs, RowMesh& mesh);
 

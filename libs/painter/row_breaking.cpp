@@ -10,6 +10,7 @@
 #include "core/unicode_text.h"
 #include "painter/layout.h"
 #include "painter/layout_internal.h"
+#include "shaping/bidi_levels.h"
 
 namespace painter::layout_detail {
 
@@ -108,7 +109,11 @@ void elide_last_row(LayoutContext& ctx, RowBuild& r, float W) {
             face->rasterize(ctx.fonts.atlas(), G, rg.has_glyph ? rg.glyph : 0, x * ctx.ppp, is_cjk_char(e));
       float line_height = S.format.row_height ? *S.format.row_height : span_metrics.row_height;
       LayoutGlyph& g = r.glyphs.end == glyphs.size() ? glyphs.emplace_back() : glyphs[r.glyphs.end];
+      // The elision mark reads in the direction of the text it ends.
+      const uint8_t level = r.glyphs.empty() ? 0 : glyphs[r.glyphs.end - 1].level;
       set_layout_glyph(g, e, float(px) / ctx.ppp, a, k, line_height, span_metrics, atlas_glyph);
+      g.level = level;
+      g.placed.right_to_left = level & 1;
       ++r.glyphs.end;
       break;
     }
@@ -161,6 +166,14 @@ void align_rows(const LayoutContext& ctx, std::vector<RowBuild>& rows) {
   }
 }
 
+void reorder_rows(const LayoutContext& ctx, std::vector<RowBuild>& rows) {
+  for (RowBuild& r : rows) {
+    std::span<LayoutGlyph> g = ctx.glyphs_of(r.glyphs);
+    if (std::any_of(g.begin(), g.end(), [](const LayoutGlyph& x) { return x.level != 0; }))
+      reorder_row_visually(ctx, r);
+  }
+}
+
 void stack_rows(const LayoutContext& ctx, std::vector<RowBuild>& rows) {
   float y = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -183,6 +196,43 @@ void stack_rows(const LayoutContext& ctx, std::vector<RowBuild>& rows) {
 }
 
 }  // namespace
+
+void reorder_row_visually(const LayoutContext& ctx, RowBuild& row) {
+  std::span<LayoutGlyph> g = ctx.glyphs_of(row.glyphs);
+  // Clusters in logical order: where each begins and how much room it takes
+  // up to the next one (its share of any spacing or justification gap).
+  struct Cluster {
+    size_t first, end;
+    float x, width;
+  };
+  thread_local std::vector<Cluster> clusters;
+  thread_local std::vector<uint8_t> levels;
+  thread_local std::vector<int32_t> order;
+  clusters.clear();
+  levels.clear();
+  float right = -std::numeric_limits<float>::infinity();
+  for (size_t i = 0; i < g.size(); ++i) {
+    right = fmax_f(right, g[i].placed.pos.x + g[i].placed.advance);
+    if (i > 0 && !g[i].cluster_start) continue;
+    if (!clusters.empty()) clusters.back().end = i;
+    clusters.push_back({i, g.size(), g[i].placed.pos.x, 0});
+    levels.push_back(g[i].level);
+  }
+  if (clusters.empty()) return;
+  float pen = clusters.front().x;
+  for (size_t k = 0; k + 1 < clusters.size(); ++k) {
+    clusters[k].width = fmax_f(clusters[k + 1].x - clusters[k].x, 0.f);
+    pen = fmin_f(pen, clusters[k + 1].x);
+  }
+  clusters.back().width = fmax_f(right - clusters.back().x, 0.f);
+  shaping::visual_order(levels, order);
+  for (int32_t logical : order) {
+    const Cluster& c = clusters[size_t(logical)];
+    const float shift = ctx.round_px(pen - c.x);
+    for (size_t i = c.first; i < c.end; ++i) g[i].placed.pos.x += shift;
+    pen += c.width;
+  }
+}
 
 void break_rows(LayoutContext& ctx, std::vector<LayoutParagraph>& paragraphs, bool& elided,
                 std::vector<RowBuild>& rows) {
@@ -211,6 +261,7 @@ void break_rows(LayoutContext& ctx, std::vector<LayoutParagraph>& paragraphs, bo
   }
   if (elided && !rows.empty()) elide_last_row(ctx, rows.back(), W);
   align_rows(ctx, rows);
+  reorder_rows(ctx, rows);
   stack_rows(ctx, rows);
 }
 

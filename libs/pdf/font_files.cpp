@@ -106,9 +106,10 @@ struct FallbackFile {
 // members differ in their han forms: 0 is Japanese, 2 simplified Chinese.
 std::span<const FallbackFile> fallback_font_files(int fallback) {
   static constexpr FallbackFile kHanChinese[] = {
-      {"NotoSansCJKsc-Regular.otf"}, {"NotoSansCJK-Regular.ttc", 2}, {"wqy-microhei.ttc"},
-      {"wqy-zenhei.ttc"},            {"DroidSansFallbackFull.ttf"},  {"DroidSansFallback.ttf"}};
-  static constexpr FallbackFile kHanJapanese[] = {{"NotoSansCJKjp-Regular.otf"}, {"NotoSansCJK-Regular.ttc", 0}};
+      {"NotoSansCJKsc-Regular.otf"}, {"NotoSansCJK-Regular.ttc", 2}, {"wqy-microhei.ttc"}, {"wqy-zenhei.ttc"},
+      {"DroidSansFallbackFull.ttf"}, {"DroidSansFallback.ttf"}};
+  static constexpr FallbackFile kHanJapanese[] = {{"NotoSansCJKjp-Regular.otf"},
+                                                  {"NotoSansCJK-Regular.ttc", 0}};
   static constexpr FallbackFile kThai[] = {{"NotoSansThai-Regular.ttf"}, {"Garuda.ttf"}};
   static constexpr FallbackFile kHebrew[] = {{"NotoSansHebrew-Regular.ttf"}};
   static constexpr FallbackFile kSymbols[] = {{"DejaVuSans.ttf"}, {"FreeSans.ttf"}};
@@ -120,10 +121,15 @@ std::span<const FallbackFile> fallback_font_files(int fallback) {
 
 std::shared_ptr<const TrueTypeFont> load_candidate(const FontFileIndex& index, const FallbackFile& file) {
   const std::string* path = index.find(std::string(file.name));
-  if (!path) return nullptr;
-  auto bytes = sysfonts::read_font_file(*path);
+  return path ? load_font_candidate(*path, file.face_index) : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const TrueTypeFont> load_font_candidate(const std::string& path, uint32_t face_index) {
+  auto bytes = sysfonts::read_font_file(path);
   if (!bytes) return nullptr;
-  auto font = read_truetype(std::move(*bytes), file.face_index);
+  auto font = read_truetype(std::move(*bytes), face_index);
   if (!font) return nullptr;
   // A font that cannot be cut would be declared without its outlines and
   // drawn with the reader's substitute glyphs: the slot falls back instead.
@@ -131,8 +137,6 @@ std::shared_ptr<const TrueTypeFont> load_candidate(const FontFileIndex& index, c
   if (!subset_truetype(*font, kProbe)) return nullptr;
   return std::make_shared<const TrueTypeFont>(std::move(*font));
 }
-
-}  // namespace
 
 std::shared_ptr<const TrueTypeFont> load_font_file(const FontFileIndex& index, int slot) {
   if (slot < 0 || slot >= kSlotCount) return nullptr;

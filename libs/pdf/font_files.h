@@ -35,5 +35,7 @@ std::shared_ptr<const FontFileIndex> process_font_index();
 
 // The first candidate of the slot that reads, parses and can be subset.
 std::shared_ptr<const TrueTypeFont> load_font_file(const FontFileIndex& index, int slot);
+// The face of a font file when it reads, parses and can be subset; else null.
+std::shared_ptr<const TrueTypeFont> load_font_candidate(const std::string& path, uint32_t face_index);
 
 }  // namespace pdf

@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "pdf/font_files.h"
+#include "pdf/line_layout.h"
 #include "pdf/pdf_values.h"
+#include "shaping/bidi_levels.h"
+#include "sysfonts/script_fallback.h"
 
 namespace pdf {
 namespace {
@@ -134,7 +137,12 @@ std::shared_ptr<FontRegistry> shared_font_registry() {
 }
 
 std::shared_ptr<const TrueTypeFont> slot_font(FontRegistry& registry, int slot) {
-  if (slot < 0 || slot >= kSlotCount) return nullptr;
+  if (slot >= kSlotCount) {
+    std::lock_guard lock(registry.found_mutex);
+    const size_t i = size_t(slot - kSlotCount);
+    return i < registry.found_fonts.size() ? registry.found_fonts[i] : nullptr;
+  }
+  if (slot < 0) return nullptr;
   FontSlot& s = registry.slots[size_t(slot)];
   if (!s.loaded.load(std::memory_order_acquire)) {
     std::call_once(s.once, [&] {
@@ -147,6 +155,34 @@ std::shared_ptr<const TrueTypeFont> slot_font(FontRegistry& registry, int slot) 
   }
   return s.font;
 }
+
+namespace {
+
+// The slot of the installed font that fontconfig finds for the character.
+CharFont found_font_for_char(FontRegistry& registry, char32_t c) {
+  if (!registry.system_fonts || registry.index) return {};
+  std::lock_guard lock(registry.found_mutex);
+  if (auto it = registry.found_for_char.find(c); it != registry.found_for_char.end())
+    return it->second < 0 ? CharFont{}
+                          : CharFont{registry.found_fonts[size_t(it->second)].get(), kSlotCount + it->second};
+  int found = -1;
+  if (std::optional<sysfonts::FallbackFace> where = sysfonts::fallback_face_for_char(c)) {
+    const std::string key = where->path + ":" + std::to_string(where->face_index);
+    auto known = std::find(registry.found_keys.begin(), registry.found_keys.end(), key);
+    if (known == registry.found_keys.end()) {
+      registry.found_keys.push_back(key);
+      registry.found_fonts.push_back(load_font_candidate(where->path, where->face_index));
+      known = registry.found_keys.end() - 1;
+    }
+    const int i = int(known - registry.found_keys.begin());
+    const auto& font = registry.found_fonts[size_t(i)];
+    if (font && glyph_for_char(*font, c) != 0) found = i;
+  }
+  registry.found_for_char.emplace(c, found);
+  return found < 0 ? CharFont{} : CharFont{registry.found_fonts[size_t(found)].get(), kSlotCount + found};
+}
+
+}  // namespace
 
 ResolvedFace resolve_face(FontRegistry& registry, int face) {
   face = std::clamp(face, 0, kFaceCount - 1);
@@ -177,11 +213,12 @@ CharFont font_for_char(FontRegistry& registry, const ResolvedFace& face, char32_
   const bool japanese = registry.japanese_han.load(std::memory_order_relaxed);
   for (int slot = kFaceCount; slot < kSlotCount; ++slot) {
     const int tried = !japanese || slot > kHanJapaneseSlot ? slot
-                      : slot == kHanChineseSlot             ? kHanJapaneseSlot
-                                                            : kHanChineseSlot;
+                      : slot == kHanChineseSlot            ? kHanJapaneseSlot
+                                                           : kHanChineseSlot;
     const auto& font = slot_font(registry, tried);
     if (font && glyph_for_char(*font, c) != 0) return {font.get(), tried};
   }
+  if (CharFont found = found_font_for_char(registry, c); found.font) return found;
   return own;
 }
 
@@ -208,8 +245,22 @@ int standard_char_width(int face, char32_t c) {
   return face < 4 ? 556 : 500;
 }
 
+namespace {
+
+// Lines whose widths come from their shaped glyphs, as they are drawn.
+bool laid_out_when_measured(std::u32string_view text) {
+  return !below_combining_marks(text) && (needs_shaping(text) || shaping::may_hold_right_to_left(text));
+}
+
+}  // namespace
+
 float face_text_width(FontRegistry& registry, int face, float size, std::u32string_view text) {
   if (text.empty()) return 0;
+  if (laid_out_when_measured(text)) {
+    thread_local LineLayout line;
+    lay_out_line(registry, face, text, line);
+    return float(double(size) * double(line.width) / 1000.0);
+  }
   face = std::clamp(face, 0, kFaceCount - 1);
   ResolvedFace r = resolve_face(registry, face);
   uint64_t sum = 0;
@@ -219,6 +270,12 @@ float face_text_width(FontRegistry& registry, int face, float size, std::u32stri
 
 void face_char_advances(FontRegistry& registry, int face, std::u32string_view text,
                         std::vector<uint32_t>& out) {
+  if (laid_out_when_measured(text)) {
+    thread_local LineLayout line;
+    lay_out_line(registry, face, text, line);
+    out = line.char_advances;
+    return;
+  }
   out.clear();
   out.reserve(text.size());
   face = std::clamp(face, 0, kFaceCount - 1);

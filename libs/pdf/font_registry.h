@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "pdf/truetype.h"
@@ -50,6 +51,16 @@ struct FontSlot {
 struct FontRegistry {
   std::array<FontSlot, kSlotCount> slots;
   bool system_fonts = true;
+  // Slots from kSlotCount on: the fonts fontconfig finds for characters
+  // that no slot above draws, in the order first needed (the system's
+  // fonts only, not a test's folders). Found once per face and kept.
+  std::mutex found_mutex;
+  std::vector<std::shared_ptr<const TrueTypeFont>> found_fonts;  // null: the face could not be used
+  std::vector<std::string> found_keys;                           // path and face index of each
+  std::unordered_map<char32_t, int> found_for_char;              // -1: none
+  // HarfBuzz fonts of the slots' fonts, made the first time a run of one is shaped.
+  std::mutex shaper_mutex;
+  std::unordered_map<const TrueTypeFont*, std::shared_ptr<struct FontShaper>> shapers;
   // Han characters are drawn in their Japanese forms first, as the screen
   // draws them for a Japanese interface.
   std::atomic<bool> japanese_han{false};
@@ -59,6 +70,7 @@ struct FontRegistry {
 
 std::shared_ptr<FontRegistry> shared_font_registry();
 
+// The font of a slot, fixed or found; null for none.
 std::shared_ptr<const TrueTypeFont> slot_font(FontRegistry& registry, int slot);
 
 struct ResolvedFace {
@@ -71,8 +83,9 @@ ResolvedFace resolve_face(FontRegistry& registry, int face);
 
 // Where one character of a face's text is drawn: in the face's own font when
 // it maps the character, else in the first fallback slot whose font does,
-// else in the face's own font (its missing glyph marks the gap). A null font
-// is the standard Type 1 face.
+// else in the installed font fontconfig finds for it, else in the face's own
+// font (its missing glyph marks the gap). A null font is the standard Type 1
+// face.
 struct CharFont {
   const TrueTypeFont* font = nullptr;
   int slot = -1;  // -1: the standard face

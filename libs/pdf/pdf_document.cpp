@@ -64,7 +64,7 @@ std::u32string pdf_missing_chars(const PdfDocument& doc) {
   return out;
 }
 
-std::string pdf_width_array(const TrueTypeFont& font, const std::map<uint16_t, char32_t>& glyphs) {
+std::string pdf_width_array(const TrueTypeFont& font, const GlyphChars& glyphs) {
   std::string out = "[";
   int prev = -2;
   for (auto& [g, c] : glyphs) {
@@ -82,7 +82,7 @@ std::string pdf_width_array(const TrueTypeFont& font, const std::map<uint16_t, c
   return out;
 }
 
-std::string pdf_subset_tag(const std::map<uint16_t, char32_t>& glyphs) {
+std::string pdf_subset_tag(const GlyphChars& glyphs) {
   uint64_t hash = 0xcbf29ce484222325ull;
   for (auto& [g, c] : glyphs) {
     for (uint8_t byte : {uint8_t(g >> 8), uint8_t(g & 0xFF)}) {
@@ -111,10 +111,12 @@ std::string pdf_finish(PdfDocument&& doc) {
                     " /Encoding /WinAnsiEncoding >>");
   }
 
-  std::array<std::map<uint16_t, char32_t>, kSlotCount> merged;
-  for (const PdfPage& p : doc.pages)
-    for (size_t s = 0; s < merged.size(); ++s)
+  std::vector<GlyphChars> merged;
+  for (const PdfPage& p : doc.pages) {
+    if (merged.size() < p.glyphs_used.size()) merged.resize(p.glyphs_used.size());
+    for (size_t s = 0; s < p.glyphs_used.size(); ++s)
       for (auto& [g, c] : p.glyphs_used[s]) merged[s].emplace(g, c);
+  }
   for (size_t slot = 0; slot < merged.size(); ++slot) {
     if (merged[slot].empty() || !doc.fonts) continue;
     auto font = slot_font(*doc.fonts, int(slot));

@@ -30,7 +30,13 @@ struct PdfPage {
   // Shared so that a picture placed on several pages is written once.
   std::vector<std::shared_ptr<const PdfImageData>> images;
   std::shared_ptr<FontRegistry> fonts;
-  std::array<std::map<uint16_t, char32_t>, kSlotCount> glyphs_used;
+  // By font slot (fixed, then found), grown as slots are drawn with.
+  std::vector<GlyphChars> glyphs_used = std::vector<GlyphChars>(kSlotCount);
+  // Glyphs recently found in glyphs_used standing for one character, by
+  // slot and glyph id: most glyphs of a page recur, and their maps then need
+  // no search. Each entry is (slot << 16 | glyph) + 1, 0 when empty, and the
+  // character.
+  std::array<std::pair<uint32_t, char32_t>, 128> single_char_glyphs{};
   // By standard_face: the standard fonts have faces of three families only.
   std::array<bool, 12> standard_faces_used{};
   float width = 612;
@@ -61,8 +67,8 @@ PdfPage& pdf_add_page(PdfDocument& doc, float width, float height);
 std::string pdf_finish(PdfDocument&& doc);
 
 // The widths of an embedded font's glyphs: "[first [w w ...] ...]".
-std::string pdf_width_array(const TrueTypeFont& font, const std::map<uint16_t, char32_t>& glyphs);
+std::string pdf_width_array(const TrueTypeFont& font, const GlyphChars& glyphs);
 // Six letters from the set of glyph ids.
-std::string pdf_subset_tag(const std::map<uint16_t, char32_t>& glyphs);
+std::string pdf_subset_tag(const GlyphChars& glyphs);
 
 }  // namespace pdf

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "pdf/line_layout.h"
 #include "pdf/pdf_values.h"
 
 namespace pdf {
@@ -54,6 +56,66 @@ void note_missing_char(PdfPage& page, char32_t c) {
   // otherwise make each lookup slower.
   if (page.missing_chars.size() < 256 && page.missing_chars.find(c) == std::u32string::npos)
     page.missing_chars += c;
+}
+
+// Records what the glyphs of one cluster stand for in their fonts' ToUnicode
+// maps, and whether reading the glyphs back gives the cluster's characters
+// in their order. A reader takes a line's characters left to right and
+// turns right-to-left stretches around, so the characters of a glyph in
+// right-to-left text are listed in the order they lie from the left. A
+// cluster of one glyph stands for all its characters (a letter, a joining
+// form, a ligature); in a cluster of several, a glyph stands for the
+// character whose own glyph it is, else for the cluster's first. A glyph
+// stands for the same characters wherever it is drawn: a cluster whose
+// glyphs do not read back as it (a vowel sign drawn before its consonant, a
+// conjunct, a glyph first drawn for other characters) is marked with its
+// text instead.
+bool cluster_reads_as_drawn(PdfPage& page, const std::vector<LineGlyph>& glyphs, size_t k, size_t end,
+                            std::u32string_view text, std::u32string& actual) {
+  const LineGlyph& head = glyphs[k];
+  if (end - k == 1 && head.count == 1) {
+    // One glyph for one character, as in most text: it stands for it.
+    if (head.slot < 0) return true;
+    const char32_t c = text[head.first];
+    const uint32_t key = (uint32_t(head.slot) << 16 | head.glyph) + 1;
+    std::pair<uint32_t, char32_t>& recent =
+        page.single_char_glyphs[(key ^ (key >> 7)) % page.single_char_glyphs.size()];
+    if (recent.first == key && recent.second == c) return true;
+    const std::u32string& known =
+        page.glyphs_used[size_t(head.slot)].try_emplace(head.glyph, 1, c).first->second;
+    if (known.size() == 1 && known[0] == c) {
+      recent = {key, c};
+      return true;
+    }
+    actual.assign(1, c);
+    return false;
+  }
+  const std::u32string_view chars = text.substr(head.first, head.count);
+  const bool rtl = head.right_to_left;
+  auto visual = [&](std::u32string v) {
+    if (rtl) std::reverse(v.begin(), v.end());
+    return v;
+  };
+  std::u32string reading;
+  for (size_t i = k; i < end; ++i) {
+    const LineGlyph& g = glyphs[i];
+    if (g.slot < 0) {
+      reading += g.ch;
+      continue;
+    }
+    std::u32string wanted;
+    if (end - k == 1) {
+      wanted = visual(std::u32string(chars));
+    } else {
+      const std::shared_ptr<const TrueTypeFont> font = slot_font(*page.fonts, g.slot);
+      for (char32_t c : chars)
+        if (font && glyph_for_char(*font, c) == g.glyph) wanted = std::u32string(1, c);
+      if (wanted.empty() && !chars.empty()) wanted = std::u32string(1, chars[0]);
+    }
+    reading += page.glyphs_used[size_t(g.slot)].try_emplace(g.glyph, std::move(wanted)).first->second;
+  }
+  actual = visual(std::u32string(chars));
+  return visual(std::move(reading)) == chars;
 }
 
 }  // namespace
@@ -151,32 +213,48 @@ void pdf_clip_rect(PdfPage& page, float x, float y, float width, float height) {
 }
 
 void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t color, std::u32string_view text,
-              float angle) {
+              float angle, float justify_width) {
   if (text.empty() || !finite(x) || !finite(y) || !finite(size) || size <= 0) return;
   if (!finite(angle)) angle = 0;
   face = std::clamp(face, 0, kFaceCount - 1);
   const float s = std::fmin(size, 10000.0f), c = std::cos(angle), n = std::sin(angle);
-  ResolvedFace resolved = page.fonts ? resolve_face(*page.fonts, face) : ResolvedFace{};
-  const int standard = standard_face(face);
+  thread_local LineLayout line;
+  if (page.fonts) {
+    lay_out_line(*page.fonts, face, text, line);
+  } else {
+    // No registry: every character in the standard face.
+    line.face = {};
+    line.standard = standard_face(face);
+    line.glyphs.clear();
+    line.shaped = false;
+    for (uint32_t i = 0; i < text.size(); ++i) {
+      char32_t ch = text[i] < 0x20 || (text[i] >= 0x7F && text[i] <= 0x9F) ? U' ' : text[i];
+      line.glyphs.push_back({-1, 0, ch, standard_char_width(line.standard, ch), 0, 0, i, 1, false});
+    }
+  }
+  const int standard = line.standard;
+  const ResolvedFace& resolved = line.face;
+  // A justified line spreads what it lacks of the width over its spaces.
+  float space_extra = 0;
+  if (justify_width > 0 && finite(justify_width) && page.fonts) {
+    size_t spaces = 0;
+    for (const LineGlyph& g : line.glyphs) spaces += g.count > 0 && text[g.first] == U' ';
+    const float natural = float(double(s) * double(line.width) / 1000.0);
+    if (spaces > 0 && justify_width > natural)
+      space_extra = (justify_width - natural) / s * 1000 / float(spaces);
+  }
   // The records come first; the text is then written straight into the
-  // content, the one place it ends up. Characters the face lacks are drawn
-  // in a fallback font, so the text is shown in runs of one font each.
-  thread_local std::vector<CharFont> char_fonts;
-  char_fonts.clear();
-  for (char32_t ch : text) {
-    if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) ch = 0x20;
-    const CharFont f = page.fonts ? font_for_char(*page.fonts, resolved, ch) : CharFont{};
+  // content, the one place it ends up.
+  for (const LineGlyph& g : line.glyphs) {
     bool drawn = true;
-    if (f.font) {
-      const uint16_t glyph = glyph_for_char(*f.font, ch);
-      page.glyphs_used[size_t(f.slot)].try_emplace(glyph, ch);
-      drawn = glyph != 0;
+    if (g.slot >= 0) {
+      if (page.glyphs_used.size() <= size_t(g.slot)) page.glyphs_used.resize(size_t(g.slot) + 1);
+      drawn = g.glyph != 0;
     } else {
       page.standard_faces_used[size_t(standard)] = true;
-      drawn = ch == '?' || winansi_code(ch) != '?';
+      drawn = g.ch == '?' || winansi_code(g.ch) != '?';
     }
-    if (!drawn) note_missing_char(page, ch);
-    char_fonts.push_back(f);
+    if (!drawn) note_missing_char(page, g.ch);
   }
   if (page.content.size() > kMaxPageContentBytes) {
     page.content_overflowed = true;
@@ -191,63 +269,154 @@ void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t co
   // Bold asked for is drawn bold in every run: a run in a font that is not
   // bold (the face's regular file, a fallback script's font) is stroked too.
   const bool bold = face & 1;
-  auto stroked = [&](const CharFont& f) { return bold && f.font && (f.slot >= kFaceCount || f.slot % 2 == 0); };
+  auto stroked = [&](int slot) { return bold && slot >= 0 && (slot >= kFaceCount || slot % 2 == 0); };
   if (bold && embedded) {
     add_num(out, 0.03f * s);
     out += " w "sv;
     append_pdf_color(out, color, true);
     out += '\n';
   }
-  bool stroking = false;
-  auto select_font = [&](const CharFont& f) {
-    out += f.font ? "/E"sv : "/F"sv;
-    out += std::to_string((f.font ? f.slot : standard) + 1);
-    out += ' ';
-    add_num(out, s);
-    out += " Tf\n"sv;
-  };
+  const float skew = resolved.synthetic_italic ? 0.21f : 0.0f;
+
+  // Each font's glyphs are shown in one string, or in a TJ array whose
+  // numbers move the next glyph left by thousandths of an em where the
+  // shaped advances and offsets differ from the font's own widths.
   static constexpr char kHex[] = "0123456789ABCDEF";
-  auto show = [&](const CharFont& f, size_t from, size_t to) {
-    if (!f.font) {
-      out += pdf_literal_string(text.substr(from, to - from));
-      out += " Tj\n"sv;
+  bool stroking = false, placed = false;
+  int font_slot = -2;
+  float pending = 0;  // thousandths to move right before the next glyph
+  float rise = 0;
+  // Kept per thread: a page draws thousands of texts.
+  thread_local std::string shown;       // the strings and numbers of the glyphs not yet written
+  thread_local std::u32string literal;  // standard-face characters of the string being built
+  shown.clear();
+  literal.clear();
+  // A line without shaped glyphs or stretched spaces needs no numbers: its
+  // strings go straight into the content, one per font.
+  const bool arrays = line.shaped || space_extra != 0;
+  std::string& strings_to = arrays ? shown : out;
+  bool hex_open = false, numbers = false;
+  size_t strings = 0;
+  auto end_string = [&] {
+    if (hex_open) strings_to += '>', hex_open = false;
+    if (!literal.empty()) strings_to += pdf_literal_string(literal), literal.clear();
+  };
+  auto write_shown = [&] {
+    end_string();
+    if (!arrays) {
+      if (strings > 0) out += " Tj\n"sv;
+      strings = 0;
       return;
     }
-    out += '<';
-    for (size_t i = from; i < to; ++i) {
-      char32_t ch = text[i];
-      if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) ch = 0x20;
-      const uint16_t g = glyph_for_char(*f.font, ch);
-      for (int shift : {12, 8, 4, 0}) out += kHex[(g >> shift) & 0xF];
+    if (shown.empty()) return;
+    if (numbers || strings > 1) {
+      out += '[';
+      out += shown;
+      out += "] TJ\n"sv;
+    } else {
+      out += shown;
+      out += " Tj\n"sv;
     }
-    out += "> Tj\n"sv;
+    shown.clear();
+    numbers = false;
+    strings = 0;
   };
-  const float skew = resolved.synthetic_italic ? 0.21f : 0.0f;
-  for (size_t from = 0; from < text.size();) {
-    size_t to = from + 1;
-    while (to < text.size() && char_fonts[to].slot == char_fonts[from].slot) ++to;
-    if (stroked(char_fonts[from]) != stroking) {
+  auto move = [&] {
+    if (!arrays || std::fabs(pending) < 0.01f) return;
+    end_string();
+    add_num(shown, -pending);
+    shown += ' ';
+    numbers = true;
+    pending = 0;
+  };
+  auto use_font = [&](int slot) {
+    if (slot == font_slot) return;
+    write_shown();
+    if (stroked(slot) != stroking) {
       stroking = !stroking;
       out += stroking ? "2 Tr\n"sv : "0 Tr\n"sv;
     }
-    select_font(char_fonts[from]);
-    if (from == 0) {
+    out += slot >= 0 ? "/E"sv : "/F"sv;
+    out += std::to_string((slot >= 0 ? slot : standard) + 1);
+    out += ' ';
+    add_num(out, s);
+    out += " Tf\n"sv;
+    font_slot = slot;
+    if (!placed) {
       for (float v : {c, -n, skew * c + n, c - skew * n, x, page.height - y}) add_num(out, v), out += ' ';
       out += "Tm\n"sv;
+      placed = true;
     }
-    show(char_fonts[from], from, to);
-    from = to;
+  };
+  auto set_rise = [&](float wanted) {
+    if (wanted == rise) return;
+    write_shown();
+    add_num(out, wanted);
+    out += " Ts\n"sv;
+    rise = wanted;
+  };
+  auto show_glyph = [&](const LineGlyph& g) {
+    if (g.slot >= 0) {
+      if (!literal.empty()) end_string();
+      if (!hex_open) strings_to += '<', hex_open = true, ++strings;
+      for (int shift : {12, 8, 4, 0}) strings_to += kHex[(g.glyph >> shift) & 0xF];
+    } else {
+      if (hex_open) end_string();
+      if (literal.empty()) ++strings;
+      literal += g.ch;
+    }
+  };
+  std::shared_ptr<const TrueTypeFont> width_font;  // of the slot last asked
+  int width_slot = -1;
+  auto own_width = [&](const LineGlyph& g) -> float {
+    if (g.slot < 0) return float(standard_char_width(standard, g.ch));
+    if (g.slot != width_slot) width_font = slot_font(*page.fonts, g.slot), width_slot = g.slot;
+    return width_font && g.glyph < width_font->advances.size() ? float(width_font->advances[g.glyph]) : 0;
+  };
+  for (size_t k = 0; k < line.glyphs.size();) {
+    // One cluster: the glyphs up to the next that starts one.
+    size_t end = k + 1;
+    while (end < line.glyphs.size() && line.glyphs[end].count == 0) ++end;
+    const LineGlyph& head = line.glyphs[k];
+    thread_local std::u32string actual;
+    const bool own_text = !page.fonts || cluster_reads_as_drawn(page, line.glyphs, k, end, text, actual);
+    if (!own_text) {
+      use_font(head.slot);
+      move();
+      write_shown();
+      out += "/Span << /ActualText "sv;
+      out += pdf_text_string(std::u32string_view(actual));
+      out += " >> BDC\n"sv;
+    }
+    for (size_t i = k; i < end; ++i) {
+      const LineGlyph& g = line.glyphs[i];
+      use_font(g.slot);
+      set_rise(float(g.y_offset) * s / 1000);
+      pending += float(g.x_offset);
+      move();
+      show_glyph(g);
+      // Unshaped glyphs advance by their fonts' own widths.
+      if (line.shaped) pending += float(g.advance) - float(g.x_offset) - own_width(g);
+      if (g.count > 0 && text[g.first] == U' ') pending += space_extra;
+    }
+    if (!own_text) {
+      write_shown();
+      out += "EMC\n"sv;
+    }
+    k = end;
   }
+  write_shown();
+  if (rise != 0) out += "0 Ts\n"sv;
   out += "ET\n"sv;
   if (embedded) out += "Q\n"sv;
 }
 
 void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t color, std::string_view utf8,
-              float angle) {
+              float angle, float justify_width) {
   // Reused: a page draws thousands of texts, and no call reaches this one again.
   thread_local std::u32string scalars;
   utf8_to_u32_into(scalars, utf8);
-  pdf_text(page, x, y, size, face, color, std::u32string_view(scalars), angle);
+  pdf_text(page, x, y, size, face, color, std::u32string_view(scalars), angle, justify_width);
 }
 
 std::shared_ptr<const PdfImageData> pdf_image_from_rgba(std::span<const uint8_t> rgba, uint32_t pixel_width,

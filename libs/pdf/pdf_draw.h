@@ -36,11 +36,14 @@ void pdf_circle(PdfPage& page, float cx, float cy, float radius, std::optional<u
                 std::optional<PdfStroke> stroke);
 void pdf_clip_rect(PdfPage& page, float x, float y, float width, float height);
 // x is where the baseline starts, y the baseline's distance from the top;
-// a positive angle (radians) turns the text clockwise.
+// a positive angle (radians) turns the text clockwise. The text is one line
+// in its bidirectional order, shaped where its script needs it (see
+// lay_out_line). A `justify_width` wider than the text spreads the
+// difference over its spaces.
 void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t color, std::u32string_view text,
-              float angle = 0);
+              float angle = 0, float justify_width = 0);
 void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t color, std::string_view utf8,
-              float angle = 0);
+              float angle = 0, float justify_width = 0);
 // Places an image, which may be on other pages too (decoded once for
 // several); nothing for a null image or a box that is empty or not finite.
 void pdf_place_image(PdfPage& page, float x, float y, float width, float height,

@@ -194,8 +194,11 @@ void append_utf16_hex(std::string& out, char32_t c) {
 }
 
 std::string pdf_text_string(std::string_view utf8) {
-  std::u32string text = utf8_to_u32(utf8);
-  if (text.size() > 1024) text.resize(1024);
+  return pdf_text_string(std::u32string_view(utf8_to_u32(utf8)));
+}
+
+std::string pdf_text_string(std::u32string_view text) {
+  if (text.size() > 1024) text = text.substr(0, 1024);
   bool ascii = true;
   for (char32_t c : text)
     if (c < 0x20 || c > 0x7E) ascii = false;

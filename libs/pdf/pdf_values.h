@@ -27,6 +27,7 @@ std::string pdf_literal_string(std::u32string_view text);
 std::string pdf_dash_array(std::span<const float> dashes);
 // A document-information string: literal for printable ASCII, else UTF-16BE hex.
 std::string pdf_text_string(std::string_view utf8);
+std::string pdf_text_string(std::u32string_view text);
 
 // The RunLengthDecode encoding, end marker included.
 std::vector<uint8_t> run_length_encode(std::span<const uint8_t> bytes);

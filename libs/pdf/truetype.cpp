@@ -55,8 +55,7 @@ struct CharMapAndName {
   bool cid_glyph_ids = false;
 };
 
-std::optional<CharMapAndName> freetype_char_map(const std::vector<uint8_t>& bytes, uint32_t index,
-                                                bool cff) {
+std::optional<CharMapAndName> freetype_char_map(const std::vector<uint8_t>& bytes, uint32_t index, bool cff) {
   std::lock_guard lock(freetype_mutex());
   FT_Library lib = freetype_library();
   if (!lib) return std::nullopt;
@@ -252,10 +251,9 @@ std::optional<std::vector<uint8_t>> subset_truetype(const TrueTypeFont& font,
   for (uint16_t g : glyphs)
     if (g < font.num_glyphs) hb_set_add(gids, g), kept.push_back(g);
   // Only the tables a PDF reader draws from: outlines, metrics and hinting.
-  static constexpr uint32_t kKept[] = {table_tag("glyf"), table_tag("head"), table_tag("loca"),
-                                       table_tag("cvt "), table_tag("fpgm"), table_tag("hhea"),
-                                       table_tag("hmtx"), table_tag("maxp"), table_tag("prep"),
-                                       table_tag("CFF ")};
+  static constexpr uint32_t kKept[] = {
+      table_tag("glyf"), table_tag("head"), table_tag("loca"), table_tag("cvt "), table_tag("fpgm"),
+      table_tag("hhea"), table_tag("hmtx"), table_tag("maxp"), table_tag("prep"), table_tag("CFF ")};
   hb_set_t* drop = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
   for (auto& [tag, entry] : font.tables)
     if (std::find(std::begin(kKept), std::end(kKept), tag) == std::end(kKept)) hb_set_add(drop, tag);
@@ -283,7 +281,7 @@ std::optional<std::vector<uint8_t>> subset_truetype(const TrueTypeFont& font,
   return bytes;
 }
 
-std::string tounicode_cmap(const std::map<uint16_t, char32_t>& glyph_chars) {
+std::string tounicode_cmap(const GlyphChars& glyph_chars) {
   std::string out =
       "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo << /Registry (Adobe) "
       "/Ordering (UCS) /Supplement 0 >> def\n/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 "
@@ -298,7 +296,11 @@ std::string tounicode_cmap(const std::map<uint16_t, char32_t>& glyph_chars) {
       char buf[16];
       std::snprintf(buf, sizeof buf, "<%04X> <", unsigned(it->first));
       out += buf;
-      append_utf16_hex(out, it->first == 0 ? U'\uFFFD' : it->second);
+      if (it->first == 0 || it->second.empty()) {
+        append_utf16_hex(out, U'\uFFFD');
+      } else {
+        for (char32_t c : it->second) append_utf16_hex(out, c);
+      }
       out += ">\n";
     }
     out += "endbfchar\n";

@@ -56,7 +56,6 @@ std::optional<TrueTypeFont> read_truetype(std::vector<uint8_t> bytes, uint32_t f
 uint16_t glyph_for_char(const TrueTypeFont& font, char32_t c);
 uint16_t glyph_advance_for_char(const TrueTypeFont& font, char32_t c);
 
-
 // A font holding only the outlines of `glyphs` (and glyph 0, and the parts of
 // composites), every glyph keeping its id; none when it cannot be cut. Of a
 // CID-keyed CFF font, the bare CFF table of the glyphs packed together and
@@ -65,8 +64,12 @@ uint16_t glyph_advance_for_char(const TrueTypeFont& font, char32_t c);
 std::optional<std::vector<uint8_t>> subset_truetype(const TrueTypeFont& font,
                                                     std::span<const uint16_t> glyphs);
 
-// The ToUnicode CMap of glyph id -> character. Glyph 0 always maps to U+FFFD:
+// What each glyph drawn of a font stands for: a character, or the several
+// characters of a ligature.
+using GlyphChars = std::map<uint16_t, std::u32string>;
+
+// The ToUnicode CMap of glyph id -> characters. Glyph 0 always maps to U+FFFD:
 // it stands for every character the font lacks, not for one of them.
-std::string tounicode_cmap(const std::map<uint16_t, char32_t>& glyph_chars);
+std::string tounicode_cmap(const GlyphChars& glyph_chars);
 
 }  // namespace pdf

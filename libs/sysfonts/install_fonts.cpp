@@ -8,6 +8,7 @@
 #include "sysfonts/cell_fonts.h"
 #include "sysfonts/face_families.h"
 #include "sysfonts/font_file.h"
+#include "sysfonts/script_fallback.h"
 #include "sysfonts/system_fonts.h"
 
 namespace sysfonts {
@@ -23,7 +24,8 @@ std::vector<std::string> fallback_tail(const std::vector<std::string>& builtin,
                                        const std::vector<std::string>& script_keys,
                                        const std::vector<std::string>& symbol_keys) {
   std::vector<std::string> tail, symbols;
-  for (const std::string& key : builtin) (painter::is_default_symbol_face(key) ? symbols : tail).push_back(key);
+  for (const std::string& key : builtin)
+    (painter::is_default_symbol_face(key) ? symbols : tail).push_back(key);
   tail.insert(tail.end(), script_keys.begin(), script_keys.end());
   tail.insert(tail.end(), symbols.begin(), symbols.end());
   tail.insert(tail.end(), symbol_keys.begin(), symbol_keys.end());
@@ -74,7 +76,8 @@ painter::FontSetup install_fonts(bool japanese, const std::vector<std::string>& 
       }
     }
   }
-  const std::vector<std::string> proportional_tail = fallback_tail(builtin_proportional, script_keys, symbol_keys);
+  const std::vector<std::string> proportional_tail =
+      fallback_tail(builtin_proportional, script_keys, symbol_keys);
   const std::vector<std::string> monospace_tail = fallback_tail(builtin_monospace, script_keys, symbol_keys);
 
   for (const std::string& name : fixed_family_names()) {
@@ -106,7 +109,8 @@ painter::FontSetup install_fonts(bool japanese, const std::vector<std::string>& 
   std::vector<std::string> installed = env.system_list
                                            ? installed_font_names(*env.system_list, workbook_fonts)
                                            : installed_font_names(workbook_fonts);
-  for (const std::string& name : installed) register_system_family(setup, name, faces_of(name), workbook_tail);
+  for (const std::string& name : installed)
+    register_system_family(setup, name, faces_of(name), workbook_tail);
   // A workbook font that is not installed is drawn in the faces print
   // measures it with: its substitute of the same widths, else its class's.
   for (const std::string& name : workbook_fonts) {
@@ -133,6 +137,9 @@ painter::FontSetup install_fonts(bool japanese, const std::vector<std::string>& 
   }
 
   setup.families[FontFamily::proportional()] = setup.families[FontFamily::named("ui")];
+  // What no chain draws, fontconfig finds among the installed fonts; a set-up
+  // read from a folder of its own (a test's) stays within it.
+  if (env.root == font_sysroot()) setup.char_fallback = fallback_font_source;
 
   std::vector<std::string> unusable;
   for (const auto& [key, source] : setup.fonts)

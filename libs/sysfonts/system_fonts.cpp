@@ -15,6 +15,7 @@
 
 #include "core/unicode_text.h"
 #include "sysfonts/font_file.h"
+#include "sysfonts/script_fallback.h"
 
 namespace sysfonts {
 namespace {
@@ -213,7 +214,10 @@ void ensure_font_scan() {
   std::call_once(c.spawn_once, [] {
     if (system_fonts_ready()) return;
     try {
-      std::thread worker([] { build(system_font_folders()); });
+      std::thread worker([] {
+        build(system_font_folders());
+        prepare_script_fallback();
+      });
       pthread_setname_np(worker.native_handle(), "font-scan");
       worker.detach();
     } catch (...) {

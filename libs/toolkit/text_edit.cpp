@@ -435,17 +435,10 @@ TextEditOutput TextEdit::show(Ui& ui) {
     ui.painter().rect_stroke(rect, v.corner_radius, stroke);
   }
   if (focused && !state.range.is_empty()) {
-    painter::CharCursor a{state.range.min(), false}, b{state.range.max(), false};
-    painter::RowColumn ra = painter::galley_row_column(*galley, a),
-                       rb = painter::galley_row_column(*galley, b);
-    for (size_t row = ra.row; row <= rb.row && row < galley->rows.size(); ++row) {
-      const painter::RowPlacement& rp = galley->rows[row];
-      float x0 = row == ra.row ? painter::galley_cursor_rect(*galley, a).min.x : rp.pos.x;
-      float x1 =
-          row == rb.row ? painter::galley_cursor_rect(*galley, b).min.x : rp.pos.x + rp.row->size.x + 4;
-      painter.rect_filled(Rect{{x0, rp.top()}, {x1, rp.bottom()}}.translate(galley_pos), {},
-                          st.visuals.selection.bg_fill);
-    }
+    thread_local std::vector<Rect> selected;
+    painter::galley_selection_rects(*galley, state.range.min(), state.range.max(), selected);
+    for (const Rect& piece : selected)
+      painter.rect_filled(piece.translate(galley_pos), {}, st.visuals.selection.bg_fill);
   }
   if (text.empty() && !hint_.empty()) {
     painter.galley(galley_pos,

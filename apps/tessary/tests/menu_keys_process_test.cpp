@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -211,24 +212,54 @@ TEST_F(MenuKeysProcessTest, AMenusKeyTipsShowBesideItsEntriesAndRunThem) {
     const char* dialog;   // the dialog it opened
   } cases[] = {
       {"h b",
-       {{"Bottom Border", "O"}, {"All Borders", "A"}, {"Outside Borders", "S"},
-        {"Thick Outside Borders", "T"}, {"More Borders\xE2\x80\xA6", "M"}},
-       "s", "outside", nullptr, nullptr},
+       {{"Bottom Border", "O"},
+        {"All Borders", "A"},
+        {"Outside Borders", "S"},
+        {"Thick Outside Borders", "T"},
+        {"More Borders\xE2\x80\xA6", "M"}},
+       "s",
+       "outside",
+       nullptr,
+       nullptr},
       {"h s",
-       {{"Sort A to Z", "S"}, {"Sort Z to A", "O"}, {"Custom Sort\xE2\x80\xA6", "U"}, {"Filter", "F"},
+       {{"Sort A to Z", "S"},
+        {"Sort Z to A", "O"},
+        {"Custom Sort\xE2\x80\xA6", "U"},
+        {"Filter", "F"},
         {"Clear", "C"}},
-       "f", "data.filter", nullptr, nullptr},
-      {"h e", {{"Clear All", "A"}, {"Clear Formats", "F"}, {"Clear Contents", "C"}}, "f", "edit.clearFormats",
-       nullptr, nullptr},
+       "f",
+       "data.filter",
+       nullptr,
+       nullptr},
+      {"h e",
+       {{"Clear All", "A"}, {"Clear Formats", "F"}, {"Clear Contents", "C"}},
+       "f",
+       "edit.clearFormats",
+       nullptr,
+       nullptr},
       {"h f d",
-       {{"Find\xE2\x80\xA6", "F"}, {"Replace\xE2\x80\xA6", "R"}, {"Go To\xE2\x80\xA6", "G"},
-        {"Go To Special\xE2\x80\xA6", "S"}, {"Conditional Formatting", "C"}},
-       "r", nullptr, "Replace", nullptr},
-      {"a v", {{"Data Validation\xE2\x80\xA6", "V"}, {"Circle Invalid Data", "I"}}, "v", nullptr, nullptr,
+       {{"Find\xE2\x80\xA6", "F"},
+        {"Replace\xE2\x80\xA6", "R"},
+        {"Go To\xE2\x80\xA6", "G"},
+        {"Go To Special\xE2\x80\xA6", "S"},
+        {"Conditional Formatting", "C"}},
+       "r",
+       nullptr,
+       "Replace",
+       nullptr},
+      {"a v",
+       {{"Data Validation\xE2\x80\xA6", "V"}, {"Circle Invalid Data", "I"}},
+       "v",
+       nullptr,
+       nullptr,
        "dataValidation"},
       {"p m", {{"Custom Margins\xE2\x80\xA6", "A"}}, "a", nullptr, nullptr, "pageSetup"},
-      {"m x", {{"Automatic", "A"}, {"Automatic Except for Data Tables", "P"}, {"Manual", "M"}}, "p",
-       "automaticExceptTables", nullptr, nullptr},
+      {"m x",
+       {{"Automatic", "A"}, {"Automatic Except for Data Tables", "P"}, {"Manual", "M"}},
+       "p",
+       "automaticExceptTables",
+       nullptr,
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -280,11 +311,8 @@ TEST_F(MenuKeysProcessTest, FindAndSelectEntriesSelectTheirCells) {
     const char* entry;
     const char* selection;
   } cases[] = {
-      {"Formulas", "C5"},
-      {"Constants", "A1,C3"},
-      {"Conditional Formatting", "F2:F3"},
-      {"Data Validation", "G2:G4"},
-      {"Notes", "J20"},
+      {"Formulas", "C5"},           {"Constants", "A1,C3"}, {"Conditional Formatting", "F2:F3"},
+      {"Data Validation", "G2:G4"}, {"Notes", "J20"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -416,6 +444,29 @@ TEST_F(MenuKeysProcessTest, TheValidationListTakesItsKeys) {
   wait_cell("C3", [](const Json& v) { return v["value"] == "Blue"; });
   EXPECT_EQ(cell("C3")["value"], "Blue");
   EXPECT_EQ(cell("C5")["formula"], "=1+1") << "typing overwrote another cell";
+}
+
+// The Home tab's font box lists the installed families after the built-in
+// names, as Format Cells does: typing part of one into its filter finds it,
+// and Enter gives the cell that font.
+TEST_F(MenuKeysProcessTest, TheFontBoxFindsAnInstalledFamily) {
+  if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
+    GTEST_SKIP() << "DejaVu Sans is not installed";
+  ASSERT_TRUE(start());
+  prepare();
+  run_command(app(), "home.fontName", {{"name", "Arial"}});
+  const Json box = wait_settled("Arial");
+  ASSERT_FALSE(box.is_null()) << "the font box shows no name";
+  ASSERT_TRUE(x().click(centre_of(box)));
+  ASSERT_TRUE(rect_of(settled_texts(), "Calibri")) << "the click opened no list";
+  ASSERT_TRUE(x().type("deja"));
+  const Json texts = settled_texts();
+  EXPECT_TRUE(rect_of(texts, "DejaVu Sans")) << texts.dump();
+  EXPECT_FALSE(rect_of(texts, "Calibri")) << "the filter kept names without its letters";
+  ASSERT_TRUE(x().key("Return"));
+  const Json styled = wait_cell("C3", [](const Json& c) { return has_text(c, "DejaVu"); });
+  EXPECT_TRUE(has_text(styled, "DejaVu")) << styled.dump();
+  EXPECT_EQ(active_cell(), "C3");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // words paint different pixels instead of the same row of missing-glyph boxes,
 // Latin letters beside kana stand on the kana's baseline, and a received
 // workbook's Chinese names are drawn whole in its rows, as every line of a
-// wrapped Japanese sentence is in the row it grows.
+// wrapped Japanese sentence is in the row it grows. Hebrew reads from the
+// right in the cell, the editor and the formula bar.
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,9 @@ using Json = nlohmann::json;
 class ScriptGlyphsProcessTest : public RealInputTest {
  protected:
   void paste_into(const std::string& ref, const std::string& text) {
-    const std::string scratch = (std::filesystem::temp_directory_path() /
-                                 ("varnell-glyphs-" + std::to_string(::getpid()) + ".txt"))
-                                    .string();
+    const std::string scratch =
+        (std::filesystem::temp_directory_path() / ("varnell-glyphs-" + std::to_string(::getpid()) + ".txt"))
+            .string();
     ASSERT_TRUE(offer_clipboard_text(display(), text, scratch));
     for (int i = 0; i < 100 && clipboard_text(display()) != text; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -96,6 +97,7 @@ struct InkColumns {
   int left, right, top, bottom;
 };
 
+// Ink is dark grey to black: the editor's blue caret is none.
 std::vector<InkColumns> glyph_columns(const painter::PixelImage& shot, int x0, int y0, int x1, int y1) {
   std::vector<InkColumns> out;
   bool open = false;
@@ -103,7 +105,7 @@ std::vector<InkColumns> glyph_columns(const painter::PixelImage& shot, int x0, i
     int top = -1, bottom = -1;
     for (int y = std::max(y0, 0); y < std::min(y1, int(shot.height())); ++y) {
       const painter::PaintColor c = shot.at(size_t(x), size_t(y));
-      if (c.r < 160 && c.g < 160 && c.b < 160) {
+      if (c.r < 160 && c.g < 160 && c.b < 160 && std::abs(int(c.b) - int(c.r)) < 60) {
         if (top < 0) top = y;
         bottom = y;
       }
@@ -133,7 +135,8 @@ TEST_F(ScriptGlyphsProcessTest, LatinBesideKanaSharesTheirBaseline) {
   paste_into("A2", "\xE3\x83\x8E\xE3\x83\xBC\xE3\x83\x88PC");
   // In Calibri 11, as the received workbooks have it: its face (Carlito) has
   // a much smaller ascent than the CJK face.
-  ASSERT_EQ(app().call("command", {{"command", "home.fontName"}, {"params", {{"name", "Calibri"}}}})["ok"], true);
+  ASSERT_EQ(app().call("command", {{"command", "home.fontName"}, {"params", {{"name", "Calibri"}}}})["ok"],
+            true);
   ASSERT_EQ(app().call("command", {{"command", "home.fontSize"}, {"params", {{"size", 11}}}})["ok"], true);
   const WindowPoint a1 = cell_point("A1"), a2 = cell_point("A2");
   const int row = a2.y - a1.y;
@@ -146,8 +149,8 @@ TEST_F(ScriptGlyphsProcessTest, LatinBesideKanaSharesTheirBaseline) {
       glyph_columns(*shot, a2.x - 30, a2.y - row / 2 + 2, a2.x + 70, a2.y + row / 2 - 1);
   std::string found;
   for (const InkColumns& g : glyphs)
-    found += "[" + std::to_string(g.left) + ".." + std::to_string(g.right) + " rows " + std::to_string(g.top) +
-             ".." + std::to_string(g.bottom) + "]";
+    found += "[" + std::to_string(g.left) + ".." + std::to_string(g.right) + " rows " +
+             std::to_string(g.top) + ".." + std::to_string(g.bottom) + "]";
   ASSERT_EQ(glyphs.size(), 5u) << "glyphs found: " << found;
   const int kana_bottom = glyphs[2].bottom;
   const int latin_bottom = std::max(glyphs[3].bottom, glyphs[4].bottom);
@@ -189,8 +192,8 @@ TEST_F(ScriptGlyphsProcessTest, ChineseNamesOfAReceivedXlsFitItsRows) {
   auto describe = [](const std::vector<InkColumns>& glyphs) {
     std::string out;
     for (const InkColumns& g : glyphs)
-      out += "[" + std::to_string(g.left) + ".." + std::to_string(g.right) + " rows " + std::to_string(g.top) +
-             ".." + std::to_string(g.bottom) + "]";
+      out += "[" + std::to_string(g.left) + ".." + std::to_string(g.right) + " rows " +
+             std::to_string(g.top) + ".." + std::to_string(g.bottom) + "]";
     return out;
   };
   // The text's ink from its highest to its lowest pixel: the same height
@@ -246,6 +249,147 @@ TEST_F(ScriptGlyphsProcessTest, AWrappedJapaneseCellHoldsEveryLineItBreaksInto) 
   ASSERT_EQ(bands.size(), 5u) << found;
   const int line_ink = bands[0].second - bands[0].first;
   EXPECT_GE(bands[4].second - bands[4].first, line_ink - 1) << "the last line is cut: " << found;
+}
+
+// A glyph's ink over its bounding box, stretched onto a grid of 8 by 8 cells
+// and counted as shares of the whole: glyphs drawn at different sizes compare.
+using InkGrid = std::array<double, 64>;
+
+InkGrid ink_grid(const painter::PixelImage& shot, const InkColumns& g) {
+  InkGrid out{};
+  double total = 0;
+  const int w = g.right - g.left + 1, h = g.bottom - g.top + 1;
+  for (int y = g.top; y <= g.bottom; ++y)
+    for (int x = g.left; x <= g.right; ++x) {
+      const painter::PaintColor c = shot.at(size_t(x), size_t(y));
+      const double ink = 765 - (int(c.r) + c.g + c.b);
+      out[size_t((y - g.top) * 8 / h * 8 + (x - g.left) * 8 / w)] += ink;
+      total += ink;
+    }
+  for (double& v : out) v = total > 0 ? v / total : 0;
+  return out;
+}
+
+double grid_distance(const InkGrid& a, const InkGrid& b) {
+  double d = 0;
+  for (size_t i = 0; i < a.size(); ++i) d += std::fabs(a[i] - b[i]);
+  return d;
+}
+
+// A Hebrew word after a Latin letter, typed with real keys: the word (א
+// followed by ב) reads from the right, so ב is drawn next to the x. The
+// cell, the formula bar and the in-cell editor draw it so; the letters alone
+// in other cells are the measure of each. The cells' face draws both
+// scripts, so the letters are shaped as one run.
+TEST_F(ScriptGlyphsProcessTest, HebrewReadsFromTheRight) {
+  if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
+    GTEST_SKIP() << "DejaVu Sans is not installed";
+  ASSERT_TRUE(start());
+  ASSERT_EQ(app().call("command", {{"command", "home.fontName"},
+                                   {"params", {{"range", "A1:A9"}, {"name", "DejaVu Sans"}}}})["ok"],
+            true);
+  const std::string alef = "\u05D0", bet = "\u05D1";
+  auto type_into = [&](const std::string& ref, const std::string& text) {
+    ASSERT_TRUE(x().click(cell_point(ref)));
+    wait_document([&](const Json& d) { return d["activeCell"] == ref; });
+    ASSERT_TRUE(x().type(text));
+    ASSERT_TRUE(x().key("Return"));
+    ASSERT_EQ(wait_cell(ref, [&](const Json& c) { return c["value"] == text; })["value"], text);
+  };
+  type_into("A2", "x " + alef + bet);
+  type_into("A4", alef);
+  type_into("A6", bet);
+  const WindowPoint a1 = cell_point("A1"), a2 = cell_point("A2"), a4 = cell_point("A4"),
+                    a6 = cell_point("A6");
+  const int half_row = (a2.y - a1.y) / 2;
+  const std::array<int, 4> grid = grid_rect();
+  ASSERT_TRUE(x().click(cell_point("A2")));
+  wait_document([](const Json& d) { return d["activeCell"] == "A2"; });
+  // The pointer's own shape stays clear of the texts.
+  ASSERT_TRUE(x().move({a2.x + 250, a2.y + 150}));
+  std::optional<painter::PixelImage> shot = settled_screenshot("hebrew-cells.png");
+  ASSERT_TRUE(shot);
+  auto glyphs_at = [&](const painter::PixelImage& image, WindowPoint at) {
+    return glyph_columns(image, at.x - 28, at.y - half_row + 3, at.x + 20, at.y + half_row - 2);
+  };
+  const std::vector<InkColumns> word = glyphs_at(*shot, a2), one_alef = glyphs_at(*shot, a4),
+                                one_bet = glyphs_at(*shot, a6);
+  ASSERT_EQ(one_alef.size(), 1u);
+  ASSERT_EQ(one_bet.size(), 1u);
+  const InkGrid alef_ink = ink_grid(*shot, one_alef[0]), bet_ink = ink_grid(*shot, one_bet[0]);
+  auto reads_from_the_right = [&](const painter::PixelImage& image, std::vector<InkColumns> g,
+                                  const char* where) {
+    std::string found;
+    for (const InkColumns& c : g)
+      found += "[" + std::to_string(c.left) + ".." + std::to_string(c.right) + "]";
+    ASSERT_EQ(g.size(), 3u) << where << " " << found;
+    const InkGrid left = ink_grid(image, g[1]), right = ink_grid(image, g[2]);
+    EXPECT_LT(grid_distance(left, bet_ink), grid_distance(left, alef_ink))
+        << where << ": ב is not at the left";
+    EXPECT_LT(grid_distance(right, alef_ink), grid_distance(right, bet_ink))
+        << where << ": א is not at the right";
+  };
+  reads_from_the_right(*shot, word, "the cell");
+  // The formula bar shows the active cell's text after the name box and its buttons.
+  reads_from_the_right(*shot, glyph_columns(*shot, 224, grid[1] - 26, 330, grid[1] - 4), "the formula bar");
+  // F2 opens the in-cell editor on the same text.
+  ASSERT_TRUE(x().key("F2"));
+  wait_ui([](const Json& a) { return a["result"]["editor"].is_object(); });
+  std::optional<painter::PixelImage> editing = settled_screenshot("hebrew-editor.png");
+  ASSERT_TRUE(editing);
+  reads_from_the_right(*editing, glyphs_at(*editing, a2), "the editor");
+  // The arrows move through the text in the order it was typed: three steps
+  // from its start lie between א and ב, whichever way they are drawn.
+  ASSERT_TRUE(x().key("Home Right Right Right"));
+  ASSERT_TRUE(x().type("z"));
+  ASSERT_TRUE(x().key("Return"));
+  const std::string typed = "x " + alef + "z" + bet;
+  EXPECT_EQ(wait_cell("A2", [&](const Json& c) { return c["value"] == typed; })["value"], typed);
+}
+
+// Letters of scripts the fixed fallback faces lack (Devanagari, Ethiopic)
+// are drawn in an installed face that has them: two different letters
+// paint different shapes, where missing glyphs would paint two like boxes.
+TEST_F(ScriptGlyphsProcessTest, LettersOfEveryScriptFindTheirFace) {
+  if (!std::filesystem::exists("/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"))
+    GTEST_SKIP() << "no Devanagari face is installed";
+  ASSERT_TRUE(start());
+  const std::pair<const char*, const char*> letters[] = {{"\u0915", "\u0916"}, {"\u1200", "\u1208"}};
+  for (size_t i = 0; i < std::size(letters); ++i) {
+    for (int k = 0; k < 2; ++k) {
+      const std::string ref = "A" + std::to_string(2 + 4 * i + 2 * k);
+      const std::string text = k == 0 ? letters[i].first : letters[i].second;
+      ASSERT_TRUE(x().click(cell_point(ref)));
+      wait_document([&](const Json& d) { return d["activeCell"] == ref; });
+      ASSERT_TRUE(x().type(text));
+      ASSERT_TRUE(x().key("Return"));
+      ASSERT_EQ(wait_cell(ref, [&](const Json& c) { return c["value"] == text; })["value"], text);
+    }
+  }
+  const WindowPoint a1 = cell_point("A1"), a2 = cell_point("A2");
+  const int half_row = (a2.y - a1.y) / 2, pitch = a2.y - a1.y;
+  ASSERT_TRUE(x().click(cell_point("D20")));
+  wait_document([](const Json& d) { return d["activeCell"] == "D20"; });
+  ASSERT_TRUE(x().move({a2.x + 250, a2.y + 300}));
+  std::optional<painter::PixelImage> shot = settled_screenshot("script-letters.png");
+  ASSERT_TRUE(shot);
+  auto letter_at = [&](int row) {
+    const int y = a2.y + (row - 2) * pitch;
+    std::vector<InkColumns> g =
+        glyph_columns(*shot, a2.x - 28, y - half_row + 2, a2.x + 20, y + half_row - 1);
+    EXPECT_FALSE(g.empty()) << "nothing drawn in row " << row;
+    if (g.empty()) return InkGrid{};
+    // A letter of several strokes is one glyph: its ink from the first column to the last.
+    g.front().right = g.back().right;
+    for (const InkColumns& c : g)
+      g.front().top = std::min(g.front().top, c.top), g.front().bottom = std::max(g.front().bottom, c.bottom);
+    return ink_grid(*shot, g.front());
+  };
+  for (size_t i = 0; i < std::size(letters); ++i) {
+    const InkGrid one = letter_at(int(2 + 4 * i)), two = letter_at(int(4 + 4 * i));
+    EXPECT_GT(grid_distance(one, two), 0.3)
+        << letters[i].first << " and " << letters[i].second << " paint the same (missing-glyph) shape";
+  }
 }
 
 }  // namespace

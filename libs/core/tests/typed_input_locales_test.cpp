@@ -163,7 +163,10 @@ TEST(TypedInputOtherRegions, Table) {
                             {"1.000 ₫", 1000, "#,##0 [$₫-42A]"},
                         });
   expect_cases("id-ID", {{"Rp 5.000", 5000, "[$Rp-421]#,##0"}});
-  expect_cases("pl-PL", {{"1 234,5 zł", 1234.5, "#,##0.00 [$zł-415]"}});
+  expect_cases("pl-PL", {
+                            {"1 234,5 zł", 1234.5, "#,##0.00 [$zł-415]"},
+                            {"2 grudnia 2026", 46358, "d-mmm-yy"},
+                        });
 }
 
 TEST(TypedInputCustomSeparators, EnglishPresetWithSwappedSeparators) {
@@ -216,6 +219,9 @@ TEST(MonthFromNameRegional, Table) {
       {"vi-VN", "thg12", 12},
       {"cs-CZ", "ČERVENEC", 7},
       {"cs-CZ", "čvc", 7},
+      {"cs-CZ", "července", 7},
+      {"pl-PL", "GRUDNIA", 12},
+      {"ru-RU", "декабря", 12},
       {"ja-JP", "5", 5},
       {"ja-JP", "5月", 5},
       {"nl-NL", "mei", 5},

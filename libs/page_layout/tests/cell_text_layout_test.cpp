@@ -91,6 +91,10 @@ TEST(BorderLines, WidthsDashesAndDouble) {
       {model::BorderStyle::Medium, 1, "0 0 0 RG\n2 w [] 0 d\n0 90 m 50 90 l S\n"},
       {model::BorderStyle::Thick, 3, "0 0 0 RG\n6 w [] 0 d\n0 90 m 50 90 l S\n"},
       {model::BorderStyle::Hair, 0.1f, "0 0 0 RG\n0.25 w [0.15 0.15] 0 d\n0 90 m 50 90 l S\n"},
+      // Dots as long as the line is wide, with gaps as long: square dots.
+      {model::BorderStyle::Dotted, 1, "0 0 0 RG\n1 w [1 1] 0 d\n0 90 m 50 90 l S\n"},
+      {model::BorderStyle::Dashed, 1, "0 0 0 RG\n1 w [4 2] 0 d\n0 90 m 50 90 l S\n"},
+      {model::BorderStyle::DashDot, 1, "0 0 0 RG\n1 w [4 1.5 1 1.5] 0 d\n0 90 m 50 90 l S\n"},
       {model::BorderStyle::Double, 1,
        "0 0 0 RG\n0.75 w [] 0 d\n0 91 m 50 91 l S\n0 0 0 RG\n0.75 w [] 0 d\n0 89 m 50 89 l S\n"},
       {model::BorderStyle::None, 1, ""},

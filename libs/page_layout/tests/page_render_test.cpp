@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -174,6 +175,148 @@ PagePixels rasterize(const std::string& pdf_bytes, int dpi) {
   return page;
 }
 
+// The text pdftotext reads, without the direction marks it puts around
+// right-to-left lines and the left-to-right stretches inside them.
+std::string text_without_direction_marks(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    // U+200E, U+200F and U+202A..U+202E are E2 80 8E/8F and E2 80 AA..AE.
+    if (i + 2 < utf8.size() && uint8_t(utf8[i]) == 0xE2 && uint8_t(utf8[i + 1]) == 0x80) {
+      const uint8_t third = uint8_t(utf8[i + 2]);
+      if (third == 0x8E || third == 0x8F || (third >= 0xAA && third <= 0xAE)) {
+        i += 2;
+        continue;
+      }
+    }
+    out += utf8[i];
+  }
+  return out;
+}
+
+// The words pdftotext finds on the first page, left to right as placed,
+// each with its left edge and baseline box.
+struct PlacedWord {
+  std::string text;
+  float left = 0, top = 0, bottom = 0, right = 0;
+};
+std::vector<PlacedWord> placed_words(const std::string& pdf_bytes) {
+  TempFile file(pdf_bytes);
+  const std::string html = run_tool("pdftotext -f 1 -l 1 -bbox " + file.path.string() + " -");
+  static const std::regex word(
+      R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+  std::vector<PlacedWord> out;
+  for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
+    out.push_back(
+        {(*it)[5], std::stof((*it)[1]), std::stof((*it)[2]), std::stof((*it)[4]), std::stof((*it)[3])});
+  return out;
+}
+
+// Cells of right-to-left and Indic scripts, printed with the machine's
+// fonts: each reads back in the order it was typed, each script in an
+// embedded face of its own. In a sentence of both directions the words lie
+// where the bidirectional algorithm puts them, each read in its own order.
+TEST(RenderSheets, EveryScriptReadsBackInTypedOrder) {
+  if (!have_tool("pdftotext") || !have_tool("pdffonts")) GTEST_SKIP() << "the PDF tools are missing";
+  const std::string shalom = "\u05E9\u05DC\u05D5\u05DD", olam = "\u05E2\u05D5\u05DC\u05DD";  // hello, world
+  const std::string arabic = "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645";
+  // A lam-alef ligature in the middle of a word: سلام
+  const std::string salam = "\u0633\u0644\u0627\u0645";
+  const std::string hindi = "\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E";
+  const std::string whole[] = {shalom + " " + olam, arabic, salam, hindi};
+  // pdftotext -bbox lists each word's characters as they lie, left to right.
+  const std::string shalom_as_placed = "\u05DD\u05D5\u05DC\u05E9";
+  struct Mixed {
+    std::string text;
+    std::vector<std::string> left_to_right;  // its words as placed
+  } mixed[] = {
+      // A Hebrew sentence: its numbers and Latin words at its left, each in order.
+      {shalom + " 123 abc", {"abc", "123", shalom_as_placed}},
+      // A Hebrew word and a number after it in a Latin sentence: "total 42 שלום".
+      {"total " + shalom + " 42", {"total", "42", shalom_as_placed}},
+  };
+  model::Workbook wb = model::new_workbook_model();
+  model::Sheet& sheet = *model::sheet_mut(wb, 0);
+  uint32_t row = 0;
+  for (const std::string& t : whole) model::set_cell_value(sheet, 2 * row++, 0, core::Value::text(t));
+  for (const Mixed& m : mixed) model::set_cell_value(sheet, 2 * row++, 0, core::Value::text(m.text));
+  sheet.cols.mut().entry(0).size = 200.0f;
+  sheet.cols.mut().entry(0).custom = true;
+  auto pdf = render(wb, {}, pdf::shared_font_registry());
+  expect_valid(pdf.bytes);
+  TempFile file(pdf.bytes);
+  const std::string text = text_without_direction_marks(run_tool("pdftotext " + file.path.string() + " -"));
+  for (const std::string& t : whole)
+    EXPECT_NE(text.find(t + "\n"), std::string::npos) << t << " in:\n" << text;
+  const std::vector<PlacedWord> words = placed_words(pdf.bytes);
+  for (const Mixed& m : mixed) {
+    // The words whose boxes lie across the middle of the first one's, by their left edges.
+    auto first = std::find_if(words.begin(), words.end(),
+                              [&](const PlacedWord& w) { return w.text == m.left_to_right.front(); });
+    ASSERT_NE(first, words.end()) << m.text;
+    const float middle = (first->top + first->bottom) / 2;
+    std::vector<PlacedWord> line;
+    for (const PlacedWord& w : words)
+      if (w.top < middle && middle < w.bottom) line.push_back(w);
+    std::sort(line.begin(), line.end(),
+              [](const PlacedWord& a, const PlacedWord& b) { return a.left < b.left; });
+    std::vector<std::string> found;
+    for (const PlacedWord& w : line) found.push_back(w.text);
+    EXPECT_EQ(found, m.left_to_right) << m.text;
+  }
+  // Every character drawn, and every font embedded; the scripts the cell
+  // face lacks come from faces of their own.
+  EXPECT_TRUE(pdf.missing_chars.empty());
+  const std::string fonts = run_tool("pdffonts " + file.path.string());
+  std::istringstream lines(fonts);
+  std::string line;
+  std::getline(lines, line), std::getline(lines, line);  // the heading and its rule
+  std::string names;
+  while (std::getline(lines, line))
+    if (!line.empty()) {
+      EXPECT_NE(line.find(" yes yes yes "), std::string::npos) << "not embedded: " << line;
+      names += line.substr(0, line.find(' ')) + " ";
+    }
+  EXPECT_NE(names.find("Hebrew"), std::string::npos) << fonts;
+  EXPECT_NE(names.find("Devanagari"), std::string::npos) << fonts;
+}
+
+// A justified cell wraps, and each of its lines but a paragraph's last runs
+// from the text area's left edge to its right edge.
+TEST(RenderSheets, JustifiedLinesReachAcrossTheCell) {
+  if (!have_tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  model::Workbook wb = model::new_workbook_model();
+  model::Sheet& sheet = *model::sheet_mut(wb, 0);
+  const std::string sentence = "Quarterly sales by region and product line, with the totals of every year";
+  model::set_cell_value(sheet, 0, 0, core::Value::text(sentence + "\nLast paragraph"));
+  model::Style style;
+  style.align.h = model::HAlign::Justify;
+  model::set_cell_style(sheet, 0, 0, model::intern_style(wb.styles.mut(), style));
+  sheet.rows.mut().entry(0).size = 200.0f;
+  sheet.cols.mut().entry(0).size = 200.0f;
+  sheet.cols.mut().entry(0).custom = true;
+  auto pdf = render(wb, {}, liberation_fonts());
+  // Lines by their tops, each from its first word's left to its last word's right.
+  std::map<int, std::pair<float, float>> lines;
+  for (const PlacedWord& w : placed_words(pdf.bytes)) {
+    auto [it, fresh] = lines.try_emplace(int(std::lround(w.top)), w.left, w.right);
+    if (!fresh)
+      it->second.first = std::min(it->second.first, w.left),
+      it->second.second = std::max(it->second.second, w.right);
+  }
+  ASSERT_GE(lines.size(), 4u) << "the cell's text is not wrapped";
+  // Default margins: the column starts 0.7 in from the paper's edge, 150 points wide.
+  const float left = 50.4f + 1.5f, right = 50.4f + 150 - 1.5f;
+  std::vector<std::pair<float, float>> ordered;
+  for (auto& [top, extent] : lines) ordered.push_back(extent);
+  for (size_t i = 0; i + 2 < ordered.size(); ++i) {
+    EXPECT_NEAR(ordered[i].first, left, 1.0f) << "line " << i;
+    EXPECT_NEAR(ordered[i].second, right, 1.5f) << "line " << i;
+  }
+  // The last line of the first paragraph and the second paragraph keep their widths.
+  EXPECT_LT(ordered[ordered.size() - 2].second, right - 10);
+  EXPECT_LT(ordered.back().second, right - 10);
+}
+
 TEST(RenderSheets, FillsBordersAndGridlinesOnThePixels) {
   if (!have_tool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
   model::Workbook wb = model::new_workbook_model();
@@ -212,9 +355,7 @@ TEST(RenderSheets, BordersOnThePagesOuterEdgesKeepEveryLine) {
   // points wide about x = 72.
   const PagePixels page = rasterize(render(wb).bytes, 288);
   ASSERT_GT(page.width, 0);
-  auto dark = [&](float x_pt, float y_pt) {
-    return page.at(int(x_pt * 4), int(y_pt * 4))[0] < 160;
-  };
+  auto dark = [&](float x_pt, float y_pt) { return page.at(int(x_pt * 4), int(y_pt * 4))[0] < 160; };
   const float x = 72 + 24, edge = 72 + 15;
   EXPECT_TRUE(dark(x, edge - 0.75f)) << "the upper stroke";
   EXPECT_FALSE(dark(x, edge)) << "the gap between the strokes";
@@ -287,7 +428,8 @@ struct WordBox {
 std::vector<WordBox> word_boxes(const std::string& bytes) {
   TempFile file(bytes);
   const std::string html = run_tool("pdftotext -f 1 -l 1 -bbox " + file.path.string() + " -");
-  static const std::regex word(R"re(<word xMin="[-0-9.]+" yMin="([-0-9.]+)" xMax="[-0-9.]+" yMax="([-0-9.]+)">([^<]*)</word>)re");
+  static const std::regex word(
+      R"re(<word xMin="[-0-9.]+" yMin="([-0-9.]+)" xMax="[-0-9.]+" yMax="([-0-9.]+)">([^<]*)</word>)re");
   std::vector<WordBox> out;
   for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
     out.push_back({(*it)[3].str(), std::stof((*it)[1].str()), std::stof((*it)[2].str())});
@@ -299,7 +441,8 @@ std::vector<WordBox> word_boxes(const std::string& bytes) {
 // every line inside it. Lines taller than the row start at its top, as on
 // screen, and the cut-off end is named instead of being lost silently.
 TEST(RenderSheets, TallWrappedCellsPrintTheirFirstLinesInsideTheRow) {
-  if (!fs::exists("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf") || !have_tool("pdftotext"))
+  if (!fs::exists("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf") ||
+      !have_tool("pdftotext"))
     GTEST_SKIP() << "Liberation Sans or pdftotext is not installed";
   const char* words[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel"};
   std::string text;
@@ -360,7 +503,8 @@ TEST(RenderSheets, AWrappedNumberStaysOnOneLine) {
   std::istringstream lines(run_tool("pdftotext -layout " + file.path.string() + " -"));
   std::vector<std::string> shown;
   for (std::string line; std::getline(lines, line);)
-    if (line.find_first_not_of(" \f") != std::string::npos) shown.push_back(line.substr(line.find_first_not_of(" \f")));
+    if (line.find_first_not_of(" \f") != std::string::npos)
+      shown.push_back(line.substr(line.find_first_not_of(" \f")));
   ASSERT_GE(shown.size(), 2u);
   EXPECT_EQ(shown[0], "123456789012.57") << "the number in one piece";
   EXPECT_NE(shown[1], "123456789012.57") << "the text wraps";

@@ -35,7 +35,8 @@ struct Latin1ShapingFixture : ::testing::Test {
   bool compare(LoadedFace& face, const std::string& run) {
     ScaledMetrics m = face.scaled_metrics(1, 11, {});
     std::vector<ShapedGlyph> general, fast;
-    shape_with_harfbuzz(face.shaping_font(m), buffer, run, true, true, general);
+    shaping::shape_run(face.shaping_font(m), buffer, run, shaping::RunDirection::Guessed, true, true,
+                       general);
     auto& shaper = shapers[&face];
     if (!shaper) shaper = std::make_unique<Latin1Shaper>(face.shaping_font(m));
     bool took = shaper->shape(run, fast);
@@ -44,7 +45,8 @@ struct Latin1ShapingFixture : ::testing::Test {
     }
     // Through the face, with its own shaper and the edge flags of a middle run.
     face.shape(buffer, m, run, false, false, fast);
-    shape_with_harfbuzz(face.shaping_font(m), buffer, run, false, false, general);
+    shaping::shape_run(face.shaping_font(m), buffer, run, shaping::RunDirection::Guessed, false, false,
+                       general);
     EXPECT_EQ(fast, general) << face.name() << " \"" << run << "\"";
     return took;
   }
@@ -107,16 +109,38 @@ TEST_F(Latin1ShapingFixture, PairsWithIdeographsShapeAsHarfBuzzDoes) {
 }
 
 TEST_F(Latin1ShapingFixture, CellLikeAndRandomRunsShapeAsHarfBuzzDoes) {
-  const char* cases[] = {"Total revenue 12.5%", "=SUM(B2:B9)", "2026-12-18", "1,234.56", "#N/A",
-                         "\xC3\x9C" "berweisung", "Caf\xC3\xA9 \xC2\xBB" "10\xC2\xA0%\xC2\xAB", "\xC2\xAD",
-                         "office fluff affine", "fi", "ffi", "AVATAR Type LTA", "pending", "i", " ",
-                         "Wo Yo To", "lorem ipsum dolor sit amet, consectetur adipiscing elit",
-                         "Total \u51C0\u5229\u6DA6", "\u51C0\u5229\u6DA6 12.5%", "12 \u51C0 AV", "\u51C0",
-                         "AV\u51C0VA", "\u4E00\u9FFF", "fi\u51C0fi", "\u534D x"};
+  const char* cases[] = {"Total revenue 12.5%",
+                         "=SUM(B2:B9)",
+                         "2026-12-18",
+                         "1,234.56",
+                         "#N/A",
+                         "\xC3\x9C"
+                         "berweisung",
+                         "Caf\xC3\xA9 \xC2\xBB"
+                         "10\xC2\xA0%\xC2\xAB",
+                         "\xC2\xAD",
+                         "office fluff affine",
+                         "fi",
+                         "ffi",
+                         "AVATAR Type LTA",
+                         "pending",
+                         "i",
+                         " ",
+                         "Wo Yo To",
+                         "lorem ipsum dolor sit amet, consectetur adipiscing elit",
+                         "Total \u51C0\u5229\u6DA6",
+                         "\u51C0\u5229\u6DA6 12.5%",
+                         "12 \u51C0 AV",
+                         "\u51C0",
+                         "AV\u51C0VA",
+                         "\u4E00\u9FFF",
+                         "fi\u51C0fi",
+                         "\u534D x"};
   for (LoadedFace* f : faces())
     for (const char* c : cases) compare(*f, c);
   std::mt19937 rng(7);
-  const std::u32string letters = U"aeiou fjlkTVAWYrstnv.,-\u00DC\u00E9\u00E8\u00C0\u00D6\u00DF\u00A0\u00AB\u00BB";
+  const std::u32string letters =
+      U"aeiou fjlkTVAWYrstnv.,-\u00DC\u00E9\u00E8\u00C0\u00D6\u00DF\u00A0\u00AB\u00BB";
   const std::vector<char32_t> chars = chars_around_the_range();
   for (LoadedFace* f : faces()) {
     for (int k = 0; k < 3000; ++k) {
@@ -141,13 +165,16 @@ TEST_F(Latin1ShapingFixture, LigaturesAndOtherCharactersGoToHarfBuzz) {
   EXPECT_TRUE(shaper.shape("pending", out));  // dotted i alters only before marks
   EXPECT_TRUE(shaper.shape("of", out));
   EXPECT_FALSE(shaper.shape("fi", out));  // a ligature
-  EXPECT_TRUE(shaper.shape("\xC3\x9C" "berweisung", out));
-  EXPECT_FALSE(shaper.shape("\xC4\x80", out));               // U+0100, past the range
-  EXPECT_FALSE(shaper.shape("soft\xC2\xADhyphen", out));     // ignorable, HarfBuzz hides it
+  EXPECT_TRUE(
+      shaper.shape("\xC3\x9C"
+                   "berweisung",
+                   out));
+  EXPECT_FALSE(shaper.shape("\xC4\x80", out));                 // U+0100, past the range
+  EXPECT_FALSE(shaper.shape("soft\xC2\xADhyphen", out));       // ignorable, HarfBuzz hides it
   EXPECT_TRUE(shaper.shape("Total \u51C0\u5229\u6DA6", out));  // ideographs the face lacks
-  EXPECT_FALSE(shaper.shape("\u3000", out));                  // an ideographic space
+  EXPECT_FALSE(shaper.shape("\u3000", out));                   // an ideographic space
   EXPECT_FALSE(shaper.shape("\xE5\x87", out));                 // a cut ideograph
-  EXPECT_FALSE(shaper.shape("\xC3", out));                    // a cut character
+  EXPECT_FALSE(shaper.shape("\xC3", out));                     // a cut character
   EXPECT_FALSE(shaper.shape("tab\there", out));
   EXPECT_FALSE(shaper.shape("", out));
 }
@@ -177,8 +204,8 @@ std::vector<uint8_t> shared_glyph_font() {
   for (uint16_t x : {8, 4, 0, 0, 0xFFFF, 1, 0}) put16(gpos, x);  // its default language: feature 0
   put16(gpos, 1);                                                // one feature: kern
   sfnt::tag(gpos, "kern");
-  for (uint16_t x : {8, 0, 1, 0}) put16(gpos, x);                 // lookup 0
-  for (uint16_t x : {1, 4, 1, 0, 1, 8}) put16(gpos, x);           // one single adjustment lookup
+  for (uint16_t x : {8, 0, 1, 0}) put16(gpos, x);                  // lookup 0
+  for (uint16_t x : {1, 4, 1, 0, 1, 8}) put16(gpos, x);            // one single adjustment lookup
   for (uint16_t x : {1, 8, 0x0004, 100, 1, 1, 1}) put16(gpos, x);  // x advance +100 for glyph 1
   tables["GPOS"] = gpos;
   return sfnt::assemble(tables);
@@ -196,7 +223,7 @@ TEST(Latin1SharedGlyphTest, ALookupOnAGlyphKeepsEveryCharacterOfItFromTheFastPat
     EXPECT_TRUE(shaper.usable());
     for (const char* run : {" ", "A", "\xC2\xA0", "A\xC2\xA0 "}) {
       std::vector<ShapedGlyph> general, fast;
-      shape_with_harfbuzz(font, buffer, run, true, true, general);
+      shaping::shape_run(font, buffer, run, shaping::RunDirection::Guessed, true, true, general);
       ASSERT_FALSE(general.empty());
       EXPECT_EQ(general[0].glyph, 1u);
       EXPECT_EQ(general[0].x_advance, 700) << run;  // the lookup applies

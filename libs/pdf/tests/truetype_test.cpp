@@ -158,12 +158,15 @@ TEST(ToUnicode, BlocksOfAHundredAndMissingGlyph) {
   const std::string trailer = "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend";
   ASSERT_EQ(header.size(), 238u);
   EXPECT_EQ(pdf::tounicode_cmap({}), header + trailer);
-  EXPECT_EQ(pdf::tounicode_cmap({{3, U'\U0001F600'}}),
+  EXPECT_EQ(pdf::tounicode_cmap({{3, U"\U0001F600"}}),
             header + "1 beginbfchar\n<0003> <D83DDE00>\nendbfchar\n" + trailer);
+  // A ligature stands for all its characters, in reading order.
+  EXPECT_EQ(pdf::tounicode_cmap({{7, U"\u0644\u0627"}}),
+            header + "1 beginbfchar\n<0007> <06440627>\nendbfchar\n" + trailer);
   // Glyph 0 stands for every missing character, so it never extracts as one of them.
-  EXPECT_NE(pdf::tounicode_cmap({{0, U'Q'}}).find("<0000> <FFFD>\n"), std::string::npos);
-  std::map<uint16_t, char32_t> many;
-  for (uint16_t g = 1; g <= 250; ++g) many[g] = U'a';
+  EXPECT_NE(pdf::tounicode_cmap({{0, U"Q"}}).find("<0000> <FFFD>\n"), std::string::npos);
+  pdf::GlyphChars many;
+  for (uint16_t g = 1; g <= 250; ++g) many[g] = U"a";
   std::string text = pdf::tounicode_cmap(many);
   EXPECT_NE(text.find("100 beginbfchar\n<0001>"), std::string::npos);
   EXPECT_NE(text.find("100 beginbfchar\n<0065>"), std::string::npos);

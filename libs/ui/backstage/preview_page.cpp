@@ -71,7 +71,8 @@ std::shared_ptr<const painter::Galley> fitted_number(tk::Painter& painter, const
   return painter.layout(std::string(size_t(std::clamp(std::floor(room / hash), 1.0, 255.0)), '#'), font, ink);
 }
 
-painter::Vec2 right_aligned_at(painter::Vec2 right_centre, const std::shared_ptr<const painter::Galley>& galley) {
+painter::Vec2 right_aligned_at(painter::Vec2 right_centre,
+                               const std::shared_ptr<const painter::Galley>& galley) {
   return {right_centre.x - galley->size().x, right_centre.y - galley->size().y / 2};
 }
 
@@ -85,7 +86,8 @@ struct PreviewCellText : page_layout::PrintedLines {
 PreviewCellText printed_text(const model::Workbook& workbook, size_t sheet_index, const model::Sheet& sheet,
                              uint32_t row, uint32_t col, const core::Value& value, double width_pixels,
                              double height_pixels, double scale) {
-  const model::Style style = page_layout::resolved_cell_format(workbook, sheet_index, sheet, row, col, nullptr).style;
+  const model::Style style =
+      page_layout::resolved_cell_format(workbook, sheet_index, sheet, row, col, nullptr).style;
   const float s = float(0.75 * scale);  // page points per sheet pixel
   const model::Font& font = style.font;
   float size = std::clamp(font.size, 1.0f, 409.0f) * float(scale);
@@ -95,8 +97,8 @@ PreviewCellText printed_text(const model::Workbook& workbook, size_t sheet_index
   const float available = std::max(float(width_pixels) * s - 4 * s - indent, 0.0f);
   PreviewCellText out;
   static_cast<page_layout::PrintedLines&>(out) =
-      page_layout::printed_lines(*pdf::shared_font_registry(), workbook, sheet, row, col, style, value, face, size,
-                                 available, float(height_pixels) * s - 4 * s);
+      page_layout::printed_lines(*pdf::shared_font_registry(), workbook, sheet, row, col, style, value, face,
+                                 size, available, float(height_pixels) * s - 4 * s);
   out.align = style.align;
   return out;
 }
@@ -104,13 +106,45 @@ PreviewCellText printed_text(const model::Workbook& workbook, size_t sheet_index
 // Wrapped lines, one under the other, the block centred in the cell; a
 // block taller than the cell starts at its top, as on the printed page, so
 // what is cut off is the end.
-void paint_lines(tk::Painter& painter, const painter::Rect& cell, const std::vector<std::string>& lines, bool right,
+// A line of a justified cell stretched over `width`: what it lacks goes to
+// its spaces, each of them a span of its own spaced out before it.
+std::shared_ptr<const painter::Galley> stretched_line(tk::Painter& painter, const std::string& line,
+                                                      const painter::FontKey& font, PaintColor ink,
+                                                      float width) {
+  auto natural = painter.layout(line, font, ink);
+  const size_t spaces = size_t(std::count(line.begin(), line.end(), ' '));
+  const float missing = width - natural->size().x;
+  if (spaces == 0 || !(missing > 0)) return natural;
+  painter::SpanFormat plain;
+  plain.font = font;
+  plain.color = ink;
+  painter::SpanFormat spaced = plain;
+  spaced.letter_spacing = missing / float(spaces);
+  painter::TextJob job;
+  job.wrap.width = std::numeric_limits<float>::infinity();
+  for (size_t at = 0; at < line.size();) {
+    const size_t space = line.find(' ', at);
+    const size_t word_end = space == std::string::npos ? line.size() : space;
+    if (word_end > at)
+      painter::text_job_add_span(job, std::string_view(line).substr(at, word_end - at), 0, plain);
+    if (space == std::string::npos) break;
+    painter::text_job_add_span(job, " ", 0, spaced);
+    at = space + 1;
+  }
+  return painter.ctx().layout(std::move(job));
+}
+
+void paint_lines(tk::Painter& painter, const painter::Rect& cell, const PreviewCellText& text, bool right,
                  const painter::FontKey& font, PaintColor ink) {
+  const std::vector<std::string>& lines = text.lines;
+  const bool justify = text.align.h == model::HAlign::Justify && !right;
   const float pitch = painter.layout("X", font, ink)->size().y;
   float y = std::max((cell.min.y + cell.max.y) / 2 - pitch * float(lines.size()) / 2, cell.min.y + 1);
-  for (const std::string& line : lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
     if (y > cell.max.y) break;
-    auto galley = painter.layout(line, font, ink);
+    auto galley = justify && text.justified[i]
+                      ? stretched_line(painter, lines[i], font, ink, cell.width() - 2)
+                      : painter.layout(lines[i], font, ink);
     const float x = right ? cell.max.x - 1 - galley->size().x : cell.min.x + 1;
     painter.galley({x, y}, galley, ink);
     y += pitch;
@@ -139,7 +173,8 @@ void paint_turned(tk::Painter& painter, const painter::Rect& cell, const std::ve
   for (const std::string& line : lines) joined += (joined.empty() ? "" : "\n") + line;
   auto galley = painter.layout(std::move(joined), font, ink);
   const float angle = -float(std::clamp<int>(align.rotation, -90, 90)) * std::numbers::pi_v<float> / 180.0f;
-  const painter::Rect local = painter::Rect::from_min_size({0, 0}, galley->size()).rotated_bounds(angle, {0, 0});
+  const painter::Rect local =
+      painter::Rect::from_min_size({0, 0}, galley->size()).rotated_bounds(angle, {0, 0});
   float x = cell.min.x + 1;
   if (align.h == model::HAlign::Center || align.h == model::HAlign::CenterAcross ||
       align.h == model::HAlign::Distributed)
@@ -215,7 +250,7 @@ void paint_preview_page(tk::Painter& painter, painter::Rect paper, float page_wi
         painter::Rect band{{float(cell_left), row_top}, {float(cell_left + width), row_bottom}};
         const bool number = value.is_number();
         const bool one_line = printed.lines.size() == 1 && align.rotation == 0;
-        if (!number && one_line && !align.wrap) {
+        if (!number && one_line && !align.wrap && align.h != model::HAlign::Justify) {
           // Text runs on over the empty cells to its right.
           double run = cell_left + width;
           for (uint32_t next = col + 1; next <= last_col && run < content.max.x; ++next) {
@@ -233,7 +268,7 @@ void paint_preview_page(tk::Painter& painter, painter::Rect paper, float page_wi
         } else if (align.rotation != 0) {
           paint_turned(clipped, cell, printed.lines, align, font, ink);
         } else if (!one_line) {
-          paint_lines(clipped, cell, printed.lines, number, font, ink);
+          paint_lines(clipped, cell, printed, number, font, ink);
         } else if (number) {
           auto shown = fitted_number(clipped, printed.lines[0], font, ink, width - 2);
           clipped.galley(right_aligned_at({float(cell_left + width - 1), mid}, shown), shown, ink);

@@ -618,6 +618,8 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
     job.align = centred                  ? painter::AxisAlign::Center
                 : align == HAlign::Right ? painter::AxisAlign::End
                                          : painter::AxisAlign::Start;
+    // Every row but a paragraph's last reaches from edge to edge.
+    job.justified = align == HAlign::Justify;
     auto galley = p_.ctx().layout(std::move(job));
     float x = centred                  ? (cell.min.x + icon_shift + cell.max.x - reserve) / 2
               : align == HAlign::Right ? cell.max.x - reserve - pad

@@ -27,6 +27,43 @@ std::string ascii_lower(std::string_view s) {
   return out;
 }
 
+// Square dots a line's width wide with gaps as wide, on whole pixels: round
+// dots that small blur into a solid grey line. They are drawn as one mesh
+// of plain quads, which cover whole pixels without a fringe. A slanted line
+// takes dashes of the same lengths.
+void paint_dotted_line(tk::Painter& p, BorderSegment seg, float width, PaintColor color) {
+  const bool horizontal = seg.a.y == seg.b.y, vertical = seg.a.x == seg.b.x;
+  if (horizontal == vertical) {
+    std::vector<painter::Shape> out;
+    painter::dashed_line({seg.a, seg.b}, {width, color}, {width}, {width}, out);
+    for (auto& s : out) p.add(std::move(s));
+    return;
+  }
+  const float ppp = p.pixels_per_point() > 0 ? p.pixels_per_point() : 1;
+  const float dot = std::max(1.0f, std::round(width * ppp));
+  // Across the line the dots cover the pixels a solid line of that width does.
+  const float middle = (horizontal ? seg.a.y : seg.a.x) * ppp;
+  const float side =
+      std::fmod(dot, 2.0f) == 1 ? std::floor(middle) - (dot - 1) / 2 : std::round(middle) - dot / 2;
+  float from = (horizontal ? seg.a.x : seg.a.y) * ppp, to = (horizontal ? seg.b.x : seg.b.y) * ppp;
+  if (from > to) std::swap(from, to);
+  from = std::round(from), to = std::round(to);
+  if (!(from < to) || !std::isfinite(side) || to - from > 1e6f) return;
+  auto mesh = std::make_shared<painter::Mesh>();
+  for (float at = from; at < to; at += 2 * dot) {
+    const float end = std::min(at + dot, to);
+    auto corner = [&](float along, float across) {
+      mesh->add_colored_vertex(horizontal ? Vec2{along / ppp, across / ppp} : Vec2{across / ppp, along / ppp},
+                               color);
+    };
+    const uint32_t first = uint32_t(mesh->vertices.size());
+    corner(at, side), corner(end, side), corner(at, side + dot), corner(end, side + dot);
+    mesh->indices.resize(mesh->indices.size() + 6);
+    painter::write_quad_indices(mesh->indices.data() + mesh->indices.size() - 6, first);
+  }
+  p.add(painter::MeshShape{std::move(mesh)});
+}
+
 }  // namespace
 
 painter::PaintColor border_color(const model::Color& color, const model::Theme& theme) {
@@ -81,12 +118,9 @@ void paint_border_line(tk::Painter& p, BorderSegment seg, model::BorderStyle sty
       for (auto& s : out) p.add(std::move(s));
       break;
     }
-    case Pattern::Dotted: {
-      std::vector<painter::Shape> out;
-      painter::dotted_line({seg.a, seg.b}, 2, width / 2, color, out);
-      for (auto& s : out) p.add(std::move(s));
+    case Pattern::Dotted:
+      paint_dotted_line(p, seg, width, color);
       break;
-    }
     case Pattern::Double: {
       bool horizontal = std::fabs(seg.a.y - seg.b.y) < 0.5f;
       Vec2 d = horizontal ? Vec2{0, 1.5f} : Vec2{1.5f, 0};

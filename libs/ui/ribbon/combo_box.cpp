@@ -11,6 +11,7 @@
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
+#include "ui/widgets/font_name_rows.h"
 
 namespace ui {
 namespace {
@@ -89,10 +90,17 @@ std::optional<std::string> combo_box(tk::Ui& ui, const tk::Response& owner, std:
 }
 
 std::span<const ComboItem> font_name_items() {
-  static const std::vector<ComboItem> items =
-      same_value_and_display({"Aptos", "Aptos Narrow", "Arial", "Calibri", "Cambria", "Candara", "Consolas",
-                              "Courier New", "Garamond", "Georgia", "Helvetica", "Helvetica Neue", "Segoe UI",
-                              "Tahoma", "Times New Roman", "Trebuchet MS", "Verdana"});
+  // The names Format Cells offers too: the built-in ones, then the installed
+  // families once the system font scan has finished.
+  static std::vector<ComboItem> items;
+  static const std::string* made_from = nullptr;
+  std::span<const std::string> names = offered_font_names();
+  if (made_from != names.data() || items.size() != names.size()) {
+    items.clear();
+    items.reserve(names.size());
+    for (const std::string& n : names) items.push_back({n, n});
+    made_from = names.data();
+  }
   return items;
 }
 

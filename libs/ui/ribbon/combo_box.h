@@ -35,7 +35,7 @@ std::optional<std::string> combo_box(tk::Ui& ui, const tk::Response& owner, std:
                                      std::string_view current, std::span<const ComboItem> items,
                                      bool open_now);
 
-// The font names and sizes the boxes offer, in order.
+// The font names (`offered_font_names`) and sizes the boxes offer, in order.
 std::span<const ComboItem> font_name_items();
 std::span<const ComboItem> font_size_items();
 

@@ -246,13 +246,14 @@ TEST(ExportPage, ExportPdfCommandNeverOverwritesTheAdjustedName) {
 
 // A PDF that prints some characters as empty boxes says so in the window's
 // notice, whichever way it was exported; one that holds every character
-// leaves no notice.
+// (Devanagari too, in the installed face that has it) leaves no notice.
 TEST(ExportPage, CharactersNoFontDrawsAreNamedInTheNotice) {
-  const std::string devanagari = "\xE0\xA4\x95";  // क: no face the PDF writer loads draws it
+  const std::string private_use = "\xEE\x80\x80";  // U+E000: no installed face draws it
+  const std::string devanagari = "\xE0\xA4\x95";   // क
   for (const bool from_the_page : {false, true}) {
     for (const bool missing : {true, false}) {
       ExportShell shell;
-      if (missing) shell.set("A3", devanagari.c_str());
+      shell.set("A3", missing ? private_use.c_str() : devanagari.c_str());
       const std::string dir = export_dir(std::string("notice_") + (from_the_page ? "page" : "command"));
       shell.answer = dir + "/report.pdf";
       if (from_the_page)
@@ -263,7 +264,7 @@ TEST(ExportPage, CharactersNoFontDrawsAreNamedInTheNotice) {
       if (missing) {
         ASSERT_TRUE(shell.state.notice) << from_the_page;
         EXPECT_EQ(shell.state.notice->text,
-                  "No installed font draws the character " + devanagari + ", which prints as an empty box");
+                  "No installed font draws the character " + private_use + ", which prints as an empty box");
         EXPECT_EQ(shell.state.notice->kind, NoticeKind::Warning);
       } else {
         EXPECT_FALSE(shell.state.notice) << from_the_page;

@@ -39,7 +39,9 @@ class PreviewPage : public ::testing::Test {
   tk::Context ctx{ui::testing::interface_test_fonts()};
   model::Workbook wb = model::new_workbook_model();
   model::Sheet& sheet() { return wb.sheets[0].mut(); }
-  void put(uint32_t row, uint32_t col, core::Value v) { model::set_cell_value(sheet(), row, col, std::move(v)); }
+  void put(uint32_t row, uint32_t col, core::Value v) {
+    model::set_cell_value(sheet(), row, col, std::move(v));
+  }
 
   std::vector<PaintedText> paint(const Json& page, float paper_height = 792, float paper_width = 612) {
     tk::RawInput in;
@@ -48,8 +50,8 @@ class PreviewPage : public ::testing::Test {
     ctx.begin_frame(std::move(in));
     const tk::LayerId layer = tk::LayerId::background();
     tk::Painter painter(ctx, layer, screen);
-    paint_preview_page(painter, painter::Rect::from_min_size({0, 0}, {paper_width, paper_height}), paper_width, page, wb,
-                       light_palette());
+    paint_preview_page(painter, painter::Rect::from_min_size({0, 0}, {paper_width, paper_height}),
+                       paper_width, page, wb, light_palette());
     std::vector<PaintedText> out;
     for (const painter::ShapeWithClip& s : ctx.layer_shapes_since(layer, 0))
       if (const auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
@@ -67,8 +69,12 @@ class PreviewPage : public ::testing::Test {
 
 TEST_F(PreviewPage, UnreadablePagesPaintNothingAndSheetCaseIsIgnored) {
   put(0, 0, core::Value::text("x"));
-  const Json nothing[] = {Json::array(), Json{{"sheet", "Sheet1"}}, page("not a range"), page("A1", nullptr, "Other"),
-                          page("A1", nullptr, "Sheet12"), Json{{"sheet", "Sheet1"}, {"range", 5}}};
+  const Json nothing[] = {Json::array(),
+                          Json{{"sheet", "Sheet1"}},
+                          page("not a range"),
+                          page("A1", nullptr, "Other"),
+                          page("A1", nullptr, "Sheet12"),
+                          Json{{"sheet", "Sheet1"}, {"range", 5}}};
   for (const Json& p : nothing) EXPECT_TRUE(paint(p).empty()) << p.dump();
   ASSERT_EQ(paint(page("A1:B2", nullptr, "SHEET1")).size(), 1u);
 }
@@ -80,8 +86,9 @@ TEST_F(PreviewPage, ScaleAndMarginsPlaceTheText) {
     float x, size;
   };
   // B1 starts one column in: 48 sheet pixels x 0.75 x P, plus the 1-unit pad.
-  const Case cases[] = {{nullptr, kLeft + 48 + 1, 11}, {0, kLeft + 48 + 1, 11},   {-50, kLeft + 48 + 1, 11},
-                        {50, kLeft + 24 + 1, 5.5f},    {1000, kLeft + 192 + 1, 14}, {"x", kLeft + 48 + 1, 11}};
+  const Case cases[] = {{nullptr, kLeft + 48 + 1, 11}, {0, kLeft + 48 + 1, 11},
+                        {-50, kLeft + 48 + 1, 11},     {50, kLeft + 24 + 1, 5.5f},
+                        {1000, kLeft + 192 + 1, 14},   {"x", kLeft + 48 + 1, 11}};
   for (const Case& c : cases) {
     std::vector<PaintedText> t = paint(page("A1:C3", c.scale));
     ASSERT_EQ(t.size(), 1u) << c.scale;
@@ -158,7 +165,8 @@ TEST_F(PreviewPage, NumbersTooWideForTheirCellShowThePrintedMarksNeverCut) {
   EXPECT_EQ(t[3].text, "42");
   if (!have_pdftotext()) return;
   const std::string printed = printed_page_text(wb);
-  for (const PaintedText& run : t) EXPECT_NE(printed.find(run.text), std::string::npos) << run.text << "\n" << printed;
+  for (const PaintedText& run : t)
+    EXPECT_NE(printed.find(run.text), std::string::npos) << run.text << "\n" << printed;
 }
 
 // Wrapped text is painted in the printed page's lines, and stacked or turned
@@ -179,9 +187,12 @@ TEST_F(PreviewPage, WrappedStackedAndTurnedTextAsThePageShowsIt) {
   std::vector<PaintedText> t = paint(page("A1:C1"));
   std::vector<PaintedText> wrapped, stacked, turned;
   for (const PaintedText& run : t) {
-    if (run.pos.x < kLeft + 48) wrapped.push_back(run);
-    else if (run.pos.x < kLeft + 96) stacked.push_back(run);
-    else turned.push_back(run);
+    if (run.pos.x < kLeft + 48)
+      wrapped.push_back(run);
+    else if (run.pos.x < kLeft + 96)
+      stacked.push_back(run);
+    else
+      turned.push_back(run);
   }
   ASSERT_GE(wrapped.size(), 3u) << "the sentence is painted in its lines";
   std::string joined;
@@ -205,7 +216,33 @@ TEST_F(PreviewPage, WrappedStackedAndTurnedTextAsThePageShowsIt) {
   // The printed page breaks the sentence into the same lines.
   sheet().rows.mut().entry(0).size = 120.0f;
   const std::string printed = printed_page_text(wb);
-  for (const PaintedText& line : wrapped) EXPECT_NE(printed.find(line.text + "\n"), std::string::npos) << printed;
+  for (const PaintedText& line : wrapped)
+    EXPECT_NE(printed.find(line.text + "\n"), std::string::npos) << printed;
+}
+
+// A justified cell's lines are broken as the printed page breaks them and
+// each but the last reaches across the cell.
+TEST_F(PreviewPage, JustifiedLinesReachAcrossTheCell) {
+  const std::string sentence = "Quarterly sales by region and product line";
+  put(0, 0, core::Value::text(sentence));
+  model::Style style;
+  style.align.h = model::HAlign::Justify;
+  model::set_cell_style(sheet(), 0, 0, model::intern_style(wb.styles.mut(), style));
+  sheet().rows.mut().entry(0).size = 120.0f;
+  sheet().cols.mut().entry(0).size = 120.0f;
+  std::vector<PaintedText> lines = paint(page("A1:A1"));
+  ASSERT_GE(lines.size(), 2u) << "the sentence is painted in its lines";
+  std::string joined;
+  for (size_t i = 0; i < lines.size(); ++i) joined += (i ? " " : "") + lines[i].text;
+  EXPECT_EQ(joined, sentence);
+  // The column is 120 pixels, 90 points: its lines run from 1 in to at least
+  // 1 short of its right edge (the preview's face may draw one wider).
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    EXPECT_NEAR(lines[i].pos.x, kLeft + 1, 0.5f) << lines[i].text;
+    ASSERT_NE(lines[i].text.find(' '), std::string::npos) << lines[i].text;
+    EXPECT_GE(lines[i].width, 87.5f) << lines[i].text;
+  }
+  EXPECT_LT(lines.back().width, 80) << "the last line keeps its own width";
 }
 
 // The printed page shows a cell's picture and never the #VALUE! held under

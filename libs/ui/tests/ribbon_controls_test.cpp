@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
+#include "sysfonts/system_fonts.h"
 #include "toolkit/ui.h"
 #include "ui/panel_views.h"
 #include "ui/ribbon/combo_box.h"
@@ -276,7 +277,10 @@ std::optional<std::string> drive_combo(std::span<const ComboItem> items, std::st
 }
 
 TEST(ComboBox, OpensOnTheCurrentValueAndWalksWithArrows) {
-  std::span<const ComboItem> fonts = font_name_items();
+  // The built-in names alone: the installed ones would follow them once the
+  // font scan has finished.
+  std::vector<ComboItem> fonts;
+  for (const std::string& name : sysfonts::font_name_choices(nullptr)) fonts.push_back({name, name});
   int32_t highlight = -1;
   drive_combo(fonts, "Georgia", {}, &highlight);
   EXPECT_EQ(highlight, 9);
@@ -299,6 +303,24 @@ TEST(ComboBox, OpensOnTheCurrentValueAndWalksWithArrows) {
     for (tk::Key k : c.keys) events.push_back(RibbonFrames::key(k));
     EXPECT_EQ(drive_combo(fonts, c.current, events), c.chosen) << c.current;
   }
+}
+
+// The ribbon's font box lists what Format Cells lists: the built-in names,
+// then the installed families, so typing part of one finds it.
+TEST(ComboBox, FontNamesOfferTheInstalledFamilies) {
+  sysfonts::build_font_list_now(sysfonts::system_font_folders());
+  std::span<const ComboItem> fonts = font_name_items();
+  const std::vector<std::string> builtin = sysfonts::font_name_choices(nullptr);
+  ASSERT_GT(fonts.size(), builtin.size());
+  for (size_t i = 0; i < builtin.size(); ++i) EXPECT_EQ(fonts[i].value, builtin[i]);
+  std::vector<std::string> shown;
+  for (const ComboItem& item : fonts) shown.push_back(item.display);
+  EXPECT_EQ(shown, sysfonts::font_name_choices());
+  if (sysfonts::faces_of_family("DejaVu Sans").empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  FilterListMemory memory;
+  std::vector<std::string> found;
+  for (uint32_t row : filter_list_rows_matching(memory, fonts, "deja")) found.push_back(fonts[row].value);
+  EXPECT_THAT(found, ::testing::Contains("DejaVu Sans"));
 }
 
 TEST(ComboBox, TypedFilterPicksTheFirstMatchOrTheTypedText) {
