@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app_icon.h"
+#include "calc/calc_stop.h"
 #include "core/version.h"
 #include "desktop/file_association.h"
 #include "desktop/folders.h"
@@ -219,6 +220,9 @@ int tessary_main(const std::vector<std::string>& args) {
     if (!slot) return core::fail("the app was already created");
     auto app = std::make_unique<DesktopApp>(std::move(*slot), exit);
     slot.reset();
+    // Escape stops a long recalculation of the window's thread, which reads no
+    // frame's input while it runs.
+    calc::set_calc_stop_poll(&window::take_escape_press);
     app->frame().follow_color_scheme(
         desktop::ColorSchemeWatch::start([waker = creation.waker] { waker.wake(); }));
     if (listener) {
