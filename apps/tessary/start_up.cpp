@@ -20,7 +20,6 @@
 #include "desktop/window_state.h"
 #include "desktop_app.h"
 #include "disk_stall_hook.h"
-#include "engine/file/bounded_lock.h"
 #include "engine/programmatic.h"
 #include "engine/samples/sample_workbooks.h"
 #include "graphics_probe.h"
@@ -146,9 +145,6 @@ int tessary_main(const std::vector<std::string>& args) {
   }
 
   desktop::set_print_system(std::make_shared<spooler::CupsPrintSystem>());
-  // A save waits for a locked folder across frames (ui/folder_wait.h); the
-  // save itself only briefly, so that no frame is held up for long.
-  engine::set_folder_lock_patience(std::chrono::milliseconds(250));
   install_disk_stall_for_tests();
   DesktopState state(ui::new_ui_state(engine::engine_new(), make_host_callbacks()));
   // The preferences come first: the workbook made at start-up is a new

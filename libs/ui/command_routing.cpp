@@ -20,7 +20,6 @@
 #include "ui/command_runner.h"
 #include "ui/dialogs/control.h"
 #include "ui/file_picks.h"
-#include "ui/folder_wait.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
@@ -42,10 +41,10 @@ constexpr std::string_view kUnavailable = "is not available right now";
 // in first, so what was typed is neither lost nor saved without it.
 bool commits_text_box_first(std::string_view id) {
   static constexpr std::string_view kIds[] = {
-      "edit.undo",      "edit.redo",         "sheet.next",       "sheet.move",         "sheet.hide",
-      "sheet.unhide",   "sheet.activate",    "sheet.previous",   "object.move",        "object.delete",
-      "view.newWindow", "window.activate",   "view.hideWindow",  "view.unhideWindow",  "home.insertSheet",
-      "home.deleteSheet"};
+      "edit.undo",       "edit.redo",         "sheet.next",       "sheet.move",
+      "sheet.hide",      "sheet.unhide",      "sheet.activate",   "sheet.previous",
+      "object.move",     "object.delete",     "view.newWindow",   "window.activate",
+      "view.hideWindow", "view.unhideWindow", "home.insertSheet", "home.deleteSheet"};
   if (id.starts_with("file.")) return true;
   return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
 }
@@ -260,7 +259,8 @@ void open_backstage_page(GuiState& state, BackstagePage page) {
 
 bool adjusted_path_is_free(GuiState& state, const std::string& picked, const std::string& adjusted) {
   std::error_code ec;
-  if (adjusted == picked || !std::filesystem::exists(std::filesystem::symlink_status(adjusted, ec))) return true;
+  if (adjusted == picked || !std::filesystem::exists(std::filesystem::symlink_status(adjusted, ec)))
+    return true;
   state.message_box = {std::string(core::kProductName),
                        "A file named " + std::filesystem::path(adjusted).filename().string() +
                            " already exists. Choose another name."};
@@ -343,7 +343,7 @@ void remember_clipboard(GuiState& state, const RouteFollowUps& asks) {
 
 bool is_save(std::string_view id) { return id == "file.save" || id == "file.saveAs"; }
 
-void run_and_show_now(GuiState& state, std::string_view id, Json params) {
+void run_and_show(GuiState& state, std::string_view id, Json params) {
   if (is_save(id)) {
     std::optional<engine::CommandResult> result = run_save_command(state, id, std::move(params));
     if (result && !*result) show_save_error(state, result->error());
@@ -353,22 +353,7 @@ void run_and_show_now(GuiState& state, std::string_view id, Json params) {
   if (!result) show_command_error(state, result.error());
 }
 
-void run_and_show(GuiState& state, std::string_view id, Json params) {
-  if (is_save(id) && wait_for_folder(state, id, params)) return;
-  run_and_show_now(state, id, std::move(params));
-}
-
 }  // namespace
-
-std::optional<double> folder_wait_step(GuiState& state) {
-  if (!state.folder_wait) return std::nullopt;
-  std::optional<FolderWait> due = folder_wait_due(state, now_ms());
-  if (state.folder_wait) return kFolderPollSeconds;
-  if (!due) return std::nullopt;
-  if (state.toast && state.toast->first.starts_with(kFolderWaitToast)) state.toast.reset();
-  run_and_show_now(state, due->id, std::move(due->params));
-  return 0.0;  // what the save showed is drawn at once
-}
 
 void show_save_error(GuiState& state, const engine::EngineError& error) {
   if (!ask_to_replace_changed_file(state, error)) show_command_error(state, error);
@@ -498,7 +483,8 @@ void run_command(GuiState& state, std::string_view id, Json params) {
                         std::string path = *replace_extension_pdf(*picked);
                         if (!adjusted_path_is_free(s, *picked, path)) return;
                         params["path"] = std::move(path);
-                        std::optional<engine::CommandResult> result = run_save_command(s, id, std::move(params));
+                        std::optional<engine::CommandResult> result =
+                            run_save_command(s, id, std::move(params));
                         if (result && !*result) show_command_error(s, result->error());
                       });
       return;

@@ -51,9 +51,6 @@ bool ask_to_replace_changed_file(GuiState& state, const engine::EngineError& err
 void show_save_error(GuiState& state, const engine::EngineError& error);
 // The warning of a PDF exported that cannot show all of its text.
 void show_pdf_notice(GuiState& state, const engine::CommandResult& exported);
-// Runs a save that waited for its folder once it is due (folder_wait.h);
-// how soon to look again while it waits on.
-std::optional<double> folder_wait_step(GuiState& state);
 // The part after the first "`: " (the command id), or the whole text.
 std::string error_message_text(std::string_view error);
 

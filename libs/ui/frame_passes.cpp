@@ -10,6 +10,7 @@
 #include "engine/document.h"
 #include "model/base64.h"
 #include "numfmt/number_settings.h"
+#include "pdf/font_registry.h"
 #include "sysfonts/system_fonts.h"
 #include "toolkit/area.h"
 #include "ui/about/more_info_window.h"
@@ -30,9 +31,6 @@
 #include "ui/grid_menu_items.h"
 #include "ui/keymap/handle_keys.h"
 #include "ui/keymap/shortcut_command.h"
-#include "pdf/font_registry.h"
-#include "ui/running_open.h"
-#include "ui/running_save.h"
 #include "ui/notice_bar.h"
 #include "ui/panel_views.h"
 #include "ui/panes/task_pane.h"
@@ -40,6 +38,8 @@
 #include "ui/pivot_pane/pivot_pane.h"
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
+#include "ui/running_open.h"
+#include "ui/running_save.h"
 #include "ui/save_changes_answers.h"
 #include "ui/sheet_changes.h"
 #include "ui/tabs/sheet_tabs.h"
@@ -221,7 +221,8 @@ void perform_shortcuts(GuiState& state, tk::Context& ctx) {
           run_command(state, action.target, with_selected_object(state, action.target, std::move(*params)));
         break;
       case 2:
-        if (std::optional<Json> params = row_params(action.params)) open_dialog(state, action.target, std::move(*params));
+        if (std::optional<Json> params = row_params(action.params))
+          open_dialog(state, action.target, std::move(*params));
         break;
       case 3:
         if (engine::find_command(action.target))
@@ -392,9 +393,8 @@ void open_requested_popups(GuiState& state) {
 void attach_keyboard(grid::GridHost& host, GuiState& state, tk::Context& ctx) {
   host.chord_key = [&state, &ctx](const tk::KeyEvent& key, const grid::GridViewport& vp,
                                   const model::Sheet& sheet) {
-    bool taken =
-        handle_keys(state, ctx, key.key, key.physical_key, key.modifiers, view_geometry(vp, sheet), &sheet,
-                    key.character);
+    bool taken = handle_keys(state, ctx, key.key, key.physical_key, key.modifiers, view_geometry(vp, sheet),
+                             &sheet, key.character);
     if (taken) {
       open_requested_popups(state);
       ctx.request_repaint();
@@ -441,7 +441,8 @@ namespace {
 void share_trace_arrows(GuiState& state) {
   std::shared_ptr<const nlohmann::json>& shown = state.grid.trace_arrows;
   const engine::Document* doc = engine::active_document_or_null(state.engine);
-  if (!state.trace_arrows || (state.trace_arrows_document && (!doc || doc->id != state.trace_arrows_document)))
+  if (!state.trace_arrows ||
+      (state.trace_arrows_document && (!doc || doc->id != state.trace_arrows_document)))
     shown.reset();
   else if (!shown || *shown != *state.trace_arrows)
     shown = std::make_shared<const nlohmann::json>(*state.trace_arrows);
@@ -487,7 +488,8 @@ void hold_popup_target(GuiState& state, const tk::Context& ctx) {
 bool update_frame_passes(GuiState& state, tk::Context& ctx) {
   poll_print_status(state);
   // A discovery or job in progress is looked at again without user input.
-  if (state.print.discovery || state.print.submission || state.close_after_print) ctx.request_repaint_after(0.1);
+  if (state.print.discovery || state.print.submission || state.close_after_print)
+    ctx.request_repaint_after(0.1);
   if (picker_open(state)) ctx.request_repaint_after(0.05);
   if (!frame_draws(state)) {
     ctx.request_repaint();
@@ -550,7 +552,6 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
 
   if (std::optional<double> wait = autorecover_step(state)) ctx.request_repaint_after(*wait);
   if (std::optional<double> wait = autosave_step(state, end)) ctx.request_repaint_after(*wait);
-  if (std::optional<double> wait = folder_wait_step(state)) ctx.request_repaint_after(*wait);
   hold_popup_target(state, ctx);
   if (auto title = window_title_for(state.engine); title && title != state.last_title) {
     state.last_title = title;

@@ -50,7 +50,8 @@ std::variant<SavePlan, CommandResult> plan_save(Engine& engine, const nlohmann::
     queue_dialog(engine, "saveAs");
     return CommandResult(nlohmann::json());
   }
-  if (std::optional<EngineError> unusable = unusable_path_error(target)) return CommandResult(std::move(*unusable));
+  if (std::optional<EngineError> unusable = unusable_path_error(target))
+    return CommandResult(std::move(*unusable));
   // A PDF is an export of the sheet, not a save of the workbook.
   std::shared_ptr<const BuiltPdf> pdf;
   if (is_pdf_name(target)) {
@@ -103,6 +104,7 @@ Outcome<SavedToDisk> save_to_disk(const SavePlan& plan, StopSwitch* stop) {
   notify_save_stage(SaveStage::Started, plan.target);
   const std::string& target = plan.target;
   if (stop && stop->stopped()) return save_stopped_error(target);
+  note_disk_look(target);
   if (std::error_code ec; std::filesystem::is_directory(target, ec)) {
     std::filesystem::path example = std::filesystem::path(target) / plan.display_name;
     if (!file_format_from_name(example.string())) example += ".xlsx";
