@@ -257,16 +257,6 @@ void open_backstage_page(GuiState& state, BackstagePage page) {
   }
 }
 
-bool adjusted_path_is_free(GuiState& state, const std::string& picked, const std::string& adjusted) {
-  std::error_code ec;
-  if (adjusted == picked || !std::filesystem::exists(std::filesystem::symlink_status(adjusted, ec)))
-    return true;
-  state.message_box = {std::string(core::kProductName),
-                       "A file named " + std::filesystem::path(adjusted).filename().string() +
-                           " already exists. Choose another name."};
-  return false;
-}
-
 std::string suggested_stem(std::string_view name) {
   size_t slash = name.find_last_of("/\\");
   std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
@@ -344,13 +334,13 @@ void remember_clipboard(GuiState& state, const RouteFollowUps& asks) {
 bool is_save(std::string_view id) { return id == "file.save" || id == "file.saveAs"; }
 
 void run_and_show(GuiState& state, std::string_view id, Json params) {
-  if (is_save(id)) {
-    std::optional<engine::CommandResult> result = run_save_command(state, id, std::move(params));
-    if (result && !*result) show_save_error(state, result->error());
-    return;
-  }
-  engine::CommandResult result = run_gui_command(state, id, std::move(params));
-  if (!result) show_command_error(state, result.error());
+  const bool save = is_save(id);
+  std::optional<engine::CommandResult> result = run_command_off_frame(state, id, std::move(params));
+  if (!result || *result) return;
+  if (save)
+    show_save_error(state, result->error());
+  else
+    show_command_error(state, result->error());
 }
 
 }  // namespace
@@ -481,10 +471,11 @@ void run_command(GuiState& state, std::string_view id, Json params) {
                       [id = std::string(id), params](GuiState& s, std::optional<std::string> picked) mutable {
                         if (!picked) return;
                         std::string path = *replace_extension_pdf(*picked);
-                        if (!adjusted_path_is_free(s, *picked, path)) return;
+                        // A file under the name given another extension is not the person's pick.
+                        const bool renamed = path != *picked;
                         params["path"] = std::move(path);
                         std::optional<engine::CommandResult> result =
-                            run_save_command(s, id, std::move(params));
+                            run_save_command(s, id, std::move(params), {}, renamed);
                         if (result && !*result) show_command_error(s, result->error());
                       });
       return;

@@ -59,12 +59,6 @@ void open_backstage_page(GuiState& state, BackstagePage page);
 // in the place of a cell a person is typing in: the refusal to answer.
 std::optional<std::string> refuse_backstage_over_entry(const GuiState& state);
 
-// The picker confirmed replacing `picked`, not the `adjusted` path its
-// extension was changed into: when that is another path and something is
-// already there, the message box says so and the answer is false, so
-// nothing gets written over a file nobody was asked about.
-bool adjusted_path_is_free(GuiState& state, const std::string& picked, const std::string& adjusted);
-
 // The stem of a file name's last component for a suggested name: the text
 // before its last dot, the whole component when the dot leads or is absent.
 std::string suggested_stem(std::string_view name);

@@ -72,24 +72,27 @@ std::optional<engine::CommandResult> write_landing_here(GuiState& state, bool cl
 }  // namespace
 
 std::optional<engine::CommandResult> CommandRunner::run_writing(std::string_view id, nlohmann::json params,
-                                                              bool closes_file_screen) const {
-  if (std::optional<engine::EngineError> refused = refusal(id)) return engine::CommandResult(std::move(*refused));
+                                                                bool closes_file_screen,
+                                                                bool refuse_existing) const {
+  if (std::optional<engine::EngineError> refused = refusal(id))
+    return engine::CommandResult(std::move(*refused));
   std::optional<engine::CommandResult> landed =
       write_landing_here(*state_, closes_file_screen, [&](JobDone done) {
-        (void)run_save_command(*state_, id, std::move(params), std::move(done));
+        (void)run_save_command(*state_, id, std::move(params), std::move(done), refuse_existing);
       });
   if (landed && id == "file.exportPdf") show_pdf_notice(*state_, *landed);
   return landed;
 }
 
-std::optional<engine::CommandResult> CommandRunner::write_copy(std::string path, engine::FileFormat format) const {
-  if (std::optional<engine::EngineError> refused = refusal({})) return engine::CommandResult(std::move(*refused));
+std::optional<engine::CommandResult> CommandRunner::write_copy(std::string path,
+                                                               engine::FileFormat format) const {
+  if (std::optional<engine::EngineError> refused = refusal({}))
+    return engine::CommandResult(std::move(*refused));
   const engine::Document* doc = engine::active_document_or_null(state_->engine);
   if (!doc) return engine::CommandResult(engine::no_workbook_error());
   engine::SavePlan plan = engine::copy_save_plan(*doc, std::move(path), format);
-  return write_landing_here(*state_, false, [&](JobDone done) {
-    (void)run_save_plan(*state_, std::move(plan), std::move(done));
-  });
+  return write_landing_here(
+      *state_, false, [&](JobDone done) { (void)run_save_plan(*state_, std::move(plan), std::move(done)); });
 }
 
 engine::CommandResult CommandRunner::run_in_gesture(tk::Context& ctx, tk::Id run_id, std::string_view id,
@@ -162,10 +165,6 @@ std::optional<desktop::PickAnswer> CommandRunner::start_pick(desktop::FilePickPt
     return std::nullopt;
   }
   return ui::start_pick(*state_, std::move(pick), bound_answer(std::move(later)));
-}
-
-bool CommandRunner::adjusted_path_is_free(const std::string& picked, const std::string& adjusted) const {
-  return ui::adjusted_path_is_free(*state_, picked, adjusted);
 }
 
 void CommandRunner::paste() const { paste_clipboard(*state_); }

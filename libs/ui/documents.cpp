@@ -63,9 +63,9 @@ void prompt_to_close(GuiState& state, uint64_t document_id) {
 
 // The window goes on drawing while the save runs; the close follows it.
 void save_then_close(GuiState& state, uint64_t document_id, Json params) {
-  (void)run_save_command(state, "file.save", std::move(params), [document_id](GuiState& s, engine::CommandResult saved) {
-    close_when_saved(s, document_id, saved);
-  });
+  (void)run_save_command(
+      state, "file.save", std::move(params),
+      [document_id](GuiState& s, engine::CommandResult saved) { close_when_saved(s, document_id, saved); });
 }
 
 }  // namespace
@@ -97,7 +97,8 @@ void show_open_outcome(GuiState& state, const std::string& path, const engine::C
 void show_password_open_outcome(GuiState& state, Json asked, const engine::CommandResult& result) {
   if (result) {
     std::optional<std::string> path;
-    if (const auto it = asked.find("path"); it != asked.end() && it->is_string()) path = it->get<std::string>();
+    if (const auto it = asked.find("path"); it != asked.end() && it->is_string())
+      path = it->get<std::string>();
     finish_open(state, path, *result);
   } else {
     asked.erase("password");
@@ -230,12 +231,13 @@ void close_document_with_prompt(GuiState& state) {
   const uint64_t id = doc->id;
   if (autosave_applies(state, *doc) && make_way_for_save(state)) {
     // The window draws on while the save runs; the close follows it.
-    (void)run_save_command(state, "file.save", Json::object(), [id](GuiState& s, const engine::CommandResult&) {
-      std::optional<size_t> index = document_index(s.engine, id);
-      if (!index) return;
-      if (!s.engine.documents[*index].dirty()) return close_active_document(s, id);
-      prompt_to_close(s, id);
-    });
+    (void)run_save_command(state, "file.save", Json::object(),
+                           [id](GuiState& s, const engine::CommandResult&) {
+                             std::optional<size_t> index = document_index(s.engine, id);
+                             if (!index) return;
+                             if (!s.engine.documents[*index].dirty()) return close_active_document(s, id);
+                             prompt_to_close(s, id);
+                           });
     return;
   }
   prompt_to_close(state, id);
@@ -254,7 +256,9 @@ CloseDecision window_close_step(GuiState& state, bool requested) {
     return CloseDecision::Cancel;
   }
   if (std::exchange(state.close_after_print, false)) requested = true;
-  const auto disk_jobs = [&] { return state.running_save || state.running_open || state.autosave; };
+  const auto disk_jobs = [&] {
+    return state.running_save || state.running_open || state.running_read || state.autosave;
+  };
   if (!disk_jobs() && std::exchange(state.close_after_disk_jobs, false)) requested = true;
   if (!requested) return CloseDecision::None;
   if (state.quit_confirmed) return CloseDecision::Close;

@@ -39,6 +39,7 @@
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/running_open.h"
+#include "ui/running_read.h"
 #include "ui/running_save.h"
 #include "ui/save_changes_answers.h"
 #include "ui/sheet_changes.h"
@@ -500,6 +501,7 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
   // First, so that Escape stops a save's wait before anything else takes it.
   if (std::optional<double> wait = running_save_step(state, ctx)) ctx.request_repaint_after(*wait);
   if (std::optional<double> wait = running_open_step(state, ctx)) ctx.request_repaint_after(*wait);
+  if (std::optional<double> wait = running_read_step(state, ctx)) ctx.request_repaint_after(*wait);
   // The More info window sits above the File screen and the About dialog,
   // which would otherwise take its Escape and close themselves instead.
   close_more_info_on_escape(ctx);

@@ -30,6 +30,7 @@
 #include "ui/pending_target.h"
 #include "ui/print_state.h"
 #include "ui/running_open.h"
+#include "ui/running_read.h"
 #include "ui/running_save.h"
 
 // The engine, the grid, the dialog and the File screen are named here only:
@@ -189,6 +190,8 @@ struct GuiState {
   std::optional<AutoSaveJob> autosave;
   // A save of the person's whose disk steps run on a thread of their own.
   std::optional<RunningSave> running_save;
+  // A command's read of the file it names, on a thread of its own.
+  std::optional<RunningRead> running_read;
   // An open of the person's or the channel's whose read runs on a thread of its own.
   std::optional<RunningOpen> running_open;
   std::optional<desktop::RecoveryStore> recovery;

@@ -1,9 +1,11 @@
 #include "ui/running_save.h"
 
+#include "engine/cmd/file/read_job.h"
 #include "engine/file/file_write.h"
 #include "toolkit/context.h"
 #include "ui/command_routing.h"
 #include "ui/gui_state.h"
+#include "ui/running_read.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -11,7 +13,7 @@ namespace ui {
 namespace {
 
 void land_save(GuiState& state, const engine::SavePlan& plan, SaveOutcome outcome, bool closes_file_screen,
-            const JobDone& done) {
+               const JobDone& done) {
   if (toast_shows_disk_wait(state)) state.toast.reset();
   engine::CommandResult result = engine::finish_save(state.engine, plan, std::move(outcome));
   if (done) return done(state, std::move(result));
@@ -34,7 +36,8 @@ bool collect_save(GuiState& state) {
 }
 
 engine::CommandResult still_saving(const GuiState& state) {
-  const std::string& target = state.running_save ? state.running_save->plan.target : state.autosave->plan.target;
+  const std::string& target =
+      state.running_save ? state.running_save->plan.target : state.autosave->plan.target;
   return engine::failed_error("Still saving " + target + "; save again once it ends.");
 }
 
@@ -64,12 +67,31 @@ std::optional<engine::CommandResult> run_save_plan(GuiState& state, engine::Save
   return std::nullopt;
 }
 
-std::optional<engine::CommandResult> run_save_command(GuiState& state, std::string_view id, nlohmann::json params,
-                                                      JobDone done) {
+std::optional<engine::CommandResult> run_save_command(GuiState& state, std::string_view id,
+                                                      nlohmann::json params, JobDone done,
+                                                      bool refuse_existing) {
   if (!make_way_for_save(state)) return refuse_while_busy(state, done, still_saving(state));
   // The disk steps leave the frame; the rest of the command (what to save, a
   // dialog asked for, a refusal) runs as any command does.
-  return run_handing_over<engine::SavePlan>(state, id, std::move(params), std::move(done), start_running_save);
+  return run_handing_over<engine::SavePlan>(
+      state, id, std::move(params), std::move(done),
+      [refuse_existing](GuiState& s, engine::SavePlan plan, JobDone then) {
+        plan.refuse_existing = refuse_existing;
+        start_running_save(s, std::move(plan), std::move(then));
+      });
+}
+
+bool has_disk_steps(std::string_view id, const nlohmann::json& params) {
+  return engine::writes_through_save_job(id) || engine::command_reads_file(id, params);
+}
+
+std::optional<engine::CommandResult> run_command_off_frame(GuiState& state, std::string_view id,
+                                                           nlohmann::json params, JobDone done) {
+  if (engine::writes_through_save_job(id))
+    return run_save_command(state, id, std::move(params), std::move(done));
+  if (engine::command_reads_file(id, params))
+    return run_read_command(state, id, std::move(params), std::move(done));
+  return answer_or_hand_on(state, done, run_gui_command(state, id, std::move(params)));
 }
 
 std::optional<double> running_save_step(GuiState& state, tk::Context& ctx) {

@@ -246,13 +246,14 @@ void confirm_dialog(GuiState& state, Dialog& dialog, bool& keep_open) {
       show_password_open_outcome(state, std::move(asked), *opened);
     return;
   }
-  // The binding was checked above; a save's disk steps go on off the frame.
+  // The binding was checked above; a save's disk steps and the read of a
+  // file the command names go on off the frame.
   std::optional<engine::CommandResult> ran =
-      *dialog.ok_command == "file.save"
-          ? run_save_command(state, *dialog.ok_command, std::move(*params))
+      has_disk_steps(*dialog.ok_command, *params)
+          ? run_command_off_frame(state, *dialog.ok_command, std::move(*params))
           : std::optional<engine::CommandResult>(commands.run_typed(*dialog.ok_command, std::move(*params)));
   if (!ran) {
-    keep_open = false;  // the save goes on, and shows what it waits for
+    keep_open = false;  // the disk steps go on, and show what they wait for
     return;
   }
   engine::CommandResult result = std::move(*ran);
@@ -548,7 +549,8 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
                          !popup && !own_key && input.key_pressed(tk::Key::Enter));
   bool escape = false;
   for (const tk::Event& ev : input.events())
-    if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && k->pressed && k->key == tk::Key::Escape) escape = !popup;
+    if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && k->pressed && k->key == tk::Key::Escape)
+      escape = !popup;
 
   size_t links_before = ctx.output().open_links.size();
   float width = dialog_width(dialog.id);
@@ -570,24 +572,23 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
       });
   // Tab walks the dialog's fields and buttons, never the window behind it.
   ctx.begin_modal_focus();
-  const tk::Response card =
-      tk::Area(tk::Id::make("dialog"))
-      .order(tk::Order::Foreground)
-      .fixed_pos(screen.center() - tk::Vec2{0, 40})
-      .pivot(tk::Align2::center_center())
-      .max_width(card_width)
-      .show(ctx, [&](tk::Ui& ui) {
-        tk::Frame::popup(ui.style()).show(ui, [&](tk::Ui& card) {
-          card.horizontal([&](tk::Ui& bar) {
-            bar.strong(title);
-            bar.right_to_left([&](tk::Ui& right) {
-              if (right.small_button("\xE2\x9C\x95").clicked) open_flag = false;
-            });
-          });
-          card.separator();
-          show_dialogs(card, width, dialog, body_view, confirmed, keep_open);
-        });
-      });
+  const tk::Response card = tk::Area(tk::Id::make("dialog"))
+                                .order(tk::Order::Foreground)
+                                .fixed_pos(screen.center() - tk::Vec2{0, 40})
+                                .pivot(tk::Align2::center_center())
+                                .max_width(card_width)
+                                .show(ctx, [&](tk::Ui& ui) {
+                                  tk::Frame::popup(ui.style()).show(ui, [&](tk::Ui& card) {
+                                    card.horizontal([&](tk::Ui& bar) {
+                                      bar.strong(title);
+                                      bar.right_to_left([&](tk::Ui& right) {
+                                        if (right.small_button("\xE2\x9C\x95").clicked) open_flag = false;
+                                      });
+                                    });
+                                    card.separator();
+                                    show_dialogs(card, width, dialog, body_view, confirmed, keep_open);
+                                  });
+                                });
   if (std::isfinite(card.rect.width()) && card.rect.width() > card_width)
     ctx.data().insert_temp(card_width_id, card.rect.width());
   ctx.end_modal_focus(opened_now);

@@ -34,6 +34,7 @@
 #include "ui/frame_passes.h"
 #include "ui/grid/grid_state.h"
 #include "ui/running_open.h"
+#include "ui/running_read.h"
 #include "ui/running_save.h"
 #include "ui/save_changes_answers.h"
 #include "ui/ui_effects.h"
@@ -903,6 +904,43 @@ TEST(RunningSave, EscapeStopsWaitingForALockedFolder) {
   EXPECT_EQ(
       std::distance(std::filesystem::directory_iterator(saved.dir), std::filesystem::directory_iterator()), 1)
       << "the stopped save left its bytes beside the file";
+}
+
+// A command's read of the file it names leaves the frame; once the disk
+// answers the command runs with the bytes read, and Escape before that
+// stops the wait with the command not run.
+TEST(RunningRead, ACommandsReadLeavesTheFrameAndEscapeStopsIt) {
+  const std::string dir = ::testing::TempDir() + "/gui_running_read";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string text = dir + "/plums.csv";
+  std::ofstream(text) << "name,count\nplums,7\n";
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "stopped" : "answered");
+    Shell shell;
+    for (int i = 0; i < 4; ++i) shell.frame();
+    const size_t sheets = shell.state.engine.documents[0].workbook->sheets.size();
+    StalledDisk disk(std::chrono::milliseconds(1500), engine::SaveStage::Looking);
+    const auto asked = std::chrono::steady_clock::now();
+    run_command(shell.state, "data.fromTextCsv", Json{{"path", text}});
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500))
+        << "the read held the frame while the disk hung";
+    ASSERT_TRUE(shell.state.running_read);
+    ASSERT_TRUE(
+        frames_until(shell, [&] { return toast_begins(shell.state, "Reading: waiting for the disk"); }));
+    if (stopped) {
+      shell.frame({tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}}});
+      EXPECT_FALSE(shell.state.running_read);
+      EXPECT_TRUE(toast_begins(shell.state, "Stopped waiting")) << shell.state.toast->first;
+      EXPECT_NE(shell.state.toast->first.find("plums.csv was not read"), std::string::npos)
+          << shell.state.toast->first;
+    }
+    disk.answer();
+    EXPECT_TRUE(frames_until(shell, [&] { return !shell.state.running_read && disk.let_through(); }));
+    for (int i = 0; i < 4; ++i) shell.frame();
+    EXPECT_EQ(shell.state.engine.documents[0].workbook->sheets.size(), stopped ? sheets : sheets + 1);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // Escape once the file is being replaced no longer stops the save: the

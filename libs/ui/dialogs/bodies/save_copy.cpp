@@ -25,16 +25,17 @@ std::string copy_format(const Dialog& dialog) {
 
 std::optional<std::string> save_copy_to(const DialogView& view, std::string_view format,
                                         const std::string& path) {
-  if (format == "csv" || format == "html") {
-    engine::CommandResult done =
-        view.commands.run_typed(format == "csv" ? "file.exportCsv" : "file.exportHtml", Json{{"path", path}});
-    if (!done) return error_message(done.error());
-    return std::nullopt;
-  }
   // A copy is written beside the document, never in its place: the document
   // keeps its path, its unsaved changes and its place in the recent list.
   // It is written off the frame, as a save is.
-  const std::optional<engine::FileFormat> known = engine::file_format_from_name("copy." + std::string(format));
+  if (format == "csv" || format == "html") {
+    std::optional<engine::CommandResult> written = view.commands.run_writing(
+        format == "csv" ? "file.exportCsv" : "file.exportHtml", Json{{"path", path}});
+    if (written && !*written) return error_message(written->error());
+    return std::nullopt;
+  }
+  const std::optional<engine::FileFormat> known =
+      engine::file_format_from_name("copy." + std::string(format));
   if (!known) return std::string("The copy could not be encoded.");
   std::optional<engine::CommandResult> written = view.commands.write_copy(path, *known);
   if (written && !*written) return engine::engine_error_display(written->error());
