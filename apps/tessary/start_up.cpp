@@ -160,6 +160,12 @@ int tessary_main(const std::vector<std::string>& args) {
       state.recovery.emplace(std::move(*store));
     } else {
       platform::log_record(kTarget, platform::LogLevel::warn, "AutoRecover is off: {}", store.error());
+      // Told once, in the window: the person relies on it, not on a log.
+      state.notice =
+          ui::Notice{fmt::format("AutoRecover is off ({}): unsaved changes can't be recovered if {} "
+                                 "closes unexpectedly, so save your work.",
+                                 store.error(), core::kProductName),
+                     ui::NoticeKind::Warning, std::nullopt};
     }
   }
   if (settings.sample) {
