@@ -17,8 +17,8 @@
 namespace {
 
 using cli_test::CliRun;
-using cli_test::run_cli;
 using cli_test::kUsage;
+using cli_test::run_cli;
 
 TEST(CliProcess, EntryWordsAndErrors) {
   CliRun none = run_cli({});
@@ -210,8 +210,9 @@ TEST(CliProcess, ConvertWritesByExtension) {
   // The output name is checked before the input is read.
   CliRun unknown = run_cli({"convert", dir + "/missing.xlsx", dir + "/out.odt"});
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.err, "Varnell-cli: " + dir +
-                             "/out.odt: unknown output format (use .xlsx, .csv, .tsv, .json, .html or .pdf)\n");
+  EXPECT_EQ(unknown.err,
+            "Varnell-cli: " + dir +
+                "/out.odt: unknown output format (use .xlsx, .csv, .tsv, .json, .html or .pdf)\n");
 
   CliRun pdf = run_cli({"convert", source, dir + "/out.pdf"});
   ASSERT_EQ(pdf.status, 0) << pdf.err;
@@ -261,13 +262,15 @@ TEST(CliProcess, RunStepsScriptsOutAndPrint) {
   EXPECT_EQ(both.err, "Varnell-cli: give --in or --sample, not both\n");
 
   // What the saved file leaves out is told before the size, as by `convert`.
-  CliRun lossy = run_cli({"run", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":\"a\"}", "--cmd",
-                          "insert.table={\"range\":\"A1:B2\"}", "--cmd", "table.totalRow={\"on\":true}",
-                          "--cmd", "table.resize={\"range\":\"A1:B1\"}", "--out", dir + "/lossy.xlsx", "--quiet"});
+  CliRun lossy =
+      run_cli({"run", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":\"a\"}", "--cmd",
+               "insert.table={\"range\":\"A1:B2\"}", "--cmd", "table.totalRow={\"on\":true}", "--cmd",
+               "table.resize={\"range\":\"A1:B1\"}", "--out", dir + "/lossy.xlsx", "--quiet"});
   ASSERT_EQ(lossy.status, 0) << lossy.err;
-  EXPECT_TRUE(lossy.err.starts_with("Warning: sheet \"Sheet1\": table \"Table1\" was not saved: its one row "
-                                    "cannot also hold its totals row\nwrote " +
-                                    dir + "/lossy.xlsx ("))
+  EXPECT_TRUE(
+      lossy.err.starts_with("Warning: sheet \"Sheet1\": table \"Table1\" was not saved: its one row "
+                            "cannot also hold its totals row\nwrote " +
+                            dir + "/lossy.xlsx ("))
       << lossy.err;
   std::filesystem::remove_all(dir);
 }
@@ -280,10 +283,22 @@ TEST(CliProcess, RunOutOverwritesAChangedInputOnlyWhenAsked) {
   std::filesystem::create_directories(dir);
   const std::string book = dir + "/book.xlsx";
   ASSERT_EQ(run_cli({"run", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":\"1\"}", "--out", book}).status, 0);
-  const std::vector<std::string> steps = {
-      "run", "--in", book, "--cmd", "view.newWindow", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":\"2\"}",
-      "--cmd", "file.save", "--cmd", "window.activate={\"index\":0}", "--cmd",
-      "cell.set={\"cell\":\"A1\",\"input\":\"3\"}", "--out", book, "--quiet"};
+  const std::vector<std::string> steps = {"run",
+                                          "--in",
+                                          book,
+                                          "--cmd",
+                                          "view.newWindow",
+                                          "--cmd",
+                                          "cell.set={\"cell\":\"A1\",\"input\":\"2\"}",
+                                          "--cmd",
+                                          "file.save",
+                                          "--cmd",
+                                          "window.activate={\"index\":0}",
+                                          "--cmd",
+                                          "cell.set={\"cell\":\"A1\",\"input\":\"3\"}",
+                                          "--out",
+                                          book,
+                                          "--quiet"};
   CliRun refused = run_cli(steps);
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("book.xlsx has been changed by another program since you opened it"),
@@ -365,13 +380,48 @@ TEST(CliProcess, NumberBeyondDoubleRangeInScriptIsAnError) {
   std::ofstream(dir + "/s.jsonl") << "{\"command\":\"sheet.read\",\"params\":{\"x\":-1e400}}\n";
   CliRun run = run_cli({"run", "--sample", "sales", "--script", dir + "/s.jsonl"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Varnell-cli: " + dir +
-                         "/s.jsonl:1: bad JSON: parse error at line 1, column 44: number overflow parsing '-1e400'\n");
+  EXPECT_EQ(run.err,
+            "Varnell-cli: " + dir +
+                "/s.jsonl:1: bad JSON: parse error at line 1, column 44: number overflow parsing '-1e400'\n");
 
   CliRun cmd = run_cli({"run", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":8E946}"});
   EXPECT_EQ(cmd.status, 1);
   EXPECT_TRUE(cmd.err.starts_with("Varnell-cli: cell.set: bad JSON params: parse error at line 1, column "))
       << cmd.err;
+  std::filesystem::remove_all(dir);
+}
+
+// A file name holding control characters is printed escaped, so that a
+// line feed in it cannot split the console's "wrote" line, the heading of
+// `info` or an error report, and an escape sequence cannot reach the terminal.
+TEST(CliProcess, FileNamesArePrintedWithTheirControlCharactersEscaped) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "cli_control_names";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string name = "new\nline\x1b[31m.xlsx";
+  const std::string shown = "new\\nline\\x1b[31m.xlsx";
+  const std::string path = (dir / name).string();
+  const std::string shown_path = (dir / shown).string();
+
+  const CliRun wrote =
+      run_cli({"run", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":\"1\"}", "--out", path, "--quiet"});
+  ASSERT_EQ(wrote.status, 0) << wrote.err;
+  EXPECT_EQ(wrote.err.rfind("wrote " + shown_path + " (", 0), 0u) << wrote.err;
+  EXPECT_EQ(std::count(wrote.err.begin(), wrote.err.end(), '\n'), 1) << wrote.err;
+
+  const CliRun converted = run_cli({"convert", path, path + ".csv"});
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  EXPECT_EQ(converted.err.rfind("wrote " + shown_path + ".csv (", 0), 0u) << converted.err;
+
+  const CliRun info = run_cli({"info", path});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_EQ(info.out.substr(0, info.out.find('\n')), shown) << info.out;
+
+  const CliRun missing = run_cli({"info", path + ".gone.xlsx"});
+  EXPECT_NE(missing.status, 0);
+  EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
+  EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << "an escape sequence reached the terminal";
+  EXPECT_NE(missing.err.find(shown), std::string::npos) << missing.err;
   std::filesystem::remove_all(dir);
 }
 
