@@ -34,6 +34,7 @@
 #include "ui/ui_effects.h"
 #include "ui/workers.h"
 #include "window/text_input_locale.h"
+#include "window/x11_display.h"
 
 namespace tessary {
 namespace {
@@ -128,6 +129,15 @@ int tessary_main(const std::vector<std::string>& args) {
   for (const std::string& warning : settings.warnings)
     platform::log_record(kTarget, platform::LogLevel::warn, warning);
   if (settings.register_types) return register_types();
+  // Without a display nothing would ever be seen: say so and end, before
+  // any graphics, documents or channel start.
+  if (std::optional<std::string> why = window::display_unavailable()) {
+    std::fputs(fmt::format("{} can't start: there is no display to open its window on ({}).\n",
+                           core::kProductName, *why)
+                   .c_str(),
+               stderr);
+    return 1;
+  }
 
   const bool no_prefs = std::getenv("TESSARY_NO_PREFS") != nullptr;
   auto data_folder = desktop::data_folder();
