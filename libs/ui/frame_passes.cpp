@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "calc/eval_formula.h"
 #include "core/number_locale.h"
 #include "engine/command_lookup.h"
 #include "engine/document.h"
@@ -565,6 +566,9 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
 }  // namespace
 
 bool update_frame(GuiState& state, tk::Context& ctx) {
+  // The rules drawn (conditional formats, above all) share one budget of
+  // calls per frame, however many cells they are drawn for.
+  const calc::SharedCallBudget drawn_rules;
   bool drew = update_frame_passes(state, ctx);
   // Last, after every widget has asked for its pointer shape.
   cursor_indicator(ctx, true);

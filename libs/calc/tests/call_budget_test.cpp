@@ -9,6 +9,7 @@
 
 #include "calc/calc_context.h"
 #include "calc/calc_stop.h"
+#include "calc/eval_formula.h"
 #include "calc/evaluator.h"
 #include "calc_test_support.h"
 #include "formula/parser.h"
@@ -123,6 +124,27 @@ TEST(CallBudget, AStoppedCalculationMakesNoMoreCalls) {
   // Outside a stoppable calculation nothing looks for a stop.
   EXPECT_FALSE(calc::calc_stopped());
   EXPECT_EQ(show(book.eval("=DBL(3)")), "8");
+}
+
+// Formulas evaluated outside cells while a shared budget lives spend it
+// together: a rule drawn for many cells costs at most one formula's calls,
+// and a budget made inside another is the inner caller's own.
+TEST(CallBudget, RulesEvaluatedForManyCellsShareOneBudget) {
+  const Book book = self_calling_book();
+  const auto started = std::chrono::steady_clock::now();
+  {
+    const calc::SharedCallBudget drawn(20'000);
+    for (int cell = 0; cell < 50; ++cell) EXPECT_EQ(show(book.eval("=DBL(300)")), "#CALC!") << cell;
+    EXPECT_EQ(show(book.eval("=DBL(3)")), "#CALC!") << "the budget spent, even a small call is refused";
+    {
+      const calc::SharedCallBudget inner(100);
+      EXPECT_EQ(show(book.eval("=DBL(3)")), "8") << "a budget inside another is its own";
+    }
+    EXPECT_EQ(show(book.eval("=DBL(3)")), "#CALC!");
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5))
+      << "each cell spent a budget of its own";
+  EXPECT_EQ(show(book.eval("=DBL(3)")), "8") << "without a shared budget each formula has its own";
 }
 
 }  // namespace
