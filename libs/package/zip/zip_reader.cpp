@@ -28,6 +28,16 @@ uint32_t u32(const unsigned char* p) {
 }
 uint64_t u64(const unsigned char* p) { return uint64_t(u32(p)) | (uint64_t(u32(p + 4)) << 32); }
 
+// Gives the inflater the next gigabyte of input once it has used the last.
+void feed_input(z_stream& z, const char*& in, uint64_t& in_left) {
+  if (z.avail_in != 0 || in_left == 0) return;
+  const uInt take = uInt(std::min<uint64_t>(in_left, 1u << 30));
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
+  z.avail_in = take;
+  in += take;
+  in_left -= take;
+}
+
 // Deflate expands data at most about 1032 to 1, so a declared size within
 // that of the compressed size is plausible and is allocated at once (one byte
 // more, so that the end of the stream needs no growth): growing a large part
@@ -89,13 +99,7 @@ uint64_t count_inflated(std::string_view deflated, uint64_t bound) {
   uint64_t in_left = deflated.size();
   uint64_t total = 0;
   while (total <= bound) {
-    if (z.avail_in == 0 && in_left > 0) {
-      const uInt take = uInt(std::min<uint64_t>(in_left, 1u << 30));
-      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
-      z.avail_in = take;
-      in += take;
-      in_left -= take;
-    }
+    feed_input(z, in, in_left);
     z.next_out = reinterpret_cast<Bytef*>(chunk.get());
     z.avail_out = uInt(kChunk);
     const int rc = inflate(&z, Z_NO_FLUSH);
@@ -313,13 +317,7 @@ XlsxResult<std::string> ZipReader::read(size_t index, uint64_t limit) const {
         }
         out.reserve(size_t(whole) + 1);
       }
-      if (z.avail_in == 0 && in_left > 0) {
-        uInt take = uInt(std::min<uint64_t>(in_left, 1u << 30));
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
-        z.avail_in = take;
-        in += take;
-        in_left -= take;
-      }
+      feed_input(z, in, in_left);
       z.next_out = reinterpret_cast<Bytef*>(chunk.get());
       z.avail_out = uInt(kChunk);
       int rc = inflate(&z, Z_NO_FLUSH);
