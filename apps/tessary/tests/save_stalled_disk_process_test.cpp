@@ -403,7 +403,9 @@ TEST_F(SaveStalledDiskProcessTest, TheWindowsExportsCopiesAndPictureReadsDrawOn)
       return a["result"]["toast"].is_null() && (c.written.empty() || fs::exists(c.written));
     })["result"];
     EXPECT_TRUE(shown["message"].is_null()) << shown.dump();
-    if (!c.written.empty()) EXPECT_TRUE(fs::exists(c.written)) << shown.dump();
+    if (!c.written.empty()) {
+      EXPECT_TRUE(fs::exists(c.written)) << shown.dump();
+    }
     app().call("ui.backstage", {{"page", nullptr}});
   }
   EXPECT_EQ(saved_sheet()["images"].size(), 1u) << "the picture was not inserted";
