@@ -35,7 +35,7 @@ int report(const core::Result<void>& outcome) {
 
 int cli_main(std::span<const std::string> args) {
   if (args.empty()) {
-    report_error(usage_text());
+    write_usage("tessary-cli: ");
     return 1;
   }
   const std::string& word = args[0];

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "core/unicode_text.h"
@@ -47,17 +48,55 @@ void report_stdout_error(int error_number) {
 }
 
 void report_error(std::string_view message) {
-  // The name a person typed to run it, as the usage shows it.
+  // A usage error ends in the usage text, whose lines are the program's own.
+  std::string_view usage;
+  if (message.size() > kUsage.size() && message.ends_with(kUsage) &&
+      message[message.size() - kUsage.size() - 1] == '\n') {
+    usage = message.substr(message.size() - kUsage.size() - 1);
+    message.remove_suffix(usage.size());
+  }
   std::string line = "tessary-cli: ";
-  line += message;
+  line += escape_control_characters(message);
+  line += usage;
   line += '\n';
   engine::write_all_to_fd(STDERR_FILENO, line);
 }
 
 void write_stderr_line(std::string_view text) {
-  std::string line(text);
+  std::string line = escape_control_characters(text);
   line += '\n';
   engine::write_all_to_fd(STDERR_FILENO, line);
+}
+
+void write_usage(std::string_view before) {
+  std::string text(before);
+  text += usage_text();
+  text += '\n';
+  engine::write_all_to_fd(STDERR_FILENO, text);
+}
+
+std::string escape_control_characters(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      out += fmt::format("\\x{:02x}", c);
+    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      // U+0080 to U+009F: controls a terminal acts on like the ones below.
+      out += fmt::format("\\u{:04x}", static_cast<unsigned char>(text[++i]));
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
 }
 
 std::string write_json_pretty(const nlohmann::json& value) {

@@ -57,7 +57,7 @@ void write_line(std::string line) {
 constexpr std::string_view kJson[] = {"json"};
 
 void print_inspection(const nlohmann::json& doc, std::string_view file) {
-  write_line(text_or(doc, "title", file));
+  write_line(escape_control_characters(text_or(doc, "title", file)));
   const std::optional<uint64_t> active = count_member(doc, "activeSheet");
   const nlohmann::json& sheets = array_member(doc, "sheets");
   for (size_t i = 0; i < sheets.size(); ++i) {

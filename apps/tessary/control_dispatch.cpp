@@ -19,11 +19,11 @@
 #include "ui/dialogs/control.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/frame_passes.h"
-#include "ui/running_open.h"
-#include "ui/running_save.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
 #include "ui/grid/grid_widget.h"
+#include "ui/running_open.h"
+#include "ui/running_save.h"
 #include "ui/ui_effects.h"
 
 namespace tessary {
@@ -78,7 +78,6 @@ bool reads_only(std::string_view method) {
 const Json kInputQueueFull =
     reply_error("too much input is waiting; wait for the window to take it, then retry");
 
-
 Json ui_set(DesktopState& state, const Json& params) {
   if (params.is_object() && !params.empty()) {
     if (auto dark = param_bool(params, "dark")) {
@@ -127,25 +126,27 @@ ControlAnswer app_open(DesktopState& state, const Json& params, control::Control
   if (!path) return reply_error("missing `path`");
   Json open_params = {{"path", *path}, {"password", nullptr}};
   if (auto password = param_str(params, "password")) open_params["password"] = *password;
-  if (!reply) return app_open_answer(state, *path, ui::run_gui_command(state, "file.open", std::move(open_params)));
+  if (!reply)
+    return app_open_answer(state, *path, ui::run_gui_command(state, "file.open", std::move(open_params)));
   // The read runs off the frame; the caller hears once the workbook is open.
-  (void)ui::run_open_command(state, std::move(open_params),
-                             [path = *path, reply = take_reply(*reply)](ui::GuiState& s, engine::CommandResult result) {
-                               reply->send(app_open_answer(s, path, result));
-                             });
+  (void)ui::run_open_command(
+      state, std::move(open_params),
+      [path = *path, reply = take_reply(*reply)](ui::GuiState& s, engine::CommandResult result) {
+        reply->send(app_open_answer(s, path, result));
+      });
   return AnsweredLater{};
 }
 
-bool is_save(std::string_view id) { return id == "file.save" || id == "file.saveAs"; }
-
-// A save asked for by the caller: its disk steps leave the frame, and the
-// reply waits for them.
-ControlAnswer run_save(DesktopState& state, std::string_view id, Json params, control::ControlReply* reply) {
-  if (!reply) return reply_from_result(execute_gui_command(state, id, std::move(params)));
-  (void)ui::run_save_command(state, id, std::move(params),
-                             [reply = take_reply(*reply)](ui::GuiState&, engine::CommandResult result) {
-                               reply->send(reply_from_result(ui::with_error_text(std::move(result))));
-                             });
+// A command asked for by the caller: the disk steps of a save, an export or
+// a read of a file leave the frame, and the reply waits for them.
+ControlAnswer run_command_for(DesktopState& state, std::string_view id, Json params,
+                              control::ControlReply* reply) {
+  if (!reply || !ui::has_disk_steps(id, params))
+    return reply_from_result(execute_gui_command(state, id, std::move(params)));
+  (void)ui::run_command_off_frame(state, id, std::move(params),
+                                  [reply = take_reply(*reply)](ui::GuiState&, engine::CommandResult result) {
+                                    reply->send(reply_from_result(ui::with_error_text(std::move(result))));
+                                  });
   return AnsweredLater{};
 }
 
@@ -155,8 +156,7 @@ ControlAnswer command_path(DesktopState& state, const Json& params, control::Con
   if (!id) id = param_str(params, "id");
   if (!id) return reply_error("missing `command`");
   Json command_params = member_or(params, "params", Json::object());
-  if (is_save(*id)) return run_save(state, *id, std::move(command_params), reply);
-  return reply_from_result(execute_gui_command(state, *id, std::move(command_params)));
+  return run_command_for(state, *id, std::move(command_params), reply);
 }
 
 // The moves of "ui.edit.commit": down unless the text names another way.
@@ -285,7 +285,8 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
     ControlAnswer answer;
     if (method == "command" || method == "engine.execute" || method == "ui.menu.invoke") {
       answer = command_path(state, params, reply);
-      if (const Json* json = std::get_if<Json>(&answer); json && json->value("error", "") == "missing `command`")
+      if (const Json* json = std::get_if<Json>(&answer);
+          json && json->value("error", "") == "missing `command`")
         return answer;
     } else if (method == "cell.get" || method == "sheet.read" || method == "document.inspect" ||
                method == "selection.stats") {
@@ -330,7 +331,7 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
     } else if (method == "app.save") {
       Json save_params = {{"path", nullptr}};
       if (auto path = param_str(params, "path")) save_params["path"] = *path;
-      answer = run_save(state, "file.save", std::move(save_params), reply);
+      answer = run_command_for(state, "file.save", std::move(save_params), reply);
     } else if (method == "app.quit") {
       const bool force = param_bool(params, "force").value_or(false);
       // A quit that asks about unsaved work does not drop a person's entry
@@ -343,10 +344,8 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
         // The close goes through the window close step of this frame's logic pass.
         state.close_requested = true;
       }
-    } else if (is_save(method)) {
-      answer = run_save(state, method, params, reply);
     } else if (engine::find_command(method)) {
-      answer = reply_from_result(execute_gui_command(state, method, params));
+      answer = run_command_for(state, method, params, reply);
     } else {
       return reply_error(fmt::format("unknown method `{}`", core::quoted_argument(method)));
     }
@@ -364,7 +363,8 @@ void drain_control_requests(DesktopState& state, window::Context& ctx) {
   std::optional<control::ControlRequestReceiver> receiver = std::move(state.control.receiver);
   state.control.receiver.reset();
   while (auto request = receiver->try_receive()) {
-    ControlAnswer answer = handle_control_request(state, ctx, request->method, *request->params, &request->reply);
+    ControlAnswer answer =
+        handle_control_request(state, ctx, request->method, *request->params, &request->reply);
     if (auto* json = std::get_if<Json>(&answer)) {
       request->reply.send(std::move(*json));
     } else if (std::holds_alternative<AnsweredLater>(answer)) {

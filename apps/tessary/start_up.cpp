@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app_icon.h"
+#include "calc/calc_stop.h"
 #include "core/version.h"
 #include "desktop/file_association.h"
 #include "desktop/folders.h"
@@ -19,7 +20,6 @@
 #include "desktop/window_state.h"
 #include "desktop_app.h"
 #include "disk_stall_hook.h"
-#include "engine/file/bounded_lock.h"
 #include "engine/programmatic.h"
 #include "engine/samples/sample_workbooks.h"
 #include "graphics_probe.h"
@@ -34,6 +34,7 @@
 #include "ui/ui_effects.h"
 #include "ui/workers.h"
 #include "window/text_input_locale.h"
+#include "window/x11_display.h"
 
 namespace tessary {
 namespace {
@@ -128,6 +129,15 @@ int tessary_main(const std::vector<std::string>& args) {
   for (const std::string& warning : settings.warnings)
     platform::log_record(kTarget, platform::LogLevel::warn, warning);
   if (settings.register_types) return register_types();
+  // Without a display nothing would ever be seen: say so and end, before
+  // any graphics, documents or channel start.
+  if (std::optional<std::string> why = window::display_unavailable()) {
+    std::fputs(fmt::format("{} can't start: there is no display to open its window on ({}).\n",
+                           core::kProductName, *why)
+                   .c_str(),
+               stderr);
+    return 1;
+  }
 
   const bool no_prefs = std::getenv("TESSARY_NO_PREFS") != nullptr;
   auto data_folder = desktop::data_folder();
@@ -145,9 +155,6 @@ int tessary_main(const std::vector<std::string>& args) {
   }
 
   desktop::set_print_system(std::make_shared<spooler::CupsPrintSystem>());
-  // A save waits for a locked folder across frames (ui/folder_wait.h); the
-  // save itself only briefly, so that no frame is held up for long.
-  engine::set_folder_lock_patience(std::chrono::milliseconds(250));
   install_disk_stall_for_tests();
   DesktopState state(ui::new_ui_state(engine::engine_new(), make_host_callbacks()));
   // The preferences come first: the workbook made at start-up is a new
@@ -163,6 +170,12 @@ int tessary_main(const std::vector<std::string>& args) {
       state.recovery.emplace(std::move(*store));
     } else {
       platform::log_record(kTarget, platform::LogLevel::warn, "AutoRecover is off: {}", store.error());
+      // Told once, in the window: the person relies on it, not on a log.
+      state.notice =
+          ui::Notice{fmt::format("AutoRecover is off ({}): unsaved changes can't be recovered if {} "
+                                 "closes unexpectedly, so save your work.",
+                                 store.error(), core::kProductName),
+                     ui::NoticeKind::Warning, std::nullopt};
     }
   }
   if (settings.sample) {
@@ -219,6 +232,9 @@ int tessary_main(const std::vector<std::string>& args) {
     if (!slot) return core::fail("the app was already created");
     auto app = std::make_unique<DesktopApp>(std::move(*slot), exit);
     slot.reset();
+    // Escape stops a long recalculation of the window's thread, which reads no
+    // frame's input while it runs.
+    calc::set_calc_stop_poll(&window::take_escape_press);
     app->frame().follow_color_scheme(
         desktop::ColorSchemeWatch::start([waker = creation.waker] { waker.wake(); }));
     if (listener) {

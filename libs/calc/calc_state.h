@@ -41,6 +41,9 @@ struct CalcState {
   // for every round a run allows (sorted). They show values computed before
   // their precedents last changed; the next recalc_changed computes them too.
   std::vector<CellKey> unsettled_cells;
+  // The last run was stopped before it ended: what it left is among the
+  // unsettled cells, and the workbook is not fully calculated.
+  bool stopped = false;
   // compute_names_fingerprint at the last rebuild or names check.
   uint64_t names_fingerprint = 0;
   // The compiled programs of the formulas computed so far.

@@ -367,8 +367,9 @@ CALC_NOINLINE EvalResult call_named_lambda(EvalFrame& frame, std::string_view na
   EvalResult named = resolve_name(frame, name);
   if (!named.is_lambda()) {
     // A defined name left unevaluated at the nesting limit (deep recursion
-    // through names) reports the limit, not an unknown name.
-    if (frame.depth >= kMaxEvalDepth && named.is_error() && named.value().as_error() == CellError::Calc)
+    // through names) or with the calls spent reports that, not an unknown name.
+    if ((frame.depth >= kMaxEvalDepth || frame.calls_left == 0) && named.is_error() &&
+        named.value().as_error() == CellError::Calc)
       return named;
     return EvalResult::error(CellError::Name);
   }

@@ -9,13 +9,29 @@ namespace calc {
 
 double current_date_serial() { return core::local_clock_serial(); }
 
+namespace {
+
+thread_local uint64_t* t_shared_calls = nullptr;
+
+}  // namespace
+
+SharedCallBudget::SharedCallBudget(uint64_t calls) : calls_left_(calls), outer_(t_shared_calls) {
+  t_shared_calls = &calls_left_;
+}
+
+SharedCallBudget::SharedCallBudget() : SharedCallBudget(kMaxCallsPerEvaluation) {}
+
+SharedCallBudget::~SharedCallBudget() { t_shared_calls = outer_; }
+
 core::Value eval_formula_at(const model::Workbook& wb, uint64_t sheet, uint32_t row, uint32_t col,
                             const formula::Expr& tree) {
   static const FormulaTrees kNoFormulas;
   uint64_t random_state = kOutsideRandomState;
   CalcContext context = new_eval_context(wb, kNoFormulas, random_state, current_date_serial());
   EvalFrame frame(context, sheet, row, col, 1);
+  if (t_shared_calls != nullptr) frame.calls_left = *t_shared_calls;
   EvalResult result = eval_expr(frame, tree);
+  if (t_shared_calls != nullptr) *t_shared_calls = frame.calls_left;
   --frame.depth;
   return result_to_value(frame, std::move(result));
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc/eval_types.h"
 #include "core/value.h"
 #include "formula/expr.h"
 #include "model/cell_key.h"
@@ -22,6 +23,25 @@ namespace calc {
 // The random state every evaluation outside a cell starts from, so RAND
 // gives the same sequence on every call.
 inline constexpr uint64_t kOutsideRandomState = 0x123456789abcdef0ull;
+
+// While one lives on a thread, the formulas evaluated outside cells there
+// share one budget of calls (see kMaxCallsPerEvaluation): a caller that
+// evaluates a rule for many cells (a conditional format drawn over a range,
+// a criterion over a list) spends at most what one formula may, whatever
+// the rule calls. One made inside another has a budget of its own while it
+// lives (a command run while a frame is drawn).
+class SharedCallBudget {
+ public:
+  explicit SharedCallBudget(uint64_t calls);
+  SharedCallBudget();
+  ~SharedCallBudget();
+  SharedCallBudget(const SharedCallBudget&) = delete;
+  SharedCallBudget& operator=(const SharedCallBudget&) = delete;
+
+ private:
+  uint64_t calls_left_;
+  uint64_t* outer_;
+};
 
 // Evaluates the tree as if it stood in the cell (sheet, row, col). The sheet
 // index need not be valid. The result is not shaped, spilled or stored.

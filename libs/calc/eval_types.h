@@ -153,6 +153,14 @@ struct NameEvaluationsDeleter {
 // Deeper nesting of guarded evaluations than this gives #CALC!.
 inline constexpr uint64_t kMaxEvalDepth = 400;
 
+// Lambda calls and defined-name evaluations one formula evaluation may make;
+// past them each further one gives #CALC!, as nesting too deep does. Far
+// more than a real formula needs (MAP over the largest array it builds
+// makes 16,000,000), yet reached within seconds by a function that calls
+// itself twice per step, whose calls double with every level of the depth
+// the nesting limit allows.
+inline constexpr uint64_t kMaxCallsPerEvaluation = uint64_t(1) << 24;
+
 // The frame of one formula evaluation: the cell it is computed for, the local
 // names in scope (innermost last), how the workbook is read, and the number
 // of guarded evaluations in progress. Owned by the caller of the evaluator,
@@ -182,6 +190,8 @@ struct EvalFrame {
   // Volatile calls made so far; a name whose evaluation made one is not
   // remembered.
   uint64_t volatile_calls = 0;
+  // Lambda calls and defined-name evaluations still allowed.
+  uint64_t calls_left = kMaxCallsPerEvaluation;
   // The defined names met, made when the first one is.
   std::unique_ptr<NameEvaluations, NameEvaluationsDeleter> names;
 };

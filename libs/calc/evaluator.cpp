@@ -40,6 +40,14 @@ class NestingScope {
 
 }  // namespace
 
+[[gnu::cold]] CALC_NOINLINE bool take_call_looking(EvalFrame& frame) {
+  if (frame.calls_left == 0) return false;
+  --frame.calls_left;
+  if (!calc_stop_due()) return true;
+  frame.calls_left = 0;
+  return false;
+}
+
 EvalResult eval_nested_result(EvalFrame& frame, const Expr& node) {
   if (frame.depth >= kMaxEvalDepth) return EvalResult::error(CellError::Calc);
   NestingScope scope(frame);

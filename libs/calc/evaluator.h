@@ -12,6 +12,7 @@
 #include <string_view>
 #include <variant>
 
+#include "calc/calc_stop.h"
 #include "calc/eval_types.h"
 #include "core/cell_error.h"
 #include "core/value.h"
@@ -31,6 +32,23 @@ EvalResult eval_expr(EvalFrame& frame, const formula::Expr& node);
 EvalResult eval_nested_result(EvalFrame& frame, const formula::Expr& node);
 // The depth guard, eval_expr, then result_to_value.
 core::Value eval_nested(EvalFrame& frame, const formula::Expr& node);
+
+// Lambda calls between two looks at whether the calculation was stopped.
+inline constexpr uint64_t kCallsBetweenStopLooks = 1024;
+
+// Counts one lambda call or defined-name evaluation against the frame's
+// budget: false, and the call gives #CALC! without being made, once the
+// budget is spent or the calculation was stopped, which spends it at once.
+// Most calls only count; every kCallsBetweenStopLooks-th one, and every one
+// once the budget is spent, takes the slow path.
+bool take_call_looking(EvalFrame& frame);
+inline bool take_call(EvalFrame& frame) {
+  if (frame.calls_left % kCallsBetweenStopLooks != 0) [[likely]] {
+    --frame.calls_left;
+    return true;
+  }
+  return take_call_looking(frame);
+}
 
 // The value of a node that is a value by itself (a number, text, logical,
 // error or missing argument); none for any other node.

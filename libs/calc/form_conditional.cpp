@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calc/evaluator.h"
+#include "calc/form_args.h"
 #include "calc/form_limits.h"
 #include "calc/function_call.h"
 #include "calc/special_forms.h"
@@ -21,8 +22,6 @@ using formula::Expr;
 using formula::ExprKind;
 
 namespace {
-
-bool is_missing(const Expr& e) { return e.kind() == ExprKind::Missing; }
 
 // The operand's element at (i, j) under the stretching rule: a one-row or
 // one-column array repeats, a position outside it is #N/A, a scalar is the
@@ -76,7 +75,7 @@ EvalResult form_if(EvalFrame& frame, FormArgs args) {
   const size_t branch = *truth ? 1 : 2;
   if (args.size() <= branch) return Value::boolean(*truth);
   // An omitted branch, as in IF(c, , 5), gives 0.
-  if (is_missing(args[branch])) return Value::number(0);
+  if (is_missing_arg(args[branch])) return Value::number(0);
   return eval_nested_result(frame, args[branch]);
 }
 

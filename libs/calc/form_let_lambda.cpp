@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calc/eval_call.h"
+#include "calc/eval_nodes.h"
 #include "calc/evaluator.h"
 #include "calc/lambda_call.h"
 #include "calc/special_forms.h"
@@ -40,13 +41,19 @@ namespace {
 }
 
 // Evaluates a body in its own scope, the caller's stack set aside meanwhile.
-EvalResult eval_in_scope(EvalFrame& frame, const Expr& body, std::vector<Binding>& scope) {
+// Inlined into each kind of call, as the array forms make millions of them.
+[[gnu::always_inline]] inline EvalResult eval_body_in_scope(EvalFrame& frame, const Expr& body,
+                                                            std::vector<Binding>& scope) {
   frame.bindings.swap(scope);
   OwnTreeScope own(frame);
   EvalResult result = eval_nested_result(frame, body);
   frame.bindings.swap(scope);
   return result;
 }
+
+// What a call gives once the calls of the evaluation are spent. Apart, so
+// that the calls that are made build no second result.
+[[gnu::cold]] CALC_NOINLINE EvalResult calls_spent() { return EvalResult::error(CellError::Calc); }
 
 }  // namespace
 
@@ -158,8 +165,10 @@ EvalResult call_lambda(EvalFrame& frame, const LambdaValue& lambda, FormArgs arg
 
 EvalResult call_lambda_with_bindings(EvalFrame& frame, const LambdaValue& lambda,
                                      std::vector<Binding> bindings) {
+  if (!take_call(frame)) [[unlikely]]
+    return calls_spent();
   std::vector<Binding> scope = lambda_scope(lambda, std::move(bindings));
-  return eval_in_scope(frame, lambda.body, scope);
+  return eval_body_in_scope(frame, lambda.body, scope);
 }
 
 namespace {
@@ -196,9 +205,17 @@ RepeatedLambdaCall::RepeatedLambdaCall(const LambdaValue& lambda, size_t bound_p
   for (size_t i = 0; i < bound_params; ++i) scope_.push_back(Binding{lambda.params[i], EvalResult()});
 }
 
-EvalResult RepeatedLambdaCall::call(EvalFrame& frame) { return eval_in_scope(frame, lambda_.body, scope_); }
+EvalResult RepeatedLambdaCall::call(EvalFrame& frame) {
+  if (!take_call(frame)) [[unlikely]]
+    return calls_spent();
+  return eval_body_in_scope(frame, lambda_.body, scope_);
+}
 
-Value RepeatedLambdaCall::call_for_element(EvalFrame& frame) { return element_of_result(frame, call(frame)); }
+Value RepeatedLambdaCall::call_for_element(EvalFrame& frame) {
+  if (!take_call(frame)) [[unlikely]]
+    return Value::error(CellError::Calc);
+  return element_of_result(frame, eval_body_in_scope(frame, lambda_.body, scope_));
+}
 
 Value element_of_result(EvalFrame& frame, EvalResult&& result) {
   Value v = result_to_value(frame, std::move(result));

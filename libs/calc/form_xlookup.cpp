@@ -13,6 +13,7 @@
 #include "calc/cell_range_view.h"
 #include "calc/eval_call.h"
 #include "calc/evaluator.h"
+#include "calc/form_args.h"
 #include "calc/function_call.h"
 #include "functions/registry.h"
 
@@ -26,15 +27,13 @@ using functions::FunctionArg;
 
 namespace {
 
-bool is_missing(const Expr& e) { return e.kind() == ExprKind::Missing; }
-
 const RefArea* single_area(const EvalResult& r) {
   return r.is_refs() && r.refs().size() == 1 ? &r.refs().front() : nullptr;
 }
 
 // A passed mode argument; an omitted one stands for 0.
 FunctionArg mode_argument(EvalFrame& frame, const Expr& arg) {
-  if (is_missing(arg)) return FunctionArg{Value::number(0), false};
+  if (is_missing_arg(arg)) return FunctionArg{Value::number(0), false};
   return FunctionArg{eval_nested(frame, arg), false};
 }
 
@@ -75,10 +74,10 @@ EvalResult eval_xlookup_with(EvalFrame& frame, FormArgs args, const functions::F
   match_args.push_back(lookup_view
                            ? FunctionArg{.value = Value(), .from_reference = true, .view = &*lookup_view}
                            : FunctionArg{area_value(frame, L), true});
-  if (n == 6 && !is_missing(args[5])) {
+  if (n == 6 && !is_missing_arg(args[5])) {
     match_args.push_back(mode_argument(frame, args[4]));
     match_args.push_back(mode_argument(frame, args[5]));
-  } else if (n >= 5 && !is_missing(args[4])) {
+  } else if (n >= 5 && !is_missing_arg(args[4])) {
     match_args.push_back(mode_argument(frame, args[4]));
   }
   if (match_args.size() < xmatch->min_args || match_args.size() > xmatch->max_args)
@@ -104,7 +103,7 @@ EvalResult eval_xlookup_with(EvalFrame& frame, FormArgs args, const functions::F
   }
   if (position.is_error()) {
     if (position.as_error() == CellError::NA && n >= 4) {
-      if (is_missing(args[3])) return EvalResult::error(CellError::NA);
+      if (is_missing_arg(args[3])) return EvalResult::error(CellError::NA);
       return eval_nested_result(frame, args[3]);
     }
     return position;

@@ -57,6 +57,8 @@ CriterionAnswer CalcFunctionContext::eval_criterion_cell(int64_t row_offset, int
       formula::shift_formula_references(*criteria.shape, shift + criteria.shape_rows, criteria.shape_cols);
 
   EvalFrame criteria_frame(*frame.context, area.sheet, uint32_t(r), uint32_t(c), frame.depth + 1);
+  // Each record's criteria spend the calling formula's budget.
+  criteria_frame.calls_left = frame.calls_left;
   for (uint64_t j = 0; j < database.cols; ++j) {
     const uint64_t header_index = j;
     if (header_index >= database.data.size()) break;
@@ -71,6 +73,7 @@ CriterionAnswer CalcFunctionContext::eval_criterion_cell(int64_t row_offset, int
   if (criteria_frame.depth > kMaxEvalDepth) return CriterionAnswer::Rejects;
 
   EvalResult result = eval_expr(criteria_frame, tree);
+  frame.calls_left = criteria_frame.calls_left;
   core::Value v = core::value_scalar(result_to_value(criteria_frame, std::move(result)));
   auto truth = core::value_to_bool(v);
   return truth.ok() && *truth ? CriterionAnswer::Accepts : CriterionAnswer::Rejects;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "calc/calc_stop.h"
 #include "calc/recalc_context.h"
 #include "calc/round_levels.h"
 #include "calc/shared_range_arrays.h"
@@ -92,8 +93,10 @@ class LevelCrew {
 
  private:
   void help(RecalcContext& context) {
-    // Text the functions make and read follows the calling thread's locale.
+    // Text the functions make and read follows the calling thread's locale,
+    // and a stop of the calling thread's calculation stops this one too.
     const core::ScopedLocaleOverride locale(locale_);
+    const CalcStopShare::Joined stop(stop_share_);
     uint64_t seen = 0;
     for (;;) {
       {
@@ -110,7 +113,7 @@ class LevelCrew {
 
   void work_on(RecalcContext& context) {
     const size_t n = slots_.size();
-    while (!stop_.load(std::memory_order_relaxed)) {
+    while (!stop_.load(std::memory_order_relaxed) && !calc_stop_due()) {
       const size_t first = next_.fetch_add(chunk_, std::memory_order_relaxed);
       if (first >= n) return;
       const size_t last = std::min(n, first + chunk_);
@@ -121,6 +124,7 @@ class LevelCrew {
 
   const size_t chunk_;
   const core::NumberLocale locale_;
+  const CalcStopShare stop_share_;
   // Before the contexts that use them.
   SharedRangeArrays shared_ranges_;
   functions::SharedCallResults shared_calls_;
@@ -151,10 +155,13 @@ bool compute_round_by_levels(RecalcContext& context, const RoundLevels& levels, 
                              unsigned threads) {
   std::optional<LevelCrew> crew;  // started at the first large level
   bool done = true;
-  for (uint32_t l = 0; l < levels.level_count() && done; ++l) {
+  for (uint32_t l = 0; l < levels.level_count() && done && !calc_stopped(); ++l) {
     const std::span<const uint32_t> slots = levels.level(l);
     if (threads < 2 || slots.size() < settings.min_level_cells) {
-      for (uint32_t slot : slots) context.compute(slot);
+      for (size_t i = 0; i < slots.size(); ++i) {
+        context.compute(slots[i]);
+        if (i % kCellsBetweenStopLooks == 0 && calc_stop_due()) break;
+      }
     } else {
       if (!crew) crew.emplace(context, levels, settings, threads - 1);
       crew->run(slots, l);

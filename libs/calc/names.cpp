@@ -21,6 +21,8 @@ using core::CellError;
 namespace {
 
 EvalResult eval_defined_formula(EvalFrame& frame, const DefinedFormula& f) {
+  if (!take_call(frame)) [[unlikely]]
+    return EvalResult::error(CellError::Calc);
   const uint64_t saved = frame.sheet;
   frame.sheet = f.sheet;
   EvalResult r;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "calc/acyclic_check.h"
@@ -231,16 +232,33 @@ RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<co
 
 RecalcOutcome recalc_all(CalcState& state, model::Workbook& wb) {
   ensure_dependency_index(state);
-  for (model::SheetSlot& slot : wb.sheets) {
+  // Each anchor spills anew; the spills cleared are kept (shared, not
+  // copied) for a run stopped before it wrote anything back.
+  struct ClearedSpills {
+    size_t sheet;
+    model::Cow<model::SpilledValues> values;
+    model::Cow<model::SpillAnchors> anchors;
+  };
+  std::vector<ClearedSpills> cleared;
+  for (size_t i = 0; i < wb.sheets.size(); ++i) {
+    model::SheetSlot& slot = wb.sheets[i];
     if (slot->spilled_values->empty() && slot->spill_anchors->empty()) continue;
     model::Sheet& sheet = model::make_sheet_mut(slot);
-    sheet.spilled_values = model::Cow<model::SpilledValues>::make();
-    sheet.spill_anchors = model::Cow<model::SpillAnchors>::make();
+    cleared.push_back({i, std::exchange(sheet.spilled_values, model::Cow<model::SpilledValues>::make()),
+                       std::exchange(sheet.spill_anchors, model::Cow<model::SpillAnchors>::make())});
   }
   std::vector<CellKey> seeds;
   seeds.reserve(state.index.formulas.size());
   for (const auto& entry : state.index.formulas) seeds.push_back(entry.first);
-  return run_recalc(state, wb, std::move(seeds));
+  RecalcOutcome outcome = run_recalc(state, wb, std::move(seeds));
+  if (outcome.stopped && outcome.rounds == 0) {
+    for (ClearedSpills& c : cleared) {
+      model::Sheet& sheet = model::make_sheet_mut(wb.sheets[c.sheet]);
+      sheet.spilled_values = std::move(c.values);
+      sheet.spill_anchors = std::move(c.anchors);
+    }
+  }
+  return outcome;
 }
 
 RecalcOutcome calculate_now(CalcState& state, model::Workbook& wb) {
@@ -269,8 +287,8 @@ RecalcOutcome recalc_after_load(CalcState& state, model::Workbook& wb) {
   // computed compile, when they are.
   size_t formula_cells = 0;
   for (const model::SheetSlot& slot : wb.sheets) formula_cells += model::formula_count(slot->cells);
-  rebuild_dependency_index(state, wb,
-                           listed->size() >= formula_cells ? RebuiltPrograms::Compile : RebuiltPrograms::Drop);
+  rebuild_dependency_index(
+      state, wb, listed->size() >= formula_cells ? RebuiltPrograms::Compile : RebuiltPrograms::Drop);
   const double t_check = wall_clock_ms();
   // Stored values can be trusted only where every formula comes after its
   // precedents; a cycle (or a graph too large to check) means computing all.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "calc/calc_context.h"
+#include "calc/calc_stop.h"
 #include "calc/dependency_index.h"
 #include "calc/evaluator.h"
 #include "calc/formula_program.h"
@@ -277,6 +278,9 @@ const Value& RecalcContext::eval_slot(uint32_t slot) {
 }
 
 const Value& RecalcContext::run_formula(uint32_t slot) {
+  // Cells computed on demand count too: a long chain reached from one cell
+  // still looks whether it was stopped.
+  if (++computed_since_stop_look_ % kCellsBetweenStopLooks == 0) (void)calc_stop_due();
   state_[slot] = kInProgress;
   running_[depth_] = slot;
   ++depth_;

@@ -262,6 +262,7 @@ class RecalcContext final : public EvalContext {
   uint32_t spill_rows_max_ = 0;  // most rows of any array in spills_
   std::vector<std::optional<std::optional<core::RangeRef>>> used_ranges_;
   size_t done_count_ = 0;
+  uint32_t computed_since_stop_look_ = 0;
   size_t cycle_member_count_ = 0;
 
   // Nested computations in progress on the stack.

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "calc/calc_state.h"
+#include "calc/calc_stop.h"
 #include "calc/cell_key_sort.h"
 #include "calc/dependency_queries.h"
 #include "calc/eval_formula.h"
@@ -68,6 +69,7 @@ uint64_t iterate_cycles(RecalcContext& context, const model::Workbook& wb) {
   if (passes < 2) return 1;
 
   for (uint64_t pass = 1;;) {
+    if (calc_stopped()) return pass;
     bool all_settled = true;
     for (uint32_t slot = 0; slot < cells.size() && all_settled; ++slot) {
       if (!context.in_cycle(slot) || !context.computed(slot)) continue;
@@ -101,6 +103,7 @@ void compute_round(RecalcContext& context) {
     if (has_tree(slot + kAhead / 2)) prefetch_operands(cells.tree(slot + kAhead / 2));
     if (has_tree(slot + kAhead / 4)) prefetch_grand_operands(cells.tree(slot + kAhead / 4));
     context.compute(slot);
+    if (slot % kCellsBetweenStopLooks == 0 && calc_stop_due()) return;
   }
 }
 
@@ -229,16 +232,23 @@ RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<Cell
       made.set_dependency_index(&state.index);
       return made;
     };
-    if (!compute_round_on_threads(state, wb, fresh_context())) {
+    if (!compute_round_on_threads(state, wb, fresh_context()) && !calc_stopped()) {
       random_state = state.rng_state;
       compute_round(fresh_context());
     }
     RecalcContext& context = *round_context;
-    if (context.iterative && context.any_cycle_member()) {
+    if (context.iterative && context.any_cycle_member() && !calc_stopped()) {
       const uint64_t passes = iterate_cycles(context, wb);
       if (recalc_profiling())
         fmt::print(stderr, "  iterative calculation: {} passes over {} formulas\n", passes,
                    context.cycle_affected_count());
+    }
+    if (calc_stopped()) {
+      // Nothing of the round is kept: its cells show what they showed.
+      outcome.stopped = true;
+      seeds.assign(cells.keys().begin(), cells.keys().end());
+      if (recalc_profiling()) fmt::print(stderr, "  round {}: stopped\n", round);
+      break;
     }
     state.rng_state = random_state;
     const double evaluated = wall_clock_ms();
@@ -275,15 +285,16 @@ RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<Cell
   }
   cells.assign(wb, {});  // keeps no trees alive past the run
   if (!seeds.empty()) {
-    // The spills did not settle: say which cells keep values computed
-    // before their precedents last changed.
+    // The spills did not settle, or the run was stopped: say which cells
+    // keep values computed before their precedents last changed.
     sort_unique_cell_keys(seeds);
-    if (recalc_profiling())
+    if (recalc_profiling() && !outcome.stopped)
       fmt::print(stderr, "  stopped after {} rounds: {} formulas not recalculated\n", kMaxRecalcRounds,
                  seeds.size());
     outcome.unsettled = std::move(seeds);
   }
   state.unsettled_cells = outcome.unsettled;
+  state.stopped = outcome.stopped;
   return outcome;
 }
 

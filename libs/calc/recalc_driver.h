@@ -27,7 +27,11 @@ inline constexpr uint32_t kMaxRecalcRounds = 8;
 inline constexpr uint64_t kIterationBudget = 10'000'000;
 
 struct RecalcOutcome {
+  // Rounds computed and written back.
   uint32_t rounds = 0;
+  // The calculation was stopped (calc_stop.h): the round under way wrote
+  // nothing, and its cells are among the unsettled ones.
+  bool stopped = false;
   // Formula cells that still needed computing when the rounds ran out; they
   // keep stale values until a later recalculation reaches them. Sorted.
   std::vector<CellKey> unsettled;
@@ -36,7 +40,8 @@ struct RecalcOutcome {
 // Computes the seeds (any order, duplicates allowed; cells that are not
 // formulas are skipped) and whatever their spill changes affect, writes the
 // values and spills into the workbook, and updates the state's random state,
-// circular cells and evaluated count.
+// circular cells and evaluated count. A run stopped part way leaves every
+// cell of the round it was in as it was and lists them as unsettled.
 RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<CellKey> seeds);
 
 // Lets go of the storage the calling thread keeps between recalculations

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "calc/calc_stop.h"
 #include "calc/loaded_values.h"
 #include "calc/recalc.h"
 #include "core/unicode_text.h"
@@ -34,6 +35,8 @@ Document document_new(model::Workbook workbook, std::optional<std::filesystem::p
   if (values_stand) {
     workbook.load_dirty_cells.reset();
   } else {
+    // Stopped by the person, the workbook keeps the values the file stored.
+    const calc::StoppableCalc stoppable;
     (void)calc::recalc_after_load(doc.calc, workbook);
   }
 

@@ -63,11 +63,12 @@ std::optional<EngineError> refuse_reaching_edited_view(const Engine& engine, Vie
                                                        const nlohmann::json& params) {
   if (reach == ViewReach::None || !edit_view_guarded(engine)) return std::nullopt;
   // Opening the edited workbook's own file again is a write to it, which
-  // the edited cell's own check decides.
+  // the edited cell's own check decides. Asked on the interface's thread:
+  // the paths are compared as written, never looked up on disk.
   const Document& edited = engine.documents[engine.active];
   const std::optional<std::string_view> path = params_str(params, "path");
   if (reach == ViewReach::OpensDocument && path && !params_str(params, "base64") && edited.path &&
-      names_same_file(*edited.path, *path))
+      spells_same_file(*edited.path, *path))
     return std::nullopt;
   return refusal(engine);
 }

@@ -75,6 +75,12 @@ struct FormatPainter {
   bool sticky = false;
 };
 
+// A file a window read on its own thread for the command it runs next.
+struct FileReadAhead {
+  std::string path;
+  std::string bytes;
+};
+
 struct Engine {
   std::vector<Document> documents;
   // The active document; not below the count means no workbook is open.
@@ -120,6 +126,9 @@ struct Engine {
   // readable one winning; the operating system's lists unless set otherwise.
   std::vector<std::string> word_list_paths = {"/usr/share/dict/words", "/usr/share/dict/american-english",
                                               "/usr/share/dict/british-english"};
+
+  // Read ahead for the command running now (cmd/file/read_job.h).
+  std::optional<FileReadAhead> read_ahead;
 
   bool has_active_document() const { return active < documents.size(); }
 };

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/eval_formula.h"
 #include "engine/command_lookup.h"
 #include "engine/edit_in_view.h"
 #include "engine/engine.h"
@@ -114,6 +115,9 @@ CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann:
   }
 
   RunningCommand running(engine, spec.undo);
+  // A command that evaluates a rule for many cells (a criterion over a list,
+  // the validation of a range) spends at most one formula's calls on them.
+  const calc::SharedCallBudget rules;
   std::optional<CommandResult> result;
   std::optional<std::string> failure;
   try {

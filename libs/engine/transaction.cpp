@@ -11,6 +11,7 @@
 
 #include "autofit/row_autofit.h"
 #include "calc/calc_state.h"
+#include "calc/calc_stop.h"
 #include "calc/eval_formula.h"
 #include "calc/recalc.h"
 #include "engine/edit_in_view.h"
@@ -24,6 +25,8 @@ namespace engine {
 namespace {
 
 void recalculate(EditContext& ctx, calc::CalcState& state) {
+  // The person may stop a long one: the edit stands, the cells keep their values.
+  const calc::StoppableCalc stoppable;
   if (ctx.structure_changed) {
     calc::rebuild_dependency_index(state, ctx.workbook, calc::RebuiltPrograms::Compile);
     calc::recalc_all(state, ctx.workbook);
@@ -34,7 +37,8 @@ void recalculate(EditContext& ctx, calc::CalcState& state) {
 
 // A formula's result as its cell would show it: an array by its first
 // value, an empty result as 0.
-core::Value header_formula_result(const model::Workbook& wb, const model::CellKey& at, const formula::Expr& tree) {
+core::Value header_formula_result(const model::Workbook& wb, const model::CellKey& at,
+                                  const formula::Expr& tree) {
   core::Value value = calc::eval_formula_at(wb, at.sheet, at.row, at.col, tree);
   if (value.is_array()) {
     const core::Array& array = value.as_array();

@@ -87,8 +87,9 @@ XlsxResult<std::optional<std::string>> read_part_bytes(Package& package, std::st
   const uint64_t remaining = package.expanded_total_ < budget ? budget - package.expanded_total_ : 0;
   const uint64_t limit = std::min(remaining, effective);
   auto bytes = package.zip_.read(index, limit);
-  if (!bytes) return XlsxError::zip(fmt::format("{}: {}", name, bytes.error().text));
-  if (bytes->size() > limit) {
+  if (!bytes && !bytes.error().is_too_large())
+    return XlsxError::zip(fmt::format("{}: {}", name, bytes.error().text));
+  if (!bytes || bytes->size() > limit) {
     if (remaining < effective) return XlsxError::too_large(package_budget_text(budget));
     return XlsxError::too_large(fmt::format("{} expands to more than {} bytes", name, effective));
   }
@@ -123,6 +124,11 @@ XlsxResult<std::unique_ptr<PartStream>> open_part_stream(Package& package, std::
   auto entry_stream = ZipEntryStream::open(package.zip_, index, stream->limit_);
   if (!entry_stream) return XlsxError::zip(fmt::format("{}: {}", name, entry_stream.error().text));
   stream->entry_ = std::move(entry_stream).value();
+  // A lie about the size is judged on the true size, as the up-front test
+  // above judges an honest one: past the cap only text may go on, earning.
+  stream->may_earn_ = may_earn;
+  stream->entry_->refuse_lies_past(
+      may_earn ? std::max(effective, entry.compressed_size * kMostTextExpansion + 4096) : effective);
   return stream;
 }
 
@@ -169,7 +175,6 @@ void PartStream::take_credit() {
   if (credit <= credit_) return;
   credit_ = credit;
   entry_->raise_limit(limit_ + credit_);
-  entry_->allow_past_declared(credit_);
 }
 
 XlsxResult<std::optional<std::string>> PartStream::finish() {
@@ -179,16 +184,20 @@ XlsxResult<std::optional<std::string>> PartStream::finish() {
   auto size = entry_->finish();
   if (entry_->refused_past_declared()) {
     const ZipEntry& entry = package_->zip_.entries()[index_];
-    return XlsxError::too_large(
-        fmt::format("{} expands past its declared {} bytes, far more than its data holds as text", name_,
-                    entry.uncompressed_size));
+    if (may_earn_)
+      return XlsxError::too_large(
+          fmt::format("{} expands past its declared {} bytes, far more than its data holds as text", name_,
+                      entry.uncompressed_size));
+    return XlsxError::too_large(fmt::format("{} expands past its declared {} bytes, to more than {} bytes",
+                                            name_, entry.uncompressed_size, effective_));
   }
   std::optional<std::string> whole;
   if (!size) {
     auto read = package_->zip_.read(index_, limit_ + credit_);
-    if (!read) return XlsxError::zip(fmt::format("{}: {}", name_, read.error().text));
-    size = uint64_t(read->size());
-    whole = std::move(read).value();
+    if (!read && !read.error().is_too_large())
+      return XlsxError::zip(fmt::format("{}: {}", name_, read.error().text));
+    size = read ? uint64_t(read->size()) : limit_ + credit_ + 1;
+    if (read) whole = std::move(read).value();
   }
   if (*size > limit_ + credit_) {
     if (credit_ > 0)

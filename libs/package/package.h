@@ -141,6 +141,7 @@ class PartStream final : public XmlTextSource {
   std::unique_ptr<ZipEntryStream> entry_;
   bool looked_ = false;
   bool utf16_ = false;
+  bool may_earn_ = false;
   size_t index_ = 0;
   bool finished_ = false;
 };

@@ -24,7 +24,6 @@
 #include "ui/dialogs/control.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/file_picks.h"
-#include "ui/folder_wait.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
@@ -263,16 +262,6 @@ void open_backstage_page(GuiState& state, BackstagePage page) {
   }
 }
 
-bool adjusted_path_is_free(GuiState& state, const std::string& picked, const std::string& adjusted) {
-  std::error_code ec;
-  if (adjusted == picked || !std::filesystem::exists(std::filesystem::symlink_status(adjusted, ec)))
-    return true;
-  state.message_box = {std::string(core::kProductName),
-                       "A file named " + std::filesystem::path(adjusted).filename().string() +
-                           " already exists. Choose another name."};
-  return false;
-}
-
 std::string suggested_stem(std::string_view name) {
   size_t slash = name.find_last_of("/\\");
   std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
@@ -349,34 +338,26 @@ void remember_clipboard(GuiState& state, const RouteFollowUps& asks) {
 
 bool is_save(std::string_view id) { return id == "file.save" || id == "file.saveAs"; }
 
-void run_and_show_now(GuiState& state, std::string_view id, Json params) {
-  if (is_save(id)) {
-    std::optional<engine::CommandResult> result = run_save_command(state, id, std::move(params));
-    if (result && !*result) show_save_error(state, result->error());
-    return;
-  }
-  const Json asked = params;
-  engine::CommandResult result = run_gui_command(state, id, std::move(params));
-  if (!result && !ask_to_replace_data(state, id, asked, result.error()))
-    show_command_error(state, result.error());
+bool takes_replace(std::string_view id) {
+  const engine::CommandSpec* spec = engine::find_command(id);
+  if (!spec || !spec->definition) return false;
+  const auto& defs = spec->definition->params;
+  return std::any_of(defs.begin(), defs.end(), [](const engine::ParamDef& p) { return p.name == "replace"; });
 }
 
 void run_and_show(GuiState& state, std::string_view id, Json params) {
-  if (is_save(id) && wait_for_folder(state, id, params)) return;
-  run_and_show_now(state, id, std::move(params));
+  const bool save = is_save(id);
+  // Kept only where a refusal may be asked again with `replace`.
+  const Json asked = takes_replace(id) ? params : Json();
+  std::optional<engine::CommandResult> result = run_command_off_frame(state, id, std::move(params));
+  if (!result || *result) return;
+  if (save)
+    show_save_error(state, result->error());
+  else if (!ask_to_replace_data(state, id, asked, result->error()))
+    show_command_error(state, result->error());
 }
 
 }  // namespace
-
-std::optional<double> folder_wait_step(GuiState& state) {
-  if (!state.folder_wait) return std::nullopt;
-  std::optional<FolderWait> due = folder_wait_due(state, now_ms());
-  if (state.folder_wait) return kFolderPollSeconds;
-  if (!due) return std::nullopt;
-  if (state.toast && state.toast->first.starts_with(kFolderWaitToast)) state.toast.reset();
-  run_and_show_now(state, due->id, std::move(due->params));
-  return 0.0;  // what the save showed is drawn at once
-}
 
 void show_save_error(GuiState& state, const engine::EngineError& error) {
   if (!ask_to_replace_changed_file(state, error)) show_command_error(state, error);
@@ -384,12 +365,7 @@ void show_save_error(GuiState& state, const engine::EngineError& error) {
 
 bool ask_to_replace_data(GuiState& state, std::string_view id, const Json& params,
                          const engine::EngineError& error) {
-  if (error.kind != engine::EngineErrorKind::OutputOccupied) return false;
-  const engine::CommandSpec* spec = engine::find_command(id);
-  if (!spec || !spec->definition) return false;
-  const auto& defs = spec->definition->params;
-  if (std::none_of(defs.begin(), defs.end(), [](const engine::ParamDef& p) { return p.name == "replace"; }))
-    return false;
+  if (error.kind != engine::EngineErrorKind::OutputOccupied || !takes_replace(id)) return false;
   Json again = params.is_object() ? params : Json::object();
   again["replace"] = true;
   open_dialog(
@@ -480,10 +456,11 @@ void run_command(GuiState& state, std::string_view id, Json params) {
                       [id = std::string(id), params](GuiState& s, std::optional<std::string> picked) mutable {
                         if (!picked) return;
                         std::string path = *replace_extension_pdf(*picked);
-                        if (!adjusted_path_is_free(s, *picked, path)) return;
+                        // A file under the name given another extension is not the person's pick.
+                        const bool renamed = path != *picked;
                         params["path"] = std::move(path);
                         std::optional<engine::CommandResult> result =
-                            run_save_command(s, id, std::move(params));
+                            run_save_command(s, id, std::move(params), {}, renamed);
                         if (result && !*result) show_command_error(s, result->error());
                       });
       return;

@@ -57,9 +57,6 @@ bool ask_to_replace_data(GuiState& state, std::string_view id, const nlohmann::j
 void show_save_error(GuiState& state, const engine::EngineError& error);
 // The warning of a PDF exported that cannot show all of its text.
 void show_pdf_notice(GuiState& state, const engine::CommandResult& exported);
-// Runs a save that waited for its folder once it is due (folder_wait.h);
-// how soon to look again while it waits on.
-std::optional<double> folder_wait_step(GuiState& state);
 // The part after the first "`: " (the command id), or the whole text.
 std::string error_message_text(std::string_view error);
 
@@ -67,12 +64,6 @@ void open_backstage_page(GuiState& state, BackstagePage page);
 // Another caller's word (the control channel) does not put the File screen
 // in the place of a cell a person is typing in: the refusal to answer.
 std::optional<std::string> refuse_backstage_over_entry(const GuiState& state);
-
-// The picker confirmed replacing `picked`, not the `adjusted` path its
-// extension was changed into: when that is another path and something is
-// already there, the message box says so and the answer is false, so
-// nothing gets written over a file nobody was asked about.
-bool adjusted_path_is_free(GuiState& state, const std::string& picked, const std::string& adjusted);
 
 // The stem of a file name's last component for a suggested name: the text
 // before its last dot, the whole component when the dot leads or is absent.

@@ -72,12 +72,14 @@ std::optional<engine::CommandResult> write_landing_here(GuiState& state, bool cl
 }  // namespace
 
 std::optional<engine::CommandResult> CommandRunner::run_writing(std::string_view id, nlohmann::json params,
-                                                                bool closes_file_screen) const {
+                                                                bool closes_file_screen,
+                                                                bool refuse_existing) const {
   if (std::optional<engine::EngineError> refused = refusal(id))
     return engine::CommandResult(std::move(*refused));
-  std::optional<engine::CommandResult> landed = write_landing_here(
-      *state_, closes_file_screen,
-      [&](JobDone done) { (void)run_save_command(*state_, id, std::move(params), std::move(done)); });
+  std::optional<engine::CommandResult> landed =
+      write_landing_here(*state_, closes_file_screen, [&](JobDone done) {
+        (void)run_save_command(*state_, id, std::move(params), std::move(done), refuse_existing);
+      });
   if (landed && id == "file.exportPdf") show_pdf_notice(*state_, *landed);
   return landed;
 }
@@ -168,10 +170,6 @@ std::optional<desktop::PickAnswer> CommandRunner::start_pick(desktop::FilePickPt
     return std::nullopt;
   }
   return ui::start_pick(*state_, std::move(pick), bound_answer(std::move(later)));
-}
-
-bool CommandRunner::adjusted_path_is_free(const std::string& picked, const std::string& adjusted) const {
-  return ui::adjusted_path_is_free(*state_, picked, adjusted);
 }
 
 void CommandRunner::paste() const { paste_clipboard(*state_); }

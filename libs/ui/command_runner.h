@@ -60,12 +60,14 @@ class CommandRunner {
   core::Result<nlohmann::json> execute(std::string_view id, nlohmann::json params) const;
   // The same with the failure kept typed, for callers that show it.
   engine::CommandResult run_typed(std::string_view id, nlohmann::json params) const;
-  // A command that writes a file (file.save, file.exportPdf with a path):
-  // its disk steps leave the frame. The answer when they end within the
-  // call; none while they run on, a failure then shown once they land, and
-  // the File screen closed on success when `closes_file_screen`.
+  // A command that writes a file (file.save, an export with a path): its
+  // disk steps leave the frame. The answer when they end within the call;
+  // none while they run on, a failure then shown once they land, and the
+  // File screen closed on success when `closes_file_screen`. With
+  // `refuse_existing`, a file already at the path is not replaced.
   std::optional<engine::CommandResult> run_writing(std::string_view id, nlohmann::json params,
-                                                   bool closes_file_screen = false) const;
+                                                   bool closes_file_screen = false,
+                                                   bool refuse_existing = false) const;
   // The same for a copy of the active workbook written to `path` in `format`.
   std::optional<engine::CommandResult> write_copy(std::string path, engine::FileFormat format) const;
 
@@ -106,9 +108,6 @@ class CommandRunner {
                                                 PickThen later) const;
   // The same with `then` for an answer given at once too.
   void await_pick(std::unique_ptr<desktop::FilePick> pick, const PickThen& then) const;
-  // False, with the message box saying why, when the path a picked one was
-  // changed into is another file already there.
-  bool adjusted_path_is_free(const std::string& picked, const std::string& adjusted) const;
   // Refused, as a command is, by a bound runner whose target moved.
   core::Result<nlohmann::json> submit_print_job(nlohmann::json params) const;
 

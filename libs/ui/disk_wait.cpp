@@ -11,6 +11,7 @@ namespace ui {
 namespace {
 
 constexpr std::string_view kWaiting = ": waiting for the disk at ";
+constexpr std::string_view kFolderLockWait = "Waiting for another program to unlock the folder ";
 constexpr std::string_view kEscHint = "… Press Esc to stop waiting.";
 constexpr std::string_view kGoingOn = " is being replaced; that can no longer be stopped.";
 
@@ -62,7 +63,10 @@ DiskWait show_disk_wait(GuiState& state, tk::Context& ctx, engine::StopSwitch& s
     return DiskWait::Waiting;
   }
   // Renewed while the wait lasts, so that it stays up however long that is.
-  state.toast = {std::string(doing) + std::string(kWaiting) + folder_of(path) + std::string(kEscHint), now};
+  if (stop.waiting_for() == engine::StopSwitch::Wait::FolderLock)
+    state.toast = {std::string(kFolderLockWait) + folder_of(path) + std::string(kEscHint), now};
+  else
+    state.toast = {std::string(doing) + std::string(kWaiting) + folder_of(path) + std::string(kEscHint), now};
   return DiskWait::Waiting;
 }
 

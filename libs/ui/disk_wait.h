@@ -82,7 +82,9 @@ enum class DiskWait : uint8_t { Waiting, Stopped };
 // For a job past kDiskWaitShownAfterMs: Escape stops it (Stopped, with a
 // toast saying what was not done), unless it has begun replacing a file,
 // which then goes on; otherwise the toast says what it waits for:
-// "{doing}: waiting for the disk at {folder}… Press Esc to stop waiting."
+// "{doing}: waiting for the disk at {folder}… Press Esc to stop waiting.", or
+// "Waiting for another program to unlock the folder {folder}… Press Esc to
+// stop waiting." while another program keeps the folder locked.
 DiskWait show_disk_wait(GuiState& state, tk::Context& ctx, engine::StopSwitch& stop, std::string_view doing,
                         const std::string& path, std::string_view not_done);
 
@@ -98,8 +100,8 @@ std::optional<engine::CommandResult> refuse_while_busy(GuiState& state, const Jo
 // Runs the command `id` while a HandOver<Plan> listens: a plan handed over
 // goes to `start` (with `done`), else the command's answer is the answer.
 template <class Plan, class Start>
-std::optional<engine::CommandResult> run_handing_over(GuiState& state, std::string_view id, nlohmann::json params,
-                                                      JobDone done, Start start) {
+std::optional<engine::CommandResult> run_handing_over(GuiState& state, std::string_view id,
+                                                      nlohmann::json params, JobDone done, Start start) {
   engine::HandOver<Plan> hand_over;
   engine::CommandResult result = run_gui_command(state, id, std::move(params));
   if (std::optional<Plan> plan = hand_over.take()) {

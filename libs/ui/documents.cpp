@@ -257,7 +257,9 @@ CloseDecision window_close_step(GuiState& state, bool requested) {
     return CloseDecision::Cancel;
   }
   if (std::exchange(state.close_after_print, false)) requested = true;
-  const auto disk_jobs = [&] { return state.running_save || state.running_open || state.autosave; };
+  const auto disk_jobs = [&] {
+    return state.running_save || state.running_open || state.running_read || state.autosave;
+  };
   if (!disk_jobs() && std::exchange(state.close_after_disk_jobs, false)) requested = true;
   if (!requested) return CloseDecision::None;
   if (state.quit_confirmed) return CloseDecision::Close;

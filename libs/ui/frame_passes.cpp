@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "calc/eval_formula.h"
 #include "core/number_locale.h"
 #include "core/version.h"
 #include "engine/command_lookup.h"
@@ -40,6 +41,7 @@
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/running_open.h"
+#include "ui/running_read.h"
 #include "ui/running_save.h"
 #include "ui/save_changes_answers.h"
 #include "ui/sheet_changes.h"
@@ -509,6 +511,7 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
   // First, so that Escape stops a save's wait before anything else takes it.
   if (std::optional<double> wait = running_save_step(state, ctx)) ctx.request_repaint_after(*wait);
   if (std::optional<double> wait = running_open_step(state, ctx)) ctx.request_repaint_after(*wait);
+  if (std::optional<double> wait = running_read_step(state, ctx)) ctx.request_repaint_after(*wait);
   // The More info window sits above the File screen and the About dialog,
   // which would otherwise take its Escape and close themselves instead.
   close_more_info_on_escape(ctx);
@@ -561,7 +564,6 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
 
   if (std::optional<double> wait = autorecover_step(state)) ctx.request_repaint_after(*wait);
   if (std::optional<double> wait = autosave_step(state, end)) ctx.request_repaint_after(*wait);
-  if (std::optional<double> wait = folder_wait_step(state)) ctx.request_repaint_after(*wait);
   hold_popup_target(state, ctx);
   if (auto title = window_title_for(state.engine); title && title != state.last_title) {
     state.last_title = title;
@@ -573,6 +575,9 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
 }  // namespace
 
 bool update_frame(GuiState& state, tk::Context& ctx) {
+  // The rules drawn (conditional formats, above all) share one budget of
+  // calls per frame, however many cells they are drawn for.
+  const calc::SharedCallBudget drawn_rules;
   bool drew = update_frame_passes(state, ctx);
   // Last, after every widget has asked for its pointer shape.
   cursor_indicator(ctx, true);

@@ -25,12 +25,12 @@
 #include "desktop/recovery_store.h"
 #include "desktop/ui_state.h"
 #include "painter/draw_stats.h"
-#include "ui/folder_wait.h"
 #include "ui/keymap/grid_requests.h"
 #include "ui/keytips.h"
 #include "ui/pending_target.h"
 #include "ui/print_state.h"
 #include "ui/running_open.h"
+#include "ui/running_read.h"
 #include "ui/running_save.h"
 
 // The engine, the grid, the dialog and the File screen are named here only:
@@ -66,7 +66,7 @@ struct Notice {
 
 struct AutoSaveJob {
   DiskJob<SaveOutcome> job;
-  engine::SavePlan plan;     // its workbook is what the job saves
+  engine::SavePlan plan;      // its workbook is what the job saves
   engine::WorkbookPtr saved;  // the document's saved version when it started
 };
 
@@ -188,10 +188,10 @@ struct GuiState {
   bool effective_dark = false;
   double last_autosave_start = 0;
   std::optional<AutoSaveJob> autosave;
-  // A save waiting for the lock another process holds on its folder.
-  std::optional<FolderWait> folder_wait;
   // A save of the person's whose disk steps run on a thread of their own.
   std::optional<RunningSave> running_save;
+  // A command's read of the file it names, on a thread of its own.
+  std::optional<RunningRead> running_read;
   // An open of the person's or the channel's whose read runs on a thread of its own.
   std::optional<RunningOpen> running_open;
   std::optional<desktop::RecoveryStore> recovery;
@@ -216,8 +216,8 @@ struct GuiState {
   bool quit_after_prompts = false;
   bool quit_confirmed = false;
   bool close_now = false;
-  bool close_after_print = false;  // a close waits for the submitted print job
-  bool close_after_disk_jobs = false;  // a close waits for the running save or open
+  bool close_after_print = false;            // a close waits for the submitted print job
+  bool close_after_disk_jobs = false;        // a close waits for the running save or open
   std::vector<uint64_t> autosaved_on_close;  // documents the close has saved (or tried to)
 
   std::shared_ptr<HandedOverFiles> handed_over = std::make_shared<HandedOverFiles>();

@@ -1,10 +1,12 @@
 #include "ui/running_save.h"
 
+#include "engine/cmd/file/read_job.h"
 #include "engine/file/file_write.h"
 #include "toolkit/context.h"
 #include "ui/command_routing.h"
 #include "ui/documents.h"
 #include "ui/gui_state.h"
+#include "ui/running_read.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -80,12 +82,30 @@ std::optional<engine::CommandResult> run_save_plan(GuiState& state, engine::Save
 }
 
 std::optional<engine::CommandResult> run_save_command(GuiState& state, std::string_view id,
-                                                      nlohmann::json params, JobDone done) {
+                                                      nlohmann::json params, JobDone done,
+                                                      bool refuse_existing) {
   if (!make_way_for_save(state)) return refuse_while_busy(state, done, still_saving(state));
   // The disk steps leave the frame; the rest of the command (what to save, a
   // dialog asked for, a refusal) runs as any command does.
-  return run_handing_over<engine::SavePlan>(state, id, std::move(params), std::move(done),
-                                            start_running_save);
+  return run_handing_over<engine::SavePlan>(
+      state, id, std::move(params), std::move(done),
+      [refuse_existing](GuiState& s, engine::SavePlan plan, JobDone then) {
+        plan.refuse_existing = refuse_existing;
+        start_running_save(s, std::move(plan), std::move(then));
+      });
+}
+
+bool has_disk_steps(std::string_view id, const nlohmann::json& params) {
+  return engine::writes_through_save_job(id) || engine::command_reads_file(id, params);
+}
+
+std::optional<engine::CommandResult> run_command_off_frame(GuiState& state, std::string_view id,
+                                                           nlohmann::json params, JobDone done) {
+  if (engine::writes_through_save_job(id))
+    return run_save_command(state, id, std::move(params), std::move(done));
+  if (engine::command_reads_file(id, params))
+    return run_read_command(state, id, std::move(params), std::move(done));
+  return answer_or_hand_on(state, done, run_gui_command(state, id, std::move(params)));
 }
 
 std::optional<double> running_save_step(GuiState& state, tk::Context& ctx) {

@@ -47,8 +47,23 @@ std::optional<engine::CommandResult> run_save_plan(GuiState& state, engine::Save
 // Runs the save command `id` as the window does. Without `done`: none once
 // its disk steps run on (or while another save runs, which a toast says),
 // else its answer. With `done`, the answer always goes there, now or later.
+// With `refuse_existing`, a file already at its target is not replaced
+// (engine::SavePlan::refuse_existing).
 std::optional<engine::CommandResult> run_save_command(GuiState& state, std::string_view id,
-                                                      nlohmann::json params, JobDone done = {});
+                                                      nlohmann::json params, JobDone done = {},
+                                                      bool refuse_existing = false);
+
+// Whether the command `id` with `params` has disk steps that the window runs
+// off the frame: a save, an export or a print to a file, a read of a file.
+bool has_disk_steps(std::string_view id, const nlohmann::json& params);
+
+// Runs the command `id` as the window does: the disk steps of a save, an
+// export or a print to a file, and the read of a file a command names, go
+// on a thread of their own (see running_read.h); any other command runs
+// here. Without `done`: none once such steps run on, else the answer. With
+// `done`, the answer always goes there, now or later.
+std::optional<engine::CommandResult> run_command_off_frame(GuiState& state, std::string_view id,
+                                                           nlohmann::json params, JobDone done = {});
 
 // Ends a save whose disk steps are done, shows the wait of one that is not,
 // and stops waiting on Escape. Answers the seconds until it next needs a frame.

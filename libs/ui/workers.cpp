@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <thread>
 
+#include "engine/cmd/file/save_job.h"
 #include "engine/document.h"
 #include "engine/engine.h"
-#include "engine/cmd/file/save_job.h"
 #include "engine/file/workbook_encode.h"
 #include "platform/log.h"
 #include "ui/backstage/backstage.h"
@@ -21,13 +23,29 @@ constexpr const char* kRecoveryTarget = "tessary::ui::recovery";
 // Saves run on their own thread; a finished one is collected this often.
 constexpr double kAutoSavePollSeconds = 0.1;
 
+std::string autosave_stopped_text(const std::string& path) {
+  return "AutoSave is off: another program or window saved " +
+         std::filesystem::path(path).filename().string() +
+         " since this window last did, and AutoSave does not replace that save. Save to choose whether to "
+         "replace it.";
+}
+
 // The save lands on the document it was started for, which counts as saved
 // only while it is still the active one, at that path, with no other save
 // since; else the document stays unsaved, though it learns what its file
 // now holds.
 void land_autosave(GuiState& state, AutoSaveJob job, SaveOutcome outcome) {
-  // A failed AutoSave says nothing: the person's own save does.
-  if (!outcome) return;
+  if (!outcome) {
+    // Another program or window saved the file since this window last read
+    // or wrote it: AutoSave never replaces that save, so every try would
+    // fail; it turns off and says why. Any other failure is left to the
+    // person's own save to tell.
+    if (outcome.error().kind == engine::EngineErrorKind::OutputOccupied) {
+      state.ui.autosave = false;
+      state.notice = Notice{autosave_stopped_text(job.plan.target), NoticeKind::Warning, std::nullopt};
+    }
+    return;
+  }
   engine::Document* doc = engine::active_document_or_null(state.engine);
   if (doc && doc->id == job.plan.document_id && doc->path && doc->path->string() == job.plan.target &&
       doc->saved == job.saved) {
@@ -44,8 +62,8 @@ void land_autosave(GuiState& state, AutoSaveJob job, SaveOutcome outcome) {
 void receive_autosave(GuiState& state) {
   if (!state.autosave) return;
   // A job that could not be stopped for a save of the person's is left to land.
-  std::optional<SaveOutcome> outcome =
-      disk_job_answer(state.autosave->job, SaveOutcome(engine::failed_error("AutoSave ended without an answer")));
+  std::optional<SaveOutcome> outcome = disk_job_answer(
+      state.autosave->job, SaveOutcome(engine::failed_error("AutoSave ended without an answer")));
   if (!outcome) return;
   AutoSaveJob job = std::move(*state.autosave);
   state.autosave.reset();
@@ -139,7 +157,6 @@ std::optional<double> autorecover_step(GuiState& state) {
   if (!until) return std::nullopt;
   return std::chrono::duration<double>(*until).count();
 }
-
 
 void recent_files_worker(const std::vector<std::string>& paths, RecentFileTimes& times,
                          const std::function<void()>& repaint, std::atomic<bool>& scanning) {

@@ -504,6 +504,22 @@ class WindowLoop {
   bool closing_ = false;
 };
 
+bool take_escape_press() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  SDL_PumpEvents();
+  bool pressed = false;
+  // Only the presses of Escape leave the queue; everything else keeps its
+  // place for the frame that follows.
+  SDL_FilterEvents(
+      [](void* found, SDL_Event* e) -> int {
+        if (e->type != SDL_KEYDOWN || e->key.keysym.sym != SDLK_ESCAPE) return 1;
+        *static_cast<bool*>(found) = true;
+        return 0;
+      },
+      &pressed);
+  return pressed;
+}
+
 std::optional<RunError> run_window(const WindowOptions& options, const CreateApp& create) {
   WindowLoop loop(options);
   if (auto error = loop.open()) return error;

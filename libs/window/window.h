@@ -155,6 +155,11 @@ struct RunError {
   std::string message;
 };
 
+// For a long task on the interface thread, between frames' input: whether
+// Escape was pressed since the frame's input was read. The press is taken,
+// so the next frame does not act on it again; other input stays queued.
+bool take_escape_press();
+
 // Opens the window, calls `create` once the context is current, runs the loop
 // until the window closes and returns; the error when it could not run.
 std::optional<RunError> run_window(const WindowOptions& options, const CreateApp& create);

@@ -324,40 +324,40 @@ CalcCheck compare_cached_values(const model::Workbook& loaded, const model::Work
   const VolatileNames volatile_names = find_volatile_names(loaded);
   TreeFacts trees(volatile_names);
   CellKeySet volatile_cells;
-  for_each_formula_cell(loaded, [&](const CellKey& key, const model::CellView&,
-                                    const model::Formula& formula) {
-    ++check.formula_cells;
-    if (trees.of(formula).is_volatile) volatile_cells.insert(key);
-  });
+  for_each_formula_cell(loaded,
+                        [&](const CellKey& key, const model::CellView&, const model::Formula& formula) {
+                          ++check.formula_cells;
+                          if (trees.of(formula).is_volatile) volatile_cells.insert(key);
+                        });
   close_under_dependents(state, work, volatile_cells);
 
   std::vector<PendingMismatch> pending;
-  for_each_formula_cell(
-      loaded, [&](const CellKey& key, const model::CellView& cell, const model::Formula& formula) {
-        if (volatile_cells.contains(key)) {
-          ++check.volatile_cells;
-          return;
-        }
-        const core::Value& expected = cell.value();
-        if (expected.is_empty() || check.stale_cache) {
-          ++check.no_oracle;
-          return;
-        }
-        ++check.checked;
-        const core::Value actual = recomputed_value(work, key);
-        TreeFacts::Facts& facts = trees.of(formula);
-        ++facts.checked;
-        bool bool_as_number = false;
-        if (cached_value_matches(expected, actual, tolerance, bool_as_number)) {
-          ++check.matched;
-          if (bool_as_number) ++check.bool_as_number;
-          return;
-        }
-        ++facts.mismatched;
-        ++check.mismatched;
-        ++check.signatures[mismatch_signature(expected, actual)];
-        pending.push_back({key, facts.functions, true});
-      });
+  for_each_formula_cell(loaded,
+                        [&](const CellKey& key, const model::CellView& cell, const model::Formula& formula) {
+                          if (volatile_cells.contains(key)) {
+                            ++check.volatile_cells;
+                            return;
+                          }
+                          const core::Value& expected = cell.value();
+                          if (expected.is_empty() || check.stale_cache) {
+                            ++check.no_oracle;
+                            return;
+                          }
+                          ++check.checked;
+                          const core::Value actual = recomputed_value(work, key);
+                          TreeFacts::Facts& facts = trees.of(formula);
+                          ++facts.checked;
+                          bool bool_as_number = false;
+                          if (cached_value_matches(expected, actual, tolerance, bool_as_number)) {
+                            ++check.matched;
+                            if (bool_as_number) ++check.bool_as_number;
+                            return;
+                          }
+                          ++facts.mismatched;
+                          ++check.mismatched;
+                          ++check.signatures[mismatch_signature(expected, actual)];
+                          pending.push_back({key, facts.functions, true});
+                        });
   trees.tally(check.functions);
 
   // A mismatch is downstream when one of its direct precedent rectangles

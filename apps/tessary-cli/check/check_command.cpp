@@ -22,7 +22,7 @@ constexpr uint64_t kDefaultMaxReport = 20;
 
 int usage_error(std::string_view message) {
   report_error(message);
-  write_stderr_line(usage_text());
+  write_usage();
   return 2;
 }
 

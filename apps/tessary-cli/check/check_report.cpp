@@ -46,7 +46,7 @@ std::string join_function_names(const std::vector<std::string>& names) {
 }
 
 void append_file_block(std::string& out, const FileCheck& file) {
-  out += fmt::format("== {}\n", file.path);
+  out += fmt::format("== {}\n", escape_control_characters(file.path));
   if (file.error) {
     out += fmt::format("  can't open: {}\n", *file.error);
     return;
@@ -65,7 +65,7 @@ void append_file_block(std::string& out, const FileCheck& file) {
   }
   for (const Mismatch& m : calc.mismatches) {
     out += fmt::format("  {} {}  {}  expected {}  got {}  [{}]\n", m.primary ? "mismatch" : "  (downstream)",
-                       m.cell, escape_line_breaks(m.formula), render_check_value(m.expected),
+                       m.cell, escape_control_characters(m.formula), render_check_value(m.expected),
                        render_check_value(m.actual), join_function_names(m.functions));
   }
   if (calc.mismatched > calc.mismatches.size()) {
@@ -84,7 +84,7 @@ void append_file_block(std::string& out, const FileCheck& file) {
     if (!category_differs(category)) continue;
     out += fmt::format("  round trip {}: {} difference(s)\n", category.name, category.count);
     for (const std::string& message : category.diffs)
-      out += fmt::format("    {}\n", escape_line_breaks(message));
+      out += fmt::format("    {}\n", escape_control_characters(message));
     if (category.count > category.diffs.size()) {
       out += fmt::format("    \u2026 {} more\n", category.count - category.diffs.size());
     }
@@ -104,15 +104,16 @@ std::string round_trip_status(const RoundTripResult& trip) {
 
 void append_file_table(std::string& out, std::span<const FileCheck> files) {
   size_t width = 4;
-  for (const FileCheck& file : files) width = std::max(width, display_char_count(file.path));
+  for (const FileCheck& file : files)
+    width = std::max(width, display_char_count(escape_control_characters(file.path)));
   width = std::min<size_t>(width, 50);
   out += fmt::format("{}  {}  {}  {}  {}  {}  {}  round trip\n", pad_right("file", width),
                      pad_left("formulas", 8), pad_left("checked", 8), pad_left("matched", 8),
                      pad_left("mismatch", 8), pad_left("no-oracle", 9), pad_left("volatile", 8));
   for (const FileCheck& file : files) {
-    out += pad_right(shorten_front(file.path, width), width);
+    out += pad_right(shorten_front(escape_control_characters(file.path), width), width);
     if (file.error) {
-      out += fmt::format("  can't open: {}\n", escape_line_breaks(shorten_front(*file.error, 100)));
+      out += fmt::format("  can't open: {}\n", escape_control_characters(shorten_front(*file.error, 100)));
       continue;
     }
     const CalcCheck& calc = file.calc;
@@ -240,27 +241,6 @@ std::string shorten_front(std::string_view text, size_t n) {
   size_t pos = 0;
   for (size_t skipped = 0; skipped < chars - (n - 1); ++skipped) core::utf8_next(text, pos);
   return "\u2026" + std::string(text.substr(pos));
-}
-
-std::string escape_line_breaks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 std::string check_text_report(std::span<const FileCheck> files, uint64_t max_report) {

@@ -43,8 +43,6 @@ bool check_found_differences(std::span<const FileCheck> files);
 
 // A text longer than n characters becomes "…" and its last n - 1 characters.
 std::string shorten_front(std::string_view text, size_t n);
-// Line feed, carriage return and tab as \n, \r and \t.
-std::string escape_line_breaks(std::string_view text);
 
 std::string check_text_report(std::span<const FileCheck> files, uint64_t max_report);
 nlohmann::json check_json_report(std::span<const FileCheck> files, double tolerance);

@@ -47,7 +47,8 @@ void DiffCollector::count_one() {
   if (category_.count != std::numeric_limits<uint64_t>::max()) ++category_.count;
 }
 
-WrittenRoundTrip write_round_trip(const model::Workbook& input, std::string_view input_bytes, uint64_t limit) {
+WrittenRoundTrip write_round_trip(const model::Workbook& input, std::string_view input_bytes,
+                                  uint64_t limit) {
   WrittenRoundTrip trip;
   const std::string_view name = holds_macros(input) ? kMacroRoundTripName : kRoundTripName;
   const package::ScopedZipDeflateLevel fast(kRoundTripDeflateLevel);

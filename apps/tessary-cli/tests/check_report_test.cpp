@@ -202,7 +202,7 @@ TEST(CheckReport, ShortenFrontAndEscapes) {
   EXPECT_EQ(cli::shorten_front("\u00e4\u00f6\u00fc\u00df", 4), "\u00e4\u00f6\u00fc\u00df");
   EXPECT_EQ(cli::shorten_front("\u00e4\u00f6\u00fc\u00dfx", 4), "\u2026\u00fc\u00dfx");
   EXPECT_EQ(cli::shorten_front(std::string(80, 'x'), 50), "\u2026" + std::string(49, 'x'));
-  EXPECT_EQ(cli::escape_line_breaks("a\nb\r\tc\\n"), "a\\nb\\r\\tc\\n");
+  EXPECT_EQ(cli::escape_control_characters("a\nb\r\tc\\n"), "a\\nb\\r\\tc\\n");
 }
 
 }  // namespace

@@ -422,4 +422,38 @@ TEST(CliProcess, NumberBeyondDoubleRangeInScriptIsAnError) {
   std::filesystem::remove_all(dir);
 }
 
+// A file name holding control characters is printed escaped, so that a
+// line feed in it cannot split the console's "wrote" line, the heading of
+// `info` or an error report, and an escape sequence cannot reach the terminal.
+TEST(CliProcess, FileNamesArePrintedWithTheirControlCharactersEscaped) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "cli_control_names";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string name = "new\nline\x1b[31m.xlsx";
+  const std::string shown = "new\\nline\\x1b[31m.xlsx";
+  const std::string path = (dir / name).string();
+  const std::string shown_path = (dir / shown).string();
+
+  const CliRun wrote =
+      run_cli({"run", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":\"1\"}", "--out", path, "--quiet"});
+  ASSERT_EQ(wrote.status, 0) << wrote.err;
+  EXPECT_EQ(wrote.err.rfind("wrote " + shown_path + " (", 0), 0u) << wrote.err;
+  EXPECT_EQ(std::count(wrote.err.begin(), wrote.err.end(), '\n'), 1) << wrote.err;
+
+  const CliRun converted = run_cli({"convert", path, path + ".csv"});
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  EXPECT_EQ(converted.err.rfind("wrote " + shown_path + ".csv (", 0), 0u) << converted.err;
+
+  const CliRun info = run_cli({"info", path});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_EQ(info.out.substr(0, info.out.find('\n')), shown) << info.out;
+
+  const CliRun missing = run_cli({"info", path + ".gone.xlsx"});
+  EXPECT_NE(missing.status, 0);
+  EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
+  EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << "an escape sequence reached the terminal";
+  EXPECT_NE(missing.err.find(shown), std::string::npos) << missing.err;
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

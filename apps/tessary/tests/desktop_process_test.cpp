@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +70,64 @@ TEST(DesktopVersionTest, VersionLineAndNothingElse) {
   EXPECT_EQ(out, "Varnell 1.6.19\n");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_FALSE(fs::exists(home.data_folder()));
+}
+
+// Started where no window can be shown (no DISPLAY, or one nobody serves),
+// the program ends at once with one line saying why, instead of running on
+// unseen; "--help" is no option of the program, and ends the same way.
+TEST(DesktopWithoutDisplayTest, EndsAtOnceWithOneLineSayingSo) {
+  struct Case {
+    std::optional<std::string> display;  // none: DISPLAY unset
+    std::vector<std::string> args;
+    std::string why;
+  } cases[] = {
+      {std::nullopt, {"--help"}, "DISPLAY is not set"},
+      {std::nullopt, {"book.xlsx"}, "DISPLAY is not set"},
+      {":65000", {}, "cannot open display :65000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    DesktopHome home;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      for (const auto& [k, v] : home.environment(c.display.value_or(""))) ::setenv(k.c_str(), v.c_str(), 1);
+      if (!c.display) ::unsetenv("DISPLAY");
+      ::dup2(fds[1], 2);
+      std::vector<std::string> args{TESSARY_PATH};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(TESSARY_PATH, argv.data());
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string err;
+    pollfd ready{fds[0], POLLIN, 0};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until && ::poll(&ready, 1, 100) >= 0) {
+      if (!(ready.revents & (POLLIN | POLLHUP))) continue;
+      char buf[512];
+      const ssize_t n = ::read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      err.append(buf, size_t(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    bool ended = false;
+    while (!(ended = ::waitpid(pid, &status, WNOHANG) == pid) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!ended) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "the program ran on without a display";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(err, "Varnell can't start: there is no display to open its window on (" + c.why + ").\n");
+    EXPECT_FALSE(fs::exists(home.data_folder())) << "the program started up after all";
+  }
 }
 
 TEST_F(DesktopProcessTest, ControlChannelScreenshotsAndQuit) {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -37,8 +37,8 @@ class RecoveryProcessTest : public RealInputTest {
     fs::create_directories(home_.data_folder());
     std::ofstream(home_.data_folder() / "ui.json") << R"({"autorecoverMinutes":1})";
     EXPECT_TRUE(start());
-    EXPECT_TRUE(
-        app().call("command", {{"command", "cell.set"}, {"params", {{"cell", "A1"}, {"input", "41"}}}})["ok"]);
+    EXPECT_TRUE(app().call("command",
+                           {{"command", "cell.set"}, {"params", {{"cell", "A1"}, {"input", "41"}}}})["ok"]);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(80);
     while (!recovery_copy_written() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -85,7 +85,8 @@ TEST_F(RecoveryProcessTest, TheFirstClickOnOpenAfterACrashOpensTheRecoveredCopy)
   // A font the workbook did not name yet: the next frame rebuilds the fonts
   // and draws nothing, and the click comes right after it, as a click does
   // that arrives while the window catches up.
-  ASSERT_TRUE(app().call("command", {{"command", "home.fontName"}, {"params", {{"name", "Liberation Serif"}}}})["ok"]);
+  ASSERT_TRUE(app().call("command",
+                         {{"command", "home.fontName"}, {"params", {{"name", "Liberation Serif"}}}})["ok"]);
   ASSERT_TRUE(x().click(*open));
   Json a1 = wait_cell("A1", [](const Json& c) { return c["value"] == 41; });
   EXPECT_EQ(a1["value"], 41) << "the first click opened nothing";
@@ -201,6 +202,18 @@ TEST_F(RecoveryProcessTest, TheAgentSeesThePanelOpenAndThePersonsRowsActOnTheirO
   EXPECT_FALSE(fs::exists(dead / "First.xlsx")) << "Delete kept the copy";
   EXPECT_EQ(inspect_ui()["documents"].size(), 1u);
   EXPECT_EQ(cell("A1")["value"], "Second copy");
+}
+
+// Where AutoRecover cannot keep its copies (its folder cannot be made: a
+// file stands in its place, as on a read-only or full home), the window
+// says so once, not only the log.
+TEST_F(RecoveryProcessTest, AutoRecoverThatCannotStartSaysSoInTheWindow) {
+  fs::create_directories(home_.root() / "state");
+  std::ofstream(home_.root() / "state" / "Ombrath") << "not a folder";
+  ASSERT_TRUE(start());
+  const Json texts = settled_texts();
+  EXPECT_TRUE(painted_containing(texts, "AutoRecover is off")) << texts.dump();
+  EXPECT_TRUE(painted_containing(texts, "so save your work")) << texts.dump();
 }
 
 }  // namespace

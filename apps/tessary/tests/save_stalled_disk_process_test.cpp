@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "held_save_test.h"
+#include "painter_gl/png_image.h"
 
 namespace tessary::testing {
 namespace {
@@ -26,6 +29,7 @@ using Json = nlohmann::json;
 
 constexpr const char* kDiskWaitToast = "waiting for the disk";
 constexpr const char* kOpenWaitToast = "Opening: waiting for the disk";
+constexpr const char* kReadWaitToast = "Reading: waiting for the disk";
 
 class SaveStalledDiskProcessTest : public HeldSaveTest {
  protected:
@@ -43,6 +47,26 @@ class SaveStalledDiskProcessTest : public HeldSaveTest {
     fs::permissions(program, fs::perms::owner_all);
     const char* system_path = std::getenv("PATH");
     return {{"PATH", bin.string() + ":" + (system_path ? system_path : "/usr/bin:/bin")}};
+  }
+  // A file picker on the program's PATH that picks the path written in
+  // `pick` at the moment it is asked.
+  std::map<std::string, std::string> picker_reading(const fs::path& pick) {
+    const fs::path bin = home_.root() / "bin";
+    fs::create_directories(bin);
+    const fs::path program = bin / "zenity";
+    std::ofstream(program) << "#!/bin/sh\ncat '" << pick.string() << "'\n";
+    fs::permissions(program, fs::perms::owner_all);
+    const char* system_path = std::getenv("PATH");
+    return {{"PATH", bin.string() + ":" + (system_path ? system_path : "/usr/bin:/bin")}};
+  }
+  // The disk made to hang for `held_for`, as a hold of its own that the
+  // returned thread ends: for a test that holds it several times.
+  std::thread hang_disk_for(std::chrono::milliseconds held_for) {
+    std::ofstream(marker_) << "hang";
+    return std::thread([marker = marker_, held_for] {
+      std::this_thread::sleep_for(held_for);
+      fs::remove(marker);
+    });
   }
   // A saved workbook, changed since, and the disk made to hang until
   // `held_for` has passed.
@@ -174,7 +198,8 @@ TEST_F(SaveStalledDiskProcessTest, AnExportedPdfIsWrittenOffTheFrame) {
   let_go_later(std::chrono::milliseconds(1500), [marker = marker_] { fs::remove(marker); });
   ASSERT_TRUE(x().key("alt"));
   ASSERT_TRUE(x().key("f e a"));
-  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200), kDiskWaitToast)) << "the wait is not shown";
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200), kDiskWaitToast))
+      << "the wait is not shown";
   let_go_now();
   const Json shown = wait_ui([&](const Json&) { return fs::exists(pdf); })["result"];
   ASSERT_TRUE(fs::exists(pdf)) << shown.dump();
@@ -209,7 +234,8 @@ TEST_F(SaveStalledDiskProcessTest, CreatePdfOnTheFileScreenWaitsAndEscapeStopsIt
   const Json again = wait_settled("Create PDF");
   ASSERT_FALSE(again.is_null()) << "the File screen closed on a PDF that was not written";
   ASSERT_TRUE(x().click(centre_of(again)));
-  const Json closed = wait_ui([&](const Json& a) { return fs::exists(pdf) && a["result"]["backstage"].is_null(); });
+  const Json closed =
+      wait_ui([&](const Json& a) { return fs::exists(pdf) && a["result"]["backstage"].is_null(); });
   EXPECT_TRUE(fs::exists(pdf));
   EXPECT_TRUE(closed["result"]["backstage"].is_null()) << closed.dump();
 }
@@ -222,14 +248,16 @@ TEST_F(SaveStalledDiskProcessTest, ACopyIsWrittenOffTheFrame) {
   path_ = (home_.root() / "book.xlsx").string();
   saved_size_ = save_then_change(path_);
   ASSERT_EQ(app().call("ui.dialog", {{"name", "saveCopy"}, {"format", "xlsx"}})["ok"], true);
-  ASSERT_EQ(wait_ui([](const Json& a) { return a["result"]["dialog"].value("name", "") == "saveCopy"; })
-                ["result"]["dialog"]
-                    .value("name", ""),
+  ASSERT_EQ(wait_ui([](const Json& a) {
+              return a["result"]["dialog"].value("name", "") == "saveCopy";
+            })["result"]["dialog"]
+                .value("name", ""),
             "saveCopy");
   std::ofstream(marker_) << "hang";
   let_go_later(std::chrono::milliseconds(1500), [marker = marker_] { fs::remove(marker); });
   ASSERT_TRUE(x().key("Return"));
-  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200), kDiskWaitToast)) << "the wait is not shown";
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200), kDiskWaitToast))
+      << "the wait is not shown";
   let_go_now();
   const Json shown = wait_ui([&](const Json&) { return fs::exists(copy); })["result"];
   EXPECT_TRUE(fs::exists(copy)) << shown.dump();
@@ -237,6 +265,175 @@ TEST_F(SaveStalledDiskProcessTest, ACopyIsWrittenOffTheFrame) {
   const Json doc = inspect_document();
   EXPECT_EQ(doc["dirty"], true) << "a copy counts as saving the workbook";
   EXPECT_EQ(fs::file_size(path_), saved_size_) << "the copy went to the workbook's own file";
+}
+
+// What the channel asks to have written to a file (an export, a print to a
+// file) is written as a save is: the window draws on while the disk hangs,
+// the toast says so, and the answer comes once the file is there.
+TEST_F(SaveStalledDiskProcessTest, TheChannelsExportsAndPrintsToAFileAreWrittenOffTheFrame) {
+  if (!start_stallable()) return;
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "exported"}});
+  struct Case {
+    const char* method;
+    const char* file;
+    const char* holds;
+  } cases[] = {
+      {"file.exportPdf", "sent.pdf", "%PDF-"},
+      {"file.print", "printed.pdf", "%PDF-"},
+      {"file.exportCsv", "sent.csv", "exported"},
+      {"file.exportHtml", "sent.html", "exported"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    const fs::path target = home_.root() / c.file;
+    std::thread hold = hang_disk_for(std::chrono::milliseconds(1200));
+    send_meanwhile(c.method, {{"path", target.string()}});
+    EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(900), kDiskWaitToast))
+        << "the wait is not shown";
+    const Json answer = sent_answer();
+    hold.join();
+    EXPECT_EQ(answer["path"], target.string()) << sent_;
+    std::ifstream in(target, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find(c.holds), std::string::npos) << "the file does not hold what was sent";
+  }
+}
+
+// A command that reads a file it names (a picture to insert, a text to
+// import) reads it off the frame: the window draws on while the disk hangs,
+// and the command runs with the file once it is read.
+TEST_F(SaveStalledDiskProcessTest, ACommandsReadOfAFileItNamesGoesOffTheFrame) {
+  if (!start_stallable()) return;
+  const fs::path picture = home_.root() / "red.png";
+  {
+    auto png =
+        painter_gl::encode_png(painter::PixelImage::filled(8, 8, painter::PaintColor::from_rgb(220, 30, 30)));
+    ASSERT_TRUE(png.ok());
+    std::ofstream(picture, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+  }
+  const fs::path text = home_.root() / "imported.csv";
+  std::ofstream(text) << "name,count\nplums,7\n";
+  struct Case {
+    const char* method;
+    Json params;
+    std::function<bool()> done;
+  } cases[] = {
+      {"insert.picture",
+       {{"path", picture.string()}, {"at", "C3"}},
+       [&] { return saved_sheet()["images"].size() == 1; }},
+      {"data.fromTextCsv",
+       {{"path", text.string()}},
+       [&] { return has_text(inspect_document(), "imported"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    std::thread hold = hang_disk_for(std::chrono::milliseconds(1200));
+    send_meanwhile(c.method, c.params);
+    EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(900), kReadWaitToast))
+        << "the wait is not shown";
+    (void)sent_answer();
+    hold.join();
+    EXPECT_TRUE(c.done()) << "the command did not run with the file: " << inspect_document().dump();
+  }
+}
+
+// The window's own ways to write a copy or read a file, with the disk
+// hanging: File > Export > CSV and Web Page, Save a Copy as a web page, and
+// Insert Picture's OK. Each draws on and shows the wait, and lands once the
+// disk answers.
+TEST_F(SaveStalledDiskProcessTest, TheWindowsExportsCopiesAndPictureReadsDrawOn) {
+  const fs::path pick = home_.root() / "pick";
+  if (!start_stallable(picker_reading(pick))) return;
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "exported"}});
+  const fs::path picture = home_.root() / "green.png";
+  {
+    auto png =
+        painter_gl::encode_png(painter::PixelImage::filled(8, 8, painter::PaintColor::from_rgb(30, 200, 30)));
+    ASSERT_TRUE(png.ok());
+    std::ofstream(picture, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+  }
+  const auto export_from_file_screen = [&](const char* row) {
+    ASSERT_EQ(app().call("ui.backstage", {{"page", "export"}})["ok"], true);
+    const Json button = wait_settled(row);
+    ASSERT_FALSE(button.is_null()) << "the Export page shows no " << row;
+    ASSERT_TRUE(x().click(centre_of(button)));
+  };
+  const auto copy_as_web_page = [&] {
+    ASSERT_EQ(app().call("ui.dialog", {{"name", "saveCopy"}, {"format", "html"}})["ok"], true);
+    ASSERT_EQ(wait_ui([](const Json& a) {
+                return a["result"]["dialog"].value("name", "") == "saveCopy";
+              })["result"]["dialog"]
+                  .value("name", ""),
+              "saveCopy");
+    ASSERT_TRUE(x().key("Return"));
+  };
+  const auto insert_picture = [&] {
+    ASSERT_EQ(app().call("ui.dialog", {{"name", "insertPicture"}})["ok"], true);
+    ASSERT_EQ(wait_ui([](const Json& a) {
+                return a["result"]["dialog"].value("name", "") == "insertPicture";
+              })["result"]["dialog"]
+                  .value("name", ""),
+              "insertPicture");
+    ASSERT_EQ(app().call("ui.dialog.set", {{"field", "path"}, {"value", picture.string()}})["ok"], true);
+    ASSERT_TRUE(x().key("Return"));
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> ask;
+    fs::path written;  // empty: nothing is written
+    const char* wait;
+  } cases[] = {
+      {"Export CSV", [&] { export_from_file_screen("CSV (Comma delimited)"); }, home_.root() / "sheet.csv",
+       kDiskWaitToast},
+      {"Export Web Page", [&] { export_from_file_screen("Web Page (.html)"); }, home_.root() / "page.html",
+       kDiskWaitToast},
+      {"Save a Copy as .html", copy_as_web_page, home_.root() / "copy.html", kDiskWaitToast},
+      {"Insert Picture", insert_picture, {}, kReadWaitToast},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.written.empty()) std::ofstream(pick) << c.written.string() << "\n";
+    std::thread hold = hang_disk_for(std::chrono::milliseconds(1500));
+    c.ask();
+    EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1000), c.wait)) << "the wait is not shown";
+    hold.join();
+    const Json shown = wait_ui([&](const Json& a) {
+      return a["result"]["toast"].is_null() && (c.written.empty() || fs::exists(c.written));
+    })["result"];
+    EXPECT_TRUE(shown["message"].is_null()) << shown.dump();
+    if (!c.written.empty()) {
+      EXPECT_TRUE(fs::exists(c.written)) << shown.dump();
+    }
+    app().call("ui.backstage", {{"page", nullptr}});
+  }
+  EXPECT_EQ(saved_sheet()["images"].size(), 1u) << "the picture was not inserted";
+  EXPECT_EQ(inspect_document()["dirty"], true) << "a copy counted as saving the workbook";
+}
+
+// A name the person picked gets the format's extension; a file already
+// under that other name is not theirs to replace. The look at it is the
+// save job's: the window draws on while the disk hangs, then says so.
+TEST_F(SaveStalledDiskProcessTest, AFileUnderTheNameGivenAnotherExtensionIsNotReplaced) {
+  const fs::path pick = home_.root() / "pick";
+  if (!start_stallable(picker_reading(pick))) return;
+  const fs::path there = home_.root() / "report.csv";
+  std::ofstream(there) << "kept";
+  std::ofstream(pick) << (home_.root() / "report.txt").string() << "\n";
+  ASSERT_EQ(app().call("ui.backstage", {{"page", "export"}})["ok"], true);
+  const Json button = wait_settled("CSV (Comma delimited)");
+  ASSERT_FALSE(button.is_null());
+  std::thread hold = hang_disk_for(std::chrono::milliseconds(1200));
+  ASSERT_TRUE(x().click(centre_of(button)));
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(900), kDiskWaitToast)) << "the wait is not shown";
+  hold.join();
+  const Json shown = wait_ui([](const Json& a) { return a["result"]["message"].is_object(); })["result"];
+  ASSERT_TRUE(shown["message"].is_object()) << shown.dump();
+  EXPECT_EQ(shown["message"].value("text", ""),
+            "A file named report.csv already exists. Choose another name.");
+  std::ifstream in(there);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "kept");
 }
 
 // The password dialog's OK reads the file as any open does: the window draws
@@ -283,7 +480,8 @@ TEST_F(PasswordOpenStalledDiskProcessTest, AWrongPasswordSaysSoAndAsksAgainOnceT
   ASSERT_TRUE(shown["message"].is_object()) << shown.dump();
   EXPECT_EQ(shown["message"].value("text", ""),
             "The password is incorrect. Check that Caps Lock is off and try again.");
-  EXPECT_TRUE(painted_containing(painted_texts(), "The password is incorrect")) << "the message is not painted";
+  EXPECT_TRUE(painted_containing(painted_texts(), "The password is incorrect"))
+      << "the message is not painted";
   EXPECT_EQ(shown["dialog"].value("name", ""), "openPassword") << "the password is not asked again";
   EXPECT_NE(inspect_document()["title"], "pass_protected.xlsx") << "a wrong password opened the file";
 }

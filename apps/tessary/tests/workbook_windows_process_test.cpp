@@ -117,6 +117,39 @@ TEST_F(WorkbookWindowsProcessTest, KeysAndTheWindowListSwitchWorkbooks) {
 // A second window of a saved workbook has its own title; whichever window
 // saves second is asked before it replaces what the other saved, and the
 // control channel's save refuses to.
+// With AutoSave on, the second window's AutoSave finds the file saved by the
+// first since: it does not replace that save, and it does not fail on in
+// silence either: the switch turns off and the window says why.
+TEST_F(WorkbookWindowsProcessTest, AutoSaveOverTheOtherWindowsSaveTurnsOffAndSaysSo) {
+  ASSERT_TRUE(start());
+  const fs::path file = home_.root() / "shared.xlsx";
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "1"}});
+  run_command(app(), "file.save", {{"path", file.string()}});
+  run_command(app(), "view.newWindow", Json::object());
+  ASSERT_EQ(wait_ui([](const Json& a) { return a["result"]["documents"].size() == 2; })["result"]["documents"]
+                .size(),
+            2u);
+  ASSERT_EQ(app().call("ui.set", {{"autosave", true}})["ok"], true);
+
+  // The second window's change is saved by AutoSave.
+  run_command(app(), "cell.set", {{"cell", "B2"}, {"input", "from the second"}});
+  wait_ui([](const Json& a) { return a["result"]["documents"][1]["dirty"] == false; });
+  const std::string second_saved = file_bytes(file);
+
+  // The first window's AutoSave meets that save.
+  run_command(app(), "window.activate", {{"index", 0}});
+  wait_active(0);
+  run_command(app(), "cell.set", {{"cell", "B3"}, {"input", "from the first"}});
+  const Json off =
+      result_until(app(), "ui.set", Json::object(), [](const Json& r) { return r["autosave"] == false; });
+  EXPECT_EQ(off["autosave"], false) << "AutoSave stays on while it cannot save";
+  EXPECT_TRUE(
+      painted_containing(settled_texts(), "AutoSave is off: another program or window saved shared.xlsx"))
+      << "the window does not say why AutoSave stopped";
+  EXPECT_EQ(file_bytes(file), second_saved) << "the other window's save was overwritten";
+  EXPECT_EQ(inspect_ui()["documents"][0]["dirty"], true);
+}
+
 TEST_F(WorkbookWindowsProcessTest, TwoWindowsOfOneWorkbookNeverOverwriteEachOther) {
   ASSERT_TRUE(start());
   const fs::path file = home_.root() / "shared.xlsx";

@@ -13,6 +13,9 @@
 #include "plain_path_check.h"
 #include "recalc_fixture.h"
 
+// The test sources compile together, and other files have helpers of
+// these names.
+namespace shared_ranges_test {
 namespace {
 
 using recalc_test::Doc;
@@ -230,3 +233,4 @@ TEST(SharedRanges, EditInsideASharedTableIsSeen) {
 }
 
 }  // namespace
+}  // namespace shared_ranges_test

@@ -17,7 +17,7 @@ std::atomic<int64_t> g_folder_patience_ms{kDefaultFolderPatience.count()};
 
 }  // namespace
 
-LockTaken lock_within(int fd, std::chrono::milliseconds patience) {
+LockTaken lock_within(int fd, std::chrono::milliseconds patience, const std::function<bool()>& give_up) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
   std::chrono::milliseconds pause = kFirstPause;
   for (;;) {
@@ -25,7 +25,7 @@ LockTaken lock_within(int fd, std::chrono::milliseconds patience) {
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return LockTaken::Unsupported;
     const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) return LockTaken::Busy;
+    if (now >= deadline || (give_up && give_up())) return LockTaken::Busy;
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
     pause = std::min(pause * 2, kLongestPause);
   }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace engine {
 
@@ -13,11 +14,11 @@ enum class LockTaken : uint8_t { Held, Busy, Unsupported };
 
 // Tries an exclusive lock on the open file until it is had or `patience` has
 // passed, without blocking in the system; Unsupported where the file system
-// has no such locks.
-LockTaken lock_within(int fd, std::chrono::milliseconds patience);
+// has no such locks. `give_up`, when given, is asked between tries: true
+// ends the wait as Busy.
+LockTaken lock_within(int fd, std::chrono::milliseconds patience, const std::function<bool()>& give_up = {});
 
-// How long a save waits for the lock on its folder before it refuses. A
-// window sets a short one and waits for the folder across frames instead.
+// How long a save waits for the lock on its folder before it refuses.
 std::chrono::milliseconds folder_lock_patience();
 void set_folder_lock_patience(std::chrono::milliseconds patience);
 

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "engine/file/file_format.h"
+#include "engine/file/save_stages.h"
 
 namespace engine {
 
@@ -48,6 +49,7 @@ FileIdentity content_identity(std::string_view bytes) {
 }
 
 std::optional<FileIdentity> file_identity(std::string_view path) {
+  note_disk_look(path);
   const Descriptor file(::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return std::nullopt;
   DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
@@ -69,7 +71,8 @@ std::optional<FileIdentity> file_identity(std::string_view path) {
 
 bool changed_since(std::string_view path, const std::optional<FileIdentity>& known) {
   if (!known) return false;
-  struct stat info{};
+  note_disk_look(path);
+  struct stat info {};
   if (::stat(std::string(path).c_str(), &info) != 0) return errno != ENOENT;
   // Another size is another content, known without reading it.
   if (uint64_t(info.st_size) != known->size) return true;
@@ -79,10 +82,20 @@ bool changed_since(std::string_view path, const std::optional<FileIdentity>& kno
 
 bool names_same_file(const std::filesystem::path& known, std::string_view target) {
   if (known == std::filesystem::path(target)) return true;
+  note_disk_look(target);
   std::error_code ec;
   const std::filesystem::path a = std::filesystem::weakly_canonical(known, ec);
   if (ec) return false;
   const std::filesystem::path b = std::filesystem::weakly_canonical(std::filesystem::path(target), ec);
+  return !ec && a == b;
+}
+
+bool spells_same_file(const std::filesystem::path& known, std::string_view target) {
+  std::error_code ec;
+  const std::filesystem::path a = std::filesystem::absolute(known, ec).lexically_normal();
+  if (ec) return false;
+  const std::filesystem::path b =
+      std::filesystem::absolute(std::filesystem::path(target), ec).lexically_normal();
   return !ec && a == b;
 }
 

@@ -42,6 +42,9 @@ bool changed_since(std::string_view path, const std::optional<FileIdentity>& kno
 
 // Whether two paths name one file ("a.xlsx", "./a.xlsx"), whether it exists or not.
 bool names_same_file(const std::filesystem::path& known, std::string_view target);
+// The same by their spelling alone ("a.xlsx", "./a.xlsx", "b/../a.xlsx"),
+// without looking at the disk: a link to the file is another name.
+bool spells_same_file(const std::filesystem::path& known, std::string_view target);
 
 // How a caller of the commands replaces the file anyway; the console names
 // its own option instead.

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "engine/engine_error.h"
+#include "engine/file/save_stages.h"
 
 namespace engine {
 
@@ -32,6 +33,7 @@ class FileCloser {
 // Opens a regular file of at most `limit` bytes for reading; the size it
 // measured goes to `size`.
 Outcome<int> open_regular_file(std::string_view path, uint64_t limit, uint64_t& size) {
+  note_disk_look(path);
   const std::string path_text(path);
   // Non-blocking, so that opening a FIFO without a writer cannot hang.
   const int fd = ::open(path_text.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

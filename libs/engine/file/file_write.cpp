@@ -30,6 +30,7 @@ constexpr int kMaxNameAttempts = 16;
 // from the folder that holds it) until a file that is not a link, or a name
 // that does not exist yet.
 Outcome<std::string> follow_links(std::string_view path) {
+  note_disk_look(path);
   std::string current(path);
   for (int hops = 0;; ++hops) {
     struct stat info {};
@@ -69,11 +70,21 @@ bool same_file_version(const struct stat& a, const struct stat& b) {
 // the target and the rename over it happen as one step among our writers.
 // Where the file system has no such locks the save goes on without; a lock
 // someone else keeps past the patience leaves it busy.
+// While it waits, the stop switch says so, and a stop ends the wait.
 class FolderLock {
  public:
-  FolderLock(const std::string& folder, std::chrono::milliseconds patience)
+  FolderLock(const std::string& folder, std::chrono::milliseconds patience, StopSwitch* stop)
       : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ >= 0) busy_ = lock_within(fd_, patience) == LockTaken::Busy;
+    if (fd_ < 0) return;
+    if (stop == nullptr) {
+      busy_ = lock_within(fd_, patience) == LockTaken::Busy;
+      return;
+    }
+    busy_ = lock_within(fd_, patience, [stop] {
+              stop->note_wait(StopSwitch::Wait::FolderLock);
+              return stop->stopped();
+            }) == LockTaken::Busy;
+    stop->note_wait(StopSwitch::Wait::Disk);
   }
   ~FolderLock() {
     if (fd_ >= 0) ::close(fd_);  // closing releases the lock
@@ -165,8 +176,7 @@ EngineError save_stopped_error(std::string_view path) {
 }
 
 Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view bytes,
-                                       const std::optional<FileIdentity>& unchanged_from,
-                                       StopSwitch* stop) {
+                                       const std::optional<FileIdentity>& unchanged_from, StopSwitch* stop) {
   if (std::optional<EngineError> unusable = unusable_path_error(path)) return std::move(*unusable);
   Outcome<TargetPlace> place = target_place(path);
   if (!place) return std::move(place).error();
@@ -204,10 +214,11 @@ Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view b
   }
 
   notify_save_stage(SaveStage::Written, path);
-  FolderLock lock(folder, folder_lock_patience());
+  FolderLock lock(folder, folder_lock_patience(), stop);
   if (lock.busy()) {
     ::unlink(temp.path.c_str());
     release_lock(temp);
+    if (stop && stop->stopped()) return save_stopped_error(path);
     return failed_error(fmt::format(
         "{}: not saved: another program keeps the folder {} locked; try again once it is unlocked", path,
         folder));
@@ -247,16 +258,6 @@ Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view b
     written.notice = fmt::format("{} had other hard links; they keep the previous content", path);
   }
   return written;
-}
-
-bool folder_lock_free(std::string_view path) {
-  Outcome<TargetPlace> place = target_place(path);
-  if (!place) return true;
-  const int fd = ::open(place.value().folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return true;
-  const bool busy = lock_within(fd, std::chrono::milliseconds(0)) == LockTaken::Busy;
-  ::close(fd);
-  return !busy;
 }
 
 int write_all_to_fd(int fd, std::string_view bytes) {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/engine_error.h"
-#include "engine/file/stop_switch.h"
 #include "engine/file/file_identity.h"
+#include "engine/file/stop_switch.h"
 
 namespace engine {
 
@@ -37,7 +37,8 @@ std::optional<EngineError> unusable_path_error(std::string_view path);
 //   check runs under the lock, immediately before the rename) is refused
 //   with changed_on_disk_error.
 // - A lock another process keeps on the folder past folder_lock_patience()
-//   refuses the save with a message naming the folder.
+//   refuses the save with a message naming the folder; meanwhile `stop`
+//   says the save waits for the lock, and a stop ends that wait.
 // - Once `stop` is thrown (the person stopped waiting) before the bytes are
 //   put in place, they never are; once they are being put in place, the
 //   write goes on to its end.
@@ -49,10 +50,6 @@ EngineError save_stopped_error(std::string_view path);
 Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view bytes,
                                        const std::optional<FileIdentity>& unchanged_from = std::nullopt,
                                        StopSwitch* stop = nullptr);
-
-// Whether a save into the folder that would hold `path` would get its lock
-// now; a folder that cannot be opened or locked at all counts as free.
-bool folder_lock_free(std::string_view path);
 
 // Writes every byte to the descriptor, retrying after interruptions; 0, or
 // the errno of the failed write.

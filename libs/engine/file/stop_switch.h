@@ -25,9 +25,16 @@ class StopSwitch {
   }
   bool stopped() const { return state_.load() == kStopped; }
 
+  // What the job waits for, told by the job and read by whoever shows the
+  // wait: the disk itself, or another program's lock on the folder.
+  enum class Wait : uint8_t { Disk, FolderLock };
+  void note_wait(Wait wait) { wait_.store(wait); }
+  Wait waiting_for() const { return wait_.load(); }
+
  private:
   static constexpr uint8_t kRunning = 0, kStopped = 1, kReplacing = 2;
   std::atomic<uint8_t> state_{kRunning};
+  std::atomic<Wait> wait_{Wait::Disk};
 };
 
 }  // namespace engine

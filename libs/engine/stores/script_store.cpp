@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/file/read_job.h"
 #include "engine/journal.h"
 #include "engine/journal_steps.h"
 #include "engine/stores/hidden_store.h"
@@ -47,12 +48,7 @@ const nlohmann::json& script_step_params(const nlohmann::json& step) {
 
 bool script_step_touches_files(std::string_view command, const nlohmann::json& params) {
   if (command.starts_with("file.")) return true;
-  constexpr std::string_view kPathCommands[] = {"data.fromTextCsv", "data.getData", "insert.picture",
-                                                "pageLayout.background"};
-  for (std::string_view id : kPathCommands) {
-    if (command == id) return params.is_object() && params.contains("path");
-  }
-  return false;
+  return command_reads_file(command, params);
 }
 
 std::optional<std::string> script_step_refusal(const nlohmann::json& step, size_t index, bool allow_files) {

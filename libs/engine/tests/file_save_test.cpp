@@ -69,6 +69,37 @@ void rewrite_in_place_keeping_time(Engine&, const std::string& path) {
   set_modified_time(path, before.st_mtim);
 }
 
+// The spelling comparison asked on the interface's thread never looks at the
+// disk: a link is another name for it, where names_same_file follows it.
+TEST(SpellsSameFile, ComparesThePathsAsWrittenWithoutLookingAtTheDisk) {
+  int looks = 0;
+  const SaveStageObserver previous = set_save_stage_observer([&looks](SaveStage stage, std::string_view) {
+    if (stage == SaveStage::Looking) ++looks;
+  });
+  const fs::path cwd = fs::current_path();
+  struct Case {
+    std::string known, target;
+    bool same;
+  } cases[] = {
+      {"/data/book.xlsx", "/data/book.xlsx", true},        {"/data/book.xlsx", "/data/./book.xlsx", true},
+      {"/data/book.xlsx", "/data/sub/../book.xlsx", true}, {(cwd / "book.xlsx").string(), "book.xlsx", true},
+      {"/data/book.xlsx", "/data/Book.xlsx", false},       {"/data/book.xlsx", "/other/book.xlsx", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(spells_same_file(c.known, c.target), c.same) << c.known << " " << c.target;
+  EXPECT_EQ(looks, 0) << "the comparison looked at the disk";
+
+  const fs::path dir = fs::path(::testing::TempDir()) / "spells_same_file";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "book.xlsx") << "x";
+  fs::create_symlink(dir / "book.xlsx", dir / "link.xlsx");
+  EXPECT_FALSE(spells_same_file(dir / "book.xlsx", (dir / "link.xlsx").string()));
+  EXPECT_TRUE(names_same_file(dir / "book.xlsx", (dir / "link.xlsx").string()));
+  set_save_stage_observer(previous);
+  fs::remove_all(dir);
+}
+
 TEST(EncodeWorkbook, FormatsAndRefusals) {
   const model::Workbook wb = workbook_with(0.1 + 0.2);
   struct Case {
@@ -165,7 +196,8 @@ TEST_F(FileSave, AFileChangedOnDiskSinceIsNotReplacedUnasked) {
        true},
       {"it was deleted", [](Engine&, const std::string& path) { fs::remove(path); }, false},
       {"a copy tool rewrote it in place and put its time back", rewrite_in_place_keeping_time, true},
-      {"it was touched", [](Engine&, const std::string& path) { set_modified_time(path, 1'000'000'000); }, false},
+      {"it was touched", [](Engine&, const std::string& path) { set_modified_time(path, 1'000'000'000); },
+       false},
       {"the same bytes were copied over it",
        [](Engine&, const std::string& path) { replace_with(path, read_file_limited(path).value()); }, false},
   };
@@ -225,13 +257,12 @@ TEST_F(FileSave, AReplacementDuringTheSaveIsNeverLost) {
       testing_support::publish_number(engine.documents[0], 0, 0, 2);
       std::string replaced;
       bool done = false;
-      const SaveStageObserver previous =
-          set_save_stage_observer([&](SaveStage at, std::string_view) {
-            if (at != stage || done) return;
-            done = true;
-            replacement.make(engine, path);
-            replaced = read_file_limited(path).value();
-          });
+      const SaveStageObserver previous = set_save_stage_observer([&](SaveStage at, std::string_view) {
+        if (at != stage || done) return;
+        done = true;
+        replacement.make(engine, path);
+        replaced = read_file_limited(path).value();
+      });
       auto saved = engine_execute(engine, "file.save", nlohmann::json::object());
       set_save_stage_observer(previous);
       ASSERT_TRUE(done);

@@ -408,7 +408,6 @@ TEST_F(SaveFaults, FolderLockHeldElsewhereIsWaitedForOnlySoLong) {
   const int held = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  EXPECT_FALSE(folder_lock_free(path));
   const auto start = std::chrono::steady_clock::now();
   auto refused = write_file_atomic(path, "new");
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -422,10 +421,36 @@ TEST_F(SaveFaults, FolderLockHeldElsewhereIsWaitedForOnlySoLong) {
   EXPECT_TRUE(leftover_temporaries(dir_).empty());
 
   ::close(held);
-  EXPECT_TRUE(folder_lock_free(path));
   EXPECT_TRUE(write_file_atomic(path, "new"));
   EXPECT_EQ(read_all(dir_ / "book.csv"), "new");
   set_folder_lock_patience(patience);
+}
+
+// While the lock is waited for, the save's stop switch says so; a stop ends
+// the wait at once, and the save is refused as stopped, nothing left.
+TEST_F(SaveFaults, AStopEndsTheWaitForALockedFolder) {
+  put(dir_ / "book.csv", "old");
+  const std::string path = (dir_ / "book.csv").string();
+  const int held = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  StopSwitch stop;
+  std::thread stopper([&stop] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (stop.waiting_for() != StopSwitch::Wait::FolderLock && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    stop.stop();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  auto refused = write_file_atomic(path, "new", std::nullopt, &stop);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  stopper.join();
+  ::close(held);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(engine_error_display(refused.error()), engine_error_display(save_stopped_error(path)));
+  EXPECT_LT(seconds, 1.0) << "the stop was not heeded while the lock was waited for";
+  EXPECT_EQ(read_all(dir_ / "book.csv"), "old");
+  EXPECT_TRUE(leftover_temporaries(dir_).empty());
 }
 
 }  // namespace

@@ -57,8 +57,10 @@ XlsxResult<std::unique_ptr<ZipEntryStream>> ZipEntryStream::open(const ZipReader
   stream->state_ = std::make_unique<inflate_state>();
   isal_inflate_init(stream->state_.get());
   stream->state_->crc_flag = ISAL_DEFLATE;
+  stream->data_ = data->data();
   stream->in_ = data->data();
   stream->in_size_ = data->size();
+  stream->lie_bound_ = limit;
   stream->in_left_ = data->size();
   stream->declared_ = entry.uncompressed_size;
   return stream;
@@ -74,10 +76,9 @@ bool ZipEntryStream::inflate_more(size_t target) {
   inflate_state& z = *state_;
   const uint64_t want = limit_ + 1;  // one byte more than allowed shows an overrun
   while (!done_ && held_ < target && held_ < capacity_ && dropped_ + held_ < want) {
-    if (runs_past_declared()) {
-      done_ = true;
-      refused_past_declared_ = true;
-      break;
+    if (!measured_ && dropped_ + held_ > declared_) {
+      measure_true_size();
+      if (refused_past_declared_) break;
     }
     if (z.avail_in == 0 && in_left_ > 0) {
       const uint32_t take = uint32_t(std::min<uint64_t>(in_left_, 1u << 30));
@@ -87,9 +88,9 @@ bool ZipEntryStream::inflate_more(size_t target) {
       in_left_ -= take;
     }
     const uint64_t produced = dropped_ + held_;
-    // Past the declared size, a step at a time, so that a lie is caught
+    // Not past the declared size without a look, so that a lie is caught
     // before the window fills.
-    const uint64_t step = produced > declared_ ? kStep : UINT64_MAX;
+    const uint64_t step = measured_ ? UINT64_MAX : declared_ - produced + 1;
     const size_t room =
         size_t(std::min<uint64_t>({target - held_, want - produced, capacity_ - held_, step}));
     z.next_out = reinterpret_cast<uint8_t*>(buffer_ + held_);
@@ -121,15 +122,12 @@ bool ZipEntryStream::inflate_more(size_t target) {
   return held_ >= target;
 }
 
-// A size declared below what the data gives was a lie, and the choices made
-// on it (to stream the part, to let it earn room past the caps) are judged
-// again on what has been inflated: past the declared size, output beyond
-// what its compressed bytes could give as text is padding.
-bool ZipEntryStream::runs_past_declared() const {
-  const uint64_t produced = dropped_ + held_;
-  if (produced <= declared_) return false;
-  const uint64_t consumed = in_size_ - in_left_ - state_->avail_in;
-  return produced - declared_ > past_declared_allowance_ + 4096 && !could_be_text(produced, consumed);
+void ZipEntryStream::measure_true_size() {
+  measured_ = true;
+  declared_ = count_inflated(std::string_view(data_, size_t(in_size_)), lie_bound_);
+  if (declared_ <= lie_bound_) return;
+  done_ = true;
+  refused_past_declared_ = true;
 }
 
 std::string_view ZipEntryStream::wait_for(size_t size) {

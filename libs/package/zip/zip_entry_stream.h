@@ -45,20 +45,21 @@ class ZipEntryStream {
   // whose allowance grows with what it has read; a lower limit is ignored.
   // Inflating stops at the limit, and goes on from there once it is raised.
   void raise_limit(uint64_t limit);
-  // Lets the entry run past its declared size by `bytes` more than the
-  // expansion no text reaches allows (see kMostTextExpansion); a lower
-  // allowance is ignored.
-  void allow_past_declared(uint64_t bytes) {
-    past_declared_allowance_ = std::max(past_declared_allowance_, bytes);
-  }
-  // True once the entry gave more than its declared size at an expansion
-  // only padding reaches: inflating stopped there, and the entry is refused.
+  // An entry that inflates past its declared size lied about it: what it
+  // truly holds is then counted, without keeping it, before anything more
+  // is inflated, and past `bound` bytes it is refused there, as the same
+  // entry declaring its true size would have been before it was read. Below
+  // it the entry goes on as if it had declared its true size.
+  void refuse_lies_past(uint64_t bound) { lie_bound_ = bound; }
+  // True once the entry was found to lie about its size past the bound:
+  // inflating stopped, and the entry is refused.
   bool refused_past_declared() const { return refused_past_declared_; }
 
  private:
   ZipEntryStream() = default;
   bool inflate_more(size_t target);
-  bool runs_past_declared() const;
+  // Counts what the entry truly holds, once it gave more than it declared.
+  void measure_true_size();
 
   // Stored entries: the archive's bytes. Deflated ones: a reserved buffer
   // of `capacity_` bytes, touched only as far as the window reaches.
@@ -73,11 +74,13 @@ class ZipEntryStream {
   std::string fault_;
   uint32_t crc_ = 0;  // of the bytes inflated so far
   uint32_t want_crc_ = 0;
+  const char* data_ = nullptr;  // the entry's deflated bytes
   const char* in_ = nullptr;
   uint64_t in_size_ = 0;
   uint64_t in_left_ = 0;
-  uint64_t declared_ = 0;  // the size the archive declares
-  uint64_t past_declared_allowance_ = 0;
+  uint64_t declared_ = 0;  // the size the archive declares, its true size once measured
+  bool measured_ = false;
+  uint64_t lie_bound_ = UINT64_MAX;
   bool refused_past_declared_ = false;
   std::unique_ptr<inflate_state> state_;
 };

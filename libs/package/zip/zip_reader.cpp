@@ -28,6 +28,16 @@ uint32_t u32(const unsigned char* p) {
 }
 uint64_t u64(const unsigned char* p) { return uint64_t(u32(p)) | (uint64_t(u32(p + 4)) << 32); }
 
+// Gives the inflater the next gigabyte of input once it has used the last.
+void feed_input(z_stream& z, const char*& in, uint64_t& in_left) {
+  if (z.avail_in != 0 || in_left == 0) return;
+  const uInt take = uInt(std::min<uint64_t>(in_left, 1u << 30));
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
+  z.avail_in = take;
+  in += take;
+  in_left -= take;
+}
+
 // Deflate expands data at most about 1032 to 1, so a declared size within
 // that of the compressed size is plausible and is allocated at once (one byte
 // more, so that the end of the stream needs no growth): growing a large part
@@ -77,6 +87,30 @@ std::optional<std::string> inflate_whole(const ZipEntry& e, const char* data, ui
   out.resize(produced);
   return out;
 }
+
+}  // namespace
+
+uint64_t count_inflated(std::string_view deflated, uint64_t bound) {
+  z_stream z{};
+  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return 0;
+  constexpr size_t kChunk = size_t(256) << 10;
+  std::unique_ptr<char[]> chunk(new char[kChunk]);
+  const char* in = deflated.data();
+  uint64_t in_left = deflated.size();
+  uint64_t total = 0;
+  while (total <= bound) {
+    feed_input(z, in, in_left);
+    z.next_out = reinterpret_cast<Bytef*>(chunk.get());
+    z.avail_out = uInt(kChunk);
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    total += kChunk - z.avail_out;
+    if (rc != Z_OK || (z.avail_out == kChunk && z.avail_in == 0 && in_left == 0)) break;
+  }
+  inflateEnd(&z);
+  return total > bound ? bound + 1 : total;
+}
+
+namespace {
 
 XlsxError invalid(const char* detail) {
   return XlsxError::zip(std::string("invalid Zip archive: ") + detail);
@@ -270,14 +304,20 @@ XlsxResult<std::string> ZipReader::read(size_t index, uint64_t limit) const {
     constexpr size_t kChunk = size_t(256) << 10;
     std::unique_ptr<char[]> chunk(new char[kChunk]);
     const char* failure = nullptr;
+    bool measured = false;
     for (;;) {
-      if (z.avail_in == 0 && in_left > 0) {
-        uInt take = uInt(std::min<uint64_t>(in_left, 1u << 30));
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
-        z.avail_in = take;
-        in += take;
-        in_left -= take;
+      // Past its declared size the entry lied: what it truly holds is
+      // counted first, so that a lie costs no more memory than the truth.
+      if (!measured && out.size() > e.uncompressed_size) {
+        measured = true;
+        const uint64_t whole = count_inflated(std::string_view(data, size_t(e.compressed_size)), limit);
+        if (whole > limit) {
+          inflateEnd(&z);
+          return XlsxError::too_large(std::string());
+        }
+        out.reserve(size_t(whole) + 1);
       }
+      feed_input(z, in, in_left);
       z.next_out = reinterpret_cast<Bytef*>(chunk.get());
       z.avail_out = uInt(kChunk);
       int rc = inflate(&z, Z_NO_FLUSH);

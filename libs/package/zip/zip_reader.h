@@ -20,6 +20,12 @@ inline constexpr bool could_be_text(uint64_t inflated, uint64_t compressed) {
   return inflated <= compressed * kMostTextExpansion + 4096;
 }
 
+// The bytes raw deflate data inflates to, counted without keeping them:
+// at most `bound` plus one (more means past the bound), fewer where the data
+// ends or is damaged. For an entry whose declared size proved a lie, so
+// that it is judged by its true size as an honest one would be.
+uint64_t count_inflated(std::string_view deflated, uint64_t bound);
+
 struct ZipEntry {
   std::string name;  // UTF-8 (names not flagged as UTF-8 are read as code page 437)
   uint64_t compressed_size = 0;
@@ -45,8 +51,11 @@ class ZipReader {
   XlsxStatus check(size_t index) const;
 
   // The bytes of entry `index`, at most `limit` of them plus one: a result
-  // longer than `limit` tells the caller the entry holds more. A damaged
-  // stream or a wrong checksum gives a Zip error with the bare cause.
+  // longer than `limit` tells the caller the entry holds more, and so does a
+  // TooLarge error (with no text) for an entry that inflates past its
+  // declared size and is then found, before its bytes are kept, to hold more
+  // than `limit`. A damaged stream or a wrong checksum gives a Zip error
+  // with the bare cause.
   XlsxResult<std::string> read(size_t index, uint64_t limit) const;
 
   // The data of entry `index` exactly as stored (still compressed), after

@@ -32,14 +32,14 @@ bool export_to_chosen(const FileScreenView& screen, std::string_view format, std
                       const nlohmann::json& print_args, const std::string& chosen) {
   std::filesystem::path path(chosen);
   path.replace_extension(std::string(format));
-  if (!screen.commands.adjusted_path_is_free(chosen, path.string())) return false;
+  // A file under the name given another extension is not the person's pick.
+  const bool renamed = path.string() != chosen;
   nlohmann::json params =
       format == "pdf" && print_args.is_object() ? print_args : nlohmann::json(nlohmann::json::object());
   params["path"] = path.string();
-  // A PDF is written off the frame, as a save is; the screen closes once it lands.
+  // Written off the frame, as a save is; the screen closes once it lands.
   std::optional<engine::CommandResult> result =
-      format == "pdf" ? screen.commands.run_writing(command, std::move(params), true)
-                      : std::optional(screen.commands.run_typed(command, std::move(params)));
+      screen.commands.run_writing(command, std::move(params), true, renamed);
   if (!result) return false;
   if (!*result) export_failed(screen, result->error());
   return bool(*result);

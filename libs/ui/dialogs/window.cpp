@@ -291,13 +291,14 @@ void confirm_dialog(GuiState& state, Dialog& dialog, bool& keep_open) {
       show_password_open_outcome(state, std::move(asked), *opened);
     return;
   }
-  // The binding was checked above; a save's disk steps go on off the frame.
+  // The binding was checked above; a save's disk steps and the read of a
+  // file the command names go on off the frame.
   std::optional<engine::CommandResult> ran =
-      *dialog.ok_command == "file.save"
-          ? run_save_command(state, *dialog.ok_command, std::move(*params))
+      has_disk_steps(*dialog.ok_command, *params)
+          ? run_command_off_frame(state, *dialog.ok_command, std::move(*params))
           : std::optional<engine::CommandResult>(commands.run_typed(*dialog.ok_command, std::move(*params)));
   if (!ran) {
-    keep_open = false;  // the save goes on, and shows what it waits for
+    keep_open = false;  // the disk steps go on, and show what they wait for
     return;
   }
   engine::CommandResult result = std::move(*ran);

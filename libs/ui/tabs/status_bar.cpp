@@ -118,7 +118,7 @@ void status_bar(const SheetTabsView& view, tk::Context& ctx) {
       std::span<const model::CellKey> circular;
       if (doc) circular = doc->calc.circular_cells;
       std::vector<StatusNotice> notices =
-          status_notices(view.engine.mode, keep.get(), circular,
+          status_notices(view.engine.mode, keep.get(), circular, doc && doc->calc.stopped,
                          doc && view.engine.clipboard && view.engine.clipboard->document_id == doc->id,
                          view.grid.edit.has_value());
       for (size_t i = 0; i < notices.size(); ++i) {

@@ -21,13 +21,13 @@ uint32_t slider_zoom_percent(double value) {
 }
 
 std::vector<StatusNotice> status_notices(grid::EditMode mode, const model::Workbook* wb,
-                                         std::span<const model::CellKey> circular, bool copy_mark,
-                                         bool editing) {
+                                         std::span<const model::CellKey> circular, bool calc_stopped,
+                                         bool copy_mark, bool editing) {
   std::vector<StatusNotice> items;
   items.push_back({std::string(engine::cell_mode_name(mode)), false, true});
   if (!wb) return items;
   if (wb->vba_project) items.push_back({"Macros preserved (not executed)", true, false});
-  if (wb->calc.mode == model::CalcMode::Manual) items.push_back({"Calculate", false, true});
+  if (wb->calc.mode == model::CalcMode::Manual || calc_stopped) items.push_back({"Calculate", false, true});
   if (!circular.empty()) {
     const model::CellKey& first = circular.front();
     std::string text = "Circular References: ";

@@ -31,10 +31,12 @@ struct StatusNotice {
 };
 
 // The left group in order. `wb` is null without an active document; then
-// only the mode shows.
+// only the mode shows. "Calculate" shows in Manual mode and after a
+// calculation the person stopped (`calc_stopped`), which left cells to
+// recalculate.
 std::vector<StatusNotice> status_notices(grid::EditMode mode, const model::Workbook* wb,
-                                         std::span<const model::CellKey> circular, bool copy_mark,
-                                         bool editing);
+                                         std::span<const model::CellKey> circular, bool calc_stopped,
+                                         bool copy_mark, bool editing);
 
 // The view mode name of the active sheet ("normal" without one).
 std::string_view sheet_view_name(const model::Workbook* wb);

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>
@@ -30,10 +30,11 @@
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/dialog.h"
+#include "ui/documents.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/grid_state.h"
-#include "ui/documents.h"
 #include "ui/running_open.h"
+#include "ui/running_read.h"
 #include "ui/running_save.h"
 #include "ui/save_changes_answers.h"
 #include "ui/ui_effects.h"
@@ -88,9 +89,13 @@ TEST(FramePasses, FontsAreComparedFromTheSheetsThatChanged) {
     bool same;
   };
   const Case cases[] = {
-      {"a cell edited", [](model::Workbook& b) { model::set_cell_value(b.sheets[1].mut(), 0, 0, core::Value::number(1)); },
+      {"a cell edited",
+       [](model::Workbook& b) { model::set_cell_value(b.sheets[1].mut(), 0, 0, core::Value::number(1)); },
        true},
-      {"a sheet inserted", [](model::Workbook& b) { b.sheets.insert(b.sheets.begin() + 2, model::SheetSlot(model::sheet_new("New"))); },
+      {"a sheet inserted",
+       [](model::Workbook& b) {
+         b.sheets.insert(b.sheets.begin() + 2, model::SheetSlot(model::sheet_new("New")));
+       },
        true},
       {"a style's font", [](model::Workbook& b) { b.styles.mut().styles[0].font.name = "Georgia"; }, false},
       {"the theme's font", [](model::Workbook& b) { b.theme.mut().minor_font = "Georgia"; }, false},
@@ -214,7 +219,9 @@ TEST(FramePasses, TheEditorOfALongTextSelectsAndUndoesTheWholeText) {
   auto press = [&](tk::Key key, tk::Modifiers mods = {}) {
     shell.frame({tk::KeyEvent{key, key, true, false, mods}, tk::KeyEvent{key, key, false, false, mods}});
   };
-  auto entry = [&]() -> std::string { return shell.state.grid.edit ? shell.state.grid.edit->text : "(no editor)"; };
+  auto entry = [&]() -> std::string {
+    return shell.state.grid.edit ? shell.state.grid.edit->text : "(no editor)";
+  };
   const tk::Modifiers ctrl = tk::Modifiers::ctrl_only(), shift = tk::Modifiers::shift_only();
   press(tk::Key::F2);
   ASSERT_TRUE(entry() == text);
@@ -458,7 +465,8 @@ TEST(FramePasses, SaveChangesPromptAnswersFromTheKeyboard) {
   EXPECT_FALSE(shell.state.close_queue);
   EXPECT_EQ(shell.state.engine.documents.size(), 1u);
   EXPECT_TRUE(shell.state.engine.documents[0].dirty());
-  EXPECT_EQ(save_changes_question(Language::en, std::nullopt), "Do you want to save the changes to this workbook?");
+  EXPECT_EQ(save_changes_question(Language::en, std::nullopt),
+            "Do you want to save the changes to this workbook?");
   EXPECT_EQ(save_changes_question(Language::en, "Q1.xlsx"), "Do you want to save the changes to Q1.xlsx?");
   // The prompt speaks the interface's language, its buttons too.
   EXPECT_EQ(save_changes_question(Language::es, "Q1.xlsx"), "\u00bfDesea guardar los cambios en Q1.xlsx?");
@@ -724,51 +732,23 @@ TEST(Recovery, ARescuedDocumentKeepsItsCopyUntilSaved) {
   std::filesystem::remove_all(stores);
 }
 
-// A save that waited for a locked folder is not run on whatever workbook
-// became active meanwhile, and the person is told it was not saved.
-TEST(FolderWait, ASaveWhoseWorkbookIsNoLongerActiveSaysItWasNotSaved) {
-  const std::string dir = ::testing::TempDir() + "/gui_folder_wait";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  GuiState state = new_ui_state(engine::engine_new(), {});
-  engine::create_blank_document(state.engine);
-  ASSERT_TRUE(engine::engine_execute_text(state.engine, "file.save", {{"path", dir + "/a.xlsx"}}));
-  ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
-
-  const int held = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  run_command(state, "file.save", Json::object());
-  ASSERT_TRUE(state.folder_wait) << "the save should wait for the folder";
-  engine::create_blank_document(state.engine);
-  ::flock(held, LOCK_UN);
-  ::close(held);
-
-  folder_wait_step(state);
-  EXPECT_FALSE(state.folder_wait);
-  ASSERT_TRUE(state.toast);
-  EXPECT_NE(state.toast->first.find("Not saved"), std::string::npos) << state.toast->first;
-  EXPECT_TRUE(state.engine.documents[0].dirty()) << "the waiting workbook was saved after all";
-  EXPECT_FALSE(state.engine.documents[1].path) << "the workbook active now was saved in its place";
-  std::filesystem::remove_all(dir);
-}
-
 // Holds each save at `hold_at` (by default before it looks at the disk), as
 // a hung file system would, until let go of (and at the latest after `cap`,
 // so that a save run inside the frame ends the test instead of hanging it).
 class StalledDisk {
  public:
   explicit StalledDisk(std::chrono::milliseconds cap, engine::SaveStage hold_at = engine::SaveStage::Started)
-      : previous_(engine::set_save_stage_observer([this, cap, hold_at](engine::SaveStage stage, std::string_view) {
-          reached_ |= 1u << unsigned(stage);
-          if (stage != hold_at) return;
-          holding_ = true;
-          const auto until = std::chrono::steady_clock::now() + cap;
-          while (held_ && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          holding_ = false;
-          let_through_ = true;
-        })) {}
+      : previous_(
+            engine::set_save_stage_observer([this, cap, hold_at](engine::SaveStage stage, std::string_view) {
+              reached_ |= 1u << unsigned(stage);
+              if (stage != hold_at) return;
+              holding_ = true;
+              const auto until = std::chrono::steady_clock::now() + cap;
+              while (held_ && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              holding_ = false;
+              let_through_ = true;
+            })) {}
   ~StalledDisk() { engine::set_save_stage_observer(previous_); }
   void answer() { held_ = false; }
   bool reached(engine::SaveStage stage) const { return (reached_ & (1u << unsigned(stage))) != 0; }
@@ -806,7 +786,8 @@ struct SavedThenEdited {
     std::filesystem::create_directories(dir);
     path = dir + "/a.xlsx";
     EXPECT_TRUE(engine::engine_execute_text(shell.state.engine, "file.save", {{"path", path}}));
-    EXPECT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
+    EXPECT_TRUE(
+        engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
     on_disk = engine::file_identity(path);
   }
   ~SavedThenEdited() { std::filesystem::remove_all(dir); }
@@ -854,7 +835,8 @@ TEST(RunningSave, EscapeStopsTheWaitAndTheFileStaysAsItWas) {
   ASSERT_TRUE(frames_until(shell, [&] { return toast_begins(shell.state, kSaveWaitToast); }));
   shell.frame({tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}}});
   EXPECT_FALSE(shell.state.running_save);
-  EXPECT_TRUE(toast_begins(shell.state, "Stopped waiting")) << (shell.state.toast ? shell.state.toast->first : "");
+  EXPECT_TRUE(toast_begins(shell.state, "Stopped waiting"))
+      << (shell.state.toast ? shell.state.toast->first : "");
   EXPECT_TRUE(shell.state.engine.documents[shell.state.engine.active].dirty());
 
   disk.answer();
@@ -865,9 +847,100 @@ TEST(RunningSave, EscapeStopsTheWaitAndTheFileStaysAsItWas) {
   // Time for what the save would do next, had it gone on.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(disk.reached(engine::SaveStage::Written)) << "the stopped save went on to write";
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(saved.dir), std::filesystem::directory_iterator()), 1)
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(saved.dir), std::filesystem::directory_iterator()), 1)
       << "the stopped save left its bytes beside the file";
   EXPECT_EQ(engine::file_identity(saved.path), saved.on_disk) << "the stopped save replaced the file";
+}
+
+// Another program's lock on the folder holds the save off the frame: the
+// toast says what it waits for, and once the lock goes the save lands on
+// the workbook it was started for, whichever is active by then.
+TEST(RunningSave, ASaveWaitsForALockedFolderOffTheFrameAndLandsOnItsOwnWorkbook) {
+  Shell shell;
+  for (int i = 0; i < 4; ++i) shell.frame();
+  SavedThenEdited saved(shell, "gui_running_save_locked");
+  const int held = ::open(saved.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const auto pressed = std::chrono::steady_clock::now();
+  run_command(shell.state, "file.save", Json::object());
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(500))
+      << "the save held the frame while the folder was locked";
+  ASSERT_TRUE(shell.state.running_save);
+  EXPECT_TRUE(frames_until(shell, [&] {
+    return toast_begins(shell.state, "Waiting for another program to unlock");
+  })) << (shell.state.toast ? shell.state.toast->first : "no toast");
+  engine::create_blank_document(shell.state.engine);
+  ::flock(held, LOCK_UN);
+  ::close(held);
+
+  EXPECT_TRUE(frames_until(shell, [&] { return !shell.state.running_save; }));
+  EXPECT_FALSE(shell.state.engine.documents[0].dirty()) << "the waiting workbook was not saved";
+  EXPECT_FALSE(shell.state.engine.documents[1].path) << "the workbook active now was saved in its place";
+  EXPECT_NE(engine::file_identity(saved.path), saved.on_disk) << "the save did not land";
+}
+
+// Escape stops waiting for the lock: nothing is written, and the person reads so.
+TEST(RunningSave, EscapeStopsWaitingForALockedFolder) {
+  Shell shell;
+  for (int i = 0; i < 4; ++i) shell.frame();
+  SavedThenEdited saved(shell, "gui_running_save_locked_stopped");
+  const int held = ::open(saved.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  run_command(shell.state, "file.save", Json::object());
+  ASSERT_TRUE(frames_until(
+      shell, [&] { return toast_begins(shell.state, "Waiting for another program to unlock"); }));
+  shell.frame({tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}}});
+  EXPECT_FALSE(shell.state.running_save);
+  EXPECT_TRUE(toast_begins(shell.state, "Stopped waiting"))
+      << (shell.state.toast ? shell.state.toast->first : "");
+  ::close(held);
+  // Time for what the save would do next, had it gone on.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(shell.state.engine.documents[0].dirty());
+  EXPECT_EQ(engine::file_identity(saved.path), saved.on_disk) << "the stopped save replaced the file";
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(saved.dir), std::filesystem::directory_iterator()), 1)
+      << "the stopped save left its bytes beside the file";
+}
+
+// A command's read of the file it names leaves the frame; once the disk
+// answers the command runs with the bytes read, and Escape before that
+// stops the wait with the command not run.
+TEST(RunningRead, ACommandsReadLeavesTheFrameAndEscapeStopsIt) {
+  const std::string dir = ::testing::TempDir() + "/gui_running_read";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string text = dir + "/plums.csv";
+  std::ofstream(text) << "name,count\nplums,7\n";
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "stopped" : "answered");
+    Shell shell;
+    for (int i = 0; i < 4; ++i) shell.frame();
+    const size_t sheets = shell.state.engine.documents[0].workbook->sheets.size();
+    StalledDisk disk(std::chrono::milliseconds(1500), engine::SaveStage::Looking);
+    const auto asked = std::chrono::steady_clock::now();
+    run_command(shell.state, "data.fromTextCsv", Json{{"path", text}});
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500))
+        << "the read held the frame while the disk hung";
+    ASSERT_TRUE(shell.state.running_read);
+    ASSERT_TRUE(
+        frames_until(shell, [&] { return toast_begins(shell.state, "Reading: waiting for the disk"); }));
+    if (stopped) {
+      shell.frame({tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}}});
+      EXPECT_FALSE(shell.state.running_read);
+      EXPECT_TRUE(toast_begins(shell.state, "Stopped waiting")) << shell.state.toast->first;
+      EXPECT_NE(shell.state.toast->first.find("plums.csv was not read"), std::string::npos)
+          << shell.state.toast->first;
+    }
+    disk.answer();
+    EXPECT_TRUE(frames_until(shell, [&] { return !shell.state.running_read && disk.let_through(); }));
+    for (int i = 0; i < 4; ++i) shell.frame();
+    EXPECT_EQ(shell.state.engine.documents[0].workbook->sheets.size(), stopped ? sheets : sheets + 1);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // Escape once the file is being replaced no longer stops the save: the
@@ -878,11 +951,13 @@ TEST(RunningSave, EscapeOnceTheFileIsBeingReplacedLetsTheSaveEnd) {
   SavedThenEdited saved(shell, "gui_running_save_replacing");
   StalledDisk disk(std::chrono::milliseconds(2500), engine::SaveStage::Replacing);
   run_command(shell.state, "file.save", Json::object());
-  ASSERT_TRUE(frames_until(shell, [&] { return disk.holding() && toast_begins(shell.state, kSaveWaitToast); }));
+  ASSERT_TRUE(
+      frames_until(shell, [&] { return disk.holding() && toast_begins(shell.state, kSaveWaitToast); }));
   shell.frame({tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}}});
   EXPECT_TRUE(shell.state.running_save) << "the window stopped waiting for a save that replaces the file";
   ASSERT_TRUE(shell.state.toast);
-  EXPECT_NE(shell.state.toast->first.find("can no longer be stopped"), std::string::npos) << shell.state.toast->first;
+  EXPECT_NE(shell.state.toast->first.find("can no longer be stopped"), std::string::npos)
+      << shell.state.toast->first;
 
   disk.answer();
   EXPECT_TRUE(frames_until(shell, [&] { return !shell.state.running_save; }));
@@ -948,7 +1023,8 @@ TEST(RunningOpen, EscapeStopsTheWaitAndNothingIsOpened) {
   open_file_path(shell.state, other);
   EXPECT_TRUE(frames_until(shell, [&] { return !shell.state.running_open; }));
   EXPECT_EQ(shell.state.engine.documents.size(), documents + 1);
-  EXPECT_EQ(engine::document_display_name(shell.state.engine.documents[shell.state.engine.active]), "other.xlsx");
+  EXPECT_EQ(engine::document_display_name(shell.state.engine.documents[shell.state.engine.active]),
+            "other.xlsx");
 }
 
 // Save in the save-changes prompt of a quit: the window draws on while the

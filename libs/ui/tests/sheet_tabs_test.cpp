@@ -167,16 +167,16 @@ TEST(StatusTexts, NoticesInOrderUnderTheirConditions) {
     for (const StatusNotice& n : items) t.push_back(n.text);
     return t;
   };
-  EXPECT_EQ(texts(status_notices(grid::EditMode::Ready, &wb, {}, false, false)),
+  EXPECT_EQ(texts(status_notices(grid::EditMode::Ready, &wb, {}, false, false, false)),
             std::vector<std::string>{"Ready"});
-  EXPECT_EQ(texts(status_notices(grid::EditMode::Point, nullptr, {}, true, false)),
+  EXPECT_EQ(texts(status_notices(grid::EditMode::Point, nullptr, {}, true, true, false)),
             std::vector<std::string>{"Point"})
       << "without a document only the mode";
 
   wb.vba_project = std::make_shared<const std::vector<uint8_t>>(std::vector<uint8_t>{1});
   wb.calc.mode = model::CalcMode::Manual;
   std::vector<model::CellKey> circular{{1, 4, 2}, {0, 0, 0}};
-  std::vector<StatusNotice> all = status_notices(grid::EditMode::Edit, &wb, circular, true, false);
+  std::vector<StatusNotice> all = status_notices(grid::EditMode::Edit, &wb, circular, false, true, false);
   EXPECT_EQ(texts(all), (std::vector<std::string>{"Edit", "Macros preserved (not executed)", "Calculate",
                                                   "Circular References: My Sheet!C5",
                                                   "Select destination and press Enter or choose Paste"}));
@@ -191,8 +191,11 @@ TEST(StatusTexts, NoticesInOrderUnderTheirConditions) {
   std::vector<model::CellKey> stale{{9, 0, 0}};
   wb.vba_project.reset();
   wb.calc.mode = model::CalcMode::AutomaticExceptTables;
-  EXPECT_EQ(texts(status_notices(grid::EditMode::Enter, &wb, stale, true, true)),
+  EXPECT_EQ(texts(status_notices(grid::EditMode::Enter, &wb, stale, false, true, true)),
             (std::vector<std::string>{"Enter", "Circular References: !A1"}));
+  // A calculation the person stopped left cells to recalculate, whatever the mode.
+  EXPECT_EQ(texts(status_notices(grid::EditMode::Ready, &wb, {}, true, false, false)),
+            (std::vector<std::string>{"Ready", "Calculate"}));
 }
 
 // The strip and the bar in a headless context with an injected clock.
@@ -223,10 +226,11 @@ struct StripFrames {
     in.screen_rect = painter::Rect{{0, 0}, {kWidth, kHeight}};
     in.time = now += step;
     in.events = std::move(events);
-    access = ctx.run(in, [&](tk::Context& c) {
-                   status_bar(sheet_tabs_view(state), c);
-                   sheet_tabs(sheet_tabs_view(state), c);
-                 })
+    access = ctx.run(in,
+                     [&](tk::Context& c) {
+                       status_bar(sheet_tabs_view(state), c);
+                       sheet_tabs(sheet_tabs_view(state), c);
+                     })
                  .platform.access_nodes;
   }
   // The names of the tabs the last frame drew.

@@ -15,13 +15,13 @@
 #include "docjson/text_reader.h"
 #include "engine/cmd/cells/cell_input.h"
 #include "engine/cmd/edit/entry_commands.h"
+#include "engine/cmd/file/read_job.h"
 #include "engine/cmd/format/line_format_commands.h"
 #include "engine/cmd/sheet/sheet_commands.h"
 #include "engine/cmd/table/table_commands.h"
 #include "engine/edit_context.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
-#include "engine/file/file_read.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
 #include "import/csv/csv_import.h"
@@ -136,7 +136,7 @@ struct ImportedCells {
 
 // Delimited text as the reader gives it, moved so the used range starts at A1.
 Outcome<ImportedCells> read_delimited(const nlohmann::json& params, std::string_view bytes,
-                                       core::DateSystem date_system) {
+                                      core::DateSystem date_system) {
   const DelimiterChoice delimiter = delimiter_for(params, bytes);
   if (delimiter.refused)
     return invalid_params_error("data.getData", "the delimiter must be one ASCII character");
@@ -191,7 +191,8 @@ class RecordCells final : public docjson::RecordVisitor {
         pending_.push_back(model::TakenCell{0, uint32_t(col), std::move(*cell)});
     flush();
     const uint32_t width = uint32_t(std::clamp<size_t>(read.header.size(), 1, core::kMaxCols));
-    return ImportedCells{std::move(cells_), std::move(styles_.styles), {{0, 0}, {uint32_t(read.records), width - 1}}};
+    return ImportedCells{
+        std::move(cells_), std::move(styles_.styles), {{0, 0}, {uint32_t(read.records), width - 1}}};
   }
 
  private:
@@ -271,7 +272,8 @@ Outcome<nlohmann::json> place_imported_cells(EditContext& ctx, size_t sheet_inde
   for (const auto& [at, style] : restyled)
     if (model::CellMut cell = model::cell_mut(sheet.cells, at.row, at.col)) cell.style() = style;
   for (const core::CellRef& at : negative_zeros)  // no negative zero in a cell
-    if (model::CellMut cell = model::cell_mut(sheet.cells, at.row, at.col)) cell.value() = core::Value::number(0);
+    if (model::CellMut cell = model::cell_mut(sheet.cells, at.row, at.col))
+      cell.value() = core::Value::number(0);
   // A whole sheet of new cells: the index is rebuilt once rather than fed
   // each cell.
   ctx.structure_changed = true;
@@ -306,7 +308,8 @@ struct ImportedBlock {
 ImportedBlock json_grid_block(nlohmann::json grid) {
   ImportedBlock block;
   block.rows = grid.size();
-  for (const nlohmann::json& row : grid) block.width = std::max(block.width, row.is_array() ? row.size() : size_t(1));
+  for (const nlohmann::json& row : grid)
+    block.width = std::max(block.width, row.is_array() ? row.size() : size_t(1));
   block.width = std::min<size_t>(block.width, core::kMaxCols);
   block.write = [grid = std::move(grid)](Engine& engine, size_t) mutable {
     return engine_execute(engine, commands::kRangeSetValues.id,
@@ -320,7 +323,8 @@ ImportedBlock cells_block(ImportedCells cells) {
   block.rows = size_t(cells.extent.end.row) + 1;
   block.width = size_t(cells.extent.end.col) + 1;
   block.write = [cells = std::move(cells)](Engine& engine, size_t sheet_index) mutable -> CommandResult {
-    auto placed = run_edit(engine, [&](EditContext& ctx) { return place_imported_cells(ctx, sheet_index, cells); });
+    auto placed =
+        run_edit(engine, [&](EditContext& ctx) { return place_imported_cells(ctx, sheet_index, cells); });
     if (!placed) return std::move(placed).error();
     return std::move(placed).value();
   };
@@ -391,7 +395,7 @@ CommandResult cmd_import_text_to_sheet(Engine& engine, const nlohmann::json& par
   }
   std::string file_bytes;
   if (!text) {
-    Outcome<std::string> read = read_file_limited(*path);
+    Outcome<std::string> read = read_command_file(engine, *path);
     if (!read) return std::move(read).error();
     file_bytes = std::move(read).value();
   }
@@ -403,7 +407,8 @@ CommandResult cmd_import_text_to_sheet(Engine& engine, const nlohmann::json& par
   const size_t start = text_start(bytes);
   Outcome<ImportedCells> cells =
       start < bytes.size() && bytes[start] == '['
-          ? read_json_records(bytes.substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0), core::is_1904(date_system))
+          ? read_json_records(bytes.substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0),
+                              core::is_1904(date_system))
           : read_delimited(params, bytes, date_system);
   if (!cells) return std::move(cells).error();
   ImportedBlock block = cells_block(std::move(cells).value());

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/cmd/file/file_commands.h"
+#include "engine/cmd/file/save_job.h"
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/engine_error.h"
@@ -55,13 +56,12 @@ CommandResult export_sheet_file(Engine& engine, const nlohmann::json& params, st
   std::string target(*path);
   const std::string suffix = fmt::format(".{}", extension);
   if (!target.ends_with(suffix)) target += suffix;
-  Outcome<EncodedWorkbook> encoded = encode_workbook(copy, target);
-  if (!encoded) return std::move(encoded).error();
-  Outcome<FileWritten> written = write_file_atomic(target, encoded.value().bytes);
-  if (!written) return std::move(written).error();
-  nlohmann::json result{{"path", target}, {"bytes", encoded.value().bytes.size()}};
-  if (written.value().notice) result["notice"] = *written.value().notice;
-  return result;
+  const std::optional<FileFormat> format = file_format_from_name(target);
+  if (!format) return unknown_file_format_error(target, kEncodedExtensions);
+  // Written as a copy is, off the frame where a window listens.
+  SavePlan plan = copy_save_plan(*active.value(), std::move(target), *format);
+  plan.workbook = std::make_shared<const model::Workbook>(std::move(copy));
+  return save_or_hand_over(engine, std::move(plan));
 }
 
 }  // namespace

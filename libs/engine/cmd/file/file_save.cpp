@@ -1,6 +1,9 @@
 #include <fmt/format.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <span>
 #include <system_error>
 
 #include "core/ascii.h"
@@ -16,6 +19,7 @@
 #include "engine/file/save_stages.h"
 #include "engine/file/workbook_encode.h"
 #include "engine/params.h"
+#include "model/base64.h"
 
 namespace engine {
 
@@ -50,7 +54,8 @@ std::variant<SavePlan, CommandResult> plan_save(Engine& engine, const nlohmann::
     queue_dialog(engine, "saveAs");
     return CommandResult(nlohmann::json());
   }
-  if (std::optional<EngineError> unusable = unusable_path_error(target)) return CommandResult(std::move(*unusable));
+  if (std::optional<EngineError> unusable = unusable_path_error(target))
+    return CommandResult(std::move(*unusable));
   // A PDF is an export of the sheet, not a save of the workbook.
   std::shared_ptr<const BuiltPdf> pdf;
   if (is_pdf_name(target)) {
@@ -93,6 +98,12 @@ SavePlan copy_save_plan(const Document& doc, std::string target, FileFormat form
   return plan;
 }
 
+bool writes_through_save_job(std::string_view id) {
+  static constexpr std::string_view kWriting[] = {"file.save",      "file.saveAs",     "file.exportPdf",
+                                                  "file.exportCsv", "file.exportHtml", "file.print"};
+  return std::find(std::begin(kWriting), std::end(kWriting), id) != std::end(kWriting);
+}
+
 CommandResult save_or_hand_over(Engine& engine, SavePlan plan) {
   nlohmann::json running{{"path", plan.target}, {"running", true}};
   if (SaveHandOver::offer(plan)) return running;
@@ -103,11 +114,17 @@ Outcome<SavedToDisk> save_to_disk(const SavePlan& plan, StopSwitch* stop) {
   notify_save_stage(SaveStage::Started, plan.target);
   const std::string& target = plan.target;
   if (stop && stop->stopped()) return save_stopped_error(target);
+  note_disk_look(target);
   if (std::error_code ec; std::filesystem::is_directory(target, ec)) {
     std::filesystem::path example = std::filesystem::path(target) / plan.display_name;
     if (!file_format_from_name(example.string())) example += ".xlsx";
     return failed_error(
         fmt::format("{} is a folder: give the path of a file in it, such as {}", target, example.string()));
+  }
+  if (plan.refuse_existing) {
+    if (struct stat info{}; ::lstat(target.c_str(), &info) == 0)
+      return failed_error(fmt::format("A file named {} already exists. Choose another name.",
+                                      std::string(last_path_component(target))));
   }
   if (plan.pdf) {
     Outcome<FileWritten> written = write_file_atomic(target, plan.pdf->bytes, std::nullopt, stop);
@@ -140,7 +157,13 @@ Outcome<SavedToDisk> save_to_disk(const SavePlan& plan, StopSwitch* stop) {
 CommandResult finish_save(Engine& engine, const SavePlan& plan, Outcome<SavedToDisk> outcome) {
   if (!outcome) return std::move(outcome).error();
   SavedToDisk& saved = outcome.value();
-  if (plan.pdf) return exported_pdf_answer(*plan.pdf, plan.target, saved.written_notice);
+  if (plan.pdf) {
+    nlohmann::json answer = exported_pdf_answer(*plan.pdf, plan.target, saved.written_notice);
+    if (plan.answer_with_pdf)
+      answer["base64"] = model::base64_encode_bytes(
+          std::span(reinterpret_cast<const uint8_t*>(plan.pdf->bytes.data()), plan.pdf->bytes.size()));
+    return answer;
+  }
   const bool takes_path = !plan.copy && (plan.format == FileFormat::Xlsx || plan.format == FileFormat::Json);
   for (Document& doc : engine.documents) {
     if (doc.id != plan.document_id) continue;

@@ -42,6 +42,11 @@ struct SavePlan {
   std::shared_ptr<const BuiltPdf> pdf;
   // A copy written elsewhere: the document keeps its path and its changes.
   bool copy = false;
+  // The target is not the name the person picked (its extension was
+  // changed for the format): a file already there is not theirs to replace.
+  bool refuse_existing = false;
+  // The PDF's bytes come back with the answer too, as file.print gives them.
+  bool answer_with_pdf = false;
 };
 
 struct SavedToDisk {
@@ -76,9 +81,14 @@ SavePlan copy_save_plan(const Document& doc, std::string target, FileFormat form
 // running), or runs it here; the command's answer.
 CommandResult save_or_hand_over(Engine& engine, SavePlan plan);
 
-// While one lives, file.save, file.saveAs and file.exportPdf with a path hand their disk steps to it
-// and answer with the path and "running": true; the caller runs
-// save_to_disk where it will and ends the save with finish_save.
+// While one lives, the commands that write a file to a path (see
+// writes_through_save_job) hand their disk steps to it and answer with the
+// path and "running": true; the caller runs save_to_disk where it will and
+// ends the save with finish_save.
 using SaveHandOver = HandOver<SavePlan>;
+
+// Whether the command `id` writes its file through save_or_hand_over: the
+// saves, and the exports and the print to a path.
+bool writes_through_save_job(std::string_view id);
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "analysis/error_scan.h"
 #include "analysis/formula_steps.h"
 #include "calc/calc_state.h"
+#include "calc/calc_stop.h"
 #include "calc/dependency_queries.h"
 #include "calc/eval_formula.h"
 #include "calc/recalc.h"
@@ -140,9 +141,12 @@ CommandResult cmd_formulas_calculate_now(Engine& engine, const nlohmann::json&) 
   Document& d = *doc.value();
   if (!d.workbook) return no_workbook_error();
   auto copy = std::make_shared<model::Workbook>(*d.workbook);
-  calc::calculate_now(d.calc, *copy);
+  const calc::StoppableCalc stoppable;
+  const calc::RecalcOutcome outcome = calc::calculate_now(d.calc, *copy);
   d.workbook = std::move(copy);
-  return nlohmann::json{{"cells", d.calc.evaluated_count}};
+  nlohmann::json answer{{"cells", d.calc.evaluated_count}};
+  if (outcome.stopped) answer["stopped"] = true;
+  return answer;
 }
 
 std::optional<model::CalcMode> calc_mode_param(const nlohmann::json& params) {
@@ -156,7 +160,8 @@ std::optional<model::CalcMode> calc_mode_param(const nlohmann::json& params) {
 
 CommandResult cmd_formulas_calculation_options(Engine& engine, const nlohmann::json& params) {
   static constexpr std::string_view kModes[] = {"automatic", "automaticExceptTables", "manual"};
-  if (const std::optional<std::string_view> mode = params_str(params, "mode"); mode && !calc_mode_param(params))
+  if (const std::optional<std::string_view> mode = params_str(params, "mode");
+      mode && !calc_mode_param(params))
     return unknown_choice_error("formulas.calculationOptions", "mode", *mode, kModes);
   return run_edit_calc_options(engine, calc_mode_param(params), params);
 }

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/file/read_job.h"
 #include "engine/edit_checks.h"
 #include "engine/engine.h"
-#include "engine/file/file_read.h"
 #include "engine/objects/object_placement.h"
 #include "engine/objects/picture_format.h"
 #include "engine/params.h"
@@ -43,14 +43,15 @@ std::optional<double> picture_number(const nlohmann::json& params, std::string_v
   return it->get<double>();
 }
 
-Outcome<std::optional<std::vector<uint8_t>>> picture_source(const nlohmann::json& params, std::string_view id) {
+Outcome<std::optional<std::vector<uint8_t>>> picture_source(Engine& engine, const nlohmann::json& params,
+                                                            std::string_view id) {
   if (std::optional<std::string> text = given_text_member(params, "base64")) {
     std::optional<std::vector<uint8_t>> bytes = model::base64_decode_given(*text);
     if (!bytes) return invalid_params_error(id, "invalid base64");
     return std::optional<std::vector<uint8_t>>(std::move(*bytes));
   }
   if (std::optional<std::string> path = given_text_member(params, "path")) {
-    Outcome<std::string> read = read_file_limited(*path);
+    Outcome<std::string> read = read_command_file(engine, *path);
     if (!read) return std::move(read).error();
     const std::string& data = read.value();
     return std::optional<std::vector<uint8_t>>(std::vector<uint8_t>(data.begin(), data.end()));
@@ -63,7 +64,8 @@ Outcome<std::optional<std::vector<uint8_t>>> picture_source(const nlohmann::json
 // bytes (an unknown vector format, say) are kept but cannot be recognised.
 std::string floating_picture_mime(std::span<const uint8_t> bytes, const nlohmann::json& params) {
   if (std::optional<std::string_view> sniffed = sniff_picture_mime(bytes)) return std::string(*sniffed);
-  if (std::optional<std::string> given = given_text_member(params, "mime"); given && is_plain_media_type(*given))
+  if (std::optional<std::string> given = given_text_member(params, "mime");
+      given && is_plain_media_type(*given))
     return *given;
   return "application/octet-stream";
 }
@@ -107,8 +109,8 @@ CommandResult insert_cell_picture(Engine& engine, std::vector<uint8_t> bytes, co
         return failed_error("The cell you're trying to change is on a protected sheet.");
     }
   }
-  auto picture = std::make_shared<const model::CellPicture>(
-      model::CellPicture{std::move(bytes), std::string(*mime), given_text_member(params, "alt").value_or("")});
+  auto picture = std::make_shared<const model::CellPicture>(model::CellPicture{
+      std::move(bytes), std::string(*mime), given_text_member(params, "alt").value_or("")});
   return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     if (!model::sheet_at(ctx.workbook, sheet_index)) return failed_error("no such sheet");
     model::Sheet& target = model::make_sheet_mut(ctx.workbook.sheets[sheet_index]);
@@ -177,7 +179,7 @@ CommandResult insert_picture(Engine& engine, const nlohmann::json& params, std::
       if (placement != "overCells" && placement != "cell")
         return invalid_params_error(id, "placement must be cell or overCells");
     }
-    Outcome<std::optional<std::vector<uint8_t>>> source = picture_source(params, id);
+    Outcome<std::optional<std::vector<uint8_t>>> source = picture_source(engine, params, id);
     if (!source) return std::move(source).error();
     bytes = std::move(source.value());
   }
@@ -196,16 +198,11 @@ CommandResult insert_picture(Engine& engine, const nlohmann::json& params, std::
 namespace commands {
 
 constexpr ParamDef kInsertPictureParams[] = {
-    {.name = "path", .type = ParamType::TextOnly},
-    {.name = "mime", .type = ParamType::TextOnly},
-    {.name = "at", .type = ParamType::TextOnly},
-    {.name = "width", .type = ParamType::Finite},
-    {.name = "height", .type = ParamType::Finite},
-    {.name = "alt", .type = ParamType::TextOnly},
-    {.name = "mode", .type = ParamType::TextOnly},
-    {.name = "placement", .type = ParamType::TextOnly},
-    {.name = "anchorMode", .type = ParamType::TextOnly},
-    {.name = "base64", .type = ParamType::TextOnly},
+    {.name = "path", .type = ParamType::TextOnly},       {.name = "mime", .type = ParamType::TextOnly},
+    {.name = "at", .type = ParamType::TextOnly},         {.name = "width", .type = ParamType::Finite},
+    {.name = "height", .type = ParamType::Finite},       {.name = "alt", .type = ParamType::TextOnly},
+    {.name = "mode", .type = ParamType::TextOnly},       {.name = "placement", .type = ParamType::TextOnly},
+    {.name = "anchorMode", .type = ParamType::TextOnly}, {.name = "base64", .type = ParamType::TextOnly},
 };
 const CommandDef kInsertPicture = {
     .id = "insert.picture",

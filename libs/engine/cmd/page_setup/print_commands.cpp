@@ -43,9 +43,10 @@ std::optional<std::string> missing_chars_notice(std::u32string_view missing) {
     core::append_utf8(named, missing[i]);
   }
   if (missing.size() > kNamed) named += " \u2026";
-  if (missing.size() == 1) return "No installed font draws the character " + named + ", which prints as an empty box";
-  return fmt::format("No installed font draws {} of the characters, which print as empty boxes: {}", missing.size(),
-                     named);
+  if (missing.size() == 1)
+    return "No installed font draws the character " + named + ", which prints as an empty box";
+  return fmt::format("No installed font draws {} of the characters, which print as empty boxes: {}",
+                     missing.size(), named);
 }
 
 std::optional<std::string> cut_cells_notice(size_t count, const std::vector<std::string>& named) {
@@ -53,9 +54,10 @@ std::optional<std::string> cut_cells_notice(size_t count, const std::vector<std:
   std::string list;
   for (const std::string& ref : named) list += (list.empty() ? "" : ", ") + ref;
   if (count > named.size()) list += ", \u2026";
-  if (count == 1) return "The text of " + list + " is taller than its row and is cut off at the cell's bottom";
-  return fmt::format("The text of {} cells is taller than their rows and is cut off at the cells' bottom: {}", count,
-                     list);
+  if (count == 1)
+    return "The text of " + list + " is taller than its row and is cut off at the cell's bottom";
+  return fmt::format("The text of {} cells is taller than their rows and is cut off at the cells' bottom: {}",
+                     count, list);
 }
 
 // The notices of one job, each on a line of its own.
@@ -152,8 +154,8 @@ CommandResult cmd_export_pdf(Engine& engine, const nlohmann::json& params) {
   if (!built) return std::move(built).error();
   // The file is written as a save's is, off the frame where one listens.
   if (auto path = non_empty_path(params))
-    return save_or_hand_over(engine,
-                             pdf_save_plan(*active_document(engine).value(), std::string(*path), std::move(built).value()));
+    return save_or_hand_over(engine, pdf_save_plan(*active_document(engine).value(), std::string(*path),
+                                                   std::move(built).value()));
   const BuiltPdf& pdf = built.value();
   nlohmann::json result{{"pages", pdf.pages}, {"bytes", pdf.bytes.size()}};
   add_pdf_notices(result, pdf);
@@ -167,17 +169,19 @@ CommandResult cmd_export_pdf(Engine& engine, const nlohmann::json& params) {
 CommandResult cmd_print(Engine& engine, const nlohmann::json& params) {
   Outcome<BuiltPdf> built = build_pdf(engine, params, "file.print");
   if (!built) return std::move(built).error();
+  // A PDF printed to a file is written as a save's is, off the frame where one listens.
+  if (auto path = non_empty_path(params)) {
+    SavePlan plan =
+        pdf_save_plan(*active_document(engine).value(), std::move(*path), std::move(built).value());
+    plan.answer_with_pdf = true;
+    return save_or_hand_over(engine, std::move(plan));
+  }
   const BuiltPdf& pdf = built.value();
   nlohmann::json result{
       {"pages", pdf.pages},
       {"bytes", pdf.bytes.size()},
       {"base64", model::base64_encode_bytes(
                      std::span(reinterpret_cast<const uint8_t*>(pdf.bytes.data()), pdf.bytes.size()))}};
-  if (auto path = non_empty_path(params)) {
-    Outcome<FileWritten> written = write_file_atomic(*path, pdf.bytes);
-    if (!written) return std::move(written).error();
-    result["path"] = *path;
-  }
   add_pdf_notices(result, pdf);
   return result;
 }

@@ -26,15 +26,15 @@ std::string copy_format(const Dialog& dialog) {
 
 std::optional<std::string> save_copy_to(const DialogView& view, std::string_view format,
                                         const std::string& path) {
-  if (format == "csv" || format == "html") {
-    engine::CommandResult done =
-        view.commands.run_typed(format == "csv" ? "file.exportCsv" : "file.exportHtml", Json{{"path", path}});
-    if (!done) return shown_error_text(done.error());
-    return std::nullopt;
-  }
   // A copy is written beside the document, never in its place: the document
   // keeps its path, its unsaved changes and its place in the recent list.
   // It is written off the frame, as a save is.
+  if (format == "csv" || format == "html") {
+    std::optional<engine::CommandResult> written = view.commands.run_writing(
+        format == "csv" ? "file.exportCsv" : "file.exportHtml", Json{{"path", path}});
+    if (written && !*written) return shown_error_text(written->error());
+    return std::nullopt;
+  }
   const std::optional<engine::FileFormat> known =
       engine::file_format_from_name("copy." + std::string(format));
   if (!known) return std::string("The copy could not be encoded.");
