@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/json_numbers.h"
 #include "core/quoted_argument.h"
 #include "engine/command_lookup.h"
 #include "engine/edit_in_view.h"
@@ -19,11 +20,11 @@
 #include "ui/dialogs/control.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/frame_passes.h"
-#include "ui/running_open.h"
-#include "ui/running_save.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
 #include "ui/grid/grid_widget.h"
+#include "ui/running_open.h"
+#include "ui/running_save.h"
 #include "ui/ui_effects.h"
 
 namespace tessary {
@@ -58,9 +59,7 @@ std::optional<uint64_t> param_count(const Json& params, const char* key) {
   if (!params.is_object()) return std::nullopt;
   auto it = params.find(key);
   if (it == params.end()) return std::nullopt;
-  if (it->is_number_unsigned()) return it->get<uint64_t>();
-  if (it->is_number_integer() && it->get<int64_t>() >= 0) return uint64_t(it->get<int64_t>());
-  return std::nullopt;
+  return core::json_nonnegative_whole(*it);
 }
 
 Json member_or(const Json& params, const char* key, Json fallback) {
@@ -77,7 +76,6 @@ bool reads_only(std::string_view method) {
 
 const Json kInputQueueFull =
     reply_error("too much input is waiting; wait for the window to take it, then retry");
-
 
 Json ui_set(DesktopState& state, const Json& params) {
   if (params.is_object() && !params.empty()) {
@@ -127,12 +125,14 @@ ControlAnswer app_open(DesktopState& state, const Json& params, control::Control
   if (!path) return reply_error("missing `path`");
   Json open_params = {{"path", *path}, {"password", nullptr}};
   if (auto password = param_str(params, "password")) open_params["password"] = *password;
-  if (!reply) return app_open_answer(state, *path, ui::run_gui_command(state, "file.open", std::move(open_params)));
+  if (!reply)
+    return app_open_answer(state, *path, ui::run_gui_command(state, "file.open", std::move(open_params)));
   // The read runs off the frame; the caller hears once the workbook is open.
-  (void)ui::run_open_command(state, std::move(open_params),
-                             [path = *path, reply = take_reply(*reply)](ui::GuiState& s, engine::CommandResult result) {
-                               reply->send(app_open_answer(s, path, result));
-                             });
+  (void)ui::run_open_command(
+      state, std::move(open_params),
+      [path = *path, reply = take_reply(*reply)](ui::GuiState& s, engine::CommandResult result) {
+        reply->send(app_open_answer(s, path, result));
+      });
   return AnsweredLater{};
 }
 
@@ -285,7 +285,8 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
     ControlAnswer answer;
     if (method == "command" || method == "engine.execute" || method == "ui.menu.invoke") {
       answer = command_path(state, params, reply);
-      if (const Json* json = std::get_if<Json>(&answer); json && json->value("error", "") == "missing `command`")
+      if (const Json* json = std::get_if<Json>(&answer);
+          json && json->value("error", "") == "missing `command`")
         return answer;
     } else if (method == "cell.get" || method == "sheet.read" || method == "document.inspect" ||
                method == "selection.stats") {
@@ -364,7 +365,8 @@ void drain_control_requests(DesktopState& state, window::Context& ctx) {
   std::optional<control::ControlRequestReceiver> receiver = std::move(state.control.receiver);
   state.control.receiver.reset();
   while (auto request = receiver->try_receive()) {
-    ControlAnswer answer = handle_control_request(state, ctx, request->method, *request->params, &request->reply);
+    ControlAnswer answer =
+        handle_control_request(state, ctx, request->method, *request->params, &request->reply);
     if (auto* json = std::get_if<Json>(&answer)) {
       request->reply.send(std::move(*json));
     } else if (std::holds_alternative<AnsweredLater>(answer)) {

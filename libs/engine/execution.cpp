@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/json_numbers.h"
 #include "engine/command_lookup.h"
 #include "engine/edit_in_view.h"
 #include "engine/engine.h"
@@ -84,6 +85,8 @@ CommandResult engine_execute(Engine& engine, std::string_view id, nlohmann::json
 
 CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann::json params) {
   if (auto reason = command_unavailable_reason(spec, engine)) return unavailable_error(spec.id, *reason);
+  // Every reader after this one sees 2.0 as the whole number it is.
+  core::store_whole_numbers_as_integers(params);
   if (spec.schema) {
     if (std::optional<EngineError> refusal = check_params(spec.id, *spec.schema, params))
       return std::move(*refusal);

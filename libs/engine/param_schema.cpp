@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_numbers.h"
 #include "core/quoted_argument.h"
 #include "engine/command_lookup.h"
 #include "engine/params.h"
@@ -16,9 +17,8 @@ namespace engine {
 namespace {
 
 bool whole_number_within(const nlohmann::json& value, uint64_t max) {
-  if (value.is_number_unsigned()) return value.get<uint64_t>() <= max;
-  if (value.is_number_integer()) return value.get<int64_t>() >= 0 && uint64_t(value.get<int64_t>()) <= max;
-  return false;
+  const std::optional<uint64_t> n = core::json_nonnegative_whole(value);
+  return n && *n <= max;
 }
 
 bool listed(std::span<const std::string_view> keys, std::string_view key) {

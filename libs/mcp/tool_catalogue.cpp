@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <initializer_list>
 
 #include "core/quoted_argument.h"
@@ -301,7 +302,11 @@ Json build_catalogue() {
   return tools;
 }
 
-bool is_whole_number(const Json& value) { return value.is_number_integer() || value.is_number_unsigned(); }
+bool is_whole_number(const Json& value) {
+  if (value.is_number_integer() || value.is_number_unsigned()) return true;
+  return value.is_number_float() && std::isfinite(value.get<double>()) &&
+         std::trunc(value.get<double>()) == value.get<double>();
+}
 
 bool in_enum(const Json& list, const Json& value) {
   for (const Json& entry : list)

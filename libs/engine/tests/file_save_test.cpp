@@ -165,7 +165,8 @@ TEST_F(FileSave, AFileChangedOnDiskSinceIsNotReplacedUnasked) {
        true},
       {"it was deleted", [](Engine&, const std::string& path) { fs::remove(path); }, false},
       {"a copy tool rewrote it in place and put its time back", rewrite_in_place_keeping_time, true},
-      {"it was touched", [](Engine&, const std::string& path) { set_modified_time(path, 1'000'000'000); }, false},
+      {"it was touched", [](Engine&, const std::string& path) { set_modified_time(path, 1'000'000'000); },
+       false},
       {"the same bytes were copied over it",
        [](Engine&, const std::string& path) { replace_with(path, read_file_limited(path).value()); }, false},
   };
@@ -225,13 +226,12 @@ TEST_F(FileSave, AReplacementDuringTheSaveIsNeverLost) {
       testing_support::publish_number(engine.documents[0], 0, 0, 2);
       std::string replaced;
       bool done = false;
-      const SaveStageObserver previous =
-          set_save_stage_observer([&](SaveStage at, std::string_view) {
-            if (at != stage || done) return;
-            done = true;
-            replacement.make(engine, path);
-            replaced = read_file_limited(path).value();
-          });
+      const SaveStageObserver previous = set_save_stage_observer([&](SaveStage at, std::string_view) {
+        if (at != stage || done) return;
+        done = true;
+        replacement.make(engine, path);
+        replaced = read_file_limited(path).value();
+      });
       auto saved = engine_execute(engine, "file.save", nlohmann::json::object());
       set_save_stage_observer(previous);
       ASSERT_TRUE(done);
@@ -440,7 +440,7 @@ TEST_F(FileSave, OptionsAndWindowActivate) {
     std::string message;
   };
   const Case refused[] = {
-      {{{"index", 1.0}}, "`index` must be a whole number (0 or more)"},
+      {{{"index", 1.5}}, "`index` must be a whole number (0 or more)"},
       {{{"index", -1}}, "`index` must be a whole number (0 or more)"},
       {{{"index", "1"}}, "`index` must be a whole number (0 or more)"},
       {{{"index", 2}}, "no such window"},

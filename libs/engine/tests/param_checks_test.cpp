@@ -13,6 +13,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/command_lookup.h"
+#include "engine/file/workbook_encode.h"
 #include "engine/param_schema.h"
 #include "engine_test_support.h"
 #include "model/sheet_cells.h"
@@ -443,7 +444,8 @@ TEST(ParamChecks, ValuesOfTheWrongKindAreRefusedByName) {
   };
   const Case cases[] = {
       {"home.insertSheet", {{"before", -5}}, "`before` must be a whole number (0 or more)"},
-      {"home.insertSheet", {{"before", 1e18}}, "`before` must be a whole number (0 or more)"},
+      {"home.insertSheet", {{"before", 1.5}}, "`before` must be a whole number (0 or more)"},
+      {"home.insertSheet", {{"before", 1e18}}, ""},  // a whole number, past the end
       {"home.insertSheet", {{"before", "1"}}, "`before` must be a whole number (0 or more)"},
       {"home.insertSheet", {{"before", 99}}, ""},  // past the end appends
       {"edit.undo", {{"steps", "2"}}, "`steps` must be a whole number (0 or more)"},
@@ -490,6 +492,43 @@ TEST(ParamChecks, ValuesOfTheWrongKindAreRefusedByName) {
     EXPECT_EQ(error_text(result), fmt_error(c.id, c.error)) << c.params;
     EXPECT_EQ(engine.documents[0].workbook, before) << c.id << " " << c.params;
     EXPECT_FALSE(engine.documents[0].workbook->sheets[0]->protection) << c.id;
+  }
+}
+
+// JSON has one number type: a whole number written 2.0 or 2e0 is the whole
+// number 2 wherever one is asked, at the top of the parameters and inside
+// their objects and lists, and the command does exactly what it does with 2.
+TEST(ParamChecks, AWholeNumberWrittenWithAFractionIsAWholeNumber) {
+  struct Case {
+    const char* id;
+    const char* as_integer;
+    const char* as_float;
+  };
+  const Case cases[] = {
+      {"sheet.move", R"({"sheet":0,"to":1})", R"({"sheet":0,"to":1.0})"},
+      {"home.insertSheet", R"({"before":0})", R"({"before":0e0})"},
+      {"home.insertRows", R"({"rows":"1:1","count":2})", R"({"rows":"1:1","count":2.0})"},
+      {"sheet.moveColumns", R"({"cols":"A:A","before":3})", R"({"cols":"A:A","before":3.0})"},
+      {"home.fontColor", R"({"range":"A1","color":{"theme":4,"tint":-0.25}})",
+       R"({"range":"A1","color":{"theme":4.0,"tint":-0.25}})"},
+      {"pageLayout.pageSetup", R"({"rowBreaks":[3,7]})", R"({"rowBreaks":[3.0,7e0]})"},
+      {"edit.undo", R"({"steps":2})", R"({"steps":2.0})"},
+  };
+  auto outcome = [](const Case& c, const char* params) {
+    Engine engine = engine_with_two_sheets();
+    testing_support::run_ok(engine, "cell.set", {{"cell", "B2"}, {"input", "second"}});
+    const CommandResult result = engine_execute(engine, c.id, nlohmann::json::parse(params));
+    const Outcome<EncodedWorkbook> saved = encode_workbook(*engine.documents[0].workbook, "same.json");
+    return std::pair{result ? result.value().dump() : error_text(result),
+                     saved ? saved.value().bytes : std::string("not encoded")};
+  };
+  for (const Case& c : cases) {
+    const auto [integer_result, integer_book] = outcome(c, c.as_integer);
+    const auto [float_result, float_book] = outcome(c, c.as_float);
+    EXPECT_EQ(float_result, integer_result) << c.id << " " << c.as_float;
+    EXPECT_EQ(float_book, integer_book)
+        << c.id << " " << c.as_float << " did otherwise than " << c.as_integer;
+    EXPECT_EQ(integer_result.find("invalid parameters"), std::string::npos) << c.id << ": " << integer_result;
   }
 }
 

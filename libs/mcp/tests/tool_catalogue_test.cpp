@@ -135,8 +135,10 @@ TEST(ToolCatalogue, ValidationTable) {
        R"(read_range: argument `formulas` must be of type "boolean")"},
       {"read_range", R"({"zzz":1})", "read_range: unknown argument `zzz`"},
       {"inspect_workbook", R"({"a":1})", "inspect_workbook: unknown argument `a`"},
-      {"undo", R"({"steps":1.0})", R"(undo: argument `steps` must be of type "integer")"},
-      {"undo", R"({"steps":1e2})", R"(undo: argument `steps` must be of type "integer")"},
+      // JSON has one number type: 1.0 and 1e2 are whole numbers.
+      {"undo", R"({"steps":1.0})", nullptr},
+      {"undo", R"({"steps":1e2})", nullptr},
+      {"undo", R"({"steps":1.5})", R"(undo: argument `steps` must be of type "integer")"},
       {"undo", R"({"steps":-1})", nullptr},
       {"undo", R"({"steps":18446744073709551615})", nullptr},
       {"format_range", R"({"range":"A1","fontSize":500})", nullptr},
@@ -172,7 +174,8 @@ TEST(ToolCatalogue, ValidationTable) {
 
 TEST(ToolCatalogue, TypeMatches) {
   EXPECT_TRUE(type_matches("integer", Json::parse("-3")));
-  EXPECT_FALSE(type_matches("integer", Json::parse("3.0")));
+  EXPECT_TRUE(type_matches("integer", Json::parse("3.0")));
+  EXPECT_FALSE(type_matches("integer", Json::parse("3.5")));
   EXPECT_TRUE(type_matches("number", Json::parse("3.5")));
   EXPECT_TRUE(type_matches("whatever", Json()));
   EXPECT_FALSE(type_matches("null", Json::object()));
