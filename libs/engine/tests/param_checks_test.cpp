@@ -532,6 +532,93 @@ TEST(ParamChecks, AWholeNumberWrittenWithAFractionIsAWholeNumber) {
   }
 }
 
+// A key inside an object parameter that the command does not read is refused
+// as one at the top is, named by its path, at every level: a misspelled
+// member would otherwise leave the setting at its default and report
+// success. Each of the same objects with its keys spelt right goes ahead.
+TEST(ParamChecks, UnknownKeysInsideObjectsAreRefusedAtEveryLevel) {
+  struct Case {
+    const char* id;
+    const char* wrong;
+    const char* error;  // after "invalid parameters for `{id}`: "
+    const char* right;
+  };
+  const Case cases[] = {
+      {"home.conditionalFormat", R"({"range":"B1:B4","rule":{"type":"aboveAverage","stdDev":1}})",
+       "unknown parameter `rule.stdDev`; expected one of: type, operator, value, value2, formula, text, "
+       "rank, "
+       "bottom, percent, below, period, colors, color, min, max, gradient, set, reverse, style, preset",
+       R"({"range":"B1:B4","rule":{"type":"aboveAverage","below":true}})"},
+      {"home.conditionalFormat",
+       R"({"range":"B1:B4","rule":{"type":"dataBar","min":{"type":"num","vale":2}}})",
+       "unknown parameter `rule.min.vale`; expected one of: type, value",
+       R"({"range":"B1:B4","rule":{"type":"dataBar","min":{"type":"num","value":2}}})"},
+      {"home.conditionalFormat",
+       R"({"range":"B1:B4","rule":{"type":"dataBar","color":{"theme":4,"tnt":0.5}}})",
+       "unknown parameter `rule.color.tnt`; expected one of: theme, tint",
+       R"({"range":"B1:B4","rule":{"type":"dataBar","color":{"theme":4,"tint":0.5}}})"},
+      {"home.conditionalFormat",
+       R"({"range":"B1:B4","rule":{"type":"cellIs","value":2,"style":{"font":{"bolt":true}}}})",
+       "unknown field `bolt`, expected one of `name`, `size`, `bold`, `italic`, `underline`, `strike`, "
+       "`color`, `vert` (in \"rule.style.font\")",
+       R"({"range":"B1:B4","rule":{"type":"cellIs","value":2,"style":{"font":{"bold":true}}}})"},
+      {"home.formatCells", R"({"range":"B1","style":{"borders":{"top":{"style":"Thin","colour":"Auto"}}}})",
+       "unknown field `colour`, expected `style` or `color` (in \"style.borders.top\")",
+       R"({"range":"B1","style":{"borders":{"top":{"style":"Thin","color":"Auto"}}}})"},
+      {"home.formatCells", R"({"range":"B1","style":{"alignment":{"wrap":true}}})",
+       "unknown field `alignment`, expected one of `font`, `fill`, `borders`, `align`, `num_fmt`, "
+       "`protection` "
+       "(in \"style\")",
+       R"({"range":"B1","style":{"align":{"wrap":true}}})"},
+      {"home.fontColor", R"({"range":"B1","color":{"theme":4,"shade":0.5}})",
+       "unknown parameter `color.shade`; expected one of: theme, tint",
+       R"({"range":"B1","color":{"theme":4}})"},
+      {"data.sort", R"({"range":"A1:B4","keys":[{"column":"A"},{"column":"B","ordr":"desc"}]})",
+       "unknown parameter `keys[1].ordr`; expected one of: column, row, order, by, customList",
+       R"({"range":"A1:B4","keys":[{"column":"A"},{"column":"B","order":"desc"}]})"},
+      {"data.filterBy", R"({"column":"B","custom":{"op":">","vaue":2}})",
+       "unknown parameter `custom.vaue`; expected one of: op, value, op2, value2, and",
+       R"({"column":"B","custom":{"op":">","value":2}})"},
+      {"data.filterBy", R"({"column":"B","top":{"count":2,"bottm":true}})",
+       "unknown parameter `top.bottm`; expected one of: count, bottom, percent",
+       R"({"column":"B","top":{"count":2,"bottom":true}})"},
+      {"insert.pivotTable", R"({"source":"A1:B4","rows":["Item"],"values":[{"field":"Cost","fnc":"max"}]})",
+       "unknown parameter `values[0].fnc`; expected one of: field, func, name, group",
+       R"({"source":"A1:B4","rows":["Item"],"values":[{"field":"Cost","func":"max"}]})"},
+      {"pageLayout.pageSetup", R"({"margins":{"lef":1}})",
+       "unknown parameter `margins.lef`; expected one of: left, right, top, bottom, header, footer",
+       R"({"margins":{"left":1}})"},
+      {"automate.newScript", R"({"name":"s","commands":[{"command":"cell.set","parms":{"cell":"C1"}}]})",
+       "unknown parameter `commands[0].parms`; expected one of: command, params, passwordRemoved",
+       R"({"name":"s","commands":[{"command":"cell.set","params":{"cell":"C1","input":"1"}}]})"},
+      {"data.solver",
+       R"({"objective":"B5","variables":"B2","constraints":["B2 <= 10",{"lhs":"B2","op":">=","rsh":1}]})",
+       "unknown parameter `constraints[1].rsh`; expected one of: lhs, cell, range, op, relation, rhs, value",
+       R"({"objective":"B5","variables":"B2","constraints":["B2 <= 10",{"lhs":"B2","op":">=","rhs":1}]})"},
+  };
+  auto engine_with_list = [] {
+    Engine engine = engine_with_two_sheets();
+    testing_support::run_ok(
+        engine, "range.setValues",
+        {{"range", "A1"},
+         {"values", nlohmann::json::parse(R"([["Item","Cost"],["Taxi",12],["Lunch",9],["Hotel",80]])")}});
+    testing_support::run_ok(engine, "cell.set", {{"cell", "B5"}, {"input", "=B2*2"}});
+    testing_support::run_ok(engine, "data.filter", {{"range", "A1:B4"}});
+    return engine;
+  };
+  for (const Case& c : cases) {
+    Engine engine = engine_with_list();
+    const auto before = engine.documents[0].workbook;
+    EXPECT_EQ(error_text(engine_execute(engine, c.id, nlohmann::json::parse(c.wrong))),
+              fmt_error(c.id, c.error))
+        << c.wrong;
+    EXPECT_EQ(engine.documents[0].workbook, before) << c.id << " " << c.wrong;
+    Engine right = engine_with_list();
+    const CommandResult result = engine_execute(right, c.id, nlohmann::json::parse(c.right));
+    EXPECT_TRUE(result) << c.right << ": " << error_text(result);
+  }
+}
+
 TEST(ParamChecks, AnUnfinishedFormulaNamesWhatIsMissing) {
   struct Case {
     const char* input;
