@@ -82,7 +82,8 @@ std::string type_refusal(const TypedParam& param, std::string_view key) {
     case ParamType::Scalar:
       return fmt::format("`{}` must be a text, a number or true/false", key);
     case ParamType::Color:
-      return fmt::format("`{}` must be a color: a text such as \"FF0000\" or a theme color object", key);
+      return fmt::format("`{}` must be a color: a text such as \"FF0000\" or a theme color {{theme, tint}}",
+                         key);
     case ParamType::TextOrArray:
       return fmt::format("`{}` must be a text or an array", key);
   }

@@ -474,7 +474,7 @@ TEST(ParamChecks, ValuesOfTheWrongKindAreRefusedByName) {
       {"pivot.layout", {{"subtotals", 1}}, "`subtotals` must be true, false or top|bottom|none"},
       {"home.borders",
        {{"range", "A1"}, {"preset", "all"}, {"color", 5}},
-       "`color` must be a color: a text such as \"FF0000\" or a theme color object"},
+       "`color` must be a color: a text such as \"FF0000\" or a theme color {theme, tint}"},
       {"insert.pivotTable", {{"source", "A1:B3"}, {"rows", 2}}, "`rows` must be a text or an array"},
       {"review.protectSheet",
        {{"pasword", "secret"}},
