@@ -16,44 +16,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-class PersonTypingProcessTest : public RealInputTest {
- protected:
-  // The MCP server over the window, run in `folder` (else this process's
-  // own), answers `calls` (tools/call requests, given as tool name and
-  // arguments) in order.
-  std::vector<Json> agent_calls(const std::vector<std::pair<std::string, Json>>& calls,
-                                const std::filesystem::path& folder = {}) {
-    std::string input =
-        R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2024-11-05"}})"
-        "\n";
-    int id = 1;
-    for (const auto& [name, arguments] : calls)
-      input += Json{{"jsonrpc", "2.0"},
-                    {"id", id++},
-                    {"method", "tools/call"},
-                    {"params", {{"name", name}, {"arguments", arguments}}}}
-                   .dump() +
-               "\n";
-    int status = -1;
-    const std::string served =
-        cli_output_in_home(home_, display(), "mcp --connect auto", input, status, folder);
-    EXPECT_EQ(status, 0) << served;
-    std::vector<Json> results;
-    std::istringstream lines(served);
-    for (std::string line; std::getline(lines, line);) {
-      Json reply = Json::parse(line, nullptr, false);
-      if (reply.value("id", 0) > 0) results.push_back(reply["result"]);
-    }
-    EXPECT_EQ(results.size(), calls.size()) << served;
-    return results;
-  }
-};
-
-std::string answer_text(const Json& result) {
-  return result["content"].is_array() && !result["content"].empty()
-             ? result["content"][0].value("text", std::string())
-             : std::string();
-}
+class PersonTypingProcessTest : public RealInputTest {};
 
 TEST_F(PersonTypingProcessTest, OthersSeeTheModeAndCannotWriteTheCellBeingTyped) {
   if (!start({}, {{"TESSARY_NO_PREFS", "1"}})) return;
