@@ -40,11 +40,25 @@ std::optional<size_t> persons_document(const Engine& engine, const ViewBeforeCom
   return document_index(engine, before.typing ? engine.cell_being_edited->document : before.document);
 }
 
-// The person's document is still shown on the same sheet.
+// The sheet at the shown place is the one shown before: it bears its name,
+// or it was renamed (the sheet count is the same and no sheet bears the old
+// name). A sheet moved, copied or inserted there, or the next one after the
+// shown one was deleted, is another.
+bool same_sheet_shown(const model::Workbook& workbook, const ViewBeforeCommand& before) {
+  const model::Sheet* shown = model::sheet_at(workbook, before.sheet);
+  if (!shown) return false;
+  if (shown->name == before.sheet_name) return true;
+  return workbook.sheets.size() == before.sheet_count &&
+         !model::sheet_index_by_name(workbook, before.sheet_name);
+}
+
+// The person's document is still shown on the same sheet, in the same place.
 bool persons_view_shown(const Engine& engine, const ViewBeforeCommand& before) {
-  if (before.typing) return edit_in_view(engine);
   const std::optional<size_t> index = persons_document(engine, before);
-  return index && *index == engine.active && engine.documents[*index].workbook->active_sheet == before.sheet;
+  if (!index || *index != engine.active) return false;
+  const model::Workbook& workbook = *engine.documents[*index].workbook;
+  if (before.typing ? !edit_in_view(engine) : workbook.active_sheet != before.sheet) return false;
+  return same_sheet_shown(workbook, before);
 }
 
 }  // namespace
@@ -86,6 +100,10 @@ ViewBeforeCommand view_before_command(const Engine& engine) {
   const Document& shown = engine.documents[engine.active];
   before.document = shown.id;
   before.sheet = shown.workbook->active_sheet;
+  if (const model::Sheet* sheet = model::sheet_at(*shown.workbook, before.sheet))
+    before.sheet_name = sheet->name;
+  before.sheet_count = shown.workbook->sheets.size();
+  before.clipboard = engine.clipboard;
   for (const Document& doc : engine.documents) before.document_ids.push_back(doc.id);
   before.hidden_windows = engine.hidden_windows;
   before.ui_effects = engine.ui_effects.size();
@@ -93,11 +111,11 @@ ViewBeforeCommand view_before_command(const Engine& engine) {
   return before;
 }
 
-std::optional<EngineError> undo_view_change(Engine& engine, const ViewBeforeCommand& before) {
-  if (!before.guarded || (before.typing && !engine.cell_being_edited)) return std::nullopt;
+bool undo_view_change(Engine& engine, const ViewBeforeCommand& before) {
+  if (!before.guarded || (before.typing && !engine.cell_being_edited)) return false;
   // The person's next Enter moves on from the selection they left.
   const bool shown = persons_view_shown(engine, before);
-  if (shown && engine.documents[engine.active].selection == before.selection) return std::nullopt;
+  if (shown && engine.documents[engine.active].selection == before.selection) return false;
   if (!shown) {
     for (size_t i = engine.documents.size(); i-- > 0;)
       if (std::find(before.document_ids.begin(), before.document_ids.end(), engine.documents[i].id) ==
@@ -107,7 +125,10 @@ std::optional<EngineError> undo_view_change(Engine& engine, const ViewBeforeComm
     if (std::optional<size_t> index = persons_document(engine, before)) engine.active = *index;
   }
   engine.ui_effects.resize(std::min(engine.ui_effects.size(), before.ui_effects));
-  return refusal(engine);
+  engine.clipboard = before.clipboard;
+  return true;
 }
+
+EngineError held_view_error(const Engine& engine) { return refusal(engine); }
 
 }  // namespace engine

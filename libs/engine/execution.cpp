@@ -132,9 +132,9 @@ CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann:
     return internal_error(spec.id, *failure);
   }
   if (view && result->ok()) {
-    if (std::optional<EngineError> refusal = undo_view_change(engine, *view)) {
+    if (undo_view_change(engine, *view)) {
       restore_after_failure(engine, before);
-      return std::move(*refusal);
+      return held_view_error(engine);
     }
   }
 

@@ -494,5 +494,44 @@ TEST_F(BoundActionsProcessTest, TheSheetListGoesToTheSheetThePersonRead) {
   }
 }
 
+// While Format Cells is open on Sheet1!B2, an agent's move of another sheet
+// into Sheet1's place, or of Sheet1 elsewhere, through MCP or the channel,
+// waits as a switch does: the window would show the other sheet behind the
+// dialog and OK would format it. OK then formats the cell the person chose.
+TEST_F(BoundActionsProcessTest, ASheetMoveUnderAnOpenDialogWaitsAsASwitchDoes) {
+  ASSERT_TRUE(start());
+  for (const char* name : {"Other", "Third"}) run_command(app(), "home.insertSheet", {{"name", name}});
+  run_command(app(), "sheet.activate", {{"sheet", 0}});
+  const Json order = Json::array({"Sheet1", "Other", "Third"});
+  ASSERT_EQ(sheet_names(), order);
+  ASSERT_TRUE(x().click(cell_point("B2")));
+  ASSERT_TRUE(x().key("ctrl+1"));
+  wait_dialog("formatCells");
+
+  const std::vector<Json> answers = agent_calls(
+      {{"execute_command", {{"command", "sheet.move"}, {"params", {{"sheet", "Other"}, {"to", 0}}}}},
+       {"execute_command",
+        {{"command", "sheet.move"}, {"params", {{"sheet", "Other"}, {"to", 0}, {"copy", true}}}}},
+       {"execute_command", {{"command", "home.insertSheet"}, {"params", {{"before", 0}}}}}});
+  ASSERT_EQ(answers.size(), 3u);
+  for (const Json& answer : answers) {
+    EXPECT_EQ(answer["isError"], true) << answer_text(answer);
+    EXPECT_NE(answer_text(answer).find("Format Cells is open in the window"), std::string::npos)
+        << answer_text(answer);
+  }
+  agent_held_off("sheet.move", {{"sheet", 0}, {"to", 2}});
+  agent_held_off("home.deleteSheet", {{"sheet", 0}});
+  EXPECT_EQ(sheet_names(), order);
+  EXPECT_EQ(inspect_document()["activeSheet"], 0);
+
+  ASSERT_NO_FATAL_FAILURE(format_as_percentage());
+  EXPECT_NE(cell("Sheet1!B2")["style"]["num_fmt"], "General")
+      << "OK did not format the cell the person chose";
+  EXPECT_EQ(cell("Other!B2")["style"]["num_fmt"], "General") << "OK formatted the sheet moved into view";
+  // Once the dialog is closed the agent's move goes ahead.
+  EXPECT_EQ(agent("sheet.move", {{"sheet", "Other"}, {"to", 0}})["ok"], true);
+  EXPECT_EQ(sheet_names(), Json::array({"Other", "Sheet1", "Third"}));
+}
+
 }  // namespace
 }  // namespace tessary::testing

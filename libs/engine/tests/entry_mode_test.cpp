@@ -374,3 +374,61 @@ TEST(EntryMode, WhatThePersonHasOpenIsReportedAndHoldsTheView) {
     run_ok(engine, "selection.set", {{"range", "D4"}});
   }
 }
+
+// While a person types into Sheet1 or has a dialog open over it, a change of
+// the sheet list that puts another sheet in its place (a move, copy or
+// insertion there, the shown sheet deleted) or moves it elsewhere is a
+// switch, and is refused as one: the person's Enter or OK would land on
+// another sheet. The copied range keeps its sheet. A change that leaves the
+// shown sheet where it stands goes ahead.
+TEST(EntryMode, ASheetListChangeThatShowsAnotherSheetIsRefusedAsASwitch) {
+  struct Case {
+    const char* command;
+    Json params;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"sheet.move", {{"sheet", "Other"}, {"to", 0}}, true},
+      {"sheet.move", {{"sheet", "Third"}, {"to", 1}}, true},
+      {"sheet.move", {{"sheet", 0}, {"to", 2}}, true},
+      {"sheet.move", {{"sheet", "Other"}, {"to", 0}, {"copy", true}}, true},
+      {"home.insertSheet", {{"before", 0}}, true},
+      {"home.deleteSheet", {{"sheet", 0}}, true},
+      {"sheet.hide", {{"sheet", 0}}, true},
+      {"home.deleteSheet", {{"sheet", "Third"}}, false},
+      {"sheet.rename", {{"sheet", 0}, {"name", "Renamed"}}, false},
+  };
+  const std::optional<OpenInWindow> holders[] = {OpenInWindow{"dialog", "sort", "Sort", true}, std::nullopt};
+  for (const std::optional<OpenInWindow>& open : holders) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.command) + " " + c.params.dump() + (open ? " under Sort" : " while typing"));
+      Engine engine = engine_with_blank();
+      run_ok(engine, "home.insertSheet", {{"name", "Other"}});
+      run_ok(engine, "home.insertSheet", {{"name", "Third"}});
+      run_ok(engine, "cell.set", {{"cell", "Other!A1"}, {"input", "copied"}});
+      run_ok(engine, "edit.copy", {{"range", "Other!A1"}});
+      run_ok(engine, "sheet.activate", {{"sheet", 0}});
+      ASSERT_EQ(engine.clipboard->sheet, 1u);
+      engine.edit_view_held = true;
+      if (open)
+        engine.open_in_window = *open;
+      else
+        engine.cell_being_edited = CellBeingEdited{engine.documents[0].id, 0, {4, 1}};
+      const WorkbookPtr before = engine.documents[0].workbook;
+      const CommandResult result = engine_execute(engine, c.command, c.params);
+      if (!c.refused) {
+        EXPECT_TRUE(result) << error_text(result);
+        EXPECT_EQ(engine.documents[0].workbook->active_sheet, 0u);
+        continue;
+      }
+      const std::string error = error_text(result);
+      EXPECT_NE(error.find(open ? "Sort is open in the window; nothing was changed"
+                                : "Sheet1!B5 is being edited by a person in the window"),
+                std::string::npos)
+          << "[" << error << "]";
+      EXPECT_EQ(engine.documents[0].workbook, before) << "the refused change was kept";
+      EXPECT_EQ(engine.documents[0].workbook->active_sheet, 0u);
+      EXPECT_EQ(engine.clipboard->sheet, 1u) << "the copied range follows a sheet move that was undone";
+    }
+  }
+}
