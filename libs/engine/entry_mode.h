@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "core/cell_ref.h"
-#include "structure/cells_moved.h"
 #include "engine/engine_error.h"
 #include "model/workbook.h"
+#include "structure/cells_moved.h"
 
 namespace engine {
 
@@ -67,8 +67,9 @@ std::optional<EngineError> check_cell_being_edited(const CellBeingEdited& edited
                                                    const model::Workbook& after);
 
 // The refusal of a change that moves the edited cell, or cells its formula
-// names, to another place (`moved`): the entry would land beside other data,
-// or point at other cells than the person chose.
+// names, to another place (`moved`), or shifts the cells beside it in its row
+// (down or up) or column (right or left): the entry would land beside other
+// data, or point at other cells than the person chose.
 std::optional<EngineError> check_edited_cell_stays(const CellBeingEdited& edited,
                                                    const model::Workbook& before,
                                                    std::span<const structure::CellsMoved> moved);

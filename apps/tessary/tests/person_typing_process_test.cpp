@@ -295,6 +295,46 @@ TEST_F(PersonTypingProcessTest, AnAgentCannotMoveThePersonsCursorDuringAnEntry) 
   EXPECT_TRUE(cell("F12")["value"].is_null());
 }
 
+// The person types a note into empty B5 beside A5: an agent's shift of the
+// cells of column A down or up, or of row 1 to the right across column B,
+// through MCP, would put the note beside other data, and is refused; the
+// note lands beside row5, and a shift below the entry's row goes ahead.
+TEST_F(PersonTypingProcessTest, AnAgentCannotShiftTheCellsBesideAnEntry) {
+  if (!start({}, {{"TESSARY_NO_PREFS", "1"}})) return;
+  Json rows = Json::array();
+  for (int r = 1; r <= 8; ++r) rows.push_back(Json::array({"row" + std::to_string(r)}));
+  run_command(app(), "range.setValues", {{"range", "A1"}, {"values", rows}});
+  ASSERT_TRUE(x().click(cell_point("B5")));
+  wait_document([](const Json& d) { return d["activeCell"] == "B5"; });
+  ASSERT_TRUE(x().type("note for row5"));
+  wait_ui([](const Json& a) {
+    return a["result"]["editor"].is_object() && a["result"]["editor"].value("text", "") == "note for row5";
+  });
+  const std::vector<Json> answers =
+      agent_calls({{"execute_command",
+                    {{"command", "home.insertCells"}, {"params", {{"range", "A1"}, {"shift", "down"}}}}},
+                   {"execute_command",
+                    {{"command", "home.deleteCells"}, {"params", {{"range", "A2:A3"}, {"shift", "up"}}}}},
+                   {"execute_command",
+                    {{"command", "home.insertCells"}, {"params", {{"range", "A1"}, {"shift", "right"}}}}},
+                   {"execute_command",
+                    {{"command", "home.insertCells"}, {"params", {{"range", "A7"}, {"shift", "down"}}}}}});
+  ASSERT_EQ(answers.size(), 4u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(answers[i]["isError"], true) << answer_text(answers[i]);
+    EXPECT_NE(answer_text(answers[i]).find("Sheet1!B5 is being edited by a person"), std::string::npos)
+        << answer_text(answers[i]);
+  }
+  // A shift below the entry's row leaves its line alone.
+  EXPECT_EQ(answers[3]["isError"], false) << answer_text(answers[3]);
+  ASSERT_TRUE(x().key("Return"));
+  wait_document([](const Json& d) { return d["mode"] == "Ready"; });
+  EXPECT_EQ(cell("B5")["value"], "note for row5");
+  EXPECT_EQ(cell("A5")["value"], "row5") << "the note stands beside another row";
+  EXPECT_TRUE(cell("A7")["value"].is_null()) << "the shift below the entry did not go ahead";
+  EXPECT_EQ(cell("A8")["value"], "row7");
+}
+
 // The MCP server over the window runs in the agent's folder: a relative path
 // it is given names a file there, whatever folder the window runs in, and
 // the answer names the file by its whole path.

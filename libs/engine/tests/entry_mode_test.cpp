@@ -218,7 +218,16 @@ TEST(EntryMode, AChangeThatMovesTheEditedCellOrWhatItPointsAtIsRefused) {
       {"home.insertColumns", {{"cols", "D:D"}}, true},
       {"home.insertColumns", {{"cols", "H:H"}}, false},
       {"home.insertCells", {{"range", "B1"}, {"shift", "down"}}, true},
-      {"home.insertCells", {{"range", "F1"}, {"shift", "down"}}, false},
+      // Cells beside the entry shift in its row (down or up) or its column
+      // (right or left): it would stand beside other data.
+      {"home.insertCells", {{"range", "A1"}, {"shift", "down"}}, true},
+      {"home.insertCells", {{"range", "F1"}, {"shift", "down"}}, true},
+      {"home.deleteCells", {{"range", "A1:A1"}, {"shift", "up"}}, true},
+      {"home.insertCells", {{"range", "A1"}, {"shift", "right"}}, true},
+      {"home.deleteCells", {{"range", "A3"}, {"shift", "left"}}, true},
+      {"home.insertCells", {{"range", "F3"}, {"shift", "down"}}, false},
+      {"home.deleteCells", {{"range", "A3:A4"}, {"shift", "up"}}, false},
+      {"home.insertCells", {{"range", "C2"}, {"shift", "right"}}, false},
       {"data.sort", {{"range", "A1:C4"}, {"keys", {{{"column", "A"}}}}}, true},
       {"data.sort", {{"range", "D4:D6"}, {"keys", {{{"column", "D"}}}}}, true},
       {"data.sort", {{"range", "F1:G4"}, {"keys", {{{"column", "F"}}}}}, false},
