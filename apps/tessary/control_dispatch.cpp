@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "screenshots.h"
 #include "synthetic_input.h"
+#include "ui/backstage/backstage.h"
 #include "ui/command_port.h"
 #include "ui/dialogs/control.h"
 #include "ui/dialogs/dialog.h"
@@ -273,12 +274,17 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
     struct HeldView {
       DesktopState& state;
       bool had_dialog;
+      bool had_backstage;
+      std::optional<CursorPlace> cursor;
       ~HeldView() {
         state.engine.edit_view_held = false;
         state.engine.open_in_window.reset();
         if (state.dialog && !had_dialog) state.control.dialog_opened = state.dialog->id;
+        if (state.backstage && !had_backstage) state.control.backstage_opened = true;
+        if (std::optional<CursorPlace> now = cursor_place(state.engine); now != cursor)
+          state.control.cursor_placed = now;
       }
-    } held{state, state.dialog.has_value()};
+    } held{state, state.dialog.has_value(), state.backstage.has_value(), cursor_place(state.engine)};
     state.engine.edit_view_held = true;
     if (!method.starts_with("ui.dialog.")) state.engine.open_in_window = open_in_window(state);
     ui::grid::publish_pointed_ranges(state.grid, state.engine);
