@@ -8,9 +8,25 @@
 
 namespace tessary {
 
+namespace {
+
+// The texts a dialog's fields hold, at any depth of its values.
+void collect_texts(const nlohmann::json& value, std::vector<std::string>& texts) {
+  if (value.is_string()) {
+    texts.push_back(value.get<std::string>());
+  } else if (value.is_object() || value.is_array()) {
+    for (const nlohmann::json& member : value) collect_texts(member, texts);
+  }
+}
+
+}  // namespace
+
 std::optional<engine::OpenInWindow> open_in_window(const DesktopState& state) {
-  if (state.dialog && state.dialog->id != state.control.dialog_opened)
-    return engine::OpenInWindow{"dialog", state.dialog->id, state.dialog->title, true};
+  if (state.dialog && state.dialog->id != state.control.dialog_opened) {
+    engine::OpenInWindow open{"dialog", state.dialog->id, state.dialog->title, true};
+    collect_texts(state.dialog->values, open.texts);
+    return open;
+  }
   // The system's file chooser, whose answer (a file to open, save to or
   // insert) the window waits for.
   if (state.pending_pick) return engine::OpenInWindow{"dialog", "filePicker", "File chooser", true};

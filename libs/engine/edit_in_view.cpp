@@ -1,9 +1,12 @@
 #include "engine/edit_in_view.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include <nlohmann/json.hpp>
 
+#include "core/ascii.h"
+#include "core/text_space.h"
 #include "engine/engine.h"
 #include "engine/file/file_identity.h"
 #include "engine/params.h"
@@ -90,6 +93,45 @@ const OpenInWindow* open_over_sheet(const Engine& engine) {
   if (!edit_view_guarded(engine) || !engine.open_in_window || !engine.open_in_window->on_sheet)
     return nullptr;
   return &*engine.open_in_window;
+}
+
+namespace {
+
+bool name_char(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return std::isalnum(u) || c == '_' || c == '.' || u >= 0x80;
+}
+
+// Whether `text` refers to the sheet `name` as a formula would (the name,
+// bare or quoted, before "!") or is the name itself (a scope, a sheet
+// picked), in any ASCII letter case.
+bool names_sheet(std::string_view text, std::string_view name) {
+  if (name.empty()) return false;
+  if (core::ascii_iequals(core::trim_white_space(text), name)) return true;
+  const std::string lower_text = core::ascii_to_lower(text);
+  const std::string bare = core::ascii_to_lower(name) + "!";
+  for (size_t at = lower_text.find(bare); at != std::string::npos; at = lower_text.find(bare, at + 1))
+    if (at == 0 || !name_char(lower_text[at - 1])) return true;
+  std::string quoted = "'";
+  for (char c : core::ascii_to_lower(name)) {
+    quoted += c;
+    if (c == '\'') quoted += '\'';
+  }
+  quoted += "'!";
+  return lower_text.find(quoted) != std::string::npos;
+}
+
+}  // namespace
+
+std::optional<EngineError> refuse_losing_named_sheet(const Engine& engine, std::string_view name) {
+  if (!edit_view_guarded(engine)) return std::nullopt;
+  if (edit_in_view(engine))
+    for (const PointedRange& pointed : engine.cell_being_edited->points_at)
+      if (names_sheet(pointed.sheet + "!", name)) return refusal(engine);
+  if (engine.open_in_window)
+    for (const std::string& text : engine.open_in_window->texts)
+      if (names_sheet(text, name)) return open_in_window_error(*engine.open_in_window);
+  return std::nullopt;
 }
 
 ViewBeforeCommand view_before_command(const Engine& engine) {

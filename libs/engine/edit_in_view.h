@@ -67,6 +67,12 @@ std::optional<EngineError> refuse_reaching_edited_view(const Engine& engine, Vie
 // other cells.
 const OpenInWindow* open_over_sheet(const Engine& engine);
 
+// The refusal of another caller's rename or deletion of the sheet `name`
+// while the person's entry points at it, or what the window has open holds
+// a text that names it (a dialog's reference "=Budget!$A$1"): the entry or
+// the OK would then name a sheet that is gone. None when it may go ahead.
+std::optional<EngineError> refuse_losing_named_sheet(const Engine& engine, std::string_view name);
+
 ViewBeforeCommand view_before_command(const Engine& engine);
 
 // When the command took the person's workbook or sheet out of view (another

@@ -55,6 +55,10 @@ struct OpenInWindow {
   // meanwhile, whether they are the selection, a range the dialog names or
   // the list around the active cell.
   bool on_sheet = false;
+  // The texts its fields hold (a dialog's references, names and formulas):
+  // a sheet they name may not be renamed or deleted meanwhile, or the OK
+  // would name a sheet that is gone.
+  std::vector<std::string> texts = {};
 };
 
 // What every refusal for what the person has open says, naming it.

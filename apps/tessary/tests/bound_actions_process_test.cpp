@@ -553,5 +553,53 @@ TEST_F(BoundActionsProcessTest, ThePivotFieldPaneAndTheFileScreenAreReportedOpen
   EXPECT_EQ(agent("selection.set", {{"range", "C9"}})["ok"], true);
 }
 
+// The New Name form the person opened on Sheet1!A1 refers to =Sheet1!$A$1:
+// an agent's rename or deletion of Sheet1 meanwhile, through MCP, would
+// leave the name the person saves pointing at a sheet that is gone, and is
+// refused; a sheet the form does not name may be renamed. The person's name
+// then reads Sheet1!A1.
+TEST_F(BoundActionsProcessTest, ASheetTheOpenFormNamesIsNotRenamedUnderIt) {
+  ASSERT_TRUE(start());
+  run_command(app(), "home.insertSheet", {{"name", "Other"}});
+  run_command(app(), "sheet.activate", {{"sheet", 0}});
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "42"}});
+  ASSERT_TRUE(x().click(cell_point("A1")));
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Formulas"))));
+  const Json define = wait_settled("Define Name");
+  ASSERT_FALSE(define.is_null()) << "no Define Name button";
+  ASSERT_TRUE(x().click(centre_of(define)));
+  wait_dialog("defineName");
+  const Json label = wait_settled("Name:");
+  ASSERT_FALSE(label.is_null());
+  // The field stands beside its label.
+  ASSERT_TRUE(x().click({int(label["rect"][2].get<double>()) + 60, centre_of(label).y}));
+  ASSERT_TRUE(x().type("Total"));
+  const Json typed =
+      wait_ui([](const Json& a) { return dialog_in(a)["values"].value("name", "") == "Total"; });
+  ASSERT_EQ(dialog_in(typed)["values"].value("refersTo", ""), "=Sheet1!$A$1") << typed.dump();
+
+  const std::vector<Json> answers =
+      agent_calls({{"execute_command",
+                    {{"command", "sheet.rename"}, {"params", {{"sheet", "Sheet1"}, {"name", "Renamed"}}}}},
+                   {"execute_command", {{"command", "home.deleteSheet"}, {"params", {{"sheet", "Sheet1"}}}}},
+                   {"execute_command",
+                    {{"command", "sheet.rename"}, {"params", {{"sheet", "Other"}, {"name", "Elsewhere"}}}}}});
+  ASSERT_EQ(answers.size(), 3u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(answers[i]["isError"], true) << answer_text(answers[i]);
+    EXPECT_NE(answer_text(answers[i]).find("New Name is open in the window"), std::string::npos)
+        << answer_text(answers[i]);
+  }
+  EXPECT_EQ(answers[2]["isError"], false) << answer_text(answers[2]);
+  EXPECT_EQ(sheet_names(), Json::array({"Sheet1", "Elsewhere"}));
+
+  ASSERT_TRUE(x().key("Return"));
+  wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
+  EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
+  const std::vector<Json> read = agent_calls({{"evaluate_formula", {{"formula", "=Total"}}}});
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(Json::parse(answer_text(read[0]), nullptr, false)["result"], 42) << answer_text(read[0]);
+}
+
 }  // namespace
 }  // namespace tessary::testing

@@ -441,3 +441,60 @@ TEST(EntryMode, ASheetListChangeThatShowsAnotherSheetIsRefusedAsASwitch) {
     }
   }
 }
+
+// A dialog whose fields name a sheet ("=Other!$A$1", a scope "Other",
+// "'My Data'!B2"), or an entry pointing at one, would name a sheet that is
+// gone if another caller renamed or deleted it meanwhile: that rename or
+// deletion is refused. Sheets they do not name may be renamed or deleted.
+TEST(EntryMode, ASheetTheOpenDialogOrTheEntryNamesIsNotRenamedOrDeleted) {
+  struct Case {
+    const char* command;
+    Json params;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"sheet.rename", {{"sheet", "Other"}, {"name", "Renamed"}}, true},
+      {"sheet.rename", {{"sheet", "other"}, {"name", "Renamed"}}, true},
+      {"home.deleteSheet", {{"sheet", "Other"}}, true},
+      {"sheet.rename", {{"sheet", "My Data"}, {"name", "Renamed"}}, true},
+      {"sheet.rename", {{"sheet", "Third"}, {"name", "Renamed"}}, false},
+      {"home.deleteSheet", {{"sheet", "Third"}}, false},
+      // A rename to the same name changes nothing.
+      {"sheet.rename", {{"sheet", "Other"}, {"name", "Other"}}, false},
+  };
+  const OpenInWindow new_name{
+      "dialog", "defineName", "New Name", true, {"Total", "=Other!$A$1+'My Data'!B2"}};
+  const OpenInWindow scoped{"dialog", "defineName", "New Name", true, {"Other", "=$A$1", "'my data'!C3"}};
+  for (const std::optional<OpenInWindow>& open :
+       {std::optional(new_name), std::optional(scoped), std::optional<OpenInWindow>()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.command) + " " + c.params.dump() +
+                   (open ? " under " + open->texts[0] : " typing"));
+      Engine engine = engine_with_blank();
+      for (const char* name : {"Other", "Third", "My Data"})
+        run_ok(engine, "home.insertSheet", {{"name", name}});
+      run_ok(engine, "sheet.activate", {{"sheet", 0}});
+      engine.edit_view_held = true;
+      if (open) {
+        engine.open_in_window = *open;
+      } else {
+        engine.cell_being_edited =
+            CellBeingEdited{engine.documents[0].id,
+                            0,
+                            {1, 1},
+                            {{"Other", {{0, 0}, {0, 0}}}, {"'My Data'", {{1, 1}, {1, 1}}}}};
+      }
+      const WorkbookPtr before = engine.documents[0].workbook;
+      const CommandResult result = engine_execute(engine, c.command, c.params);
+      if (!c.refused) {
+        EXPECT_TRUE(result) << error_text(result);
+        continue;
+      }
+      EXPECT_NE(error_text(result).find(open ? "New Name is open in the window"
+                                             : "Sheet1!B2 is being edited by a person in the window"),
+                std::string::npos)
+          << error_text(result);
+      EXPECT_EQ(engine.documents[0].workbook, before);
+    }
+  }
+}
