@@ -327,6 +327,66 @@ TEST_F(BoundActionsProcessTest, AFilterDropDownFollowsItsListAcrossAnInsertedCol
   EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
 }
 
+// The person unticks Lunch in the open drop-down of column A; an agent,
+// through MCP, writes Train over Hotel. The list shows Train (ticked) in
+// Hotel's place, and Apply hides Lunch alone: the agent's new value, which
+// the list did not offer when it opened, stays shown.
+TEST_F(BoundActionsProcessTest, AnOpenFilterDropDownShowsWhatAnAgentWritesIntoItsColumn) {
+  ASSERT_TRUE(start());
+  run_command(app(), "range.setValues",
+              {{"range", "A1"},
+               {"values", Json::array({Json::array({"Item"}), Json::array({"Taxi"}), Json::array({"Lunch"}),
+                                       Json::array({"Hotel"})})}});
+  run_command(app(), "data.filter", {{"range", "A1:A4"}});
+  ASSERT_TRUE(x().click(cell_point("A1")));
+  ASSERT_TRUE(x().key("alt+Down"));
+  const Json select_all = wait_settled("(Select All)");
+  ASSERT_FALSE(select_all.is_null()) << "no drop-down";
+  // The list's Lunch, below (Select All); the cell A3 reads Lunch too.
+  Json lunch;
+  for (const Json& run : settled_texts())
+    if (run["text"] == "Lunch" && run["rect"][1] > select_all["rect"][1] &&
+        run["rect"][0] >= select_all["rect"][0])
+      lunch = run;
+  ASSERT_FALSE(lunch.is_null()) << "no Lunch in the drop-down";
+  // The tick box stands left of its label.
+  ASSERT_TRUE(x().click({int(lunch["rect"][0].get<double>()) - 10, centre_of(lunch).y}));
+  wait_frame();
+
+  const std::vector<Json> answers = agent_calls({{"set_cell", {{"cell", "A4"}, {"input", "Train"}}}});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0]["isError"], false) << answer_text(answers[0]);
+  // Train is painted twice once the list shows it: in A4 and in the list.
+  const Json shown = wait_painted("Train", [](const Json&) { return true; });
+  ASSERT_FALSE(shown.is_null());
+  Json list_texts;
+  for (int i = 0; i < 50; ++i) {
+    list_texts = settled_texts();
+    size_t trains = 0;
+    for (const Json& run : list_texts) trains += run["text"] == "Train";
+    if (trains >= 2) break;
+  }
+  size_t trains = 0, hotels = 0;
+  for (const Json& run : list_texts) {
+    trains += run["text"] == "Train";
+    hotels += run["text"] == "Hotel";
+  }
+  EXPECT_EQ(trains, 2u) << "the list does not show the agent's value";
+  EXPECT_EQ(hotels, 0u) << "the list still offers a value no cell holds";
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Apply"))));
+  result_until(app(), "ui.drawnTexts", Json::object(),
+               [](const Json& result) { return !has_text(result, "Sort Ascending"); });
+  const Json sheet = saved_sheet();
+  auto hidden = [&](int row) {
+    const Json line = sheet.value("rows", Json::object()).value(std::to_string(row), Json());
+    return line.is_object() && line.value("hidden", false);
+  };
+  EXPECT_FALSE(hidden(1)) << "Taxi is hidden: " << sheet["rows"].dump();
+  EXPECT_TRUE(hidden(2)) << "Lunch shows: " << sheet["rows"].dump();
+  EXPECT_FALSE(hidden(3)) << "the agent's Train is hidden: " << sheet["rows"].dump();
+  EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
+}
+
 // While Format Cells or the cell menu is open on B3, the agent's inserted
 // rows or columns and its sort wait, as its switch does: they would move
 // the cells the dialog acts on, or the list around them. A cell edit goes
