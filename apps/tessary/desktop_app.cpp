@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "screenshots.h"
 #include "synthetic_input.h"
+#include "ui/backstage/backstage.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/frame_passes.h"
 
@@ -36,6 +37,7 @@ void DesktopApp::update(window::Context& ctx, const window::RawInput& input) {
   gui_.update_frame(state_, ctx, input);
   state_.control.menu_open = gui_.toolkit().any_popup_open();
   if (!state_.dialog) state_.control.dialog_opened.reset();
+  if (!state_.backstage) state_.control.backstage_opened = false;
   double now = wall_clock_ms();
   issue_due_screenshots(state_.control, ctx, now);
   complete_screenshots(state_.control, input, now);

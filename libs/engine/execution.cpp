@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/eval_formula.h"
+#include "core/json_numbers.h"
 #include "engine/command_lookup.h"
 #include "engine/edit_in_view.h"
 #include "engine/engine.h"
@@ -85,6 +86,8 @@ CommandResult engine_execute(Engine& engine, std::string_view id, nlohmann::json
 
 CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann::json params) {
   if (auto reason = command_unavailable_reason(spec, engine)) return unavailable_error(spec.id, *reason);
+  // Every reader after this one sees 2.0 as the whole number it is.
+  core::store_whole_numbers_as_integers(params);
   if (spec.schema) {
     if (std::optional<EngineError> refusal = check_params(spec.id, *spec.schema, params))
       return std::move(*refusal);
@@ -133,9 +136,9 @@ CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann:
     return internal_error(spec.id, *failure);
   }
   if (view && result->ok()) {
-    if (std::optional<EngineError> refusal = undo_view_change(engine, *view)) {
+    if (undo_view_change(engine, *view)) {
       restore_after_failure(engine, before);
-      return std::move(*refusal);
+      return held_view_error(engine);
     }
   }
 

@@ -118,7 +118,7 @@ TEST(ArrangeStacking, ChartsAndPicturesHaveTheirOwnOrder) {
 
 TEST(ArrangeStacking, IdsMustBeWholeNumbersAndSaturate) {
   constexpr uint32_t kTop = std::numeric_limits<uint32_t>::max();
-  for (json id : {json(3.0), json(-1), json("3"), json(nullptr)}) {
+  for (json id : {json(3.5), json(-1), json("3"), json(nullptr)}) {
     Engine engine = arranged_engine();
     EXPECT_EQ(error_text(engine_execute(engine, "arrange.bringForward", {{"id", id}})),
               "invalid parameters for `arrange`: missing `id`")

@@ -95,7 +95,11 @@ void pane_text(tk::Ui& ui, std::string_view text, painter::FontKey font, painter
 }  // namespace
 
 std::optional<std::string> current_pivot_name(const PivotPaneView& pane) {
-  const engine::Document* doc = engine::active_document_or_null(pane.engine);
+  return current_pivot_name(pane.engine);
+}
+
+std::optional<std::string> current_pivot_name(const engine::Engine& engine) {
+  const engine::Document* doc = engine::active_document_or_null(engine);
   if (!doc || !doc->workbook) return std::nullopt;
   const model::Workbook& book = *doc->workbook;
   if (book.active_sheet >= book.sheets.size()) return std::nullopt;

@@ -16,7 +16,9 @@
 namespace ui {
 
 // The name of the first PivotTable of the active sheet whose last report
-// holds the active cell or whose anchor is the active cell.
+// holds the active cell or whose anchor is the active cell: the one the pane
+// is shown for.
+std::optional<std::string> current_pivot_name(const engine::Engine& engine);
 std::optional<std::string> current_pivot_name(const PivotPaneView& pane);
 
 // The field list of the current PivotTable, asked of the engine once per

@@ -167,9 +167,17 @@ const CommandDef kAutomateRecordActions = {
     .handler = cmd_automate_record_actions,
 };
 
+// A step: the command and its parameters, and the mark of a password the
+// recording left out. A step that cannot run stops the script when it is
+// reached, as a recorded one would.
+constexpr ParamDef kScriptStepMembers[] = {
+    {.name = "command"},
+    {.name = "params"},
+    {.name = "passwordRemoved"},
+};
 constexpr ParamDef kAutomateNewScriptParams[] = {
     {.name = "name", .type = ParamType::TextOnly, .required = true},
-    {.name = "commands", .type = ParamType::Array, .required = true},
+    {.name = "commands", .type = ParamType::Array, .required = true, .members = kScriptStepMembers},
 };
 const CommandDef kAutomateNewScript = {
     .id = "automate.newScript",
