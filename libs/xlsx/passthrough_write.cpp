@@ -455,8 +455,13 @@ std::string kept_workbook_xml(const model::Workbook& wb, std::string_view name) 
 
 void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) {
   // Charts of chart sheets are judged with their sheet (chart_sheet_obstacle).
-  auto check = [&](const Passthrough& record) {
+  // A part this save leaves unwritten (the kept copy of a chart the model
+  // writes afresh) keeps nothing, so it is not named.
+  auto check = [&](const model::Sheet& owner) {
+    const Passthrough& record = *owner.passthrough;
+    const std::unordered_set<std::string> unwritten = unreached_kept_parts(wb, owner);
     for (const KeptPart& part : record.parts) {
+      if (unwritten.count(normalize_part_name(part.name))) continue;
       const std::string_view what = "chart";
       for (const std::string& name : part.sheet_refs) {
         const model::Sheet* sheet = nullptr;
@@ -478,7 +483,7 @@ void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) 
     }
   };
   for (const model::SheetSlot& slot : wb.sheets) {
-    if (slot->passthrough) check(*slot->passthrough);
+    if (slot->passthrough) check(*slot);
   }
 }
 

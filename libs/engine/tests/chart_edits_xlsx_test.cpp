@@ -99,6 +99,40 @@ std::string bytes_of(const std::filesystem::path& path) {
   return bytes.str();
 }
 
+// A chart read from a file and then changed with its sheet (the sheet
+// renamed, rows inserted above its data) is written afresh from the model:
+// the save names no kept chart, and the written chart follows the change.
+TEST(ChartEditsXlsx, AChartWrittenAfreshAfterASheetChangeIsNotReportedAsKept) {
+  Engine maker = open(months_book());
+  ASSERT_TRUE(run(maker, "insert.chart", {{"range", "A1:C5"}, {"type", "line"}}));
+  auto first = xlsx::write_xlsx_package(book(maker), xlsx::PackageKind::Xlsx);
+  ASSERT_TRUE(first.ok());
+  struct Case {
+    const char* command;
+    json params;
+    const char* written_ref;
+  };
+  const Case cases[] = {
+      {"sheet.rename", {{"sheet", 0}, {"name", "Sales"}}, "Sales!$B$2:$B$5"},
+      {"home.insertRows", {{"rows", "1:2"}, {"sheet", "Data"}}, "Data!$B$4:$B$7"},
+      {"home.insertColumns", {{"cols", "A:A"}, {"sheet", "Data"}}, "Data!$C$2:$C$5"},
+  };
+  for (const Case& c : cases) {
+    auto read = xlsx::import_xlsx(first.value().bytes);
+    ASSERT_TRUE(read.ok());
+    Engine engine = open(std::move(read.value().workbook));
+    ASSERT_TRUE(run(engine, c.command, c.params)) << c.command;
+    auto saved = xlsx::write_xlsx_package(book(engine), xlsx::PackageKind::Xlsx);
+    ASSERT_TRUE(saved.ok());
+    for (const std::string& notice : saved.value().notices)
+      EXPECT_EQ(notice.find("was kept unchanged"), std::string::npos) << c.command << ": " << notice;
+    auto back = xlsx::import_xlsx(saved.value().bytes);
+    ASSERT_TRUE(back.ok());
+    ASSERT_EQ(back.value().workbook.sheets[0]->charts.size(), 1u) << c.command;
+    EXPECT_EQ(back.value().workbook.sheets[0]->charts[0].series[0].values, c.written_ref) << c.command;
+  }
+}
+
 // Our file converted to XLSX by LibreOffice keeps the edits a peer knows:
 // the place, titles, legend, series colours and references, trendlines.
 TEST(ChartEditsXlsx, PeerKeepsTheEdits) {
