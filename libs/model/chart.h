@@ -127,6 +127,13 @@ struct Series {
   friend bool operator==(const Series&, const Series&) = default;
 };
 
+// A series name may be a quoted text, as in a formula: "Sum of ""A""".
+// The text such a name stands for, its doubled quotes made single; none when
+// the name (trimmed) is not one quoted text.
+std::optional<std::string> quoted_series_name_text(std::string_view name);
+// The quoted form of a plain text, for a series name.
+std::string quoted_series_name(std::string_view text);
+
 struct KeptChartSource;
 
 // The style a new chart takes: the one other programs assume when a chart

@@ -10,11 +10,13 @@
 #include <sstream>
 #include <string>
 
+#include "chart/series_data.h"
 #include "engine_test_support.h"
 #include "model/chart.h"
 #include "sheet_fixture.h"
 #include "testsupport/testing/peer_programs.h"
 #include "xlsx/import_xlsx.h"
+#include "xlsx/tests/saved_package.h"
 #include "xlsx/write_xlsx.h"
 
 namespace engine {
@@ -130,6 +132,47 @@ TEST(ChartEditsXlsx, AChartWrittenAfreshAfterASheetChangeIsNotReportedAsKept) {
     ASSERT_TRUE(back.ok());
     ASSERT_EQ(back.value().workbook.sheets[0]->charts.size(), 1u) << c.command;
     EXPECT_EQ(back.value().workbook.sheets[0]->charts[0].series[0].values, c.written_ref) << c.command;
+  }
+}
+
+// A PivotChart names its series after the value field; a quote in the
+// field's name is one quote in the legend, in the saved file and in the
+// legend of the file read back, in either chart part.
+TEST(ChartEditsXlsx, AQuoteInAPivotChartSeriesNameIsSavedOnce) {
+  for (const char* type : {"column", "funnel"}) {
+    model::Workbook wb = sheets_named({"Data"});
+    const char* heads[] = {"Region", "Sa\"les"};
+    for (uint32_t c = 0; c < 2; ++c) put(wb, 0, core::cell_ref_text({0, c}), testcells::text(heads[c]));
+    const char* regions[] = {"East", "West"};
+    for (uint32_t r = 1; r <= 2; ++r) {
+      put(wb, 0, core::cell_ref_text({r, 0}), testcells::text(regions[r - 1]));
+      put(wb, 0, core::cell_ref_text({r, 1}), number(r * 10));
+    }
+    Engine engine = open(std::move(wb));
+    ASSERT_TRUE(run(engine, "insert.pivotTable",
+                    {{"source", "Data!A1:B3"},
+                     {"destination", "Data!E3"},
+                     {"rows", {"Region"}},
+                     {"values", {"Sa\"les"}}}));
+    ASSERT_TRUE(run(engine, "insert.pivotChart", {{"pivot", "Data!E3"}, {"type", type}})) << type;
+    const model::Chart& made = book(engine).sheets[0]->charts.at(0);
+    EXPECT_EQ(chart::collect_series_data(book(engine), 0, made).series.at(0).name, "Sum of Sa\"les") << type;
+
+    const xlsx_test::SavedParts saved = xlsx_test::save(book(engine));
+    bool named = false;
+    for (size_t i = 0; i < saved.names.size(); ++i) {
+      if (!saved.names[i].starts_with("xl/charts/")) continue;
+      EXPECT_EQ(saved.texts[i].find("Sa\"\"les"), std::string::npos) << type << ": " << saved.names[i];
+      named = named || saved.texts[i].find("Sum of Sa\"les") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << type;
+    auto back = xlsx::import_xlsx(saved.bytes);
+    ASSERT_TRUE(back.ok());
+    const model::Sheet& sheet = *back.value().workbook.sheets[0];
+    ASSERT_EQ(sheet.charts.size(), 1u) << type;
+    EXPECT_EQ(chart::collect_series_data(back.value().workbook, 0, sheet.charts[0]).series.at(0).name,
+              "Sum of Sa\"les")
+        << type;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "core/ascii.h"
 #include "formula/parser.h"
 #include "model/cell_walk.h"
+#include "model/chart.h"
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
@@ -461,11 +462,10 @@ void append_series(std::string& out, size_t position, const model::Series& serie
     if (single_reference(*series.name)) {
       out += write_str_source("tx", *series.name, workbook, sheet_index);
     } else {
-      std::string_view name = *series.name;
-      const std::string_view trimmed = trim_unicode_space(name);
-      if (trimmed.size() >= 2 && trimmed.front() == '"' && trimmed.back() == '"')
-        name = trimmed.substr(1, trimmed.size() - 2);
-      fmt::format_to(std::back_inserter(out), "<c:tx><c:v>{}</c:v></c:tx>", xml_escape_text(name));
+      // A quoted name is written as the text it stands for.
+      const std::optional<std::string> quoted = model::quoted_series_name_text(*series.name);
+      fmt::format_to(std::back_inserter(out), "<c:tx><c:v>{}</c:v></c:tx>",
+                     xml_escape_text(quoted ? *quoted : *series.name));
     }
   }
   const std::string colour = colour_text(series.color, theme);
