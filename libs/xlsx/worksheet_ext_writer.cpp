@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "core/ascii.h"
+#include "core/text_space.h"
 #include "formula/printer.h"
 #include "model/chart.h"
 #include "model/sheet.h"
@@ -69,13 +70,19 @@ void append_sparkline_group(std::string& out, const model::Sparkline& line, std:
   if (line.markers) out += " markers=\"1\"";
   out += "><x14:colorSeries";
   out += line.color.is_auto() ? std::string(kDefaultSparklineColorAttrs) : write_color_attrs(line.color);
-  out += "/><x14:sparklines><x14:sparkline><xm:f>";
-  if (line.source.find('!') != std::string::npos) {
-    append_xml_escaped_text(out, line.source);
-  } else {
-    append_xml_escaped_text(out, formula::quote_sheet_name(sheet_name) + "!" + line.source);
+  out += "/><x14:sparklines><x14:sparkline>";
+  // A sparkline read without a source keeps none: a sheet name alone is no
+  // formula a reader could parse.
+  if (!core::trim_white_space(line.source).empty()) {
+    out += "<xm:f>";
+    if (line.source.find('!') != std::string::npos) {
+      append_xml_escaped_text(out, line.source);
+    } else {
+      append_xml_escaped_text(out, formula::quote_sheet_name(sheet_name) + "!" + line.source);
+    }
+    out += "</xm:f>";
   }
-  out += "</xm:f><xm:sqref>";
+  out += "<xm:sqref>";
   out += core::cell_ref_text(line.cell);
   out += "</xm:sqref></x14:sparkline></x14:sparklines></x14:sparklineGroup>";
 }
