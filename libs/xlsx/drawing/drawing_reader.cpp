@@ -8,6 +8,7 @@
 
 #include "core/ascii.h"
 #include "core/cell_ref.h"
+#include "model/picture_bytes.h"
 #include "model/sheet_geometry.h"
 #include "model/table.h"
 #include "package/xml/utf8_scan.h"
@@ -121,7 +122,8 @@ XlsxResult<bool> read_picture(DrawingRead& read, const XmlElement& pic, const mo
   model::Image image;
   image.anchor = anchor;
   image.data.assign((*bytes)->begin(), (*bytes)->end());
-  image.mime = std::string(picture_mime(target->target));
+  // The bytes say what they are; the part name only when they cannot.
+  image.mime = std::string(model::sniff_picture_mime(image.data).value_or(picture_mime(target->target)));
   if (const XmlElement* c_nv = child_path(pic, {"nvPicPr", "cNvPr"})) {
     image.alt = std::string(attr(*c_nv, "descr").value_or(""));
     image.link = read_click_link(*c_nv, read.relationships);
@@ -343,8 +345,8 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
       }
     }
     // A slicer can go into the model only from an anchor of its own.
-    if (candidates == 1 && !context.slicers.frames.empty() && context.slicers.frames.back().part == part_name &&
-        context.slicers.frames.back().position == at)
+    if (candidates == 1 && !context.slicers.frames.empty() &&
+        context.slicers.frames.back().part == part_name && context.slicers.frames.back().position == at)
       context.slicers.frames.back().alone = true;
     // An anchor leaves the kept drawing only when the model holds all it
     // shows; an extended chart is always written from the model.

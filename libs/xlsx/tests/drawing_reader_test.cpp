@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <string>
 #include <vector>
 
@@ -450,6 +452,35 @@ TEST(DrawingImport, PicturesAndShapesComeIntoTheSheetWithWorkbookWideIds) {
   // A second round gives the same file.
   EXPECT_EQ(xlsx_test::save(again.workbook).bytes,
             xlsx_test::save(open(xlsx_test::save(again.workbook).bytes).workbook).bytes);
+}
+
+// A picture part whose name says another kind than its bytes (a PNG stored
+// as photo.JPG, a JPEG as image1.png) is read and saved as what the bytes
+// are: its media type, its part's extension and its declared content type.
+TEST(DrawingImport, APictureIsTheKindItsBytesSayWhateverItsPartName) {
+  TypedPackage pkg =
+      drawing_package(two_cell(1, 1, 2, 2, pic("rId1", "")), two_cell(0, 0, 1, 1, pic("rId2", "")));
+  pkg.set("xl/media/image1.png", kJpeg, "image/png");
+  pkg.set("xl/media/photo.JPG", kPng, "image/jpeg");
+  package::ImportResult r = open(pkg.zip());
+  ASSERT_EQ(r.workbook.sheets[0]->images.size(), 1u);
+  ASSERT_EQ(r.workbook.sheets[1]->images.size(), 1u);
+  EXPECT_EQ(r.workbook.sheets[0]->images[0].mime, "image/jpeg");
+  EXPECT_EQ(r.workbook.sheets[1]->images[0].mime, "image/png");
+
+  const xlsx_test::SavedParts saved = xlsx_test::save(r.workbook);
+  std::map<std::string, std::string> media;  // extension -> bytes
+  for (size_t i = 0; i < saved.names.size(); ++i) {
+    const std::string& name = saved.names[i];
+    if (!name.starts_with("xl/media/")) continue;
+    media.emplace(name.substr(name.rfind('.') + 1), saved.texts[i]);
+  }
+  EXPECT_EQ(media.size(), 2u);
+  EXPECT_EQ(media["png"], kPng);
+  EXPECT_EQ(media["jpeg"], kJpeg);
+  const std::string types = saved.text("[Content_Types].xml");
+  EXPECT_THAT(types, HasSubstr("<Default Extension=\"png\" ContentType=\"image/png\"/>"));
+  EXPECT_THAT(types, HasSubstr("<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>"));
 }
 
 TEST(DrawingImport, PicturesThatCannotBeReadAreNamedAndKept) {

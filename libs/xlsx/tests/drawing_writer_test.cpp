@@ -369,9 +369,9 @@ TEST(DrawingShapes, InkPointLimit) {
 }
 
 TEST(MediaTypes, ExtensionsAndContentTypes) {
-  const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G'};
+  const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF};
-  const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9'};
+  const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a'};
   const std::vector<uint8_t> other = {0x00};
   struct Case {
     const char* mime;
@@ -381,7 +381,9 @@ TEST(MediaTypes, ExtensionsAndContentTypes) {
   } cases[] = {
       {"image/png", &other, "png", "image/png"},
       {"IMAGE/JPG", &other, "jpeg", "image/jpeg"},
-      {"image/jpeg", &png, "jpeg", "image/jpeg"},
+      // The bytes decide over a type read from a part's name.
+      {"image/jpeg", &png, "png", "image/png"},
+      {"image/png", &jpeg, "jpeg", "image/jpeg"},
       {"image/gif", &other, "gif", "image/gif"},
       {"image/bmp", &other, "bmp", "image/bmp"},
       {"image/tiff", &other, "tiff", "image/tiff"},

@@ -17,6 +17,7 @@
 #include "image/image_decode.h"
 #include "model/base64.h"
 #include "model/list_pruning.h"
+#include "model/picture_bytes.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 
@@ -43,7 +44,8 @@ std::optional<double> picture_number(const nlohmann::json& params, std::string_v
   return it->get<double>();
 }
 
-Outcome<std::optional<std::vector<uint8_t>>> picture_source(const nlohmann::json& params, std::string_view id) {
+Outcome<std::optional<std::vector<uint8_t>>> picture_source(const nlohmann::json& params,
+                                                            std::string_view id) {
   if (std::optional<std::string> text = given_text_member(params, "base64")) {
     std::optional<std::vector<uint8_t>> bytes = model::base64_decode_given(*text);
     if (!bytes) return invalid_params_error(id, "invalid base64");
@@ -62,8 +64,10 @@ Outcome<std::optional<std::vector<uint8_t>>> picture_source(const nlohmann::json
 // they are a known picture; otherwise the caller's plain type, since such
 // bytes (an unknown vector format, say) are kept but cannot be recognised.
 std::string floating_picture_mime(std::span<const uint8_t> bytes, const nlohmann::json& params) {
-  if (std::optional<std::string_view> sniffed = sniff_picture_mime(bytes)) return std::string(*sniffed);
-  if (std::optional<std::string> given = given_text_member(params, "mime"); given && is_plain_media_type(*given))
+  if (std::optional<std::string_view> sniffed = model::sniff_picture_mime(bytes))
+    return std::string(*sniffed);
+  if (std::optional<std::string> given = given_text_member(params, "mime");
+      given && is_plain_media_type(*given))
     return *given;
   return "application/octet-stream";
 }
@@ -72,7 +76,7 @@ CommandResult insert_cell_picture(Engine& engine, std::vector<uint8_t> bytes, co
                                   std::string_view id) {
   if (bytes.size() > kMaxCellPictureBytes)
     return invalid_params_error(id, "cell pictures must be at most 16 MiB");
-  const std::optional<std::string_view> mime = sniff_picture_mime(bytes);
+  const std::optional<std::string_view> mime = model::sniff_picture_mime(bytes);
   if (!mime) return invalid_params_error(id, "choose a valid PNG or JPEG picture");
   if (*mime != "image/png" && *mime != "image/jpeg")
     return invalid_params_error(id, "cell pictures support PNG and JPEG");
@@ -107,8 +111,8 @@ CommandResult insert_cell_picture(Engine& engine, std::vector<uint8_t> bytes, co
         return failed_error("The cell you're trying to change is on a protected sheet.");
     }
   }
-  auto picture = std::make_shared<const model::CellPicture>(
-      model::CellPicture{std::move(bytes), std::string(*mime), given_text_member(params, "alt").value_or("")});
+  auto picture = std::make_shared<const model::CellPicture>(model::CellPicture{
+      std::move(bytes), std::string(*mime), given_text_member(params, "alt").value_or("")});
   return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     if (!model::sheet_at(ctx.workbook, sheet_index)) return failed_error("no such sheet");
     model::Sheet& target = model::make_sheet_mut(ctx.workbook.sheets[sheet_index]);
@@ -196,16 +200,11 @@ CommandResult insert_picture(Engine& engine, const nlohmann::json& params, std::
 namespace commands {
 
 constexpr ParamDef kInsertPictureParams[] = {
-    {.name = "path", .type = ParamType::TextOnly},
-    {.name = "mime", .type = ParamType::TextOnly},
-    {.name = "at", .type = ParamType::TextOnly},
-    {.name = "width", .type = ParamType::Finite},
-    {.name = "height", .type = ParamType::Finite},
-    {.name = "alt", .type = ParamType::TextOnly},
-    {.name = "mode", .type = ParamType::TextOnly},
-    {.name = "placement", .type = ParamType::TextOnly},
-    {.name = "anchorMode", .type = ParamType::TextOnly},
-    {.name = "base64", .type = ParamType::TextOnly},
+    {.name = "path", .type = ParamType::TextOnly},       {.name = "mime", .type = ParamType::TextOnly},
+    {.name = "at", .type = ParamType::TextOnly},         {.name = "width", .type = ParamType::Finite},
+    {.name = "height", .type = ParamType::Finite},       {.name = "alt", .type = ParamType::TextOnly},
+    {.name = "mode", .type = ParamType::TextOnly},       {.name = "placement", .type = ParamType::TextOnly},
+    {.name = "anchorMode", .type = ParamType::TextOnly}, {.name = "base64", .type = ParamType::TextOnly},
 };
 const CommandDef kInsertPicture = {
     .id = "insert.picture",
