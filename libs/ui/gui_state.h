@@ -24,6 +24,7 @@
 #include "desktop/one_shot.h"
 #include "desktop/recovery_store.h"
 #include "desktop/ui_state.h"
+#include "model/color.h"
 #include "painter/draw_stats.h"
 #include "ui/folder_wait.h"
 #include "ui/keymap/grid_requests.h"
@@ -66,7 +67,7 @@ struct Notice {
 
 struct AutoSaveJob {
   DiskJob<SaveOutcome> job;
-  engine::SavePlan plan;     // its workbook is what the job saves
+  engine::SavePlan plan;      // its workbook is what the job saves
   engine::WorkbookPtr saved;  // the document's saved version when it started
 };
 
@@ -180,8 +181,8 @@ struct GuiState {
   // The ribbon's key-tip table.
   std::span<const KeyTipRow> keytip_rows;
   std::string picker_position = "bottom";
-  std::string picker_fill = "#FFFF00";
-  std::string picker_font_colour = "#C00000";
+  model::Color picker_fill = model::Color::from_rgb(0xFFFF00);
+  model::Color picker_font_colour = model::Color::from_rgb(0xC00000);
 
   std::optional<desktop::OneShotReceiver<uint8_t>> desktop_theme;
   std::optional<bool> system_dark;  // none until reported
@@ -216,8 +217,8 @@ struct GuiState {
   bool quit_after_prompts = false;
   bool quit_confirmed = false;
   bool close_now = false;
-  bool close_after_print = false;  // a close waits for the submitted print job
-  bool close_after_disk_jobs = false;  // a close waits for the running save or open
+  bool close_after_print = false;            // a close waits for the submitted print job
+  bool close_after_disk_jobs = false;        // a close waits for the running save or open
   std::vector<uint64_t> autosaved_on_close;  // documents the close has saved (or tried to)
 
   std::shared_ptr<HandedOverFiles> handed_over = std::make_shared<HandedOverFiles>();

@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "model/chart.h"
+#include "model/color.h"
+#include "model/theme.h"
 #include "model/workbook.h"
 #include "real_input_test.h"
 #include "xlsx/import_xlsx.h"
@@ -24,7 +30,25 @@ std::string saved_bytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class SavedFilesProcessTest : public RealInputTest {};
+class SavedFilesProcessTest : public RealInputTest {
+ protected:
+  // The middle of the first run of `colour` painted below the run `below`
+  // and at most 240 pixels right of its left edge: a palette's swatch.
+  std::optional<WindowPoint> point_painted(model::Rgb colour, const Json& below) {
+    std::optional<painter::PixelImage> shot = settled_screenshot("palette.png");
+    if (!shot) return std::nullopt;
+    const int left = int(below["rect"][0].get<double>()), top = int(below["rect"][1].get<double>() + 12);
+    for (int y = std::max(top, 0); y + 4 < int(shot->height()); ++y)
+      for (int x = std::max(left - 20, 0); x + 4 < std::min(left + 240, int(shot->width())); ++x) {
+        auto is = [&](int px, int py) {
+          const painter::PaintColor c = shot->at(size_t(px), size_t(py));
+          return c.r == colour.red && c.g == colour.green && c.b == colour.blue;
+        };
+        if (is(x, y) && is(x + 4, y) && is(x, y + 4)) return WindowPoint(x + 2, y + 2);
+      }
+    return std::nullopt;
+  }
+};
 
 // A chart read from a file is written afresh once its sheet is renamed or
 // rows are inserted above its data; Ctrl+S then saves without a message
@@ -61,6 +85,86 @@ TEST_F(SavedFilesProcessTest, CtrlSAfterASheetChangeSaysNothingOfAChartWrittenAf
   const model::Sheet& sheet = *read.value().workbook.sheets[0];
   ASSERT_EQ(sheet.charts.size(), 1u);
   EXPECT_EQ(sheet.charts[0].series.at(0).values, "Sales!$B$3:$B$4");
+}
+
+// The Fill Color and Font Color palettes (Alt H H, Alt H F C) and the Tab
+// Color menu (Alt H O T), walked with the arrow keys as a person does: a
+// theme swatch is kept as the theme colour and tint it shows, so that it
+// follows a theme change, and it is saved that way.
+TEST_F(SavedFilesProcessTest, ThemeSwatchesOfThePalettesAreSavedAsThemeColours) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(x().click(cell_point("B2")));
+  // The first Right puts the cursor on column 1; four more reach column 5
+  // (Accent 2); three Downs reach the row lightened by 40%.
+  const std::string walk = "Right Right Right Right Right Down Down Down Return";
+  // The palettes share their keyboard place: once placed, Enter alone picks
+  // the same swatch in the next one.
+  for (const char* keys : {"h h", "h f c"}) {
+    ASSERT_TRUE(x().key("alt"));
+    ASSERT_TRUE(x().key(keys));
+    ASSERT_TRUE(painted_containing(settled_texts(), "Theme Colors")) << keys << ": no palette";
+    ASSERT_TRUE(x().key(std::string_view(keys) == "h h" ? walk : "Return"));
+    wait_frame();
+  }
+  // The sheet tab's menu: Tab Color opens the palette beside it, and a
+  // click on the swatch picks it.
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Sheet1")), 3));
+  ASSERT_TRUE(x().move(centre_of(wait_settled("Tab Color"))));
+  const Json heading = wait_settled("Theme Colors");
+  ASSERT_FALSE(heading.is_null()) << "no tab colour palette";
+  const model::Rgb swatch = model::apply_tint(model::Rgb::from_packed(model::theme_default().colors[5]), 0.4);
+  const std::optional<WindowPoint> at = point_painted(swatch, heading);
+  ASSERT_TRUE(at) << "no swatch of the colour below the heading";
+  ASSERT_TRUE(x().click(*at));
+  wait_frame();
+  const Json style =
+      wait_cell("B2", [](const Json& v) { return v["style"]["font"]["color"] != "Auto"; })["style"];
+  const Json accent2_lighter = {{"Theme", {5, 400}}};
+  EXPECT_EQ(style["fill"]["fg"], accent2_lighter) << style.dump();
+  EXPECT_EQ(style["font"]["color"], accent2_lighter) << style.dump();
+
+  // B2 is painted in the theme's colour, and a new theme recolours it: the
+  // colour is the theme's, not a copy of it.
+  ASSERT_TRUE(x().click(cell_point("D5")));
+  const WindowPoint b2 = cell_point("B2");
+  auto painted_at_b2 = [&](const std::string& name) {
+    std::optional<painter::PixelImage> shot = settled_screenshot(name);
+    return shot ? shot->at(size_t(b2.x), size_t(b2.y)) : painter::PaintColor{};
+  };
+  auto near = [](painter::PaintColor painted, model::Rgb want) {
+    return std::abs(int(painted.r) - want.red) <= 2 && std::abs(int(painted.g) - want.green) <= 2 &&
+           std::abs(int(painted.b) - want.blue) <= 2;
+  };
+  model::Theme theme = model::theme_default();
+  const painter::PaintColor before = painted_at_b2("theme-before.png");
+  EXPECT_TRUE(near(before, model::apply_tint(model::Rgb::from_packed(theme.colors[5]), 0.4)))
+      << int(before.r) << "," << int(before.g) << "," << int(before.b);
+  Json colours = Json::array();
+  theme.colors[5] = 0x00FF00;
+  for (uint32_t c : theme.colors) colours.push_back(fmt::format("#{:06X}", c));
+  run_command(app(), "pageLayout.themeColors", {{"colors", colours}});
+  const painter::PaintColor after = painted_at_b2("theme-after.png");
+  EXPECT_TRUE(near(after, model::apply_tint(model::Rgb::from_packed(0x00FF00), 0.4)))
+      << int(after.r) << "," << int(after.g) << "," << int(after.b);
+  run_command(app(), "edit.undo", Json::object());
+
+  const std::string path = (home_.root() / "theme.xlsx").string();
+  run_command(app(), "file.saveAs", {{"path", path}});
+  ASSERT_EQ(wait_document([](const Json& d) { return d["dirty"] == false; })["dirty"], false);
+  const char* python = "/usr/bin/python3";
+  if (!fs::exists(python) ||
+      std::system((std::string(python) + " -c 'import openpyxl' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "openpyxl is not installed";
+  const std::string read = output_on_display(
+      display(),
+      std::string(python) +
+          " -c \"import openpyxl,sys; ws = openpyxl.load_workbook(sys.argv[1]).active; c = ws['B2']; "
+          "t = ws.sheet_properties.tabColor; "
+          "print(c.fill.fgColor.type, c.fill.fgColor.theme, round(c.fill.fgColor.tint, 3), "
+          "c.font.color.type, c.font.color.theme, round(c.font.color.tint, 3), "
+          "t.type, t.theme, round(t.tint, 3))\" '" +
+          path + "'");
+  EXPECT_EQ(read, "theme 5 0.4 theme 5 0.4 theme 5 0.4\n");
 }
 
 }  // namespace

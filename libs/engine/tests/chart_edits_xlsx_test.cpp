@@ -176,6 +176,22 @@ TEST(ChartEditsXlsx, AQuoteInAPivotChartSeriesNameIsSavedOnce) {
   }
 }
 
+// A series coloured with a theme colour (the chart pane's palette gives
+// one) is saved as that theme colour and tint and reads back as it.
+TEST(ChartEditsXlsx, AThemeSeriesColourIsSavedAsTheThemeColour) {
+  Engine engine = open(months_book());
+  ASSERT_TRUE(run(engine, "insert.chart", {{"range", "A1:C5"}, {"type", "column"}}));
+  ASSERT_TRUE(
+      run(engine, "chart.formatSelection", {{"series", 1}, {"color", {{"theme", 5}, {"tint", -0.25}}}}));
+  ASSERT_EQ(book(engine).sheets[0]->charts.at(0).series.at(1).color, Color::from_theme(5, -250));
+  const xlsx_test::SavedParts saved = xlsx_test::save(book(engine));
+  EXPECT_NE(saved.text("xl/charts/chart1.xml").find("<a:schemeClr val=\"accent2\"><a:lumMod val=\"75000\"/>"),
+            std::string::npos);
+  auto back = xlsx::import_xlsx(saved.bytes);
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(back.value().workbook.sheets[0]->charts.at(0).series.at(1).color, Color::from_theme(5, -250));
+}
+
 // Our file converted to XLSX by LibreOffice keeps the edits a peer knows:
 // the place, titles, legend, series colours and references, trendlines.
 TEST(ChartEditsXlsx, PeerKeepsTheEdits) {

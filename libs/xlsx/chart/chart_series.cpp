@@ -103,7 +103,7 @@ std::string literal_text(const XmlElement& literal, bool numbers) {
 }
 
 std::string colour_text(const std::optional<model::Color>& color, const ThemeColors& theme) {
-  return color ? srgb_color_element(*color, theme) : std::string();
+  return color ? drawingml_color_element(*color, theme) : std::string();
 }
 
 // A single reference of the text; none for anything else.

@@ -115,7 +115,7 @@ void append_series(std::string& out, ChartexWriter& writer, const model::Workboo
 
   std::string colour;
   if (series.color && !series.color->is_auto())
-    colour = srgb_color_element(*series.color, workbook.theme->colors);
+    colour = drawingml_color_element(*series.color, workbook.theme->colors);
   if (colour.empty()) colour = accent(i);
   out += "<cx:spPr><a:solidFill>" + colour + "</a:solidFill>";
   if (chart.kind == ChartKind::BoxWhisker)
