@@ -315,7 +315,11 @@ ChartSeriesData collect_series_data(const model::Workbook& wb, size_t sheet, con
         categories_set = true;
       }
     }
-    if (ms.bubble_sizes) sd.bubble_sizes = series_ref_numbers(wb, sheet, *ms.bubble_sizes);
+    if (chart.kind == model::ChartKind::Bubble || sd.kind == model::ChartKind::Bubble) {
+      sd.bubble_sizes = ms.bubble_sizes ? series_ref_numbers(wb, sheet, *ms.bubble_sizes) : sd.values;
+    } else if (ms.bubble_sizes) {
+      sd.bubble_sizes = series_ref_numbers(wb, sheet, *ms.bubble_sizes);
+    }
     size_t trend_count = std::min(ms.trendlines.size(), kMaxTrendlines);
     for (size_t t = 0; t < trend_count; ++t) {
       const model::Trendline& mt = ms.trendlines[t];

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -165,6 +167,40 @@ TEST_F(SavedFilesProcessTest, ThemeSwatchesOfThePalettesAreSavedAsThemeColours) 
           "t.type, t.theme, round(t.tint, 3))\" '" +
           path + "'");
   EXPECT_EQ(read, "theme 5 0.4 theme 5 0.4 theme 5 0.4\n");
+}
+
+// A bubble chart is painted the same before a save and once the file is
+// read back: the bubbles are sized by the one rule the file is written with.
+TEST_F(SavedFilesProcessTest, ABubbleChartIsPaintedAlikeBeforeASaveAndAfterTheFileIsReadBack) {
+  ASSERT_TRUE(start());
+  run_command(app(), "range.setValues",
+              {{"range", "A1"},
+               {"values", Json::array({Json::array({"x", "y"}), Json::array({1, 10}), Json::array({2, 40}),
+                                       Json::array({3, 90})})}});
+  run_command(app(), "insert.chart", {{"range", "A1:B4"}, {"type", "bubble"}, {"at", "D2"}});
+  run_command(app(), "selection.set", {{"range", "A8"}});
+  const std::array<int, 4> grid = grid_rect();
+  auto grid_of = [&](const std::string& name) {
+    std::optional<painter::PixelImage> shot = settled_screenshot(name);
+    std::vector<painter::PaintColor> pixels;
+    if (!shot) return pixels;
+    for (int y = grid[1]; y < grid[1] + grid[3]; ++y)
+      for (int x = grid[0]; x < grid[0] + grid[2]; ++x) pixels.push_back(shot->at(size_t(x), size_t(y)));
+    return pixels;
+  };
+  const std::vector<painter::PaintColor> before = grid_of("bubbles-before.png");
+  ASSERT_FALSE(before.empty());
+  const std::string path = (home_.root() / "bubbles.xlsx").string();
+  run_command(app(), "file.saveAs", {{"path", path}});
+  ASSERT_EQ(wait_document([](const Json& d) { return d["dirty"] == false; })["dirty"], false);
+  run_command(app(), "file.close", Json::object());
+  run_command(app(), "file.open", {{"path", path}});
+  run_command(app(), "selection.set", {{"range", "A8"}});
+  const std::vector<painter::PaintColor> after = grid_of("bubbles-after.png");
+  ASSERT_EQ(after.size(), before.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < before.size(); ++i) differing += !(before[i] == after[i]);
+  EXPECT_EQ(differing, 0u) << "the chart is painted otherwise after the file is read back";
 }
 
 }  // namespace

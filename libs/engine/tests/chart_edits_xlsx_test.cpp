@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "chart/layout.h"
+#include "chart/primitive.h"
 #include "chart/series_data.h"
 #include "engine_test_support.h"
 #include "model/chart.h"
@@ -190,6 +193,52 @@ TEST(ChartEditsXlsx, AThemeSeriesColourIsSavedAsTheThemeColour) {
   auto back = xlsx::import_xlsx(saved.bytes);
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(back.value().workbook.sheets[0]->charts.at(0).series.at(1).color, Color::from_theme(5, -250));
+}
+
+// The radii of the bubbles a chart is drawn with (filled see-through, unlike
+// the legend's keys).
+std::vector<float> bubble_radii(const model::Workbook& wb, size_t sheet, const model::Chart& c) {
+  auto measure = [](std::string_view text, float size, bool) { return float(text.size()) * size * 0.5f; };
+  const chart::PrimitiveList drawn =
+      chart::layout_chart(c, chart::collect_series_data(wb, sheet, c), 480, 288, measure);
+  std::vector<float> radii;
+  for (const chart::ChartPrimitive& p : drawn)
+    if (const auto* circle = std::get_if<chart::CirclePrim>(&p);
+        circle && circle->fill && circle->fill->a == 192)
+      radii.push_back(circle->r);
+  return radii;
+}
+
+// A bubble series without sizes of its own is sized by its values, as the
+// saved file says (its bubble sizes are the values' cells), so the window
+// draws the same bubbles before a save and after the file is read back.
+TEST(ChartEditsXlsx, ABubbleChartWithoutSizesIsDrawnAlikeAfterASave) {
+  model::Workbook wb = sheets_named({"Data"});
+  const double points[][2] = {{1, 10}, {2, 40}, {3, 90}};
+  put(wb, 0, "A1", testcells::text("x"));
+  put(wb, 0, "B1", testcells::text("y"));
+  for (uint32_t r = 0; r < 3; ++r) {
+    put(wb, 0, core::cell_ref_text({r + 1, 0}), number(points[r][0]));
+    put(wb, 0, core::cell_ref_text({r + 1, 1}), number(points[r][1]));
+  }
+  Engine engine = open(std::move(wb));
+  ASSERT_TRUE(run(engine, "insert.chart", {{"range", "A1:B4"}, {"type", "bubble"}}));
+  const model::Chart& made = book(engine).sheets[0]->charts.at(0);
+  ASSERT_FALSE(made.series.at(1).bubble_sizes);
+  const std::vector<float> before = bubble_radii(book(engine), 0, made);
+  ASSERT_EQ(before.size(), 6u);
+  // Largest first: 90 is drawn at the full radius, 10 at a third of it.
+  EXPECT_FLOAT_EQ(before[0], before[3]);
+  EXPECT_NEAR(before[5] / before[0], std::sqrt(10.0 / 90.0), 1e-4);
+
+  const xlsx_test::SavedParts saved = xlsx_test::save(book(engine));
+  EXPECT_NE(saved.text("xl/charts/chart1.xml").find("<c:bubbleSize><c:numRef><c:f>Data!$B$2:$B$4</c:f>"),
+            std::string::npos);
+  auto back = xlsx::import_xlsx(saved.bytes);
+  ASSERT_TRUE(back.ok());
+  const model::Workbook& reopened = back.value().workbook;
+  ASSERT_EQ(reopened.sheets[0]->charts.size(), 1u);
+  EXPECT_EQ(bubble_radii(reopened, 0, reopened.sheets[0]->charts[0]), before);
 }
 
 // Our file converted to XLSX by LibreOffice keeps the edits a peer knows:

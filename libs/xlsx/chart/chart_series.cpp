@@ -518,8 +518,7 @@ void append_series(std::string& out, size_t position, const model::Series& serie
     if (series.categories) append_num_source(out, "xVal", *series.categories, workbook, sheet_index);
     append_num_source(out, "yVal", series.values, workbook, sheet_index);
     if (spec.family == PlotFamily::Bubble) {
-      append_num_source(out, "bubbleSize", series.bubble_sizes.value_or(series.values), workbook,
-                        sheet_index);
+      append_num_source(out, "bubbleSize", model::bubble_size_source(series), workbook, sheet_index);
       out += "<c:bubble3D val=\"0\"/>";
     } else {
       fmt::format_to(std::back_inserter(out), "<c:smooth val=\"{}\"/>", series.smooth ? 1 : 0);
