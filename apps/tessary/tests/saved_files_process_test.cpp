@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -201,6 +202,48 @@ TEST_F(SavedFilesProcessTest, ABubbleChartIsPaintedAlikeBeforeASaveAndAfterTheFi
   size_t differing = 0;
   for (size_t i = 0; i < before.size(); ++i) differing += !(before[i] == after[i]);
   EXPECT_EQ(differing, 0u) << "the chart is painted otherwise after the file is read back";
+}
+
+// Options changed on File > Options reach the preference files at once: a
+// program killed right after keeps them at the next start.
+TEST_F(SavedFilesProcessTest, OptionsChangedOnTheOptionsPageSurviveAKill) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(x().click(centre_of(wait_settled("File"))));
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Options"))));
+  // AutoRecover off, the formula bar hidden, the interface in German.
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Save AutoRecover information every"))));
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Show formula bar"))));
+  ASSERT_TRUE(x().click(centre_of(wait_settled("English"))));
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Deutsch"))));
+  const Json set = result_until(app(), "ui.set", Json::object(), [](const Json& r) {
+    return r["language"] == "de" && r["autorecoverMinutes"] == 0 && r["formulaBar"] == false;
+  });
+  ASSERT_EQ(set["language"], "de") << set.dump();
+  ASSERT_EQ(set["autorecoverMinutes"], 0) << set.dump();
+  ASSERT_EQ(set["formulaBar"], false) << set.dump();
+  wait_frame();
+  ASSERT_EQ(::kill(app().pid(), SIGKILL), 0);
+  app().wait_exit();
+
+  auto read = [&](const char* name) {
+    Json record = Json::parse(saved_bytes(home_.data_folder() / name), nullptr, false);
+    EXPECT_TRUE(record.is_object()) << name << " was not written before the kill";
+    return record.is_object() ? record : Json::object();
+  };
+  const Json ui = read("ui.json"), prefs = read("prefs.json");
+  EXPECT_EQ(ui.value("language", ""), "de") << ui.dump();
+  EXPECT_EQ(ui.value("autorecoverMinutes", -1), 0) << ui.dump();
+  EXPECT_EQ(prefs.value("formulaBar", true), false) << prefs.dump();
+  // No temporary file is left beside them.
+  for (const auto& entry : fs::directory_iterator(home_.data_folder()))
+    EXPECT_NE(entry.path().extension(), ".qvtmp") << entry.path();
+
+  // The next start shows them.
+  ASSERT_TRUE(start());
+  const Json again = app().call("ui.set")["result"];
+  EXPECT_EQ(again["language"], "de") << again.dump();
+  EXPECT_EQ(again["autorecoverMinutes"], 0) << again.dump();
+  EXPECT_EQ(again["formulaBar"], false) << again.dump();
 }
 
 }  // namespace
