@@ -246,5 +246,40 @@ TEST_F(SavedFilesProcessTest, OptionsChangedOnTheOptionsPageSurviveAKill) {
   EXPECT_EQ(again["formulaBar"], false) << again.dump();
 }
 
+// In the Polish region a person types a date and a number as Polish has
+// them, and File > Export > CSV writes them by the rules the CSV reader reads
+// by: opening that file gives the same date and number back.
+TEST_F(SavedFilesProcessTest, TheProgramsOwnCsvReadsBackAsTheSameValuesInThePolishRegion) {
+  const fs::path bin = home_.root() / "bin";
+  const fs::path exported = home_.root() / "region.csv";
+  fs::create_directories(bin);
+  // A file picker that answers with the file at once.
+  std::ofstream(bin / "zenity") << "#!/bin/sh\necho '" << exported.string() << "'\n";
+  fs::permissions(bin / "zenity", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  ASSERT_TRUE(start({}, {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}}));
+  run_command(app(), "app.region.set", {{"region", "pl-PL"}});
+  ASSERT_TRUE(x().click(cell_point("A1")));
+  ASSERT_TRUE(x().type("2.12.2026"));
+  ASSERT_TRUE(x().key("Tab"));
+  ASSERT_TRUE(x().type("-1234,56"));
+  ASSERT_TRUE(x().key("Return"));
+  const Json date = wait_cell("A1", [](const Json& c) { return c["value"].is_number(); });
+  const Json amount = wait_cell("B1", [](const Json& c) { return c["value"].is_number(); });
+  ASSERT_TRUE(date["value"].is_number()) << date.dump();
+  ASSERT_EQ(amount["value"], -1234.56) << amount.dump();
+  run_command(app(), "home.numberFormat", {{"range", "B1"}, {"code", "#,##0.00"}});
+
+  ASSERT_EQ(app().call("ui.backstage", {{"page", "export"}})["result"], Json({{"page", "export"}}));
+  ASSERT_TRUE(x().click(centre_of(wait_settled("CSV (Comma delimited)"))));
+  for (int i = 0; i < 250 && !fs::exists(exported); ++i) wait_frame();
+  ASSERT_TRUE(fs::exists(exported)) << "nothing was exported";
+  EXPECT_EQ(saved_bytes(exported), "12/2/2026,-1234.56\r\n");
+
+  run_command(app(), "file.open", {{"path", exported.string()}});
+  EXPECT_EQ(cell("A1")["value"], date["value"]);
+  EXPECT_EQ(cell("B1")["value"], -1234.56);
+}
+
 }  // namespace
 }  // namespace tessary::testing
