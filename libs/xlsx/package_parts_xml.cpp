@@ -72,13 +72,14 @@ std::string core_properties_xml(const model::DocProps& props, std::string_view k
   return out;
 }
 
-std::string app_properties_xml(const model::DocProps& props) {
+std::string app_properties_xml(const model::DocProps& props, std::string_view kept) {
   std::string out(kXmlDeclaration);
   out +=
       "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
       "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
       "<Application>Varnell</Application>";
   append_text_element(out, "Company", props.company);
+  out += kept;
   out += "</Properties>";
   return out;
 }

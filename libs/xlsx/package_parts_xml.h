@@ -35,7 +35,8 @@ std::string persons_xml(std::span<const std::string> names);
 // author, revision, language). The writer adds no date of its own, so the
 // same workbook always gives the same text.
 std::string core_properties_xml(const model::DocProps& props, std::string_view kept = {});
-// The application name and, when set, the company.
-std::string app_properties_xml(const model::DocProps& props);
+// The application name, when set the company, then `kept`: the producer's
+// properties read from the file (capture_app_properties).
+std::string app_properties_xml(const model::DocProps& props, std::string_view kept = {});
 
 }  // namespace xlsx

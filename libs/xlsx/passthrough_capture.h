@@ -110,12 +110,17 @@ std::vector<std::string> part_sheet_refs(std::string_view content_type, std::str
 PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Package& package,
                                                std::string_view workbook_part, const XmlElement& workbook,
                                                const std::vector<bool>& loaded, KeptNames& kept_names,
-                                               NoticeList& notices, std::span<const std::string> modelled = {});
+                                               NoticeList& notices,
+                                               std::span<const std::string> modelled = {});
 
 // The file's dates, last author, revision, language and the like, as the
 // elements to put back into the core properties part on save; nothing when
 // the package has no readable core properties.
 void capture_core_properties(Passthrough& record, Package& package);
+// The producer's application properties the model does not hold (its
+// version, document security and the like), to put back into the extended
+// properties part on save.
+void capture_app_properties(Passthrough& record, Package& package);
 
 // `cells`: the cells read from the sheet part, which it may run past the
 // caps by, as when its cells were read. `drawings`: what the model took from

@@ -271,7 +271,8 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
 
   add_part(parts, "docProps/core.xml", kCorePropertiesContentType,
            core_properties_xml(workbook.props, kept_workbook_xml(workbook, "coreProperties")));
-  add_part(parts, "docProps/app.xml", kExtendedPropertiesContentType, app_properties_xml(workbook.props));
+  add_part(parts, "docProps/app.xml", kExtendedPropertiesContentType,
+           app_properties_xml(workbook.props, kept_workbook_xml(workbook, "appProperties")));
 
   RelationshipList root_rels;
   add_relationship(root_rels, "officeDocument", kWorkbookPart);
