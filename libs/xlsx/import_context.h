@@ -93,6 +93,9 @@ struct ImportContext {
   // The query tables of the tables of the sheet being read, with their parts;
   // the entry moves them into the sheet's record.
   Passthrough table_queries;
+  // Pieces of the sheet part being read that the model does not hold (a
+  // split of its window), merged into its kept record after the capture.
+  std::vector<KeptXml> sheet_kept_xml;
 };
 
 inline void push_notice(ImportContext& context, std::string text) { context.notices.push(std::move(text)); }

@@ -753,4 +753,12 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
   return std::make_shared<const Passthrough>(std::move(record));
 }
 
+PassthroughRecord with_kept_xml(PassthroughRecord record, std::vector<KeptXml>& pieces) {
+  if (pieces.empty()) return record;
+  Passthrough merged = record ? *record : Passthrough{};
+  for (KeptXml& piece : pieces) merged.xml.push_back(std::move(piece));
+  pieces.clear();
+  return std::make_shared<const Passthrough>(std::move(merged));
+}
+
 }  // namespace xlsx

@@ -136,6 +136,9 @@ PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& 
 // relationship id; none when no such element remains.
 std::optional<std::string> without_listed_ids(std::string_view ext, std::span<const std::string> ids);
 
+// The record with `pieces` added (a record made for them when there is none).
+PassthroughRecord with_kept_xml(PassthroughRecord record, std::vector<KeptXml>& pieces);
+
 // ---- Pieces of the worksheet capture, exposed for the writers and tests ----
 
 // (prefix, namespace URI) declared on a worksheet root.

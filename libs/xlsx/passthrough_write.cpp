@@ -453,6 +453,13 @@ std::string kept_workbook_xml(const model::Workbook& wb, std::string_view name) 
   return out;
 }
 
+std::optional<std::string_view> kept_sheet_xml(const model::Sheet& sheet, std::string_view name) {
+  if (!sheet.passthrough) return std::nullopt;
+  for (const KeptXml& piece : sheet.passthrough->xml)
+    if (piece.name == name) return std::string_view(piece.text);
+  return std::nullopt;
+}
+
 void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) {
   // Charts of chart sheets are judged with their sheet (chart_sheet_obstacle).
   // A part this save leaves unwritten (the kept copy of a chart the model

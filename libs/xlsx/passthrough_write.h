@@ -54,6 +54,8 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
                                     PackageWriter& writer, bool macros_allowed);
 // The kept "fileVersion" or "ext" text of the workbook part, or empty text.
 std::string kept_workbook_xml(const model::Workbook& wb, std::string_view name);
+// The first kept piece of that name of the sheet's record, or none.
+std::optional<std::string_view> kept_sheet_xml(const model::Sheet& sheet, std::string_view name);
 // Names every kept chart and pivot cache whose source the model cannot
 // follow: it names a sheet that is gone, or one whose rows or columns were
 // inserted or deleted since it was read.

@@ -56,7 +56,7 @@ XlsxStatus read_root_child(WorksheetWalk& walk, const XmlElement& element) {
   if (name == "sheetPr") {
     read_sheet_properties(walk, element);
   } else if (name == "sheetViews") {
-    read_sheet_views(element, walk.sheet);
+    read_sheet_views(element, walk.sheet, walk.ctx.sheet_kept_xml);
   } else if (name == "sheetFormatPr") {
     read_sheet_format(element, walk.sheet);
   } else if (name == "cols") {
