@@ -58,6 +58,10 @@ struct ImportContext {
   std::vector<model::CellPicturePtr> cell_pictures;
   // (conditional-format id, rule index) of the sheet being read.
   std::vector<std::pair<std::string, size_t>> x14_cf_ids;
+  // The positions, among the extension's conditional formats of the sheet
+  // being read, of those the model holds nothing of (icon sets of the 2010
+  // extension such as 3Stars, custom icon sets): they are kept as written.
+  std::vector<uint32_t> x14_cf_unmodelled;
   // Cells of the sheet being read that need evaluation; the entry moves
   // them to the workbook-wide list after each sheet.
   std::vector<PendingCell> pending_cells;

@@ -212,6 +212,9 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
     std::optional<model::Sheet> sheet;
     if (read.ok()) {
       sheet.emplace(std::move(read).value());
+      for (KeptXml& piece :
+           capture_x14_formats(context.package, rel->target, sheet->cells.len(), context.x14_cf_unmodelled))
+        context.sheet_kept_xml.push_back(std::move(piece));
       sheet->passthrough = with_table_queries(
           drop_modelled_anchors(capture_sheet_passthrough(context.passthrough.types, context.package,
                                                           rel->target, name, context.passthrough.kept_names,

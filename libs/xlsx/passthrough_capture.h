@@ -136,6 +136,13 @@ PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& 
 // relationship id; none when no such element remains.
 std::optional<std::string> without_listed_ids(std::string_view ext, std::span<const std::string> ids);
 
+// The conditional formats at `positions` of the sheet part's 2010
+// extension (ImportContext::x14_cf_unmodelled), each whole as an
+// "x14ConditionalFormatting" piece with the namespaces it uses; `cells` as
+// for capture_sheet_passthrough.
+std::vector<KeptXml> capture_x14_formats(Package& package, std::string_view sheet_part, uint64_t cells,
+                                         std::span<const uint32_t> positions);
+
 // The record with `pieces` added (a record made for them when there is none).
 PassthroughRecord with_kept_xml(PassthroughRecord record, std::vector<KeptXml>& pieces);
 

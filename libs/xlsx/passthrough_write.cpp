@@ -16,6 +16,7 @@
 #include "xlsx/kept_rich_values.h"
 #include "xlsx/package_names.h"
 #include "xlsx/passthrough_capture.h"
+#include "xlsx/worksheet_ext_writer.h"
 
 namespace xlsx {
 
@@ -491,6 +492,14 @@ void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) 
   };
   for (const model::SheetSlot& slot : wb.sheets) {
     if (slot->passthrough) check(*slot);
+    // The formats read with the 2010 extension name the cells they did.
+    if (slot->passthrough && !slot->kept_line_changes.empty() &&
+        std::any_of(slot->passthrough->xml.begin(), slot->passthrough->xml.end(),
+                    [](const KeptXml& piece) { return piece.name == kKeptX14FormatPiece; }))
+      writer.notices.push(fmt::format(
+          "sheet \"{}\": conditional formats the model does not hold (icon "
+          "sets such as 3Stars) were dropped on save: rows or columns were inserted or deleted there",
+          slot->name));
   }
 }
 

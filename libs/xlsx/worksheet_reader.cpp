@@ -152,6 +152,7 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
                             sheet_name, state.dropped));
   }
   ctx.x14_cf_ids.clear();
+  ctx.x14_cf_unmodelled.clear();
   ctx.slicers.table_ids.clear();
 
   WorksheetWalk walk{.ctx = ctx,
