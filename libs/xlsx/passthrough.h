@@ -50,6 +50,11 @@ struct ShadowedObject {
   // A shape the model draws only in part (a free path): the anchor shows it
   // while the model's shape is still this, else the model writes it.
   std::shared_ptr<const model::Shape> shape_as_read;
+  // Of such a shape: its name in the file and what of it the model does not
+  // hold ("a gradient fill, effects"), which a save writing the changed shape
+  // from the model names.
+  std::string name;
+  std::string not_held;
   friend bool operator==(const ShadowedObject&, const ShadowedObject&) = default;
 };
 
