@@ -28,6 +28,7 @@
 #include "xlsx/number_formats.h"
 #include "xlsx/package_names.h"
 #include "xlsx/passthrough_capture.h"
+#include "xlsx/shared_strings.h"
 #include "xlsx/slicer/slicer_import_state.h"
 
 namespace xlsx {
@@ -47,6 +48,8 @@ struct ImportContext {
   std::vector<std::string> unread_sheets;
   // Entry i: the text of the shared strings part's i-th item.
   std::vector<core::SharedText> shared_strings;
+  // The shared strings read with formatted runs (RichItem), for the kept record.
+  std::vector<RichItem> rich_strings;
   // File cell-format index -> style table position (see xf_style_id).
   std::vector<uint32_t> xf_map;
   std::vector<model::Style> dxfs;

@@ -368,10 +368,17 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
   wb.passthrough = capture_workbook_passthrough(
       context.passthrough.types, context.package, part->name, workbook, loaded,
       context.passthrough.kept_names, context.notices, modelled_slicer_cache_rel_ids(context.slicers));
-  if (kept_theme) {
+  if (kept_theme || !context.rich_strings.empty()) {
     auto record =
         wb.passthrough ? std::make_shared<Passthrough>(*wb.passthrough) : std::make_shared<Passthrough>();
-    record->theme = std::move(kept_theme);
+    if (kept_theme) record->theme = std::move(kept_theme);
+    if (!context.rich_strings.empty()) {
+      auto rich = std::make_shared<std::unordered_map<std::string, std::string>>();
+      // A text held both with runs and without is kept with its runs.
+      for (RichItem& item : context.rich_strings)
+        rich->emplace(std::string(item.text.view()), std::move(item.inner_xml));
+      record->rich_strings = std::move(rich);
+    }
     wb.passthrough = std::move(record);
   }
 

@@ -24,13 +24,19 @@ constexpr std::string_view kDynamicArrayMetadata =
 
 }  // namespace
 
-std::string shared_strings_xml(const SharedStringTable& table) {
+std::string shared_strings_xml(const SharedStringTable& table,
+                               const std::unordered_map<std::string, std::string>* rich) {
   std::string out(kXmlDeclaration);
   out += fmt::format("<sst xmlns=\"{}\" count=\"{}\" uniqueCount=\"{}\">", kSpreadsheetMainNs, table.total(),
                      table.strings().size());
   for (const std::string& text : table.strings()) {
     out += "<si>";
-    out += text_element(text);
+    const auto kept = rich ? rich->find(text) : decltype(rich->end()){};
+    if (rich && kept != rich->end()) {
+      out += kept->second;
+    } else {
+      out += text_element(text);
+    }
     out += "</si>";
   }
   out += "</sst>";

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "model/workbook.h"
 #include "package/xml/xml_write.h"
@@ -24,8 +25,10 @@ inline constexpr std::string_view kCorePropertiesContentType =
 inline constexpr std::string_view kExtendedPropertiesContentType =
     "application/vnd.openxmlformats-officedocument.extended-properties+xml";
 
-// "sst" with count (every use) and uniqueCount, one "si" per distinct text.
-std::string shared_strings_xml(const SharedStringTable& table);
+// "sst" with count (every use) and uniqueCount, one "si" per distinct text;
+// a text of `rich` (the kept record's rich_strings) is written with its runs.
+std::string shared_strings_xml(const SharedStringTable& table,
+                               const std::unordered_map<std::string, std::string>* rich = nullptr);
 // The metadata part that marks cells written with cm="1" as dynamic arrays.
 std::string_view dynamic_array_metadata_xml();
 // "personList": person n has the id index_guid(n).
