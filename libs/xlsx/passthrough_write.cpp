@@ -461,6 +461,12 @@ std::optional<std::string_view> kept_sheet_xml(const model::Sheet& sheet, std::s
   return std::nullopt;
 }
 
+std::string kept_ignored_errors_xml(const model::Sheet& sheet) {
+  if (!sheet.kept_line_changes.empty()) return {};
+  const std::optional<std::string_view> kept = kept_sheet_xml(sheet, kKeptIgnoredErrorsPiece);
+  return kept ? std::string(*kept) : std::string();
+}
+
 void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) {
   // Charts of chart sheets are judged with their sheet (chart_sheet_obstacle).
   // A part this save leaves unwritten (the kept copy of a chart the model
@@ -492,14 +498,18 @@ void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) 
   };
   for (const model::SheetSlot& slot : wb.sheets) {
     if (slot->passthrough) check(*slot);
-    // The formats read with the 2010 extension name the cells they did.
-    if (slot->passthrough && !slot->kept_line_changes.empty() &&
-        std::any_of(slot->passthrough->xml.begin(), slot->passthrough->xml.end(),
-                    [](const KeptXml& piece) { return piece.name == kKeptX14FormatPiece; }))
-      writer.notices.push(fmt::format(
-          "sheet \"{}\": conditional formats the model does not hold (icon "
-          "sets such as 3Stars) were dropped on save: rows or columns were inserted or deleted there",
-          slot->name));
+    // Kept pieces that name cells of the sheet name the cells they did.
+    if (!slot->passthrough || slot->kept_line_changes.empty()) continue;
+    static constexpr std::pair<std::string_view, std::string_view> kCellPieces[] = {
+        {kKeptX14FormatPiece, "conditional formats the model does not hold (icon sets such as 3Stars) were"},
+        {kKeptIgnoredErrorsPiece, "the cells whose error markers are turned off were"}};
+    for (const auto& [name, words] : kCellPieces) {
+      if (std::any_of(slot->passthrough->xml.begin(), slot->passthrough->xml.end(),
+                      [&](const KeptXml& piece) { return piece.name == name; }))
+        writer.notices.push(
+            fmt::format("sheet \"{}\": {} dropped on save: rows or columns were inserted or deleted there",
+                        slot->name, words));
+    }
   }
 }
 
