@@ -19,6 +19,7 @@
 #include "model/color.h"
 #include "model/theme.h"
 #include "model/workbook.h"
+#include "package/package.h"
 #include "real_input_test.h"
 #include "xlsx/import_xlsx.h"
 
@@ -31,6 +32,14 @@ using Json = nlohmann::json;
 std::string saved_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The text of one part of a package; empty when it cannot be read.
+std::string part_text(const std::string& bytes, std::string_view name) {
+  auto opened = package::open_package(bytes);
+  if (!opened.ok()) return {};
+  auto part = package::read_part_bytes(*opened, name, package::kMaxPartBytes);
+  return part.ok() && part->has_value() ? **part : std::string();
 }
 
 class SavedFilesProcessTest : public RealInputTest {
@@ -279,6 +288,40 @@ TEST_F(SavedFilesProcessTest, TheProgramsOwnCsvReadsBackAsTheSameValuesInThePoli
   run_command(app(), "file.open", {{"path", exported.string()}});
   EXPECT_EQ(cell("A1")["value"], date["value"]);
   EXPECT_EQ(cell("B1")["value"], -1234.56);
+}
+
+// A received file's conditional formats that only its 2010 extension holds
+// are saved back after an edit; once rows are inserted under them Ctrl+S
+// says, once, that they were dropped, and the file holds none.
+TEST_F(SavedFilesProcessTest, KeptConditionalFormatsAreSavedOrTheSaveSaysTheyWereDropped) {
+  const fs::path source = corpus_root() / "poi" / "xlsx" / "NewStyleConditionalFormattings.xlsx";
+  if (!fs::exists(source)) GTEST_SKIP() << "corpus file absent";
+  const fs::path path = home_.root() / "formats.xlsx";
+  fs::copy_file(source, path);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);  // the corpus is read-only
+  ASSERT_TRUE(start({path.string()}));
+  ASSERT_TRUE(x().click(cell_point("D20")));
+  ASSERT_TRUE(x().type("edited"));
+  ASSERT_TRUE(x().key("Return"));
+  ASSERT_TRUE(wait_document([](const Json& d) { return d["dirty"] == true; })["dirty"]);
+  ASSERT_TRUE(x().key("ctrl+s"));
+  ASSERT_EQ(wait_document([](const Json& d) { return d["dirty"] == false; })["dirty"], false)
+      << inspect_ui()["dialog"].dump() << inspect_ui()["message"].dump() << inspect_ui()["toast"].dump();
+  wait_frame();
+  EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
+  EXPECT_NE(part_text(saved_bytes(path), "xl/worksheets/sheet1.xml").find("iconSet=\"3Stars\""),
+            std::string::npos);
+
+  run_command(app(), "home.insertRows", {{"rows", "3:3"}});
+  ASSERT_TRUE(wait_document([](const Json& d) { return d["dirty"] == true; })["dirty"]);
+  ASSERT_TRUE(x().key("ctrl+s"));
+  const Json shown =
+      wait_ui([](const Json& a) { return a["result"]["message"].is_object(); })["result"]["message"];
+  const std::string text = shown.value("text", "");
+  const std::string notice =
+      "conditional formats the model does not hold (icon sets such as 3Stars) were dropped";
+  EXPECT_NE(text.find(notice), std::string::npos) << text;
+  EXPECT_EQ(text.find(notice), text.rfind(notice)) << "said more than once: " << text;
 }
 
 }  // namespace
