@@ -19,6 +19,12 @@
 
 namespace tessary {
 
+DesktopApp::DesktopApp(DesktopState state, ExitOptions exit)
+    : state_(std::move(state)), exit_(std::move(exit)) {
+  if (!exit_.no_prefs && exit_.data_folder)
+    preferences_.emplace(*exit_.data_folder, state_.ui, state_.engine.prefs);
+}
+
 void DesktopApp::raw_input_hook(window::Context&, window::RawInput& input) {
   inject_control_events(state_.control, input);
   std::vector<std::string> dropped = std::move(input.dropped_files);
@@ -29,9 +35,13 @@ void DesktopApp::raw_input_hook(window::Context&, window::RawInput& input) {
 
 void DesktopApp::logic(window::Context& ctx) {
   gui_.before_frame(state_, ctx, [&] { drain_control_requests(state_, ctx); });
+  if (preferences_) preferences_->step(state_.ui, state_.engine.prefs);
 }
 
-void DesktopApp::serve(window::Context& ctx) { drain_control_requests(state_, ctx); }
+void DesktopApp::serve(window::Context& ctx) {
+  drain_control_requests(state_, ctx);
+  if (preferences_) preferences_->step(state_.ui, state_.engine.prefs);
+}
 
 void DesktopApp::update(window::Context& ctx, const window::RawInput& input) {
   gui_.update_frame(state_, ctx, input);
@@ -43,6 +53,7 @@ void DesktopApp::update(window::Context& ctx, const window::RawInput& input) {
   complete_screenshots(state_.control, input, now);
   answer_drawn_texts(state_.control, gui_.toolkit().drawn_texts());
   desktop::save_window_state(window_state_, input.maximized, input.minimized);
+  if (preferences_) preferences_->step(state_.ui, state_.engine.prefs);
   // The next batch of synthetic input enters the next frame.
   if (!state_.control.injected.empty()) ctx.request_repaint();
 }

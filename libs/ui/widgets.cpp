@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "model/color.h"
 #include "toolkit/area.h"
@@ -186,20 +187,38 @@ tk::Response large_button(tk::Ui& ui, Icon icon, uint64_t option, std::string_vi
   return r;
 }
 
-std::optional<std::string> color_palette(tk::Ui& ui, const std::array<uint32_t, 12>& theme,
-                                         std::string_view label) {
-  static constexpr double kTints[6] = {0, 0.8, 0.6, 0.4, -0.25, -0.5};
+nlohmann::json color_param_of(const model::Color& colour, std::string_view automatic) {
+  switch (colour.kind) {
+    case model::Color::Kind::Auto:
+      break;
+    case model::Color::Kind::Rgb:
+      return fmt::format("#{:06X}", colour.rgb & 0xFFFFFF);
+    case model::Color::Kind::Theme:
+      return nlohmann::json{{"theme", colour.theme}, {"tint", colour.tint / 1000.0}};
+  }
+  return std::string(automatic);
+}
+
+std::optional<model::Color> color_palette(tk::Ui& ui, const std::array<uint32_t, 12>& theme,
+                                          std::string_view label) {
+  static constexpr int16_t kTints[6] = {0, 800, 600, 400, -250, -500};  // thousandths
   tk::Context& ctx = ui.ctx();
   tk::Id cursor_id = tk::Id::make("__color_palette");
   ColorPaletteCursor cur = ctx.data().get_temp<ColorPaletteCursor>(cursor_id).value_or(ColorPaletteCursor{});
-  std::optional<std::string> result;
+  std::optional<model::Color> result;
 
+  auto theme_colour = [&](size_t row, size_t col) {
+    return model::Color::from_theme(uint8_t(col), kTints[row]);
+  };
+  auto standard_colour = [](size_t col) {
+    return model::Color::from_rgb(model::parse_hex_color(kStandardColours[col]).value_or(0));
+  };
   auto theme_hex = [&](size_t row, size_t col) {
-    model::Rgb c = model::apply_tint(model::Rgb::from_packed(theme[col] & 0xFFFFFF), kTints[row]);
+    model::Rgb c = model::apply_tint(model::Rgb::from_packed(theme[col] & 0xFFFFFF), kTints[row] / 1000.0);
     return fmt::format("#{:06X}", c.packed());
   };
-  auto at_cursor = [&]() -> std::string {
-    return cur.row == 6 ? std::string(kStandardColours[cur.column]) : theme_hex(cur.row, cur.column);
+  auto at_cursor = [&]() -> model::Color {
+    return cur.row == 6 ? standard_colour(cur.column) : theme_colour(cur.row, cur.column);
   };
 
   // The arrows walk the grid of swatches in two directions, not a menu's
@@ -222,9 +241,10 @@ std::optional<std::string> color_palette(tk::Ui& ui, const std::array<uint32_t, 
   if (in.consume_key(tk::Key::Enter, tk::Modifiers::none()) > 0 && cur.set) result = at_cursor();
   ctx.data().insert_temp(cursor_id, cur);
 
-  if (ui.button(tr(ui_language_or_english(ctx), label)).clicked) result = "none";
+  if (ui.button(tr(ui_language_or_english(ctx), label)).clicked) result = model::Color::automatic();
   const Palette pal = ui_palette(ctx);
-  auto cell_row = [&](tk::Ui& row_ui, size_t row, const std::function<std::string(size_t)>& hex_of) {
+  auto cell_row = [&](tk::Ui& row_ui, size_t row, const std::function<std::string(size_t)>& hex_of,
+                      const std::function<model::Color(size_t)>& colour_of) {
     for (size_t col = 0; col < 10; ++col) {
       std::string hex = hex_of(col);
       tk::Response cell = row_ui.allocate_response({16, 14}, tk::Sense::click_only());
@@ -237,17 +257,23 @@ std::optional<std::string> color_palette(tk::Ui& ui, const std::array<uint32_t, 
       if (cell.hovered || keyed)
         row_ui.painter().rect_stroke(cell.rect.expand(1), painter::CornerRadii::same(2),
                                      {1.5f, PaintColor::from_rgb(0xE8, 0x7D, 0x2B)});
-      if (cell.clicked) result = hex;
+      if (cell.clicked) result = colour_of(col);
     }
   };
   ui.strong(tr(ui_language_or_english(ctx), "Theme Colors"));
   ui.vertical([&](tk::Ui& grid) {
     for (size_t row = 0; row < 6; ++row)
-      grid.horizontal([&](tk::Ui& r) { cell_row(r, row, [&](size_t col) { return theme_hex(row, col); }); });
+      grid.horizontal([&](tk::Ui& r) {
+        cell_row(
+            r, row, [&](size_t col) { return theme_hex(row, col); },
+            [&](size_t col) { return theme_colour(row, col); });
+      });
   });
   ui.strong(tr(ui_language_or_english(ctx), "Standard Colors"));
-  ui.horizontal(
-      [&](tk::Ui& r) { cell_row(r, 6, [](size_t col) { return std::string(kStandardColours[col]); }); });
+  ui.horizontal([&](tk::Ui& r) {
+    cell_row(
+        r, 6, [](size_t col) { return std::string(kStandardColours[col]); }, standard_colour);
+  });
   (void)pal;
   return result;
 }

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <utility>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "model/color.h"
 #include "sysfonts/cell_fonts.h"
 #include "toolkit/ui.h"
 #include "ui/icon_registry.h"
@@ -40,9 +43,15 @@ struct ColorPaletteCursor {
 inline constexpr std::array<std::string_view, 10> kStandardColours = {
     "#C00000", "#FF0000", "#FFC000", "#FFFF00", "#92D050",
     "#00B050", "#00B0F0", "#0070C0", "#002060", "#7030A0"};
-// "none" from the top button, or "#RRGGBB".
-std::optional<std::string> color_palette(tk::Ui& ui, const std::array<uint32_t, 12>& theme_colours,
-                                         std::string_view top_label);
+// The colour picked: automatic from the top button; a theme slot with the
+// row's tint from the theme rows, so that it follows the workbook's theme
+// and is saved as theme and tint; or a standard RGB colour.
+std::optional<model::Color> color_palette(tk::Ui& ui, const std::array<uint32_t, 12>& theme_colours,
+                                          std::string_view top_label);
+// The `color` parameter of a command for a picked colour: `automatic` ("none"
+// or "auto", as the command names it) for the automatic colour, else
+// {theme, tint} or "#RRGGBB".
+nlohmann::json color_param_of(const model::Color& colour, std::string_view automatic);
 
 // A one-line field whose text is committed only when it loses focus; Escape
 // discards the edit.

@@ -54,6 +54,8 @@ CommandResult cmd_automate_new_script(Engine& engine, const nlohmann::json& para
     steps = given;
   }
   return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
+    if (std::optional<std::string> clash = store_key_clash(ctx.workbook, kScriptStoreKey))
+      return failed_error(std::move(*clash));
     nlohmann::json store = read_script_store(ctx.workbook);
     store[*name] = std::move(steps);
     write_hidden_store(ctx.workbook, kScriptStoreKey, store);
@@ -65,6 +67,8 @@ CommandResult cmd_automate_delete_script(Engine& engine, const nlohmann::json& p
   std::optional<std::string> name = script_name(params);
   if (!name) return invalid_params_error("automate.deleteScript", "missing `name`");
   return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
+    if (std::optional<std::string> clash = store_key_clash(ctx.workbook, kScriptStoreKey))
+      return failed_error(std::move(*clash));
     nlohmann::json store = read_script_store(ctx.workbook);
     store.erase(*name);
     write_hidden_store(ctx.workbook, kScriptStoreKey, store);

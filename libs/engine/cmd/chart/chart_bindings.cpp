@@ -99,13 +99,13 @@ const CommandDef kChartMove = {
 constexpr ParamDef kChartFormatSelectionParams[] = {
     {.name = "chart", .type = ParamType::Count},
     {.name = "series", .type = ParamType::TextOrNumber},
-    {.name = "color", .type = ParamType::TextOnly},
+    {.name = "color", .type = ParamType::Color},
 };
 const CommandDef kChartFormatSelection = {
     .id = "chart.formatSelection",
     .label = "Format Selection",
     .ribbon = {"Format", "Current Selection"},
-    .doc = R"~({chart?, series?: index, color?: hex})~",
+    .doc = R"~({chart?, series?: index, color?: hex | {theme, tint}})~",
     .params = kChartFormatSelectionParams,
     .journal = true,
     .undo = true,
@@ -116,14 +116,14 @@ constexpr ParamDef kChartShapeFillParams[] = {
     {.name = "chart", .type = ParamType::Count},
     {.name = "id", .type = ParamType::TextOrNumber},
     {.name = "series", .type = ParamType::TextOrNumber},
-    {.name = "color", .type = ParamType::TextOnly, .required = true},
+    {.name = "color", .type = ParamType::Color, .required = true},
     {.name = "kind", .type = ParamType::TextOnly},
 };
 const CommandDef kChartShapeFill = {
     .id = "chart.shapeFill",
     .label = "Shape Fill",
     .ribbon = {"Format", "Shape Styles"},
-    .doc = R"~({chart? | kind: shape, id?, series?, color: hex})~",
+    .doc = R"~({chart? | kind: shape, id?, series?, color: hex | {theme, tint}})~",
     .params = kChartShapeFillParams,
     .journal = true,
     .undo = true,
@@ -133,13 +133,13 @@ const CommandDef kChartShapeFill = {
 constexpr ParamDef kChartShapeOutlineParams[] = {
     {.name = "kind", .type = ParamType::TextOnly, .required = true},
     {.name = "id", .type = ParamType::TextOrNumber},
-    {.name = "color", .type = ParamType::TextOnly, .required = true},
+    {.name = "color", .type = ParamType::Color, .required = true},
 };
 const CommandDef kChartShapeOutline = {
     .id = "chart.shapeOutline",
     .label = "Shape Outline",
     .ribbon = {"Format", "Shape Styles"},
-    .doc = R"~({kind: shape, id?, color: hex})~",
+    .doc = R"~({kind: shape, id?, color: hex | {theme, tint}})~",
     .params = kChartShapeOutlineParams,
     .journal = true,
     .undo = true,
