@@ -10,6 +10,7 @@
 #include "engine/document.h"
 #include "model/base64.h"
 #include "numfmt/number_settings.h"
+#include "pdf/font_registry.h"
 #include "sysfonts/system_fonts.h"
 #include "toolkit/area.h"
 #include "ui/about/more_info_window.h"
@@ -30,9 +31,7 @@
 #include "ui/grid_menu_items.h"
 #include "ui/keymap/handle_keys.h"
 #include "ui/keymap/shortcut_command.h"
-#include "pdf/font_registry.h"
-#include "ui/running_open.h"
-#include "ui/running_save.h"
+#include "ui/keymap/workbook_chords.h"
 #include "ui/notice_bar.h"
 #include "ui/panel_views.h"
 #include "ui/panes/task_pane.h"
@@ -40,6 +39,8 @@
 #include "ui/pivot_pane/pivot_pane.h"
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
+#include "ui/running_open.h"
+#include "ui/running_save.h"
 #include "ui/save_changes_answers.h"
 #include "ui/sheet_changes.h"
 #include "ui/tabs/sheet_tabs.h"
@@ -221,7 +222,8 @@ void perform_shortcuts(GuiState& state, tk::Context& ctx) {
           run_command(state, action.target, with_selected_object(state, action.target, std::move(*params)));
         break;
       case 2:
-        if (std::optional<Json> params = row_params(action.params)) open_dialog(state, action.target, std::move(*params));
+        if (std::optional<Json> params = row_params(action.params))
+          open_dialog(state, action.target, std::move(*params));
         break;
       case 3:
         if (engine::find_command(action.target))
@@ -387,14 +389,35 @@ void open_requested_popups(GuiState& state) {
   requests.pending_context_menu.reset();
 }
 
+// A pane holding the keys leaves the workbook's own chords to the
+// workbook, as the grid would run them; a text field in the pane keeps
+// undo and redo for its text. A menu or dialog over the pane keeps them all.
+void workbook_chords_from_pane(GuiState& state, tk::Context& ctx) {
+  if (grid::key_layer_on_top(state.grid, ctx,
+                             {state.message_box.has_value(),
+                              state.dialog.has_value() || !state.recovered.empty()}) != grid::KeyLayer::Grid)
+    return;
+  const bool text_field = ctx.focus_on_text_field();
+  std::vector<tk::Event>& events = ctx.input().events_mut();
+  for (size_t i = 0; i < events.size(); ++i) {
+    const auto* k = std::get_if<tk::KeyEvent>(&events[i]);
+    if (!k || !k->pressed || !is_workbook_chord(k->key, k->physical_key, k->modifiers)) continue;
+    if (text_field && is_history_chord(k->key, k->physical_key, k->modifiers)) continue;
+    const tk::KeyEvent key = *k;
+    events.erase(events.begin() + ptrdiff_t(i--));
+    if (!handle_keys(state, ctx, key.key, key.physical_key, key.modifiers, {}, nullptr, key.character))
+      shortcut_command(state, key.key, key.modifiers);
+    ctx.request_repaint();
+  }
+}
+
 // The grid offers its keys to the keyboard map first and, with Ctrl held,
 // what it left to the Ctrl shortcuts.
 void attach_keyboard(grid::GridHost& host, GuiState& state, tk::Context& ctx) {
   host.chord_key = [&state, &ctx](const tk::KeyEvent& key, const grid::GridViewport& vp,
                                   const model::Sheet& sheet) {
-    bool taken =
-        handle_keys(state, ctx, key.key, key.physical_key, key.modifiers, view_geometry(vp, sheet), &sheet,
-                    key.character);
+    bool taken = handle_keys(state, ctx, key.key, key.physical_key, key.modifiers, view_geometry(vp, sheet),
+                             &sheet, key.character);
     if (taken) {
       open_requested_popups(state);
       ctx.request_repaint();
@@ -441,7 +464,8 @@ namespace {
 void share_trace_arrows(GuiState& state) {
   std::shared_ptr<const nlohmann::json>& shown = state.grid.trace_arrows;
   const engine::Document* doc = engine::active_document_or_null(state.engine);
-  if (!state.trace_arrows || (state.trace_arrows_document && (!doc || doc->id != state.trace_arrows_document)))
+  if (!state.trace_arrows ||
+      (state.trace_arrows_document && (!doc || doc->id != state.trace_arrows_document)))
     shown.reset();
   else if (!shown || *shown != *state.trace_arrows)
     shown = std::make_shared<const nlohmann::json>(*state.trace_arrows);
@@ -487,7 +511,8 @@ void hold_popup_target(GuiState& state, const tk::Context& ctx) {
 bool update_frame_passes(GuiState& state, tk::Context& ctx) {
   poll_print_status(state);
   // A discovery or job in progress is looked at again without user input.
-  if (state.print.discovery || state.print.submission || state.close_after_print) ctx.request_repaint_after(0.1);
+  if (state.print.discovery || state.print.submission || state.close_after_print)
+    ctx.request_repaint_after(0.1);
   if (picker_open(state)) ctx.request_repaint_after(0.05);
   if (!frame_draws(state)) {
     ctx.request_repaint();
@@ -522,8 +547,8 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
     // The strips along the bottom claim their space before the grid.
     if (state.ui.status_bar) status_bar(sheet_tabs_view(state), ctx);
     sheet_tabs(sheet_tabs_view(state), ctx);
-    task_pane(pane_view(state), ctx);
-    pivot_pane(pivot_pane_view(state), ctx);
+    const bool task_pane_keys = task_pane(pane_view(state), ctx);
+    if (pivot_pane(pivot_pane_view(state), ctx) || task_pane_keys) workbook_chords_from_pane(state, ctx);
     tk::Panel::central().frame(tk::Frame::none()).show(ctx, [&](tk::Ui& ui) {
       central_grid_panel(state, ui);
     });

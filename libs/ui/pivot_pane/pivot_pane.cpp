@@ -35,8 +35,10 @@ constexpr MenuEntry kMoveEntries[] = {{"rows", "Move to Row Labels"},
                                       {"filters", "Move to Report Filter"},
                                       {"values", "Move to Values"}};
 constexpr MenuEntry kSortEntries[] = {{"asc", "Sort A to Z"}, {"desc", "Sort Z to A"}};
-constexpr MenuEntry kGroupEntries[] = {
-    {"years", "Group by Years"}, {"quarters", "Group by Quarters"}, {"months", "Group by Months"}, {"none", "Ungroup"}};
+constexpr MenuEntry kGroupEntries[] = {{"years", "Group by Years"},
+                                       {"quarters", "Group by Quarters"},
+                                       {"months", "Group by Months"},
+                                       {"none", "Ungroup"}};
 constexpr MenuEntry kSummarizeEntries[] = {{"sum", "Summarize by Sum"},
                                            {"count", "Summarize by Count"},
                                            {"average", "Summarize by Average"},
@@ -46,7 +48,8 @@ constexpr MenuEntry kShowAsEntries[] = {{"normal", "Show as No Calculation"},
                                         {"percentOfGrandTotal", "Show as % of Grand Total"},
                                         {"runningTotal", "Show as Running Total"},
                                         {"rank", "Show as Rank"}};
-constexpr MenuEntry kLayoutEntries[] = {{"compact", "Compact"}, {"outline", "Outline"}, {"tabular", "Tabular"}};
+constexpr MenuEntry kLayoutEntries[] = {
+    {"compact", "Compact"}, {"outline", "Outline"}, {"tabular", "Tabular"}};
 
 constexpr float kPaneWidth = 280;
 constexpr float kMinPaneWidth = 96;
@@ -75,7 +78,9 @@ PaneCache& pane_cache(tk::Context& ctx) {
   return **cache;
 }
 
-Json named(const std::string& pivot, const std::string& field) { return Json{{"pivot", pivot}, {"field", field}}; }
+Json named(const std::string& pivot, const std::string& field) {
+  return Json{{"pivot", pivot}, {"field", field}};
+}
 
 painter::FontKey ui_family(float size) { return {size, painter::FontFamily::named("ui")}; }
 
@@ -120,13 +125,13 @@ std::optional<PivotPaneAnswer> pivot_pane_answer(const PivotPaneView& pane, tk::
 
 size_t pivot_fields_queries(tk::Context& ctx) { return pane_cache(ctx).queries; }
 
-void pivot_pane(const PivotPaneView& pane, tk::Context& ctx) {
+bool pivot_pane(const PivotPaneView& pane, tk::Context& ctx) {
   std::optional<PivotPaneAnswer> answer = pivot_pane_answer(pane, ctx);
   const tk::Id keys_id = tk::Id::make("pivot_pane");
   if (!answer) {
-    grid::pane_holds_keys(ctx, keys_id, {}, false);
-    return;
+    return grid::pane_holds_keys(ctx, keys_id, {}, false, 0);
   }
+  const size_t first_widget = ctx.frame_widgets().size();
   const std::string& pivot = answer->pivot;
   const PivotFieldsView& view = *answer->view;
   const Palette pal = ui_palette(ctx);
@@ -146,8 +151,8 @@ void pivot_pane(const PivotPaneView& pane, tk::Context& ctx) {
     shown = ui.clip_rect();
   });
   // A click beside the pane's fields keeps the keys from the grid behind it.
-  grid::pane_holds_keys(ctx, keys_id, shown, true);
   ctx.data().insert_temp(width_id, width);
+  return grid::pane_holds_keys(ctx, keys_id, shown, true, first_widget);
 }
 
 void pivot_pane_body(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
@@ -159,7 +164,8 @@ void pivot_pane_body(const PivotPaneView& pane, tk::Ui& ui, const std::string& p
   ui.add_space(4);
   pivot_field_list(pane, ui, pivot, view);
   ui.separator();
-  pane_text(ui, tr(language, "Use a field's menu to move it between areas:"), ui_family(12.5f), pal.text_muted);
+  pane_text(ui, tr(language, "Use a field's menu to move it between areas:"), ui_family(12.5f),
+            pal.text_muted);
   pivot_area_boxes(pane, ui, pivot, view);
   ui.separator();
   pivot_pane_actions(pane, ui, pivot);
@@ -171,8 +177,10 @@ void pivot_field_list(const PivotPaneView& pane, tk::Ui& ui, const std::string& 
   const float gap = ui.style().spacing.item_spacing.y;
   const float rows = float(std::max<size_t>(view.fields.size(), 1));
   const float height = std::min(220.f, (kFieldRowHeight + gap) * rows - gap);
-  tk::ScrollArea::vertical().id_salt("pv_fields").max_height(height).show_rows(
-      ui, kFieldRowHeight, view.fields.size(), [&](tk::Ui& rows, size_t first, size_t end) {
+  tk::ScrollArea::vertical()
+      .id_salt("pv_fields")
+      .max_height(height)
+      .show_rows(ui, kFieldRowHeight, view.fields.size(), [&](tk::Ui& rows, size_t first, size_t end) {
         for (size_t i = first; i < end; ++i) {
           const PivotFieldEntry& f = view.fields[i];
           bool ticked = f.placed;
@@ -222,8 +230,10 @@ void pivot_area_items(const PivotPaneView& pane, tk::Ui& ui, const std::string& 
   }
   // The box keeps at least the full width and 60 px however few items it has.
   const float used = ui.cursor().y - start.y;
-  if (used < 60) ui.allocate_space({width, 60 - used});
-  else ui.allocate_space({width, 0});
+  if (used < 60)
+    ui.allocate_space({width, 60 - used});
+  else
+    ui.allocate_space({width, 0});
 }
 
 void pivot_field_menu(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot, PivotArea area,
