@@ -28,6 +28,7 @@
 #include "ui/grid/grid_widget.h"
 #include "ui/grid/key_layer.h"
 #include "ui/grid/object_handles.h"
+#include "ui/grid/popup_hosting.h"
 #include "ui/grid_menu_items.h"
 #include "ui/keymap/handle_keys.h"
 #include "ui/keymap/shortcut_command.h"
@@ -537,6 +538,7 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
   state.dropdown_request.reset();
   // The File screen takes the window below the title bar while it is open.
   if (state.backstage) {
+    grid::close_grid_popups(state.grid.popups);
     backstage_nav(state, ctx);
   } else {
     notice_bar_step(state, ctx);

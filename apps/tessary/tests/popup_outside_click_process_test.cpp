@@ -75,6 +75,10 @@ TEST_F(PopupOutsideClickProcessTest, AClickOutsideEveryPopupClosesItAndActs) {
       {"the Margins drop-down, then the File tab",
        [&] { return click_tab("Page Layout")() && open_by("Margins"); }, click_tab("File"),
        [](const Json& a) { return !a["backstage"].is_null(); }},
+      {"the cells' context menu, then the File tab", [&] { return x().click(d7, 3) && popup_shown(true); },
+       click_tab("File"), [](const Json& a) { return !a["backstage"].is_null(); }},
+      {"the filter drop-down, then the File tab", [&] { return x().click(b4_button) && popup_shown(true); },
+       click_tab("File"), [](const Json& a) { return !a["backstage"].is_null(); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.kind);
