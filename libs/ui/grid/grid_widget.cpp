@@ -165,7 +165,8 @@ void paint_picked_format(GridHost& host) {
   const engine::Document* doc = engine::active_document_or_null(host.engine);
   if (!doc || !host.engine.format_painter) return;
   const engine::Selection& sel = doc->selection;
-  const core::RangeRef target = sel.ranges.empty() ? core::RangeRef{sel.active, sel.active} : sel.ranges.back();
+  const core::RangeRef target =
+      sel.ranges.empty() ? core::RangeRef{sel.active, sel.active} : sel.ranges.back();
   auto done = grid_dispatch(host, "edit.formatPainter", {{"apply", core::range_ref_text(target)}});
   if (!done && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), done.error());
 }
@@ -181,7 +182,7 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
   std::optional<double> press_time;
   for (const tk::PointerButtonEvent& e : p.presses)
     if (e.button == tk::PointerButton::Primary && r.rect.contains(e.pos) &&
-        ctx.layer_at(e.pos).order == tk::Order::Background) {
+        ctx.layer_at(e.pos).order == tk::Order::Background && !on_cell_editor(ctx, e.pos)) {
       if (press && !second_press) second_press = e.pos;
       if (!press) {
         press = e.pos;
@@ -524,8 +525,8 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   auto make_viewport = [&](ScrollOffset at) {
     if (page_view) {
       const GridViewport plain = grid_viewport_new(sheet, content, at, metrics);
-      PaperLayoutPtr layout = page_layout_cache(gs.page_view, engine, sheet_index, plain.right - plain.origin.x,
-                                                plain.bottom - plain.origin.y, at);
+      PaperLayoutPtr layout = page_layout_cache(
+          gs.page_view, engine, sheet_index, plain.right - plain.origin.x, plain.bottom - plain.origin.y, at);
       layout = margin_preview_layout(gs.page_view, wb, sheet_index, std::move(layout));
       if (layout) return page_layout_viewport(sheet, content, at, metrics, std::move(layout));
     }
@@ -617,9 +618,11 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   CellPaintStats stats;
   size_t visible_cells = 0;
   const desktop::Language language = ui_language_or_english(ctx);
-  const CellPaintInput cell_input{wb, sheet_index, sheet, vp, gs.view_cache.texts, palette, decimal, host.spanish};
-  const SelectionPaintInput selection_input{vp,      sheet, sheet.name, selection, current_rect, palette,
-                                            gs.edit.has_value(), refs, gs.drag, mark, gs.marquee_phase};
+  const CellPaintInput cell_input{wb,      sheet_index, sheet,       vp, gs.view_cache.texts,
+                                  palette, decimal,     host.spanish};
+  const SelectionPaintInput selection_input{vp,           sheet,   sheet.name,          selection,
+                                            current_rect, palette, gs.edit.has_value(), refs,
+                                            gs.drag,      mark,    gs.marquee_phase};
   const std::vector<Pane> panes =
       vp.paper ? paint_pages(grid_painter, cell_input, selection_input, language, &stats) : frame_panes(vp);
   for (const Pane& pane : panes) {
