@@ -43,7 +43,7 @@ class EditorClicksProcessTest : public RealInputTest {
   }
 };
 
-struct Row {
+struct EditorClickRow {
   const char* where;
   // Begins the edit (or not) and gives the painted text to click.
   std::function<Json()> text_to_click;
@@ -54,7 +54,7 @@ TEST_F(EditorClicksProcessTest, AClickInTheEntryPutsTheCaretUnderThePointer) {
   const std::array<int, 4> g = grid_rect();
   const std::array<double, 4> grid_area{double(g[0]), double(g[1]), double(g[0] + g[2]), double(g[1] + g[3])};
   const std::array<double, 4> above_grid{0, 0, 10000, double(g[1])};
-  const std::vector<Row> rows = {
+  const std::vector<EditorClickRow> rows = {
       {"the in-cell editor after F2",
        [&] {
          EXPECT_TRUE(x().click(cell_point("B3")));
@@ -89,7 +89,7 @@ TEST_F(EditorClicksProcessTest, AClickInTheEntryPutsTheCaretUnderThePointer) {
          return run_within("abcdefghij", above_grid);
        }},
   };
-  for (const Row& row : rows) {
+  for (const EditorClickRow& row : rows) {
     SCOPED_TRACE(row.where);
     run_command(app(), "cell.set", {{"cell", "B3"}, {"input", "abcdefghij"}});
     run_command(app(), "selection.set", {{"cell", "D7"}});

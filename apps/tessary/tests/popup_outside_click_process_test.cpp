@@ -28,7 +28,7 @@ class PopupOutsideClickProcessTest : public RealInputTest {
   }
 };
 
-struct Row {
+struct PopupRow {
   const char* kind;
   // Opens the pop-up with real input; false when it did not open.
   std::function<bool()> open;
@@ -57,7 +57,7 @@ TEST_F(PopupOutsideClickProcessTest, AClickOutsideEveryPopupClosesItAndActs) {
   auto active = [this](std::string ref) {
     return [this, ref](const Json&) { return inspect_document()["activeCell"] == ref; };
   };
-  const std::vector<Row> rows = {
+  const std::vector<PopupRow> rows = {
       {"the Margins drop-down, then another tab",
        [&] { return click_tab("Page Layout")() && open_by("Margins"); }, click_tab("Home"), on_tab("Home")},
       {"the Cell Styles gallery, then another tab", [&] { return open_by("Styles"); }, click_tab("Insert"),
@@ -80,7 +80,7 @@ TEST_F(PopupOutsideClickProcessTest, AClickOutsideEveryPopupClosesItAndActs) {
       {"the filter drop-down, then the File tab", [&] { return x().click(b4_button) && popup_shown(true); },
        click_tab("File"), [](const Json& a) { return !a["backstage"].is_null(); }},
   };
-  for (const Row& row : rows) {
+  for (const PopupRow& row : rows) {
     SCOPED_TRACE(row.kind);
     ASSERT_TRUE(row.open()) << "did not open";
     ASSERT_TRUE(row.click_outside());

@@ -81,7 +81,7 @@ RealInputTest::Json RealInputTest::painted_texts() {
 
 namespace {
 
-nlohmann::json first_run(const nlohmann::json& texts, const std::string& text) {
+nlohmann::json run_reading(const nlohmann::json& texts, const std::string& text) {
   for (const nlohmann::json& run : texts)
     if (run["text"] == text) return run;
   return nlohmann::json();
@@ -90,7 +90,7 @@ nlohmann::json first_run(const nlohmann::json& texts, const std::string& text) {
 }  // namespace
 
 RealInputTest::Json RealInputTest::painted_text(const std::string& text) {
-  return first_run(painted_texts(), text);
+  return run_reading(painted_texts(), text);
 }
 
 bool RealInputTest::painted_containing(const Json& texts, const std::string& part) {
@@ -98,7 +98,8 @@ bool RealInputTest::painted_containing(const Json& texts, const std::string& par
                      [&](const Json& run) { return run.value("text", "").find(part) != std::string::npos; });
 }
 
-double RealInputTest::longest_frame_wait(std::chrono::milliseconds span, const std::string& part, bool& seen) {
+double RealInputTest::longest_frame_wait(std::chrono::milliseconds span, const std::string& part,
+                                         bool& seen) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   double longest = 0;
@@ -115,7 +116,7 @@ RealInputTest::Json RealInputTest::wait_painted(const std::string& text,
                                                 const std::function<bool(const Json&)>& done) {
   Json run;
   result_until(*app_, "ui.drawnTexts", Json::object(), [&](const Json& result) {
-    run = first_run(result["texts"], text);
+    run = run_reading(result["texts"], text);
     return !run.is_null() && done(run);
   });
   return run;
