@@ -634,7 +634,8 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
   return false;
 }
 
-bool on_cell_editor(const tk::Context& ctx, Vec2 pos) {
+bool on_cell_editor(const GridState& gs, const tk::Context& ctx, Vec2 pos) {
+  if (!gs.edit || gs.edit->in_formula_bar) return false;
   const tk::Id id = tk::Id::make(kCellEditorId);
   return std::ranges::any_of(ctx.prev_widgets(),
                              [&](const tk::WidgetRect& w) { return w.id == id && w.rect.contains(pos); });

@@ -182,7 +182,7 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
   std::optional<double> press_time;
   for (const tk::PointerButtonEvent& e : p.presses)
     if (e.button == tk::PointerButton::Primary && r.rect.contains(e.pos) &&
-        ctx.layer_at(e.pos).order == tk::Order::Background && !on_cell_editor(ctx, e.pos)) {
+        ctx.layer_at(e.pos).order == tk::Order::Background && !on_cell_editor(gs, ctx, e.pos)) {
       if (press && !second_press) second_press = e.pos;
       if (!press) {
         press = e.pos;
