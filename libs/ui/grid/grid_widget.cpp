@@ -573,18 +573,28 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   if (gs.scroll_into_view) {
     gs.scroll_into_view = false;
     core::CellRef target = selection.active;
+    // The moving end of whole columns is on the sheet's last row, which the
+    // view need not show: it keeps its rows (and whole rows their columns).
+    bool keep_rows = false, keep_columns = false;
     if (gs.scroll_mode == 1 && !selection.ranges.empty()) {
       const core::RangeRef& last = selection.ranges.back();
       target.row = last.start.row != selection.anchor.row ? last.start.row : last.end.row;
       target.col = last.start.col != selection.anchor.col ? last.start.col : last.end.col;
+      keep_rows = last.is_whole_columns();
+      keep_columns = last.is_whole_rows();
     }
-    if (gs.edit && gs.edit->point_cell) target = *gs.edit->point_cell;
+    if (gs.edit && gs.edit->point_cell) {
+      target = *gs.edit->point_cell;
+      keep_rows = keep_columns = false;
+    }
     gs.scroll_mode = 0;
     if (vp.paper) {
       ensure_page_layout_covers(gs.page_view, engine, sheet_index, target.row, target.col);
       vp = make_viewport(S);
     }
-    S = scroll_cell_into_view(vp, sheet, target);
+    const ScrollOffset revealed = scroll_cell_into_view(vp, sheet, target);
+    if (!keep_rows) S.y = revealed.y;
+    if (!keep_columns) S.x = revealed.x;
     vp = make_viewport(S);
   }
   if (ScrollOffset* stored = sheet_scroll_offset_mut(gs, engine)) *stored = S;
