@@ -1,5 +1,6 @@
 // The ribbon as a person uses it with real X input: collapsed and expanded
-// again it shows its tab whole, whatever is selected.
+// again it shows its tab whole, whatever is selected; a click on a button's
+// words does what a click on its icon does.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,16 @@ class RibbonGesturesProcessTest : public RealInputTest {
     return wait_ui([&](const Json& a) {
              return a["result"]["ui"]["ribbonCollapsed"] == wanted;
            })["result"]["ui"]["ribbonCollapsed"] == wanted;
+  }
+  // The run of `text` painted in the ribbon's body, below its tab strip.
+  Json ribbon_run(const std::string& text) {
+    const Json texts = settled_texts();
+    double strip_bottom = 0;
+    for (const Json& run : texts)
+      if (run["text"] == "Home") strip_bottom = run["rect"][3];
+    for (const Json& run : texts)
+      if (run["text"] == text && double(run["rect"][1]) > strip_bottom) return run;
+    return Json();
   }
   // The runs painted in the ribbon's body, between its tab strip (the row
   // of "Home") and the formula bar.
@@ -133,6 +144,51 @@ TEST_F(RibbonGesturesProcessTest, CollapsedAndExpandedTheRibbonShowsItsTab) {
   wait_ui([&](const Json& a) { return a["result"]["ui"]["ribbonTab"] == "Table Design"; });
   ASSERT_TRUE(x().click(cell_point("D25")));
   EXPECT_GT(ribbon_body_runs(), 5u) << "the table's tab left the ribbon blank";
+}
+
+// A click on the words of a button whose icon and label stand side by side.
+struct LabelRow {
+  const char* words;
+  // What the click did, checked once the window shows it.
+  std::function<bool()> did;
+};
+
+TEST_F(RibbonGesturesProcessTest, AClickOnAButtonsLabelPressesTheButton) {
+  ASSERT_TRUE(start({}, {{"TESSARY_NO_PREFS", "1"}}));
+  run_command(app(), "cell.set", {{"cell", "B2"}, {"input", "words"}});
+  auto popup = [this] {
+    const bool open =
+        wait_ui([](const Json& a) { return a["result"].value("popup", false); })["result"].value("popup",
+                                                                                                 false);
+    if (open) EXPECT_TRUE(x().key("Escape"));
+    return open;
+  };
+  const std::vector<LabelRow> rows = {
+      {"Wrap Text",
+       [&] {
+         auto wrapped = [](const Json& c) { return c["style"]["align"]["wrap"] == true; };
+         return wrapped(wait_cell("B2", wrapped));
+       }},
+      {"Merge & Center",
+       [&] {
+         const Json b2_c2 = {{"start", {{"col", 1}, {"row", 1}}}, {"end", {{"col", 2}, {"row", 1}}}};
+         auto merged = [&] { return saved_sheet().value("merges", Json::array()) == Json::array({b2_c2}); };
+         for (int i = 0; i < 100 && !merged(); ++i) wait_frame();
+         return merged();
+       }},
+      // Labels that were always part of their buttons, which must stay so.
+      {"Insert", popup},
+      {"Delete", popup},
+      {"Format", popup},
+  };
+  for (const LabelRow& row : rows) {
+    SCOPED_TRACE(row.words);
+    run_command(app(), "selection.set", {{"range", "B2:C2"}});
+    const Json label = ribbon_run(row.words);
+    ASSERT_FALSE(label.is_null()) << "not painted in the ribbon";
+    ASSERT_TRUE(x().click(centre_of(label)));
+    EXPECT_TRUE(row.did()) << "the click on the words did nothing";
+  }
 }
 
 }  // namespace
