@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/document.h"
@@ -19,11 +19,11 @@
 #include "toolkit/accessibility.h"
 #include "toolkit/testing/access_nodes.h"
 #include "ui/backstage/backstage_rows_tiles.h"
+#include "ui/panes/format_panes.h"
+#include "ui/panes/object_lists.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
 #include "ui/widgets/object_turn.h"
-#include "ui/panes/format_panes.h"
-#include "ui/panes/object_lists.h"
 #include "ui/widgets/pane_grids.h"
 #include "ui/widgets/print_preview_nav.h"
 
@@ -203,6 +203,8 @@ TEST(PaneGrids, ShapeSizeValuesAreHeldToTheirRanges) {
     f.frame(build, PanelWidgetFrames::click(f.text_at(c.shown)->center()));
     EXPECT_FALSE(params) << "a click alone changes nothing";
     f.frame(build, {tk::TextEvent{c.typed}});
+    EXPECT_FALSE(params) << c.typed << ": the shape takes a typed number once it is committed";
+    f.frame(build, {tk::KeyEvent{tk::Key::Enter, std::nullopt, true, false, {}}});
     ASSERT_TRUE(params) << c.typed;
     EXPECT_EQ(*params, c.params) << c.typed;
   }
@@ -294,14 +296,16 @@ TEST(TurnedObjects, EveryKindOfPaintedShape) {
 TEST(TurnedObjects, TextTurnsAboutItsMiddleWithoutMirroredGlyphs) {
   PanelWidgetFrames f;
   std::shared_ptr<const painter::Galley> galley;
-  f.frame([&](tk::Ui& ui) { galley = ui.painter().layout("Label", ui_font(12), painter::PaintColor::black()); });
+  f.frame(
+      [&](tk::Ui& ui) { galley = ui.painter().layout("Label", ui_font(12), painter::PaintColor::black()); });
   ASSERT_TRUE(galley);
   const Rect box{{0, 0}, {200, 100}};
   painter::TextShape text;
   text.galley = galley;
   text.pos = {20, 10};
   const Vec2 middle = text.pos + galley->rect.center();
-  for (ObjectTurn turn : {ObjectTurn{0, true, false}, ObjectTurn{90, false, false}, ObjectTurn{30, true, true}}) {
+  for (ObjectTurn turn :
+       {ObjectTurn{0, true, false}, ObjectTurn{90, false, false}, ObjectTurn{30, true, true}}) {
     painter::Shape shape = text;
     rotate_flip_shapes(shape, turn, box);
     const auto& t = std::get<painter::TextShape>(shape.v);
