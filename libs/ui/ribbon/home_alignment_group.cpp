@@ -10,6 +10,7 @@
 #include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"
 #include "toolkit/elided_text.h"
+#include "ui/keymap/shown_shortcuts.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/keytips/keytip_table.h"
 #include "ui/ribbon/combo_box.h"
@@ -215,7 +216,7 @@ bool autosum_menu_entry(const KeyTipRow& row) {
 
 void autosum_split_button(const RibbonView& view, tk::Ui& ui) {
   ribbon_control(view, ui, "formulas.autoSum", [&](tk::Ui& c) {
-    auto [main_clicked, arrow] = split_button(c, Icon::AutoSum, 0, "AutoSum (\xE2\x8C\x98\xE2\x87\xA7T)");
+    auto [main_clicked, arrow] = split_button(c, Icon::AutoSum, 0, tip_with_shortcut("AutoSum"));
     keytip_badge(view.keytips, c, arrow, "formulas.autoSum");
     if (main_clicked) view.commands.run("formulas.autoSum", Json::object());
     const std::optional<std::string>& typed = view.keytips.typed;

@@ -6,9 +6,10 @@
 #include "painter/shape.h"
 #include "toolkit/popup.h"
 #include "ui/grid/decorations.h"
+#include "ui/keymap/shown_shortcuts.h"
+#include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/combo_box.h"
 #include "ui/ribbon/home_tab.h"
-#include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
@@ -86,8 +87,8 @@ bool borders_menu_entry(const KeyTipRow& row) {
 
 // An entry's badge, at the menu's right edge on the entry's row (More
 // Borders is only as wide as its label), for the row that does what it does.
-void border_entry_keytip(const RibbonView& view, tk::Ui& ui, const tk::Response& entry, std::string_view command,
-                         std::string_view params) {
+void border_entry_keytip(const RibbonView& view, tk::Ui& ui, const tk::Response& entry,
+                         std::string_view command, std::string_view params) {
   const std::optional<std::string>& typed = view.keytips.typed;
   if (!typed) return;
   if (std::optional<std::string_view> keys = menu_item_keytip(*typed, command, params))
@@ -97,7 +98,8 @@ void border_entry_keytip(const RibbonView& view, tk::Ui& ui, const tk::Response&
 void borders_menu(const RibbonView& view, tk::Ui& ui) {
   for (const BorderPreset& preset : border_presets()) {
     tk::Response entry = border_preset_item(ui, preset);
-    if (view.keytips.typed) border_entry_keytip(view, ui, entry, "home.borders", preset_params(preset.preset));
+    if (view.keytips.typed)
+      border_entry_keytip(view, ui, entry, "home.borders", preset_params(preset.preset));
     if (entry.clicked) {
       view.picks.border_position = std::string(preset.preset);
       ui.close_menu();
@@ -166,13 +168,10 @@ void home_font_group(const RibbonView& view, const model::Style& style, painter:
       }
     });
     col.horizontal_centered([&](tk::Ui& row) {
-      font_toggle(view, row, Icon::Bold, style.font.bold,
-                  "Bold (\xE2\x8C\x98"
-                  "B)",
-                  "home.bold");
-      font_toggle(view, row, Icon::Italic, style.font.italic, "Italic (\xE2\x8C\x98I)", "home.italic");
+      font_toggle(view, row, Icon::Bold, style.font.bold, tip_with_shortcut("Bold"), "home.bold");
+      font_toggle(view, row, Icon::Italic, style.font.italic, tip_with_shortcut("Italic"), "home.italic");
       split_with_menu(
-          view, row, Icon::Underline, 0, "Underline (\xE2\x8C\x98U)", "home.underline",
+          view, row, Icon::Underline, 0, tip_with_shortcut("Underline"), "home.underline",
           [] { return Json::object(); }, false,
           [&](tk::Ui& body) { command_menu_items(view, body, underline_menu_items()); });
       font_toggle(view, row, Icon::Strike, style.font.strike, "Strikethrough", "home.strikethrough");
