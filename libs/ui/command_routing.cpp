@@ -42,10 +42,10 @@ constexpr std::string_view kUnavailable = "is not available right now";
 // in first, so what was typed is neither lost nor saved without it.
 bool commits_text_box_first(std::string_view id) {
   static constexpr std::string_view kIds[] = {
-      "edit.undo",      "edit.redo",         "sheet.next",       "sheet.move",         "sheet.hide",
-      "sheet.unhide",   "sheet.activate",    "sheet.previous",   "object.move",        "object.delete",
-      "view.newWindow", "window.activate",   "view.hideWindow",  "view.unhideWindow",  "home.insertSheet",
-      "home.deleteSheet"};
+      "edit.undo",       "edit.redo",         "sheet.next",       "sheet.move",
+      "sheet.hide",      "sheet.unhide",      "sheet.activate",   "sheet.previous",
+      "object.move",     "object.delete",     "view.newWindow",   "window.activate",
+      "view.hideWindow", "view.unhideWindow", "home.insertSheet", "home.deleteSheet"};
   if (id.starts_with("file.")) return true;
   return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
 }
@@ -260,7 +260,8 @@ void open_backstage_page(GuiState& state, BackstagePage page) {
 
 bool adjusted_path_is_free(GuiState& state, const std::string& picked, const std::string& adjusted) {
   std::error_code ec;
-  if (adjusted == picked || !std::filesystem::exists(std::filesystem::symlink_status(adjusted, ec))) return true;
+  if (adjusted == picked || !std::filesystem::exists(std::filesystem::symlink_status(adjusted, ec)))
+    return true;
   state.message_box = {std::string(core::kProductName),
                        "A file named " + std::filesystem::path(adjusted).filename().string() +
                            " already exists. Choose another name."};
@@ -451,6 +452,10 @@ std::optional<ListingView> listing_view(std::string_view id, const Json& params)
       {"review.allowEditRanges", {{}, "allowEditRanges"}},
       {"view.macros", {{}, "macros"}},
       {"insert.chartRecommendations", {{}, "recommendedCharts"}},
+      // Commands whose parameters a person gives in their form.
+      {"data.scenarioManager", {{}, "scenarioManager"}},
+      {"data.dataTable", {{}, "dataTable"}},
+      {"data.advancedFilter", {{}, "advancedFilter"}},
       // The File screen's Print page shows the pages the preview lists.
       {"file.printPreview", {{}, "backstage", R"({"page":"print"})"}},
   };
@@ -498,7 +503,8 @@ void run_command(GuiState& state, std::string_view id, Json params) {
                         std::string path = *replace_extension_pdf(*picked);
                         if (!adjusted_path_is_free(s, *picked, path)) return;
                         params["path"] = std::move(path);
-                        std::optional<engine::CommandResult> result = run_save_command(s, id, std::move(params));
+                        std::optional<engine::CommandResult> result =
+                            run_save_command(s, id, std::move(params));
                         if (result && !*result) show_command_error(s, result->error());
                       });
       return;

@@ -123,7 +123,7 @@ float dialog_width(std::string_view id) {
   if (id == "recommendedCharts") return 600;
   if (id == "formatCells") return 560;
   if (id == "agents" || id == "macros" || id == "journal" || id == "nameManager" || id == "manageRules" ||
-      id == "commandSearch" || id == "insertFunction")
+      id == "commandSearch" || id == "insertFunction" || id == "scenarioManager")
     return 520;
   if (id == "solver") return 460;
   if (id == "analysisToolPak") return 420;
@@ -193,6 +193,14 @@ core::Result<Json> dialog_ok_params(const Dialog& dialog) {
     p["delimiters"] = std::move(delimiters);
   } else if (id == "dataValidation") {
     rewrite_data_validation(p);
+  } else if (id == "dataTable" || id == "scenarioAdd" || id == "scenarioSummary" || id == "advancedFilter") {
+    // A field left blank is a parameter not given: the command's own default.
+    for (auto it = p.begin(); it != p.end();) {
+      if (is_blank_text(*it))
+        it = p.erase(it);
+      else
+        ++it;
+    }
   } else if (id == "allowEditRanges") {
     for (auto it = p.begin(); it != p.end();) {
       if (is_blank_text(*it))
@@ -548,7 +556,8 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
                          !popup && !own_key && input.key_pressed(tk::Key::Enter));
   bool escape = false;
   for (const tk::Event& ev : input.events())
-    if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && k->pressed && k->key == tk::Key::Escape) escape = !popup;
+    if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && k->pressed && k->key == tk::Key::Escape)
+      escape = !popup;
 
   size_t links_before = ctx.output().open_links.size();
   float width = dialog_width(dialog.id);
@@ -570,24 +579,23 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
       });
   // Tab walks the dialog's fields and buttons, never the window behind it.
   ctx.begin_modal_focus();
-  const tk::Response card =
-      tk::Area(tk::Id::make("dialog"))
-      .order(tk::Order::Foreground)
-      .fixed_pos(screen.center() - tk::Vec2{0, 40})
-      .pivot(tk::Align2::center_center())
-      .max_width(card_width)
-      .show(ctx, [&](tk::Ui& ui) {
-        tk::Frame::popup(ui.style()).show(ui, [&](tk::Ui& card) {
-          card.horizontal([&](tk::Ui& bar) {
-            bar.strong(title);
-            bar.right_to_left([&](tk::Ui& right) {
-              if (right.small_button("\xE2\x9C\x95").clicked) open_flag = false;
-            });
-          });
-          card.separator();
-          show_dialogs(card, width, dialog, body_view, confirmed, keep_open);
-        });
-      });
+  const tk::Response card = tk::Area(tk::Id::make("dialog"))
+                                .order(tk::Order::Foreground)
+                                .fixed_pos(screen.center() - tk::Vec2{0, 40})
+                                .pivot(tk::Align2::center_center())
+                                .max_width(card_width)
+                                .show(ctx, [&](tk::Ui& ui) {
+                                  tk::Frame::popup(ui.style()).show(ui, [&](tk::Ui& card) {
+                                    card.horizontal([&](tk::Ui& bar) {
+                                      bar.strong(title);
+                                      bar.right_to_left([&](tk::Ui& right) {
+                                        if (right.small_button("\xE2\x9C\x95").clicked) open_flag = false;
+                                      });
+                                    });
+                                    card.separator();
+                                    show_dialogs(card, width, dialog, body_view, confirmed, keep_open);
+                                  });
+                                });
   if (std::isfinite(card.rect.width()) && card.rect.width() > card_width)
     ctx.data().insert_temp(card_width_id, card.rect.width());
   ctx.end_modal_focus(opened_now);
