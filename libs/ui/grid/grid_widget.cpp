@@ -313,11 +313,15 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       // Told at the second press, whether the first came frames before or
       // in this one (a scripted double click).
       const tk::PointerMoment now{ctx.input().time(), press_time};
-      if (!mods.shift && (pressed_twice || repeats_last_click(gs, cell, now))) {
+      core::RangeRef target{cell, cell};
+      if (auto merge = model::merge_at(sheet, cell.row, cell.col)) target = *merge;
+      // A click after the selection moved elsewhere (another program set it
+      // between the two) is a click of its own, not the second of a pair.
+      const bool second_click =
+          pressed_twice || (repeats_last_click(gs, cell, now) && doc->selection.active == target.start);
+      if (!mods.shift && second_click) {
         gs.last_click.reset();
         // Both presses in one frame: the first has not selected the cell yet.
-        core::RangeRef target{cell, cell};
-        if (auto merge = model::merge_at(sheet, cell.row, cell.col)) target = *merge;
         if (doc->selection.active != target.start)
           (void)select_range(host.engine, target, false, target.start);
         begin_cell_edit(gs, host, std::nullopt, false);
@@ -327,8 +331,6 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       if (mods.shift) {
         (void)extend_selection_to_point(host.engine, vp, pos.x, pos.y);
       } else {
-        core::RangeRef target{cell, cell};
-        if (auto merge = model::merge_at(sheet, cell.row, cell.col)) target = *merge;
         (void)select_range(host.engine, target, mods.ctrl || mods.command, target.start);
         // A click on a checkbox cell ticks it.
         const model::Style& plain = numfmt::effective_style(*doc->workbook, sheet, cell.row, cell.col);
