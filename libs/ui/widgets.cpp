@@ -97,33 +97,63 @@ tk::Response gallery_button(tk::Ui& ui, Icon icon, std::string_view label, std::
   return r;
 }
 
-std::pair<bool, tk::Response> split_button(tk::Ui& ui, Icon icon, uint64_t option, std::string_view tip) {
+namespace {
+
+// The label a button shows after its icon, laid out in the row's font; none
+// when it has no label.
+std::shared_ptr<const painter::Galley> button_label(tk::Ui& ui, std::string_view label) {
+  if (label.empty()) return nullptr;
+  return ui.painter().layout(std::string(tr(ui_language_or_english(ui.ctx()), label)), ui_font(12.5f),
+                             PaintColor::placeholder());
+}
+
+// How much wider a labelled button is than its icon alone.
+float label_room(const std::shared_ptr<const painter::Galley>& label) {
+  return label ? label->size().x + 6 : 0;
+}
+
+void paint_label(tk::Ui& ui, const std::shared_ptr<const painter::Galley>& label, float x, float centre_y,
+                 const Palette& pal) {
+  if (label) ui.painter().galley({x, centre_y - label->size().y / 2}, label, label_colour(ui, pal));
+}
+
+}  // namespace
+
+std::pair<bool, tk::Response> split_button(tk::Ui& ui, Icon icon, uint64_t option, std::string_view tip,
+                                           std::string_view label) {
   Palette pal = ui_palette(ui.ctx());
-  Rect area = ui.allocate_space({38, 24});
-  Rect main{area.min, {area.min.x + 25, area.max.y}};
-  Rect arrow{{area.min.x + 25, area.min.y}, area.max};
+  // A label is part of the main button: a click on the words runs it, as
+  // one on the icon does.
+  const std::shared_ptr<const painter::Galley> words = button_label(ui, label);
+  const float main_width = 25 + label_room(words);
+  Rect area = ui.allocate_space({main_width + 13, 24});
+  Rect main{area.min, {area.min.x + main_width, area.max.y}};
+  Rect arrow{{area.min.x + main_width, area.min.y}, area.max};
   tk::Id id = tk::Id::make(tip);
   tk::Response m = ui.interact(main, id.with("main"), tk::Sense::click_only());
   tk::Response a = ui.interact(arrow, id.with("arrow"), tk::Sense::click_only());
-  ui.ctx().describe(m, tk::AccessRole::Button, tip);
+  ui.ctx().describe(m, tk::AccessRole::Button, label.empty() ? tip : label);
   tk::Painter& p = ui.painter();
   if (m.hovered || a.hovered) {
     p.rect_filled(area, painter::CornerRadii::same(4), pal.hover_bg);
     p.line_segment({main.max.x, area.min.y + 3}, {main.max.x, area.max.y - 3}, {1, pal.separator});
   }
-  Rect icon_rect = centred({main.center().x, main.center().y - 2}, 16);
+  Rect icon_rect = centred({area.min.x + 12.5f, main.center().y - 2}, 16);
   Rect bar{{area.min.x + 4, area.max.y - 5}, {area.min.x + 21, area.max.y - 2}};
   icon_with_bar(p, icon_rect, icon, option, pal, bar);
+  paint_label(ui, words, area.min.x + 27, main.center().y, pal);
   paint_theme_icon(p, centred(arrow.center(), 10), Icon::ChevronDown, pal.text_muted);
   tooltip(m, ui.ctx(), tip);
   return {m.clicked, a};
 }
 
-tk::Response toggle_icon_button(tk::Ui& ui, Icon icon, bool on, std::string_view tip) {
+tk::Response toggle_icon_button(tk::Ui& ui, Icon icon, bool on, std::string_view tip,
+                                std::string_view label) {
   Palette pal = ui_palette(ui.ctx());
-  tk::Response r = ui.allocate_response({26, 24}, tk::Sense::click_only());
-  ui.ctx().describe(r, tk::AccessRole::Button, tip, on);
-  Rect icon_rect = centred(r.rect.center(), 16);
+  const std::shared_ptr<const painter::Galley> words = button_label(ui, label);
+  tk::Response r = ui.allocate_response({26 + label_room(words), 24}, tk::Sense::click_only());
+  ui.ctx().describe(r, tk::AccessRole::Button, label.empty() ? tip : label, on);
+  Rect icon_rect = centred({r.rect.min.x + 13, r.rect.center().y}, 16);
   if (on) {
     ui.painter().rect_filled(r.rect, painter::CornerRadii::same(4), pal.pressed_bg);
     ui.painter().rect_stroke(r.rect, painter::CornerRadii::same(4), {1, pal.separator});
@@ -132,6 +162,7 @@ tk::Response toggle_icon_button(tk::Ui& ui, Icon icon, bool on, std::string_view
     if (r.hovered) ui.painter().rect_filled(r.rect, painter::CornerRadii::same(4), pal.hover_bg);
     paint_theme_icon(ui.painter(), icon_rect, icon, pal.text);
   }
+  paint_label(ui, words, r.rect.min.x + 28, r.rect.center().y, pal);
   tooltip(r, ui.ctx(), tip);
   return r;
 }

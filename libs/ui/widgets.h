@@ -27,10 +27,12 @@ tk::Response small_button(tk::Ui& ui, Icon icon, PaintColor icon_colour, std::st
                           float width, float height);
 tk::Response gallery_button(tk::Ui& ui, Icon icon, std::string_view label, std::string_view tooltip,
                             bool chevron);
-// (main part clicked, the arrow part's response)
+// (main part clicked, the arrow part's response). A `label` is drawn after
+// the icon, inside the main part: a click on it is one on the button.
 std::pair<bool, tk::Response> split_button(tk::Ui& ui, Icon icon, uint64_t bar_option,
-                                           std::string_view tooltip);
-tk::Response toggle_icon_button(tk::Ui& ui, Icon icon, bool on, std::string_view tooltip);
+                                           std::string_view tooltip, std::string_view label = {});
+tk::Response toggle_icon_button(tk::Ui& ui, Icon icon, bool on, std::string_view tooltip,
+                                std::string_view label = {});
 tk::Response large_button(tk::Ui& ui, Icon icon, uint64_t bar_option, std::string_view label,
                           std::string_view tooltip, bool chevron);
 

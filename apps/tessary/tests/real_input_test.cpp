@@ -82,7 +82,7 @@ RealInputTest::Json RealInputTest::painted_texts() {
 
 namespace {
 
-nlohmann::json first_run(const nlohmann::json& texts, const std::string& text) {
+nlohmann::json run_reading(const nlohmann::json& texts, const std::string& text) {
   for (const nlohmann::json& run : texts)
     if (run["text"] == text) return run;
   return nlohmann::json();
@@ -91,7 +91,7 @@ nlohmann::json first_run(const nlohmann::json& texts, const std::string& text) {
 }  // namespace
 
 RealInputTest::Json RealInputTest::painted_text(const std::string& text) {
-  return first_run(painted_texts(), text);
+  return run_reading(painted_texts(), text);
 }
 
 bool RealInputTest::painted_containing(const Json& texts, const std::string& part) {
@@ -117,7 +117,7 @@ RealInputTest::Json RealInputTest::wait_painted(const std::string& text,
                                                 const std::function<bool(const Json&)>& done) {
   Json run;
   result_until(*app_, "ui.drawnTexts", Json::object(), [&](const Json& result) {
-    run = first_run(result["texts"], text);
+    run = run_reading(result["texts"], text);
     return !run.is_null() && done(run);
   });
   return run;

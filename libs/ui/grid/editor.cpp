@@ -635,6 +635,13 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
   return false;
 }
 
+bool on_cell_editor(const GridState& gs, const tk::Context& ctx, Vec2 pos) {
+  if (!gs.edit || gs.edit->in_formula_bar) return false;
+  const tk::Id id = tk::Id::make(kCellEditorId);
+  return std::ranges::any_of(ctx.prev_widgets(),
+                             [&](const tk::WidgetRect& w) { return w.id == id && w.rect.contains(pos); });
+}
+
 bool cell_editor_frame(GridState& gs, GridHost& host, tk::Ui& ui, const GridViewport& vp,
                        const model::Workbook& wb, const model::Sheet& sheet, const Palette& palette) {
   if (!gs.edit || gs.edit->in_formula_bar || gs.edit->sheet != wb.active_sheet) return false;

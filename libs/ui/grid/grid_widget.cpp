@@ -183,7 +183,7 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
   std::optional<double> press_time;
   for (const tk::PointerButtonEvent& e : p.presses)
     if (e.button == tk::PointerButton::Primary && r.rect.contains(e.pos) &&
-        ctx.layer_at(e.pos).order == tk::Order::Background) {
+        ctx.layer_at(e.pos).order == tk::Order::Background && !on_cell_editor(gs, ctx, e.pos)) {
       if (press && !second_press) second_press = e.pos;
       if (!press) {
         press = e.pos;
@@ -314,11 +314,15 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       // Told at the second press, whether the first came frames before or
       // in this one (a scripted double click).
       const tk::PointerMoment now{ctx.input().time(), press_time};
-      if (!mods.shift && (pressed_twice || repeats_last_click(gs, cell, now))) {
+      core::RangeRef target{cell, cell};
+      if (auto merge = model::merge_at(sheet, cell.row, cell.col)) target = *merge;
+      // A click after the selection moved elsewhere (another program set it
+      // between the two) is a click of its own, not the second of a pair.
+      const bool second_click =
+          pressed_twice || (repeats_last_click(gs, cell, now) && doc->selection.active == target.start);
+      if (!mods.shift && second_click) {
         gs.last_click.reset();
         // Both presses in one frame: the first has not selected the cell yet.
-        core::RangeRef target{cell, cell};
-        if (auto merge = model::merge_at(sheet, cell.row, cell.col)) target = *merge;
         if (doc->selection.active != target.start)
           (void)select_range(host.engine, target, false, target.start);
         begin_cell_edit(gs, host, std::nullopt, false);
@@ -328,8 +332,6 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       if (mods.shift) {
         (void)extend_selection_to_point(host.engine, vp, pos.x, pos.y);
       } else {
-        core::RangeRef target{cell, cell};
-        if (auto merge = model::merge_at(sheet, cell.row, cell.col)) target = *merge;
         (void)select_range(host.engine, target, mods.ctrl || mods.command, target.start);
         // A click on a checkbox cell ticks it.
         const model::Style& plain = numfmt::effective_style(*doc->workbook, sheet, cell.row, cell.col);
@@ -573,18 +575,28 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   if (gs.scroll_into_view) {
     gs.scroll_into_view = false;
     core::CellRef target = selection.active;
+    // The moving end of whole columns is on the sheet's last row, which the
+    // view need not show: it keeps its rows (and whole rows their columns).
+    bool keep_rows = false, keep_columns = false;
     if (gs.scroll_mode == 1 && !selection.ranges.empty()) {
       const core::RangeRef& last = selection.ranges.back();
       target.row = last.start.row != selection.anchor.row ? last.start.row : last.end.row;
       target.col = last.start.col != selection.anchor.col ? last.start.col : last.end.col;
+      keep_rows = last.is_whole_columns();
+      keep_columns = last.is_whole_rows();
     }
-    if (gs.edit && gs.edit->point_cell) target = *gs.edit->point_cell;
+    if (gs.edit && gs.edit->point_cell) {
+      target = *gs.edit->point_cell;
+      keep_rows = keep_columns = false;
+    }
     gs.scroll_mode = 0;
     if (vp.paper) {
       ensure_page_layout_covers(gs.page_view, engine, sheet_index, target.row, target.col);
       vp = make_viewport(S);
     }
-    S = scroll_cell_into_view(vp, sheet, target);
+    const ScrollOffset revealed = scroll_cell_into_view(vp, sheet, target);
+    if (!keep_rows) S.y = revealed.y;
+    if (!keep_columns) S.x = revealed.x;
     vp = make_viewport(S);
   }
   if (ScrollOffset* stored = sheet_scroll_offset_mut(gs, engine)) *stored = S;

@@ -345,4 +345,10 @@ void grid_popups(GridState& gs, GridHost& host, tk::Context& ctx, const GridView
   if (gs.popups.menu) context_menu_popup(gs, host, ctx);
 }
 
+void close_grid_popups(PopupState& popups) {
+  popups.menu.reset();
+  popups.filter.reset();
+  popups.validation_list.reset();
+}
+
 }  // namespace ui::grid

@@ -32,7 +32,8 @@ std::optional<PivotPaneAnswer> pivot_pane_answer(const PivotPaneView& pane, tk::
 size_t pivot_fields_queries(tk::Context& ctx);
 
 // Called once a frame; draws nothing outside a PivotTable.
-void pivot_pane(const PivotPaneView& pane, tk::Context& ctx);
+// True while the pane holds the keys (see grid::pane_holds_keys).
+bool pivot_pane(const PivotPaneView& pane, tk::Context& ctx);
 
 void pivot_pane_body(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
                      const PivotFieldsView& view);

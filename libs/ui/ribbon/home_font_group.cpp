@@ -6,6 +6,7 @@
 #include "painter/shape.h"
 #include "toolkit/popup.h"
 #include "ui/grid/decorations.h"
+#include "ui/keymap/shown_shortcuts.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/combo_box.h"
 #include "ui/ribbon/home_tab.h"
@@ -163,13 +164,10 @@ void home_font_group(const RibbonView& view, const model::Style& style, painter:
       }
     });
     col.horizontal_centered([&](tk::Ui& row) {
-      font_toggle(view, row, Icon::Bold, style.font.bold,
-                  "Bold (\xE2\x8C\x98"
-                  "B)",
-                  "home.bold");
-      font_toggle(view, row, Icon::Italic, style.font.italic, "Italic (\xE2\x8C\x98I)", "home.italic");
+      font_toggle(view, row, Icon::Bold, style.font.bold, tip_with_shortcut("Bold"), "home.bold");
+      font_toggle(view, row, Icon::Italic, style.font.italic, tip_with_shortcut("Italic"), "home.italic");
       split_with_menu(
-          view, row, Icon::Underline, 0, "Underline (\xE2\x8C\x98U)", "home.underline",
+          view, row, Icon::Underline, 0, tip_with_shortcut("Underline"), "home.underline",
           [] { return Json::object(); }, false,
           [&](tk::Ui& body) { command_menu_items(view, body, underline_menu_items()); });
       font_toggle(view, row, Icon::Strike, style.font.strike, "Strikethrough", "home.strikethrough");

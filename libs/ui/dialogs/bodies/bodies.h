@@ -37,6 +37,9 @@ void sort_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirm
 void spelling_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open);
 void go_to_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open);
 void macros_body(tk::Ui& ui, Dialog& dialog, const DialogView& view);
+// The active sheet's scenarios, each shown or deleted from its row; Add and
+// Summary open the forms of their commands.
+void scenario_manager_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open);
 void about_body(tk::Ui& ui, Dialog& dialog, const DialogView& view);
 void agents_body(tk::Ui& ui, Dialog& dialog, const DialogView& view);
 void pick_list_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open);
