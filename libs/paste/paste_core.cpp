@@ -25,6 +25,7 @@
 #include "model/sheet_cells.h"
 #include "model/style_number_format.h"
 #include "model/style_table.h"
+#include "model/table.h"
 #include "model/workbook_copy.h"
 #include "paste/moved_block_references.h"
 #include "structure/formula_records.h"
@@ -69,6 +70,13 @@ std::optional<char> operation_sign(PasteOperation operation) {
   return std::nullopt;
 }
 
+std::optional<core::RangeRef> moved_range(const core::RangeRef& r, int64_t dr, int64_t dc) {
+  auto start = core::cell_ref_offset(r.start, dr, dc);
+  auto end = core::cell_ref_offset(r.end, dr, dc);
+  if (!start || !end) return std::nullopt;
+  return core::RangeRef{*start, *end};
+}
+
 // A move leaves nothing of the cut block behind: its notes, the merged areas
 // inside it and its share of every validation go with the cells, which the
 // paste gives to the destination.
@@ -89,6 +97,8 @@ struct MovedExtras {
     std::vector<core::RangeRef> inside;  // the parts of its ranges inside the block
   };
   std::vector<RuleParts> rule_parts;
+  // The tables the block holds whole: they go where their cells go.
+  std::vector<model::Table> tables;
 };
 
 MovedExtras take_moved_extras(model::Sheet& sheet, const core::RangeRef& block) {
@@ -117,6 +127,15 @@ MovedExtras take_moved_extras(model::Sheet& sheet, const core::RangeRef& block) 
     const core::CellRef anchor = ranges.front().start;
     ranges = std::move(kept);
     out.rule_parts.push_back({i, anchor, std::move(inside)});
+  }
+  std::vector<model::Table>& tables = sheet.tables.mut();
+  for (auto it = tables.begin(); it != tables.end();) {
+    if (!block.contains(it->range.start) || !block.contains(it->range.end)) {
+      ++it;
+      continue;
+    }
+    out.tables.push_back(std::move(*it));
+    it = tables.erase(it);
   }
   return out;
 }
@@ -208,6 +227,11 @@ std::string rule_formula_at(const std::string& text, core::CellRef anchor, core:
 void place_moved_extras(MovedExtras extras, model::Sheet& source, model::Sheet& dest, const BlockMove& move,
                         const core::RangeRef& landing, int64_t dr, int64_t dc) {
   const bool same_sheet = &source == &dest;
+  for (model::Table& table : extras.tables) {
+    // The landing holds the whole block, so the table fits where it lands.
+    if (std::optional<core::RangeRef> to = moved_range(table.range, dr, dc)) table.range = *to;
+    dest.tables.mut().push_back(std::move(table));
+  }
   std::erase_if(dest.hyperlinks.mut(), [&](const auto& entry) { return landing.contains(entry.first); });
   for (auto& [cell, link] : extras.links) {
     if (std::optional<core::CellRef> to = core::cell_ref_offset(cell, dr, dc))
@@ -253,13 +277,6 @@ void place_moved_extras(MovedExtras extras, model::Sheet& source, model::Sheet& 
   }
   // A rule whose every range went to another sheet is gone from the source.
   std::erase_if(source.cond_formats.mut(), [](const model::CondFormat& cf) { return cf.ranges.empty(); });
-}
-
-std::optional<core::RangeRef> moved_range(const core::RangeRef& r, int64_t dr, int64_t dc) {
-  auto start = core::cell_ref_offset(r.start, dr, dc);
-  auto end = core::cell_ref_offset(r.end, dr, dc);
-  if (!start || !end) return std::nullopt;
-  return core::RangeRef{*start, *end};
 }
 
 // One copied cell, as the paste reads it.

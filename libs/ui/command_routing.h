@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,10 @@ bool ask_to_replace_changed_file(GuiState& state, const engine::EngineError& err
 void show_save_error(GuiState& state, const engine::EngineError& error);
 // The warning of a PDF exported that cannot show all of its text.
 void show_pdf_notice(GuiState& state, const engine::CommandResult& exported);
+// What Remove Duplicates tells the person who ran it: how many rows went and
+// how many stay.
+std::string duplicates_notice_text(uint64_t removed, uint64_t remaining);
+void show_duplicates_notice(GuiState& state, const engine::CommandResult& result);
 // Runs a save that waited for its folder once it is due (folder_wait.h);
 // how soon to look again while it waits on.
 std::optional<double> folder_wait_step(GuiState& state);
