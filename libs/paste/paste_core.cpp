@@ -21,6 +21,7 @@
 #include "formula/printer.h"
 #include "formula/rewrite.h"
 #include "formula/walk.h"
+#include "model/cell_walk.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 #include "model/style_number_format.h"
@@ -28,6 +29,7 @@
 #include "model/table.h"
 #include "model/workbook_copy.h"
 #include "paste/moved_block_references.h"
+#include "paste/paste_merges.h"
 #include "structure/formula_records.h"
 
 namespace paste {
@@ -348,7 +350,12 @@ class PasteRun {
   }
 
   void paste_merges() {
-    if ((req_.what != PasteWhat::All && req_.what != PasteWhat::Formats) || req_.transpose) return;
+    if (!paste_carries_merges(req_)) return;
+    // The block's formats replace those of the cells it covers, merged
+    // areas among them: the areas wholly under it go, and its own come.
+    const core::RangeRef area = pasted_area(req_);
+    std::erase_if(dest_.merges,
+                  [&](const core::RangeRef& d) { return area.contains(d.start) && area.contains(d.end); });
     const core::RangeRef& s = req_.source_range;
     const int64_t dr = int64_t(req_.dest_top_left.row) - s.start.row;
     const int64_t dc = int64_t(req_.dest_top_left.col) - s.start.col;
@@ -359,11 +366,25 @@ class PasteRun {
       std::erase_if(dest_.merges,
                     [&](const core::RangeRef& d) { return core::range_intersection(d, *to).has_value(); });
       dest_.merges.push_back(*to);
+      empty_covered_cells(*to);
     }
   }
 
  private:
   bool what_is(PasteWhat a) const { return req_.what == a; }
+
+  // A merged area shows its first cell only: what the paste left in the
+  // others (a skipped blank keeps the old value) would count unseen.
+  void empty_covered_cells(const core::RangeRef& area) {
+    std::vector<core::CellRef> covered;
+    for (const model::CellEntry& e : model::cells_in_range(dest_.cells, area))
+      if (e.row != area.start.row || e.col != area.start.col) covered.push_back({e.row, e.col});
+    for (const core::CellRef& c : covered) {
+      const uint32_t style = model::cell_style_index(dest_, c.row, c.col);
+      model::sheet_set_cell(dest_, c.row, c.col, model::Cell{core::Value(), nullptr, style});
+      changed_.push_back({req_.dest_sheet, c.row, c.col});
+    }
+  }
 
   void read_source(core::CellRef at, SourceCell& out) {
     if (req_.cut_move) {

@@ -248,6 +248,14 @@ TEST(TableEdits, MergingOverATableIsRefused) {
   TableBook b;
   b.run("home.mergeCells", {{"range", "D5:E6"}});
   EXPECT_EQ(b.sheet().merges, (std::vector<core::RangeRef>{rr("D5:E6")}));
+  // Nor does a paste bring merged cells into the table.
+  b.run("edit.copy", {{"range", "D5:E6"}});
+  const auto before = b.engine.documents[0].workbook;
+  EXPECT_EQ(error_text(b.try_run("edit.pasteSpecial", {{"at", "B1"}})), engine::kTableMergeMessage);
+  EXPECT_EQ(b.engine.documents[0].workbook, before);
+  EXPECT_EQ(error_text(b.try_run("edit.pasteSpecial", {{"at", "B2"}, {"what", "formats"}})),
+            engine::kTableMergeMessage);
+  b.run("edit.pasteSpecial", {{"at", "B2"}, {"what", "values"}});
   // A single cell of the table adds no merge: nothing to refuse.
   b.run("home.mergeCells", {{"range", "B2"}});
 }
