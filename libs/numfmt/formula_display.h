@@ -15,10 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/number_locale.h"
 #include "core/result.h"
 #include "formula/expr.h"
 #include "model/workbook.h"
+
+namespace core {
+struct NumberLocale;
+}  // namespace core
 
 namespace numfmt {
 

@@ -206,6 +206,7 @@ const CommandDef kInsertPivotChart = {
     .params = kInsertPivotChartParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_insert_pivot_chart,
 };
 
