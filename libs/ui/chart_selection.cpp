@@ -26,7 +26,7 @@ void select_chart(GuiState& state, std::optional<uint32_t> chart) {
   state.grid.selected_object = chart;
   // The chart is one of the workbook shown now.
   if (const engine::Document* doc = engine::active_document_or_null(state.engine))
-    state.grid.objects_shown = {doc->id, doc->workbook->active_sheet};
+    state.grid.objects_shown = std::pair{doc->id, doc->workbook->active_sheet};
 }
 
 }  // namespace ui

@@ -288,8 +288,8 @@ class WindowLoop {
           break;
         }
         case SDL_TEXTINPUT:
-          if (!text_of_alt_chord(held_mod_, e.text.text, pressed_character_))
-            input.events.push_back(TextEvent{e.text.text});
+          input.events.push_back(
+              TextEvent{e.text.text, text_of_alt_chord(held_mod_, e.text.text, pressed_character_)});
           break;
         case SDL_TEXTEDITING:
         case SDL_TEXTEDITING_EXT:

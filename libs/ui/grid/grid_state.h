@@ -123,7 +123,8 @@ struct GridState {
   std::optional<uint32_t> selected_object;
   // The document and sheet the objects selected lie on: when another is
   // shown, nothing is selected (ids repeat from one workbook to another).
-  std::pair<uint64_t, size_t> objects_shown{0, 0};
+  // None before the first frame, whose sheet a selection made then is on.
+  std::optional<std::pair<uint64_t, size_t>> objects_shown;
   // A title of the selected chart selected on its own (typing replaces its
   // text); it lapses when another object is selected.
   struct ChartPartSelection {

@@ -108,7 +108,7 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
     } else if (auto* paste = std::get_if<tk::PasteEvent>(&ev)) {
       if (host.paste) host.paste(paste->text);
     } else if (auto* text = std::get_if<tk::TextEvent>(&ev)) {
-      if (ignore_text || text->text.empty() || has_control_character(text->text)) continue;
+      if (ignore_text || text->chord || text->text.empty() || has_control_character(text->text)) continue;
       if (space_ticked_box && text->text == " ") {
         space_ticked_box = false;  // the space the ticking key typed
         continue;
@@ -150,7 +150,7 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
       if (host.chord_key && host.chord_key(*k, vp, sheet)) {
         events.erase(events.begin() + ptrdiff_t(i));
         // A chord may open the editor or another workbook: the rest of the
-        // frame is theirs. (The window sends no text for an Alt chord.)
+        // frame is theirs. (An Alt chord's character comes marked as no typing.)
         if (gs.edit || engine::active_document_or_null(host.engine) != doc) return;
         --i;
         continue;
