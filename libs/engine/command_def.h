@@ -96,6 +96,10 @@ struct CommandDef {
   bool journal = false;
   bool undo = false;
   ViewReach reach = ViewReach::None;
+  // The command adds, changes or removes a drawing object (a chart, picture,
+  // shape, slicer or ink) of the sheet it acts on: a protected sheet that
+  // does not allow editing objects refuses it before it runs.
+  bool edits_objects = false;
   Handler handler = nullptr;
   // A handler that only runs another command is bound only when that command
   // has a handler of its own.

@@ -105,7 +105,8 @@ bool whole_text_event(CellEdit& edit, const tk::Event& event, tk::Context& ctx, 
   if (const auto* typed = std::get_if<tk::TextEvent>(&event)) {
     // Control characters and Delete's are no typing, as in the field.
     const std::string& t = typed->text;
-    if (!edit_has_selection(edit) || t.empty() || static_cast<unsigned char>(t[0]) < 0x20 || t == "\x7f")
+    if (!edit_has_selection(edit) || typed->chord || t.empty() || static_cast<unsigned char>(t[0]) < 0x20 ||
+        t == "\x7f")
       return false;
     replace_selection(edit, t, now);
     return changed = true;

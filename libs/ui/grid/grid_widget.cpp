@@ -13,6 +13,7 @@
 #include "model/sheet_cells.h"
 #include "model/table.h"
 #include "numfmt/cell_display.h"
+#include "ui/chartview/object_hits.h"
 #include "ui/chartview/sheet_objects.h"
 #include "ui/command_port.h"
 #include "ui/grid/cell_painting.h"
@@ -48,13 +49,6 @@ float snap32(float v) { return std::round(v * 32) / 32; }
 // The line at an offset, and the last line shown up to another offset.
 uint32_t last_line(const model::LineOffsetTable& table, double offset) {
   return offset > 0 ? model::line_at_offset_in_table(table, offset) : 0;
-}
-
-bool sheet_has_object(const model::Sheet& sheet, uint32_t id) {
-  auto has = [id](const auto& list) {
-    return std::any_of(list.begin(), list.end(), [id](const auto& o) { return o.id == id; });
-  };
-  return has(sheet.charts) || has(sheet.images) || has(sheet.shapes) || has(sheet.slicers);
 }
 
 core::RangeRef current_range(const engine::Selection& sel) {
@@ -107,9 +101,11 @@ tk::Modifiers pointer_modifiers(tk::Context& ctx) {
 }
 
 // A secondary press on a header or a cell opens its context menu, selecting
-// the line or the cell first unless the selection already holds it.
+// the line or the cell first unless the selection already holds it. One on
+// a chart, picture, shape or slicer selects that object (a chart's title on
+// its own) and leaves the cells alone: objects have no menu of their own.
 void grid_secondary_press(GridState& gs, GridHost& host, tk::Context& ctx, const tk::Response& r,
-                          const GridViewport& vp) {
+                          const GridViewport& vp, const model::Sheet& sheet) {
   std::optional<Vec2> press;
   for (const tk::PointerButtonEvent& e : ctx.input().pointer().presses)
     if (e.button == tk::PointerButton::Secondary && r.rect.contains(e.pos) &&
@@ -130,6 +126,20 @@ void grid_secondary_press(GridState& gs, GridHost& host, tk::Context& ctx, const
   const engine::Document* doc = engine::active_document_or_null(host.engine);
   if (!doc) return;
   ctx.request_focus(r.id);
+  gs.popups.filter.reset();
+  gs.popups.validation_list.reset();
+  gs.popups.menu.reset();
+  gs.selected_chart_part.reset();
+  if (in_cells)
+    if (auto hit = chartview::sheet_object_at_point(vp, sheet, pos)) {
+      gs.selected_object = hit->id;
+      if (hit->kind == "chart")
+        if (auto title = chartview::chart_text_at(gs.chart_texts, hit->id, pos))
+          gs.selected_chart_part = GridState::ChartPartSelection{hit->id, title->part};
+      return;
+    }
+  // The menu acts on cells: no object stays selected behind it.
+  gs.selected_object.reset();
   const std::vector<core::RangeRef>& ranges = doc->selection.ranges;
   ContextMenuState menu{ContextMenuState::Kind::Cells, *press};
   if (in_col_header) {
@@ -155,8 +165,6 @@ void grid_secondary_press(GridState& gs, GridHost& host, tk::Context& ctx, const
     if (!engine::selection_contains(doc->selection, cell.row, cell.col))
       (void)select_range(host.engine, {cell, cell}, false, cell);
   }
-  gs.popups.filter.reset();
-  gs.popups.validation_list.reset();
   gs.popups.menu = menu;
 }
 
@@ -510,6 +518,11 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   const model::Sheet& sheet = *wb.sheets[sheet_index];
   const engine::Selection selection = doc->selection;
   const uint64_t doc_id = doc->id, version = doc->version;
+  if (gs.objects_shown && *gs.objects_shown != std::pair{doc_id, sheet_index}) {
+    gs.selected_object.reset();
+    gs.selected_chart_part.reset();
+  }
+  gs.objects_shown = {doc_id, sheet_index};
   ScrollOffset S = sheet_scroll_offset(gs, engine);
   const GridKey key{doc_id, version, sheet_index};
   GridMetrics metrics = view_cache_grid_metrics(gs.view_cache, key, sheet);
@@ -733,7 +746,7 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   if (engine::active_document_or_null(engine) != doc) return;
   // While a text box is edited the grid leaves the pointer to its editor.
   if (!gs.text_box_edit && !page_view_took) grid_pointer(gs, host, ui, response, vp, sheet);
-  grid_secondary_press(gs, host, ctx, response, vp);
+  grid_secondary_press(gs, host, ctx, response, vp, sheet);
   const bool text_box_was_edited = gs.text_box_edit.has_value();
   text_box_editor(gs, host, ctx, vp, sheet);
   if (!gs.ink_points.empty()) {

@@ -29,6 +29,7 @@ const CommandDef kChartAddElement = {
     .params = kChartAddElementParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_add_element,
 };
 
@@ -44,6 +45,7 @@ const CommandDef kChartQuickLayout = {
     .params = kChartQuickLayoutParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_quick_layout,
 };
 
@@ -60,6 +62,7 @@ const CommandDef kChartChangeColors = {
     .params = kChartChangeColorsParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_change_colors,
 };
 
@@ -77,6 +80,7 @@ const CommandDef kChartSelectData = {
     .params = kChartSelectDataParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_select_data,
 };
 
@@ -93,6 +97,7 @@ const CommandDef kChartMove = {
     .params = kChartMoveParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_move,
 };
 
@@ -109,6 +114,7 @@ const CommandDef kChartFormatSelection = {
     .params = kChartFormatSelectionParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_format_selection,
 };
 
@@ -127,6 +133,7 @@ const CommandDef kChartShapeFill = {
     .params = kChartShapeFillParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_shape_fill,
 };
 
@@ -143,6 +150,7 @@ const CommandDef kChartShapeOutline = {
     .params = kChartShapeOutlineParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_shape_outline,
 };
 

@@ -31,6 +31,7 @@ const CommandDef kInsertChart = {
     .params = kInsertChartParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_insert_chart,
 };
 
@@ -44,6 +45,7 @@ const CommandDef kInsertRecommendedCharts = {
     .params = kInsertChartParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_insert_recommended_charts,
 };
 
@@ -78,6 +80,7 @@ const CommandDef kChartSet = {
     .params = kChartSetParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_set,
 };
 
@@ -92,6 +95,7 @@ const CommandDef kChartSwitchRowColumn = {
     .params = kChartOnlyParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_switch_row_column,
 };
 
@@ -102,6 +106,7 @@ const CommandDef kChartDelete = {
     .params = kChartOnlyParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_delete,
 };
 

@@ -215,6 +215,7 @@ const CommandDef kInsertPicture = {
     .params = kInsertPictureParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_insert_picture,
 };
 

@@ -213,6 +213,7 @@ const CommandDef kInsertPivotChart = {
     .params = kInsertPivotChartParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_insert_pivot_chart,
 };
 

@@ -66,6 +66,9 @@ void insert_chart_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, boo
 // The distinct texts above the active cell, up to the first empty cell,
 // sorted by their bytes.
 std::vector<std::string> pick_list_values(const engine::Document* doc);
+// What entering a picked text runs "cell.set" with: a text that text cells
+// above gave keeps reading as that text.
+std::string pick_list_entry(const engine::Document* doc, const std::string& picked);
 
 // Enabled commands whose id or label holds the query (ASCII case folded),
 // in catalogue order, at most 40.
