@@ -188,7 +188,8 @@ TEST_F(SavedFilesProcessTest, ABubbleChartIsPaintedAlikeBeforeASaveAndAfterTheFi
                {"values", Json::array({Json::array({"x", "y"}), Json::array({1, 10}), Json::array({2, 40}),
                                        Json::array({3, 90})})}});
   run_command(app(), "insert.chart", {{"range", "A1:B4"}, {"type", "bubble"}, {"at", "D2"}});
-  run_command(app(), "selection.set", {{"range", "A8"}});
+  // A click on a cell lets the inserted chart go, so both pictures show it unselected.
+  ASSERT_TRUE(x().click(cell_point("A8")));
   const std::array<int, 4> grid = grid_rect();
   auto grid_of = [&](const std::string& name) {
     std::optional<painter::PixelImage> shot = settled_screenshot(name);
@@ -205,7 +206,7 @@ TEST_F(SavedFilesProcessTest, ABubbleChartIsPaintedAlikeBeforeASaveAndAfterTheFi
   ASSERT_EQ(wait_document([](const Json& d) { return d["dirty"] == false; })["dirty"], false);
   run_command(app(), "file.close", Json::object());
   run_command(app(), "file.open", {{"path", path}});
-  run_command(app(), "selection.set", {{"range", "A8"}});
+  ASSERT_TRUE(x().click(cell_point("A8")));
   const std::vector<painter::PaintColor> after = grid_of("bubbles-after.png");
   ASSERT_EQ(after.size(), before.size());
   size_t differing = 0;

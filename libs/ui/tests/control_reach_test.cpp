@@ -595,8 +595,7 @@ const std::map<std::string, std::vector<std::string>, std::less<>> kLeftAsFound 
      {"Ctrl+Tab: nothing happens", "Ctrl+Shift+Tab: nothing happens", "Ctrl+F6: nothing happens",
       "Ctrl+Shift+F6: nothing happens"}},
     {"Table Design",
-     {"Table Design: Remove Duplicates: makes an undo entry and changes nothing",
-      "Table Design: Table Styles > control at 760,345: makes an undo entry and changes nothing"}},
+     {"Table Design: Table Styles > control at 760,345: makes an undo entry and changes nothing"}},
     {"Chart Design",
      {"Chart Design: Add Chart Element > Cancel: makes an undo entry and changes nothing",
       "Chart Design: Add Chart Element > Data Labels: None: makes an undo entry and changes nothing",
@@ -836,9 +835,15 @@ TEST(ControlReach, EveryDialogRefusesBadInputInAPersonsWords) {
       open_dialog(w->state, id, Json::object());
       w->frame();
       if (!w->state.dialog || w->state.dialog->id != id) continue;
+      // Only what a person can type into: a form's value that no field shows
+      // came from the window (the selection a data table fills).
       Json& values = w->state.dialog->values;
-      for (auto& [key, value] : values.items())
-        if (value.is_string() || (*typed && value.is_number())) value = typed;
+      const std::vector<DialogField>& fields = w->state.dialog->fields;
+      for (auto& [key, value] : values.items()) {
+        const bool shown = fields.empty() || std::any_of(fields.begin(), fields.end(),
+                                                         [&](const DialogField& f) { return f.id == key; });
+        if (shown && (value.is_string() || (*typed && value.is_number()))) value = typed;
+      }
       for (const DialogField& field : w->state.dialog->fields)
         if (field.kind == FieldKind::Text || field.kind == FieldKind::Number)
           values[std::string(field.id)] = typed;
