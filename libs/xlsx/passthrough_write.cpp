@@ -503,7 +503,8 @@ void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) 
     static constexpr std::pair<std::string_view, std::string_view> kCellPieces[] = {
         {kKeptX14FormatPiece, "conditional formats the model does not hold (icon sets such as 3Stars) were"},
         {kKeptIgnoredErrorsPiece, "the cells whose error markers are turned off were"}};
-    for (const auto& [name, words] : kCellPieces) {
+    for (const auto& [piece_name, words] : kCellPieces) {
+      const std::string_view name = piece_name;  // clang before 16 cannot capture a structured binding
       if (std::any_of(slot->passthrough->xml.begin(), slot->passthrough->xml.end(),
                       [&](const KeptXml& piece) { return piece.name == name; }))
         writer.notices.push(
