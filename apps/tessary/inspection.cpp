@@ -137,7 +137,11 @@ nlohmann::json inspect_ui(const DesktopState& state, std::array<float, 2> window
           ? nlohmann::json({{"title", state.message_box->first}, {"text", state.message_box->second}})
           : nlohmann::json();
   snapshot["toast"] = state.toast ? nlohmann::json(state.toast->first) : nlohmann::json();
-  snapshot["selectedChart"] = state.selected_chart ? nlohmann::json(*state.selected_chart) : nlohmann::json();
+  // Objects selected on a workbook or sheet no longer shown are no selection,
+  // though the next frame is yet to drop them.
+  const bool objects_here = !ui::grid::objects_of_another_sheet(grid, state.engine);
+  snapshot["selectedChart"] =
+      state.selected_chart && objects_here ? nlohmann::json(*state.selected_chart) : nlohmann::json();
   // A menu, gallery or list open over the window, as the last frame left it.
   snapshot["popup"] = state.popup_opened != 0 || bool(state.grid.popups.filter) ||
                       bool(state.grid.popups.validation_list) || bool(state.grid.popups.menu);
@@ -148,7 +152,7 @@ nlohmann::json inspect_ui(const DesktopState& state, std::array<float, 2> window
                          : state.engine.comments_pane_visible ? nlohmann::json("comments")
                                                               : nlohmann::json();
   snapshot["selectedObject"] =
-      grid.selected_object ? nlohmann::json(*grid.selected_object) : nlohmann::json();
+      grid.selected_object && objects_here ? nlohmann::json(*grid.selected_object) : nlohmann::json();
   // A chart title selected on its own, and a shape's or title's text being
   // edited in place, by the "chart.set" key of the title.
   auto part_key = [](chart::ChartTextPart part) {

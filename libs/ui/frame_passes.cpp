@@ -531,6 +531,10 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
     return false;
   }
   double start = now_ms();
+  // A command between frames (another window's, an agent's) may have shown
+  // another workbook or sheet: its ids would name other objects there.
+  grid::forget_objects_of_another_sheet(state.grid, state.engine);
+  follow_grid_selection(state);
   set_current_language(ctx, state.ui.language);
   // First, so that Escape stops a save's wait before anything else takes it.
   if (std::optional<double> wait = running_save_step(state, ctx)) ctx.request_repaint_after(*wait);

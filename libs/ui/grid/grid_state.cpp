@@ -26,6 +26,19 @@ core::Result<nlohmann::json> grid_dispatch(GridHost& host, std::string_view id,
   return with_error_text(grid_command(host, id, params));
 }
 
+bool objects_of_another_sheet(const GridState& gs, const engine::Engine& engine) {
+  if (!gs.objects_shown) return false;
+  const engine::Document* doc = engine::active_document_or_null(engine);
+  return !doc || *gs.objects_shown != std::pair{doc->id, doc->workbook->active_sheet};
+}
+
+void forget_objects_of_another_sheet(GridState& gs, const engine::Engine& engine) {
+  if (!objects_of_another_sheet(gs, engine)) return;
+  gs.selected_object.reset();
+  gs.selected_chart_part.reset();
+  gs.objects_shown.reset();
+}
+
 ScrollOffset sheet_scroll_offset(const GridState& gs, const engine::Engine& engine) {
   const engine::Document* doc = engine::active_document_or_null(engine);
   if (!doc) return {};

@@ -213,6 +213,12 @@ struct GridState {
 };
 
 // The stored offset of the active sheet, or where it opens.
+// Whether the objects selected lie on another document or sheet than the
+// one shown: their ids may name different objects of the one shown.
+bool objects_of_another_sheet(const GridState& gs, const engine::Engine& engine);
+// Drops such a selection, before any key, button or paint reads it.
+void forget_objects_of_another_sheet(GridState& gs, const engine::Engine& engine);
+
 ScrollOffset sheet_scroll_offset(const GridState& gs, const engine::Engine& engine);
 // The stored entry, inserted with the default first; none without a document.
 ScrollOffset* sheet_scroll_offset_mut(GridState& gs, const engine::Engine& engine);

@@ -518,10 +518,7 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   const model::Sheet& sheet = *wb.sheets[sheet_index];
   const engine::Selection selection = doc->selection;
   const uint64_t doc_id = doc->id, version = doc->version;
-  if (gs.objects_shown && *gs.objects_shown != std::pair{doc_id, sheet_index}) {
-    gs.selected_object.reset();
-    gs.selected_chart_part.reset();
-  }
+  forget_objects_of_another_sheet(gs, engine);
   gs.objects_shown = {doc_id, sheet_index};
   ScrollOffset S = sheet_scroll_offset(gs, engine);
   const GridKey key{doc_id, version, sheet_index};
