@@ -239,11 +239,15 @@ TEST_F(GridMouseProcessTest, HeadersBordersAndTheFillHandle) {
   wait_selection("D4");
   const int a_right = o.x + l.column;
   ASSERT_TRUE(x().drag({a_right, header_y}, {a_right + 40, header_y}));
+  // The undo entry comes with the drag's first step: the frame that read the
+  // release is the one that knows where the border ended.
+  wait_frame();
   Json widened = wait_last_undo("Column Width");
   EXPECT_EQ(widened["undo"][0], "Column Width") << widened["undo"].dump();
   EXPECT_NEAR(cell_point("B1").x, l.cell(1, 0).x + 40, 1) << "column B starts 40 pixels later";
   const int row1_bottom = o.y + l.row;
   ASSERT_TRUE(x().drag({header_x, row1_bottom}, {header_x, row1_bottom + 20}));
+  wait_frame();
   Json heightened = wait_last_undo("Row Height");
   ASSERT_EQ(heightened["undo"][0], "Row Height") << heightened["undo"].dump();
   EXPECT_EQ(heightened["undo"][1], "Column Width");
