@@ -241,7 +241,7 @@ CommandResult cmd_data_remove_duplicates(Engine& engine, const nlohmann::json& p
     for (const core::CellRef& c : change.value().change.changed)
       ctx.record_changed(sheet_index, c.row, c.col);
     ctx.structure_changed = ctx.structure_changed || change.value().change.structure_changed;
-    ctx.moved.push_back({sheet_index, data});
+    ctx.moved.push_back({sheet_index, structure::BlockMoved{data, true, false}});
     return nlohmann::json();
   });
   if (!result) return std::move(result).error();
