@@ -17,6 +17,7 @@
 #include "core/cell_ref.h"
 #include "engine/file/file_identity.h"
 #include "model/workbook.h"
+#include "structure/cells_moved.h"
 
 namespace engine {
 
@@ -43,6 +44,9 @@ struct UndoEntry {
   // Which push made the entry (the document's count of pushes then); 0 for
   // entries that undo and redo moved between the stacks.
   uint64_t serial = 0;
+  // Where the command moved cells: undoing it, or redoing it, moves the same
+  // cells back or again.
+  std::vector<structure::CellsMoved> moved = {};
 };
 
 // Code of the save dispatch's file formats; none when no format was chosen.
@@ -57,6 +61,9 @@ struct Document {
   std::vector<UndoEntry> undo;
   std::vector<UndoEntry> redo;
   uint64_t undo_pushes = 0;
+  // Where the command running now moved cells of this workbook, for its
+  // undo entry.
+  std::vector<structure::CellsMoved> moved_by_command;
   // The oldest entry the last push dropped from a full stack, kept so that
   // folding that push away gives it back.
   std::optional<UndoEntry> evicted_undo;

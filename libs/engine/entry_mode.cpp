@@ -41,8 +41,8 @@ std::optional<EngineError> check_edited_cell_stays(const CellBeingEdited& edited
   if (moved.empty()) return std::nullopt;
   if (!structure::range_stays(edited.sheet, {edited.cell, edited.cell}, moved))
     return cell_being_edited_error(edited, before);
-  // The entry belongs with the cells beside it: a shift of the cells in its
-  // row (or column) would leave it beside other data.
+  // The entry belongs with the cells beside it: cells of its row (or
+  // column) moved out of it, or into it, would leave it beside other data.
   if (!structure::line_stays(edited.sheet, edited.cell, moved))
     return cell_being_edited_error(edited, before);
   for (const PointedRange& pointed : edited.points_at) {
@@ -52,6 +52,12 @@ std::optional<EngineError> check_edited_cell_stays(const CellBeingEdited& edited
     if (sheet && !structure::range_stays(*sheet, pointed.range, moved))
       return cell_being_edited_error(edited, before);
   }
+  return std::nullopt;
+}
+
+std::optional<EngineError> check_cells_under_open_stay(const OpenInWindow& open, size_t shown_sheet,
+                                                       std::span<const structure::CellsMoved> moved) {
+  if (structure::moves_cells_of(shown_sheet, moved)) return open_in_window_error(open);
   return std::nullopt;
 }
 

@@ -71,12 +71,18 @@ std::optional<EngineError> check_cell_being_edited(const CellBeingEdited& edited
                                                    const model::Workbook& after);
 
 // The refusal of a change that moves the edited cell, or cells its formula
-// names, to another place (`moved`), or shifts the cells beside it in its row
-// (down or up) or column (right or left): the entry would land beside other
-// data, or point at other cells than the person chose.
+// names, to another place (`moved`), or moves the cells beside it out of its
+// row or column (a shift, a sort, a cut block): the entry would land beside
+// other data, or point at other cells than the person chose.
 std::optional<EngineError> check_edited_cell_stays(const CellBeingEdited& edited,
                                                    const model::Workbook& before,
                                                    std::span<const structure::CellsMoved> moved);
+
+// The refusal of a change that moved cells of `shown_sheet`, the sheet under
+// what the person has open: its OK or item would act on other cells than
+// the person chose.
+std::optional<EngineError> check_cells_under_open_stay(const OpenInWindow& open, size_t shown_sheet,
+                                                       std::span<const structure::CellsMoved> moved);
 
 // What every refusal for the person's entry says, naming the edited cell.
 EngineError cell_being_edited_error(const CellBeingEdited& edited, const model::Workbook& workbook);

@@ -140,6 +140,11 @@ CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann:
     view = view_before_command(engine);
   }
 
+  // The moves of the change this command's undo entry will take back.
+  const bool takes_undo = spec.undo && before && engine.running_undoable_commands == 0;
+  if (takes_undo)
+    if (Document* doc = find_document(engine, before->id)) doc->moved_by_command.clear();
+
   RunningCommand running(engine, spec.undo);
   // A command that evaluates a rule for many cells (a criterion over a list,
   // the validation of a range) spends at most one formula's calls on them.
@@ -170,13 +175,16 @@ CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann:
 
   // Inside an undoable command the outer entry, taken before this run, puts
   // back this run's changes too.
-  if (spec.undo && before && !running.inside_undoable()) {
+  if (takes_undo) {
     Document* doc = find_document(engine, before->id);
     if (doc && doc->workbook != before->workbook) {
       record_undo(*doc, UndoEntry{std::string(undo_label(spec.label)), std::move(before->selection),
-                                  std::move(before->workbook), std::move(before->sheet_selections)});
+                                  std::move(before->workbook), std::move(before->sheet_selections), 0,
+                                  std::move(doc->moved_by_command)});
     }
   }
+  if (outermost)
+    for (Document& doc : engine.documents) doc.moved_by_command.clear();
 
   for (Document& doc : engine.documents) {
     for (const auto& [doc_id, workbook] : snapshot) {

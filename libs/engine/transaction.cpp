@@ -89,9 +89,10 @@ Outcome<nlohmann::json> run_edit(EditTarget target, EditChange change, TableSync
     if (auto refusal = check_edited_cell_stays(*target.edited, *target.workbook, ctx.moved))
       return std::move(*refusal);
   }
-  if (target.open)
-    for (const structure::CellsMoved& move : ctx.moved)
-      if (move.sheet == target.workbook->active_sheet) return open_in_window_error(*target.open);
+  if (target.open) {
+    if (auto refusal = check_cells_under_open_stay(*target.open, target.workbook->active_sheet, ctx.moved))
+      return std::move(*refusal);
+  }
   if (!ctx.structure_changed) {
     if (auto refusal = check_array_edits(target.workbook->sheets, ctx.workbook.sheets))
       return std::move(*refusal);
@@ -106,6 +107,7 @@ Outcome<nlohmann::json> run_edit(EditTarget target, EditChange change, TableSync
 
   target.workbook = std::make_shared<const model::Workbook>(std::move(ctx.workbook));
   target.selection = std::move(working_selection);
+  if (target.moved) target.moved->insert(target.moved->end(), ctx.moved.begin(), ctx.moved.end());
   return result;
 }
 
@@ -113,10 +115,10 @@ Outcome<nlohmann::json> run_edit(Engine& engine, EditChange change, TableSync ta
   if (!engine.has_active_document()) return no_workbook_error();
   Document& doc = engine.documents[engine.active];
   const std::optional<CellBeingEdited>& edited = engine.cell_being_edited;
-  return run_edit(
-      EditTarget{doc.workbook, doc.selection, doc.unlocked_ranges, doc.calc,
-                 edited && edited->document == doc.id ? &*edited : nullptr, open_over_sheet(engine)},
-      change, tables);
+  return run_edit(EditTarget{doc.workbook, doc.selection, doc.unlocked_ranges, doc.calc,
+                             edited && edited->document == doc.id ? &*edited : nullptr,
+                             open_over_sheet(engine), &doc.moved_by_command},
+                  change, tables);
 }
 
 }  // namespace engine

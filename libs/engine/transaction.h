@@ -44,6 +44,8 @@ struct EditTarget {
   // What a person has open on this workbook's active sheet (edit_in_view.h),
   // whose cells the change must leave where they are.
   const OpenInWindow* open = nullptr;
+  // Where the moves of a change that stands are added (an undo entry keeps them).
+  std::vector<structure::CellsMoved>* moved = nullptr;
 };
 
 // Above this many changed cells, only the rows the change listed itself are

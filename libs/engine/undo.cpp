@@ -34,6 +34,9 @@ void coalesce_live_undo(Document& doc, LiveUndoRun& run) {
   if (doc.undo.size() < 2) return;
   const UndoEntry& before = doc.undo[doc.undo.size() - 2];
   if (before.serial != run.first || before.label != newest.label) return;
+  // The folded entry takes back both changes, and so moves the cells of both.
+  UndoEntry& kept = doc.undo[doc.undo.size() - 2];
+  kept.moved.insert(kept.moved.end(), doc.undo.back().moved.begin(), doc.undo.back().moved.end());
   doc.undo.pop_back();
   if (doc.evicted_undo) {
     doc.undo.insert(doc.undo.begin(), std::move(*doc.evicted_undo));

@@ -433,6 +433,83 @@ TEST_F(BoundActionsProcessTest, CellsUnderAnOpenDialogStayWhereThePersonChoseThe
     EXPECT_EQ(cell(other)["style"]["num_fmt"], "General") << other << " was formatted";
 }
 
+// With D2:D5 selected and Format Cells open, the agent's cut of B2:B5
+// pasted over D2:D5 (the selection stays put) would move cells of the sheet
+// under the dialog, and so would its undo of the rows it inserted: through
+// MCP both wait, as an insertion does, while a cut and paste within another
+// sheet goes ahead. OK formats D2:D5; the person's own drag of B2:B5 by its
+// border then moves the cells, with what reads them.
+TEST_F(BoundActionsProcessTest, ACutAndPasteOrAnUndoUnderAnOpenDialogWaitsAsAnInsertionDoes) {
+  ASSERT_TRUE(start());
+  const Json shares = Json::array({Json::array({"Share"}), Json::array({0.25}), Json::array({0.5}),
+                                   Json::array({0.125}), Json::array({0.75})});
+  run_command(app(), "home.insertSheet", {{"name", "Other"}});
+  run_command(app(), "range.setValues", {{"range", "B1"}, {"values", shares}});
+  run_command(app(), "sheet.activate", {{"sheet", 0}});
+  run_command(app(), "range.setValues", {{"range", "B1"}, {"values", shares}});
+  run_command(app(), "range.setValues", {{"range", "A10"}, {"values", {{"below"}}}});
+  run_command(app(), "cell.set", {{"cell", "C1"}, {"input", "=SUM(B2:B5)"}});
+  const WindowPoint a3 = cell_point("A3"), b3 = cell_point("B3"), f3 = cell_point("F3");
+  const WindowPoint b2 = cell_point("B2"), b5 = cell_point("B5");
+  const WindowPoint d2 = cell_point("D2"), d5 = cell_point("D5");
+  ASSERT_TRUE(x().click(d2));
+  ASSERT_TRUE(x().click(d5, 1, 1, "shift"));
+  wait_document([](const Json& d) { return d["selection"] == "D2:D5"; });
+  // The agent's own insertion while nothing is open, which its undo would take back.
+  EXPECT_EQ(agent("home.insertRows", {{"rows", "9:9"}})["ok"], true);
+  ASSERT_EQ(cell("A11")["value"], "below");
+  ASSERT_TRUE(x().key("ctrl+1"));
+  wait_dialog("formatCells");
+
+  auto run = [](const char* command, const Json& params) {
+    return std::pair<std::string, Json>{"execute_command", {{"command", command}, {"params", params}}};
+  };
+  const std::vector<Json> answers = agent_calls({
+      run("edit.cut", {{"range", "B2:B5"}}),
+      run("edit.paste", Json::object()),
+      {"undo", Json::object()},
+      run("edit.cut", {{"range", "B2:B5"}, {"sheet", "Other"}}),
+      run("edit.paste", {{"at", "E7"}, {"sheet", "Other"}}),
+  });
+  ASSERT_EQ(answers.size(), 5u);
+  for (size_t i : {1, 2}) {
+    EXPECT_EQ(answers[i]["isError"], true) << i << ": " << answer_text(answers[i]);
+    EXPECT_NE(answer_text(answers[i]).find("Format Cells is open in the window; nothing was changed"),
+              std::string::npos)
+        << i << ": " << answer_text(answers[i]);
+  }
+  for (size_t i : {0, 3, 4}) EXPECT_EQ(answers[i]["isError"], false) << i << ": " << answer_text(answers[i]);
+  EXPECT_EQ(cell("B3")["value"], 0.5) << "the cut block left the sheet under the dialog";
+  EXPECT_EQ(cell("A11")["value"], "below") << "the undo took rows from under the dialog";
+  EXPECT_EQ(cell("Other!E7")["value"], 0.25);
+  EXPECT_TRUE(cell("Other!B3")["value"].is_null());
+  EXPECT_EQ(inspect_document()["selection"], "D2:D5");
+
+  ASSERT_NO_FATAL_FAILURE(format_as_percentage());
+  for (const char* chosen : {"D2", "D5"}) {
+    const Json formatted = cell(chosen);
+    EXPECT_NE(formatted["style"]["num_fmt"], "General") << chosen << " " << formatted.dump();
+    EXPECT_TRUE(formatted["value"].is_null()) << chosen << " " << formatted.dump();
+  }
+  EXPECT_EQ(cell("B3")["style"]["num_fmt"], "General");
+  ASSERT_FALSE(run_near("0.5", b3).is_null()) << "B3 is not painted where it was";
+
+  // The person's own move: B2:B5 dragged by its left border four columns on.
+  ASSERT_TRUE(x().click(b2));
+  ASSERT_TRUE(x().click(b5, 1, 1, "shift"));
+  wait_document([](const Json& d) { return d["selection"] == "B2:B5"; });
+  const int left_border = (a3.x + b3.x) / 2 + 1;
+  ASSERT_TRUE(x().drag({left_border, b3.y}, {left_border + (f3.x - b3.x), b3.y}));
+  const Json moved = wait_cell("F3", [](const Json& c) { return c["value"] == 0.5; });
+  EXPECT_EQ(moved["value"], 0.5) << moved.dump();
+  EXPECT_TRUE(cell("B3")["value"].is_null());
+  EXPECT_EQ(cell("C1")["formula"], "=SUM(F2:F5)");
+  EXPECT_EQ(inspect_document()["selection"], "F2:F5");
+  const Json painted = run_near("0.5", f3);
+  ASSERT_FALSE(painted.is_null()) << painted_texts().dump();
+  EXPECT_GT(painted["rect"][0].get<double>(), (b3.x + f3.x) / 2.0) << "0.5 is painted short of column F";
+}
+
 // The File screen opened over Book1 is reported open and holds the view as
 // a dialog does: on its home, Export, Info and Print pages the agent's switch
 // to Book2 and its close of Book1 wait, and Save and Close act on Book1.

@@ -335,6 +335,67 @@ TEST_F(PersonTypingProcessTest, AnAgentCannotShiftTheCellsBesideAnEntry) {
   EXPECT_EQ(cell("A8")["value"], "row7");
 }
 
+// The person types a note into empty B5 beside A5. Through MCP, the
+// agent's undo of its own earlier shift of column A, its sort of column A,
+// its cut of an empty cell pasted over B5 (what read that cell would read
+// the note), and its cut of A5 pasted into another sheet would each move
+// cells of the entry's row or the entry itself, and are refused; a cut from
+// elsewhere into the other sheet goes ahead. The note lands beside the row it was typed beside.
+TEST_F(PersonTypingProcessTest, AnAgentCannotMoveTheCellsOfAnEntryByCutPasteOrUndo) {
+  if (!start({}, {{"TESSARY_NO_PREFS", "1"}})) return;
+  Json rows = Json::array();
+  for (int r = 1; r <= 8; ++r) rows.push_back(Json::array({"row" + std::to_string(r)}));
+  run_command(app(), "range.setValues", {{"range", "A1"}, {"values", rows}});
+  run_command(app(), "range.setValues", {{"range", "D9"}, {"values", {{"away"}}}});
+  run_command(app(), "cell.set", {{"cell", "F1"}, {"input", "=E9"}});
+  run_command(app(), "home.insertSheet", Json::object());
+  run_command(app(), "sheet.activate", {{"sheet", 0}});
+  ASSERT_TRUE(x().click(cell_point("B5")));
+  wait_document([](const Json& d) { return d["activeCell"] == "B5"; });
+  // The agent's shift before the person starts: A5 reads row4 now.
+  run_command(app(), "home.insertCells", {{"range", "A1"}, {"shift", "down"}});
+  ASSERT_EQ(cell("A5")["value"], "row4");
+  ASSERT_TRUE(x().type("note for row4"));
+  wait_ui([](const Json& a) {
+    return a["result"]["editor"].is_object() && a["result"]["editor"].value("text", "") == "note for row4";
+  });
+  auto run = [](const char* command, const Json& params) {
+    return std::pair<std::string, Json>{"execute_command", {{"command", command}, {"params", params}}};
+  };
+  const std::vector<Json> answers = agent_calls({
+      {"undo", Json::object()},
+      run("data.sort", {{"range", "A1:A9"}, {"keys", Json::array({{{"column", "A"}}})}}),
+      run("edit.cut", {{"range", "E9"}}),
+      run("edit.paste", {{"at", "B5"}}),
+      run("edit.cut", {{"range", "A5"}}),
+      run("edit.paste", {{"at", "A1"}, {"sheet", "Sheet2"}}),
+      run("edit.cut", {{"range", "D9"}}),
+      run("edit.paste", {{"at", "A1"}, {"sheet", "Sheet2"}}),
+  });
+  ASSERT_EQ(answers.size(), 8u);
+  for (size_t i : {0, 1, 3, 5}) {
+    EXPECT_EQ(answers[i]["isError"], true) << i << ": " << answer_text(answers[i]);
+    EXPECT_NE(answer_text(answers[i]).find("Sheet1!B5 is being edited by a person"), std::string::npos)
+        << i << ": " << answer_text(answers[i]);
+  }
+  for (size_t i : {2, 4, 6, 7})
+    EXPECT_EQ(answers[i]["isError"], false) << i << ": " << answer_text(answers[i]);
+  EXPECT_EQ(inspect_ui()["editor"]["text"], "note for row4");
+  ASSERT_TRUE(x().key("Return"));
+  wait_document([](const Json& d) { return d["mode"] == "Ready"; });
+  EXPECT_EQ(cell("B5")["value"], "note for row4");
+  EXPECT_EQ(cell("A5")["value"], "row4") << "the note stands beside another row";
+  EXPECT_EQ(cell("F1")["formula"], "=E9") << "what read the cut cell reads the note";
+  EXPECT_TRUE(cell("D9")["value"].is_null()) << "the cut from elsewhere did not go ahead";
+  EXPECT_EQ(cell("Sheet2!A1")["value"], "away");
+  EXPECT_EQ(inspect_document()["activeCell"], "B6");
+  // Painted side by side.
+  const Json note = wait_settled("note for row4");
+  const Json label = painted_text("row4");
+  ASSERT_FALSE(note.is_null() || label.is_null()) << painted_texts().dump();
+  EXPECT_NEAR(note["rect"][1].get<double>(), label["rect"][1].get<double>(), 2.0);
+}
+
 // The MCP server over the window runs in the agent's folder: a relative path
 // it is given names a file there, whatever folder the window runs in, and
 // the answer names the file by its whole path.

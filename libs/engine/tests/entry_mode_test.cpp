@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -198,15 +201,17 @@ TEST(EntryMode, ACommandThatWouldTakeTheEditedCellOutOfViewIsRefused) {
   std::filesystem::remove(other_file);
 }
 
-// Rows or columns inserted or deleted, cells shifted or a block sorted
-// around an entry would put the person's Enter beside other data, or leave
-// their formula naming other cells than they pointed at: such a change of
-// another caller is refused whole. One that moves neither goes through.
+// Rows or columns inserted or deleted, cells shifted, a block sorted or cut
+// and pasted around an entry would put the person's Enter beside other
+// data, or leave their formula naming other cells than they pointed at: such
+// a change of another caller is refused whole. One that moves neither goes
+// through.
 TEST(EntryMode, AChangeThatMovesTheEditedCellOrWhatItPointsAtIsRefused) {
   struct Case {
     const char* command;
     Json params;
     bool refused;
+    Json cut = nullptr;  // what the caller cut before
   };
   const Case cases[] = {
       {"home.insertRows", {{"rows", "1:1"}}, true},
@@ -230,7 +235,22 @@ TEST(EntryMode, AChangeThatMovesTheEditedCellOrWhatItPointsAtIsRefused) {
       {"home.insertCells", {{"range", "C2"}, {"shift", "right"}}, false},
       {"data.sort", {{"range", "A1:C4"}, {"keys", {{{"column", "A"}}}}}, true},
       {"data.sort", {{"range", "D4:D6"}, {"keys", {{{"column", "D"}}}}}, true},
-      {"data.sort", {{"range", "F1:G4"}, {"keys", {{{"column", "F"}}}}}, false},
+      // A sort reorders the cells of the entry's row, beside it or farther.
+      {"data.sort", {{"range", "A1:A3"}, {"keys", {{{"column", "A"}}}}}, true},
+      {"data.sort", {{"range", "F1:G4"}, {"keys", {{{"column", "F"}}}}}, true},
+      {"data.sort", {{"range", "F3:G5"}, {"keys", {{{"column", "F"}}}}}, false},
+      // A cut block laid over the entry (empty as it is), taken from its row
+      // or from what its formula points at, or laid over that.
+      {"edit.paste", {{"at", "B2"}}, true, {{"range", "E9"}}},
+      {"edit.paste", {{"at", "A1"}, {"sheet", "Sheet2"}}, true, {{"range", "A2"}}},
+      {"edit.pasteSpecial",
+       {{"what", "all"}, {"at", "E1"}, {"sheet", "Sheet2"}},
+       true,
+       {{"range", "C3"}, {"sheet", "Sheet2"}}},
+      {"edit.paste", {{"at", "C3"}, {"sheet", "Sheet2"}}, true, {{"range", "A9"}, {"sheet", "Sheet2"}}},
+      // Away from all of them, or on another sheet.
+      {"edit.paste", {{"at", "A1"}, {"sheet", "Sheet2"}}, false, {{"range", "F5"}}},
+      {"edit.paste", {{"at", "A1"}, {"sheet", "Sheet2"}}, false, {{"range", "A9"}, {"sheet", "Sheet2"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command + std::string(" ") + c.params.dump());
@@ -239,23 +259,31 @@ TEST(EntryMode, AChangeThatMovesTheEditedCellOrWhatItPointsAtIsRefused) {
     run_ok(engine, "home.insertSheet", Json::object());
     run_ok(engine, "sheet.activate", {{"sheet", 0}});
     run_ok(engine, "range.setValues", {{"range", "A1"}, {"values", {{3, 1}, {2, nullptr}, {1, 0}}}});
-    run_ok(engine, "range.setValues", {{"range", "F1"}, {"values", {{3}, {2}, {1}}}});
+    run_ok(engine, "range.setValues", {{"range", "F1"}, {"values", {{3}, {2}, {1}, {5}, {4}}}});
+    run_ok(engine, "range.setValues", {{"range", "Sheet2!A9"}, {"values", {{"moved"}}}});
     run_ok(engine, "selection.set", {{"cell", "B2"}});
+    if (!c.cut.is_null()) run_ok(engine, "edit.cut", c.cut);
     engine.mode = CellMode::Point;
     engine.cell_being_edited = CellBeingEdited{
         engine.documents[0].id, 0, {1, 1}, {{"", {{4, 3}, {4, 3}}}, {"Sheet2", {{2, 2}, {2, 2}}}}};
     const WorkbookPtr before = engine.documents[0].workbook;
     engine.edit_view_held = true;
+    const Selection selected = engine.documents[0].selection;
     CommandResult result = engine_execute(engine, c.command, c.params);
     if (c.refused) {
       EXPECT_NE(error_text(result).find("Sheet1!B2 is being edited by a person in the window"),
                 std::string::npos)
           << error_text(result);
       EXPECT_EQ(engine.documents[0].workbook, before);
+      // The cut is still there to paste once the person is done.
+      if (!c.cut.is_null()) {
+        EXPECT_TRUE(engine.clipboard && engine.clipboard->cut);
+      }
     } else {
       EXPECT_TRUE(result) << error_text(result);
       EXPECT_NE(engine.documents[0].workbook, before);
     }
+    EXPECT_EQ(engine.documents[0].selection, selected);
   }
 }
 
@@ -344,6 +372,209 @@ TEST(EntryMode, CellsOfTheSheetUnderAnOpenDialogDoNotMove) {
     run_ok(engine, "home.insertRows", {{"rows", "1:2"}, {"sheet", 1}});
     engine.open_in_window = panel;
     run_ok(engine, command, params);
+  }
+}
+
+// A block cut and pasted moves cells as an insertion does: under a dialog
+// open on Sheet1 (with D2:D5 selected, where a paste lands without moving
+// the selection), another caller's move out of, into or within Sheet1 is
+// refused and keeps its cut for later; a move within another sheet, or a
+// cut pasted as values (a write), goes through; the person's own move too.
+TEST(EntryMode, ACutBlockMovesUnderAnOpenDialogOnlyOnOtherSheets) {
+  struct Case {
+    Json cut;
+    const char* command;
+    Json params;
+    bool refused;
+  };
+  const Case cases[] = {
+      {{{"range", "B2:B5"}}, "edit.paste", Json::object(), true},
+      {{{"range", "B2:B5"}}, "edit.pasteSpecial", {{"what", "all"}, {"at", "D2"}}, true},
+      {{{"range", "B2:B5"}}, "edit.paste", {{"at", "A1"}, {"sheet", "Other"}}, true},
+      {{{"range", "B2:B5"}, {"sheet", "Other"}}, "edit.paste", {{"at", "D2"}}, true},
+      {{{"range", "2:3"}}, "home.insertCopiedCells", {{"at", "A8"}, {"sheet", "Other"}}, true},
+      {{{"range", "B2:B5"}, {"sheet", "Other"}}, "edit.paste", {{"at", "E7"}, {"sheet", "Other"}}, false},
+      {{{"range", "2:3"}, {"sheet", "Other"}},
+       "home.insertCopiedCells",
+       {{"at", "A8"}, {"sheet", "Other"}},
+       false},
+      {{{"range", "B2:B5"}}, "edit.pasteSpecial", {{"what", "values"}, {"at", "D2"}}, false},
+  };
+  const OpenInWindow format_cells{"dialog", "formatCells", "Format Cells", true};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cut.dump() + " " + c.command + " " + c.params.dump());
+    Engine engine = engine_with_blank();
+    run_ok(engine, "home.insertSheet", {{"name", "Other"}, {"before", 1}});
+    run_ok(engine, "sheet.activate", {{"sheet", 0}});
+    for (const char* sheet : {"Sheet1", "Other"})
+      run_ok(engine, "range.setValues",
+             {{"range", std::string(sheet) + "!B2"}, {"values", Json::array({{1}, {3}, {2}, {4}})}});
+    run_ok(engine, "cell.set", {{"cell", "F1"}, {"input", "=SUM(B2:B5)"}});
+    run_ok(engine, "selection.set", {{"range", "D2:D5"}});
+    run_ok(engine, "edit.cut", c.cut);
+    engine.edit_view_held = true;
+    engine.open_in_window = format_cells;
+    const WorkbookPtr before = engine.documents[0].workbook;
+    const Selection selected = engine.documents[0].selection;
+    CommandResult result = engine_execute(engine, c.command, c.params);
+    EXPECT_EQ(engine.documents[0].selection, selected);
+    if (!c.refused) {
+      EXPECT_TRUE(result) << error_text(result);
+      EXPECT_NE(engine.documents[0].workbook, before);
+      continue;
+    }
+    EXPECT_NE(error_text(result).find("Format Cells is open in the window; nothing was changed"),
+              std::string::npos)
+        << error_text(result);
+    EXPECT_EQ(engine.documents[0].workbook, before) << "the refused move was kept";
+    if (!engine.clipboard || !engine.clipboard->cut) {
+      ADD_FAILURE() << "the cut was lost";
+      continue;
+    }
+    // Once the dialog is closed, the move is the caller's to make.
+    engine.open_in_window.reset();
+    EXPECT_TRUE(engine_execute(engine, c.command, c.params));
+    EXPECT_NE(engine.documents[0].workbook, before);
+  }
+
+  // The person's own move, nothing held: the cells and what reads them go.
+  Engine engine = engine_with_blank();
+  run_ok(engine, "range.setValues", {{"range", "B2"}, {"values", Json::array({{1}, {3}})}});
+  run_ok(engine, "cell.set", {{"cell", "F1"}, {"input", "=SUM(B2:B3)"}});
+  run_ok(engine, "edit.cut", {{"range", "B2:B3"}});
+  run_ok(engine, "edit.paste", {{"at", "D2"}});
+  EXPECT_EQ(input_text_at(engine, 0, "D3"), "3");
+  EXPECT_EQ(input_text_at(engine, 0, "B3"), "");
+  EXPECT_EQ(input_text_at(engine, 0, "F1"), "=SUM(D2:D3)");
+}
+
+// Undo and redo move back, or again, the cells their command moved: under
+// a dialog open on Sheet1, a step that inserts or removes rows, shifts
+// cells or moves a block of Sheet1 is refused, as the command itself would
+// be; while a person types into B5, one that moves B5 or the cells of its
+// row is. A step that moves cells elsewhere, or moves none, goes through.
+TEST(EntryMode, AnUndoOrRedoMovesNoCellsUnderWhatThePersonHasOpen) {
+  struct Case {
+    const char* command;
+    Json params;
+    bool refused_under_dialog;
+    bool refused_while_typing;
+  };
+  const Case cases[] = {
+      {"home.insertRows", {{"rows", "1:2"}}, true, true},
+      {"home.insertCells", {{"range", "A1"}, {"shift", "down"}}, true, true},
+      {"home.insertCells", {{"range", "A9"}, {"shift", "down"}}, true, false},
+      {"data.sort", {{"range", "A1:A6"}, {"keys", Json::array({{{"column", "A"}}})}}, true, true},
+      {"edit.pasteSpecial", {{"what", "all"}, {"at", "D1"}, {"sheet", "Other"}}, true, true},
+      // Columns moved right of the entry reorder cells of its row, not its column.
+      {"sheet.moveColumns", {{"cols", "D:D"}, {"before", 5}}, true, false},
+      {"sheet.moveColumns", {{"cols", "D:D"}, {"before", 0}}, true, true},
+      {"home.insertRows", {{"rows", "1:2"}, {"sheet", "Other"}}, false, false},
+      {"cell.set", {{"cell", "A9"}, {"input", "9"}}, false, false},
+  };
+  const OpenInWindow format_cells{"dialog", "formatCells", "Format Cells", true};
+  for (const bool typing : {false, true}) {
+    for (const Case& c : cases) {
+      for (const bool redo : {false, true}) {
+        SCOPED_TRACE(std::string(redo ? "redo " : "undo ") + c.command + " " + c.params.dump() +
+                     (typing ? " while typing" : " under a dialog"));
+        Engine engine = engine_with_blank();
+        run_ok(engine, "home.insertSheet", {{"name", "Other"}, {"before", 1}});
+        run_ok(engine, "sheet.activate", {{"sheet", 0}});
+        run_ok(engine, "range.setValues",
+               {{"range", "A1"}, {"values", Json::array({{6}, {5}, {4}, {3}, {2}, {1}})}});
+        run_ok(engine, "selection.set", {{"cell", "B5"}});
+        run_ok(engine, "edit.cut", {{"range", "A5"}});
+        run_ok(engine, c.command, c.params);
+        // The person went back to B5 before opening the dialog or typing.
+        run_ok(engine, "selection.set", {{"cell", "B5"}});
+        if (redo) run_ok(engine, "edit.undo", Json::object());
+        engine.edit_view_held = true;
+        if (typing) {
+          engine.mode = CellMode::Enter;
+          engine.cell_being_edited = CellBeingEdited{engine.documents[0].id, 0, {4, 1}};
+        } else {
+          engine.open_in_window = format_cells;
+        }
+        const WorkbookPtr before = engine.documents[0].workbook;
+        const size_t steps_left = (redo ? engine.documents[0].redo : engine.documents[0].undo).size();
+        const char* step = redo ? "edit.redo" : "edit.undo";
+        CommandResult result = engine_execute(engine, step, Json::object());
+        if (typing ? c.refused_while_typing : c.refused_under_dialog) {
+          EXPECT_NE(error_text(result).find(typing ? "Sheet1!B5 is being edited by a person"
+                                                   : "Format Cells is open in the window"),
+                    std::string::npos)
+              << error_text(result);
+          EXPECT_EQ(engine.documents[0].workbook, before);
+          EXPECT_EQ((redo ? engine.documents[0].redo : engine.documents[0].undo).size(), steps_left);
+        } else {
+          EXPECT_TRUE(result) << error_text(result);
+          EXPECT_NE(engine.documents[0].workbook, before);
+        }
+      }
+    }
+  }
+}
+
+// An undo or redo that renames a sheet back, or takes away a sheet it had
+// inserted or that a redone deletion removes, loses that sheet as the
+// rename or deletion would: refused while the open dialog's fields or the
+// entry name it. One that loses a sheet neither names goes through.
+TEST(EntryMode, AnUndoOrRedoLosesNoSheetTheOpenDialogOrTheEntryNames) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, Json>> earlier;  // the caller's own, before the person began
+    const char* step;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a rename undone", {{"sheet.rename", {{"sheet", "Old"}, {"name", "Other"}}}}, "edit.undo", true},
+      {"an insertion undone",
+       {{"home.insertSheet", {{"name", "Other"}}}, {"sheet.activate", {{"sheet", 0}}}},
+       "edit.undo",
+       true},
+      {"a deletion redone",
+       {{"sheet.rename", {{"sheet", "Old"}, {"name", "Other"}}},
+        {"home.deleteSheet", {{"sheet", "Other"}}},
+        {"edit.undo", Json::object()}},
+       "edit.redo",
+       true},
+      {"a rename of another sheet undone",
+       {{"sheet.rename", {{"sheet", "Old"}, {"name", "Other"}}},
+        {"sheet.rename", {{"sheet", "Third"}, {"name", "Fourth"}}}},
+       "edit.undo",
+       false},
+      {"a deletion undone", {{"home.deleteSheet", {{"sheet", "Third"}}}}, "edit.undo", false},
+  };
+  const OpenInWindow new_name{"dialog", "defineName", "New Name", true, {"Total", "=Other!$A$1"}};
+  for (const bool typing : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (typing ? " while typing" : " under a dialog"));
+      Engine engine = engine_with_blank();
+      for (const char* name : {"Old", "Third"}) run_ok(engine, "home.insertSheet", {{"name", name}});
+      run_ok(engine, "sheet.activate", {{"sheet", 0}});
+      for (const auto& [command, params] : c.earlier) run_ok(engine, command, params);
+      engine.edit_view_held = true;
+      if (typing) {
+        engine.mode = CellMode::Point;
+        engine.cell_being_edited =
+            CellBeingEdited{engine.documents[0].id, 0, {1, 1}, {{"Other", {{0, 0}, {0, 0}}}}};
+      } else {
+        engine.open_in_window = new_name;
+      }
+      const WorkbookPtr before = engine.documents[0].workbook;
+      const CommandResult result = engine_execute(engine, c.step, Json::object());
+      if (!c.refused) {
+        EXPECT_TRUE(result) << error_text(result);
+        EXPECT_NE(engine.documents[0].workbook, before);
+        continue;
+      }
+      EXPECT_NE(error_text(result).find(typing ? "Sheet1!B2 is being edited by a person in the window"
+                                               : "New Name is open in the window"),
+                std::string::npos)
+          << error_text(result);
+      EXPECT_EQ(engine.documents[0].workbook, before);
+    }
   }
 }
 

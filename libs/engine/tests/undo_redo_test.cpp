@@ -246,6 +246,29 @@ TEST(LiveUndo, AnUndoInTheMiddleEndsTheFolding) {
   EXPECT_EQ(doc.undo.back().workbook, after_undo);
 }
 
+// The one entry a gesture leaves takes back all its changes: undoing it is
+// held to the cells every one of them moved. While a person types into B5,
+// a folded pair whose second change shifted cells of B5's row is refused,
+// though the first alone moved nothing near it.
+TEST(LiveUndo, AFoldedEntryMovesTheCellsOfEveryChangeItTakesBack) {
+  Engine engine = engine_with_blank();
+  Document& doc = engine.documents[0];
+  LiveUndoRun run = live_undo_run(doc);
+  for (const char* at : {"A9", "A1"}) {
+    run_ok(engine, "home.insertCells", {{"range", at}, {"shift", "down"}});
+    coalesce_live_undo(doc, run);
+  }
+  ASSERT_EQ(doc.undo.size(), 1u);
+  engine.edit_view_held = true;
+  engine.mode = CellMode::Enter;
+  engine.cell_being_edited = CellBeingEdited{doc.id, 0, {4, 1}};
+  const WorkbookPtr before = doc.workbook;
+  const std::string error = error_text(engine_execute(engine, "edit.undo", json::object()));
+  EXPECT_NE(error.find("Sheet1!B5 is being edited by a person in the window"), std::string::npos) << error;
+  EXPECT_EQ(doc.workbook, before);
+  EXPECT_EQ(doc.undo.size(), 1u);
+}
+
 // With a full stack every push drops the oldest entry; folding the push away
 // must give it back, or a long drag would wipe the history.
 TEST(LiveUndo, AFullStackKeepsItsHistory) {

@@ -24,19 +24,11 @@ namespace {
 
 constexpr std::string_view kCommand = "edit.pasteSpecial";
 
-std::string range_list_text(const std::vector<core::RangeRef>& ranges) {
-  std::string out;
-  for (const core::RangeRef& r : ranges) {
-    if (!out.empty()) out += ',';
-    out += core::range_ref_text(r);
-  }
-  return out;
-}
-
 }  // namespace
 
 constexpr std::string_view kLinkOutsideWorkbook =
-    "Paste Link links to cells of the same workbook: copy the cells in this workbook, or paste them as values.";
+    "Paste Link links to cells of the same workbook: copy the cells in this workbook, or paste them as "
+    "values.";
 
 CommandResult cmd_paste_special(Engine& engine, const nlohmann::json& params) {
   if (!engine.clipboard) return failed_error("Nothing to paste.");
@@ -111,9 +103,8 @@ CommandResult cmd_paste_special(Engine& engine, const nlohmann::json& params) {
   auto pasted = run_edit_paste_special(engine, req);
   if (!pasted) return std::move(pasted).error();
   if (req.cut_move) engine.clipboard.reset();
-  const Document* after = active_document_or_null(engine);
   nlohmann::json result = nlohmann::json::object();
-  result["pasted"] = after ? range_list_text(after->selection.ranges) : std::string();
+  result["pasted"] = std::move(pasted).value();
   return result;
 }
 
@@ -122,8 +113,15 @@ Outcome<nlohmann::json> run_edit_paste_special(Engine& engine, const paste::Past
     std::optional<paste::PasteOutcome> done = paste::paste_cells(request, ctx.workbook, ctx.changed);
     if (!done) return failed_error("no such sheet");
     if (done->structure_changed) ctx.structure_changed = true;
-    ctx.selection = selection_of_range(done->pasted);
-    return nlohmann::json(nullptr);
+    // A cut block went elsewhere: the cells it left and those it covers
+    // where it landed are other cells now.
+    if (request.cut_move) {
+      ctx.moved.push_back({request.source_sheet, structure::BlockMoved{request.source_range}});
+      ctx.moved.push_back({request.dest_sheet, structure::BlockMoved{done->pasted}});
+    }
+    // The selection is the shown sheet's: a paste into another sheet leaves it.
+    if (request.dest_sheet == ctx.workbook.active_sheet) ctx.selection = selection_of_range(done->pasted);
+    return nlohmann::json(core::range_ref_text(done->pasted));
   });
 }
 

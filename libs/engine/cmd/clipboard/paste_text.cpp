@@ -86,7 +86,8 @@ Outcome<nlohmann::json> paste_text_body(const TextPasteRequest& req, EditContext
     }
   }
 
-  if (grid.row_count > 0 && grid.widest_row > 0) {
+  // The selection is the shown sheet's: a paste into another sheet leaves it.
+  if (grid.row_count > 0 && grid.widest_row > 0 && req.sheet == wb.active_sheet) {
     const core::CellRef end{uint32_t(std::min<uint64_t>(req.at.row + grid.row_count - 1, kLastRow)),
                             uint32_t(std::min<uint64_t>(req.at.col + grid.widest_row - 1, kLastCol))};
     ctx.selection = selection_of_range(core::RangeRef{req.at, end});

@@ -257,7 +257,7 @@ CommandResult cmd_data_remove_duplicates(Engine& engine, const nlohmann::json& p
     for (const core::CellRef& c : change.value().change.changed)
       ctx.record_changed(sheet_index, c.row, c.col);
     ctx.structure_changed = ctx.structure_changed || change.value().change.structure_changed;
-    ctx.moved.push_back({sheet_index, data});
+    ctx.moved.push_back({sheet_index, structure::BlockMoved{data, true, false}});
     if (!in_table || removed == 0) return nlohmann::json();
     // A table loses the rows it no longer needs, as Delete Table Rows
     // removes them: its total row and what lies below it move up. Left in,

@@ -236,7 +236,7 @@ CommandResult sort_range_command(Engine& engine, core::RangeRef range, bool head
     if (!change) return failed_error(change.error());
     for (const core::CellRef& c : change.value().changed) ctx.record_changed(sheet, c.row, c.col);
     ctx.structure_changed = ctx.structure_changed || change.value().structure_changed;
-    ctx.moved.push_back({sheet, block});
+    ctx.moved.push_back({sheet, structure::BlockMoved{block, !columns, columns}});
     return nlohmann::json();
   });
   if (!result) return std::move(result).error();

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/ascii.h"
 #include "engine/cmd/sheet/store_sheet_names.h"
+#include "engine/edit_in_view.h"
 #include "engine/engine.h"
 #include "model/list_pruning.h"
 
@@ -64,6 +66,37 @@ void carry_watch_store(const model::Workbook& before, Document& doc) {
   doc.workbook = std::move(changed);
 }
 
+// The refusal of stepping back or forth past the last `steps` entries of
+// `from` when that would change the cell a person types into, move cells
+// under their entry or what they have open, or lose a sheet either names:
+// a step is held to what its command changed, back or again, as the
+// command itself was.
+std::optional<EngineError> check_steps_leave_persons_cells(const Engine& engine, const Document& doc,
+                                                           std::span<const UndoEntry> from, uint64_t steps) {
+  const size_t reached = from.size() - size_t(std::min<uint64_t>(steps, from.size()));
+  std::vector<structure::CellsMoved> moved;
+  for (size_t i = reached; i < from.size(); ++i)
+    moved.insert(moved.end(), from[i].moved.begin(), from[i].moved.end());
+  if (const std::optional<CellBeingEdited>& edited = engine.cell_being_edited;
+      edited && edited->document == doc.id) {
+    if (auto refusal = check_cell_being_edited(*edited, *doc.workbook, *from[reached].workbook))
+      return refusal;
+    if (auto refusal = check_edited_cell_stays(*edited, *doc.workbook, moved)) return refusal;
+  }
+  if (const OpenInWindow* open = open_over_sheet(engine))
+    if (auto refusal = check_cells_under_open_stay(*open, doc.workbook->active_sheet, moved)) return refusal;
+  // A sheet the steps rename or take away is lost as by a rename or a
+  // deletion: the person's entry or dialog may name it.
+  const model::Workbook& reached_workbook = *from[reached].workbook;
+  for (const auto& sheet : doc.workbook->sheets) {
+    const bool kept = std::any_of(reached_workbook.sheets.begin(), reached_workbook.sheets.end(),
+                                  [&](const auto& s) { return core::ascii_iequals(s->name, sheet->name); });
+    if (!kept)
+      if (auto refusal = refuse_losing_named_sheet(engine, sheet->name)) return refusal;
+  }
+  return std::nullopt;
+}
+
 CommandResult step_history(Engine& engine, const nlohmann::json& params, bool undo) {
   auto active = active_document(engine);
   if (!active) return std::move(active).error();
@@ -74,16 +107,13 @@ CommandResult step_history(Engine& engine, const nlohmann::json& params, bool un
   WorkbookPtr before = doc.workbook;
   std::string label;
   uint64_t steps = read_steps(params);
-  if (const std::optional<CellBeingEdited>& edited = engine.cell_being_edited;
-      edited && edited->document == doc.id && !from.empty()) {
-    const size_t reached = from.size() - size_t(std::min<uint64_t>(steps, from.size()));
-    if (auto refusal = check_cell_being_edited(*edited, *before, *from[reached].workbook))
-      return std::move(*refusal);
-  }
+  if (!from.empty())
+    if (auto refusal = check_steps_leave_persons_cells(engine, doc, from, steps)) return std::move(*refusal);
   for (uint64_t i = 0; i < steps && !from.empty(); ++i) {
     UndoEntry entry = std::move(from.back());
     from.pop_back();
-    to.push_back(UndoEntry{entry.label, doc.selection, doc.workbook, std::move(doc.sheet_selections)});
+    to.push_back(UndoEntry{entry.label, doc.selection, doc.workbook, std::move(doc.sheet_selections), 0,
+                           std::move(entry.moved)});
     doc.workbook = std::move(entry.workbook);
     doc.selection = std::move(entry.selection);
     doc.sheet_selections = std::move(entry.sheet_selections);

@@ -264,8 +264,8 @@ CommandResult cmd_home_insert_copied_cells(Engine& engine, const nlohmann::json&
     engine.clipboard = kept;
     return std::move(landed).error();
   }
-  const core::RangeRef block = landed.value().block;
-  doc.selection = selection_of_range(block);
+  // The selection is the shown sheet's: cells inserted into another sheet leave it.
+  if (sheet == doc.workbook->active_sheet) doc.selection = selection_of_range(landed.value().block);
   forget_copied_range(engine);
   return std::move(landed.value().paste);
 }
