@@ -14,6 +14,7 @@
 #include "package/xml/xml_write.h"
 #include "xlsx/import_names.h"
 #include "xlsx/kept_rich_values.h"
+#include "xlsx/kept_sheet_renames.h"
 #include "xlsx/package_names.h"
 #include "xlsx/passthrough_capture.h"
 #include "xlsx/worksheet_ext_writer.h"
@@ -87,6 +88,25 @@ bool workbook_has_sheet(const model::Workbook& wb, std::string_view name) {
   return false;
 }
 
+// The sheet a kept formula that named `name` when read names now.
+const model::Sheet* sheet_named_in_kept(const model::Workbook& wb, std::string_view name) {
+  const std::string now = renamed_sheet(name, wb.kept_sheet_renames);
+  for (const model::SheetSlot& slot : wb.sheets) {
+    if (sheet_names_match(slot->name, now)) return &*slot;
+  }
+  return nullptr;
+}
+
+// The part's bytes with its formulas following the sheet renames; none when
+// it names no renamed sheet.
+std::optional<std::string> renamed_part_bytes(const KeptPart& part,
+                                              std::span<const model::KeptSheetRename> renames) {
+  const bool touched = std::any_of(
+      part.sheet_refs.begin(), part.sheet_refs.end(),
+      [&](const std::string& name) { return !core::ascii_iequals(renamed_sheet(name, renames), name); });
+  return touched ? rename_kept_part_sheets(*part.bytes, renames) : std::nullopt;
+}
+
 // Normalised name -> kept part of one record.
 using PartIndex = std::unordered_map<std::string, const KeptPart*>;
 
@@ -124,7 +144,7 @@ std::optional<std::string> chart_sheet_obstacle(const model::Workbook& wb, const
   for (const KeptPart& part : record.parts) {
     if (part.sheet_refs.empty() || !closure.count(normalize_part_name(part.name))) continue;
     for (const std::string& sheet : part.sheet_refs) {
-      if (!workbook_has_sheet(wb, sheet))
+      if (!sheet_named_in_kept(wb, sheet))
         return fmt::format("its chart refers to the missing sheet \"{}\"", sheet);
     }
   }
@@ -227,7 +247,9 @@ KeptNameMap emit_kept_part_list(std::span<const KeptPart> parts, PackageWriter& 
     const std::string& written = names.at(normalize_part_name(part.name));
     if (!written_now.insert(written).second) continue;
     if (deferred && deferred->count(normalize_part_name(part.name))) continue;
-    if (part.stored) {
+    if (std::optional<std::string> renamed = renamed_part_bytes(part, state.sheet_renames)) {
+      add_part(writer, written, part.content_type, std::move(*renamed));
+    } else if (part.stored) {
       add_stored_part(writer, written, part.content_type, part.stored);
     } else {
       add_part(writer, written, part.content_type, *part.bytes);
@@ -478,10 +500,7 @@ void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) 
       if (unwritten.count(normalize_part_name(part.name))) continue;
       const std::string_view what = "chart";
       for (const std::string& name : part.sheet_refs) {
-        const model::Sheet* sheet = nullptr;
-        for (const model::SheetSlot& slot : wb.sheets) {
-          if (sheet_names_match(slot->name, name)) sheet = &*slot;
-        }
+        const model::Sheet* sheet = sheet_named_in_kept(wb, name);
         if (!sheet) {
           writer.notices.push(
               fmt::format("{} {} was kept unchanged: it refers to sheet \"{}\", which is no longer "
