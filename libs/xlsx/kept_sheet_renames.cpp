@@ -15,7 +15,7 @@ namespace xlsx {
 
 namespace {
 
-struct TextEdit {
+struct RenameEdit {
   size_t at = 0;
   size_t length = 0;
   std::string text;  // escaped, ready to write
@@ -39,7 +39,7 @@ std::optional<std::string> renamed_formula(std::string_view raw,
 }
 
 // The edit of a pivot cache source's sheet attribute, when it was renamed.
-std::optional<TextEdit> renamed_source_sheet(std::string_view xml, const XmlToken& token,
+std::optional<RenameEdit> renamed_source_sheet(std::string_view xml, const XmlToken& token,
                                              std::span<const model::KeptSheetRename> renames) {
   XmlAttributeScanner attrs(token.content);
   XmlRawAttribute a;
@@ -50,7 +50,7 @@ std::optional<TextEdit> renamed_source_sheet(std::string_view xml, const XmlToke
     if (!append_xml_text(value, a.value)) return std::nullopt;
     std::string renamed = renamed_sheet(value, renames);
     if (renamed == value) return std::nullopt;
-    return TextEdit{size_t(a.value.data() - xml.data()), a.value.size(), xml_escape_attr(renamed)};
+    return RenameEdit{size_t(a.value.data() - xml.data()), a.value.size(), xml_escape_attr(renamed)};
   }
   return std::nullopt;
 }
@@ -68,7 +68,7 @@ std::string renamed_sheet(std::string_view name, std::span<const model::KeptShee
 std::optional<std::string> rename_kept_part_sheets(std::string_view xml,
                                                    std::span<const model::KeptSheetRename> renames) {
   if (renames.empty()) return std::nullopt;
-  std::vector<TextEdit> edits;
+  std::vector<RenameEdit> edits;
   XmlTokenizer tokens(xml);
   bool in_formula = false;
   size_t depth = 0;
@@ -85,7 +85,7 @@ std::optional<std::string> rename_kept_part_sheets(std::string_view xml,
       const std::string_view name = xml_local_name(t.name);
       in_formula = t.kind == XmlTokenKind::StartTag && name == "f";
       if (name == "worksheetSource") {
-        if (std::optional<TextEdit> e = renamed_source_sheet(xml, t, renames)) edits.push_back(std::move(*e));
+        if (std::optional<RenameEdit> e = renamed_source_sheet(xml, t, renames)) edits.push_back(std::move(*e));
       }
       continue;
     }
@@ -100,7 +100,7 @@ std::optional<std::string> rename_kept_part_sheets(std::string_view xml,
   std::string out;
   out.reserve(xml.size() + edits.size() * 8);
   size_t copied = 0;
-  for (const TextEdit& e : edits) {
+  for (const RenameEdit& e : edits) {
     out.append(xml.substr(copied, e.at - copied));
     out += e.text;
     copied = e.at + e.length;

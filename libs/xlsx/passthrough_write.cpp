@@ -13,6 +13,7 @@
 #include "package/xml/xml_reader.h"
 #include "package/xml/xml_write.h"
 #include "xlsx/import_names.h"
+#include "xlsx/kept_cell_pieces.h"
 #include "xlsx/kept_rich_values.h"
 #include "xlsx/kept_sheet_renames.h"
 #include "xlsx/package_names.h"
@@ -484,9 +485,11 @@ std::optional<std::string_view> kept_sheet_xml(const model::Sheet& sheet, std::s
 }
 
 std::string kept_ignored_errors_xml(const model::Sheet& sheet) {
-  if (!sheet.kept_line_changes.empty()) return {};
-  const std::optional<std::string_view> kept = kept_sheet_xml(sheet, kKeptIgnoredErrorsPiece);
-  return kept ? std::string(*kept) : std::string();
+  if (!sheet.passthrough) return {};
+  for (const KeptXml& piece : sheet.passthrough->xml) {
+    if (piece.name == kKeptIgnoredErrorsPiece) return kept_cell_piece_written(sheet, piece).value_or("");
+  }
+  return {};
 }
 
 void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) {
@@ -517,17 +520,22 @@ void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) 
   };
   for (const model::SheetSlot& slot : wb.sheets) {
     if (slot->passthrough) check(*slot);
-    // Kept pieces that name cells of the sheet name the cells they did.
+    // Kept pieces that name cells of the sheet follow its rows and columns;
+    // one whose cells were all deleted goes.
     if (!slot->passthrough || slot->kept_line_changes.empty()) continue;
     static constexpr std::pair<std::string_view, std::string_view> kCellPieces[] = {
-        {kKeptX14FormatPiece, "conditional formats the model does not hold (icon sets such as 3Stars) were"},
-        {kKeptIgnoredErrorsPiece, "the cells whose error markers are turned off were"}};
+        {kKeptX14FormatPiece,
+         "conditional formats the model does not hold (icon sets such as 3Stars) were dropped on save: the "
+         "cells they format were deleted"},
+        {kKeptIgnoredErrorsPiece,
+         "error markers turned off on some cells were dropped on save: those cells were deleted"}};
     for (const auto& [name, words] : kCellPieces) {
+      const std::string_view piece_name = name;
       if (std::any_of(slot->passthrough->xml.begin(), slot->passthrough->xml.end(),
-                      [&](const KeptXml& piece) { return piece.name == name; }))
-        writer.notices.push(
-            fmt::format("sheet \"{}\": {} dropped on save: rows or columns were inserted or deleted there",
-                        slot->name, words));
+                      [&](const KeptXml& piece) {
+                        return piece.name == piece_name && !kept_cell_piece_written(*slot, piece);
+                      }))
+        writer.notices.push(fmt::format("sheet \"{}\": {}", slot->name, words));
     }
   }
 }
