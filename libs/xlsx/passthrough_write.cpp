@@ -492,6 +492,26 @@ std::string kept_ignored_errors_xml(const model::Sheet& sheet) {
   return {};
 }
 
+namespace {
+
+bool any_cells_moved(const model::Workbook& wb) {
+  return !wb.kept_sheet_renames.empty() ||
+         std::any_of(wb.sheets.begin(), wb.sheets.end(),
+                     [](const model::SheetSlot& s) { return !s->kept_line_changes.empty(); });
+}
+
+}  // namespace
+
+std::string kept_data_consolidate_xml(const model::Workbook& wb, const model::Sheet& sheet) {
+  const std::optional<std::string_view> kept = kept_sheet_xml(sheet, kKeptDataConsolidatePiece);
+  return kept && !any_cells_moved(wb) ? std::string(*kept) : std::string();
+}
+
+std::string kept_smart_tags_xml(const model::Sheet& sheet) {
+  const std::optional<std::string_view> kept = kept_sheet_xml(sheet, kKeptSmartTagsPiece);
+  return kept && sheet.kept_line_changes.empty() ? std::string(*kept) : std::string();
+}
+
 void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) {
   // Charts of chart sheets are judged with their sheet (chart_sheet_obstacle).
   // A part this save leaves unwritten (the kept copy of a chart the model
@@ -520,6 +540,15 @@ void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) 
   };
   for (const model::SheetSlot& slot : wb.sheets) {
     if (slot->passthrough) check(*slot);
+    if (kept_sheet_xml(*slot, kKeptDataConsolidatePiece) && kept_data_consolidate_xml(wb, *slot).empty())
+      writer.notices.push(
+          fmt::format("sheet \"{}\": data consolidation settings were dropped on save: rows, "
+                      "columns or sheet names they may refer to changed",
+                      slot->name));
+    if (kept_sheet_xml(*slot, kKeptSmartTagsPiece) && kept_smart_tags_xml(*slot).empty())
+      writer.notices.push(fmt::format(
+          "sheet \"{}\": smart tags were dropped on save: rows or columns were inserted or deleted there",
+          slot->name));
     // Kept pieces that name cells of the sheet follow its rows and columns;
     // one whose cells were all deleted goes.
     if (!slot->passthrough || slot->kept_line_changes.empty()) continue;
