@@ -375,9 +375,13 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
     if (!context.rich_strings.empty()) {
       auto rich = std::make_shared<std::unordered_map<std::string, std::string>>();
       // A text held both with runs and without is kept with its runs.
-      for (RichItem& item : context.rich_strings)
+      bool phonetic_settings = false;
+      for (RichItem& item : context.rich_strings) {
+        phonetic_settings = drop_phonetic_settings(item.inner_xml) || phonetic_settings;
         rich->emplace(std::string(item.text.view()), std::move(item.inner_xml));
+      }
       record->rich_strings = std::move(rich);
+      if (phonetic_settings) record->left_out.push_back(std::string(kPhoneticSettingsLeftOutNotice));
     }
     wb.passthrough = std::move(record);
   }
