@@ -102,7 +102,8 @@ TEST(KeptSheetSettings, ThoseThatNameCellsGoWithANoticeWhenTheCellsMove) {
   EXPECT_THAT(after_rename.text("xl/worksheets/sheet1.xml"), Not(HasSubstr("dataConsolidate")));
 }
 
-// Received files of other producers keep them through an edit and a save.
+// Received files of other producers keep them, and their custom document
+// properties, through an edit and a save.
 TEST(KeptSheetSettings, TheReceivedFilesKeepThem) {
   const std::filesystem::path corpus = std::getenv("VARNELL_CORPUS")
                                            ? std::filesystem::path(std::getenv("VARNELL_CORPUS"))
@@ -117,6 +118,8 @@ TEST(KeptSheetSettings, TheReceivedFilesKeepThem) {
       {"poi/xlsx/WithChartSheet.xlsx", "xl/worksheets/sheet1.xml", "<dataConsolidate/>"},
       {"sheetjs/stress/phonetic_text.xlsx", "xl/worksheets/sheet1.xml", "<mx:PLV Mode=\"0\""},
       {"sheetjs/stress/phonetic_text.xlsx", "xl/workbook.xml", "<mx:ArchID Flags=\"2\"/>"},
+      {"xlsxwriter/properties04.xlsx", "docProps/custom.xml",
+       "name=\"Checked by\"><vt:lpwstr>Adam</vt:lpwstr></property>"},
   };
   for (const Case& c : cases) {
     const std::filesystem::path file = corpus / c.file;
