@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace xlsx {
 struct Passthrough;
@@ -25,6 +26,15 @@ struct KeptLineChange {
   uint32_t at = 0;
   uint32_t count = 0;
   friend bool operator==(const KeptLineChange&, const KeptLineChange&) = default;
+};
+
+// A sheet renamed in a workbook that carries kept content: the writer
+// replays the renames on the formulas of kept charts and pivot caches so
+// that they go on naming the sheet, as the model's own formulas do.
+struct KeptSheetRename {
+  std::string from;
+  std::string to;
+  friend bool operator==(const KeptSheetRename&, const KeptSheetRename&) = default;
 };
 
 }  // namespace model

@@ -93,6 +93,9 @@ struct Workbook {
 
   // ---- Runtime only: never stored in the native document ----
   PassthroughPtr passthrough;
+  // The sheet renames made since the file was read, in order, for the
+  // content kept unread (KeptSheetRename).
+  std::vector<KeptSheetRename> kept_sheet_renames;
   std::optional<SourceLocation> source_path;
   // Cells a reader marks for the first calculation; taken by that calculation.
   std::shared_ptr<const std::vector<CellKey>> load_dirty_cells;

@@ -7,7 +7,9 @@
 #include "model/comments.h"
 #include "model/sheet.h"
 #include "package/xml/xml_element.h"
+#include "package/xml/xml_write.h"
 #include "xlsx/import_context.h"
+#include "xlsx/kept_element_xml.h"
 
 namespace xlsx {
 namespace {
@@ -25,6 +27,24 @@ void drop_author_prefix(std::string& text, const std::string& author) {
   size_t cut = author.size() + 1;
   if (cut < text.size() && text[cut] == '\n') ++cut;
   text.erase(0, cut);
+}
+
+bool has_formatted_run(const XmlElement& text) {
+  for (const XmlElement& r : text.children)
+    if (r.name == "r" && child(r, "rPr")) return true;
+  return false;
+}
+
+// The note's runs as kept: its text and runs, without phonetic guides,
+// which name fonts by their place in the styles part.
+std::string kept_note_runs(const XmlElement& text, const std::string& author) {
+  std::string out = "<note author=\"";
+  append_xml_escaped_attr(out, author);
+  out += "\"><text>";
+  for (const XmlElement& c : text.children)
+    if (c.name == "r" || c.name == "t") append_kept_element(out, c);
+  out += "</text></note>";
+  return out;
 }
 
 struct PendingReply {
@@ -57,6 +77,12 @@ void visit_note_shapes(const XmlElement& element, size_t depth, model::Sheet& sh
 
 }  // namespace
 
+std::string note_text(const XmlElement& text, const std::string& author) {
+  std::string plain = rich_text_plain(text);
+  drop_author_prefix(plain, author);
+  return plain;
+}
+
 XlsxStatus read_comments_part(std::string_view target, ImportContext& ctx, model::Sheet& sheet) {
   auto part = read_related_xml(ctx, target);
   if (!part) return std::move(part).error();
@@ -79,8 +105,11 @@ XlsxStatus read_comments_part(std::string_view target, ImportContext& ctx, model
     model::Comment note;
     auto author_id = attr_u32(c, "authorId");
     if (author_id && *author_id < authors.size()) note.author = authors[*author_id];
-    if (const XmlElement* text = child(c, "text")) note.text = rich_text_plain(*text);
-    drop_author_prefix(note.text, note.author);
+    if (const XmlElement* text = child(c, "text")) {
+      note.text = note_text(*text, note.author);
+      if (has_formatted_run(*text))
+        ctx.sheet_kept_xml.push_back({std::string(kKeptNoteRunsPiece), kept_note_runs(*text, note.author)});
+    }
     sheet.comments[*cell] = std::move(note);
   }
   return {};

@@ -9,10 +9,15 @@
 #include "core/ascii.h"
 #include "model/sheet.h"
 #include "model/workbook.h"
+#include "package/xml/xml_element.h"
+#include "package/xml/xml_reader.h"
 #include "package/xml/xml_write.h"
+#include "xlsx/comments_reader.h"
+#include "xlsx/kept_element_xml.h"
 #include "xlsx/notes_vml_writer.h"
 #include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
+#include "xlsx/passthrough.h"
 #include "xlsx/passthrough_write.h"
 #include "xlsx/styles_writer.h"
 
@@ -50,8 +55,38 @@ std::string legacy_comment_text(const model::Comment& comment) {
   return text;
 }
 
+// Author and text -> the runs of a note read with formatting, for the notes
+// that still hold that author and text.
+using KeptNoteRuns = std::unordered_map<std::string, std::string>;
+
+std::string note_key(std::string_view author, std::string_view text) {
+  std::string key(author);
+  key += '\0';
+  key += text;
+  return key;
+}
+
+KeptNoteRuns kept_note_runs(const Passthrough* kept) {
+  KeptNoteRuns runs;
+  if (!kept) return runs;
+  for (const KeptXml& piece : kept->xml) {
+    if (piece.name != kKeptNoteRunsPiece) continue;
+    auto note = parse_xml(piece.text);
+    if (!note) continue;
+    const XmlElement* text = child(*note, "text");
+    if (!text) continue;
+    const std::string author(attr(*note, "author").value_or(""));
+    std::string inner;
+    for (const XmlElement& c : text->children) append_kept_element(inner, c);
+    runs.try_emplace(note_key(author, note_text(*text, author)), std::move(inner));
+  }
+  return runs;
+}
+
 std::string comments_part_xml(const std::map<core::CellRef, model::Comment>& comments,
-                              const std::vector<std::string>& thread_ids, bool any_threaded) {
+                              const std::vector<std::string>& thread_ids, bool any_threaded,
+                              const Passthrough* kept) {
+  const KeptNoteRuns runs = kept_note_runs(kept);
   std::vector<std::string_view> authors;
   std::unordered_map<std::string_view, size_t> author_index;
   std::vector<size_t> comment_author;
@@ -90,9 +125,18 @@ std::string comments_part_xml(const std::map<core::CellRef, model::Comment>& com
                    comment_author[k]);
     if (comment.threaded)
       fmt::format_to(std::back_inserter(out), " shapeId=\"0\" xr:uid=\"{}\"", thread_ids[k]);
-    out += "><text><r>";
-    out += text_element(legacy_comment_text(comment));
-    out += "</r></text></comment>";
+    const auto formatted = comment.threaded || !comment.replies.empty()
+                               ? runs.end()
+                               : runs.find(note_key(comment.author, comment.text));
+    if (formatted != runs.end()) {
+      out += "><text>";
+      out += formatted->second;
+      out += "</text></comment>";
+    } else {
+      out += "><text><r>";
+      out += text_element(legacy_comment_text(comment));
+      out += "</r></text></comment>";
+    }
     ++k;
   }
   out += "</commentList></comments>";
@@ -174,7 +218,7 @@ std::string write_comment_parts(const model::Workbook& workbook, size_t sheet_in
       std::any_of(comments.begin(), comments.end(), [](const CommentEntry& e) { return e.second.threaded; });
 
   add_part(package, "xl/comments" + c + ".xml", kCommentsContentType,
-           comments_part_xml(comments, thread_ids, any_threaded));
+           comments_part_xml(comments, thread_ids, any_threaded, sheet->passthrough.get()));
   if (any_threaded) {
     add_part(package, "xl/threadedComments/threadedComment" + c + ".xml", kThreadedCommentsContentType,
              threaded_part_xml(comments, sheet_index, package));

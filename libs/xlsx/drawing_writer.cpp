@@ -8,6 +8,7 @@
 #include "model/picture_bytes.h"
 #include "model/sheet_geometry.h"
 #include "package/xml/xml_write.h"
+#include "xlsx/kept_picture_extensions.h"
 #include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
 #include "xlsx/shape_writer.h"
@@ -31,15 +32,28 @@ double finite_or_zero(float v) { return std::isfinite(v) ? double(v) : 0.0; }
 
 int64_t pixels_to_emu(double pixels) { return emu_round(std::max(pixels, 0.0) * kEmuPerPixel); }
 
-void append_picture(std::string& out, const model::Image& image, uint32_t id, uint32_t number,
-                    std::string_view relationship_id, std::string_view link_id) {
+// The end of a start tag whose element may have children (`closing` is
+// "/>" or ">...</name>") with the extension list as its last child.
+std::string with_extension_list(std::string closing, std::string_view list, std::string_view name) {
+  if (list.empty()) return closing;
+  if (closing == "/>") return fmt::format(">{}</{}>", list, name);
+  closing.insert(closing.size() - name.size() - 3, list);
+  return closing;
+}
+
+void append_picture(std::string& out, const model::Sheet& sheet, const model::Image& image, uint32_t id,
+                    uint32_t number, std::string_view relationship_id, std::string_view link_id) {
   fmt::format_to(std::back_inserter(out),
                  "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"{}\" name=\"Picture {}\" descr=\"{}\"{}<xdr:cNvPicPr>"
                  "<a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr><xdr:blipFill>"
-                 "<a:blip r:embed=\"{}\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr>{}"
+                 "<a:blip r:embed=\"{}\"{}<a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr>{}"
                  "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic>",
-                 id, number, xml_escape_attr(image.alt), close_object_properties(link_id, image.link),
-                 xml_escape_attr(relationship_id), xfrm_element("a:xfrm", "", image.anchor));
+                 id, number, xml_escape_attr(image.alt),
+                 with_extension_list(close_object_properties(link_id, image.link),
+                                     kept_picture_extensions(sheet, "cNvPr", image.id), "xdr:cNvPr"),
+                 xml_escape_attr(relationship_id),
+                 with_extension_list("/>", kept_picture_extensions(sheet, "blip", image.id), "a:blip"),
+                 xfrm_element("a:xfrm", "", image.anchor));
 }
 
 std::string chart_frame(const model::Chart& chart, uint32_t id, uint32_t number, std::string_view uri,
@@ -126,7 +140,7 @@ std::string write_drawing(const model::Sheet& sheet, const ThemeColors& theme,
     const uint32_t number = uint32_t(i + 1);
     out += write_anchor(sheet, anchor_of(item));
     if (auto image = std::get_if<const model::Image*>(&item.object)) {
-      append_picture(out, **image, id, number, item.relationship_id, item.link_id);
+      append_picture(out, sheet, **image, id, number, item.relationship_id, item.link_id);
     } else if (auto chart = std::get_if<const model::Chart*>(&item.object)) {
       append_chart(out, **chart, id, number, item.relationship_id);
     } else if (auto slicer = std::get_if<SlicerItem>(&item.object)) {

@@ -375,9 +375,13 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
     if (!context.rich_strings.empty()) {
       auto rich = std::make_shared<std::unordered_map<std::string, std::string>>();
       // A text held both with runs and without is kept with its runs.
-      for (RichItem& item : context.rich_strings)
+      bool phonetic_settings = false;
+      for (RichItem& item : context.rich_strings) {
+        phonetic_settings = drop_phonetic_settings(item.inner_xml) || phonetic_settings;
         rich->emplace(std::string(item.text.view()), std::move(item.inner_xml));
+      }
       record->rich_strings = std::move(rich);
+      if (phonetic_settings) record->left_out.push_back(std::string(kPhoneticSettingsLeftOutNotice));
     }
     wb.passthrough = std::move(record);
   }
@@ -388,6 +392,8 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
   std::sort(context.dynamic_cells.begin(), context.dynamic_cells.end());
   make_intersections_explicit(wb, context.dynamic_cells);
   if (context.rich_values_left_out) keep_cell_rich_values(context, part->name, wb);
+  if (context.picture_extensions_left_out)
+    wb.passthrough = with_left_out(std::move(wb.passthrough), std::string(kPictureExtensionsLeftOutNotice));
   if (!full_calc_on_load) {
     wb.load_dirty_cells = std::make_shared<const std::vector<model::CellKey>>(std::move(pending));
   }

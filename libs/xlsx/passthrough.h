@@ -178,6 +178,12 @@ inline constexpr std::string_view kStrictContentNotice =
 inline constexpr std::string_view kRichValuesLeftOutNotice =
     "rich values of some cells (linked data types and the like) were saved as their plain values";
 
+// What a save says of the phonetic settings of text whose phonetic guides it keeps.
+inline constexpr std::string_view kPhoneticSettingsLeftOutNotice =
+    "phonetic guides of some text were saved without their settings (font, kind, alignment)";
+// What a save says of picture extensions other than those it keeps.
+inline constexpr std::string_view kPictureExtensionsLeftOutNotice =
+    "some pictures' extensions other than their creation ids and resolution settings were not kept";
 // The record with the notice added to what its saves say was left out.
 PassthroughRecord with_left_out(PassthroughRecord record, std::string notice);
 

@@ -14,6 +14,7 @@
 #include "package/xml/xml_reader.h"
 #include "package/xml/xml_write.h"
 #include "package/zip/zip_writer.h"
+#include "xlsx/kept_element_xml.h"
 #include "xlsx/passthrough_write.h"
 #include "xlsx/rel_id_rewrite.h"
 
@@ -450,6 +451,33 @@ void capture_calc_features(Passthrough& record, const XmlElement& workbook) {
   }
 }
 
+// The workbook's smart tag settings and types, and the architecture mark of
+// another producer's extension: nothing the model holds, nothing that names
+// cells or parts.
+void capture_workbook_settings(Passthrough& record, const XmlElement& workbook) {
+  for (std::string_view name : {kKeptSmartTagPrPiece, kKeptSmartTagTypesPiece}) {
+    if (const XmlElement* element = child(workbook, name)) {
+      std::string text;
+      append_kept_element(text, *element);
+      record.xml.push_back({std::string(name), std::move(text)});
+    }
+  }
+  const XmlElement* ext_list = child(workbook, "extLst");
+  if (!ext_list) return;
+  for (const XmlElement& ext : ext_list->children) {
+    auto uri = attr(ext, "uri");
+    if (ext.name != "ext" || !uri || !core::ascii_iequals(*uri, kMacArchitectureExtUri)) continue;
+    const XmlElement* arch = child(ext, "ArchID");
+    if (!arch) return;
+    std::string text =
+        fmt::format("<ext uri=\"{}\" xmlns:mx=\"{}\"><mx:ArchID", kMacArchitectureExtUri, kMacExcelNamespace);
+    if (auto flags = attr_u32(*arch, "Flags")) text += fmt::format(" Flags=\"{}\"", *flags);
+    text += "/></ext>";
+    record.xml.push_back({"ext", std::move(text)});
+    return;
+  }
+}
+
 }  // namespace
 
 std::string_view rel_type_segment(std::string_view type) {
@@ -744,6 +772,7 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
   capture_external_references(types, package, record, workbook, rels, kept_names, notices);
   capture_file_version(record, workbook);
   capture_calc_features(record, workbook);
+  capture_workbook_settings(record, workbook);
   capture_core_properties(record, package);
   capture_app_properties(record, package);
 

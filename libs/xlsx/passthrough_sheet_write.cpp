@@ -494,6 +494,7 @@ std::string kept_sheet_extensions_xml(const SheetKeptContext& context) {
   std::string out;
   if (!context.record) return out;
   for (const KeptXml& piece : context.record->xml) {
+    if (piece.name == kKeptMacLayoutPiece) out += piece.text;
     if (piece.name != "relExt") continue;
     if (auto text = rewrite_rel_ids(piece.text, context.ids)) {
       out += *text;

@@ -4,11 +4,14 @@
 // workbook and every worksheet. The package writer holds it.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "model/passthrough.h"
 
 namespace xlsx {
 
@@ -34,6 +37,8 @@ struct KeptWriteState {
   // The VML shape-id blocks (ids / 1,024) each sheet's kept drawing uses or
   // lists in its "o:idmap", so that generated note shapes keep clear of them.
   std::vector<std::pair<const Passthrough*, std::vector<uint64_t>>> vml_blocks;
+  // The sheets renamed since the file was read, which kept formulas follow.
+  std::span<const model::KeptSheetRename> sheet_renames;
   // Numbers kept parts that get new names; only grows.
   uint32_t kept_name_counter = 0;
 };

@@ -13,7 +13,9 @@
 #include "package/xml/xml_reader.h"
 #include "package/xml/xml_write.h"
 #include "xlsx/import_names.h"
+#include "xlsx/kept_cell_pieces.h"
 #include "xlsx/kept_rich_values.h"
+#include "xlsx/kept_sheet_renames.h"
 #include "xlsx/package_names.h"
 #include "xlsx/passthrough_capture.h"
 #include "xlsx/worksheet_ext_writer.h"
@@ -87,6 +89,25 @@ bool workbook_has_sheet(const model::Workbook& wb, std::string_view name) {
   return false;
 }
 
+// The sheet a kept formula that named `name` when read names now.
+const model::Sheet* sheet_named_in_kept(const model::Workbook& wb, std::string_view name) {
+  const std::string now = renamed_sheet(name, wb.kept_sheet_renames);
+  for (const model::SheetSlot& slot : wb.sheets) {
+    if (sheet_names_match(slot->name, now)) return &*slot;
+  }
+  return nullptr;
+}
+
+// The part's bytes with its formulas following the sheet renames; none when
+// it names no renamed sheet.
+std::optional<std::string> renamed_part_bytes(const KeptPart& part,
+                                              std::span<const model::KeptSheetRename> renames) {
+  const bool touched = std::any_of(
+      part.sheet_refs.begin(), part.sheet_refs.end(),
+      [&](const std::string& name) { return !core::ascii_iequals(renamed_sheet(name, renames), name); });
+  return touched ? rename_kept_part_sheets(*part.bytes, renames) : std::nullopt;
+}
+
 // Normalised name -> kept part of one record.
 using PartIndex = std::unordered_map<std::string, const KeptPart*>;
 
@@ -124,7 +145,7 @@ std::optional<std::string> chart_sheet_obstacle(const model::Workbook& wb, const
   for (const KeptPart& part : record.parts) {
     if (part.sheet_refs.empty() || !closure.count(normalize_part_name(part.name))) continue;
     for (const std::string& sheet : part.sheet_refs) {
-      if (!workbook_has_sheet(wb, sheet))
+      if (!sheet_named_in_kept(wb, sheet))
         return fmt::format("its chart refers to the missing sheet \"{}\"", sheet);
     }
   }
@@ -227,7 +248,9 @@ KeptNameMap emit_kept_part_list(std::span<const KeptPart> parts, PackageWriter& 
     const std::string& written = names.at(normalize_part_name(part.name));
     if (!written_now.insert(written).second) continue;
     if (deferred && deferred->count(normalize_part_name(part.name))) continue;
-    if (part.stored) {
+    if (std::optional<std::string> renamed = renamed_part_bytes(part, state.sheet_renames)) {
+      add_part(writer, written, part.content_type, std::move(*renamed));
+    } else if (part.stored) {
       add_stored_part(writer, written, part.content_type, part.stored);
     } else {
       add_part(writer, written, part.content_type, *part.bytes);
@@ -462,9 +485,31 @@ std::optional<std::string_view> kept_sheet_xml(const model::Sheet& sheet, std::s
 }
 
 std::string kept_ignored_errors_xml(const model::Sheet& sheet) {
-  if (!sheet.kept_line_changes.empty()) return {};
-  const std::optional<std::string_view> kept = kept_sheet_xml(sheet, kKeptIgnoredErrorsPiece);
-  return kept ? std::string(*kept) : std::string();
+  if (!sheet.passthrough) return {};
+  for (const KeptXml& piece : sheet.passthrough->xml) {
+    if (piece.name == kKeptIgnoredErrorsPiece) return kept_cell_piece_written(sheet, piece).value_or("");
+  }
+  return {};
+}
+
+namespace {
+
+bool any_cells_moved(const model::Workbook& wb) {
+  return !wb.kept_sheet_renames.empty() ||
+         std::any_of(wb.sheets.begin(), wb.sheets.end(),
+                     [](const model::SheetSlot& s) { return !s->kept_line_changes.empty(); });
+}
+
+}  // namespace
+
+std::string kept_data_consolidate_xml(const model::Workbook& wb, const model::Sheet& sheet) {
+  const std::optional<std::string_view> kept = kept_sheet_xml(sheet, kKeptDataConsolidatePiece);
+  return kept && !any_cells_moved(wb) ? std::string(*kept) : std::string();
+}
+
+std::string kept_smart_tags_xml(const model::Sheet& sheet) {
+  const std::optional<std::string_view> kept = kept_sheet_xml(sheet, kKeptSmartTagsPiece);
+  return kept && sheet.kept_line_changes.empty() ? std::string(*kept) : std::string();
 }
 
 void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) {
@@ -478,10 +523,7 @@ void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) 
       if (unwritten.count(normalize_part_name(part.name))) continue;
       const std::string_view what = "chart";
       for (const std::string& name : part.sheet_refs) {
-        const model::Sheet* sheet = nullptr;
-        for (const model::SheetSlot& slot : wb.sheets) {
-          if (sheet_names_match(slot->name, name)) sheet = &*slot;
-        }
+        const model::Sheet* sheet = sheet_named_in_kept(wb, name);
         if (!sheet) {
           writer.notices.push(
               fmt::format("{} {} was kept unchanged: it refers to sheet \"{}\", which is no longer "
@@ -498,18 +540,31 @@ void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) 
   };
   for (const model::SheetSlot& slot : wb.sheets) {
     if (slot->passthrough) check(*slot);
-    // Kept pieces that name cells of the sheet name the cells they did.
+    if (kept_sheet_xml(*slot, kKeptDataConsolidatePiece) && kept_data_consolidate_xml(wb, *slot).empty())
+      writer.notices.push(
+          fmt::format("sheet \"{}\": data consolidation settings were dropped on save: rows, "
+                      "columns or sheet names they may refer to changed",
+                      slot->name));
+    if (kept_sheet_xml(*slot, kKeptSmartTagsPiece) && kept_smart_tags_xml(*slot).empty())
+      writer.notices.push(fmt::format(
+          "sheet \"{}\": smart tags were dropped on save: rows or columns were inserted or deleted there",
+          slot->name));
+    // Kept pieces that name cells of the sheet follow its rows and columns;
+    // one whose cells were all deleted goes.
     if (!slot->passthrough || slot->kept_line_changes.empty()) continue;
     static constexpr std::pair<std::string_view, std::string_view> kCellPieces[] = {
-        {kKeptX14FormatPiece, "conditional formats the model does not hold (icon sets such as 3Stars) were"},
-        {kKeptIgnoredErrorsPiece, "the cells whose error markers are turned off were"}};
-    for (const auto& [piece_name, words] : kCellPieces) {
-      const std::string_view name = piece_name;  // clang before 16 cannot capture a structured binding
+        {kKeptX14FormatPiece,
+         "conditional formats the model does not hold (icon sets such as 3Stars) were dropped on save: the "
+         "cells they format were deleted"},
+        {kKeptIgnoredErrorsPiece,
+         "error markers turned off on some cells were dropped on save: those cells were deleted"}};
+    for (const auto& [name, words] : kCellPieces) {
+      const std::string_view piece_name = name;  // clang before 16 cannot capture a structured binding
       if (std::any_of(slot->passthrough->xml.begin(), slot->passthrough->xml.end(),
-                      [&](const KeptXml& piece) { return piece.name == name; }))
-        writer.notices.push(
-            fmt::format("sheet \"{}\": {} dropped on save: rows or columns were inserted or deleted there",
-                        slot->name, words));
+                      [&](const KeptXml& piece) {
+                        return piece.name == piece_name && !kept_cell_piece_written(*slot, piece);
+                      }))
+        writer.notices.push(fmt::format("sheet \"{}\": {}", slot->name, words));
     }
   }
 }

@@ -60,9 +60,29 @@ std::optional<std::string_view> kept_sheet_xml(const model::Sheet& sheet, std::s
 // The kept "ignoredErrors" element: the cells whose error markers the file
 // turns off, which the model does not hold.
 inline constexpr std::string_view kKeptIgnoredErrorsPiece = "ignoredErrors";
+// Kept worksheet settings the model does not hold: the sheet's data
+// consolidation settings, its smart tags, and the page layout view of
+// another producer's extension, each the element as read.
+inline constexpr std::string_view kKeptDataConsolidatePiece = "dataConsolidate";
+inline constexpr std::string_view kKeptSmartTagsPiece = "smartTags";
+inline constexpr std::string_view kKeptMacLayoutPiece = "macPageLayout";
+inline constexpr std::string_view kMacPageLayoutExtUri = "{64002731-A6B0-56B0-2670-7721B7C09600}";
+// Kept workbook settings: smart tag settings and types, and the producer's
+// architecture mark in its extension.
+inline constexpr std::string_view kKeptSmartTagPrPiece = "smartTagPr";
+inline constexpr std::string_view kKeptSmartTagTypesPiece = "smartTagTypes";
+inline constexpr std::string_view kMacArchitectureExtUri = "{7523E5D3-25F3-A5E0-1632-64F254C22452}";
+inline constexpr std::string_view kMacExcelNamespace =
+    "http://schemas.microsoft.com/office/mac/excel/2008/main";
 // It, written while no rows or columns were inserted or deleted on the sheet
 // (its ranges would no longer name the cells they did); else empty.
 std::string kept_ignored_errors_xml(const model::Sheet& sheet);
+// The sheet's kept data consolidation settings, written while no sheet had
+// rows or columns inserted or deleted and none was renamed (they name cells
+// of any sheet); else empty.
+std::string kept_data_consolidate_xml(const model::Workbook& wb, const model::Sheet& sheet);
+// The sheet's kept smart tags, written while its cells stay where they were; else empty.
+std::string kept_smart_tags_xml(const model::Sheet& sheet);
 // Names every kept chart and pivot cache whose source the model cannot
 // follow: it names a sheet that is gone, or one whose rows or columns were
 // inserted or deleted since it was read.

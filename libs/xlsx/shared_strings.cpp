@@ -133,7 +133,8 @@ XlsxStatus SharedStringScanner::run(XmlTokenizer& tokenizer, size_t part_size) {
         if (rich_ && stack_.size() == 1 && kind == Kind::Item)
           markup_ = {true, false, false, tokenizer.position()};
         if (markup_.open && stack_.size() >= 2) {
-          markup_.runs = markup_.runs || (kind == Kind::Run && stack_.size() == 2);
+          // Formatted runs, or phonetic guides (readings) over the text.
+          markup_.runs = markup_.runs || (stack_.size() == 2 && (kind == Kind::Run || token.name == "rPh"));
           markup_.prefixed = markup_.prefixed || token.name.find(':') != std::string_view::npos;
         }
         stack_.push_back(open(kind));
@@ -193,6 +194,31 @@ XlsxStatus SharedStringScanner::run(XmlTokenizer& tokenizer, size_t part_size) {
 }
 
 }  // namespace
+
+bool drop_phonetic_settings(std::string& inner) {
+  constexpr std::string_view kOpen = "<phoneticPr";
+  bool dropped = false;
+  for (size_t at = inner.find(kOpen); at != std::string::npos; at = inner.find(kOpen, at)) {
+    const size_t after = at + kOpen.size();
+    if (after < inner.size() && inner[after] != ' ' && inner[after] != '/' && inner[after] != '>' &&
+        inner[after] != '\t' && inner[after] != '\n' && inner[after] != '\r') {
+      at = after;
+      continue;
+    }
+    const size_t tag_end = inner.find('>', after);
+    if (tag_end == std::string::npos) break;
+    size_t end = tag_end + 1;
+    if (inner[tag_end - 1] != '/') {
+      constexpr std::string_view kClose = "</phoneticPr>";
+      const size_t close = inner.find(kClose, end);
+      if (close == std::string::npos) break;
+      end = close + kClose.size();
+    }
+    inner.erase(at, end - at);
+    dropped = true;
+  }
+  return dropped;
+}
 
 XlsxStatus parse_shared_strings(std::string_view bytes, std::vector<core::SharedText>& list) {
   XmlText text = decode_xml_bytes(bytes);

@@ -34,7 +34,12 @@ struct RichItem {
   core::SharedText text;
   std::string inner_xml;
 };
-// The same, keeping every item with runs in `rich` as well.
+// Removes the phonetic settings ("phoneticPr") from the inside of a kept
+// item: they name their font by its place in the styles part, which a save
+// numbers anew. True when there were any.
+bool drop_phonetic_settings(std::string& inner);
+
+// The same, keeping every item with runs or phonetic guides in `rich` as well.
 XlsxStatus parse_shared_strings(std::string_view bytes, std::vector<core::SharedText>& list,
                                 std::vector<RichItem>& rich);
 

@@ -15,6 +15,7 @@
 #include "xlsx/import_names.h"
 #include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
+#include "xlsx/passthrough_write.h"
 #include "xlsx/protection_writer.h"
 #include "xlsx/save_package.h"
 #include "xlsx/sheet_rules_writer.h"
@@ -79,7 +80,8 @@ std::string defined_names_xml(const model::Workbook& workbook,
   // made from the filter itself wins over a copy kept from an older file.
   constexpr std::string_view kFilterName = "_xlnm._FilterDatabase";
   for (size_t i = 0; i < sheet_count; ++i) {
-    if (written_sheet_auto_filter(*workbook.sheets[i])) written.emplace(core::ascii_to_lower(kFilterName), i + 1);
+    if (written_sheet_auto_filter(*workbook.sheets[i]))
+      written.emplace(core::ascii_to_lower(kFilterName), i + 1);
   }
   for (const model::DefinedName& n : *workbook.names) {
     if (n.name.empty()) continue;
@@ -190,6 +192,8 @@ std::string workbook_xml(const model::Workbook& workbook, const WorkbookPartInpu
   }
   out += calc_pr_xml(workbook.calc, input.full_calc_on_load);
   out += input.pivot_caches;
+  out += kept_workbook_xml(workbook, kKeptSmartTagPrPiece);
+  out += kept_workbook_xml(workbook, kKeptSmartTagTypesPiece);
   if (!input.kept_ext.empty()) {
     out += "<extLst>";
     out += input.kept_ext;

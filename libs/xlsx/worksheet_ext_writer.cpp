@@ -12,6 +12,7 @@
 #include "package/xml/xml_write.h"
 #include "xlsx/cond_format_writer.h"
 #include "xlsx/formula_text.h"
+#include "xlsx/kept_cell_pieces.h"
 #include "xlsx/package_names.h"
 #include "xlsx/passthrough.h"
 #include "xlsx/styles_writer.h"
@@ -110,12 +111,6 @@ std::string with_priorities_from(std::string_view text, uint32_t& next) {
 
 }  // namespace
 
-bool kept_x14_formats_written(const model::Sheet& sheet) {
-  if (!sheet.passthrough || !sheet.kept_line_changes.empty()) return false;
-  return std::any_of(sheet.passthrough->xml.begin(), sheet.passthrough->xml.end(),
-                     [](const KeptXml& piece) { return piece.name == kKeptX14FormatPiece; });
-}
-
 std::vector<uint32_t> cond_format_priorities(std::span<const model::CondFormat> formats) {
   std::vector<size_t> order(formats.size());
   std::iota(order.begin(), order.end(), size_t{0});
@@ -179,10 +174,13 @@ std::string write_worksheet_ext_list(const model::Sheet& sheet, std::span<const 
     const model::CondFormat& format = sheet.cond_formats[i];
     if (const auto* bar = extended_data_bar(format)) append_data_bar_ext(bars, format, *bar, priorities[i]);
   }
-  if (kept_x14_formats_written(sheet)) {
+  if (sheet.passthrough) {
     uint32_t next = uint32_t(sheet.cond_formats.size()) + 1;
-    for (const KeptXml& piece : sheet.passthrough->xml)
-      if (piece.name == kKeptX14FormatPiece) bars += with_priorities_from(piece.text, next);
+    for (const KeptXml& piece : sheet.passthrough->xml) {
+      if (piece.name != kKeptX14FormatPiece) continue;
+      if (std::optional<std::string> text = kept_cell_piece_written(sheet, piece))
+        bars += with_priorities_from(*text, next);
+    }
   }
   if (bars.empty() && sheet.sparklines.empty()) return {};
 

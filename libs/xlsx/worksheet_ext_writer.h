@@ -36,11 +36,6 @@ std::string write_x14_cfvo(const model::CfValueKind& value);
 // the model holds nothing of (capture_x14_formats).
 inline constexpr std::string_view kKeptX14FormatPiece = "x14ConditionalFormatting";
 
-// Whether the sheet's kept formats of the 2010 extension are written: they
-// are while no rows or columns were inserted or deleted on the sheet, since
-// their ranges and formulas would no longer name the cells they did.
-bool kept_x14_formats_written(const model::Sheet& sheet);
-
 // "<extLst>...</extLst>", or empty when the sheet needs no extension.
 // `priorities` are those of cond_format_priorities for the sheet; the kept
 // formats follow the model's with the priorities after theirs.

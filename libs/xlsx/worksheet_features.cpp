@@ -14,6 +14,7 @@
 #include "xlsx/cond_format_reader.h"
 #include "xlsx/hyperlinks_reader.h"
 #include "xlsx/import_context.h"
+#include "xlsx/kept_element_xml.h"
 #include "xlsx/page_setup_reader.h"
 #include "xlsx/passthrough_write.h"
 #include "xlsx/protection_reader.h"
@@ -103,6 +104,13 @@ void read_extension_list(const WorksheetFeatureScope& scope, const XmlElement& e
         read_validations(c, scope.sheet);
       } else if (c.name == "sparklineGroups") {
         read_sparkline_groups(c, scope.ctx.palette, scope.sheet);
+      } else if (c.name == "PLV" && attr(ext, "uri") == kMacPageLayoutExtUri) {
+        // Another producer's page layout view: kept for the save.
+        std::string text =
+            fmt::format("<ext uri=\"{}\" xmlns:mx=\"{}\">", kMacPageLayoutExtUri, kMacExcelNamespace);
+        append_kept_element(text, c, "mx");
+        text += "</ext>";
+        scope.ctx.sheet_kept_xml.push_back({std::string(kKeptMacLayoutPiece), std::move(text)});
       }
     }
   }
@@ -143,6 +151,17 @@ XlsxResult<bool> read_worksheet_feature(const WorksheetFeatureScope& scope, cons
     read_protected_ranges(element, sheet);
   } else if (name == "extLst") {
     read_extension_list(scope, element);
+  } else if (name == kKeptSmartTagsPiece || name == kKeptDataConsolidatePiece) {
+    if (kept_element_has_rel_id(element)) {
+      push_notice(
+          scope.ctx,
+          fmt::format("sheet \"{}\": {} that refer to other workbooks are not kept on save", scope.sheet_name,
+                      name == kKeptSmartTagsPiece ? "smart tags" : "data consolidation settings"));
+    } else {
+      std::string text;
+      append_kept_element(text, element);
+      scope.ctx.sheet_kept_xml.push_back({std::string(name), std::move(text)});
+    }
   } else if (name == "ignoredErrors") {
     if (std::optional<std::string> text = ignored_errors_text(element))
       scope.ctx.sheet_kept_xml.push_back({std::string(kKeptIgnoredErrorsPiece), std::move(*text)});

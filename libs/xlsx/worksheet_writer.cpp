@@ -100,6 +100,7 @@ WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_in
   write_sheet_protection(out, sheet);
   write_protected_ranges(out, sheet);
   write_sheet_auto_filter(out, sheet, package.dxfs);
+  out += kept_data_consolidate_xml(workbook, sheet);
   write_merge_cells(out, sheet);
   write_conditional_formats(out, sheet, package.dxfs, package.notices);
   write_data_validations(out, sheet);
@@ -118,6 +119,7 @@ WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_in
   write_header_footer(out, sheet.print);
   write_page_breaks(out, sheet.print);
   out += kept_ignored_errors_xml(sheet);
+  out += kept_smart_tags_xml(sheet);
 
   out += write_sheet_drawing(workbook, sheet_index, package, output.rels, kept);
   // A kept VML drawing merges with the notes drawing, or is written on its

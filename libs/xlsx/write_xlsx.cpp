@@ -146,6 +146,7 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   const bool any_visible = any_sheet_visible(workbook);
 
   RelationshipList workbook_rels;
+  parts.kept.sheet_renames = workbook.kept_sheet_renames;
   // Kept relationships take the first ids of the workbook part.
   reserve_kept_part_names(workbook, parts);
   push_kept_source_notices(workbook, parts);

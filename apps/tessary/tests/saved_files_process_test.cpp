@@ -292,9 +292,10 @@ TEST_F(SavedFilesProcessTest, TheProgramsOwnCsvReadsBackAsTheSameValuesInThePoli
 }
 
 // A received file's conditional formats that only its 2010 extension holds
-// are saved back after an edit; once rows are inserted under them Ctrl+S
-// says, once, that they were dropped, and the file holds none.
-TEST_F(SavedFilesProcessTest, KeptConditionalFormatsAreSavedOrTheSaveSaysTheyWereDropped) {
+// are saved back after an edit; rows inserted move them with their cells,
+// and Ctrl+S says nothing; once their cells are deleted Ctrl+S says, once,
+// that they were dropped, and the file holds none.
+TEST_F(SavedFilesProcessTest, KeptConditionalFormatsFollowTheirCellsOrTheSaveSaysTheyWereDropped) {
   const fs::path source = corpus_root() / "poi" / "xlsx" / "NewStyleConditionalFormattings.xlsx";
   if (!fs::exists(source)) GTEST_SKIP() << "corpus file absent";
   const fs::path path = home_.root() / "formats.xlsx";
@@ -316,11 +317,24 @@ TEST_F(SavedFilesProcessTest, KeptConditionalFormatsAreSavedOrTheSaveSaysTheyWer
   run_command(app(), "home.insertRows", {{"rows", "3:3"}});
   ASSERT_TRUE(wait_document([](const Json& d) { return d["dirty"] == true; })["dirty"]);
   ASSERT_TRUE(x().key("ctrl+s"));
+  ASSERT_EQ(wait_document([](const Json& d) { return d["dirty"] == false; })["dirty"], false);
+  wait_frame();
+  EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
+  const std::string moved = part_text(saved_bytes(path), "xl/worksheets/sheet1.xml");
+  const size_t stars = moved.find("iconSet=\"3Stars\"");
+  ASSERT_NE(stars, std::string::npos);
+  EXPECT_EQ(moved.find("<xm:sqref>", stars), moved.find("<xm:sqref>Q2:Q18</xm:sqref>", stars));
+
+  run_command(app(), "home.deleteColumns", {{"cols", "Q:Q"}});
+  ASSERT_TRUE(wait_document([](const Json& d) { return d["dirty"] == true; })["dirty"]);
+  ASSERT_TRUE(x().key("ctrl+s"));
   const Json shown =
       wait_ui([](const Json& a) { return a["result"]["message"].is_object(); })["result"]["message"];
   const std::string text = shown.value("text", "");
   const std::string notice =
-      "conditional formats the model does not hold (icon sets such as 3Stars) were dropped";
+      "conditional formats the model does not hold (icon sets such as 3Stars) were dropped on save: the "
+      "cells "
+      "they format were deleted";
   EXPECT_NE(text.find(notice), std::string::npos) << text;
   EXPECT_EQ(text.find(notice), text.rfind(notice)) << "said more than once: " << text;
 }

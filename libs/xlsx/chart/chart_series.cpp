@@ -430,7 +430,9 @@ std::string write_str_source(std::string_view element, std::string_view text, co
                              size_t sheet_index) {
   text = trim_unicode_space(text);
   std::string out;
-  if (!text.empty() && text.front() == '{') {
+  // No source: readers refuse an empty formula, and the element is optional.
+  if (text.empty()) return out;
+  if (text.front() == '{') {
     const std::vector<std::string> items = text_items(strip_braces(text));
     fmt::format_to(std::back_inserter(out), "<c:{}><c:strLit><c:ptCount val=\"{}\"/>", element, items.size());
     for (size_t i = 0; i < items.size(); ++i)
@@ -515,7 +517,8 @@ void append_series(std::string& out, size_t position, const model::Series& serie
     for (const model::Trendline& t : series.trendlines) append_trendline(out, t, theme);
   }
   if (spec.family == PlotFamily::Scatter || spec.family == PlotFamily::Bubble) {
-    if (series.categories) append_num_source(out, "xVal", *series.categories, workbook, sheet_index);
+    if (series.categories && !trim_unicode_space(*series.categories).empty())
+      append_num_source(out, "xVal", *series.categories, workbook, sheet_index);
     append_num_source(out, "yVal", series.values, workbook, sheet_index);
     if (spec.family == PlotFamily::Bubble) {
       append_num_source(out, "bubbleSize", model::bubble_size_source(series), workbook, sheet_index);

@@ -18,6 +18,7 @@
 #include "xlsx/drawing/drawingml_reader.h"
 #include "xlsx/drawing/shape_reader.h"
 #include "xlsx/drawing_writer.h"
+#include "xlsx/kept_picture_extensions.h"
 #include "xlsx/slicer/slicer_schema.h"
 
 namespace xlsx {
@@ -129,6 +130,16 @@ XlsxResult<bool> read_picture(DrawingRead& read, const XmlElement& pic, const mo
     image.link = read_click_link(*c_nv, read.relationships);
   }
   image.id = next_object_id(read.context);
+  // What the model does not hold of the picture goes with it by its id.
+  uint32_t unknown = 0;
+  const XmlElement* c_nv = child_path(pic, {"nvPicPr", "cNvPr"});
+  for (const auto& [owner, element] : {std::pair{"cNvPr", c_nv}, std::pair{"blip", blip}}) {
+    if (!element) continue;
+    std::string list = kept_picture_extension_list(*element, unknown);
+    if (!list.empty())
+      read.context.sheet_kept_xml.push_back({kept_picture_extension_piece(owner, image.id), std::move(list)});
+  }
+  if (unknown > 0) read.context.picture_extensions_left_out = true;
   read.sheet.images.push_back(std::move(image));
   return true;
 }

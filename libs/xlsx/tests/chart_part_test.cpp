@@ -270,7 +270,8 @@ TEST(ChartWriter, SeriesKeepTheirOwnKindsOnEveryChart) {
   columns.series[3].kind = ChartKind::Line;
   const std::string text = xlsx::write_chart(wb, 0, columns);
   ASSERT_THAT(text, HasSubstr("<c:lineChart>"));
-  const std::string bars = text.substr(text.find("<c:barChart>"), text.find("</c:barChart>") - text.find("<c:barChart>"));
+  const std::string bars =
+      text.substr(text.find("<c:barChart>"), text.find("</c:barChart>") - text.find("<c:barChart>"));
   EXPECT_THAT(bars, HasSubstr("<c:idx val=\"1\"/>"));
   EXPECT_THAT(bars, Not(HasSubstr("<c:idx val=\"2\"/>")));
   auto back = xlsx::read_chart(parsed(text));
@@ -365,13 +366,21 @@ TEST(ChartReader, TheSeriesOfTheFirstPlotKeepItsKind) {
   };
   const Case cases[] = {
       {"line on two axes",
-       "<c:lineChart><c:marker val=\"0\"/>" + ser + "<c:axId val=\"1\"/><c:axId val=\"2\"/></c:lineChart>"
-           "<c:lineChart><c:marker val=\"0\"/>" + ser + "<c:axId val=\"3\"/><c:axId val=\"4\"/></c:lineChart>",
-       {ChartKind::Line, ChartKind::Line}, "<c:lineChart>", "<c:barChart>"},
+       "<c:lineChart><c:marker val=\"0\"/>" + ser +
+           "<c:axId val=\"1\"/><c:axId val=\"2\"/></c:lineChart>"
+           "<c:lineChart><c:marker val=\"0\"/>" +
+           ser + "<c:axId val=\"3\"/><c:axId val=\"4\"/></c:lineChart>",
+       {ChartKind::Line, ChartKind::Line},
+       "<c:lineChart>",
+       "<c:barChart>"},
       {"two columns and a line",
-       "<c:barChart><c:barDir val=\"col\"/>" + ser + ser + "<c:axId val=\"1\"/><c:axId val=\"2\"/></c:barChart>"
-           "<c:lineChart><c:marker val=\"0\"/>" + ser + "<c:axId val=\"1\"/><c:axId val=\"2\"/></c:lineChart>",
-       {ChartKind::ColumnClustered, ChartKind::ColumnClustered, ChartKind::Line}, "<c:barChart>", nullptr},
+       "<c:barChart><c:barDir val=\"col\"/>" + ser + ser +
+           "<c:axId val=\"1\"/><c:axId val=\"2\"/></c:barChart>"
+           "<c:lineChart><c:marker val=\"0\"/>" +
+           ser + "<c:axId val=\"1\"/><c:axId val=\"2\"/></c:lineChart>",
+       {ChartKind::ColumnClustered, ChartKind::ColumnClustered, ChartKind::Line},
+       "<c:barChart>",
+       nullptr},
   };
   for (const Case& c : cases) {
     auto chart = read(c.plot_area);
@@ -541,6 +550,26 @@ TEST(ChartSeries, WritingLiteralsNamesColoursAndCaches) {
   EXPECT_THAT(line, HasSubstr("<c:period val=\"2\"/>"));
   EXPECT_THAT(line, Not(HasSubstr("c:forward")));
   EXPECT_THAT(series_text(0, s, {xlsx::PlotFamily::Pie}, wb, 0), Not(HasSubstr("c:trendline")));
+}
+
+// A series with no values and no categories: readers refuse an empty
+// formula, so the optional sources are left out and the values are an
+// empty literal.
+TEST(ChartSeries, AnEmptySeriesWritesNoEmptyFormula) {
+  const model::Workbook wb = sales_workbook();
+  EXPECT_EQ(xlsx::write_str_source("cat", " ", wb, 0), "");
+  model::Series s;
+  s.values = "";
+  s.categories = "";
+  for (xlsx::PlotFamily family : {xlsx::PlotFamily::Bar, xlsx::PlotFamily::Line, xlsx::PlotFamily::Scatter,
+                                  xlsx::PlotFamily::Bubble, xlsx::PlotFamily::Pie}) {
+    const std::string text = series_text(0, s, {family}, wb, 0);
+    EXPECT_THAT(text, Not(HasSubstr("<c:f>"))) << text;
+    EXPECT_THAT(text, Not(HasSubstr("<c:cat>"))) << text;
+    EXPECT_THAT(text, Not(HasSubstr("<c:xVal>"))) << text;
+    EXPECT_THAT(text, HasSubstr("<c:numLit><c:ptCount val=\"0\"/></c:numLit>")) << text;
+    parsed("<c:root" + std::string(kChartNs) + ">" + text + "</c:root>");
+  }
 }
 
 TEST(ChartSeries, CachesCountFromTheFirstCellOfTheReference) {

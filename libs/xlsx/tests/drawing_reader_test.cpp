@@ -25,6 +25,7 @@
 #include "xlsx/drawing_writer.h"
 #include "xlsx/drawingml_writer.h"
 #include "xlsx/import_xlsx.h"
+#include "xlsx/passthrough.h"
 #include "xlsx/shape_writer.h"
 
 namespace drawing_reader_test {
@@ -420,6 +421,39 @@ package::ImportResult open(const std::string& zip) {
   auto r = xlsx::import_xlsx(zip);
   EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().text);
   return r.ok() ? std::move(r).value() : package::ImportResult{};
+}
+
+// What the model does not hold of a picture goes with it by its id: its
+// creation id and resolution setting are written back with it, on the
+// picture they came with; any other extension is named at the save.
+TEST(DrawingImport, APicturesExtensionsGoWithIt) {
+  const std::string with_ext =
+      "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"2\" name=\"P\"><a:extLst><a:ext "
+      "uri=\"{FF2B5EF4-FFF2-40B4-BE49-F238E27FC236}\"><a16:creationId xmlns:a16=\"x\" id=\"{ID-1}\"/></a:ext>"
+      "<a:ext uri=\"{C183D7F6-B498-43B3-948B-1728B52AA6E4}\"><adec:decorative xmlns:adec=\"y\" "
+      "val=\"1\"/></a:ext>"
+      "</a:extLst></xdr:cNvPr><xdr:cNvPicPr/></xdr:nvPicPr><xdr:blipFill><a:blip "
+      "r:embed=\"rId1\"><a:extLst><a:ext "
+      "uri=\"{28A0092B-C50C-407E-A947-70E740481C1C}\"><a14:useLocalDpi xmlns:a14=\"z\" val=\"0\"/></a:ext>"
+      "</a:extLst></a:blip></xdr:blipFill><xdr:spPr/></xdr:pic>";
+  package::ImportResult r =
+      open(drawing_package(two_cell(1, 1, 3, 5, with_ext) + two_cell(4, 4, 6, 6, pic("rId1", ""))).zip());
+  ASSERT_EQ(r.workbook.sheets[0]->images.size(), 2u);
+  const xlsx_test::SavedParts saved = xlsx_test::save(r.workbook);
+  const std::string drawing = saved.text("xl/drawings/drawing1.xml");
+  EXPECT_THAT(drawing, HasSubstr("name=\"Picture 1\" descr=\"\"><a:extLst><a:ext "
+                                 "uri=\"{FF2B5EF4-FFF2-40B4-BE49-F238E27FC236}\"><a16:creationId "
+                                 "xmlns:a16=\"http://schemas.microsoft.com/office/drawing/2014/main\" "
+                                 "id=\"{ID-1}\"/></a:ext></a:extLst></xdr:cNvPr>"));
+  EXPECT_THAT(
+      drawing,
+      HasSubstr("<a14:useLocalDpi xmlns:a14=\"http://schemas.microsoft.com/office/drawing/2010/main\" "
+                "val=\"0\"/></a:ext></a:extLst></a:blip>"));
+  EXPECT_THAT(drawing, HasSubstr("name=\"Picture 2\" descr=\"\"/>")) << "the other picture has none";
+  EXPECT_EQ(drawing.find("creationId"), drawing.rfind("creationId"));
+  EXPECT_THAT(drawing, Not(HasSubstr("decorative")));
+  EXPECT_THAT(saved.notices, testing::Contains(std::string(xlsx::kPictureExtensionsLeftOutNotice)));
+  EXPECT_TRUE(package::parse_xml(drawing).ok());
 }
 
 TEST(DrawingImport, PicturesAndShapesComeIntoTheSheetWithWorkbookWideIds) {

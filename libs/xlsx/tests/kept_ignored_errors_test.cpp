@@ -1,6 +1,6 @@
 // The cells whose error markers a file turns off (ignoredErrors), which the
-// model does not hold, are kept and written back; once rows or columns move
-// under them they are dropped, and the save says so.
+// model does not hold, are kept and written back, following the rows and
+// columns inserted or deleted.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -60,15 +60,21 @@ TEST(KeptIgnoredErrors, AreWrittenBackCheckedFlagByFlag) {
   }
 }
 
-TEST(KeptIgnoredErrors, RowsInsertedUnderThemDropThemWithANotice) {
+TEST(KeptIgnoredErrors, TheyFollowRowsInsertedAndGoWithTheirCells) {
   package::ImportResult r =
       opened("<ignoredErrors><ignoredError sqref=\"A1\" numberStoredAsText=\"1\"/></ignoredErrors>");
   r.workbook.sheets[0].mut().kept_line_changes.push_back({false, true, 0, 1});
-  const xlsx_test::SavedParts saved = xlsx_test::save(r.workbook);
+  xlsx_test::SavedParts saved = xlsx_test::save(r.workbook);
+  EXPECT_THAT(
+      saved.text("xl/worksheets/sheet1.xml"),
+      HasSubstr("<ignoredErrors><ignoredError sqref=\"A2\" numberStoredAsText=\"1\"/></ignoredErrors>"));
+  EXPECT_THAT(saved.notices, testing::IsEmpty());
+
+  r.workbook.sheets[0].mut().kept_line_changes.push_back({false, false, 1, 1});
+  saved = xlsx_test::save(r.workbook);
   EXPECT_THAT(saved.text("xl/worksheets/sheet1.xml"), Not(HasSubstr("ignoredError")));
-  EXPECT_THAT(saved.notices,
-              testing::Contains("sheet \"Data\": the cells whose error markers are turned off were "
-                                "dropped on save: rows or columns were inserted or deleted there"));
+  EXPECT_THAT(saved.notices, testing::Contains("sheet \"Data\": error markers turned off on some cells were "
+                                               "dropped on save: those cells were deleted"));
 }
 
 }  // namespace kept_ignored_errors_test

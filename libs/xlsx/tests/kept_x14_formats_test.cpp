@@ -1,7 +1,7 @@
 // Conditional formats held only in a worksheet's 2010 extension, which the
 // model holds nothing of (the 3Stars icon set, custom icon sets), are kept
-// from the file and written back beside the model's own; once rows or
-// columns move under them they are dropped, and the save says so.
+// from the file and written back beside the model's own; they follow rows
+// and columns inserted or deleted, and go, with a word, with their cells.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -90,15 +90,35 @@ TEST(KeptX14Formats, AnIconSetTheModelDoesNotHoldIsWrittenBackAfterTheModelsRule
   EXPECT_EQ(xlsx_test::save(third->workbook).text("xl/worksheets/sheet1.xml"), second_xml);
 }
 
-TEST(KeptX14Formats, RowsInsertedUnderThemDropThemWithANotice) {
-  package::ImportResult r = opened();
-  r.workbook.sheets[0].mut().kept_line_changes.push_back({false, true, 3, 2});
-  const xlsx_test::SavedParts saved = xlsx_test::save(r.workbook);
-  EXPECT_THAT(saved.text("xl/worksheets/sheet1.xml"), Not(HasSubstr("3Stars")));
-  EXPECT_THAT(
-      saved.notices,
-      testing::Contains("sheet \"Data\": conditional formats the model does not hold (icon sets such as "
-                        "3Stars) were dropped on save: rows or columns were inserted or deleted there"));
+TEST(KeptX14Formats, TheyFollowRowsAndColumnsInsertedOrDeleted) {
+  constexpr const char* kGone =
+      "sheet \"Data\": conditional formats the model does not hold (icon sets such as 3Stars) were "
+      "dropped on save: the cells they format were deleted";
+  struct Case {
+    model::KeptLineChange change;
+    const char* sqref;  // empty: the format goes
+  } cases[] = {
+      {{false, true, 3, 2}, "Q2:Q19"},
+      {{true, true, 0, 1}, "R2:R17"},
+      {{false, false, 0, 1}, "Q1:Q16"},
+      {{true, false, 16, 1}, ""},
+  };
+  for (const Case& c : cases) {
+    package::ImportResult r = opened();
+    r.workbook.sheets[0].mut().kept_line_changes.push_back(c.change);
+    const xlsx_test::SavedParts saved = xlsx_test::save(r.workbook);
+    const std::string xml = saved.text("xl/worksheets/sheet1.xml");
+    if (*c.sqref) {
+      EXPECT_THAT(xml,
+                  HasSubstr(std::string("<xm:sqref>") + c.sqref + "</xm:sqref></x14:conditionalFormatting>"))
+          << c.sqref;
+      EXPECT_THAT(xml, HasSubstr("iconSet=\"3Stars\"><x14:cfvo type=\"percent\"><xm:f>0</xm:f>"));
+      EXPECT_THAT(saved.notices, Not(testing::Contains(kGone)));
+    } else {
+      EXPECT_THAT(xml, Not(HasSubstr("3Stars")));
+      EXPECT_THAT(saved.notices, testing::Contains(kGone));
+    }
+  }
 }
 
 // The received file of another producer: its 3Stars and custom icon sets

@@ -66,6 +66,10 @@ void rewrite_workbook(model::Workbook& wb, const Edit& edit) {
 void rename_sheet_everywhere(model::Workbook& wb, std::string_view old_name, std::string_view new_name) {
   const std::string from(old_name);  // the caller's text may be the sheet's own name
   rewrite_workbook(wb, RenameRewrite{from, new_name});
+  // The kept charts and caches read from a file follow at the save.
+  if (wb.passthrough || std::any_of(wb.sheets.begin(), wb.sheets.end(),
+                                    [](const model::SheetSlot& s) { return s->passthrough != nullptr; }))
+    wb.kept_sheet_renames.push_back({from, std::string(new_name)});
   // PivotCharts name their PivotTable as Sheet!Name, which no formula holds.
   for (model::SheetSlot& slot : wb.sheets) {
     auto renamed = [&](const model::Chart& chart) -> std::optional<std::string> {
