@@ -5,6 +5,8 @@
 #include <span>
 #include <system_error>
 #include <thread>
+
+#include "core/cell_ref.h"
 #include "xlsx/import_context.h"
 
 namespace xlsx {
@@ -32,7 +34,8 @@ size_t next_row_tag(std::string_view text, size_t from) {
 }
 
 size_t last_row_tag(std::string_view text, size_t after) {
-  for (size_t at = text.rfind("<row"); at != std::string_view::npos && at > after; at = text.rfind("<row", at - 1)) {
+  for (size_t at = text.rfind("<row"); at != std::string_view::npos && at > after;
+       at = text.rfind("<row", at - 1)) {
     if (row_tag_at(text, at)) return at;
   }
   return std::string_view::npos;
@@ -42,13 +45,39 @@ size_t last_row_tag(std::string_view text, size_t after) {
 // scanner's buffers, which the next row reuses) get copies of their own.
 void own_views(SheetCellFields& cell, std::string_view text, std::deque<std::string>& owned) {
   const auto own = [&](std::string_view& view) {
-    if (view.empty() || (view.data() >= text.data() && view.data() + view.size() <= text.data() + text.size()))
+    if (view.empty() ||
+        (view.data() >= text.data() && view.data() + view.size() <= text.data() + text.size()))
       return;
     view = owned.emplace_back(view);
   };
   if (cell.v) own(*cell.v);
   own(cell.f_text);
   own(cell.is_text);
+}
+
+// Reads the band's formulas on its own thread when every row names its
+// row and every cell that is not plain has a formula that reads apart:
+// reading them is then the same wherever the rows before left the sheet,
+// but for the tree sharing, which joining the band settles.
+void build_formulas(SheetRowBand& band) {
+  for (const SheetRowBand::Row& row : band.rows)
+    if (!row.fields.r || !parse_xml_u32(*row.fields.r)) return;
+  for (const PreparedCell& cell : band.cells)
+    if (!cell.plain && !cell.dropped && !formula_reads_apart(band.fields[cell.fields])) return;
+  band.built.reserve(band.fields.size());
+  for (const SheetRowBand::Row& row : band.rows) {
+    const uint32_t r = *parse_xml_u32(*row.fields.r);
+    if (r == 0 || r > core::kMaxRows) continue;  // dropped whole, as read_prepared_row drops it
+    for (PreparedCell& cell : std::span(band.cells).subspan(row.first_cell, row.cell_count)) {
+      if (cell.plain || cell.dropped) continue;
+      const core::CellRef at{cell.has_row ? cell.row : r - 1, cell.col};
+      const SheetCellFields& fields = band.fields[cell.fields];
+      cell.fields = uint32_t(band.built.size());
+      cell.built = true;
+      band.built.push_back(read_formula_apart(band.trees, fields, at));
+    }
+  }
+  band.fields.clear();
 }
 
 }  // namespace
@@ -59,6 +88,8 @@ void SheetRowBand::clear() {
   fields.clear();
   owned.clear();
   read = 0;
+  built.clear();
+  trees = model::ColumnTreeSharing(ooxml_tree_reads_back);
 }
 
 void scan_row_band(const ImportContext& ctx, std::string_view text, XmlStreamBudget budget,
@@ -74,8 +105,7 @@ void scan_row_band(const ImportContext& ctx, std::string_view text, XmlStreamBud
     }
     if (token.kind == XmlTokenKind::Text && all_xml_space(token.content)) continue;
     const bool tag = token.kind == XmlTokenKind::StartTag || token.kind == XmlTokenKind::EmptyTag;
-    if (!tag || xml_local_name(token.name) != "row" ||
-        !scanner.scan(tokens, token, budget)) {
+    if (!tag || xml_local_name(token.name) != "row" || !scanner.scan(tokens, token, budget)) {
       band.read = at;
       return;
     }
@@ -91,6 +121,16 @@ void scan_row_band(const ImportContext& ctx, std::string_view text, XmlStreamBud
     band.read = tokens.position();
   }
 }
+
+namespace {
+
+void scan_row_band_and_formulas(const ImportContext& ctx, std::string_view text, XmlStreamBudget budget,
+                                SheetRowScanner& scanner, SheetRowBand& band) {
+  scan_row_band(ctx, text, budget, scanner, band);
+  build_formulas(band);
+}
+
+}  // namespace
 
 std::vector<size_t> row_band_cuts(std::string_view text, size_t count, bool to_end) {
   std::vector<size_t> cuts{0};
@@ -112,7 +152,12 @@ std::vector<size_t> row_band_cuts(std::string_view text, size_t count, bool to_e
 
 SheetRowBands::SheetRowBands(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state, unsigned threads,
                              size_t band_bytes)
-    : ctx_(ctx), sheet_(sheet), state_(state), threads_(threads), band_bytes_(band_bytes), stopped_(threads < 2) {}
+    : ctx_(ctx),
+      sheet_(sheet),
+      state_(state),
+      threads_(threads),
+      band_bytes_(band_bytes),
+      stopped_(threads < 2) {}
 
 void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
   if (stopped_) return;
@@ -135,7 +180,8 @@ void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
     const size_t i = next_band++;
     if (i >= bands) return false;
     if (!given_up.load(std::memory_order_relaxed))
-      scan_row_band(ctx_, text.substr(cuts[i], cuts[i + 1] - cuts[i]), budget, scanners_[worker], bands_[i]);
+      scan_row_band_and_formulas(ctx_, text.substr(cuts[i], cuts[i + 1] - cuts[i]), budget, scanners_[worker],
+                                 bands_[i]);
     scanned[i].store(true, std::memory_order_release);
     scanned[i].notify_all();
     return true;
@@ -174,8 +220,10 @@ void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
     kept += band.fields.size();
     for (const SheetRowBand::Row& row : band.rows) {
       read_prepared_row(ctx_, sheet_, state_, row.fields,
-                        std::span(band.cells).subspan(row.first_cell, row.cell_count), band.fields);
+                        std::span(band.cells).subspan(row.first_cell, row.cell_count), band.fields,
+                        band.built);
     }
+    if (!band.built.empty()) join_built_rows(state_, band.trees);
     taken = cuts[i] + band.read;
     if (band.read != cuts[i + 1] - cuts[i]) {
       // Something the bands do not read: the ordinary reader goes on from
