@@ -137,9 +137,44 @@ void compile_programs(const model::Workbook& wb, ProgramCache& programs) {
 
 }  // namespace
 
+// The filing of one rebuilt index, on a thread of its own; the index's
+// records stay as they are until it is adopted.
+class PendingFiling {
+ public:
+  explicit PendingFiling(const DependencyIndex& index)
+      : thread_([this, &index] { filing_ = file_dependency_records(index); }) {}
+  ~PendingFiling() {
+    if (thread_.joinable()) thread_.join();
+  }
+  PendingFiling(const PendingFiling&) = delete;
+  PendingFiling& operator=(const PendingFiling&) = delete;
+
+  DependencyFiling take() {
+    thread_.join();
+    return std::move(filing_);
+  }
+
+ private:
+  DependencyFiling filing_;
+  std::thread thread_;  // last: started once the result has a place
+};
+
 CalcState new_calc_state() { return CalcState{}; }
 
+void finish_dependency_filing(CalcState& state) {
+  if (!state.filing) return;
+  const std::shared_ptr<PendingFiling> filing = std::move(state.filing);
+  state.filing.reset();
+  adopt_dependency_filing(state.index, filing->take());
+}
+
 void rebuild_dependency_index(CalcState& state, const model::Workbook& wb, RebuiltPrograms programs) {
+  rebuild_dependency_index(state, wb, programs, IndexFiling::Now);
+}
+
+void rebuild_dependency_index(CalcState& state, const model::Workbook& wb, RebuiltPrograms programs,
+                              IndexFiling filing) {
+  finish_dependency_filing(state);
   // Held to the end: `wb` may be the deferred source itself.
   const std::shared_ptr<const model::Workbook> deferred = std::move(state.index_source);
   state.programs.clear();
@@ -161,20 +196,33 @@ void rebuild_dependency_index(CalcState& state, const model::Workbook& wb, Rebui
   }
   IndexPart all = parts.empty() ? IndexPart() : joined(parts);
   parts = {};
+  load_dependency_records(state.index, std::move(all.records), std::move(all.areas), std::move(all.shapes),
+                          std::move(all.signatures));
   // After a scan on several threads the programs compile in a walk of their
   // own, in key order, beside the filing of the index, which they do not
   // touch.
-  std::thread compiling;
-  if (compile && threads >= 2) {
+  const bool compile_apart = compile && threads >= 2;
+  if (filing == IndexFiling::Meanwhile && threads >= 2) {
     try {
-      compiling = std::thread([&] { compile_programs(wb, state.programs); });
+      state.filing = std::make_shared<PendingFiling>(state.index);
     } catch (const std::system_error&) {
-      compile_programs(wb, state.programs);
+      state.filing.reset();
     }
   }
-  bulk_load_dependency_index(state.index, std::move(all.records), std::move(all.areas), std::move(all.shapes),
-                             std::move(all.signatures));
-  if (compiling.joinable()) compiling.join();
+  if (state.filing) {
+    if (compile_apart) compile_programs(wb, state.programs);
+  } else {
+    std::thread compiling;
+    if (compile_apart) {
+      try {
+        compiling = std::thread([&] { compile_programs(wb, state.programs); });
+      } catch (const std::system_error&) {
+        compile_programs(wb, state.programs);
+      }
+    }
+    adopt_dependency_filing(state.index, file_dependency_records(state.index));
+    if (compiling.joinable()) compiling.join();
+  }
   state.names_fingerprint = compute_names_fingerprint(wb);
 }
 
@@ -184,6 +232,7 @@ void defer_dependency_index(CalcState& state, std::shared_ptr<const model::Workb
 }
 
 void ensure_dependency_index(CalcState& state) {
+  finish_dependency_filing(state);
   if (!state.index_source) return;
   const std::shared_ptr<const model::Workbook> source = state.index_source;
   rebuild_dependency_index(state, *source);

@@ -199,7 +199,10 @@ void release_recalc_storage() {
 }
 
 RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<CellKey> seeds) {
-  ensure_dependency_index(state);
+  // A filing left to another thread goes on while the first round computes,
+  // which reads only the formulas' records; it is finished before the
+  // round's write-back, the first reader of the dependents.
+  if (state.index_source) ensure_dependency_index(state);
   RecalcOutcome outcome;
   bool volatile_pending = !state.index.volatile_cells.empty();
   state.evaluated_count = 0;
@@ -257,6 +260,7 @@ RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<Cell
       state.evaluated_count += context.result_count();
     }
 
+    finish_dependency_filing(state);
     write_back_values(wb, context);
     SpillChanges changes;
     write_back_spills(state.index, wb, round_seeds, context, changes);
@@ -273,6 +277,7 @@ RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<Cell
     sort_unique_cell_keys(next);
     seeds = next.empty() ? std::vector<CellKey>() : dependency_closure(state.index, next, false);
   }
+  finish_dependency_filing(state);
   cells.assign(wb, {});  // keeps no trees alive past the run
   if (!seeds.empty()) {
     // The spills did not settle: say which cells keep values computed
