@@ -1,6 +1,7 @@
 #include "calc/program_cache.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <unordered_map>
 #include <vector>
@@ -50,14 +51,25 @@ struct ProgramCache::State {
   // The program compile gave last: the formulas of a column mostly share it,
   // and then need no hash.
   const FormulaProgram* last_program = nullptr;
-  // The shared tree compiled last, for the cell it was written for, and what
-  // it gave: the cells of a filled column hold one tree, which compiles the
-  // same for every one of them. Held, so that its address stays its own.
-  std::shared_ptr<const formula::Expr> last_shape;
-  int64_t last_shape_row = -1;
-  int64_t last_shape_col = -1;
-  const FormulaProgram* last_shape_program = nullptr;
-  CellNumbers last_shape_numbers{};
+  // Shared trees compiled lately, each for the cell it was written for, and
+  // what they gave: the cells of a filled column hold one tree, which
+  // compiles the same for every one of them, and a walk in key order meets
+  // the columns of a row one after another. Held, so that each address
+  // stays its own.
+  struct CompiledShape {
+    std::shared_ptr<const formula::Expr> shape;
+    int64_t row = -1;
+    int64_t col = -1;
+    const FormulaProgram* program = nullptr;
+    CellNumbers numbers{};
+  };
+  static constexpr size_t kCompiledShapes = 64;
+  std::array<CompiledShape, kCompiledShapes> compiled_shapes;
+  static size_t shape_place(const formula::Expr* shape, int64_t row, int64_t col) {
+    const uint64_t h = (uint64_t(reinterpret_cast<uintptr_t>(shape)) >> 4) ^
+                       uint64_t(row) * 0x9e3779b97f4a7c15ull ^ uint64_t(col) * 0xc2b2ae3d27d4eb4full;
+    return size_t(h ^ h >> 31) % kCompiledShapes;
+  }
   // The band looked up last and where in it.
   uint64_t last_band = UINT64_MAX;
   Entries* last_entries = nullptr;
@@ -92,9 +104,10 @@ struct ProgramCache::State {
     const int64_t row = int64_t(key.row) - formula.shape_rows;
     const int64_t col = int64_t(key.col) - formula.shape_cols;
     if (row < 0 || col < 0 || row > core::kLastRow || col > core::kLastCol) return nullptr;
-    if (formula.shape == last_shape && row == last_shape_row && col == last_shape_col) {
-      numbers = last_shape_numbers;
-      return last_shape_program;
+    CompiledShape& seen = compiled_shapes[shape_place(formula.shape.get(), row, col)];
+    if (formula.shape == seen.shape && row == seen.row && col == seen.col) {
+      numbers = seen.numbers;
+      return seen.program;
     }
     const FormulaProgram* program = nullptr;
     if (compile_formula_program_into(*formula.shape, uint32_t(row), uint32_t(col), scratch_program,
@@ -104,11 +117,7 @@ struct ProgramCache::State {
         last_program = stored_program();
       program = last_program;
     }
-    last_shape = formula.shape;
-    last_shape_row = row;
-    last_shape_col = col;
-    last_shape_program = program;
-    last_shape_numbers = numbers;
+    seen = CompiledShape{formula.shape, row, col, program, numbers};
     return program;
   }
 
