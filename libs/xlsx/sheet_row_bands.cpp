@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -55,29 +56,74 @@ void own_views(SheetCellFields& cell, std::string_view text, std::deque<std::str
   own(cell.is_text);
 }
 
-// Reads the band's formulas on its own thread when every row names its
-// row and every cell that is not plain has a formula that reads apart:
-// reading them is then the same wherever the rows before left the sheet,
-// but for the tree sharing, which joining the band settles.
-void build_formulas(SheetRowBand& band) {
-  for (const SheetRowBand::Row& row : band.rows)
-    if (!row.fields.r || !parse_xml_u32(*row.fields.r)) return;
-  for (const PreparedCell& cell : band.cells)
-    if (!cell.plain && !cell.dropped && !formula_reads_apart(band.fields[cell.fields])) return;
-  band.built.reserve(band.fields.size());
-  for (const SheetRowBand::Row& row : band.rows) {
-    const uint32_t r = *parse_xml_u32(*row.fields.r);
-    if (r == 0 || r > core::kMaxRows) continue;  // dropped whole, as read_prepared_row drops it
-    for (PreparedCell& cell : std::span(band.cells).subspan(row.first_cell, row.cell_count)) {
-      if (cell.plain || cell.dropped) continue;
-      const core::CellRef at{cell.has_row ? cell.row : r - 1, cell.col};
-      const SheetCellFields& fields = band.fields[cell.fields];
-      cell.fields = uint32_t(band.built.size());
-      cell.built = true;
-      band.built.push_back(read_formula_apart(band.trees, fields, at));
+// Whether the band's text may hold only formulas that read apart: no
+// formula element with attributes (the shared, array and data-table forms
+// say so in one) and no value metadata. A band this passes is read with its
+// formulas built; one that then meets anything else is read again without.
+bool formulas_may_read_apart(std::string_view text) {
+  static constexpr std::string_view kStarts[] = {"<f", ":f"};
+  for (std::string_view start : kStarts) {
+    for (size_t at = text.find(start); at != std::string_view::npos; at = text.find(start, at + 1)) {
+      if (at + start.size() < text.size() && is_xml_space(text[at + start.size()])) return false;
     }
   }
-  band.fields.clear();
+  return text.find("vm=") == std::string_view::npos;
+}
+
+// Scans the band; with `build`, reads each formula as it comes (see
+// BuiltFormula) and false at the first row or cell that needs the sheet's
+// state instead, leaving the band to be scanned again without.
+bool scan_band_rows(const ImportContext& ctx, std::string_view text, XmlStreamBudget budget,
+                    SheetRowScanner& scanner, SheetRowBand& band, bool build) {
+  band.clear();
+  XmlTokenizer tokens(text);
+  for (;;) {
+    const size_t at = tokens.position();
+    const XmlToken token = tokens.next();
+    if (token.kind == XmlTokenKind::End) {
+      band.read = text.size();
+      return true;
+    }
+    if (token.kind == XmlTokenKind::Text && all_xml_space(token.content)) continue;
+    const bool tag = token.kind == XmlTokenKind::StartTag || token.kind == XmlTokenKind::EmptyTag;
+    if (!tag || xml_local_name(token.name) != "row" || !scanner.scan(tokens, token, budget)) {
+      band.read = at;
+      return true;
+    }
+    const std::span<const SheetCellFields> cells = scanner.cells();
+    band.rows.push_back(SheetRowBand::Row{scanner.row(), band.cells.size(), cells.size()});
+    // A built formula's cell needs its row's number, which a row without
+    // one takes from the rows before.
+    std::optional<uint32_t> row_number;
+    if (build) {
+      row_number = scanner.row().r ? parse_xml_u32(*scanner.row().r) : std::nullopt;
+      if (!row_number) return false;
+    }
+    // A row read_prepared_row drops whole: its cells are never read.
+    const bool dropped_row = build && (*row_number == 0 || *row_number > core::kMaxRows);
+    uint32_t next_col = 0;
+    for (const SheetCellFields& cell : cells) {
+      PreparedCell& prepared = band.cells.emplace_back(prepare_sheet_cell(ctx, cell, next_col));
+      if (prepared.plain || prepared.dropped || dropped_row) continue;
+      if (!build) {
+        prepared.fields = uint32_t(band.fields.size());
+        own_views(band.fields.emplace_back(cell), text, band.owned);
+        continue;
+      }
+      if (!formula_reads_apart(cell)) return false;
+      const core::CellRef cell_at{prepared.has_row ? prepared.row : *row_number - 1, prepared.col};
+      prepared.fields = uint32_t(band.built.size());
+      prepared.built = true;
+      BuiltFormula& built = band.built.emplace_back(read_formula_apart(band.trees, cell, cell_at));
+      // The text is read again when the band is joined, after the scanner
+      // moved on.
+      const std::string_view t = built.text;
+      if (built.alone && !t.empty() &&
+          (t.data() < text.data() || t.data() + t.size() > text.data() + text.size()))
+        built.text = band.owned.emplace_back(t);
+    }
+    band.read = tokens.position();
+  }
 }
 
 }  // namespace
@@ -94,43 +140,9 @@ void SheetRowBand::clear() {
 
 void scan_row_band(const ImportContext& ctx, std::string_view text, XmlStreamBudget budget,
                    SheetRowScanner& scanner, SheetRowBand& band) {
-  band.clear();
-  XmlTokenizer tokens(text);
-  for (;;) {
-    const size_t at = tokens.position();
-    const XmlToken token = tokens.next();
-    if (token.kind == XmlTokenKind::End) {
-      band.read = text.size();
-      return;
-    }
-    if (token.kind == XmlTokenKind::Text && all_xml_space(token.content)) continue;
-    const bool tag = token.kind == XmlTokenKind::StartTag || token.kind == XmlTokenKind::EmptyTag;
-    if (!tag || xml_local_name(token.name) != "row" || !scanner.scan(tokens, token, budget)) {
-      band.read = at;
-      return;
-    }
-    const std::span<const SheetCellFields> cells = scanner.cells();
-    band.rows.push_back(SheetRowBand::Row{scanner.row(), band.cells.size(), cells.size()});
-    uint32_t next_col = 0;
-    for (const SheetCellFields& cell : cells) {
-      PreparedCell& prepared = band.cells.emplace_back(prepare_sheet_cell(ctx, cell, next_col));
-      if (prepared.plain || prepared.dropped) continue;
-      prepared.fields = uint32_t(band.fields.size());
-      own_views(band.fields.emplace_back(cell), text, band.owned);
-    }
-    band.read = tokens.position();
-  }
+  if (formulas_may_read_apart(text) && scan_band_rows(ctx, text, budget, scanner, band, true)) return;
+  scan_band_rows(ctx, text, budget, scanner, band, false);
 }
-
-namespace {
-
-void scan_row_band_and_formulas(const ImportContext& ctx, std::string_view text, XmlStreamBudget budget,
-                                SheetRowScanner& scanner, SheetRowBand& band) {
-  scan_row_band(ctx, text, budget, scanner, band);
-  build_formulas(band);
-}
-
-}  // namespace
 
 std::vector<size_t> row_band_cuts(std::string_view text, size_t count, bool to_end) {
   std::vector<size_t> cuts{0};
@@ -180,8 +192,7 @@ void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
     const size_t i = next_band++;
     if (i >= bands) return false;
     if (!given_up.load(std::memory_order_relaxed))
-      scan_row_band_and_formulas(ctx_, text.substr(cuts[i], cuts[i + 1] - cuts[i]), budget, scanners_[worker],
-                                 bands_[i]);
+      scan_row_band(ctx_, text.substr(cuts[i], cuts[i + 1] - cuts[i]), budget, scanners_[worker], bands_[i]);
     scanned[i].store(true, std::memory_order_release);
     scanned[i].notify_all();
     return true;

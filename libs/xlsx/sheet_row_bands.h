@@ -49,7 +49,9 @@ struct SheetRowBand {
 };
 
 // Scans the rows at the start of `text` into `band`, until the text ends
-// or something other than a row the scanner takes comes.
+// or something other than a row the scanner takes comes. The formulas are
+// built as they come when every row names its row and every formula reads
+// apart (see BuiltFormula); otherwise their fields are kept.
 void scan_row_band(const ImportContext& ctx, std::string_view text, XmlStreamBudget budget,
                    SheetRowScanner& scanner, SheetRowBand& band);
 

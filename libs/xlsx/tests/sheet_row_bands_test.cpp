@@ -193,6 +193,14 @@ TEST(SheetRowBands, ReadTheSheetThatRowsReadOneByOneGive) {
                "<row r=\"7#\"><c r=\"B7#\"><f>A7#*2+$A$1</f></c><c r=\"D7#\"><f>1.00000000000000001+A7#</f>"
                "</c></row>",
                20)},
+      {"filled formulas, then rows that number themselves, then formulas with attributes",
+       repeated("<row r=\"#\"><c r=\"A#\"><v>#</v></c><c r=\"B#\"><f>A#*2</f></c></row>", 30) +
+           repeated("<row><c><v>#</v></c><c><f>A3#*2</f></c></row>", 30) +
+           repeated("<row r=\"10#\"><c r=\"B10#\"><f ca=\"1\">A10#*2</f></c>"
+                    "<c r=\"C10#\" vm=\"1\"><f>A10#*2</f><v>0</v></c></row>",
+                    20) +
+           repeated("<row r=\"20#\"><c r=\"B20#\"><f>A20#*2</f></c></row><row r=\"0\"><c><f>A1</f></c></row>",
+                    20)},
       {"notices and dropped cells",
        repeated("<row r=\"#\"><c r=\"A#\" t=\"s\"><v>99</v></c><c r=\"B#\"><v>x#</v></c>"
                 "<c r=\"C#\" t=\"d\"><v>2024-13-#</v></c><c r=\"ZZZZ#\"><v>1</v></c><c r=\"#A\"><v>1</v></c>"
