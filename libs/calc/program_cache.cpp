@@ -123,15 +123,16 @@ struct ProgramCache::State {
 
   // The stored program the same as the scratch one, stored now if new; null
   // when there is no room.
-  const FormulaProgram* stored_program() {
-    const uint64_t hash = program_hash(scratch_program);
+  const FormulaProgram* stored_program() { return stored_program_like(scratch_program); }
+
+  const FormulaProgram* stored_program_like(const FormulaProgram& program) {
+    const uint64_t hash = program_hash(program);
     if (by_hash.empty()) by_hash.assign(64, Stored{0, nullptr});
     size_t i = place_of(hash);
     for (; by_hash[i].program != nullptr; i = (i + 1) & (by_hash.size() - 1))
-      if (by_hash[i].hash == hash && same_program(*by_hash[i].program, scratch_program))
-        return by_hash[i].program;
+      if (by_hash[i].hash == hash && same_program(*by_hash[i].program, program)) return by_hash[i].program;
     if (programs.size() >= kMaxCachedPrograms) return nullptr;
-    programs.push_back(scratch_program);
+    programs.push_back(program);
     const FormulaProgram* stored = &programs.back();
     by_hash[i] = Stored{hash, stored};
     if (2 * programs.size() > by_hash.size()) grow_by_hash();
@@ -200,6 +201,25 @@ const FormulaProgram* ProgramCache::find_or_compile(const CellKey& key, const mo
   const FormulaProgram* program = s.compile(key, *formula, numbers);
   entries.insert(entries.begin() + ptrdiff_t(i), Entry{key.row, key.col, formula, program, numbers});
   return program;
+}
+
+void ProgramCache::adopt(ProgramCache&& part) {
+  State& s = *state_;
+  State& p = *part.state_;
+  // Each of the part's programs, in the order the part stored them (its
+  // formulas' key order), as stored here.
+  std::unordered_map<const FormulaProgram*, const FormulaProgram*> here;
+  here.reserve(p.programs.size());
+  for (const FormulaProgram& program : p.programs) here.emplace(&program, s.stored_program_like(program));
+  for (auto& [band, entries] : p.bands) {
+    for (Entry& e : entries)
+      if (e.program != nullptr) e.program = here.at(e.program);
+    s.bands.insert_or_assign(band, std::move(entries));
+  }
+  s.compiled += p.compiled;
+  s.last_band = UINT64_MAX;
+  s.last_entries = nullptr;
+  part.clear();
 }
 
 void ProgramCache::reserve_band(size_t sheet, uint32_t row, size_t formulas) {
