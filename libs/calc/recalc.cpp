@@ -168,6 +168,29 @@ bool follow_changed_names(CalcState& state, const model::Workbook& wb, std::vect
   return true;
 }
 
+// The listed cells the index holds as formulas. A rebuild files them in key
+// order and a file lists its cells in reading order, mostly the same: the
+// two are then merged in one walk instead of a lookup for each cell. Sized
+// once: for a file without values the list holds every formula.
+std::vector<CellKey> listed_formulas(const DependencyIndex& index, const std::vector<CellKey>& listed) {
+  std::vector<CellKey> out;
+  out.reserve(listed.size());
+  const auto key_order = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (std::is_sorted(listed.begin(), listed.end()) &&
+      std::is_sorted(index.formulas.begin(), index.formulas.end(), key_order)) {
+    auto f = index.formulas.begin();
+    for (const CellKey& k : listed) {
+      while (f != index.formulas.end() && f->first < k) ++f;
+      if (f == index.formulas.end()) break;
+      if (f->first == k) out.push_back(k);
+    }
+    return out;
+  }
+  for (const CellKey& k : listed)
+    if (index.formulas.count(k) != 0) out.push_back(k);
+  return out;
+}
+
 }  // namespace
 
 RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<const CellKey> changed,
@@ -283,12 +306,7 @@ RecalcOutcome recalc_after_load(CalcState& state, model::Workbook& wb) {
                state.index.formulas.size(), t_check - t_index, wall_clock_ms() - t_check);
   if (!acyclic) return recalc_all(state, wb);
 
-  // Sized once: for a file without values the list holds every formula and
-  // is computed from to the end.
-  std::vector<CellKey> seeds;
-  seeds.reserve(listed->size());
-  for (const CellKey& k : *listed)
-    if (state.index.formulas.count(k) != 0) seeds.push_back(k);
+  std::vector<CellKey> seeds = listed_formulas(state.index, *listed);
   // Let go before computing: for a file without values it names every formula.
   listed.reset();
   sort_unique_cell_keys(seeds);
