@@ -232,7 +232,9 @@ RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<Cell
       made.set_dependency_index(&state.index);
       return made;
     };
-    if (!compute_round_on_threads(state, wb, fresh_context())) {
+    if (compute_round_on_threads(state, wb, fresh_context())) {
+      ++outcome.rounds_by_levels;
+    } else {
       random_state = state.rng_state;
       compute_round(fresh_context());
     }

@@ -28,6 +28,8 @@ inline constexpr uint64_t kIterationBudget = 10'000'000;
 
 struct RecalcOutcome {
   uint32_t rounds = 0;
+  // Of those, the rounds computed level by level on several threads.
+  uint32_t rounds_by_levels = 0;
   // Formula cells that still needed computing when the rounds ran out; they
   // keep stale values until a later recalculation reaches them. Sorted.
   std::vector<CellKey> unsettled;
