@@ -7,7 +7,9 @@
 // (what any reader must do at least). Inputs come from io_workbooks.h.
 //
 // Rows (targets in brackets):
-//   BM_OpenFormulas      info of 900,000 formulas with cached values [<= 1.4 s]
+//   BM_OpenFormulas      info of 900,000 formulas with cached values [<= 1.5x the floor]
+//   BM_OpenComputed      info of the same formulas written without cached
+//                        values, which computes each on open [<= 3x its floor]
 //   BM_SaveFormulas      convert of the same file to XLSX [<= 2.5 s]
 //   BM_ValuesToCsv       convert of 1,000,000 values to CSV [<= 0.56 s]
 //   BM_InlineTextsToCsv  the same cells written with inline texts, beside
@@ -15,6 +17,7 @@
 //   BM_OpenNumbers       info of 1,000,000 numbers: peak memory per cell
 //                        above an empty workbook's open [<= 40 B]
 //   BM_OpenFormulasMemory  peak memory per formula of BM_OpenFormulas [<= 150 B]
+//   BM_OpenComputedMemory  peak memory per formula of BM_OpenComputed [<= 380 B]
 //   BM_OdsToCsv          convert of the 1,000,000 cells as ODS: peak memory [<= 160 MB]
 //   BM_CheckFormulas     check of the 900,000 formulas with cached values [<= 4 s, <= 350 MB]
 //   BM_RecalcToCsv       open the same file, recalculate every formula (Calculate
@@ -29,6 +32,9 @@
 // VARNELL_IO_KEEP set to a folder, the inputs and every saved file are
 // kept there, for other programs to open (scripts/peer-open-check), and
 // VARNELL_IO_CLI names the console tool to measure instead of this build's.
+// VARNELL_IO_BEFORE names another build (one made before a change): each row
+// beside a yardstick then runs it too, in turn with the two, and reports its
+// median and ours against it, so that before and after meet the same load.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -44,6 +50,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -233,17 +240,32 @@ std::vector<std::string> cli(std::vector<std::string> args) {
 }
 std::vector<std::string> floor_of(const std::string& file) { return {self_path(), "--xmlscan", file}; }
 
-// Runs `ours` and `yardstick` in turn; reports ours as the benchmark's time
-// and both medians, their ratio (pair by pair) and the peaks as counters.
+// The build named by VARNELL_IO_BEFORE running `ours`'s command, if one is named.
+std::optional<std::vector<std::string>> before_of(const std::vector<std::string>& ours) {
+  const char* before = std::getenv("VARNELL_IO_BEFORE");
+  if (before == nullptr || ours.empty() || ours.front() == self_path()) return std::nullopt;
+  std::vector<std::string> args = ours;
+  args.front() = before;
+  return args;
+}
+
+// Runs `ours` and `yardstick` in turn (and the build before, if named);
+// reports ours as the benchmark's time and the medians, the ratios (pair by
+// pair) and the peaks as counters.
 void side_by_side(benchmark::State& state, const char* row, const std::vector<std::string>& ours,
                   const std::vector<std::string>& yardstick, const char* yardstick_name) {
-  std::vector<double> wall, cpu, peak, other_wall, other_peak, ratio;
+  const std::optional<std::vector<std::string>> before = before_of(ours);
+  std::vector<double> wall, cpu, peak, other_wall, other_peak, ratio, before_wall, before_peak, before_ratio,
+      before_to_yardstick;
   const double load_before = load_average();
   for (auto _ : state) {
     const Run a = run_command(ours);
     const Run b = run_command(yardstick);
-    if (!a.ok || !b.ok) {
-      state.SkipWithError(a.ok ? "the yardstick failed" : "tessary-cli failed");
+    const Run c = before ? run_command(*before) : Run{1, 1, 0, true};
+    if (!a.ok || !b.ok || !c.ok) {
+      state.SkipWithError(!a.ok   ? "tessary-cli failed"
+                          : !b.ok ? "the yardstick failed"
+                                  : "the build before failed");
       return;
     }
     state.SetIterationTime(a.wall);
@@ -253,6 +275,10 @@ void side_by_side(benchmark::State& state, const char* row, const std::vector<st
     other_wall.push_back(b.wall);
     other_peak.push_back(b.peak_mb);
     ratio.push_back(a.wall / b.wall);
+    before_wall.push_back(c.wall);
+    before_peak.push_back(c.peak_mb);
+    before_ratio.push_back(a.wall / c.wall);
+    before_to_yardstick.push_back(c.wall / b.wall);
   }
   state.counters["wall_s"] = median(wall);
   state.counters["cpu_s"] = median(cpu);
@@ -264,16 +290,28 @@ void side_by_side(benchmark::State& state, const char* row, const std::vector<st
       "%-20s ours %.3f s (cpu %.3f s, peak %.1f MB), %s %.3f s (peak %.1f MB), ratio %.2f; load %.1f-%.1f\n",
       row, median(wall), median(cpu), median(peak), yardstick_name, median(other_wall), median(other_peak),
       median(ratio), load_before, load_average());
+  if (before) {
+    state.counters["before_s"] = median(before_wall);
+    state.counters["before_ratio"] = median(before_to_yardstick);
+    state.counters["ours_to_before"] = median(before_ratio);
+    std::printf("%-20s before %.3f s (peak %.1f MB), ratio %.2f; ours/before %.2f\n", "", median(before_wall),
+                median(before_peak), median(before_to_yardstick), median(before_ratio));
+  }
 }
 
 // Peak memory of opening `file` above that of opening an empty workbook,
-// per item.
+// per item (and the same of the build before, if named).
 void memory_per_item(benchmark::State& state, const char* row, const std::string& file, double items) {
-  std::vector<double> peak, base, wall;
+  const std::vector<std::string> ours = cli({"info", file}), ours_empty = cli({"info", inputs().empty()});
+  const std::optional<std::vector<std::string>> before = before_of(ours),
+                                                before_empty = before_of(ours_empty);
+  std::vector<double> peak, base, wall, before_peak, before_base;
   for (auto _ : state) {
-    const Run a = run_command(cli({"info", file}));
-    const Run b = run_command(cli({"info", inputs().empty()}));
-    if (!a.ok || !b.ok) {
+    const Run a = run_command(ours);
+    const Run b = run_command(ours_empty);
+    const Run c = before ? run_command(*before) : Run{1, 1, 0, true};
+    const Run d = before ? run_command(*before_empty) : Run{1, 1, 0, true};
+    if (!a.ok || !b.ok || !c.ok || !d.ok) {
       state.SkipWithError("tessary-cli failed");
       return;
     }
@@ -281,6 +319,8 @@ void memory_per_item(benchmark::State& state, const char* row, const std::string
     wall.push_back(a.wall);
     peak.push_back(a.peak_mb);
     base.push_back(b.peak_mb);
+    before_peak.push_back(c.peak_mb);
+    before_base.push_back(d.peak_mb);
   }
   const double per_item = (median(peak) - median(base)) * 1024 * 1024 / items;
   state.counters["peak_mb"] = median(peak);
@@ -288,11 +328,22 @@ void memory_per_item(benchmark::State& state, const char* row, const std::string
   state.counters["bytes_per_item"] = per_item;
   std::printf("%-20s peak %.1f MB, empty %.1f MB: %.1f B per item; %.3f s\n", row, median(peak), median(base),
               per_item, median(wall));
+  if (before) {
+    const double before_per_item = (median(before_peak) - median(before_base)) * 1024 * 1024 / items;
+    state.counters["before_bytes_per_item"] = before_per_item;
+    std::printf("%-20s before: peak %.1f MB, empty %.1f MB: %.1f B per item\n", "", median(before_peak),
+                median(before_base), before_per_item);
+  }
 }
 
 void BM_OpenFormulas(benchmark::State& state) {
   const std::string file = inputs().formulas();
   side_by_side(state, "open formulas", cli({"info", file}), floor_of(file), "floor");
+}
+
+void BM_OpenComputed(benchmark::State& state) {
+  const std::string file = inputs().formulas_without_values();
+  side_by_side(state, "open computed", cli({"info", file}), floor_of(file), "floor");
 }
 
 void BM_SaveFormulas(benchmark::State& state) {
@@ -320,6 +371,11 @@ void BM_OpenNumbers(benchmark::State& state) {
 
 void BM_OpenFormulasMemory(benchmark::State& state) {
   memory_per_item(state, "open formulas", inputs().formulas(),
+                  double(bench_formulas::kDefaultOrderRows) * bench_formulas::kFormulasPerRow);
+}
+
+void BM_OpenComputedMemory(benchmark::State& state) {
+  memory_per_item(state, "open computed", inputs().formulas_without_values(),
                   double(bench_formulas::kDefaultOrderRows) * bench_formulas::kFormulasPerRow);
 }
 
@@ -372,11 +428,13 @@ void register_rows() {
   const int n = runs();
   for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (*)(benchmark::State&)>>{
            {"BM_OpenFormulas", BM_OpenFormulas},
+           {"BM_OpenComputed", BM_OpenComputed},
            {"BM_SaveFormulas", BM_SaveFormulas},
            {"BM_ValuesToCsv", BM_ValuesToCsv},
            {"BM_InlineTextsToCsv", BM_InlineTextsToCsv},
            {"BM_OpenNumbers", BM_OpenNumbers},
            {"BM_OpenFormulasMemory", BM_OpenFormulasMemory},
+           {"BM_OpenComputedMemory", BM_OpenComputedMemory},
            {"BM_OdsToCsv", BM_OdsToCsv},
            {"BM_CheckFormulas", BM_CheckFormulas},
            {"BM_RecalcToCsv", BM_RecalcToCsv},

@@ -39,6 +39,7 @@ core::Result<void> cli_convert(Args args) {
   }
   auto engine = cli_open_path(operands[0]);
   if (!engine) return engine.failure();
+  const KeptToExit kept(*engine);
   if (auto activated = cli_activate_sheet(*engine, last_option_value(*parsed, "sheet")); !activated)
     return activated;
   const engine::Document* doc = engine::active_document_or_null(*engine);

@@ -172,6 +172,7 @@ core::Result<void> cli_run(Args args) {
     return core::fail(fmt::format("unexpected argument `{}`", parsed->positionals[0]));
   auto engine = run_engine(*parsed);
   if (!engine) return engine.failure();
+  const KeptToExit kept(*engine);
   const bool quiet = has_flag(*parsed, "quiet");
 
   size_t counter = 0;
@@ -204,7 +205,8 @@ core::Result<void> cli_run(Args args) {
     engine::CommandResult result = engine::engine_execute_programmatic(*engine, "file.save", std::move(save));
     if (!result) return core::fail(console_save_error(result.error(), *out));
     const nlohmann::json& saved = result.value();
-    const nlohmann::json bytes = saved.is_object() && saved.contains("bytes") ? saved["bytes"] : nlohmann::json();
+    const nlohmann::json bytes =
+        saved.is_object() && saved.contains("bytes") ? saved["bytes"] : nlohmann::json();
     // What the file could not carry is told as `convert` tells it.
     if (saved.is_object() && saved.contains("warnings") && saved["warnings"].is_array()) {
       for (const nlohmann::json& warning : saved["warnings"])

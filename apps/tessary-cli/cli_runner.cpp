@@ -1,6 +1,8 @@
 #include "cli_runner.h"
 
 #include <charconv>
+#include <new>
+#include <vector>
 
 #include "cli_output.h"
 #include "core/ascii.h"
@@ -36,7 +38,8 @@ bool has_sheet_named(const engine::Engine& engine, std::string_view name) {
 
 }  // namespace
 
-core::Result<nlohmann::json> cli_run_command(engine::Engine& engine, std::string_view id, nlohmann::json params) {
+core::Result<nlohmann::json> cli_run_command(engine::Engine& engine, std::string_view id,
+                                             nlohmann::json params) {
   engine::CommandResult result = engine::engine_execute_programmatic(engine, id, std::move(params));
   if (!result) return core::fail(engine::engine_error_display(result.error()));
   if (id == "file.open" && result.value().is_object()) {
@@ -51,7 +54,8 @@ core::Result<nlohmann::json> cli_run_command(engine::Engine& engine, std::string
 
 std::string console_save_error(const engine::EngineError& error, std::string_view path) {
   if (error.kind != engine::EngineErrorKind::OutputOccupied) return engine::engine_error_display(error);
-  return engine::engine_error_display(engine::changed_on_disk_error(path, "run again with --overwrite to replace it"));
+  return engine::engine_error_display(
+      engine::changed_on_disk_error(path, "run again with --overwrite to replace it"));
 }
 
 engine::Engine bare_engine() { return engine::engine_new(); }
@@ -67,6 +71,16 @@ core::Result<engine::Engine> cli_open_path(std::string_view path) {
   auto opened = cli_run_command(engine, "file.open", nlohmann::json{{"path", std::string(path)}});
   if (!opened) return opened.failure();
   return engine;
+}
+
+KeptToExit::~KeptToExit() {
+  // Never destroyed, and reachable to the end, so no leak checker reports it.
+  static auto* const kept = new std::vector<engine::Engine>();
+  try {
+    kept->push_back(std::move(engine_));
+  } catch (const std::bad_alloc&) {
+    // Destroyed where it is, as it would have been.
+  }
 }
 
 core::Result<void> cli_activate_sheet(engine::Engine& engine, const std::optional<std::string>& sheet) {

@@ -100,6 +100,7 @@ core::Result<void> cli_info(Args args) {
   const std::string& file = parsed->positionals[0];
   auto engine = cli_open_path(file);
   if (!engine) return engine.failure();
+  const KeptToExit kept(*engine);
   auto doc = cli_run_command(*engine, "document.inspect", nlohmann::json::object());
   if (!doc) return doc.failure();
   if (has_flag(*parsed, "json")) {
@@ -119,6 +120,7 @@ core::Result<void> cli_eval(Args args) {
   core::Result<engine::Engine> engine = blank_engine();
   if (auto in = last_option_value(*parsed, "in")) engine = cli_open_path(*in);
   if (!engine) return engine.failure();
+  const KeptToExit kept(*engine);
   if (auto activated = cli_activate_sheet(*engine, last_option_value(*parsed, "sheet")); !activated)
     return activated;
   const std::string& operand = parsed->positionals[0];
@@ -143,6 +145,7 @@ core::Result<void> cli_cat_command(Args args) {
   if (parsed->positionals.size() > 1) return unexpected(parsed->positionals[1]);
   auto engine = cli_open_path(parsed->positionals[0]);
   if (!engine) return engine.failure();
+  const KeptToExit kept(*engine);
   return cli_cat(*engine, last_option_value(*parsed, "range"), last_option_value(*parsed, "sheet"),
                  has_flag(*parsed, "formulas"), has_flag(*parsed, "csv"));
 }

@@ -58,6 +58,13 @@ void store_row_size(model::Workbook& wb, size_t sheet_index, uint32_t row, std::
 
 }  // namespace
 
+bool cell_may_raise_row(const model::StyleTable& styles, uint32_t style_id, const core::Value& value) {
+  const float default_size = std::max(model::style_at(styles, 0).font.size, 1.0f);
+  const model::Style& style = model::style_at(styles, style_id);
+  return style.font.size > default_size || style.align.wrap ||
+         (value.is_text() && value.as_text().find('\n') != std::string_view::npos);
+}
+
 void autofit_row_height(model::Workbook& wb, size_t sheet_index, uint32_t row) {
   if (sheet_index >= wb.sheets.size()) return;
   const model::Sheet& sheet = *wb.sheets[sheet_index];
@@ -70,10 +77,7 @@ void autofit_row_height(model::Workbook& wb, size_t sheet_index, uint32_t row) {
 
   bool needs_more = false;
   for (const model::CellEntry& e : model::cells_in_range(sheet.cells, whole_row)) {
-    const model::Style& style = model::style_at(styles, e.cell.style());
-    const core::Value& v = e.cell.value();
-    if (style.font.size > default_size || style.align.wrap ||
-        (v.is_text() && v.as_text().find('\n') != std::string_view::npos)) {
+    if (cell_may_raise_row(styles, e.cell.style(), e.cell.value())) {
       needs_more = true;
       break;
     }

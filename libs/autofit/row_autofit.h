@@ -19,4 +19,9 @@ inline constexpr float kMaxAutoRowHeight = 546.0f;
 // Writes (and so copies a shared sheet) only when the row's entry changes.
 void autofit_row_height(model::Workbook& wb, size_t sheet_index, uint32_t row);
 
+// Whether a cell of this style and value may make its row taller than the
+// default height: a font larger than the default, wrapped text or a line
+// break. A row without such a cell has the default height.
+bool cell_may_raise_row(const model::StyleTable& styles, uint32_t style, const core::Value& value);
+
 }  // namespace autofit

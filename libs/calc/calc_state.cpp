@@ -35,6 +35,8 @@ struct IndexPart {
   LargeVector<RefArea> areas;
   std::vector<AreaShape> shapes;
   RecordSignatures signatures;
+  // The part's programs, when the parts compile on threads of their own.
+  ProgramCache programs;
 };
 
 // Scans the part; with `programs`, compiles each formula while its tree is
@@ -50,6 +52,14 @@ void scan_part(const model::Workbook& wb, IndexPart& part, ProgramCache* program
   PrecedentRecord scanned;
   CellNumbers numbers{};
   const model::Sheet& sheet = *wb.sheets[part.sheet];
+  if (programs != nullptr) {
+    // Each band's entries sized at once: growing would leave up to half
+    // their room unused.
+    const model::CellStore& store = sheet.cells;
+    for (uint32_t b = store.next_band(part.first_band); b != model::kNoBand && b < part.end_band;
+         b = store.next_band(b + 1))
+      programs->reserve_band(part.sheet, b << model::kBandShift, store.band(b)->formula_count());
+  }
   model::for_each_formula_cell(
       sheet.cells, part.first_band, part.end_band, [&](const model::CellCursor& cur) {
         const model::Formula* f = cur.cell().formula();
@@ -84,10 +94,13 @@ std::vector<IndexPart> cut_into_parts(const model::Workbook& wb, size_t formula_
   return parts;
 }
 
-// Scans the parts, each on a thread of its own where one is to be had.
-void scan_parts(const model::Workbook& wb, std::vector<IndexPart>& parts) {
+// Scans the parts, each on a thread of its own where one is to be had, and
+// with `compile` compiles each part's formulas into the part's own cache.
+void scan_parts(const model::Workbook& wb, std::vector<IndexPart>& parts, bool compile) {
   core::run_tasks(
-      parts.size(), [&](size_t i, unsigned) { scan_part(wb, parts[i], nullptr); }, unsigned(parts.size()));
+      parts.size(),
+      [&](size_t i, unsigned) { scan_part(wb, parts[i], compile ? &parts[i].programs : nullptr); },
+      unsigned(parts.size()));
 }
 
 // The parts as one, in their order, each record's areas or shape moved to
@@ -115,31 +128,46 @@ IndexPart joined(std::vector<IndexPart>& parts) {
   return all;
 }
 
-// Compiles the program of every formula the scan reads, in key order.
-void compile_programs(const model::Workbook& wb, ProgramCache& programs) {
-  CellNumbers numbers{};
-  for (size_t s = 0; s < wb.sheets.size(); ++s) {
-    const model::CellStore& store = wb.sheets[s]->cells;
-    for (uint32_t b = store.next_band(0); b != model::kNoBand; b = store.next_band(b + 1)) {
-      const size_t formulas = store.band(b)->formula_count();
-      if (formulas == 0) continue;
-      programs.reserve_band(s, b << model::kBandShift, formulas);
-      model::for_each_formula_cell(store, b, b + 1, [&](const model::CellCursor& cur) {
-        // As the scan, which leaves out a formula whose text does not parse.
-        const model::CellView cell = cur.cell();
-        const model::Formula* f = cell.formula();
-        if (f == nullptr || (f->shape == nullptr && !model::formula_ast(*f))) return;
-        (void)programs.find_or_compile(CellKey{s, cur.row(), cur.col()}, cell.formula_ptr(), numbers);
-      });
-    }
-  }
-}
-
 }  // namespace
+
+// The filing of one rebuilt index, on a thread of its own; the index's
+// records stay as they are until it is adopted.
+class PendingFiling {
+ public:
+  explicit PendingFiling(const DependencyIndex& index)
+      : thread_([this, &index] { filing_ = file_dependency_records(index); }) {}
+  ~PendingFiling() {
+    if (thread_.joinable()) thread_.join();
+  }
+  PendingFiling(const PendingFiling&) = delete;
+  PendingFiling& operator=(const PendingFiling&) = delete;
+
+  DependencyFiling take() {
+    thread_.join();
+    return std::move(filing_);
+  }
+
+ private:
+  DependencyFiling filing_;
+  std::thread thread_;  // last: started once the result has a place
+};
 
 CalcState new_calc_state() { return CalcState{}; }
 
+void finish_dependency_filing(CalcState& state) {
+  if (!state.filing) return;
+  const std::shared_ptr<PendingFiling> filing = std::move(state.filing);
+  state.filing.reset();
+  adopt_dependency_filing(state.index, filing->take());
+}
+
 void rebuild_dependency_index(CalcState& state, const model::Workbook& wb, RebuiltPrograms programs) {
+  rebuild_dependency_index(state, wb, programs, IndexFiling::Now);
+}
+
+void rebuild_dependency_index(CalcState& state, const model::Workbook& wb, RebuiltPrograms programs,
+                              IndexFiling filing) {
+  finish_dependency_filing(state);
   // Held to the end: `wb` may be the deferred source itself.
   const std::shared_ptr<const model::Workbook> deferred = std::move(state.index_source);
   state.programs.clear();
@@ -155,26 +183,26 @@ void rebuild_dependency_index(CalcState& state, const model::Workbook& wb, Rebui
   std::vector<IndexPart> parts = cut_into_parts(wb, formula_cells, std::max<size_t>(threads, 1));
   if (!parts.empty()) parts.front().room = formula_cells;
   if (threads >= 2) {
-    scan_parts(wb, parts);
+    // Each part compiles into a cache of its own; joined in key order they
+    // hold what one cache compiling in key order would.
+    scan_parts(wb, parts, compile);
+    if (compile)
+      for (IndexPart& part : parts) state.programs.adopt(std::move(part.programs));
   } else {
     for (IndexPart& part : parts) scan_part(wb, part, compile ? &state.programs : nullptr);
   }
   IndexPart all = parts.empty() ? IndexPart() : joined(parts);
   parts = {};
-  // After a scan on several threads the programs compile in a walk of their
-  // own, in key order, beside the filing of the index, which they do not
-  // touch.
-  std::thread compiling;
-  if (compile && threads >= 2) {
+  load_dependency_records(state.index, std::move(all.records), std::move(all.areas), std::move(all.shapes),
+                          std::move(all.signatures));
+  if (filing == IndexFiling::Meanwhile && threads >= 2) {
     try {
-      compiling = std::thread([&] { compile_programs(wb, state.programs); });
+      state.filing = std::make_shared<PendingFiling>(state.index);
     } catch (const std::system_error&) {
-      compile_programs(wb, state.programs);
+      state.filing.reset();
     }
   }
-  bulk_load_dependency_index(state.index, std::move(all.records), std::move(all.areas), std::move(all.shapes),
-                             std::move(all.signatures));
-  if (compiling.joinable()) compiling.join();
+  if (!state.filing) adopt_dependency_filing(state.index, file_dependency_records(state.index));
   state.names_fingerprint = compute_names_fingerprint(wb);
 }
 
@@ -184,6 +212,7 @@ void defer_dependency_index(CalcState& state, std::shared_ptr<const model::Workb
 }
 
 void ensure_dependency_index(CalcState& state) {
+  finish_dependency_filing(state);
   if (!state.index_source) return;
   const std::shared_ptr<const model::Workbook> source = state.index_source;
   rebuild_dependency_index(state, *source);

@@ -22,6 +22,8 @@ struct Workbook;
 
 namespace calc {
 
+class PendingFiling;
+
 // Where every new document's random sequence starts, so that the first
 // random numbers of any two new documents are the same.
 inline constexpr uint64_t kInitialRandomState = 0x9e3779b97f4a7c15ull;
@@ -53,6 +55,9 @@ struct CalcState {
   // Set while the index is not built yet: it is to be that of this
   // workbook, as an open whose stored values all stand leaves it.
   std::shared_ptr<const model::Workbook> index_source;
+  // Set while a rebuild's entries are being filed on another thread (see
+  // IndexFiling): only within the first calculation of a loaded document.
+  std::shared_ptr<PendingFiling> filing;
 };
 
 CalcState new_calc_state();
@@ -71,11 +76,23 @@ enum class RebuiltPrograms : uint8_t { Drop, Compile };
 void rebuild_dependency_index(CalcState& state, const model::Workbook& wb,
                               RebuiltPrograms programs = RebuiltPrograms::Drop);
 
+// When a rebuild files the index's entries (the dependents of each cell and
+// rectangle): before it returns, or on another thread while the caller goes
+// on with what needs only the formulas' records (compiling, and computing
+// every formula), until finish_dependency_filing.
+enum class IndexFiling : uint8_t { Now, Meanwhile };
+void rebuild_dependency_index(CalcState& state, const model::Workbook& wb, RebuiltPrograms programs,
+                              IndexFiling filing);
+// Waits for a filing left to another thread and completes the index with
+// it; nothing when there is none.
+void finish_dependency_filing(CalcState& state);
+
 // Leaves the index of the just-opened `source` to be built when first
 // needed (see loaded_values_stand): every way into recalculation, and any
 // other reader of the index, calls ensure_dependency_index first.
 void defer_dependency_index(CalcState& state, std::shared_ptr<const model::Workbook> source);
-// Builds a deferred index, as rebuild_dependency_index of its source.
+// Builds a deferred index, as rebuild_dependency_index of its source, and
+// finishes a pending filing.
 void ensure_dependency_index(CalcState& state);
 
 }  // namespace calc

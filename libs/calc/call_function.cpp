@@ -224,7 +224,7 @@ CALC_NOINLINE EvalResult call_library(EvalFrame& frame, const FunctionSpec& spec
     // A constant written in the call (a delimiter, a flag) is its own record:
     // nothing in take_arg adjusts a value unless it sizes a sum range.
     if (!st.resizes_sum_range && frame.depth < kMaxEvalDepth) {
-      if (std::optional<Value> constant = leaf_value(args[i])) {
+      if (std::optional<Value> constant = leaf_value(frame, args[i])) {
         st.args.push_back(FunctionArg{std::move(*constant), false});
         continue;
       }

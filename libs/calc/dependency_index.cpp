@@ -171,8 +171,9 @@ void set_formula_precedents(DependencyIndex& index, const CellKey& key, Preceden
   set_flags(index, key, record);
   const bool own_signature = record.signature != plain_signature();
   if (own_signature) index.signatures.insert_or_assign(key, record.signature);
-  const IndexedRecord held{index.areas.size(), uint32_t(record.areas.size()), record.is_volatile,
-                           record.uses_names, false, own_signature};
+  const IndexedRecord held{
+      index.areas.size(), uint32_t(record.areas.size()), record.is_volatile, record.uses_names, false,
+      own_signature};
   index.areas.insert(index.areas.end(), record.areas.begin(), record.areas.end());
   index.formulas.insert_or_assign(key, held);
 }
@@ -219,12 +220,21 @@ void compact_dependency_index(DependencyIndex& index) {
   compact_areas(index);
 }
 
-void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, LargeVector<RefArea> areas,
-                                std::vector<AreaShape> shapes, RecordSignatures signatures) {
+void load_dependency_records(DependencyIndex& index, IndexedRecords records, LargeVector<RefArea> areas,
+                             std::vector<AreaShape> shapes, RecordSignatures signatures) {
   index = DependencyIndex{};
+  for (const auto& [key, record] : records) set_flags(index, key, record);
+  index.formulas.assign(std::move(records));
+  index.areas = std::move(areas);
+  index.shapes = std::move(shapes);
+  index.signatures = std::move(signatures);
+}
+
+DependencyFiling file_dependency_records(const DependencyIndex& index) {
+  DependencyFiling out;
   // Most formulas name a cell or two of their own; growing the map costs
   // more than a guess that is somewhat too large.
-  index.dependents.reserve(records.size());
+  out.dependents.reserve(index.formulas.size());
 
   std::unordered_map<SheetColumn, LargeVector<ColumnEntry>, SheetColumnHash> columns;
   std::unordered_map<uint64_t, LargeVector<AreaEntry>> wide_areas;
@@ -243,17 +253,17 @@ void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, 
   std::array<RecentCell, 16> recent{};
 
   SplitAreas split;
-  for (uint32_t id = 0; id < records.size(); ++id) {
-    const auto& [key, record] = records[id];
-    split_precedent_areas(record_areas(areas, shapes, key, record), split);
+  uint32_t id = 0;
+  for (const auto& [key, record] : index.formulas) {
+    split_precedent_areas(record_areas(index, key, record), split);
     for (const CellKey& cell : split.cells) {
       RecentCell& seen = recent[(cell.row * 7 + cell.col) % recent.size()];
       if (seen.at == UINT32_MAX || seen.cell != cell) {
         // Inserting may move the entries: the position is taken after it.
-        const auto it = index.dependents.try_emplace(cell).first;
-        seen = RecentCell{cell, uint32_t(it - index.dependents.begin())};
+        const auto it = out.dependents.try_emplace(cell).first;
+        seen = RecentCell{cell, uint32_t(it - out.dependents.begin())};
       }
-      (index.dependents.begin() + seen.at)->second.insert(id);
+      (out.dependents.begin() + seen.at)->second.insert(id);
     }
     for (const ColumnSpan& span : split.spans) {
       const SheetColumn sc{span.sheet, span.col};
@@ -264,23 +274,33 @@ void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, 
       last_entries->push_back(column_entry(span, id));
     }
     for (const WideArea& area : split.wide) wide_areas[area.sheet].push_back(area_entry(area, id));
-    set_flags(index, key, record);
+    ++id;
   }
-  index.formulas.assign(std::move(records));
-  index.areas = std::move(areas);
-  index.shapes = std::move(shapes);
-  index.signatures = std::move(signatures);
 
   // Each entry names its own dependent, so distinct keys give distinct
   // entries; sorting is all that is left.
   for (auto& [sc, entries] : columns) {
     if (!std::is_sorted(entries.begin(), entries.end())) sort_unique(entries);
-    interval_assign(index.column_index[sc], std::move(entries));
+    interval_assign(out.column_index[sc], std::move(entries));
   }
   for (auto& [sheet, entries] : wide_areas) {
     if (!std::is_sorted(entries.begin(), entries.end())) sort_unique(entries);
-    interval_assign(index.area_index[sheet], std::move(entries));
+    interval_assign(out.area_index[sheet], std::move(entries));
   }
+  return out;
+}
+
+void adopt_dependency_filing(DependencyIndex& index, DependencyFiling filing) {
+  index.dependents = std::move(filing.dependents);
+  index.column_index = std::move(filing.column_index);
+  index.area_index = std::move(filing.area_index);
+}
+
+void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, LargeVector<RefArea> areas,
+                                std::vector<AreaShape> shapes, RecordSignatures signatures) {
+  load_dependency_records(index, std::move(records), std::move(areas), std::move(shapes),
+                          std::move(signatures));
+  adopt_dependency_filing(index, file_dependency_records(index));
 }
 
 }  // namespace calc

@@ -80,11 +80,13 @@ inline const CellKey& formula_key(const DependencyIndex& index, uint32_t id) {
 
 // The precedent rectangles of the record of the formula cell `key`, in
 // scan order; valid until the index next changes.
-inline RecordAreas record_areas(const DependencyIndex& index, const CellKey& key, const IndexedRecord& record) {
+inline RecordAreas record_areas(const DependencyIndex& index, const CellKey& key,
+                                const IndexedRecord& record) {
   return record_areas(index.areas, index.shapes, key, record);
 }
 // The signature of the record of the formula cell `key`.
-inline uint64_t record_signature(const DependencyIndex& index, const CellKey& key, const IndexedRecord& record) {
+inline uint64_t record_signature(const DependencyIndex& index, const CellKey& key,
+                                 const IndexedRecord& record) {
   return record.own_signature ? index.signatures.at(key) : plain_signature();
 }
 // The record of the formula cell `key` as the scan gave it.
@@ -145,5 +147,21 @@ void compact_dependency_index(DependencyIndex& index);
 using IndexedRecords = LargeVector<std::pair<CellKey, IndexedRecord>>;
 void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, LargeVector<RefArea> areas,
                                 std::vector<AreaShape> shapes = {}, RecordSignatures signatures = {});
+
+// bulk_load_dependency_index in two steps, so that the second, most of the
+// work, may run on another thread while the records are read: the first
+// empties the index and takes the records with their volatile and name
+// flags; the second files the records' entries apart, reading the index
+// only; adopting them then completes the index. Until then no query may
+// ask it for the dependents of a cell or rectangle.
+struct DependencyFiling {
+  CellKeyMap<DependentSet> dependents;
+  std::unordered_map<SheetColumn, ColumnIntervals, SheetColumnHash> column_index;
+  std::unordered_map<uint64_t, AreaIntervals> area_index;
+};
+void load_dependency_records(DependencyIndex& index, IndexedRecords records, LargeVector<RefArea> areas,
+                             std::vector<AreaShape> shapes = {}, RecordSignatures signatures = {});
+DependencyFiling file_dependency_records(const DependencyIndex& index);
+void adopt_dependency_filing(DependencyIndex& index, DependencyFiling filing);
 
 }  // namespace calc

@@ -101,6 +101,13 @@ class EvalContext {
   virtual functions::LookupIndexCache* context_lookup_indexes() { return nullptr; }
   // The remembered results of criteria functions; null for none.
   virtual functions::CallMemo* context_call_memo() { return nullptr; }
+  // The value of a text written in a formula. A context computing on one of
+  // several threads may hand out its own copy of the text: the tree is
+  // shared by every thread, and each taking a hold of the tree's text at
+  // once costs far more than the copy.
+  virtual core::Value context_text_constant(const formula::TextNode& node) {
+    return core::Value::text(node.text);
+  }
 };
 
 }  // namespace calc

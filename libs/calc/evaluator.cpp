@@ -92,6 +92,12 @@ std::optional<Value> leaf_value(const Expr& node) {
   }
 }
 
+std::optional<Value> leaf_value(EvalFrame& frame, const Expr& node) {
+  if (node.kind() == ExprKind::Text)
+    return frame.context->context_text_constant(node.as<formula::TextNode>());
+  return leaf_value(node);
+}
+
 Value result_to_value(EvalFrame& frame, const EvalResult& result) {
   if (result.is_value()) return result.value();
   if (result.is_lambda()) return Value::error(CellError::Calc);
@@ -107,7 +113,9 @@ Value result_to_value(EvalFrame& frame, EvalResult&& result) {
 namespace {
 
 // Nodes that are values by themselves.
-CALC_NOINLINE EvalResult eval_leaf(const Expr& node) { return leaf_value(node).value_or(Value()); }
+CALC_NOINLINE EvalResult eval_leaf(EvalFrame& frame, const Expr& node) {
+  return leaf_value(frame, node).value_or(Value());
+}
 
 }  // namespace
 
@@ -120,7 +128,7 @@ EvalResult eval_expr(EvalFrame& frame, const Expr& node) {
     case ExprKind::Bool:
     case ExprKind::Error:
     case ExprKind::Missing:
-      return eval_leaf(node);
+      return eval_leaf(frame, node);
     case ExprKind::Array:
       return eval_array_node(frame, node.as<formula::ArrayNode>());
     case ExprKind::Ref:
@@ -140,7 +148,7 @@ EvalResult eval_expr(EvalFrame& frame, const Expr& node) {
     case ExprKind::Paren:
       return eval_nested_result(frame, *node.as<formula::ParenNode>().inner);
   }
-  return eval_leaf(node);
+  return eval_leaf(frame, node);
 }
 
 namespace {

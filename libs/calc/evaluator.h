@@ -53,6 +53,9 @@ inline bool take_call(EvalFrame& frame) {
 // The value of a node that is a value by itself (a number, text, logical,
 // error or missing argument); none for any other node.
 std::optional<core::Value> leaf_value(const formula::Expr& node);
+// The same as the frame's evaluation sees it: a text through its context
+// (see EvalContext::context_text_constant).
+std::optional<core::Value> leaf_value(EvalFrame& frame, const formula::Expr& node);
 
 // A value unchanged; a reference of one area its value; several areas
 // #VALUE!; a lambda #CALC!.

@@ -1,38 +1,18 @@
 #pragma once
 
-// LargeAllocator: for the dependency index's big arrays (a million formula
-// records, the cells they read, the sorted interval items). Blocks of a few
-// megabytes and more get a mapping of their own, marked for huge pages where
-// the system offers them: filling such an array then takes one page fault
-// per 2 MiB instead of one per 4 KiB, which on virtual machines is most of
-// the cost of building a large index. Smaller blocks come from operator new.
+// LargeVector: the calculation's arrays of one entry per formula (a million
+// records, the cells they read, the slots of a round). They come from the
+// ordinary allocator, which hands the pages a freed array held to the next
+// large one: touching fresh pages is most of what such arrays cost. Mappings
+// of their own, marked for huge pages, fault and zero 2 MiB at a time and
+// may wait for the kernel to compact memory first, which on a virtual
+// machine costs more than the small faults they save.
 
-#include <cstddef>
 #include <vector>
 
 namespace calc {
 
-void* large_allocate(size_t bytes);
-void large_deallocate(void* p, size_t bytes);
-
 template <typename T>
-struct LargeAllocator {
-  using value_type = T;
-
-  LargeAllocator() = default;
-  template <typename U>
-  LargeAllocator(const LargeAllocator<U>&) {}
-
-  T* allocate(size_t n) { return static_cast<T*>(large_allocate(n * sizeof(T))); }
-  void deallocate(T* p, size_t n) { large_deallocate(p, n * sizeof(T)); }
-
-  template <typename U>
-  friend bool operator==(const LargeAllocator&, const LargeAllocator<U>&) {
-    return true;
-  }
-};
-
-template <typename T>
-using LargeVector = std::vector<T, LargeAllocator<T>>;
+using LargeVector = std::vector<T>;
 
 }  // namespace calc

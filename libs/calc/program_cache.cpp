@@ -1,6 +1,7 @@
 #include "calc/program_cache.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <unordered_map>
 #include <vector>
@@ -50,14 +51,25 @@ struct ProgramCache::State {
   // The program compile gave last: the formulas of a column mostly share it,
   // and then need no hash.
   const FormulaProgram* last_program = nullptr;
-  // The shared tree compiled last, for the cell it was written for, and what
-  // it gave: the cells of a filled column hold one tree, which compiles the
-  // same for every one of them. Held, so that its address stays its own.
-  std::shared_ptr<const formula::Expr> last_shape;
-  int64_t last_shape_row = -1;
-  int64_t last_shape_col = -1;
-  const FormulaProgram* last_shape_program = nullptr;
-  CellNumbers last_shape_numbers{};
+  // Shared trees compiled lately, each for the cell it was written for, and
+  // what they gave: the cells of a filled column hold one tree, which
+  // compiles the same for every one of them, and a walk in key order meets
+  // the columns of a row one after another. Held, so that each address
+  // stays its own.
+  struct CompiledShape {
+    std::shared_ptr<const formula::Expr> shape;
+    int64_t row = -1;
+    int64_t col = -1;
+    const FormulaProgram* program = nullptr;
+    CellNumbers numbers{};
+  };
+  static constexpr size_t kCompiledShapes = 64;
+  std::array<CompiledShape, kCompiledShapes> compiled_shapes;
+  static size_t shape_place(const formula::Expr* shape, int64_t row, int64_t col) {
+    const uint64_t h = (uint64_t(reinterpret_cast<uintptr_t>(shape)) >> 4) ^
+                       uint64_t(row) * 0x9e3779b97f4a7c15ull ^ uint64_t(col) * 0xc2b2ae3d27d4eb4full;
+    return size_t(h ^ h >> 31) % kCompiledShapes;
+  }
   // The band looked up last and where in it.
   uint64_t last_band = UINT64_MAX;
   Entries* last_entries = nullptr;
@@ -92,9 +104,10 @@ struct ProgramCache::State {
     const int64_t row = int64_t(key.row) - formula.shape_rows;
     const int64_t col = int64_t(key.col) - formula.shape_cols;
     if (row < 0 || col < 0 || row > core::kLastRow || col > core::kLastCol) return nullptr;
-    if (formula.shape == last_shape && row == last_shape_row && col == last_shape_col) {
-      numbers = last_shape_numbers;
-      return last_shape_program;
+    CompiledShape& seen = compiled_shapes[shape_place(formula.shape.get(), row, col)];
+    if (formula.shape == seen.shape && row == seen.row && col == seen.col) {
+      numbers = seen.numbers;
+      return seen.program;
     }
     const FormulaProgram* program = nullptr;
     if (compile_formula_program_into(*formula.shape, uint32_t(row), uint32_t(col), scratch_program,
@@ -104,25 +117,22 @@ struct ProgramCache::State {
         last_program = stored_program();
       program = last_program;
     }
-    last_shape = formula.shape;
-    last_shape_row = row;
-    last_shape_col = col;
-    last_shape_program = program;
-    last_shape_numbers = numbers;
+    seen = CompiledShape{formula.shape, row, col, program, numbers};
     return program;
   }
 
   // The stored program the same as the scratch one, stored now if new; null
   // when there is no room.
-  const FormulaProgram* stored_program() {
-    const uint64_t hash = program_hash(scratch_program);
+  const FormulaProgram* stored_program() { return stored_program_like(scratch_program); }
+
+  const FormulaProgram* stored_program_like(const FormulaProgram& program) {
+    const uint64_t hash = program_hash(program);
     if (by_hash.empty()) by_hash.assign(64, Stored{0, nullptr});
     size_t i = place_of(hash);
     for (; by_hash[i].program != nullptr; i = (i + 1) & (by_hash.size() - 1))
-      if (by_hash[i].hash == hash && same_program(*by_hash[i].program, scratch_program))
-        return by_hash[i].program;
+      if (by_hash[i].hash == hash && same_program(*by_hash[i].program, program)) return by_hash[i].program;
     if (programs.size() >= kMaxCachedPrograms) return nullptr;
-    programs.push_back(scratch_program);
+    programs.push_back(program);
     const FormulaProgram* stored = &programs.back();
     by_hash[i] = Stored{hash, stored};
     if (2 * programs.size() > by_hash.size()) grow_by_hash();
@@ -191,6 +201,25 @@ const FormulaProgram* ProgramCache::find_or_compile(const CellKey& key, const mo
   const FormulaProgram* program = s.compile(key, *formula, numbers);
   entries.insert(entries.begin() + ptrdiff_t(i), Entry{key.row, key.col, formula, program, numbers});
   return program;
+}
+
+void ProgramCache::adopt(ProgramCache&& part) {
+  State& s = *state_;
+  State& p = *part.state_;
+  // Each of the part's programs, in the order the part stored them (its
+  // formulas' key order), as stored here.
+  std::unordered_map<const FormulaProgram*, const FormulaProgram*> here;
+  here.reserve(p.programs.size());
+  for (const FormulaProgram& program : p.programs) here.emplace(&program, s.stored_program_like(program));
+  for (auto& [band, entries] : p.bands) {
+    for (Entry& e : entries)
+      if (e.program != nullptr) e.program = here.at(e.program);
+    s.bands.insert_or_assign(band, std::move(entries));
+  }
+  s.compiled += p.compiled;
+  s.last_band = UINT64_MAX;
+  s.last_entries = nullptr;
+  part.clear();
 }
 
 void ProgramCache::reserve_band(size_t sheet, uint32_t row, size_t formulas) {

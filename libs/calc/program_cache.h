@@ -46,6 +46,13 @@ class ProgramCache {
   // (which would leave up to half their room unused).
   void reserve_band(size_t sheet, uint32_t row, size_t formulas);
 
+  // Takes over the entries of `part`, a cache filled for bands this one has
+  // no entry in (compiled on another thread), as if its formulas had been
+  // compiled here after this one's: a program of the part that this cache
+  // holds already is served from here, and past the cap on programs the
+  // part's new ones are left out, their formulas keeping the tree.
+  void adopt(ProgramCache&& part);
+
   // Drops the cell's entry (its formula changed or went).
   void forget(const CellKey& key);
   void clear();

@@ -169,6 +169,29 @@ bool follow_changed_names(CalcState& state, const model::Workbook& wb, std::vect
   return true;
 }
 
+// The listed cells the index holds as formulas. A rebuild files them in key
+// order and a file lists its cells in reading order, mostly the same: the
+// two are then merged in one walk instead of a lookup for each cell. Sized
+// once: for a file without values the list holds every formula.
+std::vector<CellKey> listed_formulas(const DependencyIndex& index, const std::vector<CellKey>& listed) {
+  std::vector<CellKey> out;
+  out.reserve(listed.size());
+  const auto key_order = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (std::is_sorted(listed.begin(), listed.end()) &&
+      std::is_sorted(index.formulas.begin(), index.formulas.end(), key_order)) {
+    auto f = index.formulas.begin();
+    for (const CellKey& k : listed) {
+      while (f != index.formulas.end() && f->first < k) ++f;
+      if (f == index.formulas.end()) break;
+      if (f->first == k) out.push_back(k);
+    }
+    return out;
+  }
+  for (const CellKey& k : listed)
+    if (index.formulas.count(k) != 0) out.push_back(k);
+  return out;
+}
+
 }  // namespace
 
 RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<const CellKey> changed,
@@ -287,8 +310,11 @@ RecalcOutcome recalc_after_load(CalcState& state, model::Workbook& wb) {
   // computed compile, when they are.
   size_t formula_cells = 0;
   for (const model::SheetSlot& slot : wb.sheets) formula_cells += model::formula_count(slot->cells);
-  rebuild_dependency_index(
-      state, wb, listed->size() >= formula_cells ? RebuiltPrograms::Compile : RebuiltPrograms::Drop);
+  // The index's entries are filed while what follows reads the records and
+  // the first round computes.
+  rebuild_dependency_index(state, wb,
+                           listed->size() >= formula_cells ? RebuiltPrograms::Compile : RebuiltPrograms::Drop,
+                           IndexFiling::Meanwhile);
   const double t_check = wall_clock_ms();
   // Stored values can be trusted only where every formula comes after its
   // precedents; a cycle (or a graph too large to check) means computing all.
@@ -298,32 +324,31 @@ RecalcOutcome recalc_after_load(CalcState& state, model::Workbook& wb) {
                state.index.formulas.size(), t_check - t_index, wall_clock_ms() - t_check);
   if (!acyclic) return recalc_all(state, wb);
 
-  std::vector<CellKey> showing_errors;
-  for (const auto& [key, record] : state.index.formulas) {
-    if (key.sheet >= wb.sheets.size()) continue;
-    const Value* v = model::value_ref_at(*wb.sheets[key.sheet], key.row, key.col);
-    if (v != nullptr && v->is_error()) showing_errors.push_back(key);
-  }
-  sort_unique_cell_keys(showing_errors);
-  // Sized once: for a file without values the list holds every formula and
-  // is computed from to the end.
-  std::vector<CellKey> seeds;
-  seeds.reserve(listed->size() + showing_errors.size());
-  for (const CellKey& k : *listed)
-    if (state.index.formulas.count(k) != 0) seeds.push_back(k);
-  seeds.insert(seeds.end(), showing_errors.begin(), showing_errors.end());
-  // The lists are let go before computing: for a file without values each
-  // names every formula.
+  std::vector<CellKey> seeds = listed_formulas(state.index, *listed);
+  // Let go before computing: for a file without values it names every formula.
   listed.reset();
-  showing_errors = {};
+  sort_unique_cell_keys(seeds);
+  // Formulas showing errors are computed too, unless every formula is
+  // already (a file without values).
+  if (seeds.size() != state.index.formulas.size()) {
+    for (const auto& [key, record] : state.index.formulas) {
+      if (key.sheet >= wb.sheets.size()) continue;
+      const Value* v = model::value_ref_at(*wb.sheets[key.sheet], key.row, key.col);
+      if (v != nullptr && v->is_error()) seeds.push_back(key);
+    }
+    sort_unique_cell_keys(seeds);
+  }
 
   const double t0 = wall_clock_ms();
   // A file without values names every formula: nothing is left to reach.
   const size_t seed_count = seeds.size();
-  sort_unique_cell_keys(seeds);
-  std::vector<CellKey> closure = seeds.size() == state.index.formulas.size()
-                                     ? std::move(seeds)
-                                     : dependency_closure(state.index, seeds, true);
+  std::vector<CellKey> closure;
+  if (seeds.size() == state.index.formulas.size()) {
+    closure = std::move(seeds);
+  } else {
+    finish_dependency_filing(state);
+    closure = dependency_closure(state.index, seeds, true);
+  }
   seeds = {};
   const size_t closure_size = closure.size();
   RecalcOutcome outcome = run_recalc(state, wb, std::move(closure));

@@ -30,6 +30,8 @@ namespace {
 // A cell restarted this often has many precedents that each need deferring;
 // the rest of the round is then ordered by the dependency index.
 constexpr uint8_t kRestartLimit = 3;
+// Holders from which a stored text counts as shared by many cells.
+constexpr uint32_t kManyHolders = 32;
 
 // What reads return while computations are being abandoned; never stored.
 const Value& abandoned_value() {
@@ -556,7 +558,18 @@ Value RecalcContext::read_cell(uint64_t sheet, uint32_t row, uint32_t col) {
   const Value* v = stored_value_ref(sheet, row, col);
   if (v == nullptr) return Value();
   if (v->is_number()) return Value::number(v->as_number());  // no call for the common case
+  // A text many cells share (a shared string) is read by every thread of a
+  // level at once: each takes a hold of a copy of its own instead.
+  if (level_of_ != nullptr && v->is_text() && v->holders() >= kManyHolders) return text_copy(*v);
   return *v;
+}
+
+const Value& RecalcContext::text_copy(const Value& text) {
+  const char* chars = text.as_text().data();
+  const uintptr_t at = reinterpret_cast<uintptr_t>(chars);
+  TextCopy& kept = text_copies_[(at >> 4 ^ at >> 12) % kTextCopies];
+  if (kept.chars != chars) kept = TextCopy{chars, text, Value::text(text.as_text())};
+  return kept.copy;
 }
 
 std::optional<RangeRef> RecalcContext::context_spill_range(uint64_t sheet, uint32_t row, uint32_t col) {
@@ -667,6 +680,14 @@ bool RecalcContext::context_visit_range_values(uint64_t sheet, const RangeRef& r
   return true;
 }
 
+Value RecalcContext::context_text_constant(const formula::TextNode& node) {
+  if (level_of_ == nullptr) return Value::text(node.text);
+  const uintptr_t at = reinterpret_cast<uintptr_t>(&node);
+  TextConstant& kept = text_constants_[(at >> 4 ^ at >> 12) % kTextConstants];
+  if (kept.node != &node) kept = TextConstant{&node, Value::text(node.text.view())};
+  return kept.copy;
+}
+
 Value RecalcContext::context_range_array(uint64_t sheet, const RangeRef& rect) {
   // Small rectangles cost less to copy than to look up; iterative rounds
   // note every read of a value a cycle affects, which a shared array skips.
@@ -695,9 +716,10 @@ Value RecalcContext::context_range_array(uint64_t sheet, const RangeRef& rect) {
     for (uint32_t slot : range_slots_)
       if (!slot_done(slot)) return array;
   }
-  // The threads of a round read one array of the rectangle.
+  // The threads of a round read one array of the rectangle, each through a
+  // handle of its own: each call that reads it takes a hold.
   if (shared_ranges_ != nullptr)
-    array = shared_ranges_->share(sheet, rect, std::move(array), kSharedRangeMaxCells);
+    array = Value::array_handle(shared_ranges_->share(sheet, rect, std::move(array), kSharedRangeMaxCells));
   if (it != range_arrays_.end()) {
     it->second = SharedRange{array, round_version_};
     return array;

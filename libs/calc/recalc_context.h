@@ -115,6 +115,7 @@ class RecalcContext final : public EvalContext {
     return iterative ? nullptr : &lookup_indexes_;
   }
   functions::CallMemo* context_call_memo() override { return iterative ? nullptr : &call_memo_; }
+  core::Value context_text_constant(const formula::TextNode& node) override;
 
   // Range arrays built so far and handed out again (a measure of sharing).
   uint64_t range_arrays_built() const { return range_arrays_built_; }
@@ -348,6 +349,24 @@ class RecalcContext final : public EvalContext {
   uint64_t program_lookups_answered_ = 0;
   functions::LookupIndexCache lookup_indexes_;
   functions::CallMemo call_memo_;
+  // Level contexts only: this thread's copies of the stored texts it read
+  // lately that many cells share, by their storage.
+  struct TextCopy {
+    const char* chars = nullptr;
+    core::Value source;  // held, so that no other text takes its storage
+    core::Value copy;
+  };
+  static constexpr size_t kTextCopies = 64;
+  std::array<TextCopy, kTextCopies> text_copies_;
+  const core::Value& text_copy(const core::Value& text);
+  // Level contexts only: this thread's copies of the texts written in the
+  // formulas it computed lately, by node.
+  struct TextConstant {
+    const formula::TextNode* node = nullptr;
+    core::Value copy;
+  };
+  static constexpr size_t kTextConstants = 64;
+  std::array<TextConstant, kTextConstants> text_constants_;
 };
 
 // The value of the cell as the round sees it: computed on demand when it is

@@ -202,7 +202,10 @@ void release_recalc_storage() {
 }
 
 RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<CellKey> seeds) {
-  ensure_dependency_index(state);
+  // A filing left to another thread goes on while the first round computes,
+  // which reads only the formulas' records; it is finished before the
+  // round's write-back, the first reader of the dependents.
+  if (state.index_source) ensure_dependency_index(state);
   RecalcOutcome outcome;
   bool volatile_pending = !state.index.volatile_cells.empty();
   state.evaluated_count = 0;
@@ -232,7 +235,9 @@ RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<Cell
       made.set_dependency_index(&state.index);
       return made;
     };
-    if (!compute_round_on_threads(state, wb, fresh_context()) && !calc_stopped()) {
+    if (compute_round_on_threads(state, wb, fresh_context())) {
+      ++outcome.rounds_by_levels;
+    } else if (!calc_stopped()) {
       random_state = state.rng_state;
       compute_round(fresh_context());
     }
@@ -267,6 +272,7 @@ RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<Cell
       state.evaluated_count += context.result_count();
     }
 
+    finish_dependency_filing(state);
     write_back_values(wb, context);
     SpillChanges changes;
     write_back_spills(state.index, wb, round_seeds, context, changes);
@@ -283,6 +289,7 @@ RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<Cell
     sort_unique_cell_keys(next);
     seeds = next.empty() ? std::vector<CellKey>() : dependency_closure(state.index, next, false);
   }
+  finish_dependency_filing(state);
   cells.assign(wb, {});  // keeps no trees alive past the run
   if (!seeds.empty()) {
     // The spills did not settle, or the run was stopped: say which cells

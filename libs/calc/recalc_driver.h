@@ -32,6 +32,8 @@ struct RecalcOutcome {
   // The calculation was stopped (calc_stop.h): the round under way wrote
   // nothing, and its cells are among the unsettled ones.
   bool stopped = false;
+  // Of those, the rounds computed level by level on several threads.
+  uint32_t rounds_by_levels = 0;
   // Formula cells that still needed computing when the rounds ran out; they
   // keep stale values until a later recalculation reaches them. Sorted.
   std::vector<CellKey> unsettled;

@@ -96,7 +96,7 @@ class RoundCells {
   }
   uint32_t find_in_band(const SheetCells& s, uint32_t row, uint32_t col) const;
 
-  // Per slot; large rounds get huge-page mappings (see LargeAllocator).
+  // Per slot.
   LargeVector<CellKey> keys_;
   LargeVector<uint64_t> row_cols_;  // (row << 32 | col) of each slot, for searches
   // The tree of each slot; for a slot with a program or a shared tree, its

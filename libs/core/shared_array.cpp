@@ -30,7 +30,7 @@ SharedArray& SharedArray::operator=(SharedArray&& o) noexcept {
 
 const Array& SharedArray::operator*() const {
   assert(rep_);
-  return rep_->array;
+  return rep_->elements();
 }
 
 void SharedArray::retain() const noexcept { Rep::retain(rep_); }

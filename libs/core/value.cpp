@@ -62,13 +62,32 @@ std::string_view Value::as_text() const {
   return rep ? std::string_view(rep->chars(), rep->size) : std::string_view();
 }
 
+uint32_t Value::holders() const {
+  if (kind_ == ValueKind::Text)
+    return ptr_ != nullptr ? static_cast<const SharedText::Rep*>(ptr_)->count.load(std::memory_order_relaxed)
+                           : 0;
+  if (kind_ == ValueKind::Array)
+    return static_cast<const SharedArray::Rep*>(ptr_)->count.load(std::memory_order_relaxed);
+  return 0;
+}
+
 SharedText Value::shared_text() const {
   auto* rep = static_cast<SharedText::Rep*>(ptr_);
   SharedText::Rep::retain(rep);
   return SharedText::adopt(rep);
 }
 
-const Array& Value::as_array() const { return static_cast<const SharedArray::Rep*>(ptr_)->array; }
+const Array& Value::as_array() const { return static_cast<const SharedArray::Rep*>(ptr_)->elements(); }
+
+Value Value::array_handle(const Value& array) {
+  auto* of = static_cast<SharedArray::Rep*>(array.ptr_);
+  SharedArray::Rep* holder = of->held != nullptr ? of->held : of;  // never a handle of a handle
+  SharedArray::Rep::retain(holder);
+  Value v;
+  v.ptr_ = new SharedArray::Rep(holder);
+  v.kind_ = ValueKind::Array;
+  return v;
+}
 
 SharedArray Value::shared_array() const {
   SharedArray a;

@@ -65,6 +65,12 @@ class Value {
   static Value text(SharedText s);
   static Value array(Array a);
   static Value array(SharedArray a);
+  // A handle of its own to `array`'s elements (an array value): copies of it
+  // count their holds on the handle, not on the array, whose address
+  // as_array() still gives. For threads that each copy one shared array
+  // many times: holds counted on one count from all of them at once cost
+  // far more than a handle each.
+  static Value array_handle(const Value& array);
 
   ValueKind kind() const { return kind_; }
   bool is_empty() const { return kind_ == ValueKind::Empty; }
@@ -82,6 +88,9 @@ class Value {
   SharedText shared_text() const;
   const Array& as_array() const;
   SharedArray shared_array() const;
+  // How many values and handles hold the text's or array's storage (0 for
+  // other kinds and the empty text): a hint, which other threads may change.
+  uint32_t holders() const;
 
   // Exact structural equality (same kind, same payload; NaN != NaN; arrays
   // element-wise). Not the spreadsheet ordering: use compare_values for that.
@@ -90,7 +99,9 @@ class Value {
  private:
   explicit Value(double x) noexcept : num_(x), kind_(ValueKind::Number) {}
   // The payload's eight bytes, whichever member is live.
-  void copy_payload(const Value& other) noexcept { std::memcpy(static_cast<void*>(&num_), &other.num_, sizeof(num_)); }
+  void copy_payload(const Value& other) noexcept {
+    std::memcpy(static_cast<void*>(&num_), &other.num_, sizeof(num_));
+  }
   bool holds_pointer() const { return kind_ == ValueKind::Text || kind_ == ValueKind::Array; }
   void release() noexcept;
   void retain() const noexcept;

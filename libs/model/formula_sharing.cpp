@@ -11,7 +11,8 @@
 namespace model {
 
 bool formula_node_reads_back(const formula::Expr& node) {
-  if (const auto* n = node.get_if<formula::NumberNode>()) return core::round_to_15_digits(n->value) == n->value;
+  if (const auto* n = node.get_if<formula::NumberNode>())
+    return core::round_to_15_digits(n->value) == n->value;
   if (const auto* u = node.get_if<formula::UnaryNode>()) return u->op > formula::UnaryOp::TrimBoth;
   return true;
 }
@@ -60,7 +61,8 @@ bool share_moved_tree(Formula& formula, const Formula& source, int64_t row_offse
   if (!formula.shape || !source.shape || formula.shape == source.shape) return false;
   const int64_t rows = int64_t(source.shape_rows) + row_offset;
   const int64_t cols = int64_t(source.shape_cols) + col_offset;
-  if (!shared_offsets_in_range(rows, cols) || !formula::is_moved_copy(*source.shape, *formula.shape, rows, cols))
+  if (!shared_offsets_in_range(rows, cols) ||
+      !formula::is_moved_copy(*source.shape, *formula.shape, rows, cols))
     return false;
   formula.shape = source.shape;
   formula.shape_rows = int32_t(rows);
@@ -126,6 +128,33 @@ void ColumnTreeSharing::give_tree(Formula& formula, uint32_t row, uint32_t col) 
     formula.forget_text_if_printed();
   }
   share(formula, row, col);
+}
+
+TreeRebase ColumnTreeSharing::join_apart(std::optional<Formula>& formula, std::string_view text, uint32_t row,
+                                         uint32_t col) {
+  const formula::Expr* own = formula ? formula->shape.get() : nullptr;
+  if (std::optional<Formula> moved = moved_down(text, row, col)) formula = std::move(moved);
+  if (!formula) return {};
+  share(*formula, row, col);
+  // The tree was its own, written for this cell: offsets (0, 0).
+  if (own == nullptr || formula->shape.get() == own) return {};
+  return TreeRebase{own, formula->shape, formula->shape_rows, formula->shape_cols};
+}
+
+void ColumnTreeSharing::continue_from(const ColumnTreeSharing& apart, std::span<const TreeRebase> rebases) {
+  if (columns_.size() < apart.columns_.size()) columns_.resize(apart.columns_.size());
+  for (size_t col = 0; col < apart.columns_.size(); ++col) {
+    const Last& theirs = apart.columns_[col];
+    if (!theirs.shape.shape) continue;
+    Last& last = columns_[col];
+    last.shape.shape = theirs.shape.shape;
+    last.shape.shape_rows = theirs.shape.shape_rows;
+    last.shape.shape_cols = theirs.shape.shape_cols;
+    if (col < rebases.size() && rebases[col].applies_to(last.shape)) rebases[col].apply(last.shape);
+    last.row = theirs.row;
+    last.reads_back = ReadsBackState::Unknown;
+    last.printed_ready = false;
+  }
 }
 
 }  // namespace model

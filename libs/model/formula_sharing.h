@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -45,8 +46,35 @@ bool share_moved_tree(Formula& formula, const Formula& source, int64_t row_offse
 // tree of the formula in the cell above when its own is that one moved down.
 void share_tree_with_cell_above(const CellStore& cells, uint32_t row, uint32_t col, Formula& formula);
 
+// Where the formulas of a run of rows read apart (see ColumnTreeSharing's
+// join_apart) stand once the run is joined to the rows before it: those
+// holding the tree `from` hold `to` instead, their offsets moved by
+// (rows, cols), as reading the rows in one go would have left them.
+struct TreeRebase {
+  const formula::Expr* from = nullptr;
+  std::shared_ptr<const formula::Expr> to;
+  int32_t rows = 0;
+  int32_t cols = 0;
+
+  bool applies_to(const Formula& formula) const { return from != nullptr && formula.shape.get() == from; }
+  void apply(Formula& formula) const {
+    formula.shape = to;
+    formula.shape_rows += rows;
+    formula.shape_cols += cols;
+  }
+};
+
 // The last formula met in each column of a sheet read row by row, for the
 // next one down the column to share its tree.
+//
+// A run of rows may be read apart (on another thread) with a sharing of its
+// own that starts empty. Joined in order to the sharing of the rows before
+// it, it gives what one sharing over all the rows gives: only the formulas
+// the run read while its own sharing had nothing in their column can come
+// out otherwise, and join_apart gives each of those the outcome it would
+// have had here; the tree such a formula read on its own then stands for
+// the one it takes here, in every later formula of the run (see
+// TreeRebase), because a tree shared down a column is a moved copy of it.
 class ColumnTreeSharing {
  public:
   using ReadsBack = bool (*)(const formula::Expr&);
@@ -67,6 +95,19 @@ class ColumnTreeSharing {
   // tree of its own text (as formula_ast parses it) given to share. Its text
   // stays as stored.
   void give_tree(Formula& formula, uint32_t row, uint32_t col);
+
+  // Whether the column has a last formula for the next one to share.
+  bool has_last(uint32_t col) const { return col < columns_.size() && columns_[col].shape.shape; }
+  // For a formula of a run read apart, read there while the run's sharing
+  // had nothing in its column (it is then the formula its text parses to,
+  // or none), at the cell given by `text` (stored form): makes it what
+  // moved_down and share would have made it here, and returns how the
+  // run's later formulas of the column are to be rebased (nothing to do
+  // when its tree stayed its own).
+  TreeRebase join_apart(std::optional<Formula>& formula, std::string_view text, uint32_t row, uint32_t col);
+  // Takes, for each column where the run read apart has a last formula,
+  // that one, rebased by `rebases` (indexed by column; shorter is fine).
+  void continue_from(const ColumnTreeSharing& apart, std::span<const TreeRebase> rebases);
 
  private:
   enum class ReadsBackState : uint8_t { Unknown, Yes, No };

@@ -164,8 +164,8 @@ bool covered_by_array(SheetDataState& state, core::CellRef cell) {
 
 // ---- Formulas ---------------------------------------------------------------
 
-std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& state, const SheetCellFields& cell,
-                                           core::CellRef at) {
+std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& state,
+                                           const SheetCellFields& cell, core::CellRef at) {
   const std::string_view form = cell.f_t.value_or("normal");
 
   if (form == "dataTable") {
@@ -175,7 +175,8 @@ std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& s
   const std::string_view text = trim_unicode_space(cell.f_text);
   if (form == "normal") {
     // A filled column written out cell by cell takes the tree above without a parse.
-    if (std::optional<model::Formula> moved = state.column_trees.moved_down(text, at.row, at.col)) return moved;
+    if (std::optional<model::Formula> moved = state.column_trees.moved_down(text, at.row, at.col))
+      return moved;
   }
   std::optional<model::Formula> formula = cell_formula_from_ooxml(text);
   if (form == "array") {
@@ -212,6 +213,26 @@ std::optional<model::Formula> read_cell_formula(ImportContext& ctx, SheetDataSta
   std::optional<model::Formula> formula = read_formula(ctx, state, cell, at);
   if (formula) state.column_trees.share(*formula, at.row, at.col);
   if (formula && cell.has_cm && !formula->array())
+    ctx.sheet_dynamic_cells.push_back(PendingCell{at.row, at.col});
+  return formula;
+}
+
+// The formula built apart for the cell, as read_cell_formula would have read
+// it in order.
+std::optional<model::Formula> take_built_formula(ImportContext& ctx, SheetDataState& state,
+                                                 BuiltFormula& built, core::CellRef at) {
+  std::optional<model::Formula> formula = std::move(built.formula);
+  if (built.alone) {
+    model::TreeRebase rebase = state.column_trees.join_apart(formula, built.text, at.row, at.col);
+    if (rebase.from != nullptr) {
+      if (state.rebases.size() <= at.col) state.rebases.resize(size_t(at.col) + 1);
+      state.rebases[at.col] = std::move(rebase);
+      state.rebased_columns.push_back(at.col);
+    }
+  } else if (formula && at.col < state.rebases.size() && state.rebases[at.col].applies_to(*formula)) {
+    state.rebases[at.col].apply(*formula);
+  }
+  if (formula && built.has_cm && !formula->array())
     ctx.sheet_dynamic_cells.push_back(PendingCell{at.row, at.col});
   return formula;
 }
@@ -325,8 +346,35 @@ PreparedCell prepare_sheet_cell(const ImportContext& ctx, const SheetCellFields&
   return out;
 }
 
-void read_prepared_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state, const SheetRowFields& row,
-                       std::span<PreparedCell> cells, std::span<const SheetCellFields> fields) {
+bool formula_reads_apart(const SheetCellFields& cell) {
+  return cell.has_f && (!cell.f_t || *cell.f_t == "normal") && !(cell.vm && *cell.vm != "0");
+}
+
+BuiltFormula read_formula_apart(model::ColumnTreeSharing& trees, const SheetCellFields& cell,
+                                core::CellRef at) {
+  BuiltFormula out;
+  out.row = at.row;
+  out.alone = !trees.has_last(at.col);
+  out.no_cached = !cell.v && !cell.is && !cell.has_is;
+  out.has_cm = cell.has_cm;
+  // As read_formula and read_cell_formula read it.
+  const std::string_view text = trim_unicode_space(cell.f_text);
+  if (out.alone) out.text = text;
+  out.formula = trees.moved_down(text, at.row, at.col);
+  if (!out.formula) out.formula = cell_formula_from_ooxml(text);
+  if (out.formula) trees.share(*out.formula, at.row, at.col);
+  return out;
+}
+
+void join_built_rows(SheetDataState& state, const model::ColumnTreeSharing& trees) {
+  state.column_trees.continue_from(trees, state.rebases);
+  for (uint32_t col : state.rebased_columns) state.rebases[col] = model::TreeRebase();
+  state.rebased_columns.clear();
+}
+
+void read_prepared_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state,
+                       const SheetRowFields& row, std::span<PreparedCell> cells,
+                       std::span<const SheetCellFields> fields, std::span<BuiltFormula> built) {
   state.rows_seen += 1;
   uint32_t row_index;
   if (auto r = u32_of(row.r)) {
@@ -360,6 +408,20 @@ void read_prepared_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& 
       model::cell_store_set(sheet.cells, at.row, at.col, model::Cell{std::move(value), nullptr, style});
       continue;
     }
+    if (prepared.built) {
+      BuiltFormula& b = built[prepared.fields];
+      std::optional<model::Formula> formula = take_built_formula(ctx, state, b, at);
+      if (formula) {
+        const bool starts_last_array = !state.array_ranges.empty() && state.array_ranges.back().start == at;
+        if (b.no_cached || starts_last_array) ctx.pending_cells.push_back(PendingCell{at.row, at.col});
+        model::cell_store_set(sheet.cells, at.row, at.col,
+                              model::Cell{std::move(value), model::make_formula(std::move(*formula)), style});
+        continue;
+      }
+      if (covered_by_array(state, at)) value = core::Value();
+      model::cell_store_set(sheet.cells, at.row, at.col, model::Cell{std::move(value), nullptr, style});
+      continue;
+    }
     const SheetCellFields& cell = fields[prepared.fields];
 
     if (cell.vm && *cell.vm != "0") {
@@ -380,7 +442,8 @@ void read_prepared_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& 
 
     if (formula) {
       const bool no_cached = !cell.v && !cell.is && !cell.has_is;
-      const bool multi_cell_array = formula->array() && formula->array()->rows() * formula->array()->cols() > 1;
+      const bool multi_cell_array =
+          formula->array() && formula->array()->rows() * formula->array()->cols() > 1;
       const bool starts_last_array = !state.array_ranges.empty() && state.array_ranges.back().start == at;
       if (no_cached || multi_cell_array || starts_last_array)
         ctx.pending_cells.push_back(PendingCell{at.row, at.col});

@@ -91,12 +91,37 @@ struct PreparedCell {
   uint32_t row = 0;  // when has_row; else the row's own
   uint32_t col = 0;
   uint32_t style = 0;
-  uint32_t fields = 0;  // where the cell's fields are, for a cell not plain
+  // For a cell not plain, where its fields are; for one built, where its
+  // formula is among the built ones.
+  uint32_t fields = 0;
   bool dropped = false;
   bool has_row = false;
   bool plain = false;
+  bool built = false;  // its formula was read apart (see BuiltFormula)
   CellNotice notice = CellNotice::None;
 };
+
+// The formula of a cell read apart from the sheet's state, in rows read on
+// another thread with a tree sharing of their own (see ColumnTreeSharing):
+// only formulas of the plain form, whose reading needs nothing of the rows
+// before but that sharing, are read so.
+struct BuiltFormula {
+  std::optional<model::Formula> formula;
+  // The stored text, for a formula read while the rows' own sharing had
+  // nothing in its column (`alone`): joining the rows reads it again.
+  std::string_view text;
+  uint32_t row = 0;
+  bool alone = false;
+  bool no_cached = false;  // the cell gives no value of its own
+  bool has_cm = false;
+};
+
+// Whether the cell is one whose formula may be read apart: of the plain
+// form, without value metadata.
+bool formula_reads_apart(const SheetCellFields& cell);
+// Reads such a cell's formula apart, at `at`, sharing trees in `trees`.
+BuiltFormula read_formula_apart(model::ColumnTreeSharing& trees, const SheetCellFields& cell,
+                                core::CellRef at);
 
 // The master cell of one shared-formula group.
 struct SharedFormulaMaster {
@@ -127,6 +152,10 @@ struct SheetDataState {
 
   std::vector<SheetCellFields> cell_fields;  // reused by each row read from a tree
   std::vector<PreparedCell> prepared;        // reused by each row
+  // While rows read apart are joined: how each column's later built
+  // formulas are rebased (indexed by column), and the columns set.
+  std::vector<model::TreeRebase> rebases;
+  std::vector<uint32_t> rebased_columns;
 };
 
 // Prepares one cell of a row; `next_col` is the column after the row's cell
@@ -135,9 +164,14 @@ struct SheetDataState {
 PreparedCell prepare_sheet_cell(const ImportContext& ctx, const SheetCellFields& cell, uint32_t& next_col);
 
 // Reads a row of prepared cells into the sheet, as read_sheet_row would;
-// `fields` holds the fields of the cells that are not plain.
-void read_prepared_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state, const SheetRowFields& row,
-                       std::span<PreparedCell> cells, std::span<const SheetCellFields> fields);
+// `fields` holds the fields of the cells that are not plain nor built,
+// `built` the formulas of those built.
+void read_prepared_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state,
+                       const SheetRowFields& row, std::span<PreparedCell> cells,
+                       std::span<const SheetCellFields> fields, std::span<BuiltFormula> built = {});
+// After the rows whose formulas were built with `trees`: the sheet's
+// sharing takes what those rows left in it, and the rebases are let go.
+void join_built_rows(SheetDataState& state, const model::ColumnTreeSharing& trees);
 
 // Reads one "row" element into the sheet. A row height given without
 // "customHeight" is stored as read; `settle_row_heights` later drops the

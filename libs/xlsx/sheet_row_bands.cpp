@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <thread>
+
+#include "core/cell_ref.h"
 #include "xlsx/import_context.h"
 
 namespace xlsx {
@@ -32,7 +35,8 @@ size_t next_row_tag(std::string_view text, size_t from) {
 }
 
 size_t last_row_tag(std::string_view text, size_t after) {
-  for (size_t at = text.rfind("<row"); at != std::string_view::npos && at > after; at = text.rfind("<row", at - 1)) {
+  for (size_t at = text.rfind("<row"); at != std::string_view::npos && at > after;
+       at = text.rfind("<row", at - 1)) {
     if (row_tag_at(text, at)) return at;
   }
   return std::string_view::npos;
@@ -42,13 +46,84 @@ size_t last_row_tag(std::string_view text, size_t after) {
 // scanner's buffers, which the next row reuses) get copies of their own.
 void own_views(SheetCellFields& cell, std::string_view text, std::deque<std::string>& owned) {
   const auto own = [&](std::string_view& view) {
-    if (view.empty() || (view.data() >= text.data() && view.data() + view.size() <= text.data() + text.size()))
+    if (view.empty() ||
+        (view.data() >= text.data() && view.data() + view.size() <= text.data() + text.size()))
       return;
     view = owned.emplace_back(view);
   };
   if (cell.v) own(*cell.v);
   own(cell.f_text);
   own(cell.is_text);
+}
+
+// Whether the band's text may hold only formulas that read apart: no
+// formula element with attributes (the shared, array and data-table forms
+// say so in one) and no value metadata. A band this passes is read with its
+// formulas built; one that then meets anything else is read again without.
+bool formulas_may_read_apart(std::string_view text) {
+  static constexpr std::string_view kStarts[] = {"<f", ":f"};
+  for (std::string_view start : kStarts) {
+    for (size_t at = text.find(start); at != std::string_view::npos; at = text.find(start, at + 1)) {
+      if (at + start.size() < text.size() && is_xml_space(text[at + start.size()])) return false;
+    }
+  }
+  return text.find("vm=") == std::string_view::npos;
+}
+
+// Scans the band; with `build`, reads each formula as it comes (see
+// BuiltFormula) and false at the first row or cell that needs the sheet's
+// state instead, leaving the band to be scanned again without.
+bool scan_band_rows(const ImportContext& ctx, std::string_view text, XmlStreamBudget budget,
+                    SheetRowScanner& scanner, SheetRowBand& band, bool build) {
+  band.clear();
+  XmlTokenizer tokens(text);
+  for (;;) {
+    const size_t at = tokens.position();
+    const XmlToken token = tokens.next();
+    if (token.kind == XmlTokenKind::End) {
+      band.read = text.size();
+      return true;
+    }
+    if (token.kind == XmlTokenKind::Text && all_xml_space(token.content)) continue;
+    const bool tag = token.kind == XmlTokenKind::StartTag || token.kind == XmlTokenKind::EmptyTag;
+    if (!tag || xml_local_name(token.name) != "row" || !scanner.scan(tokens, token, budget)) {
+      band.read = at;
+      return true;
+    }
+    const std::span<const SheetCellFields> cells = scanner.cells();
+    band.rows.push_back(SheetRowBand::Row{scanner.row(), band.cells.size(), cells.size()});
+    // A built formula's cell needs its row's number, which a row without
+    // one takes from the rows before.
+    std::optional<uint32_t> row_number;
+    if (build) {
+      row_number = scanner.row().r ? parse_xml_u32(*scanner.row().r) : std::nullopt;
+      if (!row_number) return false;
+    }
+    // A row read_prepared_row drops whole: its cells are never read.
+    const bool dropped_row = build && (*row_number == 0 || *row_number > core::kMaxRows);
+    uint32_t next_col = 0;
+    for (const SheetCellFields& cell : cells) {
+      PreparedCell& prepared = band.cells.emplace_back(prepare_sheet_cell(ctx, cell, next_col));
+      if (prepared.plain || prepared.dropped || dropped_row) continue;
+      if (!build) {
+        prepared.fields = uint32_t(band.fields.size());
+        own_views(band.fields.emplace_back(cell), text, band.owned);
+        continue;
+      }
+      if (!formula_reads_apart(cell)) return false;
+      const core::CellRef cell_at{prepared.has_row ? prepared.row : *row_number - 1, prepared.col};
+      prepared.fields = uint32_t(band.built.size());
+      prepared.built = true;
+      BuiltFormula& built = band.built.emplace_back(read_formula_apart(band.trees, cell, cell_at));
+      // The text is read again when the band is joined, after the scanner
+      // moved on.
+      const std::string_view t = built.text;
+      if (built.alone && !t.empty() &&
+          (t.data() < text.data() || t.data() + t.size() > text.data() + text.size()))
+        built.text = band.owned.emplace_back(t);
+    }
+    band.read = tokens.position();
+  }
 }
 
 }  // namespace
@@ -59,37 +134,14 @@ void SheetRowBand::clear() {
   fields.clear();
   owned.clear();
   read = 0;
+  built.clear();
+  trees = model::ColumnTreeSharing(ooxml_tree_reads_back);
 }
 
 void scan_row_band(const ImportContext& ctx, std::string_view text, XmlStreamBudget budget,
                    SheetRowScanner& scanner, SheetRowBand& band) {
-  band.clear();
-  XmlTokenizer tokens(text);
-  for (;;) {
-    const size_t at = tokens.position();
-    const XmlToken token = tokens.next();
-    if (token.kind == XmlTokenKind::End) {
-      band.read = text.size();
-      return;
-    }
-    if (token.kind == XmlTokenKind::Text && all_xml_space(token.content)) continue;
-    const bool tag = token.kind == XmlTokenKind::StartTag || token.kind == XmlTokenKind::EmptyTag;
-    if (!tag || xml_local_name(token.name) != "row" ||
-        !scanner.scan(tokens, token, budget)) {
-      band.read = at;
-      return;
-    }
-    const std::span<const SheetCellFields> cells = scanner.cells();
-    band.rows.push_back(SheetRowBand::Row{scanner.row(), band.cells.size(), cells.size()});
-    uint32_t next_col = 0;
-    for (const SheetCellFields& cell : cells) {
-      PreparedCell& prepared = band.cells.emplace_back(prepare_sheet_cell(ctx, cell, next_col));
-      if (prepared.plain || prepared.dropped) continue;
-      prepared.fields = uint32_t(band.fields.size());
-      own_views(band.fields.emplace_back(cell), text, band.owned);
-    }
-    band.read = tokens.position();
-  }
+  if (formulas_may_read_apart(text) && scan_band_rows(ctx, text, budget, scanner, band, true)) return;
+  scan_band_rows(ctx, text, budget, scanner, band, false);
 }
 
 std::vector<size_t> row_band_cuts(std::string_view text, size_t count, bool to_end) {
@@ -112,7 +164,12 @@ std::vector<size_t> row_band_cuts(std::string_view text, size_t count, bool to_e
 
 SheetRowBands::SheetRowBands(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state, unsigned threads,
                              size_t band_bytes)
-    : ctx_(ctx), sheet_(sheet), state_(state), threads_(threads), band_bytes_(band_bytes), stopped_(threads < 2) {}
+    : ctx_(ctx),
+      sheet_(sheet),
+      state_(state),
+      threads_(threads),
+      band_bytes_(band_bytes),
+      stopped_(threads < 2) {}
 
 void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
   if (stopped_) return;
@@ -174,8 +231,10 @@ void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
     kept += band.fields.size();
     for (const SheetRowBand::Row& row : band.rows) {
       read_prepared_row(ctx_, sheet_, state_, row.fields,
-                        std::span(band.cells).subspan(row.first_cell, row.cell_count), band.fields);
+                        std::span(band.cells).subspan(row.first_cell, row.cell_count), band.fields,
+                        band.built);
     }
+    if (!band.built.empty()) join_built_rows(state_, band.trees);
     taken = cuts[i] + band.read;
     if (band.read != cuts[i + 1] - cuts[i]) {
       // Something the bands do not read: the ordinary reader goes on from

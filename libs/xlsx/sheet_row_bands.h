@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "package/xml/xml_reader.h"
 #include "xlsx/sheet_data_reader.h"
 #include "xlsx/sheet_row_scan.h"
-#include "package/xml/xml_reader.h"
 
 namespace model {
 struct Sheet;
@@ -37,15 +37,21 @@ struct SheetRowBand {
   };
   std::vector<Row> rows;
   std::vector<PreparedCell> cells;
-  std::vector<SheetCellFields> fields;  // of the cells that are not plain
+  std::vector<SheetCellFields> fields;  // of the cells that are not plain nor built
   std::deque<std::string> owned;        // texts of those that were decoded
   size_t read = 0;                      // bytes taken, up to the end of the band's last row read
+  // The formulas read with the band's own tree sharing, when every cell
+  // that is not plain has a formula that reads apart (see BuiltFormula).
+  std::vector<BuiltFormula> built;
+  model::ColumnTreeSharing trees{ooxml_tree_reads_back};
 
   void clear();
 };
 
 // Scans the rows at the start of `text` into `band`, until the text ends
-// or something other than a row the scanner takes comes.
+// or something other than a row the scanner takes comes. The formulas are
+// built as they come when every row names its row and every formula reads
+// apart (see BuiltFormula); otherwise their fields are kept.
 void scan_row_band(const ImportContext& ctx, std::string_view text, XmlStreamBudget budget,
                    SheetRowScanner& scanner, SheetRowBand& band);
 

@@ -17,6 +17,7 @@
 #include "calc/round_cells.h"
 #include "calc/round_levels.h"
 #include "core/number_locale.h"
+#include "model/cell_store.h"
 #include "recalc_fixture.h"
 
 namespace {
@@ -126,6 +127,31 @@ void order_rows(Doc& d, int rows) {
   }
 }
 
+// A wave across a grid: each cell reads the row above, so every row is a
+// level of its own and the levels run to hundreds, with errors, texts and a
+// long running product among them.
+void many_levels(Doc& d, int rows) {
+  const std::string cols = "ABCDEFGHIJ";
+  for (size_t c = 0; c < cols.size(); ++c) d.put(cols.substr(c, 1) + "1", std::to_string(c + 1));
+  d.put("K1", "seed");
+  d.put("L1", "1");
+  for (int r = 2; r <= rows; ++r) {
+    const std::string n = row_text(r), up = row_text(r - 1);
+    d.put("A" + n, "=A" + up + "+1");
+    for (size_t c = 1; c < cols.size(); ++c) {
+      const std::string here(1, cols[c]), left(1, cols[c - 1]);
+      // Every seventh row divides by zero; the error flows down its column
+      // until IFERROR catches it three columns on.
+      const std::string step = c % 3 == 0
+                                   ? "=IFERROR(" + left + up + ",-1)+" + here + up + "/2"
+                                   : "=IF(MOD(A" + n + ",7)=0,1/0," + left + up + "+" + here + up + "/3)";
+      d.put(here + n, step);
+    }
+    d.put("K" + n, "=LEFT(K" + up + "&TEXT(B" + n + ",\"0.0\"),24)");
+    d.put("L" + n, "=L" + up + "*1.0001+SUM(A" + n + ":C" + n + ")/1e6");
+  }
+}
+
 struct RoundCase {
   const char* name;
   std::function<void(Doc&)> fill;
@@ -134,6 +160,7 @@ struct RoundCase {
 
 const RoundCase kRoundCases[] = {
     {"lookups, criteria, running totals and texts", [](Doc& d) { order_rows(d, 60); }, true},
+    {"hundreds of levels", [](Doc& d) { many_levels(d, 400); }, true},
     {"reads the index does not record",
      [](Doc& d) {
        order_rows(d, 10);
@@ -208,16 +235,21 @@ TEST(LevelRound, RecalculationsOnSeveralThreadsMatchOneThread) {
     c.fill(several);
     one.state.parallel = calc::ParallelCalc{.threads = 1};
     several.state.parallel = busy_threads(2);
+    uint32_t rounds_by_levels = 0;
     for (Doc* d : {&one, &several}) {
       d->state.fixed_now = 45000.5;
-      d->recalc_all();
+      rounds_by_levels += d->recalc_all().rounds_by_levels;
       d->edit("B2", "9");  // a second run, over what the edit affects
     }
+    if (c.by_levels) EXPECT_GT(rounds_by_levels, 0u);  // the threads had their say
     EXPECT_EQ(several.state.evaluated_count, one.state.evaluated_count);
     EXPECT_EQ(several.state.rng_state, one.state.rng_state);
     EXPECT_EQ(several.state.circular_cells, one.state.circular_cells);
-    for (uint32_t r = 0; r < 70; ++r) {
-      for (uint32_t col = 0; col < 18; ++col) {
+    const std::optional<core::RangeRef> used = model::cells_bounds(one.sheet().cells);
+    ASSERT_TRUE(used);
+    ASSERT_EQ(model::cells_bounds(several.sheet().cells), used);
+    for (uint32_t r = 0; r <= used->end.row + 2; ++r) {
+      for (uint32_t col = 0; col <= used->end.col + 2; ++col) {
         const core::Value a = model::cell_value(one.sheet(), r, col);
         const core::Value b = model::cell_value(several.sheet(), r, col);
         ASSERT_TRUE(same_bits(a, b)) << recalc_test::show_value(a) << " vs " << recalc_test::show_value(b)

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "calc/calc_state.h"
 #include "calc/dependency_index.h"
 #include "calc/dependency_queries.h"
+#include "calc/recalc.h"
 #include "index_test_util.h"
 #include "recalc_fixture.h"
 
@@ -87,6 +89,84 @@ TEST(RebuildOnThreads, FilesWhatOneThreadFiles) {
       const std::string cell = col + std::to_string(r);
       EXPECT_EQ(several.shown(cell), one.shown(cell)) << cell;
     }
+}
+
+// The dependents of every cell of the first rows and columns, as `index`
+// files them.
+std::vector<std::vector<CellKey>> dependents_near_the_top(const calc::DependencyIndex& index) {
+  std::vector<std::vector<CellKey>> out;
+  for (uint64_t sheet : {0, 1}) {
+    for (uint32_t row = 0; row < 302; row += 3) {
+      for (uint32_t col = 0; col < 6; ++col) {
+        std::vector<CellKey> found;
+        calc::dependents_of_cell(index, sheet, row, col, found);
+        out.push_back(sorted(std::move(found)));
+      }
+    }
+  }
+  return out;
+}
+
+// The first calculation of a loaded document files the index's entries on
+// another thread while it compiles and computes: it leaves the index, and
+// every value, as filing them first does.
+TEST(RebuildOnThreads, TheFirstCalculationFilesMeanwhileWhatAFilingFirstGives) {
+  struct Case {
+    const char* name;
+    bool every_formula_listed;  // else one cell: its dependents are followed
+  };
+  for (const Case& c : {Case{"a file without values", true}, Case{"a file naming one cell", false}}) {
+    Doc now, meanwhile;
+    mixed_formulas(now);
+    mixed_formulas(meanwhile);
+    now.state.parallel = calc::ParallelCalc{.threads = 1};
+    meanwhile.state.parallel = calc::ParallelCalc{.threads = 4, .formulas_per_scan_thread = 200};
+    for (Doc* d : {&now, &meanwhile}) {
+      std::vector<CellKey> listed;
+      if (c.every_formula_listed) {
+        for (uint64_t sheet : {0, 1})
+          for (uint32_t row = 0; row < 300; ++row)
+            for (uint32_t col = 1; col < 6; ++col) listed.push_back(CellKey{sheet, row, col});
+      } else {
+        listed.push_back(CellKey{1, 4, 1});
+      }
+      d->wb.load_dirty_cells = std::make_shared<std::vector<CellKey>>(std::move(listed));
+      calc::recalc_after_load(d->state, d->wb);
+      EXPECT_FALSE(d->state.filing) << c.name;
+    }
+    EXPECT_EQ(dependents_near_the_top(meanwhile.state.index), dependents_near_the_top(now.state.index))
+        << c.name;
+    EXPECT_EQ(meanwhile.state.evaluated_count, now.state.evaluated_count) << c.name;
+    for (int r = 1; r <= 300; r += 7)
+      for (const char* col : {"B", "C", "D", "E", "F"}) {
+        const std::string cell = col + std::to_string(r);
+        EXPECT_EQ(meanwhile.shown(cell), now.shown(cell)) << c.name << " " << cell;
+      }
+    // An edit then follows the dependents the filing gave.
+    now.edit("A5", "50", 1);
+    meanwhile.edit("A5", "50", 1);
+    EXPECT_EQ(meanwhile.state.evaluated_count, now.state.evaluated_count) << c.name;
+    EXPECT_EQ(meanwhile.shown("C300"), now.shown("C300")) << c.name;
+  }
+}
+
+// Asked to file meanwhile, a rebuild leaves the filing pending until it is
+// finished, and the index then holds what a filing at once gives.
+TEST(RebuildOnThreads, AFilingLeftPendingIsAdoptedWhole) {
+  Doc now, meanwhile;
+  mixed_formulas(now);
+  mixed_formulas(meanwhile);
+  meanwhile.state.parallel = calc::ParallelCalc{.threads = 4, .formulas_per_scan_thread = 200};
+  calc::rebuild_dependency_index(now.state, now.wb, calc::RebuiltPrograms::Compile);
+  calc::rebuild_dependency_index(meanwhile.state, meanwhile.wb, calc::RebuiltPrograms::Compile,
+                                 calc::IndexFiling::Meanwhile);
+  ASSERT_TRUE(meanwhile.state.filing);
+  EXPECT_EQ(meanwhile.state.index.formulas.size(), now.state.index.formulas.size());
+  calc::finish_dependency_filing(meanwhile.state);
+  EXPECT_FALSE(meanwhile.state.filing);
+  EXPECT_EQ(dependents_near_the_top(meanwhile.state.index), dependents_near_the_top(now.state.index));
+  EXPECT_EQ(meanwhile.state.index.column_index.size(), now.state.index.column_index.size());
+  EXPECT_EQ(meanwhile.state.index.area_index.size(), now.state.index.area_index.size());
 }
 
 }  // namespace

@@ -38,6 +38,9 @@ TEST(RecalcLoad, KeepsStoredValuesWhereTheFileAllows) {
       {"nothing listed", true, {}, {}, {"B1", "B2", "C1", "C2"}},
       {"one listed", true, {"B1"}, {"B1", "C1"}, {"B2", "C2"}},
       {"a value listed", true, {"A2"}, {}, {"B1", "B2", "C1", "C2"}},
+      // Out of order, twice, with a value and a cell past every formula.
+      {"listed out of order", true, {"C1", "A2", "B1", "C1", "Z99"}, {"B1", "C1"}, {"B2", "C2"}},
+      {"listed in order with a value between", true, {"B1", "B2", "B3", "C1"}, {"B1", "B2", "C1", "C2"}, {}},
       {"no list", false, {}, {"B1", "B2", "C1", "C2"}, {}},
   };
   const auto computed_value = [](const char* cell) {

@@ -88,6 +88,31 @@ TEST(ValueStorage, CopiesShareTextAndArrays) {
   EXPECT_TRUE(array.as_array().at(0, 0).shared_text().same_storage(handle));
 }
 
+TEST(ValueStorage, ArrayHandlesStandForTheArrayAndHoldIt) {
+  Value text = txt("element");
+  Value array = arr(1, 2, {text, num(2)});
+  const core::Array* elements = &array.as_array();
+  Value handle = Value::array_handle(array);
+  Value of_handle = Value::array_handle(handle);
+  // Every handle reads the same elements, at the same address.
+  EXPECT_EQ(&handle.as_array(), elements);
+  EXPECT_EQ(&of_handle.as_array(), elements);
+  EXPECT_EQ(&handle.shared_array()->data, &elements->data);
+  EXPECT_EQ(handle, array);
+  EXPECT_FALSE(handle.shared_array().same_storage(array.shared_array()));
+  // Copies hold the handle; the handles hold the array past its own value.
+  Value copy = handle;
+  array = num(0);
+  handle = num(0);
+  EXPECT_EQ(copy.as_array().at(0, 0).as_text(), "element");
+  EXPECT_EQ(of_handle.as_array().at(0, 1), num(2));
+  copy = num(0);
+  EXPECT_EQ(&of_handle.as_array().at(0, 0).as_text()[0], &text.as_text()[0]);
+  of_handle = num(0);
+  // Nothing but the text's own value holds the text now.
+  EXPECT_EQ(text.shared_text().use_count(), 2u);
+}
+
 TEST(ValueStorage, EmptySharedTextAllocatesNothing) {
   core::SharedText empty("");
   EXPECT_EQ(empty.use_count(), 0u);

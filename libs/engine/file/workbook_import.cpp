@@ -100,12 +100,26 @@ Outcome<WorkbookImport> read_native_json(std::string_view bytes) {
   return WorkbookImport{std::move(workbook), {}};
 }
 
-std::vector<uint32_t> rows_with_cells(const model::Sheet& sheet) {
+// The rows holding cells whose automatic height is to be found: each row
+// with a cell that may make it taller, and each row with an entry (whose
+// height the refit may change). A row of neither keeps the default height
+// it has, so it is left alone.
+std::vector<uint32_t> rows_to_refit(const model::Workbook& workbook, const model::Sheet& sheet) {
   std::vector<uint32_t> rows;
   const std::optional<core::RangeRef> used = model::used_range(sheet);
   if (!used) return rows;
+  const model::StyleTable& styles = *workbook.styles;
+  uint32_t row = UINT32_MAX;
+  bool taken = false;
   for (model::CellCursor cursor(sheet.cells, *used); !cursor.done(); cursor.advance()) {
-    if (rows.empty() || rows.back() != cursor.row()) rows.push_back(cursor.row());
+    if (cursor.row() != row) {
+      row = cursor.row();
+      taken = sheet.rows->find(row) != nullptr;
+      if (taken) rows.push_back(row);
+    }
+    if (taken || !autofit::cell_may_raise_row(styles, cursor.style(), cursor.value())) continue;
+    rows.push_back(row);
+    taken = true;
   }
   return rows;
 }
@@ -153,13 +167,15 @@ Outcome<WorkbookImport> read_workbook_of_kind(std::string_view name, std::string
   if (!format) return read_named_text(name, bytes, 0);
   if (format == FileFormat::Xlsx && kind != package::FileKind::Text) return read_xlsx(name, bytes);
   if (format == FileFormat::Json) return read_native_json(bytes);
-  Outcome<WorkbookImport> text = read_named_text(name, bytes, format == FileFormat::Tsv ? uint8_t('\t') : uint8_t(0));
+  Outcome<WorkbookImport> text =
+      read_named_text(name, bytes, format == FileFormat::Tsv ? uint8_t('\t') : uint8_t(0));
   // A name that promises a workbook gets a word when the content was text,
   // so a wrongly named export is not mistaken for the workbook itself.
   if (text && (format == FileFormat::Xlsx || format == FileFormat::Xls))
     text.value().notices.insert(
         text.value().notices.begin(),
-        fmt::format("'{}' holds text, not the workbook its name says: it was opened as delimited text.", name));
+        fmt::format("'{}' holds text, not the workbook its name says: it was opened as delimited text.",
+                    name));
   return text;
 }
 
@@ -244,7 +260,7 @@ void sheet_name_from_file(model::Workbook& workbook, std::string_view name) {
 
 void refit_imported_rows(model::Workbook& workbook) {
   for (size_t s = 0; s < workbook.sheets.size(); ++s) {
-    const std::vector<uint32_t> rows = rows_with_cells(*workbook.sheets[s]);
+    const std::vector<uint32_t> rows = rows_to_refit(workbook, *workbook.sheets[s]);
     for (uint32_t row : rows) {
       const model::LineInfo* before = workbook.sheets[s]->rows->find(row);
       if (!before || !before->size) {

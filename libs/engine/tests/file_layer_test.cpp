@@ -292,8 +292,8 @@ TEST(ImportWorkbookBytes, DelimitedTextByName) {
     bool told;  // a notice says the name promised a workbook
   };
   const Case cases[] = {
-      {"data.csv", "a;b\tc;d", "b\tc", ';', false},   {"data.tsv", "a;b\tc;d", "c;d", '\t', false},
-      {"notes", "a;b\tc;d", "b\tc", ';', false},      {"book.xlsx", "a;b\tc;d", "b\tc", ';', true},
+      {"data.csv", "a;b\tc;d", "b\tc", ';', false},  {"data.tsv", "a;b\tc;d", "c;d", '\t', false},
+      {"notes", "a;b\tc;d", "b\tc", ';', false},     {"book.xlsx", "a;b\tc;d", "b\tc", ';', true},
       {"export.xls", "a;b\tc;d", "b\tc", ';', true},
   };
   for (const Case& c : cases) {
@@ -474,6 +474,26 @@ TEST(RefitImportedRows, StoredHeightsNeverShrinkMuch) {
   EXPECT_EQ(rows.find(1)->size, 30.0f);
   ASSERT_NE(rows.find(5), nullptr);
   EXPECT_EQ(rows.find(5)->size, 40.0f);
+}
+
+// Rows without an entry are measured when a cell may make them taller: a
+// line break after numbers in the same row, or a cell past the first.
+TEST(RefitImportedRows, RowsWithoutAnEntryGrowForTheirTallestCell) {
+  model::Workbook wb = model::new_workbook_model();
+  model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
+  for (uint32_t row : {0u, 1u, 2u})
+    for (uint32_t col : {0u, 1u, 2u})
+      model::sheet_set_cell(sheet, row, col, model::Cell{core::Value::number(col), nullptr, 0});
+  model::sheet_set_cell(sheet, 1, 3, model::Cell{core::Value::text("two\nlines"), nullptr, 0});
+  model::sheet_set_cell(sheet, 2, 0, model::Cell{core::Value::text("one\ntwo\nthree"), nullptr, 0});
+  refit_imported_rows(wb);
+  const model::LineMap& rows = *wb.sheets[0]->rows;
+  EXPECT_EQ(rows.find(0), nullptr);  // numbers only: the default, no entry
+  ASSERT_NE(rows.find(1), nullptr);
+  ASSERT_NE(rows.find(2), nullptr);
+  ASSERT_TRUE(rows.find(1)->size && rows.find(2)->size);
+  EXPECT_GT(*rows.find(1)->size, model::kDefaultRowHeight);
+  EXPECT_GT(*rows.find(2)->size, *rows.find(1)->size);
 }
 
 // The heights an .xls file computed itself were measured for its default

@@ -6,15 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "formula/printer.h"
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
+#include "package/xml/xml_reader.h"
 #include "worksheet_fixture.h"
 #include "xlsx/import_context.h"
-#include "package/xml/xml_reader.h"
 
 namespace sheet_row_bands_test {
 
@@ -83,11 +84,36 @@ std::string formula_print(const model::Formula* f) {
   if (!f) return "<none>";
   std::string tree;
   if (f->shape) formula::print_formula(tree, *f->shape, {});
-  return f->text() + " | " + tree + " | " + std::to_string(f->shape_rows) + "," + std::to_string(f->shape_cols);
+  return f->text() + " | " + tree + " | " + std::to_string(f->shape_rows) + "," +
+         std::to_string(f->shape_cols);
+}
+
+// For each formula cell in key order, the first formula cell holding the
+// same tree, and where that tree sits from the cell: which cells share a
+// tree, as reading the sheet gave.
+std::vector<std::string> tree_sharing(const model::Sheet& sheet) {
+  std::vector<std::string> out;
+  std::map<const formula::Expr*, std::string> first_holder;
+  const auto range = model::used_range(sheet);
+  if (!range) return out;
+  for (uint32_t r = range->start.row; r <= range->end.row; ++r) {
+    for (uint32_t c = range->start.col; c <= range->end.col; ++c) {
+      const model::CellView cell = model::cell(sheet, r, c);
+      const model::Formula* f = cell ? cell.formula() : nullptr;
+      if (f == nullptr) continue;
+      const std::string here = std::to_string(r) + "," + std::to_string(c);
+      const std::string holder =
+          f->shape ? first_holder.try_emplace(f->shape.get(), here).first->second : "-";
+      out.push_back(here + " shares " + holder + " at " + std::to_string(f->shape_rows) + "," +
+                    std::to_string(f->shape_cols) + (f->text_is_printed() ? " printed" : " kept"));
+    }
+  }
+  return out;
 }
 
 void expect_same_sheets(const model::Sheet& banded, const model::Sheet& alone, const std::string& label) {
   ASSERT_EQ(model::used_range(banded), model::used_range(alone)) << label;
+  EXPECT_EQ(tree_sharing(banded), tree_sharing(alone)) << label;
   if (auto range = model::used_range(banded)) {
     for (uint32_t r = range->start.row; r <= range->end.row; ++r) {
       for (uint32_t c = range->start.col; c <= range->end.col; ++c) {
@@ -148,9 +174,33 @@ TEST(SheetRowBands, ReadTheSheetThatRowsReadOneByOneGive) {
                 "<c r=\"E#\" t=\"str\"><f>IF(A#&gt;1,\"a&amp;b\",\"\")</f><v>a&amp;b</v></c></row>",
                 60) +
            "<row r=\"200\"><c r=\"A200\"><f t=\"array\" ref=\"A200:B201\">{1,2;3,4}</f><v>1</v></c>"
-           "<c r=\"B200\"><v>2</v></c></row><row r=\"201\"><c r=\"A201\"><v>3</v></c><c r=\"B201\"><v>4</v></c>"
+           "<c r=\"B200\"><v>2</v></c></row><row r=\"201\"><c r=\"A201\"><v>3</v></c><c "
+           "r=\"B201\"><v>4</v></c>"
            "</row>" +
            repeated("<row r=\"3#\"><c r=\"F3#\"><v>#</v></c></row>", 9)},
+      {"columns of formulas filled down cell by cell, sharing their trees across every cut",
+       repeated("<row r=\"#\"><c r=\"A#\"><v>#</v></c><c r=\"B#\"><f>A#*2+$A$1</f></c>"
+                "<c r=\"C#\"><f>SUM($A$1:A#)</f><v>3</v></c>"
+                "<c r=\"D#\" t=\"str\"><f>IF(A#&gt;3,\"x&amp;y\",\"z\")</f><v>z</v></c>"
+                "<c r=\"E#\"><f> A#  +  1 </f></c><c r=\"F#\" cm=\"1\"><f>A#:B#</f></c></row>",
+                40) +
+           // A column whose formula changes, changes back and stops parsing.
+           repeated("<row r=\"5#\"><c r=\"B5#\"><f>A5#*3</f></c><c r=\"C5#\"><f>SUM(A$1:A5#)</f></c>"
+                    "<c r=\"D5#\"><f>(</f></c><c r=\"E5#\"><f>A5#+1</f></c><c r=\"G5#\"><f></f><v>2</v></c>"
+                    "</row>",
+                    9) +
+           repeated(
+               "<row r=\"7#\"><c r=\"B7#\"><f>A7#*2+$A$1</f></c><c r=\"D7#\"><f>1.00000000000000001+A7#</f>"
+               "</c></row>",
+               20)},
+      {"filled formulas, then rows that number themselves, then formulas with attributes",
+       repeated("<row r=\"#\"><c r=\"A#\"><v>#</v></c><c r=\"B#\"><f>A#*2</f></c></row>", 30) +
+           repeated("<row><c><v>#</v></c><c><f>A3#*2</f></c></row>", 30) +
+           repeated("<row r=\"10#\"><c r=\"B10#\"><f ca=\"1\">A10#*2</f></c>"
+                    "<c r=\"C10#\" vm=\"1\"><f>A10#*2</f><v>0</v></c></row>",
+                    20) +
+           repeated("<row r=\"20#\"><c r=\"B20#\"><f>A20#*2</f></c></row><row r=\"0\"><c><f>A1</f></c></row>",
+                    20)},
       {"notices and dropped cells",
        repeated("<row r=\"#\"><c r=\"A#\" t=\"s\"><v>99</v></c><c r=\"B#\"><v>x#</v></c>"
                 "<c r=\"C#\" t=\"d\"><v>2024-13-#</v></c><c r=\"ZZZZ#\"><v>1</v></c><c r=\"#A\"><v>1</v></c>"
@@ -163,10 +213,9 @@ TEST(SheetRowBands, ReadTheSheetThatRowsReadOneByOneGive) {
            "loose text" + repeated("<row r=\"9#\"><c r=\"C9#\"><v>#</v></c></row>", 30) +
            "<![CDATA[<row r=\"1\"><c><v>5</v></c></row>]]>" +
            repeated("<row r=\"8#\"><c r=\"D8#\"><v>#</v></c></row>", 30)},
-      {"a row far longer than a band",
-       repeated("<row r=\"#\"><c r=\"A#\"><v>#</v></c></row>", 20) + "<row r=\"30\">" +
-           repeated("<c><v>#</v></c>", 300) + "</row>" +
-           repeated("<row r=\"4#\"><c r=\"A4#\"><v>#</v></c></row>", 20)},
+      {"a row far longer than a band", repeated("<row r=\"#\"><c r=\"A#\"><v>#</v></c></row>", 20) +
+                                           "<row r=\"30\">" + repeated("<c><v>#</v></c>", 300) + "</row>" +
+                                           repeated("<row r=\"4#\"><c r=\"A4#\"><v>#</v></c></row>", 20)},
       {"prefixed names", repeated("<x:row r=\"#\"><x:c r=\"A#\"><x:v>#</x:v></x:c></x:row>", 80)},
   };
   for (const Case& c : cases) {
