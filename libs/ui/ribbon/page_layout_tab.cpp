@@ -7,6 +7,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "ui/grid/grid_state.h"
+#include "ui/grid/object_handles.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
@@ -56,7 +57,8 @@ painter::PaintColor rgb_colour(uint32_t rgb) {
 // below it; so do the key tips of its `entries`, when the menu has them.
 tk::Response page_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
                               std::string_view tip, std::string_view dropdown,
-                              const std::function<void(tk::Ui&)>& menu, std::span<const MenuItem> entries = {}) {
+                              const std::function<void(tk::Ui&)>& menu,
+                              std::span<const MenuItem> entries = {}) {
   tk::Response r = large_button(ui, icon, 0, label, tip, true);
   const bool keyed = !entries.empty() && keytips_open_menu(view.keytips, ui, r, entries);
   dropdown_below(ui, r, take_dropdown_request(view.dropdown_request, dropdown) || keyed, menu);
@@ -116,6 +118,36 @@ std::optional<uint32_t> rotatable_shape(const RibbonView& view) {
   const bool found =
       std::any_of(shapes.begin(), shapes.end(), [&](const model::Shape& s) { return s.id == *id; });
   return found ? id : std::nullopt;
+}
+
+// The object selected on the grid as the stacking commands name it (its
+// kind and id); none when nothing on the active sheet is selected.
+std::optional<Json> stacked_object(const RibbonView& view) {
+  const std::optional<uint32_t> id = view.grid.selected_object;
+  if (!id) return std::nullopt;
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
+  if (!doc) return std::nullopt;
+  const model::Workbook& book = *doc->workbook;
+  if (book.active_sheet >= book.sheets.size()) return std::nullopt;
+  const char* kind = grid::sheet_object_kind(*book.sheets[book.active_sheet], *id);
+  if (!kind) return std::nullopt;
+  return Json{{"kind", kind}, {"id", *id}};
+}
+
+// Bring Forward or Send Backward: moves the selected object one place in
+// the stack; greyed while no object is selected. Its key tip leads here.
+void stacking_button(const RibbonView& view, tk::Ui& ui, const std::optional<Json>& object, Icon icon,
+                     std::string_view label, std::string_view name, std::string_view command) {
+  ui.horizontal([&](tk::Ui& group) {
+    if (!object) group.set_enabled(false);
+    tk::Response r = large_button(group, icon, 0, label, name, false);
+    if (!object) {
+      const painter::PaintColor veil = ui_palette(group.ctx()).surface_bg.faded(0.6f);
+      group.painter().rect_filled(r.rect, painter::CornerRadii::same(4), veil);
+    }
+    keytip_badge(view.keytips, group, r, command);
+    if (object && r.clicked) view.commands.run(command, *object);
+  });
 }
 
 void gridlines_column(const RibbonView& view, tk::Ui& ui, bool view_flag, bool print_flag,
@@ -202,8 +234,9 @@ void page_layout_tab(const RibbonView& view, tk::Ui& ui) {
   keytip_badge_best(view.keytips, ui, themes, kThemeKeytip);
   ribbon_group_separator(ui);
 
-  tk::Response margins = page_menu_button(view, ui, Icon::Margins, "Margins", "Margins", "pageLayout.margins",
-                                          [&](tk::Ui& body) { margins_menu(view, body); }, kMarginsMenu);
+  tk::Response margins = page_menu_button(
+      view, ui, Icon::Margins, "Margins", "Margins", "pageLayout.margins",
+      [&](tk::Ui& body) { margins_menu(view, body); }, kMarginsMenu);
   keytip_badge_prefixes(view.keytips, ui, margins, kMarginsKeytips);
   tk::Response orientation =
       page_menu_button(view, ui, Icon::PageOrientation, "Page Layout|Orientation", "Page Layout|Orientation",
@@ -212,13 +245,13 @@ void page_layout_tab(const RibbonView& view, tk::Ui& ui) {
   tk::Response size = page_menu_button(view, ui, Icon::PaperSize, "Size", "Paper Size", "pageLayout.size",
                                        [&](tk::Ui& body) { paper_size_menu(view, body); });
   keytip_badge(view.keytips, ui, size, "pageLayout.size");
-  tk::Response area =
-      page_menu_button(view, ui, Icon::PrintArea, "Print\nArea", "Print Area", "pageLayout.printArea",
-                       [&](tk::Ui& body) { print_area_menu(view, body); }, kPrintAreaMenu);
+  tk::Response area = page_menu_button(
+      view, ui, Icon::PrintArea, "Print\nArea", "Print Area", "pageLayout.printArea",
+      [&](tk::Ui& body) { print_area_menu(view, body); }, kPrintAreaMenu);
   keytip_badge_best(view.keytips, ui, area, kPrintAreaKeytip);
-  tk::Response breaks =
-      page_menu_button(view, ui, Icon::PageBreaks, "Breaks", "Page Breaks", "pageLayout.breaks",
-                       [&](tk::Ui& body) { page_breaks_menu(view, body); }, kPageBreaksMenu);
+  tk::Response breaks = page_menu_button(
+      view, ui, Icon::PageBreaks, "Breaks", "Page Breaks", "pageLayout.breaks",
+      [&](tk::Ui& body) { page_breaks_menu(view, body); }, kPageBreaksMenu);
   keytip_badge_prefixes(view.keytips, ui, breaks, kBreaksKeytips);
   {
     tk::Response r = large_button(ui, Icon::PrintTitles, 0, "Print\nTitles", "Print Titles", false);
@@ -257,6 +290,11 @@ void page_layout_tab(const RibbonView& view, tk::Ui& ui) {
     keytip_badge(view.keytips, group, r, "arrange.rotate");
     if (shape) dropdown_below(group, r, false, [&](tk::Ui& body) { rotate_menu(view, body, *shape); });
   });
+  const std::optional<Json> object = stacked_object(view);
+  stacking_button(view, ui, object, Icon::BringForward, "Bring\nForward", "Bring Forward",
+                  "arrange.bringForward");
+  stacking_button(view, ui, object, Icon::SendBackward, "Send\nBackward", "Send Backward",
+                  "arrange.sendBackward");
 }
 
 }  // namespace ui

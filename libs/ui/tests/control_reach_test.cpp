@@ -480,7 +480,7 @@ std::string joined(const std::vector<std::string>& lines) {
 // Add-ins have nothing behind them, nor has Scenario Manager a dialog. The
 // key tips without a badge of their own lead through no control that shows
 // one: the File screen's, the contextual tabs' without a chart, rows whose
-// control this ribbon lacks (Arrange, Themes' colours, Queries, Window's
+// control this ribbon lacks (Themes' colours, Queries, Window's
 // Hide), and controls whose tab draws no badge for them (the trace buttons,
 // Watch Window, Previous Comment). Search Commands offers no command that
 // answers a program or that the window has no way to ask for. Any entry
@@ -550,8 +550,6 @@ const std::map<std::string, std::vector<std::string>, std::less<>> kLeftAsFound 
       "NSF (insert.slicer)",
       "NSP (insert.recommendedPivotTables)",
       "NSZ (insert.pivotChart)",
-      "PAE (arrange.sendBackward)",
-      "PAF (arrange.bringForward)",
       "PGB (pageLayout.background)",
       "PTC (pageLayout.themeColors)",
       "PTE (pageLayout.themeEffects)",
@@ -1044,6 +1042,43 @@ TEST(ControlReach, StackingKeyTipsMoveTheSelectedObject) {
     for (const std::vector<tk::Event>& step : keytip_typing(keys)) w->act(step);
     EXPECT_FALSE(w->state.message_box) << keys << ": " << w->state.message_box->second;
     EXPECT_EQ(shape_names(w->state), (std::vector<std::string>{before[1], before[0]})) << keys;
+  }
+}
+
+// Page Layout's Bring Forward and Send Backward buttons move the object
+// selected on the grid as their key tips do; with none selected they are
+// greyed and a click moves nothing.
+TEST(ControlReach, StackingButtonsMoveTheSelectedObject) {
+  const auto button_at = [](ReachWindow& w, const std::string& name) -> std::optional<tk::Vec2> {
+    for (const tk::AccessNode& n : w.out.platform.access_nodes)
+      if (n.name == name) return n.rect.center();
+    return std::nullopt;
+  };
+  for (const char* name : {"Bring Forward", "Send Backward"}) {
+    SCOPED_TRACE(name);
+    const bool forward = std::string_view(name) == "Bring Forward";
+    for (const bool selected : {false, true}) {
+      std::unique_ptr<ReachWindow> w = replay(show_tab("Page Layout"), [&](ReachWindow& r) {
+        for (const char* at : {"D4", "E6"})
+          ASSERT_TRUE(engine::engine_execute_text(r.state.engine, "insert.shape",
+                                                  {{"kind", "rectangle"}, {"at", at}}));
+        const Json objects =
+            *engine::engine_execute_text(r.state.engine, "arrange.selectionPane", Json::object());
+        if (selected)
+          r.state.grid.selected_object = objects[forward ? 0 : 1]["id"].get<uint32_t>();
+        else
+          r.state.grid.selected_object.reset();
+      });
+      w->frame();
+      const std::vector<std::string> before = shape_names(w->state);
+      ASSERT_EQ(before.size(), 2u);
+      const std::optional<tk::Vec2> at = button_at(*w, name);
+      ASSERT_TRUE(at) << "no button on the Page Layout tab";
+      w->act(click_at(*at));
+      const std::vector<std::string> want =
+          selected ? std::vector<std::string>{before[1], before[0]} : before;
+      EXPECT_EQ(shape_names(w->state), want) << (selected ? "selected" : "none selected");
+    }
   }
 }
 
