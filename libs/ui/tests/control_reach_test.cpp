@@ -475,12 +475,12 @@ std::string joined(const std::vector<std::string>& lines) {
 // rules, filters, notes and formulas to clear, undo, recalculate or unhide
 // on a blank sheet; the title bar's Comments behind the File screen): a
 // command that leaves the workbook as it was is no edit, so nothing shows; or
-// need a choice no dialog asks for (Data Table, Advanced Filter,
-// Consolidate: a person reads that in a sentence). Select All Sheets and
+// need a choice no dialog asks for (Data Table, Advanced Filter: a person
+// reads that in a sentence). Select All Sheets and
 // Add-ins have nothing behind them, nor has Scenario Manager a dialog. The
 // key tips without a badge of their own lead through no control that shows
 // one: the File screen's, the contextual tabs' without a chart, rows whose
-// control this ribbon lacks (Themes' colours, Queries, Window's
+// control this ribbon lacks (Consolidate, Themes' colours, Queries, Window's
 // Hide), and controls whose tab draws no badge for them (the trace buttons,
 // Watch Window, Previous Comment). Search Commands offers no command that
 // answers a program or that the window has no way to ask for. Any entry
@@ -594,27 +594,16 @@ const std::map<std::string, std::vector<std::string>, std::less<>> kLeftAsFound 
       "FO (file.open)",
       "FP (file.print)"}},
     {"key tips",
-     {"HAB (home.alignBottom): nothing happens",
-      "H5 (home.decreaseIndent): nothing happens",
-      "HAS (home.addIns): nothing happens",
-      "HBE (home.borders): nothing happens",
-      "HBI (home.borders): nothing happens",
-      "HBN (home.borders): nothing happens",
-      "HEF (edit.clearFormats): nothing happens",
-      "HEL (edit.clearHyperlinks): nothing happens",
-      "HEM (edit.clearComments): nothing happens",
-      "HFIL (edit.fillLeft): nothing happens",
-      "HFIU (edit.fillUp): nothing happens",
-      "HLCE (home.clearRules): nothing happens",
-      "HLCS (home.clearRules): nothing happens",
-      "HMA (home.mergeAcross): nothing happens",
-      "HMM (home.mergeCells): nothing happens",
-      "HMU (home.unmergeCells): nothing happens",
-      "HOA (home.autofitRowHeight): nothing happens",
-      "HOUL (home.unhideColumns): nothing happens",
-      "HOUO (home.unhideRows): nothing happens",
-      "HSC (data.clearFilter): nothing happens",
-      "AD (data.consolidate): This needs choices that were not asked for here.",
+     {"HAB (home.alignBottom): nothing happens",      "H5 (home.decreaseIndent): nothing happens",
+      "HAS (home.addIns): nothing happens",           "HBE (home.borders): nothing happens",
+      "HBI (home.borders): nothing happens",          "HBN (home.borders): nothing happens",
+      "HEF (edit.clearFormats): nothing happens",     "HEL (edit.clearHyperlinks): nothing happens",
+      "HEM (edit.clearComments): nothing happens",    "HFIL (edit.fillLeft): nothing happens",
+      "HFIU (edit.fillUp): nothing happens",          "HLCE (home.clearRules): nothing happens",
+      "HLCS (home.clearRules): nothing happens",      "HMA (home.mergeAcross): nothing happens",
+      "HMM (home.mergeCells): nothing happens",       "HMU (home.unmergeCells): nothing happens",
+      "HOA (home.autofitRowHeight): nothing happens", "HOUL (home.unhideColumns): nothing happens",
+      "HOUO (home.unhideRows): nothing happens",      "HSC (data.clearFilter): nothing happens",
       "FI (file.properties): nothing happens"}},
     {"search results",
      {"file.properties: nothing happens",
