@@ -180,8 +180,9 @@ CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann:
 
   // A command that rewrote a workbook into what it already held changed
   // nothing: the old one stays, so it leaves no undo step, does not make
-  // the document unsaved and counts no version.
-  if (outermost && result->ok()) keep_unchanged_workbooks(engine, snapshot);
+  // the document unsaved and counts no version. Inside an undoable command
+  // the outer run judges the whole; a script's steps are judged each.
+  if (result->ok() && !running.inside_undoable()) keep_unchanged_workbooks(engine, snapshot);
 
   if (result->ok() && spec.journal)
     engine.journal.append(std::string(spec.id), std::move(params), running.nested());

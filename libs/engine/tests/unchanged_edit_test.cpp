@@ -97,6 +97,22 @@ TEST(UnchangedEdit, AnUnsavedDocumentKeepsItsSteps) {
   EXPECT_EQ(doc.undo.size(), 2u);
 }
 
+// A script whose steps leave the cells as they are is one run that changed
+// nothing: no step for it, and the document stays saved.
+TEST(UnchangedEdit, AScriptThatChangesNothingLeavesNoStep) {
+  Engine engine = engine_with_blank();
+  const Document& doc = engine.documents[engine.active];
+  const json step = {{"command", "cell.set"}, {"params", {{"cell", "A1"}, {"input", "1"}}}};
+  run_ok(engine, "automate.newScript", {{"name", "again"}, {"commands", {step}}});
+  run_ok(engine, "automate.runScript", {{"name", "again"}});
+  ASSERT_EQ(doc.undo.back().label, "Run Script");
+  const size_t steps = doc.undo.size();
+  mark_clean(engine);
+  run_ok(engine, "automate.runScript", {{"name", "again"}});
+  EXPECT_EQ(doc.undo.size(), steps);
+  EXPECT_FALSE(doc.dirty());
+}
+
 // The check costs what the edit touched: one cell typed on a sheet of a
 // million cells takes about as long as on an empty sheet.
 TEST(UnchangedEdit, TheCheckDoesNotSlowALargeWorkbook) {
