@@ -57,8 +57,7 @@ painter::PaintColor rgb_colour(uint32_t rgb) {
 // below it; so do the key tips of its `entries`, when the menu has them.
 tk::Response page_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view label,
                               std::string_view tip, std::string_view dropdown,
-                              const std::function<void(tk::Ui&)>& menu,
-                              std::span<const MenuItem> entries = {}) {
+                              const std::function<void(tk::Ui&)>& menu, std::span<const MenuItem> entries = {}) {
   tk::Response r = large_button(ui, icon, 0, label, tip, true);
   const bool keyed = !entries.empty() && keytips_open_menu(view.keytips, ui, r, entries);
   dropdown_below(ui, r, take_dropdown_request(view.dropdown_request, dropdown) || keyed, menu);
@@ -234,9 +233,8 @@ void page_layout_tab(const RibbonView& view, tk::Ui& ui) {
   keytip_badge_best(view.keytips, ui, themes, kThemeKeytip);
   ribbon_group_separator(ui);
 
-  tk::Response margins = page_menu_button(
-      view, ui, Icon::Margins, "Margins", "Margins", "pageLayout.margins",
-      [&](tk::Ui& body) { margins_menu(view, body); }, kMarginsMenu);
+  tk::Response margins = page_menu_button(view, ui, Icon::Margins, "Margins", "Margins", "pageLayout.margins",
+                                          [&](tk::Ui& body) { margins_menu(view, body); }, kMarginsMenu);
   keytip_badge_prefixes(view.keytips, ui, margins, kMarginsKeytips);
   tk::Response orientation =
       page_menu_button(view, ui, Icon::PageOrientation, "Page Layout|Orientation", "Page Layout|Orientation",
@@ -245,13 +243,13 @@ void page_layout_tab(const RibbonView& view, tk::Ui& ui) {
   tk::Response size = page_menu_button(view, ui, Icon::PaperSize, "Size", "Paper Size", "pageLayout.size",
                                        [&](tk::Ui& body) { paper_size_menu(view, body); });
   keytip_badge(view.keytips, ui, size, "pageLayout.size");
-  tk::Response area = page_menu_button(
-      view, ui, Icon::PrintArea, "Print\nArea", "Print Area", "pageLayout.printArea",
-      [&](tk::Ui& body) { print_area_menu(view, body); }, kPrintAreaMenu);
+  tk::Response area =
+      page_menu_button(view, ui, Icon::PrintArea, "Print\nArea", "Print Area", "pageLayout.printArea",
+                       [&](tk::Ui& body) { print_area_menu(view, body); }, kPrintAreaMenu);
   keytip_badge_best(view.keytips, ui, area, kPrintAreaKeytip);
-  tk::Response breaks = page_menu_button(
-      view, ui, Icon::PageBreaks, "Breaks", "Page Breaks", "pageLayout.breaks",
-      [&](tk::Ui& body) { page_breaks_menu(view, body); }, kPageBreaksMenu);
+  tk::Response breaks =
+      page_menu_button(view, ui, Icon::PageBreaks, "Breaks", "Page Breaks", "pageLayout.breaks",
+                       [&](tk::Ui& body) { page_breaks_menu(view, body); }, kPageBreaksMenu);
   keytip_badge_prefixes(view.keytips, ui, breaks, kBreaksKeytips);
   {
     tk::Response r = large_button(ui, Icon::PrintTitles, 0, "Print\nTitles", "Print Titles", false);
