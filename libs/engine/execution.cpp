@@ -16,6 +16,7 @@
 #include "engine/undo.h"
 #include "model/protection.h"
 #include "model/workbook.h"
+#include "model/workbook_equal.h"
 
 namespace engine {
 namespace {
@@ -96,6 +97,18 @@ std::optional<EngineError> objects_locked_error(const Engine& engine, const nloh
   return std::nullopt;
 }
 
+// The comparison looks first at what the two workbooks still share, so it
+// costs what the command touched, not the size of the workbook.
+void keep_unchanged_workbooks(Engine& engine, const std::vector<std::pair<uint64_t, WorkbookPtr>>& before) {
+  for (const auto& [doc_id, workbook] : before) {
+    Document* doc = find_document(engine, doc_id);
+    if (!doc || !workbook || !doc->workbook || doc->workbook == workbook) continue;
+    // A workbook the command made the saved one (a save) stays.
+    if (doc->workbook == doc->saved) continue;
+    if (model::workbooks_equal(*doc->workbook, *workbook)) doc->workbook = workbook;
+  }
+}
+
 }  // namespace
 
 CommandResult engine_execute(Engine& engine, std::string_view id, nlohmann::json params) {
@@ -169,6 +182,12 @@ CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann:
       return held_view_error(engine);
     }
   }
+
+  // A command that rewrote a workbook into what it already held changed
+  // nothing: the old one stays, so it leaves no undo step, does not make
+  // the document unsaved and counts no version. Inside an undoable command
+  // the outer run judges the whole; a script's steps are judged each.
+  if (result->ok() && !running.inside_undoable()) keep_unchanged_workbooks(engine, snapshot);
 
   if (result->ok() && spec.journal)
     engine.journal.append(std::string(spec.id), std::move(params), running.nested());

@@ -1,5 +1,6 @@
 #include "model/cell_store_diff.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "model/cell_store_access.h"
@@ -54,11 +55,12 @@ void diff_bands(const Band* a, const Band* b, std::vector<core::CellRef>& out) {
   out.insert(out.end(), only_b.begin(), only_b.end());
 }
 
-}  // namespace
-
-std::vector<core::CellRef> diff_cell_stores(const CellStore& a, const CellStore& b) {
+// Calls `visit` with each pair of bands at one position that the stores do
+// not share (either may be null), in ascending band order, until it
+// returns false; whether every call returned true.
+template <typename Visit>
+bool each_unshared_band(const CellStore& a, const CellStore& b, Visit&& visit) {
   using Access = CellStoreAccess;
-  std::vector<core::CellRef> out;
   const auto& ga = Access::groups(a);
   const auto& gb = Access::groups(b);
   const size_t n = std::max(ga.size(), gb.size());
@@ -73,10 +75,30 @@ std::vector<core::CellRef> diff_cell_stores(const CellStore& a, const CellStore&
       mask &= mask - 1;
       const Band* pa = x ? x->bands[i].get() : nullptr;
       const Band* pb = y ? y->bands[i].get() : nullptr;
-      if (pa != pb) diff_bands(pa, pb, out);
+      if (pa != pb && !visit(pa, pb)) return false;
     }
   }
+  return true;
+}
+
+}  // namespace
+
+std::vector<core::CellRef> diff_cell_stores(const CellStore& a, const CellStore& b) {
+  std::vector<core::CellRef> out;
+  each_unshared_band(a, b, [&](const Band* pa, const Band* pb) {
+    diff_bands(pa, pb, out);
+    return true;
+  });
   return out;
+}
+
+bool cell_stores_equal(const CellStore& a, const CellStore& b) {
+  if (a.len() != b.len()) return false;
+  std::vector<core::CellRef> differ;
+  return each_unshared_band(a, b, [&](const Band* pa, const Band* pb) {
+    diff_bands(pa, pb, differ);
+    return differ.empty();
+  });
 }
 
 }  // namespace model

@@ -14,4 +14,8 @@ namespace model {
 // one-cell edit of a large sheet compares one band.
 std::vector<core::CellRef> diff_cell_stores(const CellStore& a, const CellStore& b);
 
+// Whether the stores hold the same cells (diff_cell_stores would find
+// none); stops at the first band that differs.
+bool cell_stores_equal(const CellStore& a, const CellStore& b);
+
 }  // namespace model

@@ -77,6 +77,7 @@ constexpr std::pair<std::string_view, Gathering> kGatherings[] = {
     {"data.scenarioManager", dialog("scenarioManager")},
     {"data.dataTable", dialog("dataTable")},
     {"data.advancedFilter", dialog("advancedFilter")},
+    {"data.consolidate", dialog("consolidate")},
     {"pageLayout.pageSetup", dialog("pageSetup")},
     {"chart.selectData", {K::Dialog, "selectData", {}, {}, true}},
     // The ribbon's menus that offer the choice.

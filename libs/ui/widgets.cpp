@@ -234,7 +234,9 @@ std::optional<model::Color> color_palette(tk::Ui& ui, const std::array<uint32_t,
                                           std::string_view label) {
   static constexpr int16_t kTints[6] = {0, 800, 600, 400, -250, -500};  // thousandths
   tk::Context& ctx = ui.ctx();
-  tk::Id cursor_id = tk::Id::make("__color_palette");
+  // Each palette keeps its own cursor: the arrows in one move no highlight in
+  // another.
+  const tk::Id cursor_id = ui.id().with("color_palette_cursor");
   ColorPaletteCursor cur = ctx.data().get_temp<ColorPaletteCursor>(cursor_id).value_or(ColorPaletteCursor{});
   std::optional<model::Color> result;
 

@@ -87,8 +87,15 @@ class CtrlTableProcessTest : public RealInputTest {
   }
   Json state() {
     Json ui = inspect_ui();
-    return Json{{"document", inspect_document()}, {"cells", cells()},         {"dialog", ui["dialog"]},
-                {"editor", ui["editor"]},         {"message", ui["message"]}, {"toast", ui["toast"]}};
+    return Json{{"document", inspect_document()},
+                {"cells", cells()},
+                {"dialog", ui["dialog"]},
+                {"editor", ui["editor"]},
+                {"message", ui["message"]},
+                {"toast", ui["toast"]},
+                // A command that finds nothing to do (Unhide with nothing
+                // hidden) changes no cell but still ran.
+                {"ran", app().call("engine.journal")["result"].size()}};
   }
   void reset(size_t undo_steps) {
     for (size_t n = inspect_document()["undo"].size(); n > undo_steps; --n)

@@ -119,6 +119,9 @@ TEST_F(GridMouseProcessTest, AReleaseReadWithTheNextPressEndsNothingOfIt) {
     ASSERT_TRUE(x().move(to));
     wait_frame();
     ASSERT_EQ(run_tool(display(), {"xdotool", "mouseup", "1"}), 0);
+    // The release's frame: the undo entry waited for below comes with the
+    // drag's first step, before the last width is set.
+    wait_frame();
   };
   const int a_right = o.x + l.column;
   press_late_after([&] { ASSERT_TRUE(x().click(l.cell(3, 3))); }, {a_right, header_y}, {a_right + 40, header_y});

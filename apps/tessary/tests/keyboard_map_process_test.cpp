@@ -156,7 +156,10 @@ class KeyboardMapProcessTest : public RealInputTest {
                 {"cells", cells("A1:F12")},
                 {"volatile", cell("F1")["value"]},
                 {"grid", grid_rect()},
-                {"selectedObject", ui["selectedObject"]}};
+                {"selectedObject", ui["selectedObject"]},
+                // A command that finds nothing to do (Unhide with nothing
+                // hidden) changes no cell but still ran.
+                {"ran", app().call("engine.journal")["result"].size()}};
   }
   // Back to the workbook as set up: the chords' own steps undone, so each
   // chord starts from the same cells.

@@ -109,13 +109,12 @@ TEST_F(SavedFilesProcessTest, ThemeSwatchesOfThePalettesAreSavedAsThemeColours) 
   // The first Right puts the cursor on column 1; four more reach column 5
   // (Accent 2); three Downs reach the row lightened by 40%.
   const std::string walk = "Right Right Right Right Right Down Down Down Return";
-  // The palettes share their keyboard place: once placed, Enter alone picks
-  // the same swatch in the next one.
+  // Each palette has its own keyboard place: the walk is made in both.
   for (const char* keys : {"h h", "h f c"}) {
     ASSERT_TRUE(x().key("alt"));
     ASSERT_TRUE(x().key(keys));
     ASSERT_TRUE(painted_containing(settled_texts(), "Theme Colors")) << keys << ": no palette";
-    ASSERT_TRUE(x().key(std::string_view(keys) == "h h" ? walk : "Return"));
+    ASSERT_TRUE(x().key(walk));
     wait_frame();
   }
   // The sheet tab's menu: Tab Color opens the palette beside it, and a

@@ -130,5 +130,58 @@ TEST_F(WhatIfDialogsProcessTest, TheAdvancedFilterAsksForItsRanges) {
   EXPECT_TRUE(sheet["rows"]["2"].value("hidden", false)) << sheet["rows"].dump();
 }
 
+// Consolidate, reached by its key tips (Alt A D), gathers its references,
+// function and labels in a dialog; what it cannot use is said in a
+// sentence, with no parameter's name.
+TEST_F(WhatIfDialogsProcessTest, ConsolidateAsksForItsReferences) {
+  ASSERT_TRUE(start({}, {{"TESSARY_NO_PREFS", "1"}}));
+  run_command(app(), "range.setValues",
+              {{"range", "A1"},
+               {"values", Json::array({Json::array({"Region", "Sales"}), Json::array({"North", 10}),
+                                       Json::array({"South", 20})})}});
+  run_command(app(), "range.setValues",
+              {{"range", "D1"},
+               {"values", Json::array({Json::array({"Region", "Sales"}), Json::array({"south", 5}),
+                                       Json::array({"East", 7})})}});
+  ASSERT_TRUE(x().move(cell_point("H20")));
+  // The block goes to the active cell.
+  run_command(app(), "selection.set", {{"cell", "G1"}});
+  const auto open_consolidate = [&] {
+    ASSERT_TRUE(x().key("alt"));
+    ASSERT_TRUE(x().key("a"));
+    ASSERT_TRUE(x().key("d"));
+    ASSERT_TRUE(dialog_shown("consolidate")) << inspect_ui()["message"].dump();
+  };
+
+  // The references typed in the first field, both label boxes ticked with
+  // clicks, then OK.
+  ASSERT_NO_FATAL_FAILURE(open_consolidate());
+  ASSERT_TRUE(x().type("A1:B3;D1:E3"));
+  ASSERT_TRUE(click_text("Use labels in top row"));
+  ASSERT_TRUE(click_text("Use labels in left column"));
+  ASSERT_TRUE(x().key("Return"));
+  ASSERT_TRUE(no_dialog()) << inspect_ui()["message"].dump();
+  EXPECT_EQ(
+      wait_cell("H3", [](const Json& c) { return c.value("value", Json()) == 25; }).value("value", Json()),
+      25);
+  EXPECT_EQ(cell("H1").value("value", Json()), "Sales");
+  EXPECT_EQ(cell("G2").value("value", Json()), "North");
+  EXPECT_EQ(cell("H2").value("value", Json()), 10);
+  EXPECT_EQ(cell("G4").value("value", Json()), "East");
+  EXPECT_EQ(cell("H4").value("value", Json()), 7);
+
+  // OK with no references: a sentence, and the dialog stays for them.
+  ASSERT_NO_FATAL_FAILURE(open_consolidate());
+  ASSERT_TRUE(x().key("Return"));
+  const Json told =
+      wait_ui([](const Json& a) { return a["result"]["message"].is_object(); })["result"]["message"]["text"];
+  ASSERT_TRUE(told.is_string()) << "nothing said";
+  EXPECT_EQ(told.get<std::string>().find('`'), std::string::npos) << told;
+  EXPECT_NE(told.get<std::string>().find("References"), std::string::npos) << told;
+  ASSERT_TRUE(x().key("Return"));  // the message box
+  wait_ui([](const Json& a) { return a["result"]["message"].is_null(); });
+  EXPECT_EQ(dialog_name(), "consolidate") << "the dialog went with the message";
+}
+
 }  // namespace
 }  // namespace tessary::testing

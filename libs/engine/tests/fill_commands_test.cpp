@@ -278,9 +278,13 @@ TEST(FillCommands, FillSeries) {
     const engine::WorkbookPtr before = book.engine.documents[0].workbook;
     book.ok("edit.fillSeries", c.params);
     EXPECT_EQ(book.column("A", 1, 5), c.want) << c.params;
-    if (c.want[1] != "") {
-      EXPECT_EQ(get(book.wb(), 0, "A2").style(), first.style) << c.params;
+    if (c.want[1] == "") {
+      // Nothing to fill: no edit, and no step to undo.
+      EXPECT_EQ(book.engine.documents[0].workbook, before) << c.params;
+      EXPECT_TRUE(book.engine.documents[0].undo.empty()) << c.params;
+      continue;
     }
+    EXPECT_EQ(get(book.wb(), 0, "A2").style(), first.style) << c.params;
     book.undo();
     EXPECT_EQ(book.engine.documents[0].workbook, before) << c.params;
   }

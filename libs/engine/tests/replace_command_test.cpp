@@ -209,7 +209,9 @@ TEST(Replace, OneUndoRestoresFormulasAndStyles) {
   run_ok(engine, "edit.replace", json{{"what", "1"}, {"with", "5"}});
   EXPECT_EQ(cell_at(engine, 0, "A2").value(), core::Value::number(7));
   EXPECT_EQ(input_text_at(engine, 0, "A3"), "5x");
-  run_ok(engine, "edit.undo", json::object());
+  // The first replacement entered the cells again as they were: it left no
+  // step, and one undo takes back the second.
+  EXPECT_EQ(engine.documents[0].undo.size(), 2u);
   run_ok(engine, "edit.undo", json::object());
   ASSERT_EQ(first_book(engine).sheets[0]->cell_pictures->count(at("A1")), 1u);
   EXPECT_EQ(first_book(engine).sheets[0]->cell_pictures->at(at("A1")), picture);

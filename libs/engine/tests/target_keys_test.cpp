@@ -35,7 +35,8 @@ TEST(TargetKeys, RangeCommandsUseTheirRangeAndRefuseACell) {
   };
   for (const Case& c : cases) {
     Book b;
-    const double rows[][2] = {{3, 1}, {3, 1}, {1, 2}};
+    // In no order, with a duplicate: each sort and Remove Duplicates change it.
+    const double rows[][2] = {{3, 1}, {1, 2}, {3, 1}};
     for (int i = 0; i < 3; ++i) {
       b.set("F" + std::to_string(8 + i), num(rows[i][0]));
       b.set("G" + std::to_string(8 + i), num(rows[i][1]));

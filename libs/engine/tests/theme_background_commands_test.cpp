@@ -138,9 +138,10 @@ TEST(SheetBackground, SetsAddAMarkedPictureAndAClearRemovesOnlyThose) {
   ASSERT_EQ(picture_count(engine), 2u);
   EXPECT_EQ(first_book(engine).sheets[0]->images[0].alt, "Sheet Background");
   EXPECT_EQ(first_book(engine).sheets[0]->images[1].alt, "Sheet background ");
-  run_ok(engine, "pageLayout.background", {{"clear", true}});  // nothing left to clear
+  // Nothing left to clear: no step to undo either, so one undo brings the
+  // cleared pictures back.
+  run_ok(engine, "pageLayout.background", {{"clear", true}});
   EXPECT_EQ(picture_count(engine), 2u);
-  run_ok(engine, "edit.undo", json::object());
   run_ok(engine, "edit.undo", json::object());
   EXPECT_EQ(picture_count(engine), 4u);
 }

@@ -216,6 +216,27 @@ bool build_form_row(DialogSource& src, std::string_view id, const Json& params, 
                           {F::check("header", "My data has headers"),
                            F::text("columnsText", "Columns (blank = all, e.g. A,C):")},
                           Json{{"header", true}});
+  } else if (id == "consolidate") {
+    // The references come first, so that they are typed at once; a blank
+    // destination is the active cell, as the command takes it.
+    out = new_form_dialog(
+        id, "Consolidate", "data.consolidate",
+        {F::text("sources", "References (separate with ;):"),
+         F::choice("function", "Function:",
+                   {{"sum", "Sum"},
+                    {"count", "Count"},
+                    {"average", "Average"},
+                    {"max", "Max"},
+                    {"min", "Min"},
+                    {"product", "Product"},
+                    {"countNums", "Count Numbers"}}),
+         F::check("topRow", "Use labels in top row"), F::check("leftColumn", "Use labels in left column"),
+         F::text("destination", "Destination (blank: the active cell):")},
+        Json{{"sources", ""},
+             {"function", "sum"},
+             {"topRow", false},
+             {"leftColumn", false},
+             {"destination", ""}});
   } else if (id == "dataTable") {
     // The table is the selection; blank input cells are left out.
     out = new_form_dialog(

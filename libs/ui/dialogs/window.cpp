@@ -238,7 +238,8 @@ core::Result<Json> dialog_ok_params(const Dialog& dialog, bool date1904) {
     p["delimiters"] = std::move(delimiters);
   } else if (id == "dataValidation") {
     rewrite_data_validation(p);
-  } else if (id == "dataTable" || id == "scenarioAdd" || id == "scenarioSummary" || id == "advancedFilter") {
+  } else if (id == "dataTable" || id == "scenarioAdd" || id == "scenarioSummary" || id == "advancedFilter" ||
+             id == "consolidate") {
     // A field left blank is a parameter not given: the command's own default.
     for (auto it = p.begin(); it != p.end();) {
       if (is_blank_text(*it))

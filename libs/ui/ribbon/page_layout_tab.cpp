@@ -7,6 +7,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "ui/grid/grid_state.h"
+#include "ui/grid/object_handles.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
@@ -116,6 +117,36 @@ std::optional<uint32_t> rotatable_shape(const RibbonView& view) {
   const bool found =
       std::any_of(shapes.begin(), shapes.end(), [&](const model::Shape& s) { return s.id == *id; });
   return found ? id : std::nullopt;
+}
+
+// The object selected on the grid as the stacking commands name it (its
+// kind and id); none when nothing on the active sheet is selected.
+std::optional<Json> stacked_object(const RibbonView& view) {
+  const std::optional<uint32_t> id = view.grid.selected_object;
+  if (!id) return std::nullopt;
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
+  if (!doc) return std::nullopt;
+  const model::Workbook& book = *doc->workbook;
+  if (book.active_sheet >= book.sheets.size()) return std::nullopt;
+  const char* kind = grid::sheet_object_kind(*book.sheets[book.active_sheet], *id);
+  if (!kind) return std::nullopt;
+  return Json{{"kind", kind}, {"id", *id}};
+}
+
+// Bring Forward or Send Backward: moves the selected object one place in
+// the stack; greyed while no object is selected. Its key tip leads here.
+void stacking_button(const RibbonView& view, tk::Ui& ui, const std::optional<Json>& object, Icon icon,
+                     std::string_view label, std::string_view name, std::string_view command) {
+  ui.horizontal([&](tk::Ui& group) {
+    if (!object) group.set_enabled(false);
+    tk::Response r = large_button(group, icon, 0, label, name, false);
+    if (!object) {
+      const painter::PaintColor veil = ui_palette(group.ctx()).surface_bg.faded(0.6f);
+      group.painter().rect_filled(r.rect, painter::CornerRadii::same(4), veil);
+    }
+    keytip_badge(view.keytips, group, r, command);
+    if (object && r.clicked) view.commands.run(command, *object);
+  });
 }
 
 void gridlines_column(const RibbonView& view, tk::Ui& ui, bool view_flag, bool print_flag,
@@ -257,6 +288,11 @@ void page_layout_tab(const RibbonView& view, tk::Ui& ui) {
     keytip_badge(view.keytips, group, r, "arrange.rotate");
     if (shape) dropdown_below(group, r, false, [&](tk::Ui& body) { rotate_menu(view, body, *shape); });
   });
+  const std::optional<Json> object = stacked_object(view);
+  stacking_button(view, ui, object, Icon::BringForward, "Bring\nForward", "Bring Forward",
+                  "arrange.bringForward");
+  stacking_button(view, ui, object, Icon::SendBackward, "Send\nBackward", "Send Backward",
+                  "arrange.sendBackward");
 }
 
 }  // namespace ui

@@ -471,14 +471,16 @@ std::string joined(const std::vector<std::string>& lines) {
 // They act on what the sample lacks or choose what is already chosen (an
 // edit to commit or cancel, a sheet after the last, a second window, the
 // current theme, window, language, sheet, page, style, chart type or
-// element, a table without duplicates; the title bar's Comments behind the
-// File screen: a choice of what is chosen still makes an undo entry); or
-// need a choice no dialog asks for (Data Table, Advanced Filter,
-// Consolidate: a person reads that in a sentence). Select All Sheets and
+// element, a table without duplicates; formats, merges, hidden lines,
+// rules, filters, notes and formulas to clear, undo, recalculate or unhide
+// on a blank sheet; the title bar's Comments behind the File screen): a
+// command that leaves the workbook as it was is no edit, so nothing shows; or
+// need a choice no dialog asks for (Data Table, Advanced Filter: a person
+// reads that in a sentence). Select All Sheets and
 // Add-ins have nothing behind them, nor has Scenario Manager a dialog. The
 // key tips without a badge of their own lead through no control that shows
 // one: the File screen's, the contextual tabs' without a chart, rows whose
-// control this ribbon lacks (Arrange, Themes' colours, Queries, Window's
+// control this ribbon lacks (Consolidate, Themes' colours, Queries, Window's
 // Hide), and controls whose tab draws no badge for them (the trace buttons,
 // Watch Window, Previous Comment). Search Commands offers no command that
 // answers a program or that the window has no way to ask for. Any entry
@@ -488,30 +490,41 @@ std::string joined(const std::vector<std::string>& lines) {
 const std::map<std::string, std::vector<std::string>, std::less<>> kLeftAsFound = {
     {"bars",
      {"Formula bar: Cancel: nothing happens", "Formula bar: Enter: nothing happens",
-      "Status bar: Next sheet: nothing happens", "Status bar: All sheets > Sheet2: nothing happens"}},
+      "Status bar: control at 2301,884: nothing happens", "Status bar: Next sheet: nothing happens",
+      "Status bar: All sheets > Sheet2: nothing happens"}},
     {"context menus",
-     {"Sheet tab menu > Tab Color: nothing happens", "Sheet tab menu > Select All Sheets: nothing happens"}},
+     {"Column header menu > Unhide: nothing happens", "Row header menu > AutoFit Row Height: nothing happens",
+      "Row header menu > Unhide: nothing happens", "Sheet tab menu > Tab Color: nothing happens",
+      "Sheet tab menu > Select All Sheets: nothing happens"}},
     {"file screen",
-     {"File screen home: Comments: nothing happens",
+     {"File screen home: More commands > Calculate Now: nothing happens",
+      "File screen home: Comments: nothing happens",
       "File screen home: Home: nothing happens",
+      "File screen new: More commands > Calculate Now: nothing happens",
       "File screen new: Comments: nothing happens",
       "File screen new: New: nothing happens",
+      "File screen open: More commands > Calculate Now: nothing happens",
       "File screen open: Comments: nothing happens",
       "File screen open: Open: nothing happens",
+      "File screen info: More commands > Calculate Now: nothing happens",
       "File screen info: Comments: nothing happens",
       "File screen info: Info: nothing happens",
+      "File screen saveAs: More commands > Calculate Now: nothing happens",
       "File screen saveAs: Comments: nothing happens",
       "File screen saveAs: Save: nothing happens",
       "File screen saveAs: Save As: nothing happens",
       "File screen saveAs: Doded Workbook (*.xlsx) > Doded Workbook (*.xlsx): nothing happens",
+      "File screen print: More commands > Calculate Now: nothing happens",
       "File screen print: Comments: nothing happens",
       "File screen print: Print: nothing happens",
       "File screen print: Print Active Sheets > Print Active Sheets: nothing happens",
       "File screen print: Page Setup Scaling > Page Setup\xE2\x80\xA6: nothing happens",
+      "File screen export: More commands > Calculate Now: nothing happens",
       "File screen export: Comments: nothing happens",
       "File screen export: Export: nothing happens",
       "File screen export: Print Active Sheets > Print Active Sheets: nothing happens",
       "File screen export: Page Setup Scaling > Page Setup Scaling: nothing happens",
+      "File screen options: More commands > Calculate Now: nothing happens",
       "File screen options: Comments: nothing happens",
       "File screen options: Options: nothing happens",
       "File screen options: Light > Light: nothing happens",
@@ -537,8 +550,6 @@ const std::map<std::string, std::vector<std::string>, std::less<>> kLeftAsFound 
       "NSF (insert.slicer)",
       "NSP (insert.recommendedPivotTables)",
       "NSZ (insert.pivotChart)",
-      "PAE (arrange.sendBackward)",
-      "PAF (arrange.bringForward)",
       "PGB (pageLayout.background)",
       "PTC (pageLayout.themeColors)",
       "PTE (pageLayout.themeEffects)",
@@ -583,27 +594,120 @@ const std::map<std::string, std::vector<std::string>, std::less<>> kLeftAsFound 
       "FO (file.open)",
       "FP (file.print)"}},
     {"key tips",
-     {"HAS (home.addIns): nothing happens",
-      "AD (data.consolidate): This needs choices that were not asked for here."}},
+     {"HAB (home.alignBottom): nothing happens",      "H5 (home.decreaseIndent): nothing happens",
+      "HAS (home.addIns): nothing happens",           "HBE (home.borders): nothing happens",
+      "HBI (home.borders): nothing happens",          "HBN (home.borders): nothing happens",
+      "HEF (edit.clearFormats): nothing happens",     "HEL (edit.clearHyperlinks): nothing happens",
+      "HEM (edit.clearComments): nothing happens",    "HFIL (edit.fillLeft): nothing happens",
+      "HFIU (edit.fillUp): nothing happens",          "HLCE (home.clearRules): nothing happens",
+      "HLCS (home.clearRules): nothing happens",      "HMA (home.mergeAcross): nothing happens",
+      "HMM (home.mergeCells): nothing happens",       "HMU (home.unmergeCells): nothing happens",
+      "HOA (home.autofitRowHeight): nothing happens", "HOUL (home.unhideColumns): nothing happens",
+      "HOUO (home.unhideRows): nothing happens",      "HSC (data.clearFilter): nothing happens",
+      "FI (file.properties): nothing happens"}},
     {"search results",
-     {"edit.clearClipboard: nothing happens", "sheet.next: nothing happens",
-      "sheet.previous: nothing happens", "view.arrangeAll: nothing happens",
-      "view.hideWindow: nothing happens", "view.unhideWindow: nothing happens", "view.ruler: nothing happens",
-      "automate.recordActions: nothing happens", "home.addIns: nothing happens",
-      "draw.lasso: nothing happens", "insert.recommendedPivotTables: nothing happens"}},
+     {"file.properties: nothing happens",
+      "edit.clearClipboard: nothing happens",
+      "edit.clearFormats: nothing happens",
+      "edit.clearComments: nothing happens",
+      "edit.clearHyperlinks: nothing happens",
+      "edit.fillUp: nothing happens",
+      "edit.fillLeft: nothing happens",
+      "edit.fillSeries: nothing happens",
+      "home.alignBottom: nothing happens",
+      "home.decreaseIndent: nothing happens",
+      "home.mergeAcross: nothing happens",
+      "home.mergeCells: nothing happens",
+      "home.unmergeCells: nothing happens",
+      "home.autofitRowHeight: nothing happens",
+      "home.unhideRows: nothing happens",
+      "home.unhideColumns: nothing happens",
+      "sheet.next: nothing happens",
+      "sheet.previous: nothing happens",
+      "review.resolveComment: nothing happens",
+      "review.deleteComment: nothing happens",
+      "review.showNote: nothing happens",
+      "home.clearRules: nothing happens",
+      "data.clearFilter: nothing happens",
+      "data.reapply: nothing happens",
+      "data.textToColumns: nothing happens",
+      "data.hideDetail: nothing happens",
+      "data.showDetail: nothing happens",
+      "formulas.createFromSelection: nothing happens",
+      "formulas.calculateNow: nothing happens",
+      "formulas.calculateSheet: nothing happens",
+      "formulas.calculationOptions: nothing happens",
+      "review.unprotectSheet: nothing happens",
+      "view.unfreezePanes: nothing happens",
+      "view.zoom100: nothing happens",
+      "pageLayout.margins: nothing happens",
+      "view.normal: nothing happens",
+      "view.arrangeAll: nothing happens",
+      "view.hideWindow: nothing happens",
+      "view.unhideWindow: nothing happens",
+      "view.ruler: nothing happens",
+      "automate.recordActions: nothing happens",
+      "cell.toggleCheckbox: nothing happens",
+      "home.addIns: nothing happens",
+      "draw.lasso: nothing happens",
+      "insert.recommendedPivotTables: nothing happens",
+      "data.refreshAll: nothing happens"}},
     {"chords",
-     {"Ctrl+Tab: nothing happens", "Ctrl+Shift+Tab: nothing happens", "Ctrl+F6: nothing happens",
-      "Ctrl+Shift+F6: nothing happens"}},
-    {"Table Design",
-     {"Table Design: Table Styles > control at 760,345: makes an undo entry and changes nothing"}},
+     {"Ctrl+Tab: nothing happens", "Ctrl+Shift+Tab: nothing happens", "Ctrl+Shift+Backtick: nothing happens",
+      "Ctrl+Shift+Minus: nothing happens", "Ctrl+Shift+Num0: nothing happens",
+      "Ctrl+Shift+Num9: nothing happens", "Ctrl+Shift+F3: nothing happens", "Ctrl+F6: nothing happens",
+      "Ctrl+Shift+F6: nothing happens", "Ctrl+Alt+F9: nothing happens", "Shift+F9: nothing happens"}},
+    {"Table Design", {"Table Design: Table Styles > control at 760,345: nothing happens"}},
     {"Chart Design",
-     {"Chart Design: Add Chart Element > Cancel: makes an undo entry and changes nothing",
-      "Chart Design: Add Chart Element > Data Labels: None: makes an undo entry and changes nothing",
-      "Chart Design: Add Chart Element > Gridlines: Show: makes an undo entry and changes nothing",
-      "Chart Design: Change Chart Type > Clustered Column: makes an undo entry and changes nothing"}},
+     {"Chart Design: Add Chart Element > Cancel: nothing happens",
+      "Chart Design: Add Chart Element > Data Labels: None: nothing happens",
+      "Chart Design: Add Chart Element > Gridlines: Show: nothing happens",
+      "Chart Design: Change Chart Type > Clustered Column: nothing happens"}},
     {"View",
-     {"View: Light > Light: nothing happens", "View: Switch Windows > Book1: nothing happens",
-      "View: Auto > Auto: nothing happens", "View: English > English: nothing happens"}},
+     {"View: Normal: nothing happens", "View: 100%: nothing happens",
+      "View: Freeze Panes > Unfreeze Panes: nothing happens", "View: Light > Light: nothing happens",
+      "View: Switch Windows > Book1: nothing happens", "View: Auto > Auto: nothing happens",
+      "View: English > English: nothing happens"}},
+    {"title bar", {"Title bar: More commands > Calculate Now: nothing happens"}},
+    {"Home",
+     {"Home: 12 > 12: nothing happens",
+      "Home: Border presets > No Border: nothing happens",
+      "Home: Border presets > Inside Borders: nothing happens",
+      "Home: control at 349,120 > No Fill: nothing happens",
+      "Home: control at 393,120 > Automatic: nothing happens",
+      "Home: Bottom Align: nothing happens",
+      "Home: Orientation > Horizontal: nothing happens",
+      "Home: Decrease Indent: nothing happens",
+      "Home: control at 717,120 > Merge Across: nothing happens",
+      "Home: control at 717,120 > Merge Cells: nothing happens",
+      "Home: control at 717,120 > Unmerge Cells: nothing happens",
+      "Home: General > Formatting General        12: nothing happens",
+      "Home: Conditional Formatting > Clear Rules > Clear Rules from Selected Cells: nothing happens",
+      "Home: Conditional Formatting > Clear Rules > Clear Rules from Entire Sheet: nothing happens",
+      "Home: Format > AutoFit Row Height: nothing happens",
+      "Home: Format > Unhide Rows: nothing happens",
+      "Home: Format > Unhide Columns: nothing happens",
+      "Home: Fill > Up: nothing happens",
+      "Home: Fill > Left: nothing happens",
+      "Home: Clear > Clear Formats: nothing happens",
+      "Home: Clear > Clear Comments and Notes: nothing happens",
+      "Home: Clear > Clear Hyperlinks: nothing happens",
+      "Home: Sort & Filter > Clear: nothing happens",
+      "Home: Sort & Filter > Reapply: nothing happens"}},
+    {"Page Layout",
+     {"Page Layout: Themes > Quorlin: nothing happens", "Page Layout: Margins > Normal: nothing happens",
+      "Page Layout: Orientation > Portrait: nothing happens", "Page Layout: Size > Letter: nothing happens",
+      "Page Layout: Print Area > Clear Print Area: nothing happens",
+      "Page Layout: Breaks > Remove Page Break: nothing happens",
+      "Page Layout: Breaks > Reset All Page Breaks: nothing happens"}},
+    {"Formulas",
+     {"Formulas: Create from Selection: nothing happens",
+      "Formulas: Calculation Options > Automatic: nothing happens",
+      "Formulas: Calculate Now: nothing happens", "Formulas: Calculate Sheet: nothing happens"}},
+    {"Data",
+     {"Data: Clear: nothing happens", "Data: Reapply: nothing happens", "Data: Show Detail: nothing happens",
+      "Data: Hide Detail: nothing happens"}},
+    {"Review", {"Review: Delete: nothing happens", "Review: Notes > Show/Hide Note: nothing happens"}},
 };
 
 std::string left_as_found(std::string_view where) {
@@ -927,6 +1031,43 @@ TEST(ControlReach, StackingKeyTipsMoveTheSelectedObject) {
     for (const std::vector<tk::Event>& step : keytip_typing(keys)) w->act(step);
     EXPECT_FALSE(w->state.message_box) << keys << ": " << w->state.message_box->second;
     EXPECT_EQ(shape_names(w->state), (std::vector<std::string>{before[1], before[0]})) << keys;
+  }
+}
+
+// Page Layout's Bring Forward and Send Backward buttons move the object
+// selected on the grid as their key tips do; with none selected they are
+// greyed and a click moves nothing.
+TEST(ControlReach, StackingButtonsMoveTheSelectedObject) {
+  const auto button_at = [](ReachWindow& w, const std::string& name) -> std::optional<tk::Vec2> {
+    for (const tk::AccessNode& n : w.out.platform.access_nodes)
+      if (n.name == name) return n.rect.center();
+    return std::nullopt;
+  };
+  for (const char* name : {"Bring Forward", "Send Backward"}) {
+    SCOPED_TRACE(name);
+    const bool forward = std::string_view(name) == "Bring Forward";
+    for (const bool selected : {false, true}) {
+      std::unique_ptr<ReachWindow> w = replay(show_tab("Page Layout"), [&](ReachWindow& r) {
+        for (const char* at : {"D4", "E6"})
+          ASSERT_TRUE(engine::engine_execute_text(r.state.engine, "insert.shape",
+                                                  {{"kind", "rectangle"}, {"at", at}}));
+        const Json objects =
+            *engine::engine_execute_text(r.state.engine, "arrange.selectionPane", Json::object());
+        if (selected)
+          r.state.grid.selected_object = objects[forward ? 0 : 1]["id"].get<uint32_t>();
+        else
+          r.state.grid.selected_object.reset();
+      });
+      w->frame();
+      const std::vector<std::string> before = shape_names(w->state);
+      ASSERT_EQ(before.size(), 2u);
+      const std::optional<tk::Vec2> at = button_at(*w, name);
+      ASSERT_TRUE(at) << "no button on the Page Layout tab";
+      w->act(click_at(*at));
+      const std::vector<std::string> want =
+          selected ? std::vector<std::string>{before[1], before[0]} : before;
+      EXPECT_EQ(shape_names(w->state), want) << (selected ? "selected" : "none selected");
+    }
   }
 }
 

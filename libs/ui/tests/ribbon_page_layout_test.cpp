@@ -294,7 +294,8 @@ TEST(PageLayoutTab, RotateNeedsASelectedShapeOfTheActiveSheet) {
     }
     EXPECT_EQ(rotatable_shape(ribbon_view(f.state)).has_value(), c.enabled);
     f.frame({}, [&](tk::Ui& ui) { page_layout_tab(ribbon_view(f.state), ui); });
-    EXPECT_EQ(f.clickable().size(), page_controls(PageLayoutFlags{}).size() + (c.enabled ? 1 : 0));
+    // With the shape selected, Rotate, Bring Forward and Send Backward take clicks.
+    EXPECT_EQ(f.clickable().size(), page_controls(PageLayoutFlags{}).size() + (c.enabled ? 3 : 0));
   }
 }
 

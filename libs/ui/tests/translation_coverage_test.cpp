@@ -101,6 +101,8 @@ TEST(TranslationCoverage, PortugueseRibbonAsksOnlyForKnownKeys) {
   // in English in every language.
   const std::set<std::string> no_table_holds = {"",
                                                 "Arrow",
+                                                "Bring\nForward",
+                                                "Bring Forward",
                                                 "Column",
                                                 "Manage Rules…",
                                                 "New Rule…",
@@ -112,6 +114,8 @@ TEST(TranslationCoverage, PortugueseRibbonAsksOnlyForKnownKeys) {
                                                 "Rotate",
                                                 "Rotate Objects",
                                                 "Rounded Rectangle",
+                                                "Send\nBackward",
+                                                "Send Backward",
                                                 "Standard Colors",
                                                 "Theme Colors",
                                                 "Triangle",
