@@ -16,7 +16,7 @@ namespace {
 // A field added to a sheet or a workbook must be compared below: were it
 // left out, a change to it alone would be taken for no change and dropped.
 static_assert(sizeof(void*) != 8 || sizeof(Sheet) == 872, "compare the new Sheet field in sheets_equal");
-static_assert(sizeof(void*) != 8 || sizeof(Workbook) == 568,
+static_assert(sizeof(void*) != 8 || sizeof(Workbook) == 592,
               "compare the new Workbook field in workbooks_equal");
 
 template <typename T>
@@ -66,8 +66,8 @@ bool workbooks_equal(const Workbook& a, const Workbook& b) {
       a.active_sheet != b.active_sheet || !(a.props == b.props) ||
       a.protected_structure != b.protected_structure || a.structure_password != b.structure_password ||
       a.vba_project != b.vba_project || a.csv_delimiter != b.csv_delimiter ||
-      a.passthrough != b.passthrough || a.source_path != b.source_path ||
-      a.load_dirty_cells != b.load_dirty_cells)
+      a.passthrough != b.passthrough || a.kept_sheet_renames != b.kept_sheet_renames ||
+      a.source_path != b.source_path || a.load_dirty_cells != b.load_dirty_cells)
     return false;
   if (!same(a.names, b.names) || !same_styles(a.styles, b.styles) || !same(a.theme, b.theme) ||
       !same(a.custom_lists, b.custom_lists) || !same(a.cell_styles, b.cell_styles))

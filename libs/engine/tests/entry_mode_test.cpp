@@ -463,7 +463,8 @@ TEST(EntryMode, AnUndoOrRedoMovesNoCellsUnderWhatThePersonHasOpen) {
   const Case cases[] = {
       {"home.insertRows", {{"rows", "1:2"}}, true, true},
       {"home.insertCells", {{"range", "A1"}, {"shift", "down"}}, true, true},
-      {"home.insertCells", {{"range", "A9"}, {"shift", "down"}}, true, false},
+      // A6 holds a value: a shift that moves nothing leaves no step.
+      {"home.insertCells", {{"range", "A6"}, {"shift", "down"}}, true, false},
       {"data.sort", {{"range", "A1:A6"}, {"keys", Json::array({{{"column", "A"}}})}}, true, true},
       {"edit.pasteSpecial", {{"what", "all"}, {"at", "D1"}, {"sheet", "Other"}}, true, true},
       // Columns moved right of the entry reorder cells of its row, not its column.

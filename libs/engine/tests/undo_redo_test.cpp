@@ -253,12 +253,15 @@ TEST(LiveUndo, AnUndoInTheMiddleEndsTheFolding) {
 TEST(LiveUndo, AFoldedEntryMovesTheCellsOfEveryChangeItTakesBack) {
   Engine engine = engine_with_blank();
   Document& doc = engine.documents[0];
+  // Something below A9 for the first shift to move: a shift that moves
+  // nothing is no change and leaves no step to fold.
+  run_ok(engine, "cell.set", {{"cell", "A12"}, {"input", "1"}});
   LiveUndoRun run = live_undo_run(doc);
   for (const char* at : {"A9", "A1"}) {
     run_ok(engine, "home.insertCells", {{"range", at}, {"shift", "down"}});
     coalesce_live_undo(doc, run);
   }
-  ASSERT_EQ(doc.undo.size(), 1u);
+  ASSERT_EQ(doc.undo.size(), 2u);
   engine.edit_view_held = true;
   engine.mode = CellMode::Enter;
   engine.cell_being_edited = CellBeingEdited{doc.id, 0, {4, 1}};
@@ -266,7 +269,7 @@ TEST(LiveUndo, AFoldedEntryMovesTheCellsOfEveryChangeItTakesBack) {
   const std::string error = error_text(engine_execute(engine, "edit.undo", json::object()));
   EXPECT_NE(error.find("Sheet1!B5 is being edited by a person in the window"), std::string::npos) << error;
   EXPECT_EQ(doc.workbook, before);
-  EXPECT_EQ(doc.undo.size(), 1u);
+  EXPECT_EQ(doc.undo.size(), 2u);
 }
 
 // With a full stack every push drops the oldest entry; folding the push away

@@ -18,6 +18,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/sheet_geometry.h"
 #include "model/sheet_cells.h"
 #include "model/table.h"
 #include "testsupport/testing/peer_programs.h"
