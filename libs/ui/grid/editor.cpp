@@ -359,8 +359,13 @@ bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step,
     return true;
   }
   std::string text = edit.text;
-  if (edit.suggestion && core::lowercase_starts_with(*edit.suggestion, text)) text = *edit.suggestion;
   const model::Workbook& workbook = *host.engine.documents[doc_index].workbook;
+  // A completion is a text of the column taken whole: it stays that text
+  // ("1/2 inch" never, "1/2" no more than it, turns into a date).
+  if (edit.suggestion && core::lowercase_starts_with(*edit.suggestion, text))
+    if (const model::Sheet* sheet = model::sheet_at(workbook, edit.sheet))
+      text = numfmt::text_as_entry(*edit.suggestion, workbook, *sheet, edit.row, edit.col,
+                                   core::current_locale());
   const bool in_view = doc_index == host.engine.active;
   nlohmann::json params;
   auto input = numfmt::editor_text_to_input(text, edit.decimal, edit.spanish, workbook, edit.sheet, edit.row,

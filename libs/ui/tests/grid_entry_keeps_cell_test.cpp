@@ -1,4 +1,5 @@
-// An entry that changes nothing leaves the cell as it was.
+// An entry that changes nothing leaves the cell as it was, and a completion
+// taken from the column is stored as the text it is.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,25 @@ TEST(GridEntryKeepsCell, AnUnchangedEmptyTextStaysText) {
   ui::grid::begin_cell_edit(gs, host, std::string(), false);
   EXPECT_TRUE(ui::grid::commit_cell_edit(gs, host, 1, 0, false, false));
   EXPECT_EQ(value_at(engine, 1, 1), core::Value());
+}
+
+// Typing the start of a text of the column and taking its completion stores
+// that text, whatever it would read as when typed whole.
+TEST(GridEntryKeepsCell, ATakenCompletionIsTheColumnsText) {
+  for (const char* above : {"1/2 inch", "1/2", "TRUE", "1e5", "#N/A"}) {
+    engine::Engine engine = engine::engine_new();
+    engine::create_blank_document(engine);
+    run_command_ok(engine, "cell.set", {{"cell", "A1"}, {"input", std::string("'") + above}});
+    run_command_ok(engine, "selection.set", {{"range", "A2"}});
+    ui::grid::GridState gs;
+    ui::grid::GridHost host{engine};
+    host.autocomplete = true;
+    ui::grid::begin_cell_edit(gs, host, std::string(above).substr(0, 2), false);
+    ASSERT_TRUE(gs.edit) << above;
+    ASSERT_EQ(gs.edit->suggestion, std::optional<std::string>(above));
+    EXPECT_TRUE(ui::grid::commit_cell_edit(gs, host, 1, 0, false, false)) << above;
+    EXPECT_EQ(value_at(engine, 1, 0), core::Value::text(above)) << above;
+  }
 }
 
 }  // namespace
