@@ -18,6 +18,7 @@
 #include "model/sheet_cells.h"
 #include "paste/paste_core.h"
 #include "paste/paste_merges.h"
+#include "paste/paste_tables.h"
 
 namespace engine {
 namespace {
@@ -36,7 +37,8 @@ std::string range_list_text(const std::vector<core::RangeRef>& ranges) {
 }  // namespace
 
 constexpr std::string_view kLinkOutsideWorkbook =
-    "Paste Link links to cells of the same workbook: copy the cells in this workbook, or paste them as values.";
+    "Paste Link links to cells of the same workbook: copy the cells in this workbook, or paste them as "
+    "values.";
 
 CommandResult cmd_paste_special(Engine& engine, const nlohmann::json& params) {
   if (!engine.clipboard) return failed_error("Nothing to paste.");
@@ -107,6 +109,8 @@ CommandResult cmd_paste_special(Engine& engine, const nlohmann::json& params) {
   if (paste::paste_splits_merge(req, *doc->workbook)) return failed_error(std::string(kMergeSplitMessage));
   if (paste::paste_merges_into_table(req, *doc->workbook))
     return failed_error(std::string(kTableMergeMessage));
+  if (paste::move_breaks_table(req, *doc->workbook))
+    return failed_error(std::string(paste::kTablePartMoveMessage));
 
   auto pasted = run_edit_paste_special(engine, req);
   if (!pasted) return std::move(pasted).error();
