@@ -16,6 +16,7 @@
 #include "model/list_source.h"
 #include "model/rules.h"
 #include "model/sheet_cells.h"
+#include "numfmt/formula_display.h"
 
 namespace datatools {
 namespace {
@@ -173,6 +174,16 @@ std::vector<std::string> validation_list_items(const model::Workbook& wb, size_t
     return items;
   }
   return split_list_source(model::list_source_items_text(source));
+}
+
+std::string list_item_entry(const model::Workbook& wb, size_t sheet_index, uint32_t row, uint32_t col,
+                            std::string_view item) {
+  const model::Sheet* sheet = model::sheet_at(wb, sheet_index);
+  if (!sheet || item.empty()) return std::string(item);
+  const core::Value typed = core::parse_input_default(item, wb.date_system == core::DateSystem::D1904).value;
+  if (!typed.is_text() && core::ascii_iequals(model::cell_input_text(typed, nullptr), item))
+    return std::string(item);
+  return numfmt::text_as_entry(item, wb, *sheet, row, col, core::default_locale());
 }
 
 std::optional<ValidationFailure> ValidationChecker::check(size_t sheet_index, uint32_t row, uint32_t col,

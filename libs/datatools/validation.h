@@ -45,6 +45,14 @@ const model::Validation* governing_rule(const model::Sheet& sheet, uint32_t row,
 std::vector<std::string> validation_list_items(const model::Workbook& wb, size_t sheet_index,
                                                const model::Validation& rule);
 
+// The cell entry that stores a list item picked for a cell as that item: the
+// item read as typed where the value it gives is written the same way (12,
+// TRUE), else the item kept as its text ("007", "1/2", "=A1"). A list's
+// members are judged by the cell's input text, so a pick that turned "007"
+// into 7 would leave a cell the list does not name.
+std::string list_item_entry(const model::Workbook& wb, size_t sheet_index, uint32_t row, uint32_t col,
+                            std::string_view item);
+
 // Checks inputs against the rules of one workbook. A list rule's items are
 // read once and kept while inputs equal their cells' current values, so
 // checking many cells of one rule evaluates its source once.

@@ -28,6 +28,7 @@
 #include "ui/dialogs/catalogue.h"
 #include "ui/dialogs/dialog_view.h"
 #include "ui/keytips/keytip_table.h"
+#include "ui/panel_views.h"
 #include "ui/ui_effects.h"
 
 namespace tessary::testing {

@@ -167,7 +167,7 @@ TEST_F(KeyboardReachProcessTest, ASelectedChartGivesTheKeysBack) {
   struct Case {
     const char* keys;  // inserting the chart
     const char* then;  // before typing: Escape, or nothing
-    const char* cell;  // where the typing lands
+    const char* cell;  // where the typing lands, after Escape
   } cases[] = {{"alt+F1", "Escape", "D2"}, {"alt n i 1", "Escape", "D3"}, {"alt+F1", "", "D4"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.keys) + " then " + c.then);
@@ -193,6 +193,14 @@ TEST_F(KeyboardReachProcessTest, ASelectedChartGivesTheKeysBack) {
     }
     ASSERT_TRUE(x().type("42"));
     ASSERT_TRUE(x().key("Return"));
+    if (!*c.then) {
+      // The chart still selected takes the typing from the cell behind it.
+      wait_frame();
+      EXPECT_TRUE(inspect_ui()["editor"].is_null());
+      EXPECT_TRUE(cell(c.cell)["value"].is_null()) << cell(c.cell).dump();
+      EXPECT_FALSE(inspect_ui()["selectedObject"].is_null()) << "typing let the chart go";
+      continue;
+    }
     const Json typed = wait_cell(c.cell, [](const Json& r) { return r["value"] == 42; });
     EXPECT_EQ(typed["value"], 42) << typed.dump();
   }

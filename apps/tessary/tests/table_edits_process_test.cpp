@@ -105,6 +105,59 @@ TEST_F(TableEditsProcessTest, TheHeaderKeepsItsNamesUnderMergeAndInsert) {
   EXPECT_FALSE(wait_painted("Column4", [](const Json& run) { return run.is_object(); }).is_null());
 }
 
+// Cells moved by a drag of the selection's border or by Ctrl+X and Ctrl+V:
+// onto the table's header, or with part of its header, the move is refused
+// with a message and nothing changes; the whole table cut and pasted goes
+// with its cells and its formulas still find it.
+TEST_F(TableEditsProcessTest, MovedCellsKeepTheTableWhole) {
+  ASSERT_TRUE(start());
+  make_table();
+  run_command(app(), "range.setValues", {{"range", "H1"}, {"values", Json::array({{"x"}, {"y"}})}});
+  const WindowPoint h1 = cell_point("H1"), h2 = cell_point("H2"), b1 = cell_point("B1"),
+                    a1 = cell_point("A1"), a6 = cell_point("A6"), a10 = cell_point("A10"),
+                    c3 = cell_point("C3");
+  const int half = column_width() / 2;
+  const std::string refusal =
+      "This operation isn't allowed: it would move or overwrite part of a table on your worksheet.";
+  const size_t steps = inspect_document()["undo"].size();
+
+  ASSERT_TRUE(x().click(h1));
+  ASSERT_TRUE(x().click(h2, 1, 1, "shift"));
+  wait_document([](const Json& d) { return d["selection"] == "H1:H2"; });
+  ASSERT_TRUE(x().drag({h1.x - half + 1, h1.y}, {b1.x - half + 1, b1.y}));
+  EXPECT_EQ(wait_message()["text"], refusal);
+  dismiss_message();
+  EXPECT_EQ(header_row("A1:C1"), (std::vector<Json>{"a", "b", "c"}));
+  EXPECT_EQ(cell("H1")["value"], "x");
+
+  ASSERT_TRUE(x().click(a1));
+  ASSERT_TRUE(x().click(b1, 1, 1, "shift"));
+  wait_document([](const Json& d) { return d["selection"] == "A1:B1"; });
+  ASSERT_TRUE(x().key("ctrl+x"));
+  ASSERT_TRUE(x().click(a10));
+  wait_document([](const Json& d) { return d["selection"] == "A10"; });
+  ASSERT_TRUE(x().key("ctrl+v"));
+  EXPECT_EQ(wait_message()["text"], refusal);
+  dismiss_message();
+  EXPECT_EQ(header_row("A1:C1"), (std::vector<Json>{"a", "b", "c"}));
+  EXPECT_TRUE(cell("A10")["value"].is_null());
+  EXPECT_EQ(table_range(), "A1:C3");
+  EXPECT_EQ(inspect_document()["undo"].size(), steps);
+
+  ASSERT_TRUE(x().key("Escape"));
+  ASSERT_TRUE(x().click(a1));
+  ASSERT_TRUE(x().click(c3, 1, 1, "shift"));
+  wait_document([](const Json& d) { return d["selection"] == "A1:C3"; });
+  ASSERT_TRUE(x().key("ctrl+x"));
+  ASSERT_TRUE(x().click(a6));
+  wait_document([](const Json& d) { return d["selection"] == "A6"; });
+  ASSERT_TRUE(x().key("ctrl+v"));
+  wait_document([](const Json& d) { return d["sheets"][0]["tables"][0]["range"] == "A6:C8"; });
+  EXPECT_EQ(table_range(), "A6:C8");
+  EXPECT_EQ(header_row("A6:C6"), (std::vector<Json>{"a", "b", "c"}));
+  EXPECT_EQ(cell("F1")["value"], 7) << cell("F1").dump();
+}
+
 // Data > Remove Duplicates on a table: the table loses the removed rows,
 // its total row moves up, and the person reads how many rows went.
 TEST_F(TableEditsProcessTest, RemoveDuplicatesShrinksTheTableAndSaysHowMany) {

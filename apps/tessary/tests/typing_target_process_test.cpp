@@ -41,8 +41,10 @@ TEST_F(TypingTargetProcessTest, ADialogsFirstNumberBoxTakesWhatIsTyped) {
     const char* tips;
     const char* dialog;
     const char* field;
-  } cases[] = {{"h o h", "rowHeight", "height"},  {"h o w", "columnWidth", "chars"},
-               {"h o d", "defaultWidth", "width"}, {"p s p", "pageSetup", "left"},
+  } cases[] = {{"h o h", "rowHeight", "height"},
+               {"h o w", "columnWidth", "chars"},
+               {"h o d", "defaultWidth", "width"},
+               {"p s p", "pageSetup", "left"},
                {"w q", "zoom", "percent"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dialog);
@@ -225,7 +227,10 @@ TEST_F(TypingTargetProcessTest, AltChordsRunTheirCommandsAndTypeNothing) {
     const char* blank;
     std::vector<Step> steps;
   } layouts[] = {{"us", "A4", "=SUM(A1:A3)", "D2", {{"ctrl+alt+equal", 110}, {"ctrl+alt+minus", 100}}},
-                 {"fr", "B4", "=SUM(B1:B3)", "E2",
+                 {"fr",
+                  "B4",
+                  "=SUM(B1:B3)",
+                  "E2",
                   {{"ctrl+alt+equal", 110}, {"ctrl+alt+minus", 100}, {"ctrl+alt+parenright", 90}}}};
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(layout.name);
@@ -265,9 +270,9 @@ TEST_F(TypingTargetProcessTest, AltShiftArrowsGroupAndUngroupTheSelection) {
     const char* chord;
     const char* label;
     const char* past_a1;  // one step from A1 along the grouped lines, with only the first level shown
-  } steps[] = {{"B2:C4", "alt+shift+Right", "Group", "A5"},   {"B2:C4", "alt+shift+Left", "Ungroup", "A2"},
-               {"2:4", "shift+alt+Right", "Group", "A5"},     {"2:4", "shift+alt+Left", "Ungroup", "A2"},
-               {"B:C", "alt+shift+Right", "Group", "D1"},     {"B:C", "alt+shift+Left", "Ungroup", "B1"}};
+  } steps[] = {{"B2:C4", "alt+shift+Right", "Group", "A5"}, {"B2:C4", "alt+shift+Left", "Ungroup", "A2"},
+               {"2:4", "shift+alt+Right", "Group", "A5"},   {"2:4", "shift+alt+Left", "Ungroup", "A2"},
+               {"B:C", "alt+shift+Right", "Group", "D1"},   {"B:C", "alt+shift+Left", "Ungroup", "B1"}};
   for (const char* layout : {"us", "fr"}) {
     ASSERT_EQ(run_tool(display(), {"setxkbmap", layout}), 0);
     for (const Step& st : steps) {
@@ -321,14 +326,13 @@ TEST_F(TypingTargetProcessTest, AFormulaIsBuiltAcrossSheetsByKeysAndClicks) {
     // formula would add a reference.
     const WindowPoint a1 = cell_point("A1");
     const WindowPoint begun_in = cell_point(c.cell);
-    const std::function<void()> steps[] = {[&] { ASSERT_TRUE(x().click(begun_in)); },
-                                           [&] { ASSERT_TRUE(x().type("=SUM(")); },
-                                           [&] { ASSERT_TRUE(x().click(second_tab)); },
-                                           [&] { ASSERT_TRUE(x().click(a1)); },
-                                           [&] {
-                                             ASSERT_TRUE(x().type(",B!A2)"));
-                                             ASSERT_TRUE(x().key("Return"));
-                                           }};
+    const std::function<void()> steps[] = {
+        [&] { ASSERT_TRUE(x().click(begun_in)); }, [&] { ASSERT_TRUE(x().type("=SUM(")); },
+        [&] { ASSERT_TRUE(x().click(second_tab)); }, [&] { ASSERT_TRUE(x().click(a1)); },
+        [&] {
+          ASSERT_TRUE(x().type(",B!A2)"));
+          ASSERT_TRUE(x().key("Return"));
+        }};
     // What a step must have done before the next is sent on its own.
     auto seen = [&](size_t step) {
       if (step == 0) wait_active(c.cell);
@@ -357,10 +361,10 @@ TEST_F(TypingTargetProcessTest, AFormulaIsBuiltAcrossSheetsByKeysAndClicks) {
   }
 }
 
-// With a whole chart selected, typing is the active cell's again: the chart
-// is let go and the editor opens on the cell behind it with the typed text,
-// which Escape drops, leaving the cell's formula.
-TEST_F(TypingTargetProcessTest, TypingWithAChartSelectedEditsTheActiveCell) {
+// With a whole chart selected, typing goes nowhere: the cell behind the
+// chart keeps its formula, no editor opens on it and the chart stays
+// selected; Escape lets the chart go and typing is the cell's again.
+TEST_F(TypingTargetProcessTest, TypingWithAChartSelectedLeavesTheActiveCell) {
   ASSERT_TRUE(start({"--sample", "sales"}, {{"TESSARY_NO_PREFS", "1"}}));
   const WindowPoint column = cell_point("M1"), row = cell_point("A8");
   const WindowPoint in_chart(column.x, row.y);
@@ -371,14 +375,20 @@ TEST_F(TypingTargetProcessTest, TypingWithAChartSelectedEditsTheActiveCell) {
   const Json selected = wait_ui([](const Json& a) { return !a["result"]["selectedObject"].is_null(); });
   ASSERT_FALSE(selected["result"]["selectedObject"].is_null()) << selected.dump();
   ASSERT_TRUE(x().type("Sales"));
-  const Json ui = wait_ui([](const Json& a) {
+  wait_frame();
+  const Json ui = inspect_ui();
+  EXPECT_TRUE(ui["editor"].is_null())
+      << "typing with the chart selected opened an editor: " << ui["editor"].dump();
+  EXPECT_EQ(ui["selectedObject"], selected["result"]["selectedObject"]) << "typing let the chart go";
+  EXPECT_EQ(cell("H5")["formula"], "=1+1");
+  ASSERT_TRUE(x().key("Escape"));
+  wait_ui([](const Json& a) { return a["result"]["selectedObject"].is_null(); });
+  ASSERT_TRUE(x().type("Sales"));
+  const Json typed = wait_ui([](const Json& a) {
     const Json& editor = a["result"]["editor"];
     return editor.is_object() && editor.value("text", "") == "Sales";
   })["result"];
-  ASSERT_TRUE(ui["editor"].is_object()) << "typing with the chart selected opened no editor: " << ui.dump();
-  EXPECT_EQ(ui["editor"].value("cell", ""), "H5") << ui.dump();
-  EXPECT_EQ(ui["editor"].value("text", ""), "Sales") << ui.dump();
-  EXPECT_TRUE(ui["selectedObject"].is_null()) << "the chart stayed selected";
+  EXPECT_EQ(typed["editor"].value("cell", ""), "H5") << typed.dump();
   ASSERT_TRUE(x().key("Escape"));
   wait_ui([](const Json& a) { return a["result"]["editor"].is_null(); });
   const Json h5 = cell("H5");
@@ -390,11 +400,12 @@ TEST_F(TypingTargetProcessTest, TypingWithAChartSelectedEditsTheActiveCell) {
 // above, the header row and the totals row below stay where they are.
 TEST_F(TypingTargetProcessTest, ASortFromOneCellOfAFilteredListSortsThatList) {
   ASSERT_TRUE(start());
-  run_command(app(), "range.setValues",
-              {{"range", "A1"},
-               {"values", Json::array({Json::array({"Sales by region", nullptr}), Json::array({"Region", "Amount"}),
-                                       Json::array({"North", 10}), Json::array({"South", 30}),
-                                       Json::array({"East", 20}), Json::array({"Total", nullptr})})}});
+  run_command(
+      app(), "range.setValues",
+      {{"range", "A1"},
+       {"values", Json::array({Json::array({"Sales by region", nullptr}), Json::array({"Region", "Amount"}),
+                               Json::array({"North", 10}), Json::array({"South", 30}),
+                               Json::array({"East", 20}), Json::array({"Total", nullptr})})}});
   run_command(app(), "cell.set", {{"cell", "B6"}, {"input", "=SUM(B3:B5)"}});
   run_command(app(), "data.filter", {{"range", "A2:B5"}});
   ASSERT_TRUE(x().click(cell_point("A4")));

@@ -144,6 +144,28 @@ TEST(Validation, ListItemsFromSources) {
   EXPECT_FALSE(passes(wb, "D2", "Loop"));
 }
 
+// A picked item is entered so that the cell holds the item the list names:
+// a value where typing writes it back the same way, else the text.
+TEST(Validation, PickedListItemsAreEnteredAsTheItem) {
+  model::Workbook wb = model::new_workbook_model();
+  put(wb, 0, "E1", model::Cell{core::Value(), nullptr, format_style(wb, "@")});
+  struct Case {
+    const char* cell;
+    const char* item;
+    const char* entry;
+  } cases[] = {
+      {"D1", "007", "'007"},  {"D1", "1/2", "'1/2"},    {"D1", "=A1", "'=A1"},  {"D1", "1.50", "'1.50"},
+      {"D1", "12%", "'12%"},  {"D1", "'q", "''q"},      {"D1", "12", "12"},     {"D1", "-2.5", "-2.5"},
+      {"D1", "TRUE", "TRUE"}, {"D1", "false", "false"}, {"D1", "#N/A", "#N/A"}, {"D1", "Yes", "Yes"},
+      {"D1", "", ""},         {"E1", "007", "007"},  // a Text cell takes it as it is
+  };
+  for (const Case& c : cases) {
+    const core::CellRef cell = at(c.cell);
+    EXPECT_EQ(datatools::list_item_entry(wb, 0, cell.row, cell.col, c.item), c.entry)
+        << c.cell << " " << c.item;
+  }
+}
+
 TEST(Validation, CheckerKeepsListItemsOnlyForUnchangedCells) {
   using K = model::ValidationKind;
   model::Workbook wb = model::new_workbook_model();

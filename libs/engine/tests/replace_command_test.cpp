@@ -87,6 +87,34 @@ TEST(Replace, EnteredAsTypedInput) {
   EXPECT_EQ(cell_at(engine, 0, "A3").value(), core::Value::number(30));
 }
 
+// A text cell that a replacement leaves looking like a number, a date, a
+// formula or a boolean keeps its text; a number cell is entered as typed.
+TEST(Replace, TextCellsStayText) {
+  struct Case {
+    const char* input;  // as cell.set takes it
+    json params;
+    core::Value value;
+  };
+  const Case cases[] = {
+      {"A007", json{{"what", "A"}}, core::Value::text("007")},
+      {"abc", json{{"what", "abc"}, {"with", "008"}, {"wholeCell", true}}, core::Value::text("008")},
+      {"'007", json{{"what", "7"}, {"with", "8"}}, core::Value::text("008")},
+      {"x/2", json{{"what", "x"}, {"with", "1"}}, core::Value::text("1/2")},
+      {"x", json{{"what", "x"}, {"with", "=1+1"}, {"wholeCell", true}}, core::Value::text("=1+1")},
+      {"x", json{{"what", "x"}, {"with", "TRUE"}}, core::Value::text("TRUE")},
+      {"x", json{{"what", "x"}, {"with", "'q"}}, core::Value::text("'q")},
+      {"17", json{{"what", "1"}, {"with", "0"}}, core::Value::number(7)},
+  };
+  for (const Case& c : cases) {
+    Engine engine = testing_support::engine_with_blank();
+    run_ok(engine, "cell.set", json{{"cell", "B2"}, {"input", c.input}});
+    EXPECT_EQ(run_ok(engine, "edit.replace", c.params), (json{{"replaced", 1}})) << c.params;
+    model::CellView b2 = cell_at(engine, 0, "B2");
+    ASSERT_TRUE(b2) << c.params;
+    EXPECT_EQ(b2.value(), c.value) << c.input << " " << c.params;
+  }
+}
+
 TEST(Replace, EmptiedCells) {
   model::Workbook wb = model::new_workbook_model();
   const uint32_t styled = testcells::format_style(wb, "0.00");

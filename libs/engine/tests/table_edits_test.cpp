@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/execution.h"
 #include "engine_test_support.h"
 #include "model/sheet_cells.h"
+#include "paste/paste_tables.h"
 
 using namespace testcells;
 using nlohmann::json;
@@ -203,6 +205,50 @@ TEST(TableEdits, RowsMovedKeepTablesWhole) {
   EXPECT_EQ(core::range_ref_text(b.table().range), "B10:D12");
   EXPECT_EQ(b.names(), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(b.value("F1"), core::Value::number(7));
+}
+
+// Cut cells pasted elsewhere (a drag of the selection's border is the same
+// cut and paste): a table goes whole with a block that holds it; a move that
+// would take its column names away, land on another table's column names or
+// bring a whole table onto another one is refused and changes nothing.
+TEST(TableEdits, CutCellsPastedKeepTablesWhole) {
+  struct Case {
+    const char* cut;
+    const char* at;
+    const char* tt;  // TT afterwards; null: refused
+  } cases[] = {
+      {"A1:B1", "A10", nullptr},  // part of the header row
+      {"B1:B3", "H5", nullptr},   // a whole column of it, header and all
+      {"H1:H2", "B1", nullptr},   // onto the header row
+      {"H1:H2", "F1", nullptr},   // onto the other table's header row
+      {"A1:C3", "E2", nullptr},   // a whole table onto the other one
+      {"E1:F3", "B2", nullptr},   // and back
+      {"A2:B3", "A10", "A1:C3"},  // data cells out of the table
+      {"H1:H2", "B2", "A1:C3"},   // onto its data cells
+      {"A1:C3", "A2", "A2:C4"},   // the whole table, over its own place
+      {"A1:D3", "A20", "A20:C22"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cut) + " to " + c.at);
+    TableBook b;
+    b.run("range.setValues", {{"range", "E1"}, {"values", json::array({{"p", "q"}, {1, 2}, {3, 4}})}});
+    b.run("insert.table", {{"range", "E1:F3"}, {"name", "UU"}});
+    b.run("range.setValues", {{"range", "H1"}, {"values", json::array({{"x"}, {"y"}})}});
+    const auto before = b.engine.documents[0].workbook;
+    b.run("edit.cut", {{"range", c.cut}});
+    engine::CommandResult r = b.try_run("edit.paste", {{"at", c.at}});
+    if (!c.tt) {
+      EXPECT_EQ(error_text(r), paste::kTablePartMoveMessage);
+      EXPECT_EQ(b.engine.documents[0].workbook, before);
+      continue;
+    }
+    ASSERT_TRUE(r) << error_text(r);
+    std::map<std::string, std::string> ranges;
+    for (const model::Table& t : b.sheet().tables) ranges[t.name] = core::range_ref_text(t.range);
+    EXPECT_EQ(ranges, (std::map<std::string, std::string>{{"TT", c.tt}, {"UU", "E1:F3"}}));
+    for (const model::Table& t : b.sheet().tables)
+      if (t.name == "TT") EXPECT_EQ(t.columns.size(), 3u);
+  }
 }
 
 // Columns inserted inside a table are named from the number of columns up,

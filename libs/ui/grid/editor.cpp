@@ -319,6 +319,24 @@ engine::CommandResult run_on_document(GridHost& host, size_t index, std::string_
   return result;
 }
 
+// An editor opened on a cell that holds the empty text (a formula's value
+// pasted as a value, a file's empty string) shows nothing: Enter with nothing
+// changed keeps that text, where storing the editor's text would empty the
+// cell. Ctrl+Enter does the same while it fills no other cell.
+bool unchanged_empty_text(const CellEdit& edit, const engine::Document& doc, bool fill) {
+  if (edit.typed || !edit.text.empty()) return false;
+  const model::Sheet* sheet = model::sheet_at(*doc.workbook, edit.sheet);
+  if (!sheet) return false;
+  const model::CellView c = model::cell(*sheet, edit.row, edit.col);
+  if (!c || c.has_formula() || !c.value().is_text() || !c.value().as_text().empty()) return false;
+  if (!fill) return true;
+  const std::vector<core::RangeRef>& ranges = doc.selection.ranges;
+  if (ranges.empty()) return true;
+  const core::RangeRef own = model::merge_at(*sheet, edit.row, edit.col)
+                                 .value_or(core::RangeRef{{edit.row, edit.col}, {edit.row, edit.col}});
+  return ranges.size() == 1 && ranges[0] == own;
+}
+
 }  // namespace
 
 bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step, bool array, bool fill) {
@@ -335,9 +353,19 @@ bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step,
     publish_entry_mode(gs, host.engine, EditMode::Edit);
     return false;
   };
+  if (unchanged_empty_text(edit, host.engine.documents[doc_index], fill && !array)) {
+    if (doc_index == host.engine.active && (row_step != 0 || col_step != 0))
+      move_after_enter(gs, host, row_step, col_step);
+    return true;
+  }
   std::string text = edit.text;
-  if (edit.suggestion && core::lowercase_starts_with(*edit.suggestion, text)) text = *edit.suggestion;
   const model::Workbook& workbook = *host.engine.documents[doc_index].workbook;
+  // A completion is a text of the column taken whole: it stays that text
+  // ("1/2 inch" never, "1/2" no more than it, turns into a date).
+  if (edit.suggestion && core::lowercase_starts_with(*edit.suggestion, text))
+    if (const model::Sheet* sheet = model::sheet_at(workbook, edit.sheet))
+      text = numfmt::text_as_entry(*edit.suggestion, workbook, *sheet, edit.row, edit.col,
+                                   core::current_locale());
   const bool in_view = doc_index == host.engine.active;
   nlohmann::json params;
   auto input = numfmt::editor_text_to_input(text, edit.decimal, edit.spanish, workbook, edit.sheet, edit.row,

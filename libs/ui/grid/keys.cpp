@@ -105,9 +105,10 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
     if (std::holds_alternative<tk::CopyEvent>(ev)) {
       if (host.menu_command) host.menu_command("edit.copy");
     } else if (std::holds_alternative<tk::CutEvent>(ev)) {
-      if (host.menu_command) host.menu_command("edit.cut");
+      // A selected object hides the cells a cut or a paste would change.
+      if (host.menu_command && !gs.selected_object) host.menu_command("edit.cut");
     } else if (auto* paste = std::get_if<tk::PasteEvent>(&ev)) {
-      if (host.paste) host.paste(paste->text);
+      if (host.paste && !gs.selected_object) host.paste(paste->text);
     } else if (auto* text = std::get_if<tk::TextEvent>(&ev)) {
       if (ignore_text || text->chord || text->text.empty() || has_control_character(text->text)) continue;
       if (space_ticked_box && text->text == " ") {
@@ -121,8 +122,8 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
         events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
         return;
       }
-      // A whole chart takes no text: typing is the active cell's again.
-      deselect_object(gs);
+      // A whole chart takes no text, and the cell behind it none either.
+      if (gs.selected_object) continue;
       begin_cell_edit(gs, host, text->text, false);
       // The editor opens with this text; the rest of the frame is its input.
       events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
@@ -143,7 +144,7 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
         events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
         return;
       }
-      deselect_object(gs);
+      if (gs.selected_object) continue;
       begin_cell_edit(gs, host, ime->text, false);
       events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
       return;
@@ -238,7 +239,7 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
             }
             break;
           }
-          if (delete_selected_object(gs, host, sheet)) break;
+          if (delete_selected_object(gs, host, sheet) || gs.selected_object) break;
           bool single = single_cell(*doc);
           run(host, "edit.clearContents");
           if (single) begin_cell_edit(gs, host, std::string(), false);
@@ -246,12 +247,12 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
         }
         case tk::Key::Delete:
           if (cmd || m.alt) break;
-          if (delete_selected_object(gs, host, sheet)) break;
+          if (delete_selected_object(gs, host, sheet) || gs.selected_object) break;
           run(host, "edit.clearContents");
           break;
         case tk::Key::Space:
           if (!m.shift && !cmd && !m.alt) {
-            if (active_cell_is_checkbox(*doc)) {
+            if (!gs.selected_object && active_cell_is_checkbox(*doc)) {
               run(host, "cell.toggleCheckbox");
               space_ticked_box = true;
             }
@@ -260,7 +261,7 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
           }
           break;
         case tk::Key::F2:
-          begin_cell_edit(gs, host, std::nullopt, false);
+          if (!gs.selected_object) begin_cell_edit(gs, host, std::nullopt, false);
           break;
         case tk::Key::F9:
           run(host, "formulas.calculateNow");

@@ -293,8 +293,11 @@ bool delete_selected_object(GridState& gs, GridHost& host, const model::Sheet& s
     return true;
   }
   const char* kind = sheet_object_kind(sheet, id);
-  if (!kind) return false;
-  auto done = grid_dispatch(host, "object.delete", {{"kind", kind}, {"id", id}});
+  const bool slicer =
+      !kind && std::ranges::any_of(sheet.slicers, [id](const model::Slicer& s) { return s.id == id; });
+  if (!kind && !slicer) return false;
+  auto done = slicer ? grid_dispatch(host, "slicer.delete", {{"slicer", id}})
+                     : grid_dispatch(host, "object.delete", {{"kind", kind}, {"id", id}});
   if (!done && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), done.error());
   gs.selected_object.reset();
   return true;

@@ -7,6 +7,7 @@
 
 #include "core/cell_ref.h"
 #include "core/unicode_case.h"
+#include "datatools/validation.h"
 #include "engine/engine.h"
 #include "model/table.h"
 #include "model/workbook.h"
@@ -269,9 +270,13 @@ void validation_list_dropdown(tk::Ui& ui, GridHost& host, const Rect& cell_rect,
   const float width = std::max(cell_rect.width(), 100.0f);
   ui.expand_to_include(Rect::from_min_size(ui.cursor(), {width, 0}));
   auto pick = [&](size_t i) {
-    auto done = grid_dispatch(host, "cell.set", {{"cell", core::cell_ref_text(cell)}, {"input", items[i]}});
-    if (!done && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), done.error());
+    const engine::Document* doc = engine::active_document_or_null(host.engine);
     close = true;
+    if (!doc) return;
+    const model::Workbook& wb = *doc->workbook;
+    const std::string entry = datatools::list_item_entry(wb, wb.active_sheet, cell.row, cell.col, items[i]);
+    auto done = grid_dispatch(host, "cell.set", {{"cell", core::cell_ref_text(cell)}, {"input", entry}});
+    if (!done && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), done.error());
   };
   if (keys.picked && *keys.picked < items.size()) return pick(*keys.picked);
   // A short list is as tall as its rows, a long one scrolls within 200.

@@ -156,7 +156,11 @@ std::optional<engine::EngineError> commit_shape_text(GridState& gs, GridHost& ho
 }
 
 void text_box_edit_frame(GridState& gs, GridHost& host, tk::Context& ctx) {
-  if (!gs.text_box_edit) return;
+  if (!gs.text_box_edit) {
+    // The field is gone with its edit: it keeps no keys from the grid.
+    if (ctx.focused() == kFieldId) ctx.surrender_focus(kFieldId);
+    return;
+  }
   if (ctx.input().consume_key(tk::Key::Escape, {}) > 0) {
     gs.text_box_edit.reset();
     publish_entry_mode(gs, host.engine, EditMode::Ready);

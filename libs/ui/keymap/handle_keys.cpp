@@ -18,6 +18,7 @@
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/keymap/key_to_command.h"
+#include "ui/keymap/object_keys.h"
 #include "ui/keymap/shortcut_table.h"
 #include "ui/ui_effects.h"
 
@@ -67,7 +68,8 @@ std::optional<KeyAction> chord_by_character(const tk::Context& ctx, tk::Modifier
 // itself: under Ctrl and Alt it passes on the key's own character, shifted
 // or not (AZERTY's ")" or "°" at the place of "-"), and the chord there
 // zooms out as on every layout.
-bool typed_with_altgr(const tk::Context& ctx, tk::Key logical, tk::Modifiers mods, std::string_view character) {
+bool typed_with_altgr(const tk::Context& ctx, tk::Key logical, tk::Modifiers mods,
+                      std::string_view character) {
   const tk::InputState& input = ctx.input();
   if (!typed_text(ctx)) return false;
   bool altgr = input.key_down(tk::Key::AltRight);
@@ -162,6 +164,14 @@ bool handle_keys(GuiState& state, tk::Context& ctx, tk::Key logical, std::option
   std::optional<KeyAction> action = key_to_command(logical, physical, mods);
   if (!action) action = chord_by_character(ctx, mods);
   if (!action) return false;
+  // A selected object hides the cells the key would act on: the key is
+  // taken and does nothing. Format Cells is the object's format pane.
+  if (state.grid.selected_object) {
+    if (action->kind == ActionKind::Dialog && action->id == "formatCells" &&
+        open_selected_object_format(state))
+      return true;
+    if (key_action_acts_on_cells(*action)) return true;
+  }
 
   engine::Document* doc = engine::active_document_or_null(state.engine);
   const core::CellRef active = doc ? doc->selection.active : core::CellRef{0, 0};

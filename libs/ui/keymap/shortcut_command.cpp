@@ -7,17 +7,12 @@
 #include "model/workbook.h"
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
-#include "ui/grid/object_handles.h"
+#include "ui/keymap/object_keys.h"
 #include "ui/keymap/shortcut_table.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
 namespace {
-
-const model::Sheet* active_sheet(const GuiState& state) {
-  const engine::Document* doc = engine::active_document_or_null(state.engine);
-  return doc ? model::sheet_at(*doc->workbook, doc->workbook->active_sheet) : nullptr;
-}
 
 nlohmann::json shortcut_params(std::string_view text) {
   if (text.empty()) return nlohmann::json::object();
@@ -29,21 +24,18 @@ nlohmann::json shortcut_params(std::string_view text) {
 void shortcut_command(GuiState& state, tk::Key logical, tk::Modifiers mods) {
   std::optional<ShortcutEntry> entry = shortcut_entry(logical, mods.shift);
   if (!entry) return;
+  // A selected object hides the cells these keys would change.
+  const bool object = state.grid.selected_object.has_value();
   switch (entry->kind) {
     case ShortcutEntry::Kind::Command:
+      if (object && command_acts_on_cells(entry->id)) break;
       run_command(state, entry->id, shortcut_params(entry->params));
       break;
     case ShortcutEntry::Kind::Dialog:
       // With a chart or shape selected, Format Cells is its format pane:
       // the cells behind it are not what the person points at.
-      if (entry->id == "formatCells" && state.grid.selected_object)
-        if (const model::Sheet* sheet = active_sheet(state)) {
-          if (grid::sheet_has_object(*sheet, *state.grid.selected_object)) {
-            if (auto pane = grid::object_format_pane(*sheet, *state.grid.selected_object))
-              state.task_pane = std::string(*pane);
-            break;
-          }
-        }
+      if (entry->id == "formatCells" && open_selected_object_format(state)) break;
+      if (object && dialog_acts_on_cells(entry->id)) break;
       open_dialog(state, entry->id, shortcut_params(entry->params));
       break;
     case ShortcutEntry::Kind::PrintJob:
@@ -51,6 +43,7 @@ void shortcut_command(GuiState& state, tk::Key logical, tk::Modifiers mods) {
         show_command_error(state, printed.error());
       break;
     case ShortcutEntry::Kind::DateEntry: {
+      if (object) break;
       // The editor opens with the date; the cell changes only when confirmed.
       const engine::Document* doc = engine::active_document_or_null(state.engine);
       engine::UiEffect effect;

@@ -309,18 +309,14 @@ TEST(ObjectDelete, BackspaceAndDeleteRemoveTheSelectedObjectNotTheCells) {
     const uint32_t id = kind == "chart" ? 11 : kind == "image" ? 12 : kind == "shape" ? 13 : 14;
     w.grid.selected_object = id;
     w.frame({testing::key(c.key)});
-    if (c.kind) {
-      ASSERT_EQ(sent.size(), 1u) << kind;
-      EXPECT_EQ(sent[0].first, "object.delete");
-      EXPECT_EQ(sent[0].second, (json{{"kind", kind}, {"id", id}}));
-      EXPECT_FALSE(w.grid.selected_object) << kind;
-      const core::Value* kept = model::value_ref_at(w.sheet(), 0, 0);
-      ASSERT_TRUE(kept) << kind;
-      EXPECT_EQ(*kept, core::Value::text("keep")) << kind;
-    } else {
-      EXPECT_TRUE(sent.empty());
-      EXPECT_FALSE(model::value_ref_at(w.sheet(), 0, 0));
-    }
+    // A slicer goes by its own command; no key clears the cells behind.
+    ASSERT_EQ(sent.size(), 1u) << kind;
+    EXPECT_EQ(sent[0].first, c.kind ? "object.delete" : "slicer.delete");
+    EXPECT_EQ(sent[0].second, c.kind ? (json{{"kind", kind}, {"id", id}}) : (json{{"slicer", id}}));
+    EXPECT_FALSE(w.grid.selected_object) << kind;
+    const core::Value* kept = model::value_ref_at(w.sheet(), 0, 0);
+    ASSERT_TRUE(kept) << kind;
+    EXPECT_EQ(*kept, core::Value::text("keep")) << kind;
   }
 }
 

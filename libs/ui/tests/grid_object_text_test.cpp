@@ -24,11 +24,12 @@ struct ObjectTextWindow {
   GridWindow w;
 
   ObjectTextWindow() {
-    w.run("range.setValues",
-          {{"range", "A1"}, {"values", json::array({json::array({"Quarter", "Amount"}), json::array({"Q1", 10}),
-                                                    json::array({"Q2", 30})})}});
+    w.run("range.setValues", {{"range", "A1"},
+                              {"values", json::array({json::array({"Quarter", "Amount"}),
+                                                      json::array({"Q1", 10}), json::array({"Q2", 30})})}});
     w.set("B12", "=1+1");
-    w.run("insert.chart", {{"range", "A1:B3"}, {"at", "D2"}, {"width", 420}, {"height", 260}, {"title", "Sales"}});
+    w.run("insert.chart",
+          {{"range", "A1:B3"}, {"at", "D2"}, {"width", 420}, {"height", 260}, {"title", "Sales"}});
     w.run("chart.set", {{"xTitle", "Season"}, {"yTitle", "Takings"}});
     w.run("insert.shape", {{"kind", "ellipse"}, {"at", "B16"}});
     w.run("selection.set", {{"cell", "B12"}});
@@ -114,8 +115,9 @@ TEST(ObjectText, EscapeDropsTheTitlesEdit) {
 }
 
 // A press on the chart away from its titles selects the whole chart, which
-// takes no typing: the typing goes to the active cell's editor and the chart
-// is let go. On a protected sheet a title takes none either, and says why.
+// takes no typing, and the cell hidden behind it none either: the chart
+// stays selected. On a protected sheet a title takes none either, and says
+// why.
 TEST(ObjectText, TheChartsBodyAndAProtectedSheetTakeNoTyping) {
   ObjectTextWindow t;
   t.press(t.drawn_at(ChartTextPart::Title));
@@ -125,11 +127,10 @@ TEST(ObjectText, TheChartsBodyAndAProtectedSheetTakeNoTyping) {
   EXPECT_EQ(selected_chart_title(t.w.grid), ChartTextPart::None);
   t.type("x");
   EXPECT_FALSE(t.w.grid.text_box_edit);
-  ASSERT_TRUE(t.w.grid.edit) << "typing with the whole chart selected opens the cell editor";
-  EXPECT_EQ(t.w.grid.edit->text, "x");
-  EXPECT_FALSE(t.w.grid.selected_object);
-  t.keys(tk::Key::Escape);
+  EXPECT_FALSE(t.w.grid.edit) << "typing with the whole chart selected opens no cell editor";
+  EXPECT_EQ(t.w.grid.selected_object, t.chart().id);
   t.expect_cell_behind_unchanged();
+  t.keys(tk::Key::Escape);
 
   t.press(t.drawn_at(ChartTextPart::Title));
   auto book = std::make_shared<model::Workbook>(*t.w.doc().workbook);
@@ -187,15 +188,16 @@ TEST(ObjectText, OnARightToLeftSheetAPressPicksTheTitleWhereItIsSeen) {
     const char* shown;
     bool turned;  // reported by its unturned box, turned a quarter left about its top-left corner
     ChartTextPart part;
-  } cases[] = {{"Takings", true, ChartTextPart::ValueAxisTitle}, {"Season", false, ChartTextPart::CategoryAxisTitle}};
+  } cases[] = {{"Takings", true, ChartTextPart::ValueAxisTitle},
+               {"Season", false, ChartTextPart::CategoryAxisTitle}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     std::optional<Rect> seen;
     for (const painter::DrawnText& d : t.w.ctx.drawn_texts())
       if (d.text == c.shown) seen = d.rect;
     ASSERT_TRUE(seen);
-    const Vec2 at = c.turned ? Vec2{seen->min.x + seen->height() / 2, seen->min.y - seen->width() / 2}
-                             : seen->center();
+    const Vec2 at =
+        c.turned ? Vec2{seen->min.x + seen->height() / 2, seen->min.y - seen->width() / 2} : seen->center();
     t.press(at);
     EXPECT_EQ(selected_chart_title(t.w.grid), c.part);
     t.type("x");

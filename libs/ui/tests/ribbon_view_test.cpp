@@ -13,6 +13,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "ribbon_frames.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/grid/grid_state.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/panel_views.h"

@@ -18,6 +18,7 @@
 #include "model/sheet_cells.h"
 #include "paste/paste_core.h"
 #include "paste/paste_merges.h"
+#include "paste/paste_tables.h"
 
 namespace engine {
 namespace {
@@ -99,6 +100,8 @@ CommandResult cmd_paste_special(Engine& engine, const nlohmann::json& params) {
   if (paste::paste_splits_merge(req, *doc->workbook)) return failed_error(std::string(kMergeSplitMessage));
   if (paste::paste_merges_into_table(req, *doc->workbook))
     return failed_error(std::string(kTableMergeMessage));
+  if (paste::move_breaks_table(req, *doc->workbook))
+    return failed_error(std::string(paste::kTablePartMoveMessage));
 
   auto pasted = run_edit_paste_special(engine, req);
   if (!pasted) return std::move(pasted).error();

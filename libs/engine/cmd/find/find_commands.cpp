@@ -22,6 +22,7 @@
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
+#include "numfmt/formula_display.h"
 
 namespace engine {
 namespace {
@@ -146,7 +147,11 @@ std::vector<SheetReplacements> collect_replacements(const model::Workbook& wb, c
       if (!pattern.matches(edit_text)) return;
       std::optional<core::RangeRef> array;
       if (const model::Formula* f = cell.formula()) array = f->array();
-      replacements.push_back(Replacement{row, col, replaced_text(options, edit_text), array});
+      // A text cell stays text: replacing "A" in "A007" by nothing leaves the
+      // text "007", as a replaced whole text "008" stays one.
+      std::string replaced =
+          numfmt::changed_cell_entry(wb, read, row, col, replaced_text(options, edit_text));
+      replacements.push_back(Replacement{row, col, std::move(replaced), array});
     };
     if (options.all) {
       for (model::CellCursor cursor(read.cells, core::range_full_sheet()); !cursor.done(); cursor.advance())
