@@ -79,16 +79,6 @@ RealInputTest::Json RealInputTest::painted_texts() {
   return answer["result"]["texts"];
 }
 
-namespace {
-
-nlohmann::json first_run(const nlohmann::json& texts, const std::string& text) {
-  for (const nlohmann::json& run : texts)
-    if (run["text"] == text) return run;
-  return nlohmann::json();
-}
-
-}  // namespace
-
 RealInputTest::Json RealInputTest::painted_text(const std::string& text) {
   return first_run(painted_texts(), text);
 }

@@ -17,12 +17,6 @@ class TaskPaneProcessTest : public DisplayTest {};
 
 Json pane_inspect(DesktopProcess& app) { return app.call("ui.inspect")["result"]; }
 
-Json first_run(const Json& texts, const std::string& text) {
-  for (const Json& run : texts)
-    if (run["text"] == text) return run;
-  return Json();
-}
-
 TEST_F(TaskPaneProcessTest, WatchCommentsAndSelectionPanes) {
   DesktopProcess app(home_, display(), {"--control", "auto"});
   ASSERT_TRUE(app.connect()) << app.stderr_text();
