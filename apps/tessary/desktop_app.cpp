@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <utility>
 
 #include "control/utf8_line.h"
 #include "control_dispatch.h"
@@ -27,6 +28,10 @@ void DesktopApp::raw_input_hook(window::Context&, window::RawInput& input) {
 }
 
 void DesktopApp::logic(window::Context& ctx) {
+  if (drawn_ && !state_.opens_at_start.empty()) {
+    for (const std::string& path : std::exchange(state_.opens_at_start, {})) ui::open_file_path(state_, path);
+    ctx.request_repaint();
+  }
   gui_.before_frame(state_, ctx, [&] { drain_control_requests(state_, ctx); });
 }
 
@@ -43,6 +48,9 @@ void DesktopApp::update(window::Context& ctx, const window::RawInput& input) {
   desktop::save_window_state(window_state_, input.maximized, input.minimized);
   // The next batch of synthetic input enters the next frame.
   if (!state_.control.injected.empty()) ctx.request_repaint();
+  // The files named at start open in the next frame's logic.
+  drawn_ = true;
+  if (!state_.opens_at_start.empty()) ctx.request_repaint();
 }
 
 bool DesktopApp::close_requested() {

@@ -41,6 +41,7 @@ class DesktopApp : public window::App {
   GuiFrame gui_;
   ExitOptions exit_;
   desktop::WindowStateTracker window_state_;
+  bool drawn_ = false;  // a frame was drawn
 };
 
 // Waits for print jobs, releases the recovery lock and writes ui.json and
