@@ -68,8 +68,45 @@ test-asan: setup $(ASAN_BUILD)/build.ninja
 # the pointer and wheel, dialogs and windows, every control reaching what it
 # names, actions an agent races, and saves that wait on a stalled disk while
 # the frames go on. Frames are slow here, so these suites also show that
-# input handled late still goes where the person meant it.
-DESKTOP_ASAN_SUITES := ^tessary/(Interaction|Keyboard|KeyboardFocus|KeyboardReach|KeyLayers|LayoutTyping|AltGrFields|AltGrObjects|CtrlTable|PersonTyping|BoundActions|GridKeys|GridMouse|Wheel|Dialog|WorkbookWindows|ControlReach|SaveStalledDisk|PasswordOpenStalledDisk|FormulaBarView|RecentFiles|TypedEntry|SaveFolderLock|LongCalculation)ProcessTest$$
+# input handled late still goes where the person meant it; the chords a
+# pane leaves to the workbook, pop-ups a click outside closes, clicks in an
+# entry, whole lines extended, typed numbers and the shortcuts tooltips name.
+# One suite a line, so that branches adding suites do not collide.
+DESKTOP_ASAN_SUITE_NAMES := \
+  Interaction \
+  Keyboard \
+  KeyboardFocus \
+  KeyboardReach \
+  KeyLayers \
+  LayoutTyping \
+  AltGrFields \
+  AltGrObjects \
+  CtrlTable \
+  PersonTyping \
+  BoundActions \
+  GridKeys \
+  GridMouse \
+  Wheel \
+  Dialog \
+  WorkbookWindows \
+  ControlReach \
+  SaveStalledDisk \
+  PasswordOpenStalledDisk \
+  FormulaBarView \
+  RecentFiles \
+  TypedEntry \
+  SaveFolderLock \
+  LongCalculation \
+  TypedDialog \
+  PaneChords \
+  PopupOutsideClick \
+  EditorClicks \
+  WholeLines \
+  TypedNumbers \
+  ShownShortcuts
+empty :=
+space := $(empty) $(empty)
+DESKTOP_ASAN_SUITES := ^tessary/($(subst $(space),|,$(strip $(DESKTOP_ASAN_SUITE_NAMES))))ProcessTest$$
 
 $(DESKTOP_ASAN_BUILD)/build.ninja: | setup
 	cmake -S . -B $(DESKTOP_ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1" \

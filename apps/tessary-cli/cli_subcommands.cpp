@@ -11,6 +11,7 @@
 #include "cli_runner.h"
 #include "cli_text.h"
 #include "core/ascii.h"
+#include "core/json_numbers.h"
 #include "core/reply_text.h"
 
 namespace cli {
@@ -37,9 +38,7 @@ std::optional<uint64_t> count_member(const nlohmann::json& object, const char* k
   if (!object.is_object()) return std::nullopt;
   const auto it = object.find(key);
   if (it == object.end()) return std::nullopt;
-  if (it->is_number_unsigned()) return it->get<uint64_t>();
-  if (it->is_number_integer() && it->get<int64_t>() >= 0) return uint64_t(it->get<int64_t>());
-  return std::nullopt;
+  return core::json_nonnegative_whole(*it);
 }
 
 const nlohmann::json& array_member(const nlohmann::json& object, const char* key) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "control/server.h"
+#include "core/cell_ref.h"
 #include "window/input_events.h"
 
 namespace tessary {
@@ -38,6 +39,14 @@ struct PendingScreenshot {
   double deadline_ms = 0;
 };
 
+// The active document's active sheet and cell.
+struct CursorPlace {
+  uint64_t document = 0;
+  size_t sheet = 0;
+  core::CellRef cell;
+  friend bool operator==(const CursorPlace&, const CursorPlace&) = default;
+};
+
 struct ControlChannelState {
   std::optional<control::ControlRequestReceiver> receiver;
   std::deque<InputBatch> injected;
@@ -56,6 +65,12 @@ struct ControlChannelState {
   // The id of the dialog a request of the channel opened, while it is open:
   // the caller drives it, and it does not wait on the person.
   std::optional<std::string> dialog_opened;
+  // The File screen was opened by a request of the channel, while it is open.
+  bool backstage_opened = false;
+  // Where the last request that moved the active cell left it. A panel the
+  // cell's place brings up (the PivotTable field pane) is the caller's own
+  // while the cell stays there, and waits on the person once they move it.
+  std::optional<CursorPlace> cursor_placed;
 };
 
 // Wall-clock milliseconds since the Unix epoch (0 before it).

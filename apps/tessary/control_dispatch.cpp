@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/json_numbers.h"
 #include "core/quoted_argument.h"
 #include "engine/command_lookup.h"
 #include "engine/edit_in_view.h"
@@ -15,6 +16,7 @@
 #include "platform/log.h"
 #include "screenshots.h"
 #include "synthetic_input.h"
+#include "ui/backstage/backstage.h"
 #include "ui/command_port.h"
 #include "ui/dialogs/control.h"
 #include "ui/dialogs/dialog.h"
@@ -58,9 +60,7 @@ std::optional<uint64_t> param_count(const Json& params, const char* key) {
   if (!params.is_object()) return std::nullopt;
   auto it = params.find(key);
   if (it == params.end()) return std::nullopt;
-  if (it->is_number_unsigned()) return it->get<uint64_t>();
-  if (it->is_number_integer() && it->get<int64_t>() >= 0) return uint64_t(it->get<int64_t>());
-  return std::nullopt;
+  return core::json_nonnegative_whole(*it);
 }
 
 Json member_or(const Json& params, const char* key, Json fallback) {
@@ -273,12 +273,17 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
     struct HeldView {
       DesktopState& state;
       bool had_dialog;
+      bool had_backstage;
+      std::optional<CursorPlace> cursor;
       ~HeldView() {
         state.engine.edit_view_held = false;
         state.engine.open_in_window.reset();
         if (state.dialog && !had_dialog) state.control.dialog_opened = state.dialog->id;
+        if (state.backstage && !had_backstage) state.control.backstage_opened = true;
+        if (std::optional<CursorPlace> now = cursor_place(state.engine); now != cursor)
+          state.control.cursor_placed = now;
       }
-    } held{state, state.dialog.has_value()};
+    } held{state, state.dialog.has_value(), state.backstage.has_value(), cursor_place(state.engine)};
     state.engine.edit_view_held = true;
     if (!method.starts_with("ui.dialog.")) state.engine.open_in_window = open_in_window(state);
     ui::grid::publish_pointed_ranges(state.grid, state.engine);

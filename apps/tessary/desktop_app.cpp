@@ -14,10 +14,17 @@
 #include "platform/log.h"
 #include "screenshots.h"
 #include "synthetic_input.h"
+#include "ui/backstage/backstage.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/frame_passes.h"
 
 namespace tessary {
+
+DesktopApp::DesktopApp(DesktopState state, ExitOptions exit)
+    : state_(std::move(state)), exit_(std::move(exit)) {
+  if (!exit_.no_prefs && exit_.data_folder)
+    preferences_.emplace(*exit_.data_folder, state_.ui, state_.engine.prefs);
+}
 
 void DesktopApp::raw_input_hook(window::Context&, window::RawInput& input) {
   inject_control_events(state_.control, input);
@@ -33,19 +40,25 @@ void DesktopApp::logic(window::Context& ctx) {
     ctx.request_repaint();
   }
   gui_.before_frame(state_, ctx, [&] { drain_control_requests(state_, ctx); });
+  if (preferences_) preferences_->step(state_.ui, state_.engine.prefs);
 }
 
-void DesktopApp::serve(window::Context& ctx) { drain_control_requests(state_, ctx); }
+void DesktopApp::serve(window::Context& ctx) {
+  drain_control_requests(state_, ctx);
+  if (preferences_) preferences_->step(state_.ui, state_.engine.prefs);
+}
 
 void DesktopApp::update(window::Context& ctx, const window::RawInput& input) {
   gui_.update_frame(state_, ctx, input);
   state_.control.menu_open = gui_.toolkit().any_popup_open();
   if (!state_.dialog) state_.control.dialog_opened.reset();
+  if (!state_.backstage) state_.control.backstage_opened = false;
   double now = wall_clock_ms();
   issue_due_screenshots(state_.control, ctx, now);
   complete_screenshots(state_.control, input, now);
   answer_drawn_texts(state_.control, gui_.toolkit().drawn_texts());
   desktop::save_window_state(window_state_, input.maximized, input.minimized);
+  if (preferences_) preferences_->step(state_.ui, state_.engine.prefs);
   // The next batch of synthetic input enters the next frame.
   if (!state_.control.injected.empty()) ctx.request_repaint();
   // The files named at start open in the next frame's logic.

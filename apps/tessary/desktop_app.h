@@ -2,11 +2,13 @@
 
 // The application object the window drives: it injects the control channel's
 // input, answers its requests before each frame, completes screenshots after
-// drawing and saves the preference files when the window closes.
+// drawing, and writes the preference files whenever an option changes and
+// when the window closes.
 
 #include <optional>
 #include <string>
 
+#include "desktop/pref_sync.h"
 #include "desktop/window_state.h"
 #include "desktop_state.h"
 #include "gui_frame.h"
@@ -21,7 +23,7 @@ struct ExitOptions {
 
 class DesktopApp : public window::App {
  public:
-  DesktopApp(DesktopState state, ExitOptions exit) : state_(std::move(state)), exit_(std::move(exit)) {}
+  DesktopApp(DesktopState state, ExitOptions exit);
 
   void raw_input_hook(window::Context& ctx, window::RawInput& input) override;
   void logic(window::Context& ctx) override;
@@ -42,6 +44,8 @@ class DesktopApp : public window::App {
   ExitOptions exit_;
   desktop::WindowStateTracker window_state_;
   bool drawn_ = false;  // a frame was drawn
+  // None without preference files (TESSARY_NO_PREFS, no data folder).
+  std::optional<desktop::PreferenceSync> preferences_;
 };
 
 // Waits for print jobs, releases the recovery lock and writes ui.json and

@@ -10,9 +10,13 @@
 
 namespace tessary {
 
-// The dialog shown (unless the channel opened it), else a menu or drop-down of the grid or another menu
-// the last frame left open, else the Document Recovery panel; none when the
-// person has nothing open.
+// The dialog shown (unless the channel opened it), the system's file chooser
+// or the File screen, else a menu or drop-down of the grid or another menu
+// the last frame left open, else the PivotTable field pane or the Document
+// Recovery panel; none when the person has nothing open.
 std::optional<engine::OpenInWindow> open_in_window(const DesktopState& state);
+
+// Where the active cell stands; none without an open workbook.
+std::optional<CursorPlace> cursor_place(const engine::Engine& engine);
 
 }  // namespace tessary

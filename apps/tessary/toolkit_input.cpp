@@ -70,7 +70,7 @@ void ToolkitInput::add(const window::InputEvent& event, std::vector<tk::Event>& 
       out.push_back(tk::ImeEvent{tk::ImeEvent::Kind::Disabled, {}});
       return;
     }
-    out.push_back(tk::TextEvent{text->text});
+    out.push_back(tk::TextEvent{text->text, text->alt_chord});
   } else if (const auto* comp = std::get_if<window::CompositionEvent>(&event)) {
     if (comp->text.empty()) {
       if (!composing_) return;

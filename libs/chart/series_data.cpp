@@ -8,6 +8,7 @@
 #include "core/ascii.h"
 #include "core/cell_error.h"
 #include "core/text_space.h"
+#include "model/chart.h"
 #include "model/color.h"
 #include "model/sheet_cells.h"
 #include "model/theme.h"
@@ -159,15 +160,7 @@ std::string series_name(const model::Workbook& wb, size_t sheet, const model::Se
     return name.empty() ? fallback() : name;
   };
   if (t.front() == '=') return from_ref(t);
-  if (t.size() >= 2 && t.front() == '"' && t.back() == '"') {
-    std::string inner;
-    std::string_view body = t.substr(1, t.size() - 2);
-    for (size_t i = 0; i < body.size(); ++i) {
-      inner += body[i];
-      if (body[i] == '"' && i + 1 < body.size() && body[i + 1] == '"') ++i;
-    }
-    return inner;
-  }
+  if (std::optional<std::string> quoted = model::quoted_series_name_text(t)) return std::move(*quoted);
   if (t.find('!') != std::string_view::npos && resolve_series_ref(wb.sheets, sheet, t)) return from_ref(t);
   return std::string(t);
 }
@@ -322,7 +315,11 @@ ChartSeriesData collect_series_data(const model::Workbook& wb, size_t sheet, con
         categories_set = true;
       }
     }
-    if (ms.bubble_sizes) sd.bubble_sizes = series_ref_numbers(wb, sheet, *ms.bubble_sizes);
+    if (chart.kind == model::ChartKind::Bubble || sd.kind == model::ChartKind::Bubble) {
+      sd.bubble_sizes = ms.bubble_sizes ? series_ref_numbers(wb, sheet, *ms.bubble_sizes) : sd.values;
+    } else if (ms.bubble_sizes) {
+      sd.bubble_sizes = series_ref_numbers(wb, sheet, *ms.bubble_sizes);
+    }
     size_t trend_count = std::min(ms.trendlines.size(), kMaxTrendlines);
     for (size_t t = 0; t < trend_count; ++t) {
       const model::Trendline& mt = ms.trendlines[t];

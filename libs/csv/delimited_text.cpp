@@ -4,6 +4,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "model/style_table.h"
 #include "numfmt/cell_display.h"
 #include "numfmt/format_cache.h"
+#include "numfmt/format_code.h"
 #include "numfmt/format_value.h"
 
 namespace csv {
@@ -91,6 +93,13 @@ class StyleFormats {
  public:
   explicit StyleFormats(const model::StyleTable& styles) : styles_(styles), known_(styles.styles.size()) {}
   bool is_general(uint32_t index) { return known(index).general; }
+  // Whether a number under the style shows as a date or a time.
+  bool shows_dates(uint32_t index) {
+    Known& k = known(index);
+    if (k.general) return false;
+    if (!k.dates) k.dates = numfmt::has_date_section(format(index));
+    return *k.dates;
+  }
   const numfmt::CompiledFormat& format(uint32_t index) {
     Known& k = known(index);
     if (!k.format) k.format = numfmt::compiled_format(code(index));
@@ -101,6 +110,7 @@ class StyleFormats {
   struct Known {
     bool found = false;
     bool general = false;
+    std::optional<bool> dates;
     numfmt::SharedFormat format;
   };
   std::string_view code(uint32_t index) const { return model::style_at(styles_, index).num_fmt.view(); }
@@ -155,7 +165,10 @@ class RowWriter {
         const core::Value* value = here ? &stored.value() : model::value_ref_at(sheet_, row, col);
         if (!value) continue;
         const uint32_t style = here ? stored.style() : model::cell_style_index(sheet_, row, col);
-        if (value->is_number() && std::isfinite(value->as_number()) && formats_.is_general(style)) {
+        // A number is written whole, whatever its format shows (rounded
+        // digits, a currency, a percent sign): the file reads back as the
+        // same value. Dates and times keep the text of their format.
+        if (value->is_number() && std::isfinite(value->as_number()) && !formats_.shows_dates(style)) {
           append_plain_number(out, value->as_number());
           continue;
         }
@@ -201,6 +214,10 @@ constexpr uint64_t kBandRows = 4096;
 
 core::Result<std::string> sheet_delimited_text(const model::Workbook& workbook, const model::Sheet& sheet,
                                                uint8_t delimiter, uint64_t limit_bytes) {
+  // The text is read back by the fixed rules of the CSV reader, not the
+  // region's: dates, times, booleans and errors are written as they show in
+  // those rules, so a region's separators and date order never reach the file.
+  const core::ScopedLocaleOverride fixed_rules(core::default_locale());
   const std::optional<core::RangeRef> used = model::used_range(sheet);
   if (!used) return std::string();
   const FieldWriter writer(delimiter == 0 ? uint8_t(',') : delimiter);
@@ -239,7 +256,7 @@ core::Result<std::string> sheet_delimited_text(const model::Workbook& workbook, 
   if (estimate < double(limit_bytes) / 2 && rest_rows > kBandRows) {
     const size_t bands = size_t((rest_rows + kBandRows - 1) / kBandRows);
     std::vector<std::string> texts(bands);
-    // Each thread formats under the caller's locale, its own override included.
+    // Each thread formats under the same fixed rules.
     const core::NumberLocale locale = core::current_locale();
     core::run_tasks(bands, [&](size_t band, unsigned) {
       const core::ScopedLocaleOverride same_locale(locale);

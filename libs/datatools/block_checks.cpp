@@ -1,5 +1,7 @@
 #include "datatools/block_checks.h"
 
+#include <fmt/format.h>
+
 #include "model/cell_store.h"
 
 namespace datatools {
@@ -29,6 +31,46 @@ bool block_meets_array_area(const model::Sheet& sheet, const core::RangeRef& blo
     }
   }
   return false;
+}
+
+namespace {
+
+// The table's rows below its header and above its total row, across all its
+// columns; none when it has no such row.
+std::optional<core::RangeRef> table_data_rows(const model::Table& table) {
+  core::RangeRef data = table.range;
+  if (table.header_row) ++data.start.row;
+  if (table.totals_row) {
+    if (data.end.row == 0) return std::nullopt;
+    --data.end.row;
+  }
+  if (data.start.row > data.end.row) return std::nullopt;
+  return data;
+}
+
+}  // namespace
+
+std::optional<std::string> block_crosses_table(const model::Sheet& sheet, const core::RangeRef& block,
+                                               bool columns) {
+  for (const model::Table& table : sheet.tables) {
+    if (!core::range_intersection(table.range, block)) continue;
+    const std::string cells = core::range_ref_text(block);
+    if (columns)
+      return fmt::format(
+          "{} can't be sorted left to right: it takes in cells of the table \"{}\", whose columns keep their "
+          "order.",
+          cells, table.name);
+    const std::optional<core::RangeRef> data = table_data_rows(table);
+    if (data && block.start.row >= data->start.row && block.end.row <= data->end.row) continue;
+    if (!data)
+      return fmt::format("{} can't be sorted: it takes in the header or total row of the table \"{}\".",
+                         cells, table.name);
+    return fmt::format(
+        "{} can't be sorted: it takes in the header or total row of the table \"{}\", or rows of the table "
+        "together with rows outside it. Sort the table's data rows, {}, or cells outside the table.",
+        cells, table.name, core::range_ref_text(*data));
+  }
+  return std::nullopt;
 }
 
 }  // namespace datatools

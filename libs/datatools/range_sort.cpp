@@ -167,6 +167,8 @@ core::Result<BlockChange> sort_block(model::Workbook& wb, size_t sheet_index, co
   if (!read) return core::fail("no such sheet");
   if (block_meets_merged_area(*read, req.block)) return core::fail(std::string(kMergedCellsMessage));
   if (block_meets_array_area(*read, req.block)) return core::fail(std::string(kArrayPartMessage));
+  if (std::optional<std::string> crossing = block_crosses_table(*read, req.block, req.columns))
+    return core::fail(std::move(*crossing));
 
   const core::RangeRef& block = req.block;
   const uint32_t lines = uint32_t(req.columns ? block.cols() : block.rows());

@@ -1,9 +1,11 @@
 #include "docjson/style_json.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -85,7 +87,8 @@ Result<Variant> read_variant(json&& v, std::span<const std::string_view> names) 
   if (v.is_string()) {
     name = std::move(v.get_ref<std::string&>());
   } else if (v.is_object()) {
-    if (v.size() != 1) return core::fail("invalid value: map, expected an object with a single key, the name");
+    if (v.size() != 1)
+      return core::fail("invalid value: map, expected an object with a single key, the name");
     auto it = v.begin();
     name = it.key();
     payload = std::move(it.value());
@@ -124,10 +127,13 @@ Result<model::Color> read_color(json&& v) {
       return c;
     }
     default: {
-      if (bare) return core::fail("invalid type: unit variant, expected {\"Theme\": " + std::string(kThemePair) + "}");
+      if (bare)
+        return core::fail("invalid type: unit variant, expected {\"Theme\": " + std::string(kThemePair) +
+                          "}");
       if (!payload.is_array()) return invalid_type(payload, kThemePair);
       if (payload.size() != 2)
-        return core::fail("invalid length " + std::to_string(payload.size()) + ", expected " + std::string(kThemePair));
+        return core::fail("invalid length " + std::to_string(payload.size()) + ", expected " +
+                          std::string(kThemePair));
       auto index = read_int(payload[0], 0, 255);
       if (!index) return index.failure();
       auto tint = read_int(payload[1], -32768, 32767);
@@ -335,11 +341,10 @@ Result<model::Fill> fill_from_json_value(json value) {
 
 Result<model::BorderLine> border_line_from_json_value(json value) {
   model::BorderLine line;
-  auto r =
-      read_record(std::move(value), kBorderLineFields, [&](size_t i, json&& v) -> Result<void> {
-        if (i == 0) return store(border_style_from_json_value(std::move(v)), line.style);
-        return store(read_color(std::move(v)), line.color);
-      });
+  auto r = read_record(std::move(value), kBorderLineFields, [&](size_t i, json&& v) -> Result<void> {
+    if (i == 0) return store(border_style_from_json_value(std::move(v)), line.style);
+    return store(read_color(std::move(v)), line.color);
+  });
   if (!r) return r.failure();
   return line;
 }
@@ -386,10 +391,9 @@ Result<model::Alignment> alignment_from_json_value(json value) {
 
 Result<model::Protection> protection_from_json_value(json value) {
   model::Protection p;
-  auto r =
-      read_record(std::move(value), kProtectionFields, [&](size_t i, json&& v) -> Result<void> {
-        return store(read_bool(std::move(v)), i == 0 ? p.locked : p.hidden);
-      });
+  auto r = read_record(std::move(value), kProtectionFields, [&](size_t i, json&& v) -> Result<void> {
+    return store(read_bool(std::move(v)), i == 0 ? p.locked : p.hidden);
+  });
   if (!r) return r.failure();
   return p;
 }
@@ -487,7 +491,47 @@ json style_json_merge(json base, const json& patch) {
   return json_merge(std::move(base), patch);
 }
 
+namespace {
+
+// A member of a record the patch names that the record does not have: the
+// reader, which ignores unknown fields of a stored document, would drop it
+// and the caller's change with it.
+template <size_t N>
+std::optional<std::string> unknown_field(const json& record, const std::array<std::string_view, N>& fields) {
+  if (!record.is_object()) return std::nullopt;
+  for (auto it = record.begin(); it != record.end(); ++it)
+    if (std::find(fields.begin(), fields.end(), it.key()) == fields.end())
+      return "unknown field `" + it.key() + "`, expected " + name_list(fields);
+  return std::nullopt;
+}
+
+template <size_t N>
+std::optional<std::string> unknown_field_in(const json& patch, std::string_view key,
+                                            const std::array<std::string_view, N>& fields) {
+  const json* record = member_object(patch, key);
+  if (!record) return std::nullopt;
+  if (std::optional<std::string> found = unknown_field(*record, fields)) return in_member(key, *found);
+  return std::nullopt;
+}
+
+std::optional<std::string> unknown_style_field(const json& patch) {
+  if (std::optional<std::string> found = unknown_field(patch, kStyleFields)) return found;
+  if (auto found = unknown_field_in(patch, "font", kFontFields)) return found;
+  if (auto found = unknown_field_in(patch, "fill", kFillFields)) return found;
+  if (auto found = unknown_field_in(patch, "align", kAlignFields)) return found;
+  if (auto found = unknown_field_in(patch, "protection", kProtectionFields)) return found;
+  if (auto found = unknown_field_in(patch, "borders", kBordersFields)) return found;
+  if (const json* borders = member_object(patch, "borders"))
+    for (std::string_view side : kBordersFields)
+      if (auto found = unknown_field_in(*borders, side, kBorderLineFields))
+        return in_member("borders", *found);
+  return std::nullopt;
+}
+
+}  // namespace
+
 Result<model::Style> style_with_patch(const model::Style& current, const json& patch) {
+  if (std::optional<std::string> unknown = unknown_style_field(patch)) return core::fail(std::move(*unknown));
   return style_from_json_value(style_json_merge(style_to_json_value(current), patch));
 }
 

@@ -55,6 +55,12 @@ struct ParamDef {
   std::string_view default_value = {};             // as documented; empty: none
   std::span<const std::string_view> aliases = {};  // other keys read in its place
   uint64_t max = kAnyWholeNumber;                  // Count only
+  // The members an object value holds, or each object of a list value: a
+  // key none of them names is refused, as an unknown parameter is, and each
+  // is checked by its own type and members. Empty: the object's keys are
+  // not checked here (a map keyed by cells, another command's parameters, a
+  // style its reader checks). A color's object form always has its own.
+  std::span<const ParamDef> members = {};
 };
 
 // Strict: a key the definition does not name, or a value its parameter's
@@ -90,6 +96,10 @@ struct CommandDef {
   bool journal = false;
   bool undo = false;
   ViewReach reach = ViewReach::None;
+  // The command adds, changes or removes a drawing object (a chart, picture,
+  // shape, slicer or ink) of the sheet it acts on: a protected sheet that
+  // does not allow editing objects refuses it before it runs.
+  bool edits_objects = false;
   Handler handler = nullptr;
   // A handler that only runs another command is bound only when that command
   // has a handler of its own.

@@ -61,5 +61,7 @@ std::optional<EngineError> check_line_format_allowed(const model::Workbook& wb, 
 inline constexpr const char* kProtectedSheetMessage =
     "The cell or chart you're trying to change is on a protected sheet.";
 inline constexpr const char* kArrayPartMessage = "You can't change part of an array.";
+inline constexpr const char* kMergeSplitMessage =
+    "This operation isn't allowed: it would split merged cells on your worksheet.";
 
 }  // namespace engine

@@ -41,11 +41,16 @@ std::optional<EngineError> check_edited_cell_stays(const CellBeingEdited& edited
   if (moved.empty()) return std::nullopt;
   if (!structure::range_stays(edited.sheet, {edited.cell, edited.cell}, moved))
     return cell_being_edited_error(edited, before);
+  // The entry belongs with the cells beside it: a shift of the cells in its
+  // row (or column) would leave it beside other data.
+  if (!structure::line_stays(edited.sheet, edited.cell, moved))
+    return cell_being_edited_error(edited, before);
   for (const PointedRange& pointed : edited.points_at) {
     const std::optional<size_t> sheet = pointed.sheet.empty()
                                             ? std::optional(edited.sheet)
                                             : model::sheet_index_by_name(before, pointed.sheet);
-    if (sheet && !structure::range_stays(*sheet, pointed.range, moved)) return cell_being_edited_error(edited, before);
+    if (sheet && !structure::range_stays(*sheet, pointed.range, moved))
+      return cell_being_edited_error(edited, before);
   }
   return std::nullopt;
 }

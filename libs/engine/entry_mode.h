@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "core/cell_ref.h"
-#include "structure/cells_moved.h"
 #include "engine/engine_error.h"
 #include "model/workbook.h"
+#include "structure/cells_moved.h"
 
 namespace engine {
 
@@ -55,6 +55,10 @@ struct OpenInWindow {
   // meanwhile, whether they are the selection, a range the dialog names or
   // the list around the active cell.
   bool on_sheet = false;
+  // The texts its fields hold (a dialog's references, names and formulas):
+  // a sheet they name may not be renamed or deleted meanwhile, or the OK
+  // would name a sheet that is gone.
+  std::vector<std::string> texts = {};
 };
 
 // What every refusal for what the person has open says, naming it.
@@ -67,8 +71,9 @@ std::optional<EngineError> check_cell_being_edited(const CellBeingEdited& edited
                                                    const model::Workbook& after);
 
 // The refusal of a change that moves the edited cell, or cells its formula
-// names, to another place (`moved`): the entry would land beside other data,
-// or point at other cells than the person chose.
+// names, to another place (`moved`), or shifts the cells beside it in its row
+// (down or up) or column (right or left): the entry would land beside other
+// data, or point at other cells than the person chose.
 std::optional<EngineError> check_edited_cell_stays(const CellBeingEdited& edited,
                                                    const model::Workbook& before,
                                                    std::span<const structure::CellsMoved> moved);

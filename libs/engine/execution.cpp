@@ -6,11 +6,16 @@
 #include <vector>
 
 #include "calc/eval_formula.h"
+#include "core/json_numbers.h"
 #include "engine/command_lookup.h"
+#include "engine/edit_checks.h"
 #include "engine/edit_in_view.h"
 #include "engine/engine.h"
 #include "engine/param_schema.h"
+#include "engine/params.h"
 #include "engine/undo.h"
+#include "model/protection.h"
+#include "model/workbook.h"
 
 namespace engine {
 namespace {
@@ -75,6 +80,22 @@ class RunningCommand {
   bool finished_ = false;
 };
 
+// A protected sheet keeps its drawing objects as they are unless its
+// protection allows editing them, with the message a locked cell gives. The
+// objects lie on the active sheet, or go to the sheet the command names.
+std::optional<EngineError> objects_locked_error(const Engine& engine, const nlohmann::json& params) {
+  const Document* doc = active_document_or_null(engine);
+  if (!doc) return std::nullopt;
+  auto locked = [&](size_t index) {
+    const model::Sheet* sheet = model::sheet_at(*doc->workbook, index);
+    return sheet && sheet->protection && !sheet->protection->edit_objects;
+  };
+  Outcome<size_t> named = resolve_sheet_param(engine, params.is_object() ? params : nlohmann::json::object());
+  if (locked(doc->workbook->active_sheet) || (named && locked(named.value())))
+    return failed_error(kProtectedSheetMessage);
+  return std::nullopt;
+}
+
 }  // namespace
 
 CommandResult engine_execute(Engine& engine, std::string_view id, nlohmann::json params) {
@@ -85,10 +106,15 @@ CommandResult engine_execute(Engine& engine, std::string_view id, nlohmann::json
 
 CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann::json params) {
   if (auto reason = command_unavailable_reason(spec, engine)) return unavailable_error(spec.id, *reason);
+  // Every reader after this one sees 2.0 as the whole number it is.
+  core::store_whole_numbers_as_integers(params);
   if (spec.schema) {
     if (std::optional<EngineError> refusal = check_params(spec.id, *spec.schema, params))
       return std::move(*refusal);
   }
+
+  if (spec.definition && spec.definition->edits_objects)
+    if (std::optional<EngineError> refusal = objects_locked_error(engine, params)) return std::move(*refusal);
 
   std::optional<BeforeState> before;
   if (const Document* doc = active_document_or_null(engine)) {
@@ -133,9 +159,9 @@ CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann:
     return internal_error(spec.id, *failure);
   }
   if (view && result->ok()) {
-    if (std::optional<EngineError> refusal = undo_view_change(engine, *view)) {
+    if (undo_view_change(engine, *view)) {
       restore_after_failure(engine, before);
-      return std::move(*refusal);
+      return held_view_error(engine);
     }
   }
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_numbers.h"
 #include "core/quoted_argument.h"
 #include "engine/command_lookup.h"
 #include "engine/params.h"
@@ -16,9 +17,8 @@ namespace engine {
 namespace {
 
 bool whole_number_within(const nlohmann::json& value, uint64_t max) {
-  if (value.is_number_unsigned()) return value.get<uint64_t>() <= max;
-  if (value.is_number_integer()) return value.get<int64_t>() >= 0 && uint64_t(value.get<int64_t>()) <= max;
-  return false;
+  const std::optional<uint64_t> n = core::json_nonnegative_whole(value);
+  return n && *n <= max;
 }
 
 bool listed(std::span<const std::string_view> keys, std::string_view key) {
@@ -56,8 +56,7 @@ bool holds(const nlohmann::json& value, const TypedParam& param) {
   return true;
 }
 
-std::string type_refusal(const TypedParam& param) {
-  const std::string_view key = param.key;
+std::string type_refusal(const TypedParam& param, std::string_view key) {
   switch (param.type) {
     case ParamType::Any:
       break;
@@ -83,11 +82,74 @@ std::string type_refusal(const TypedParam& param) {
     case ParamType::Scalar:
       return fmt::format("`{}` must be a text, a number or true/false", key);
     case ParamType::Color:
-      return fmt::format("`{}` must be a color: a text such as \"FF0000\" or a theme color object", key);
+      return fmt::format("`{}` must be a color: a text such as \"FF0000\" or a theme color {{theme, tint}}",
+                         key);
     case ParamType::TextOrArray:
       return fmt::format("`{}` must be a text or an array", key);
   }
   return fmt::format("`{}` has the wrong type", key);
+}
+
+// The object form of a color: a theme color and its tint.
+constexpr ParamDef kThemeColorMembers[] = {
+    {.name = "theme", .type = ParamType::Count},
+    {.name = "tint", .type = ParamType::Finite},
+};
+
+std::span<const ParamDef> members_of(ParamType type, std::span<const ParamDef> members) {
+  if (members.empty() && type == ParamType::Color) return kThemeColorMembers;
+  return members;
+}
+
+const ParamDef* member_named(std::span<const ParamDef> members, std::string_view key) {
+  for (const ParamDef& member : members) {
+    if (member.name == key) return &member;
+    if (listed(member.aliases, key)) return &member;
+  }
+  return nullptr;
+}
+
+std::string member_names(std::span<const ParamDef> members) {
+  std::vector<std::string_view> names;
+  for (const ParamDef& member : members) {
+    names.push_back(member.name);
+    names.insert(names.end(), member.aliases.begin(), member.aliases.end());
+  }
+  return fmt::format("{}", fmt::join(names, ", "));
+}
+
+std::optional<std::string> check_value(const nlohmann::json& value, const TypedParam& param,
+                                       const std::string& path);
+
+// The keys of one object against the members it may hold.
+std::optional<std::string> check_object(const nlohmann::json& object, std::span<const ParamDef> members,
+                                        const std::string& path) {
+  for (const auto& [key, value] : object.items()) {
+    const std::string inner = path + "." + key;
+    const ParamDef* member = member_named(members, key);
+    if (!member)
+      return fmt::format("unknown parameter `{}`; expected one of: {}", core::quoted_argument(inner),
+                         member_names(members));
+    if (value.is_null()) continue;
+    if (auto refusal = check_value(value, {key, member->type, member->max, member->members}, inner))
+      return refusal;
+  }
+  return std::nullopt;
+}
+
+// A value against its type, then the members of its object, or of each
+// object in its list.
+std::optional<std::string> check_value(const nlohmann::json& value, const TypedParam& param,
+                                       const std::string& path) {
+  if (!holds(value, param)) return type_refusal(param, path);
+  const std::span<const ParamDef> members = members_of(param.type, param.members);
+  if (members.empty()) return std::nullopt;
+  if (value.is_object()) return check_object(value, members, path);
+  if (value.is_array())
+    for (size_t i = 0; i < value.size(); ++i)
+      if (value[i].is_object())
+        if (auto refusal = check_object(value[i], members, fmt::format("{}[{}]", path, i))) return refusal;
+  return std::nullopt;
 }
 
 // The documentation with the keys it leaves out added as one more group,
@@ -144,7 +206,8 @@ CompiledParams compile_params(const CommandDef& def) {
   std::vector<std::string> missing;
   auto add = [&](std::string_view key, const ParamDef& param, bool required) {
     out.keys.push_back(key);
-    if (param.type != ParamType::Any) out.typed.push_back({key, param.type, param.max});
+    if (param.type != ParamType::Any || !param.members.empty())
+      out.typed.push_back({key, param.type, param.max, param.members});
     if (!documented.contains(std::string(key)))
       missing.push_back(fmt::format("{}{}", key, required ? "" : "?"));
   };
@@ -177,8 +240,9 @@ std::optional<EngineError> check_params(std::string_view id, const ParamSchema& 
     if (value.is_null()) continue;
     const auto typed = std::find_if(schema.typed.begin(), schema.typed.end(),
                                     [&](const TypedParam& param) { return param.key == key; });
-    if (typed != schema.typed.end() && !holds(value, *typed))
-      return invalid_params_error_owned(id, type_refusal(*typed));
+    if (typed == schema.typed.end()) continue;
+    if (std::optional<std::string> refusal = check_value(value, *typed, key))
+      return invalid_params_error_owned(id, std::move(*refusal));
   }
   return std::nullopt;
 }

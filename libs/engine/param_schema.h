@@ -24,14 +24,15 @@ namespace engine {
 struct TypedParam {
   std::string_view key;
   ParamType type;
-  uint64_t max;  // Count only
+  uint64_t max;                       // Count only
+  std::span<const ParamDef> members;  // see ParamDef::members
 };
 
 struct ParamSchema {
   // Every key the command reads, aliases included, in the order messages
   // list them.
   std::span<const std::string_view> keys;
-  // The keys of a type other than Any, in the same order.
+  // The keys of a type other than Any or with members, in the same order.
   std::span<const TypedParam> typed;
 };
 
@@ -55,9 +56,10 @@ const ParamSchema* param_schema_for(std::string_view id);
 // InvalidParams with the command id as subject: "unknown parameter `{key}`;
 // expected one of: {keys}", or "`{key}` must be …" naming what its type
 // holds ("a whole number from 0 to {max}", "(0 or more)" for
-// kAnyWholeNumber; "a text (A1 reference)"; "true or false"; ...).
-// Parameters that are not an object hold no members to check; a null member
-// is an absent one.
+// kAnyWholeNumber; "a text (A1 reference)"; "true or false"; ...). A member
+// of an object parameter is named by its path from the parameter
+// (`rule.stdDev`, `keys[1].order`). Parameters that are not an object hold
+// no members to check; a null member is an absent one.
 std::optional<EngineError> check_params(std::string_view id, const ParamSchema& schema,
                                         const nlohmann::json& params);
 

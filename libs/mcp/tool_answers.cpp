@@ -19,6 +19,14 @@ std::string block_text(uint32_t row1, uint32_t col1, uint32_t row2, uint32_t col
   return core::range_ref_text(core::range_from_corners(row1, col1, row2, col2));
 }
 
+// How to read a cell too big for one answer: a formula answers its text in
+// parts. A character takes at most six bytes in an answer (an escaped
+// control character).
+std::string text_in_parts_advice(std::string_view cell, size_t room) {
+  return fmt::format("read its text a part at a time with evaluate_formula, such as =MID({},1,{})", cell,
+                     room / 6);
+}
+
 // The advice for a row with a cell too big to answer even alone: no read of
 // fewer columns would help, but a formula can answer its text in parts.
 std::optional<std::string> one_cell_advice(const Json& row, const core::RangeRef& area,
@@ -30,11 +38,10 @@ std::optional<std::string> one_cell_advice(const Json& row, const core::RangeRef
     if (bytes <= room) continue;
     const std::string cell = core::cell_ref_text({area.start.row, area.start.col + uint32_t(i)});
     const std::string prefix = sheet.empty() ? std::string() : formula::quote_sheet_name(sheet) + "!";
-    // A character takes at most six bytes in an answer (an escaped control character).
     return fmt::format(
-        "cell {} alone holds {} bytes, more than one answer may hold ({}); no narrower read_range can "
-        "answer it: read its text a part at a time with evaluate_formula, such as =MID({}{},1,{})",
-        cell, bytes, limit, prefix, cell, room / 6);
+        "cell {} alone holds {} bytes, more than one answer may hold ({}); no narrower "
+        "read_range can answer it: {}",
+        cell, bytes, limit, text_in_parts_advice(prefix + cell, room));
   }
   return std::nullopt;
 }
@@ -123,7 +130,12 @@ Json fit_inspect_answer(Json inspected, size_t limit) {
   return inspected;
 }
 
-std::string oversized_answer_text(std::string_view tool, size_t bytes, size_t limit) {
+std::string oversized_answer_text(std::string_view tool, size_t bytes, size_t limit, const Json& arguments) {
+  // One cell is the least get_cell can ask for.
+  if (auto cell = arguments.find("cell");
+      tool == "get_cell" && cell != arguments.end() && cell->is_string() && limit > kFrameBytes)
+    return fmt::format("the answer holds {} bytes, more than one answer may hold ({}); {}", bytes, limit,
+                       text_in_parts_advice(cell->get_ref<const std::string&>(), limit - kFrameBytes));
   std::string_view hint = "the call ran; ask for less at a time";
   if (tool == "list_commands")
     hint = "narrow it with `search`";

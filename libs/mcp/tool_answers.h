@@ -40,7 +40,8 @@ core::Result<nlohmann::json> fit_read_answer(nlohmann::json read, const nlohmann
 nlohmann::json fit_inspect_answer(nlohmann::json inspected, size_t limit = kMaxToolAnswerBytes);
 
 // The failure for an answer of `bytes` that still passes the bound, with what
-// the tool's caller can ask for instead.
-std::string oversized_answer_text(std::string_view tool, size_t bytes, size_t limit = kMaxToolAnswerBytes);
+// the tool's caller (who gave `arguments`) can ask for instead.
+std::string oversized_answer_text(std::string_view tool, size_t bytes, size_t limit = kMaxToolAnswerBytes,
+                                  const nlohmann::json& arguments = nlohmann::json::object());
 
 }  // namespace mcp

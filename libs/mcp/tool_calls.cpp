@@ -112,19 +112,38 @@ Outcome tool_filter(Backend& backend, const Json& arguments) {
       pick_arguments(arguments, {"column", "values", "custom", "top", "blanks", "clear"}));
 }
 
+// One command a format_range argument runs: the argument as the caller
+// wrote it, and the command's key that carries its value.
 struct FormatStep {
   std::string command;
   Json params;
+  std::string_view argument;
+  std::string_view key;
 };
+
+// A step's failure in the caller's words: the tool's argument named where the
+// command named its own key (`fontColor`, not `color`), without the command's
+// id, which the caller never gave.
+std::string step_failure(const FormatStep& step, std::string error) {
+  const std::string prefix = fmt::format("invalid parameters for `{}`: ", step.command);
+  if (!error.starts_with(prefix)) return fmt::format("`{}`: {}", step.argument, error);
+  error.erase(0, prefix.size());
+  const std::string inner = fmt::format("`{}`", step.key);
+  const std::string outer = fmt::format("`{}`", step.argument);
+  for (size_t at = error.find(inner); at != std::string::npos; at = error.find(inner, at + outer.size()))
+    error.replace(at, inner.size(), outer);
+  if (error.find(outer) == std::string::npos) return fmt::format("{}: {}", outer, error);
+  return error;
+}
 
 Outcome tool_format_range(Backend& backend, const Json& arguments) {
   auto range_text = required_string_argument(arguments, "range");
   if (!range_text) return range_text.failure();
   const std::string& range = *range_text;
   std::vector<FormatStep> steps;
-  auto add = [&](std::string command, Json extra) {
+  auto add = [&](std::string command, std::string_view argument, std::string_view key, Json extra) {
     extra["range"] = range;
-    steps.push_back({std::move(command), std::move(extra)});
+    steps.push_back({std::move(command), std::move(extra), argument, key});
   };
   auto member = [&](std::string_view name) -> const Json* {
     auto it = arguments.find(name);
@@ -132,16 +151,21 @@ Outcome tool_format_range(Backend& backend, const Json& arguments) {
   };
   // First: a format the engine cannot read is refused before anything else
   // is applied, so the call changes nothing.
-  if (const Json* v = member("numberFormat"); v && v->is_string()) add("home.numberFormat", {{"format", *v}});
+  if (const Json* v = member("numberFormat"); v && v->is_string())
+    add("home.numberFormat", "numberFormat", "format", {{"format", *v}});
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kToggles = {
       {{"bold", "home.bold"}, {"italic", "home.italic"}, {"underline", "home.underline"}}};
   for (auto [name, command] : kToggles)
-    if (const Json* v = member(name); v && v->is_boolean()) add(std::string(command), {{"on", *v}});
-  if (const Json* v = member("fontName"); v && v->is_string()) add("home.fontName", {{"name", *v}});
+    if (const Json* v = member(name); v && v->is_boolean())
+      add(std::string(command), name, "on", {{"on", *v}});
+  if (const Json* v = member("fontName"); v && v->is_string())
+    add("home.fontName", "fontName", "name", {{"name", *v}});
   if (const Json* v = member("fontSize"); v && v->is_number())
-    add("home.fontSize", {{"size", v->get<double>()}});
-  if (const Json* v = member("fontColor"); v && v->is_string()) add("home.fontColor", {{"color", *v}});
-  if (const Json* v = member("fillColor"); v && v->is_string()) add("home.fillColor", {{"color", *v}});
+    add("home.fontSize", "fontSize", "size", {{"size", v->get<double>()}});
+  if (const Json* v = member("fontColor"); v && v->is_string())
+    add("home.fontColor", "fontColor", "color", {{"color", *v}});
+  if (const Json* v = member("fillColor"); v && v->is_string())
+    add("home.fillColor", "fillColor", "color", {{"color", *v}});
   if (const Json* v = member("horizontalAlign"); v && v->is_string()) {
     const std::string& align = v->get_ref<const std::string&>();
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kAligns = {
@@ -153,14 +177,15 @@ Outcome tool_format_range(Backend& backend, const Json& arguments) {
     if (found == kAligns.end())
       return core::fail(fmt::format("horizontalAlign `{}` must be left, center, right or justify",
                                     core::quoted_argument(align)));
-    add(std::string(found->second), Json::object());
+    add(std::string(found->second), "horizontalAlign", "on", Json::object());
   }
-  if (const Json* v = member("wrapText"); v && v->is_boolean()) add("home.wrapText", {{"on", *v}});
+  if (const Json* v = member("wrapText"); v && v->is_boolean())
+    add("home.wrapText", "wrapText", "on", {{"on", *v}});
   if (const Json* v = member("borders"); v && !v->is_null()) {
     if (v->is_string())
-      add("home.borders", {{"preset", *v}});
+      add("home.borders", "borders", "preset", {{"preset", *v}});
     else if (v->is_object())
-      add("home.borders", *v);
+      add("home.borders", "borders", "borders", *v);
     else
       return core::fail("`borders` must be a preset name or {preset, style?, color?}");
   }
@@ -177,7 +202,7 @@ Outcome tool_format_range(Backend& backend, const Json& arguments) {
       for (size_t i = 0; i < applied.size(); ++i) list += (i ? ", " : "") + applied[i].dump();
       list += "]";
       return core::fail(
-          fmt::format("{}: {} (applied before the failure: {})", step.command, outcome.error(), list));
+          fmt::format("{} (applied before the failure: {})", step_failure(step, outcome.error()), list));
     }
     applied.push_back(step.command);
   }
@@ -378,7 +403,9 @@ ToolResult call_tool(Backend& backend, std::string_view name, const Json& given)
   }
   std::string text = answer_text(*outcome);
   if (text.size() > kMaxToolAnswerBytes)
-    return {fmt::format("{}: {}", name, oversized_answer_text(name, text.size())), true};
+    return {
+        fmt::format("{}: {}", name, oversized_answer_text(name, text.size(), kMaxToolAnswerBytes, arguments)),
+        true};
   return {std::move(text), false};
 }
 

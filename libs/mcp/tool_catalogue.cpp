@@ -3,7 +3,9 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "core/quoted_argument.h"
 
@@ -301,7 +303,11 @@ Json build_catalogue() {
   return tools;
 }
 
-bool is_whole_number(const Json& value) { return value.is_number_integer() || value.is_number_unsigned(); }
+bool is_whole_number(const Json& value) {
+  if (value.is_number_integer() || value.is_number_unsigned()) return true;
+  return value.is_number_float() && std::isfinite(value.get<double>()) &&
+         std::trunc(value.get<double>()) == value.get<double>();
+}
 
 bool in_enum(const Json& list, const Json& value) {
   for (const Json& entry : list)
@@ -328,40 +334,98 @@ bool type_matches(std::string_view type, const Json& value) {
   return true;
 }
 
+namespace {
+
+// The schema's "type" as a message names it: "string", or ["string","number"].
+std::string type_words(const Json& type) { return type.dump(); }
+
+bool type_listed(const Json& type, const Json& value) {
+  if (type.is_string()) return type_matches(type.get_ref<const std::string&>(), value);
+  if (!type.is_array()) return true;
+  for (const Json& t : type)
+    if (t.is_string() && type_matches(t.get_ref<const std::string&>(), value)) return true;
+  return false;
+}
+
+std::string member_path(const std::string& path, std::string_view key) {
+  return path.empty() ? std::string(key) : path + "." + std::string(key);
+}
+
+std::string quoted_path(const std::string& path) { return core::quoted_argument(path); }
+
+std::optional<std::string> refusal_at(const Json& schema, const Json& value, const std::string& path);
+
+// A value offered several forms is held to the form of its own JSON type, so
+// that the fault named is the one in the form the caller meant.
+std::optional<std::string> one_of_refusal(const Json& choices, const Json& value, const std::string& path) {
+  std::optional<std::string> first_fault;
+  Json types = Json::array();
+  for (const Json& choice : choices) {
+    const auto type = choice.find("type");
+    if (type != choice.end()) types.push_back(*type);
+    if (type != choice.end() && !type_listed(*type, value)) continue;
+    std::optional<std::string> fault = refusal_at(choice, value, path);
+    if (!fault) return std::nullopt;
+    if (!first_fault) first_fault = std::move(fault);
+  }
+  if (first_fault) return first_fault;
+  return fmt::format("argument `{}` must be of type {}", quoted_path(path),
+                     types.size() == 1 ? type_words(types[0]) : type_words(types));
+}
+
+std::optional<std::string> object_refusal(const Json& schema, const Json& value, const std::string& path) {
+  if (auto required = schema.find("required"); required != schema.end() && required->is_array())
+    for (const Json& name : *required) {
+      if (!name.is_string()) continue;
+      auto member = value.find(name.get_ref<const std::string&>());
+      if (member == value.end() || member->is_null())
+        return fmt::format("missing required argument `{}`",
+                           member_path(path, name.get_ref<const std::string&>()));
+    }
+  const auto properties = schema.find("properties");
+  if (properties == schema.end() || !properties->is_object()) return std::nullopt;
+  for (const auto& [key, member] : value.items()) {  // objects iterate in key order
+    auto property = properties->find(key);
+    if (property == properties->end()) {
+      if (properties->empty())
+        return fmt::format("unknown argument `{}`; it takes none", quoted_path(member_path(path, key)));
+      std::vector<std::string> names;
+      for (const auto& [name, unused] : properties->items()) names.push_back(name);
+      return fmt::format("unknown argument `{}`; expected one of: {}", quoted_path(member_path(path, key)),
+                         fmt::join(names, ", "));
+    }
+    // A null member inside an argument is an absent one; a tool's own
+    // argument given as null is refused by its type.
+    if (member.is_null() && !path.empty()) continue;
+    if (std::optional<std::string> fault = refusal_at(*property, member, member_path(path, key)))
+      return fault;
+  }
+  return std::nullopt;
+}
+
+// The first fault of `value` against `schema`, naming where it lies from the
+// tool's own argument (`keys[0].order`) and, for a word, the words allowed.
+std::optional<std::string> refusal_at(const Json& schema, const Json& value, const std::string& path) {
+  if (!schema.is_object()) return std::nullopt;
+  if (auto choices = schema.find("oneOf"); choices != schema.end() && choices->is_array())
+    if (std::optional<std::string> fault = one_of_refusal(*choices, value, path)) return fault;
+  if (auto type = schema.find("type"); type != schema.end() && !type_listed(*type, value))
+    return fmt::format("argument `{}` must be of type {}", quoted_path(path), type_words(*type));
+  if (auto list = schema.find("enum"); list != schema.end() && list->is_array() && !in_enum(*list, value))
+    return fmt::format("`{}` must be one of {}", quoted_path(path), list->dump());
+  if (value.is_object()) return object_refusal(schema, value, path);
+  if (value.is_array())
+    if (auto items = schema.find("items"); items != schema.end())
+      for (size_t i = 0; i < value.size(); ++i)
+        if (std::optional<std::string> fault = refusal_at(*items, value[i], fmt::format("{}[{}]", path, i)))
+          return fault;
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool value_matches_schema(const Json& schema, const Json& value) {
-  if (!schema.is_object()) return true;
-  if (auto type = schema.find("type"); type != schema.end() && type->is_string())
-    if (!type_matches(type->get_ref<const std::string&>(), value)) return false;
-  if (auto list = schema.find("enum"); list != schema.end() && list->is_array())
-    if (!in_enum(*list, value)) return false;
-  if (auto choices = schema.find("oneOf"); choices != schema.end() && choices->is_array()) {
-    bool any = false;
-    for (const Json& choice : *choices) any = any || value_matches_schema(choice, value);
-    if (!any) return false;
-  }
-  if (value.is_object()) {
-    if (auto required = schema.find("required"); required != schema.end() && required->is_array()) {
-      for (const Json& name : *required) {
-        if (!name.is_string()) continue;
-        auto member = value.find(name.get_ref<const std::string&>());
-        if (member == value.end() || member->is_null()) return false;
-      }
-    }
-    if (auto properties = schema.find("properties"); properties != schema.end() && properties->is_object()) {
-      for (const auto& [key, member] : value.items()) {
-        auto property = properties->find(key);
-        if (property == properties->end()) return false;
-        if (!member.is_null() && !value_matches_schema(*property, member)) return false;
-      }
-    }
-  }
-  if (value.is_array()) {
-    auto items = schema.find("items");
-    if (items != schema.end())
-      for (const Json& element : value)
-        if (!value_matches_schema(*items, element)) return false;
-  }
-  return true;
+  return !refusal_at(schema, value, "value");
 }
 
 namespace {
@@ -379,46 +443,9 @@ bool tool_in_catalogue(std::string_view name) { return catalogued_tool(name) != 
 std::optional<std::string> validate_tool_arguments(std::string_view name, const Json& arguments) {
   const Json* found = catalogued_tool(name);
   if (!found) return fmt::format("unknown tool `{}`", core::quoted_argument(name));
-  const Json& schema = (*found)["inputSchema"];
   if (!arguments.is_object()) return std::string("tool arguments must be an object");
-
-  if (auto required = schema.find("required"); required != schema.end()) {
-    for (const Json& entry : *required) {
-      if (!entry.is_string()) continue;
-      auto member = arguments.find(entry.get_ref<const std::string&>());
-      if (member == arguments.end() || member->is_null())
-        return fmt::format("{}: missing required argument `{}`", name, entry.get_ref<const std::string&>());
-    }
-  }
-  auto properties = schema.find("properties");
-  for (const auto& [key, value] : arguments.items()) {  // objects iterate in key order
-    if (properties == schema.end() || !properties->contains(key))
-      return fmt::format("{}: unknown argument `{}`", name, core::quoted_argument(key));
-    const Json& property = (*properties)[key];
-    if (auto type = property.find("type"); type != property.end()) {
-      bool ok = true;
-      if (type->is_string()) {
-        ok = type_matches(type->get_ref<const std::string&>(), value);
-      } else if (type->is_array()) {
-        ok = false;
-        for (const Json& t : *type)
-          ok = ok || (t.is_string() && type_matches(t.get_ref<const std::string&>(), value));
-      }
-      if (!ok) return fmt::format("{}: argument `{}` must be of type {}", name, key, type->dump());
-    }
-    if (auto list = property.find("enum");
-        list != property.end() && list->is_array() && !in_enum(*list, value))
-      return fmt::format("{}: `{}` must be one of {}", name, key, list->dump());
-    auto items = property.find("items");
-    bool deep = (property.contains("oneOf") && property["oneOf"].is_array()) ||
-                (items != property.end() && items->is_object() && items->contains("oneOf") &&
-                 (*items)["oneOf"].is_array());
-    if (deep && !value_matches_schema(property, value)) {
-      auto description = property.find("description");
-      return fmt::format("{}: argument `{}` does not match the schema: {}", name, key,
-                         description == property.end() ? std::string("null") : description->dump());
-    }
-  }
+  if (std::optional<std::string> fault = refusal_at((*found)["inputSchema"], arguments, ""))
+    return fmt::format("{}: {}", name, *fault);
   return std::nullopt;
 }
 

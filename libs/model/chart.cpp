@@ -1,5 +1,7 @@
 #include "model/chart.h"
 
+#include "core/text_space.h"
+
 namespace model {
 
 namespace {
@@ -13,6 +15,29 @@ bool stored_fields_eq(const Chart& a, const Chart& b) {
 }
 
 }  // namespace
+
+std::optional<std::string> quoted_series_name_text(std::string_view name) {
+  const std::string_view t = core::trim_white_space(name);
+  if (t.size() < 2 || t.front() != '"' || t.back() != '"') return std::nullopt;
+  const std::string_view body = t.substr(1, t.size() - 2);
+  std::string text;
+  text.reserve(body.size());
+  for (size_t i = 0; i < body.size(); ++i) {
+    text += body[i];
+    if (body[i] == '"' && i + 1 < body.size() && body[i + 1] == '"') ++i;
+  }
+  return text;
+}
+
+std::string quoted_series_name(std::string_view text) {
+  std::string literal = "\"";
+  for (char c : text) {
+    literal += c;
+    if (c == '"') literal += '"';
+  }
+  literal += '"';
+  return literal;
+}
 
 bool is_upright_category_kind(ChartKind kind) {
   switch (kind) {

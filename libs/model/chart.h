@@ -127,6 +127,19 @@ struct Series {
   friend bool operator==(const Series&, const Series&) = default;
 };
 
+// What sizes the bubbles of a bubble series: its bubble sizes, else its
+// values. The chart is drawn and saved by this one rule.
+inline const std::string& bubble_size_source(const Series& s) {
+  return s.bubble_sizes ? *s.bubble_sizes : s.values;
+}
+
+// A series name may be a quoted text, as in a formula: "Sum of ""A""".
+// The text such a name stands for, its doubled quotes made single; none when
+// the name (trimmed) is not one quoted text.
+std::optional<std::string> quoted_series_name_text(std::string_view name);
+// The quoted form of a plain text, for a series name.
+std::string quoted_series_name(std::string_view text);
+
 struct KeptChartSource;
 
 // The style a new chart takes: the one other programs assume when a chart

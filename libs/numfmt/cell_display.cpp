@@ -13,6 +13,7 @@
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "numfmt/format_cache.h"
+#include "numfmt/formula_display.h"
 #include "numfmt/utf8.h"
 
 namespace numfmt {
@@ -125,7 +126,9 @@ std::string cell_edit_text(const model::Workbook& wb, const model::Sheet& sheet,
   const core::NumberLocale locale = core::current_locale();
   const std::string base = model::cell_input_text_at(sheet, row, col);
   model::CellView c = model::cell(sheet, row, col);
-  if (!c || c.has_formula() || !c.value().is_number()) return base;
+  if (!c || c.has_formula()) return base;
+  if (c.value().is_text()) return text_as_entry(base, wb, sheet, row, col, locale);
+  if (!c.value().is_number()) return base;
   const double value = c.value().as_number();
   const bool d1904 = is_1904(wb);
   SharedFormat f = compiled_format(model::style_at(*wb.styles, c.style()).num_fmt.view());

@@ -41,7 +41,8 @@ std::string cell_view_text(const model::Workbook& wb, const model::Sheet& sheet,
 // The formula of the cell (a spilled cell answers for its anchor) is hidden by sheet protection.
 bool formula_hidden(const model::Workbook& wb, const model::Sheet& sheet, uint32_t row, uint32_t col);
 // What the editor starts from: the input text, with dates and times in a form
-// the current locale reads back, and numbers with its decimal separator.
+// the current locale reads back, numbers with its decimal separator, and a
+// text that would read as something else behind an apostrophe.
 std::string cell_edit_text(const model::Workbook& wb, const model::Sheet& sheet, uint32_t row, uint32_t col);
 
 // At most 2000 rows by 1000 columns from the start of the range.

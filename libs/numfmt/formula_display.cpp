@@ -360,6 +360,17 @@ std::optional<std::string> function_signature_text(std::string_view name, char32
   return sig;
 }
 
+namespace {
+
+// A committed entry is a formula when it begins with "=", or with a sign
+// followed by a letter or "(".
+bool typed_as_formula(std::string_view typed) {
+  return !typed.empty() && (typed[0] == '=' || ((typed[0] == '+' || typed[0] == '-') && typed.size() > 1 &&
+                                                (core::is_ascii_alpha(typed[1]) || typed[1] == '(')));
+}
+
+}  // namespace
+
 core::Result<EditorInput> editor_text_to_input(std::string_view typed, char32_t decimal, bool spanish,
                                                const model::Workbook& wb, size_t sheet_index, uint32_t row,
                                                uint32_t col) {
@@ -377,10 +388,7 @@ core::Result<EditorInput> editor_text_to_input(std::string_view typed, char32_t 
       return EditorInput{std::string(typed), std::nullopt};
   }
 
-  const bool is_formula =
-      !typed.empty() && (typed[0] == '=' || ((typed[0] == '+' || typed[0] == '-') && typed.size() > 1 &&
-                                             (core::is_ascii_alpha(typed[1]) || typed[1] == '(')));
-  if (is_formula) {
+  if (typed_as_formula(typed)) {
     if (decimal == U'.' && !spanish) return EditorInput{std::string(typed), std::nullopt};
     std::string attempt(typed);
     std::string typed_problem;
@@ -410,6 +418,31 @@ core::Result<EditorInput> editor_text_to_input(std::string_view typed, char32_t 
     return EditorInput{"'" + std::string(typed), std::nullopt};
   }
   return EditorInput{std::string(typed), std::nullopt};
+}
+
+std::string text_as_entry(std::string_view text, const model::Workbook& wb, const model::Sheet& sheet,
+                          uint32_t row, uint32_t col, const core::NumberLocale& locale) {
+  if (text.empty() || effective_style(wb, sheet, row, col).num_fmt.view() == "@") return std::string(text);
+  const bool d1904 = wb.date_system == core::DateSystem::D1904;
+  // The entry is read under the locale and then, by the cell-entry command,
+  // under the default one: it must stay this text under both.
+  const bool reads_as_other = text[0] == '\'' || typed_as_formula(text) ||
+                              !core::parse_input(text, d1904, locale).value.is_text() ||
+                              !core::parse_input_default(text, d1904).value.is_text();
+  if (!reads_as_other) return std::string(text);
+  std::string marked;
+  marked.reserve(text.size() + 1);
+  marked.push_back('\'');
+  marked.append(text);
+  return marked;
+}
+
+std::string changed_cell_entry(const model::Workbook& wb, const model::Sheet& sheet, uint32_t row,
+                               uint32_t col, std::string changed) {
+  model::CellView c = model::cell(sheet, row, col);
+  if (!c || c.has_formula() || !c.value().is_text() || sheet.cell_pictures->count(core::CellRef{row, col}))
+    return changed;
+  return text_as_entry(changed, wb, sheet, row, col, core::default_locale());
 }
 
 }  // namespace numfmt

@@ -19,6 +19,10 @@
 #include "formula/expr.h"
 #include "model/workbook.h"
 
+namespace core {
+struct NumberLocale;
+}  // namespace core
+
 namespace numfmt {
 
 // The stored text ("=" and the formula) as the interface shows it.
@@ -82,5 +86,19 @@ struct EditorInput {
 core::Result<EditorInput> editor_text_to_input(std::string_view typed, char32_t decimal, bool spanish,
                                                const model::Workbook& wb, size_t sheet_index, uint32_t row,
                                                uint32_t col);
+
+// The entry that stores the text `text` at a position as that same text,
+// typing read under `locale`: the text with a leading apostrophe when it
+// would otherwise read as a formula, a number, a date, a boolean or an error,
+// or lose an apostrophe of its own. A cell formatted as Text takes its input
+// as typed and gets none.
+std::string text_as_entry(std::string_view text, const model::Workbook& wb, const model::Sheet& sheet,
+                          uint32_t row, uint32_t col, const core::NumberLocale& locale);
+// What the cell-entry command takes to store `changed`, the input text of
+// the cell at a position after a change made for the person (a word spelt
+// right, a symbol added): a text cell keeps a text (text_as_entry under the
+// default locale); anything else is read as typed.
+std::string changed_cell_entry(const model::Workbook& wb, const model::Sheet& sheet, uint32_t row,
+                               uint32_t col, std::string changed);
 
 }  // namespace numfmt

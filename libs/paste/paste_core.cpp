@@ -21,13 +21,16 @@
 #include "formula/printer.h"
 #include "formula/rewrite.h"
 #include "formula/walk.h"
+#include "model/cell_walk.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 #include "model/style_number_format.h"
 #include "model/style_table.h"
+#include "model/table.h"
 #include "model/workbook_copy.h"
 #include "paste/moved_block_references.h"
 #include "paste/pasted_names.h"
+#include "paste/paste_merges.h"
 #include "structure/formula_records.h"
 
 namespace paste {
@@ -70,6 +73,13 @@ std::optional<char> operation_sign(PasteOperation operation) {
   return std::nullopt;
 }
 
+std::optional<core::RangeRef> moved_range(const core::RangeRef& r, int64_t dr, int64_t dc) {
+  auto start = core::cell_ref_offset(r.start, dr, dc);
+  auto end = core::cell_ref_offset(r.end, dr, dc);
+  if (!start || !end) return std::nullopt;
+  return core::RangeRef{*start, *end};
+}
+
 // A move leaves nothing of the cut block behind: its notes, the merged areas
 // inside it and its share of every validation go with the cells, which the
 // paste gives to the destination.
@@ -90,6 +100,8 @@ struct MovedExtras {
     std::vector<core::RangeRef> inside;  // the parts of its ranges inside the block
   };
   std::vector<RuleParts> rule_parts;
+  // The tables the block holds whole: they go where their cells go.
+  std::vector<model::Table> tables;
 };
 
 MovedExtras take_moved_extras(model::Sheet& sheet, const core::RangeRef& block) {
@@ -118,6 +130,15 @@ MovedExtras take_moved_extras(model::Sheet& sheet, const core::RangeRef& block) 
     const core::CellRef anchor = ranges.front().start;
     ranges = std::move(kept);
     out.rule_parts.push_back({i, anchor, std::move(inside)});
+  }
+  std::vector<model::Table>& tables = sheet.tables.mut();
+  for (auto it = tables.begin(); it != tables.end();) {
+    if (!block.contains(it->range.start) || !block.contains(it->range.end)) {
+      ++it;
+      continue;
+    }
+    out.tables.push_back(std::move(*it));
+    it = tables.erase(it);
   }
   return out;
 }
@@ -209,6 +230,11 @@ std::string rule_formula_at(const std::string& text, core::CellRef anchor, core:
 void place_moved_extras(MovedExtras extras, model::Sheet& source, model::Sheet& dest, const BlockMove& move,
                         const core::RangeRef& landing, int64_t dr, int64_t dc) {
   const bool same_sheet = &source == &dest;
+  for (model::Table& table : extras.tables) {
+    // The landing holds the whole block, so the table fits where it lands.
+    if (std::optional<core::RangeRef> to = moved_range(table.range, dr, dc)) table.range = *to;
+    dest.tables.mut().push_back(std::move(table));
+  }
   std::erase_if(dest.hyperlinks.mut(), [&](const auto& entry) { return landing.contains(entry.first); });
   for (auto& [cell, link] : extras.links) {
     if (std::optional<core::CellRef> to = core::cell_ref_offset(cell, dr, dc))
@@ -254,13 +280,6 @@ void place_moved_extras(MovedExtras extras, model::Sheet& source, model::Sheet& 
   }
   // A rule whose every range went to another sheet is gone from the source.
   std::erase_if(source.cond_formats.mut(), [](const model::CondFormat& cf) { return cf.ranges.empty(); });
-}
-
-std::optional<core::RangeRef> moved_range(const core::RangeRef& r, int64_t dr, int64_t dc) {
-  auto start = core::cell_ref_offset(r.start, dr, dc);
-  auto end = core::cell_ref_offset(r.end, dr, dc);
-  if (!start || !end) return std::nullopt;
-  return core::RangeRef{*start, *end};
 }
 
 // One copied cell, as the paste reads it.
@@ -332,7 +351,12 @@ class PasteRun {
   }
 
   void paste_merges() {
-    if ((req_.what != PasteWhat::All && req_.what != PasteWhat::Formats) || req_.transpose) return;
+    if (!paste_carries_merges(req_)) return;
+    // The block's formats replace those of the cells it covers, merged
+    // areas among them: the areas wholly under it go, and its own come.
+    const core::RangeRef area = pasted_area(req_);
+    std::erase_if(dest_.merges,
+                  [&](const core::RangeRef& d) { return area.contains(d.start) && area.contains(d.end); });
     const core::RangeRef& s = req_.source_range;
     const int64_t dr = int64_t(req_.dest_top_left.row) - s.start.row;
     const int64_t dc = int64_t(req_.dest_top_left.col) - s.start.col;
@@ -343,11 +367,25 @@ class PasteRun {
       std::erase_if(dest_.merges,
                     [&](const core::RangeRef& d) { return core::range_intersection(d, *to).has_value(); });
       dest_.merges.push_back(*to);
+      empty_covered_cells(*to);
     }
   }
 
  private:
   bool what_is(PasteWhat a) const { return req_.what == a; }
+
+  // A merged area shows its first cell only: what the paste left in the
+  // others (a skipped blank keeps the old value) would count unseen.
+  void empty_covered_cells(const core::RangeRef& area) {
+    std::vector<core::CellRef> covered;
+    for (const model::CellEntry& e : model::cells_in_range(dest_.cells, area))
+      if (e.row != area.start.row || e.col != area.start.col) covered.push_back({e.row, e.col});
+    for (const core::CellRef& c : covered) {
+      const uint32_t style = model::cell_style_index(dest_, c.row, c.col);
+      model::sheet_set_cell(dest_, c.row, c.col, model::Cell{core::Value(), nullptr, style});
+      changed_.push_back({req_.dest_sheet, c.row, c.col});
+    }
+  }
 
   void read_source(core::CellRef at, SourceCell& out) {
     if (req_.cut_move) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/cell_ref.h"
+#include "model/chart.h"
 #include "model/sheet.h"
 #include "pivot/reference_texts.h"
 
@@ -50,13 +51,7 @@ std::vector<model::Series> build_pivot_chart_series(std::string_view sheet, uint
     model::Series series;
     series.values = std::move(*values);
     series.categories = categories;
-    std::string literal = "\"";
-    for (char c : name) {
-      literal += c;
-      if (c == '"') literal += '"';
-    }
-    literal += '"';
-    series.name = std::move(literal);
+    series.name = model::quoted_series_name(name);
     out.push_back(std::move(series));
   }
   return out;

@@ -24,4 +24,10 @@ struct CellsMoved {
 // block overlaps it.
 bool range_stays(size_t sheet, const core::RangeRef& range, std::span<const CellsMoved> moves);
 
+// True when no cells shifted by `moves` (inserted or deleted with the cells
+// below or to the right moving) lie in the row of `cell` for a shift down or
+// up, or in its column for a shift right or left: the cells beside it in
+// that line stay beside it.
+bool line_stays(size_t sheet, core::CellRef cell, std::span<const CellsMoved> moves);
+
 }  // namespace structure

@@ -46,12 +46,14 @@ model::AnchorFarCorner anchor_far_corner(const model::Sheet& sheet, const model:
 
 // Adds (insert) or removes table columns for columns inserted or deleted
 // inside the table; `table.range` must still be the range before the change.
-void adjust_table_columns(model::Table& table, uint32_t at, uint32_t count, bool insert);
+// True when the table's columns changed.
+bool adjust_table_columns(model::Table& table, uint32_t at, uint32_t count, bool insert);
 
 // Whole rows (columns false) or columns inserted or deleted: line settings,
 // merges, conditional formats, allowed edit ranges, validations, tables, the
 // sheet filter, cell pictures, comments, hyperlinks, drawing anchors,
-// sparkline cells, pivot report anchors, page breaks, print area and titles.
+// sparkline cells, pivot report anchors, page breaks, print area and titles;
+// columns inserted into a table get their names in its header row.
 void adjust_sheet_for_line_change(model::Sheet& sheet, bool columns, uint32_t at, uint32_t count,
                                   bool insert);
 
@@ -61,7 +63,8 @@ void adjust_sheet_for_line_change(model::Sheet& sheet, bool columns, uint32_t at
 void adjust_sheet_for_row_insertions(model::Sheet& sheet, const core::LineInsertions& rows);
 
 // InsertCells, DeleteCells or MoveRange: the same range-holding records;
-// line settings and drawing anchors stay.
+// line settings and drawing anchors stay. Cells inserted into a table's
+// rows as new columns get their names in its header row.
 void adjust_sheet_ranges_for_shift(model::Sheet& sheet, const StructuralChange& change);
 
 // ---- The workbook -----------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "model/comments.h"
 #include "model/list_pruning.h"
 #include "model/pivot.h"
+#include "model/sheet_cells.h"
 #include "model/sheet_geometry.h"
 #include "model/table.h"
 #include "structure/structure_adjust.h"
@@ -344,13 +345,13 @@ model::AnchorFarCorner anchor_far_corner(const model::Sheet& sheet, const model:
       {row, col}, x - model::column_left(sheet, col), y - model::row_top(sheet, row)};
 }
 
-void adjust_table_columns(model::Table& table, uint32_t at, uint32_t count, bool insert) {
+bool adjust_table_columns(model::Table& table, uint32_t at, uint32_t count, bool insert) {
   const uint32_t first = std::min(table.range.start.col, table.range.end.col);
   const uint32_t last = std::max(table.range.start.col, table.range.end.col);
   shift_filter_columns(table.filter, first, last, at, count, insert);
   auto& columns = table.columns;
   if (insert) {
-    if (!(first < at && last >= at)) return;
+    if (!(first < at && last >= at)) return false;
     size_t counter = columns.size();
     for (uint32_t k = 0; k < count; ++k) {
       std::string name;
@@ -364,16 +365,35 @@ void adjust_table_columns(model::Table& table, uint32_t at, uint32_t count, bool
       const size_t position = size_t(at - first) + k;
       columns.insert(columns.begin() + ptrdiff_t(std::min(position, columns.size())), std::move(column));
     }
-    return;
+    return true;
   }
   const uint64_t span_start = std::max<uint64_t>(at, first);
   const uint64_t span_end = std::min<uint64_t>(uint64_t(last) + 1, uint64_t(at) + count);
-  if (span_start >= span_end || columns.size() < span_end - first) return;
+  if (span_start >= span_end || columns.size() < span_end - first) return false;
   columns.erase(columns.begin() + ptrdiff_t(span_start - first),
                 columns.begin() + ptrdiff_t(span_end - first));
+  return true;
 }
 
 namespace {
+
+// Columns just inserted into a table show their names in its header row:
+// the header text is what names a column, and an empty one would name it
+// after its place instead. `table.range` is still the range before the
+// change; the cells have moved already.
+void write_new_header_names(model::Sheet& sheet, const model::Table& table, uint32_t at, uint32_t count) {
+  if (!table.header_row) return;
+  const uint32_t first = std::min(table.range.start.col, table.range.end.col);
+  const uint32_t row = std::min(table.range.start.row, table.range.end.row);
+  for (uint32_t k = 0; k < count; ++k) {
+    const size_t position = size_t(at - first) + k;
+    if (position >= table.columns.size() || uint64_t(at) + k > core::kLastCol) break;
+    const uint32_t col = at + k;
+    model::cell_store_set(sheet.cells, row, col,
+                          model::Cell{core::Value::text(table.columns[position].name), nullptr,
+                                      model::cell_style_index(sheet, row, col)});
+  }
+}
 
 // Lines inserted or deleted above (or left of) the split move it, so the
 // same lines stay frozen; a split left with nothing frozen goes away.
@@ -418,7 +438,9 @@ void adjust_sheet_for_line_change(model::Sheet& sheet, bool columns, uint32_t at
   }
   adjust_rules(sheet, change);
   for (model::Table& t : sheet.tables) {
-    if (columns && adjust_range_for_change(t.range, change)) adjust_table_columns(t, at, count, insert);
+    if (columns && adjust_range_for_change(t.range, change) && adjust_table_columns(t, at, count, insert) &&
+        insert)
+      write_new_header_names(sheet, t, at, count);
   }
   adjust_table_ranges(sheet, change);
   adjust_filter(sheet, change);
@@ -514,7 +536,8 @@ void adjust_sheet_ranges_for_shift(model::Sheet& sheet, const StructuralChange& 
     for (model::Table& t : sheet.tables) {
       const uint32_t r0 = std::min(t.range.start.row, t.range.end.row);
       const uint32_t r1 = std::max(t.range.start.row, t.range.end.row);
-      if (r0 >= top && r1 <= bottom) adjust_table_columns(t, left, right - left + 1, ins != nullptr);
+      if (r0 >= top && r1 <= bottom && adjust_table_columns(t, left, right - left + 1, ins != nullptr) && ins)
+        write_new_header_names(sheet, t, left, right - left + 1);
     }
   }
   adjust_table_ranges(sheet, change);

@@ -455,6 +455,11 @@ void Context::request_repaint_after(double seconds) {
 }
 
 FullOutput Context::end_frame(bool draw) {
+  // A frame that laid out no widget (its fonts being built) drew nothing at
+  // all, the pop-up's opener included: it says nothing of the pop-up.
+  if (any_popup_open() && popup_drawn_frame_ != frame_nr_ && popup_opened_frame_ != frame_nr_ &&
+      !widgets_.empty())
+    close_popup();
   key_focus_arrival_ = std::exchange(field_focused_on_opening_, {});
   settle_modal_focus();
   // Taken before Tab moves the focus, which happens after the widgets ran:

@@ -256,7 +256,8 @@ class Context {
   // that button (Cancel cancels) rather than a dialog's default one.
   bool focus_on_push_button() const {
     return focus_by_key_ && !focus_id_.is_null() &&
-           std::find(prev_push_buttons_.begin(), prev_push_buttons_.end(), focus_id_) != prev_push_buttons_.end();
+           std::find(prev_push_buttons_.begin(), prev_push_buttons_.end(), focus_id_) !=
+               prev_push_buttons_.end();
   }
   // The focus is on a text field laid out so far in this frame: Escape and
   // the arrows are its keys.
@@ -277,6 +278,13 @@ class Context {
   bool popup_opened_this_frame() const { return popup_opened_frame_ == frame_nr_; }
   // Escape closed the open pop-up as this frame began; the key went no further.
   bool popup_escaped_this_frame() const { return popup_escaped_frame_ == frame_nr_; }
+  // The open pop-up `id` is drawn in this frame. One that a frame lays out
+  // without drawing (its opener is gone: another ribbon tab, a closed
+  // pane) closes as that frame ends, so that no hidden pop-up keeps the
+  // keys or the next click.
+  void popup_drawn(Id id) {
+    if (is_popup_open(id)) popup_drawn_frame_ = frame_nr_;
+  }
 
   // -- menus driven by keys (toolkit/menu_keys.h): the clickable widgets
   // laid out between begin_menu and end_menu are the entries of menu `id`;
@@ -412,6 +420,7 @@ class Context {
   Id open_popup_;
   uint64_t popup_opened_frame_ = 0;
   uint64_t popup_escaped_frame_ = 0;
+  uint64_t popup_drawn_frame_ = 0;
   MenuKeys menu_keys_;
 
   PlatformOutput output_;

@@ -62,7 +62,7 @@ std::optional<std::string> drag_number_draft(Context& ctx, Id id) {
 }
 
 std::optional<double> drag_number(Ui& ui, Id id, std::string_view shown, double value, float width,
-                                  double per_point) {
+                                  double per_point, TypedNumber typed) {
   Context& ctx = ui.ctx();
   // Once the user edits the text it is their draft, so a half-typed number
   // ("", "-", "1e") is not replaced by the value.
@@ -70,18 +70,37 @@ std::optional<double> drag_number(Ui& ui, Id id, std::string_view shown, double 
   Id clicked_id = id.with("clicked");
   std::optional<std::string> draft = ctx.data().get_temp<std::string>(draft_id);
   const bool typing = ctx.has_focus(id) && draft;
+  if (typed == TypedNumber::OnCommit && draft && !ctx.has_focus(id)) {
+    // The focus left between frames (a press on another widget took it):
+    // that commits what was typed.
+    ctx.data().remove<std::string>(draft_id);
+    return read_typed_number(*draft);
+  }
   std::string text = typing ? *draft : std::string(shown);
   std::string before = text;
+  // Read before the field, which takes the key to leave.
+  const bool escaped = ctx.has_focus(id) && ctx.input().key_pressed(Key::Escape);
   TextEditOutput edit = TextEdit(text).id(id).desired_width(width).show(ui);
   ctx.describe(edit.response, AccessRole::TextField, text);
   std::optional<double> changed;
   const bool focused = ctx.has_focus(id);
-  if (focused && (typing || text != before)) {
+  // A press elsewhere leaves the field: what it points at (a cell, another
+  // object) may take the field's pane away before a later frame could
+  // commit the number.
+  const bool pressed_away = std::ranges::any_of(
+      ctx.input().pointer().presses,
+      [&](const PointerButtonEvent& press) { return !edit.response.rect.contains(press.pos); });
+  if (focused && (typing || text != before) && !(typed == TypedNumber::OnCommit && pressed_away)) {
     ctx.data().insert_temp(draft_id, text);
-    if (text != before) changed = read_typed_number(text);
+    if (text != before && typed == TypedNumber::EachChange) changed = read_typed_number(text);
     return changed;
   }
   if (draft) ctx.data().remove<std::string>(draft_id);
+  if (typed == TypedNumber::OnCommit && (typing || text != before)) {
+    // Enter, Tab or a click elsewhere commits what was typed; Escape drops it.
+    if (escaped) return std::nullopt;
+    return read_typed_number(text);
+  }
   // The keys that ended the edit (Return, Tab) may come in the frame that
   // typed the last digits: those still count.
   if (text != before) return read_typed_number(text);
@@ -122,10 +141,10 @@ std::optional<double> drag_number(Ui& ui, Id id, std::string_view shown, double 
   return changed;
 }
 
-bool drag_number(Ui& ui, Id id, uint32_t& value, uint32_t min, uint32_t max, float width) {
+bool drag_number(Ui& ui, Id id, uint32_t& value, uint32_t min, uint32_t max, float width, TypedNumber typed) {
   const uint32_t before = value;
   value = std::clamp(value, min, max);
-  std::optional<double> next = drag_number(ui, id, std::to_string(value), double(value), width, 0.25);
+  std::optional<double> next = drag_number(ui, id, std::to_string(value), double(value), width, 0.25, typed);
   // A typed number outside the range is held to it; a fraction is cut.
   if (next && !std::isnan(*next)) value = uint32_t(std::clamp(std::floor(*next), double(min), double(max)));
   return value != before;

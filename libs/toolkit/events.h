@@ -38,6 +38,9 @@ struct ModifiersEvent {
 };
 struct TextEvent {
   std::string text;
+  // Sent with a chord's key (Alt+Q's "q"): a shortcut may be named by it, but
+  // nothing types it.
+  bool chord = false;
 };
 // Input-method composition: a preedit text shown at the caret until it is
 // committed or dropped.

@@ -5,6 +5,7 @@ namespace tk {
 std::optional<Response> show_popup(Context& ctx, Id id, Vec2 pos, Rect keep_rect, PopupClose close,
                                    const std::function<void(Ui&)>& add, PopupKeys keys) {
   if (!ctx.is_popup_open(id)) return std::nullopt;
+  ctx.popup_drawn(id);
   Area area(id);
   area.order(Order::Foreground).fixed_pos(pos);
   Rect last = ctx.area(id) ? ctx.area(id)->rect() : Rect::nothing();

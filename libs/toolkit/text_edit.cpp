@@ -242,7 +242,8 @@ TextEditOutput TextEdit::show(Ui& ui) {
       bool used = true;
       if (auto* t = std::get_if<TextEvent>(&ev)) {
         // Text typed with Ctrl or Alt is a shortcut, not text.
-        if (!t->text.empty() && static_cast<unsigned char>(t->text[0]) >= 0x20 && t->text != "\x7f") {
+        if (!t->chord && !t->text.empty() && static_cast<unsigned char>(t->text[0]) >= 0x20 &&
+            t->text != "\x7f") {
           ed.insert(t->text);
           state.preedit.reset();
         } else {

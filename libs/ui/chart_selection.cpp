@@ -22,7 +22,11 @@ void follow_grid_selection(GuiState& state) {
 
 void select_chart(GuiState& state, std::optional<uint32_t> chart) {
   state.selected_chart = chart;
-  if (chart) state.grid.selected_object = chart;
+  if (!chart) return;
+  state.grid.selected_object = chart;
+  // The chart is one of the workbook shown now.
+  if (const engine::Document* doc = engine::active_document_or_null(state.engine))
+    state.grid.objects_shown = std::pair{doc->id, doc->workbook->active_sheet};
 }
 
 }  // namespace ui

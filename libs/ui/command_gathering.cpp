@@ -74,6 +74,9 @@ constexpr std::pair<std::string_view, Gathering> kGatherings[] = {
     {"insert.sparkline", dialog("sparkline", R"({"type":"line"})")},
     {"data.goalSeek", dialog("goalSeek")},
     {"data.forecastSheet", dialog("forecastSheet")},
+    {"data.scenarioManager", dialog("scenarioManager")},
+    {"data.dataTable", dialog("dataTable")},
+    {"data.advancedFilter", dialog("advancedFilter")},
     {"pageLayout.pageSetup", dialog("pageSetup")},
     {"chart.selectData", {K::Dialog, "selectData", {}, {}, true}},
     // The ribbon's menus that offer the choice.

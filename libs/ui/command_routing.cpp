@@ -408,7 +408,30 @@ engine::CommandResult run_gui_command(GuiState& state, std::string_view id, Json
   engine::CommandResult result = route_command(state, id, std::move(params), asks);
   if (result) remember_clipboard(state, asks);
   if (id == "file.exportPdf") show_pdf_notice(state, result);
+  if (id == "data.removeDuplicates" || id == "table.removeDuplicates") show_duplicates_notice(state, result);
   return result;
+}
+
+std::string duplicates_notice_text(uint64_t removed, uint64_t remaining) {
+  auto rows = [](uint64_t n, std::string_view kind) {
+    return std::to_string(n) + " " + std::string(kind) + (n == 1 ? " row" : " rows");
+  };
+  const std::string kept = rows(remaining, "unique") + (remaining == 1 ? " remains." : " remain.");
+  if (removed == 0) return "No duplicate rows were found; " + kept;
+  return rows(removed, "duplicate") + (removed == 1 ? " was" : " were") + " removed; " + kept;
+}
+
+void show_duplicates_notice(GuiState& state, const engine::CommandResult& result) {
+  if (!result || !result.value().is_object()) return;
+  const Json& counts = result.value();
+  auto count = [&](const char* key) -> std::optional<uint64_t> {
+    auto it = counts.find(key);
+    if (it == counts.end() || !it->is_number_unsigned()) return std::nullopt;
+    return it->get<uint64_t>();
+  };
+  const std::optional<uint64_t> removed = count("removed"), remaining = count("remaining");
+  if (removed && remaining)
+    state.message_box = {"Remove Duplicates", duplicates_notice_text(*removed, *remaining)};
 }
 
 void show_pdf_notice(GuiState& state, const engine::CommandResult& exported) {

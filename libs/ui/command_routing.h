@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,10 @@ bool ask_to_replace_data(GuiState& state, std::string_view id, const nlohmann::j
 void show_save_error(GuiState& state, const engine::EngineError& error);
 // The warning of a PDF exported that cannot show all of its text.
 void show_pdf_notice(GuiState& state, const engine::CommandResult& exported);
+// What Remove Duplicates tells the person who ran it: how many rows went and
+// how many stay.
+std::string duplicates_notice_text(uint64_t removed, uint64_t remaining);
+void show_duplicates_notice(GuiState& state, const engine::CommandResult& result);
 // The part after the first "`: " (the command id), or the whole text.
 std::string error_message_text(std::string_view error);
 

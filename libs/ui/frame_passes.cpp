@@ -30,9 +30,11 @@
 #include "ui/grid/grid_widget.h"
 #include "ui/grid/key_layer.h"
 #include "ui/grid/object_handles.h"
+#include "ui/grid/popup_hosting.h"
 #include "ui/grid_menu_items.h"
 #include "ui/keymap/handle_keys.h"
 #include "ui/keymap/shortcut_command.h"
+#include "ui/keymap/workbook_chords.h"
 #include "ui/notice_bar.h"
 #include "ui/panel_views.h"
 #include "ui/panes/task_pane.h"
@@ -399,6 +401,28 @@ void open_requested_popups(GuiState& state) {
   requests.pending_context_menu.reset();
 }
 
+// A pane holding the keys leaves the workbook's own chords to the
+// workbook, as the grid would run them; a text field in the pane keeps
+// undo and redo for its text. A menu or dialog over the pane keeps them all.
+void workbook_chords_from_pane(GuiState& state, tk::Context& ctx) {
+  if (grid::key_layer_on_top(state.grid, ctx,
+                             {state.message_box.has_value(),
+                              state.dialog.has_value() || !state.recovered.empty()}) != grid::KeyLayer::Grid)
+    return;
+  const bool text_field = ctx.focus_on_text_field();
+  std::vector<tk::Event>& events = ctx.input().events_mut();
+  for (size_t i = 0; i < events.size(); ++i) {
+    const auto* k = std::get_if<tk::KeyEvent>(&events[i]);
+    if (!k || !k->pressed || !is_workbook_chord(k->key, k->physical_key, k->modifiers)) continue;
+    if (text_field && is_history_chord(k->key, k->physical_key, k->modifiers)) continue;
+    const tk::KeyEvent key = *k;
+    events.erase(events.begin() + ptrdiff_t(i--));
+    if (!handle_keys(state, ctx, key.key, key.physical_key, key.modifiers, {}, nullptr, key.character))
+      shortcut_command(state, key.key, key.modifiers);
+    ctx.request_repaint();
+  }
+}
+
 // The grid offers its keys to the keyboard map first and, with Ctrl held,
 // what it left to the Ctrl shortcuts.
 void attach_keyboard(grid::GridHost& host, GuiState& state, tk::Context& ctx) {
@@ -526,6 +550,7 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
   state.dropdown_request.reset();
   // The File screen takes the window below the title bar while it is open.
   if (state.backstage) {
+    grid::close_grid_popups(state.grid.popups);
     backstage_nav(state, ctx);
   } else {
     notice_bar_step(state, ctx);
@@ -536,8 +561,8 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
     // The strips along the bottom claim their space before the grid.
     if (state.ui.status_bar) status_bar(sheet_tabs_view(state), ctx);
     sheet_tabs(sheet_tabs_view(state), ctx);
-    task_pane(pane_view(state), ctx);
-    pivot_pane(pivot_pane_view(state), ctx);
+    const bool task_pane_keys = task_pane(pane_view(state), ctx);
+    if (pivot_pane(pivot_pane_view(state), ctx) || task_pane_keys) workbook_chords_from_pane(state, ctx);
     tk::Panel::central().frame(tk::Frame::none()).show(ctx, [&](tk::Ui& ui) {
       central_grid_panel(state, ui);
     });

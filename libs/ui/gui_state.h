@@ -24,6 +24,7 @@
 #include "desktop/one_shot.h"
 #include "desktop/recovery_store.h"
 #include "desktop/ui_state.h"
+#include "model/color.h"
 #include "painter/draw_stats.h"
 #include "ui/keymap/grid_requests.h"
 #include "ui/keytips.h"
@@ -180,8 +181,8 @@ struct GuiState {
   // The ribbon's key-tip table.
   std::span<const KeyTipRow> keytip_rows;
   std::string picker_position = "bottom";
-  std::string picker_fill = "#FFFF00";
-  std::string picker_font_colour = "#C00000";
+  model::Color picker_fill = model::Color::from_rgb(0xFFFF00);
+  model::Color picker_font_colour = model::Color::from_rgb(0xC00000);
 
   std::optional<desktop::OneShotReceiver<uint8_t>> desktop_theme;
   std::optional<bool> system_dark;  // none until reported

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "model/color.h"
 #include "toolkit/area.h"
@@ -96,33 +97,63 @@ tk::Response gallery_button(tk::Ui& ui, Icon icon, std::string_view label, std::
   return r;
 }
 
-std::pair<bool, tk::Response> split_button(tk::Ui& ui, Icon icon, uint64_t option, std::string_view tip) {
+namespace {
+
+// The label a button shows after its icon, laid out in the row's font; none
+// when it has no label.
+std::shared_ptr<const painter::Galley> button_label(tk::Ui& ui, std::string_view label) {
+  if (label.empty()) return nullptr;
+  return ui.painter().layout(std::string(tr(ui_language_or_english(ui.ctx()), label)), ui_font(12.5f),
+                             PaintColor::placeholder());
+}
+
+// How much wider a labelled button is than its icon alone.
+float label_room(const std::shared_ptr<const painter::Galley>& label) {
+  return label ? label->size().x + 6 : 0;
+}
+
+void paint_label(tk::Ui& ui, const std::shared_ptr<const painter::Galley>& label, float x, float centre_y,
+                 const Palette& pal) {
+  if (label) ui.painter().galley({x, centre_y - label->size().y / 2}, label, label_colour(ui, pal));
+}
+
+}  // namespace
+
+std::pair<bool, tk::Response> split_button(tk::Ui& ui, Icon icon, uint64_t option, std::string_view tip,
+                                           std::string_view label) {
   Palette pal = ui_palette(ui.ctx());
-  Rect area = ui.allocate_space({38, 24});
-  Rect main{area.min, {area.min.x + 25, area.max.y}};
-  Rect arrow{{area.min.x + 25, area.min.y}, area.max};
+  // A label is part of the main button: a click on the words runs it, as
+  // one on the icon does.
+  const std::shared_ptr<const painter::Galley> words = button_label(ui, label);
+  const float main_width = 25 + label_room(words);
+  Rect area = ui.allocate_space({main_width + 13, 24});
+  Rect main{area.min, {area.min.x + main_width, area.max.y}};
+  Rect arrow{{area.min.x + main_width, area.min.y}, area.max};
   tk::Id id = tk::Id::make(tip);
   tk::Response m = ui.interact(main, id.with("main"), tk::Sense::click_only());
   tk::Response a = ui.interact(arrow, id.with("arrow"), tk::Sense::click_only());
-  ui.ctx().describe(m, tk::AccessRole::Button, tip);
+  ui.ctx().describe(m, tk::AccessRole::Button, label.empty() ? tip : label);
   tk::Painter& p = ui.painter();
   if (m.hovered || a.hovered) {
     p.rect_filled(area, painter::CornerRadii::same(4), pal.hover_bg);
     p.line_segment({main.max.x, area.min.y + 3}, {main.max.x, area.max.y - 3}, {1, pal.separator});
   }
-  Rect icon_rect = centred({main.center().x, main.center().y - 2}, 16);
+  Rect icon_rect = centred({area.min.x + 12.5f, main.center().y - 2}, 16);
   Rect bar{{area.min.x + 4, area.max.y - 5}, {area.min.x + 21, area.max.y - 2}};
   icon_with_bar(p, icon_rect, icon, option, pal, bar);
+  paint_label(ui, words, area.min.x + 27, main.center().y, pal);
   paint_theme_icon(p, centred(arrow.center(), 10), Icon::ChevronDown, pal.text_muted);
   tooltip(m, ui.ctx(), tip);
   return {m.clicked, a};
 }
 
-tk::Response toggle_icon_button(tk::Ui& ui, Icon icon, bool on, std::string_view tip) {
+tk::Response toggle_icon_button(tk::Ui& ui, Icon icon, bool on, std::string_view tip,
+                                std::string_view label) {
   Palette pal = ui_palette(ui.ctx());
-  tk::Response r = ui.allocate_response({26, 24}, tk::Sense::click_only());
-  ui.ctx().describe(r, tk::AccessRole::Button, tip, on);
-  Rect icon_rect = centred(r.rect.center(), 16);
+  const std::shared_ptr<const painter::Galley> words = button_label(ui, label);
+  tk::Response r = ui.allocate_response({26 + label_room(words), 24}, tk::Sense::click_only());
+  ui.ctx().describe(r, tk::AccessRole::Button, label.empty() ? tip : label, on);
+  Rect icon_rect = centred({r.rect.min.x + 13, r.rect.center().y}, 16);
   if (on) {
     ui.painter().rect_filled(r.rect, painter::CornerRadii::same(4), pal.pressed_bg);
     ui.painter().rect_stroke(r.rect, painter::CornerRadii::same(4), {1, pal.separator});
@@ -131,6 +162,7 @@ tk::Response toggle_icon_button(tk::Ui& ui, Icon icon, bool on, std::string_view
     if (r.hovered) ui.painter().rect_filled(r.rect, painter::CornerRadii::same(4), pal.hover_bg);
     paint_theme_icon(ui.painter(), icon_rect, icon, pal.text);
   }
+  paint_label(ui, words, r.rect.min.x + 28, r.rect.center().y, pal);
   tooltip(r, ui.ctx(), tip);
   return r;
 }
@@ -186,20 +218,38 @@ tk::Response large_button(tk::Ui& ui, Icon icon, uint64_t option, std::string_vi
   return r;
 }
 
-std::optional<std::string> color_palette(tk::Ui& ui, const std::array<uint32_t, 12>& theme,
-                                         std::string_view label) {
-  static constexpr double kTints[6] = {0, 0.8, 0.6, 0.4, -0.25, -0.5};
+nlohmann::json color_param_of(const model::Color& colour, std::string_view automatic) {
+  switch (colour.kind) {
+    case model::Color::Kind::Auto:
+      break;
+    case model::Color::Kind::Rgb:
+      return fmt::format("#{:06X}", colour.rgb & 0xFFFFFF);
+    case model::Color::Kind::Theme:
+      return nlohmann::json{{"theme", colour.theme}, {"tint", colour.tint / 1000.0}};
+  }
+  return std::string(automatic);
+}
+
+std::optional<model::Color> color_palette(tk::Ui& ui, const std::array<uint32_t, 12>& theme,
+                                          std::string_view label) {
+  static constexpr int16_t kTints[6] = {0, 800, 600, 400, -250, -500};  // thousandths
   tk::Context& ctx = ui.ctx();
   tk::Id cursor_id = tk::Id::make("__color_palette");
   ColorPaletteCursor cur = ctx.data().get_temp<ColorPaletteCursor>(cursor_id).value_or(ColorPaletteCursor{});
-  std::optional<std::string> result;
+  std::optional<model::Color> result;
 
+  auto theme_colour = [&](size_t row, size_t col) {
+    return model::Color::from_theme(uint8_t(col), kTints[row]);
+  };
+  auto standard_colour = [](size_t col) {
+    return model::Color::from_rgb(model::parse_hex_color(kStandardColours[col]).value_or(0));
+  };
   auto theme_hex = [&](size_t row, size_t col) {
-    model::Rgb c = model::apply_tint(model::Rgb::from_packed(theme[col] & 0xFFFFFF), kTints[row]);
+    model::Rgb c = model::apply_tint(model::Rgb::from_packed(theme[col] & 0xFFFFFF), kTints[row] / 1000.0);
     return fmt::format("#{:06X}", c.packed());
   };
-  auto at_cursor = [&]() -> std::string {
-    return cur.row == 6 ? std::string(kStandardColours[cur.column]) : theme_hex(cur.row, cur.column);
+  auto at_cursor = [&]() -> model::Color {
+    return cur.row == 6 ? standard_colour(cur.column) : theme_colour(cur.row, cur.column);
   };
 
   // The arrows walk the grid of swatches in two directions, not a menu's
@@ -222,9 +272,10 @@ std::optional<std::string> color_palette(tk::Ui& ui, const std::array<uint32_t, 
   if (in.consume_key(tk::Key::Enter, tk::Modifiers::none()) > 0 && cur.set) result = at_cursor();
   ctx.data().insert_temp(cursor_id, cur);
 
-  if (ui.button(tr(ui_language_or_english(ctx), label)).clicked) result = "none";
+  if (ui.button(tr(ui_language_or_english(ctx), label)).clicked) result = model::Color::automatic();
   const Palette pal = ui_palette(ctx);
-  auto cell_row = [&](tk::Ui& row_ui, size_t row, const std::function<std::string(size_t)>& hex_of) {
+  auto cell_row = [&](tk::Ui& row_ui, size_t row, const std::function<std::string(size_t)>& hex_of,
+                      const std::function<model::Color(size_t)>& colour_of) {
     for (size_t col = 0; col < 10; ++col) {
       std::string hex = hex_of(col);
       tk::Response cell = row_ui.allocate_response({16, 14}, tk::Sense::click_only());
@@ -237,17 +288,23 @@ std::optional<std::string> color_palette(tk::Ui& ui, const std::array<uint32_t, 
       if (cell.hovered || keyed)
         row_ui.painter().rect_stroke(cell.rect.expand(1), painter::CornerRadii::same(2),
                                      {1.5f, PaintColor::from_rgb(0xE8, 0x7D, 0x2B)});
-      if (cell.clicked) result = hex;
+      if (cell.clicked) result = colour_of(col);
     }
   };
   ui.strong(tr(ui_language_or_english(ctx), "Theme Colors"));
   ui.vertical([&](tk::Ui& grid) {
     for (size_t row = 0; row < 6; ++row)
-      grid.horizontal([&](tk::Ui& r) { cell_row(r, row, [&](size_t col) { return theme_hex(row, col); }); });
+      grid.horizontal([&](tk::Ui& r) {
+        cell_row(
+            r, row, [&](size_t col) { return theme_hex(row, col); },
+            [&](size_t col) { return theme_colour(row, col); });
+      });
   });
   ui.strong(tr(ui_language_or_english(ctx), "Standard Colors"));
-  ui.horizontal(
-      [&](tk::Ui& r) { cell_row(r, 6, [](size_t col) { return std::string(kStandardColours[col]); }); });
+  ui.horizontal([&](tk::Ui& r) {
+    cell_row(
+        r, 6, [](size_t col) { return std::string(kStandardColours[col]); }, standard_colour);
+  });
   (void)pal;
   return result;
 }

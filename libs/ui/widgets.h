@@ -11,6 +11,9 @@
 #include <string_view>
 #include <utility>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "model/color.h"
 #include "sysfonts/cell_fonts.h"
 #include "toolkit/ui.h"
 #include "ui/icon_registry.h"
@@ -24,10 +27,12 @@ tk::Response small_button(tk::Ui& ui, Icon icon, PaintColor icon_colour, std::st
                           float width, float height);
 tk::Response gallery_button(tk::Ui& ui, Icon icon, std::string_view label, std::string_view tooltip,
                             bool chevron);
-// (main part clicked, the arrow part's response)
+// (main part clicked, the arrow part's response). A `label` is drawn after
+// the icon, inside the main part: a click on it is one on the button.
 std::pair<bool, tk::Response> split_button(tk::Ui& ui, Icon icon, uint64_t bar_option,
-                                           std::string_view tooltip);
-tk::Response toggle_icon_button(tk::Ui& ui, Icon icon, bool on, std::string_view tooltip);
+                                           std::string_view tooltip, std::string_view label = {});
+tk::Response toggle_icon_button(tk::Ui& ui, Icon icon, bool on, std::string_view tooltip,
+                                std::string_view label = {});
 tk::Response large_button(tk::Ui& ui, Icon icon, uint64_t bar_option, std::string_view label,
                           std::string_view tooltip, bool chevron);
 
@@ -40,9 +45,15 @@ struct ColorPaletteCursor {
 inline constexpr std::array<std::string_view, 10> kStandardColours = {
     "#C00000", "#FF0000", "#FFC000", "#FFFF00", "#92D050",
     "#00B050", "#00B0F0", "#0070C0", "#002060", "#7030A0"};
-// "none" from the top button, or "#RRGGBB".
-std::optional<std::string> color_palette(tk::Ui& ui, const std::array<uint32_t, 12>& theme_colours,
-                                         std::string_view top_label);
+// The colour picked: automatic from the top button; a theme slot with the
+// row's tint from the theme rows, so that it follows the workbook's theme
+// and is saved as theme and tint; or a standard RGB colour.
+std::optional<model::Color> color_palette(tk::Ui& ui, const std::array<uint32_t, 12>& theme_colours,
+                                          std::string_view top_label);
+// The `color` parameter of a command for a picked colour: `automatic` ("none"
+// or "auto", as the command names it) for the automatic colour, else
+// {theme, tint} or "#RRGGBB".
+nlohmann::json color_param_of(const model::Color& colour, std::string_view automatic);
 
 // A one-line field whose text is committed only when it loses focus; Escape
 // discards the edit.

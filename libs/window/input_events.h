@@ -42,6 +42,9 @@ struct KeyEvent {
 
 struct TextEvent {
   std::string text;
+  // The key's own character that X11 sends with an Alt chord (not AltGr's):
+  // it names the chord and types nothing.
+  bool alt_chord = false;
   friend bool operator==(const TextEvent&, const TextEvent&) = default;
 };
 

@@ -1,5 +1,6 @@
 #include "window/sdl_keys.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/unicode_text.h"
@@ -205,6 +206,16 @@ Modifiers modifiers_from_sdl(uint16_t mod) {
   m.shift = (mod & KMOD_SHIFT) != 0;
   m.command = m.ctrl;
   return m;
+}
+
+bool text_of_alt_chord(uint16_t mod, std::string_view text, std::string_view key_character) {
+  if (!(mod & KMOD_ALT) || (mod & KMOD_MODE)) return false;
+  if (mod & KMOD_LALT) return true;
+  if (text == " ") return true;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  return !key_character.empty() && text.size() == key_character.size() &&
+         std::equal(text.begin(), text.end(), key_character.begin(),
+                    [&](char a, char b) { return lower(a) == lower(b); });
 }
 
 std::optional<CompositionEvent> composition_from_sdl(SDL_Event& event) {

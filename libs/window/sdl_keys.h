@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "window/input_events.h"
 
@@ -19,6 +20,13 @@ std::optional<std::string> key_name_from_scancode(SDL_Scancode code);
 // that types one is that character's code point. Empty for the others.
 std::string key_character_from_sdl(SDL_Keycode code);
 Modifiers modifiers_from_sdl(uint16_t mod);
+// Whether a text SDL reports under `mod` is only the character of a chord
+// with Alt: X11 gives such a chord the key's own character, which is no
+// typing (elsewhere an Alt chord types nothing). AltGr, which SDL reports as
+// the right Alt, types characters of its own: under the right Alt alone a
+// text is the chord's only when it is the key's own character
+// (`key_character`, what the layout puts on the key unshifted) or a space.
+bool text_of_alt_chord(uint16_t mod, std::string_view text, std::string_view key_character);
 // The composition of an input method's editing event. SDL_TEXTEDITING holds
 // at most 31 bytes of it; with SDL_HINT_IME_SUPPORT_EXTENDED_TEXT a longer
 // one comes whole as SDL_TEXTEDITING_EXT, on the heap, which this frees.

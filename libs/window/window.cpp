@@ -280,6 +280,7 @@ class WindowLoop {
           if (!(e.key.keysym.mod & KMOD_NUM))
             if (std::optional<std::string> moves = keypad_navigation_name(e.key.keysym.sym))
               name = physical = moves;
+          if (e.type == SDL_KEYDOWN) pressed_character_ = character;
           if (name)
             input.events.push_back(KeyEvent{*name, e.type == SDL_KEYDOWN, e.key.repeat != 0,
                                             modifiers_from_sdl(e.key.keysym.mod), physical.value_or(""),
@@ -287,7 +288,8 @@ class WindowLoop {
           break;
         }
         case SDL_TEXTINPUT:
-          input.events.push_back(TextEvent{e.text.text});
+          input.events.push_back(
+              TextEvent{e.text.text, text_of_alt_chord(held_mod_, e.text.text, pressed_character_)});
           break;
         case SDL_TEXTEDITING:
         case SDL_TEXTEDITING_EXT:
@@ -497,6 +499,8 @@ class WindowLoop {
   // reads a click or a wheel notch together with the key releases after it:
   // Ctrl+wheel would scroll, Shift+click would not extend.
   uint16_t held_mod_ = KMOD_NONE;
+  // What the layout puts on the key pressed last, unshifted.
+  std::string pressed_character_;
   std::optional<X11WindowState> wm_state_;
   PointerShape applied_pointer_ = PointerShape::Arrow;
   std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> system_cursors_{};

@@ -204,8 +204,24 @@ void read_conditional_formatting(const XmlElement& element, ImportContext& ctx, 
 
 void apply_data_bar_extensions(const XmlElement& element, ImportContext& ctx, model::Sheet& sheet) {
   bool skipped = false;
+  uint32_t position = 0;
   for (const XmlElement& formatting : element.children) {
     if (formatting.name != "conditionalFormatting") continue;
+    const uint32_t at = position++;
+    // A format whose rules the model takes none of is kept whole.
+    const bool any_taken =
+        std::any_of(formatting.children.begin(), formatting.children.end(), [&](const XmlElement& rule) {
+          if (rule.name != "cfRule" || !child(rule, "dataBar")) return false;
+          auto id = attr(rule, "id");
+          return id && std::any_of(ctx.x14_cf_ids.begin(), ctx.x14_cf_ids.end(), [&](const auto& e) {
+                   return e.first == *id && e.second < sheet.cond_formats.size() &&
+                          std::holds_alternative<CfRule::DataBar>(sheet.cond_formats[e.second].rule.form);
+                 });
+        });
+    if (!any_taken) {
+      ctx.x14_cf_unmodelled.push_back(at);
+      continue;
+    }
     for (const XmlElement& rule : formatting.children) {
       if (rule.name != "cfRule") continue;
       CfRule::DataBar* bar = nullptr;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/ascii.h"
+#include "model/picture_bytes.h"
 #include "model/sheet_geometry.h"
 #include "package/xml/xml_write.h"
 #include "xlsx/package_names.h"
@@ -140,13 +141,12 @@ std::string write_drawing(const model::Sheet& sheet, const ThemeColors& theme,
 }
 
 std::string_view image_extension(std::string_view mime, std::span<const uint8_t> data) {
-  const std::string lower = core::ascii_to_lower(mime);
+  // The bytes decide when they are a known kind: a media type read from a
+  // part name can be wrong (a PNG stored as .JPG).
+  const std::string lower = core::ascii_to_lower(model::sniff_picture_mime(data).value_or(mime));
   for (const MediaType& t : kMediaTypes) {
     if (lower == t.mime) return t.extension;
   }
-  if (data.size() >= 4 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G') return "png";
-  if (data.size() >= 2 && data[0] == 0xFF && data[1] == 0xD8) return "jpeg";
-  if (data.size() >= 4 && data[0] == 'G' && data[1] == 'I' && data[2] == 'F' && data[3] == '8') return "gif";
   return "png";
 }
 

@@ -60,8 +60,8 @@ std::string write_anchor(const model::Sheet& sheet, const model::Anchor& anchor)
 std::string write_drawing(const model::Sheet& sheet, const ThemeColors& theme,
                           std::span<const DrawingItem> items);
 
-// The media file extension of a picture: by its MIME type, else by its first
-// bytes (PNG when unknown).
+// The media file extension of a picture: by its first bytes, else by its
+// MIME type (PNG when neither is known).
 std::string_view image_extension(std::string_view mime, std::span<const uint8_t> data);
 // The content type registered for a media extension.
 std::string_view image_content_type(std::string_view extension);

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "package/xml/xml_write.h"
@@ -37,9 +39,25 @@ std::string rgb_hex(const model::Color& color, const ThemeColors& theme) {
   return fmt::format("{:06X}", rgb & 0xFFFFFFu);
 }
 
-std::string srgb_color_element(const model::Color& color, const ThemeColors& theme) {
+std::string_view scheme_color_name(uint8_t slot) {
+  static constexpr std::string_view kNames[] = {"bg1",     "tx1",     "bg2",     "tx2",
+                                                "accent1", "accent2", "accent3", "accent4",
+                                                "accent5", "accent6", "hlink",   "folHlink"};
+  return slot < std::size(kNames) ? kNames[slot] : std::string_view();
+}
+
+std::string drawingml_color_element(const model::Color& color, const ThemeColors& theme) {
   if (color.is_auto()) return {};
-  return "<a:srgbClr val=\"" + rgb_hex(color, theme) + "\"/>";
+  const std::string_view scheme = color.is_theme() ? scheme_color_name(color.theme) : std::string_view();
+  if (scheme.empty()) return "<a:srgbClr val=\"" + rgb_hex(color, theme) + "\"/>";
+  // Thousandths of the tint as hundred-thousandths of the luminance.
+  const int64_t tint = std::clamp<int64_t>(color.tint, -1000, 1000) * 100;
+  std::string out = fmt::format("<a:schemeClr val=\"{}\"", scheme);
+  if (tint == 0) return out + "/>";
+  if (tint > 0)
+    return out +
+           fmt::format("><a:lumMod val=\"{}\"/><a:lumOff val=\"{}\"/></a:schemeClr>", 100000 - tint, tint);
+  return out + fmt::format("><a:lumMod val=\"{}\"/></a:schemeClr>", 100000 + tint);
 }
 
 double normalized_rotation(float degrees) {

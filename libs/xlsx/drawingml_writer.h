@@ -27,8 +27,15 @@ int64_t emu_round(double value);
 // RRGGBB in upper-case hexadecimal of an Rgb or Theme colour (theme slots
 // resolved and tinted; a slot past the theme is black); empty for Auto.
 std::string rgb_hex(const model::Color& color, const ThemeColors& theme);
-// '<a:srgbClr val="RRGGBB"/>', or nothing for Auto.
-std::string srgb_color_element(const model::Color& color, const ThemeColors& theme);
+// The colour element of a colour: '<a:srgbClr val="RRGGBB"/>' for Rgb; for
+// Theme the scheme colour of its slot, its tint as a luminance change
+// (lumMod 1-t with lumOff t lighter, lumMod 1+t darker), so that the colour
+// follows the theme where it is read (a slot past the theme: black); nothing
+// for Auto.
+std::string drawingml_color_element(const model::Color& color, const ThemeColors& theme);
+// The name a theme slot has in a schemeClr: bg1, tx1, bg2, tx2, accent1..6,
+// hlink, folHlink; empty past the last slot.
+std::string_view scheme_color_name(uint8_t slot);
 
 // Rotation in degrees reduced to 0..360 (a non-finite or too large value gives 0).
 double normalized_rotation(float degrees);

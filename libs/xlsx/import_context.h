@@ -28,6 +28,7 @@
 #include "xlsx/number_formats.h"
 #include "xlsx/package_names.h"
 #include "xlsx/passthrough_capture.h"
+#include "xlsx/shared_strings.h"
 #include "xlsx/slicer/slicer_import_state.h"
 
 namespace xlsx {
@@ -47,6 +48,8 @@ struct ImportContext {
   std::vector<std::string> unread_sheets;
   // Entry i: the text of the shared strings part's i-th item.
   std::vector<core::SharedText> shared_strings;
+  // The shared strings read with formatted runs (RichItem), for the kept record.
+  std::vector<RichItem> rich_strings;
   // File cell-format index -> style table position (see xf_style_id).
   std::vector<uint32_t> xf_map;
   std::vector<model::Style> dxfs;
@@ -58,6 +61,10 @@ struct ImportContext {
   std::vector<model::CellPicturePtr> cell_pictures;
   // (conditional-format id, rule index) of the sheet being read.
   std::vector<std::pair<std::string, size_t>> x14_cf_ids;
+  // The positions, among the extension's conditional formats of the sheet
+  // being read, of those the model holds nothing of (icon sets of the 2010
+  // extension such as 3Stars, custom icon sets): they are kept as written.
+  std::vector<uint32_t> x14_cf_unmodelled;
   // Cells of the sheet being read that need evaluation; the entry moves
   // them to the workbook-wide list after each sheet.
   std::vector<PendingCell> pending_cells;
@@ -93,6 +100,9 @@ struct ImportContext {
   // The query tables of the tables of the sheet being read, with their parts;
   // the entry moves them into the sheet's record.
   Passthrough table_queries;
+  // Pieces of the sheet part being read that the model does not hold (a
+  // split of its window), merged into its kept record after the capture.
+  std::vector<KeptXml> sheet_kept_xml;
 };
 
 inline void push_notice(ImportContext& context, std::string text) { context.notices.push(std::move(text)); }

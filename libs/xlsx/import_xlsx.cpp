@@ -207,10 +207,14 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
     context.sheet_dynamic_cells.clear();
     context.sheet_value_metadata.clear();
     context.table_queries = Passthrough{};
+    context.sheet_kept_xml.clear();
     auto read = read_worksheet(context, rel->target, name);
     std::optional<model::Sheet> sheet;
     if (read.ok()) {
       sheet.emplace(std::move(read).value());
+      for (KeptXml& piece :
+           capture_x14_formats(context.package, rel->target, sheet->cells.len(), context.x14_cf_unmodelled))
+        context.sheet_kept_xml.push_back(std::move(piece));
       sheet->passthrough = with_table_queries(
           drop_modelled_anchors(capture_sheet_passthrough(context.passthrough.types, context.package,
                                                           rel->target, name, context.passthrough.kept_names,
@@ -222,6 +226,7 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
       marked.reserve(context.sheet_dynamic_cells.size());
       for (const PendingCell& cell : context.sheet_dynamic_cells) marked.push_back({cell.row, cell.col});
       sheet->passthrough = with_dynamic_marks(std::move(sheet->passthrough), marked);
+      sheet->passthrough = with_kept_xml(std::move(sheet->passthrough), context.sheet_kept_xml);
       auto read_pivots = read_pivot_table(context, pivots, rel->target, name);
       if (read_pivots) {
         sheet->pivots = std::move(read_pivots).value();
@@ -360,14 +365,20 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
   if (auto st = read_vba_project(context, rels, wb); !st) return std::move(st).error();
   std::vector<bool> loaded;
   for (const auto& entry : map) loaded.push_back(entry.has_value());
-  wb.passthrough =
-      capture_workbook_passthrough(context.passthrough.types, context.package, part->name, workbook, loaded,
-                                   context.passthrough.kept_names, context.notices,
-                                   modelled_slicer_cache_rel_ids(context.slicers));
-  if (kept_theme) {
+  wb.passthrough = capture_workbook_passthrough(
+      context.passthrough.types, context.package, part->name, workbook, loaded,
+      context.passthrough.kept_names, context.notices, modelled_slicer_cache_rel_ids(context.slicers));
+  if (kept_theme || !context.rich_strings.empty()) {
     auto record =
         wb.passthrough ? std::make_shared<Passthrough>(*wb.passthrough) : std::make_shared<Passthrough>();
-    record->theme = std::move(kept_theme);
+    if (kept_theme) record->theme = std::move(kept_theme);
+    if (!context.rich_strings.empty()) {
+      auto rich = std::make_shared<std::unordered_map<std::string, std::string>>();
+      // A text held both with runs and without is kept with its runs.
+      for (RichItem& item : context.rich_strings)
+        rich->emplace(std::string(item.text.view()), std::move(item.inner_xml));
+      record->rich_strings = std::move(rich);
+    }
     wb.passthrough = std::move(record);
   }
 

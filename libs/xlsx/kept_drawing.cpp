@@ -128,6 +128,8 @@ bool chart_as_read(const model::Chart& chart) {
 struct KeptObjectSplit {
   std::vector<uint32_t> kept_ids;         // objects the kept drawing writes
   std::vector<uint32_t> dropped_anchors;  // ascending
+  // Shapes read from the file that were changed since: the model writes them.
+  std::vector<const ShadowedObject*> changed_shapes;
 };
 
 KeptObjectSplit split_kept_objects(const model::Sheet& sheet, std::span<const ShadowedObject> shadowed) {
@@ -146,6 +148,7 @@ KeptObjectSplit split_kept_objects(const model::Sheet& sheet, std::span<const Sh
       split.kept_ids.push_back(s.id);
     } else {
       split.dropped_anchors.push_back(s.anchor);
+      if (shape != sheet.shapes.end() && s.shape_as_read) split.changed_shapes.push_back(&s);
     }
   }
   std::sort(split.dropped_anchors.begin(), split.dropped_anchors.end());
@@ -337,6 +340,12 @@ std::string write_sheet_drawing(const model::Workbook& workbook, size_t sheet_in
     const std::string_view before = changed ? std::string_view(text) : std::string_view(*part.bytes);
     if (auto cut = remove_drawing_anchors(before, split.dropped_anchors)) {
       name_parts_left_behind(before, *cut, part, *kept.record, sheet.name, package.notices);
+      for (const ShadowedObject* s : split.changed_shapes) {
+        if (s->not_held.empty()) continue;
+        package.notices.push(fmt::format(
+            "sheet \"{}\": shape \"{}\" was changed and saved without what the model does not hold of it: {}",
+            sheet.name, s->name.empty() ? std::to_string(s->id) : s->name, s->not_held));
+      }
       text = std::move(*cut);
       changed = true;
     }

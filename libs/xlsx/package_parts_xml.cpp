@@ -24,13 +24,19 @@ constexpr std::string_view kDynamicArrayMetadata =
 
 }  // namespace
 
-std::string shared_strings_xml(const SharedStringTable& table) {
+std::string shared_strings_xml(const SharedStringTable& table,
+                               const std::unordered_map<std::string, std::string>* rich) {
   std::string out(kXmlDeclaration);
   out += fmt::format("<sst xmlns=\"{}\" count=\"{}\" uniqueCount=\"{}\">", kSpreadsheetMainNs, table.total(),
                      table.strings().size());
   for (const std::string& text : table.strings()) {
     out += "<si>";
-    out += text_element(text);
+    const auto kept = rich ? rich->find(text) : decltype(rich->end()){};
+    if (rich && kept != rich->end()) {
+      out += kept->second;
+    } else {
+      out += text_element(text);
+    }
     out += "</si>";
   }
   out += "</sst>";
@@ -72,13 +78,14 @@ std::string core_properties_xml(const model::DocProps& props, std::string_view k
   return out;
 }
 
-std::string app_properties_xml(const model::DocProps& props) {
+std::string app_properties_xml(const model::DocProps& props, std::string_view kept) {
   std::string out(kXmlDeclaration);
   out +=
       "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
       "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
       "<Application>Varnell</Application>";
   append_text_element(out, "Company", props.company);
+  out += kept;
   out += "</Properties>";
   return out;
 }

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "model/workbook.h"
 #include "package/xml/xml_write.h"
@@ -24,8 +25,10 @@ inline constexpr std::string_view kCorePropertiesContentType =
 inline constexpr std::string_view kExtendedPropertiesContentType =
     "application/vnd.openxmlformats-officedocument.extended-properties+xml";
 
-// "sst" with count (every use) and uniqueCount, one "si" per distinct text.
-std::string shared_strings_xml(const SharedStringTable& table);
+// "sst" with count (every use) and uniqueCount, one "si" per distinct text;
+// a text of `rich` (the kept record's rich_strings) is written with its runs.
+std::string shared_strings_xml(const SharedStringTable& table,
+                               const std::unordered_map<std::string, std::string>* rich = nullptr);
 // The metadata part that marks cells written with cm="1" as dynamic arrays.
 std::string_view dynamic_array_metadata_xml();
 // "personList": person n has the id index_guid(n).
@@ -35,7 +38,8 @@ std::string persons_xml(std::span<const std::string> names);
 // author, revision, language). The writer adds no date of its own, so the
 // same workbook always gives the same text.
 std::string core_properties_xml(const model::DocProps& props, std::string_view kept = {});
-// The application name and, when set, the company.
-std::string app_properties_xml(const model::DocProps& props);
+// The application name, when set the company, then `kept`: the producer's
+// properties read from the file (capture_app_properties).
+std::string app_properties_xml(const model::DocProps& props, std::string_view kept = {});
 
 }  // namespace xlsx

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/cell_ref.h"
@@ -50,6 +51,11 @@ struct ShadowedObject {
   // A shape the model draws only in part (a free path): the anchor shows it
   // while the model's shape is still this, else the model writes it.
   std::shared_ptr<const model::Shape> shape_as_read;
+  // Of such a shape: its name in the file and what of it the model does not
+  // hold ("a gradient fill, effects"), which a save writing the changed shape
+  // from the model names.
+  std::string name;
+  std::string not_held;
   friend bool operator==(const ShadowedObject&, const ShadowedObject&) = default;
 };
 
@@ -139,6 +145,11 @@ struct Passthrough {
   // what they held (kept_rich_values.h).
   std::vector<KeptValueMetadata> value_metadata;
   std::shared_ptr<const model::CellStore> cells_as_read;
+  // Workbook level: the shared strings read with formatted runs, by their
+  // plain text, as the inside of their "si" item. A cell that still holds
+  // that text is saved with its runs; an edit that changes the text drops
+  // them, as the model holds the text alone.
+  std::shared_ptr<const std::unordered_map<std::string, std::string>> rich_strings;
   // Workbook level: the theme part as read, written back while the theme is unchanged.
   std::shared_ptr<const KeptTheme> theme;
   // Workbook level: what the file held that neither the model nor this

@@ -235,7 +235,8 @@ void capture_external_references(SourceContentTypes& types, Package& package, Pa
 // them, the signatures of the macro project and the theme's pictures.
 void capture_workbook_objects(SourceContentTypes& types, Package& package, Passthrough& record,
                               std::string_view workbook_part, const std::vector<KeptRelationship>& rels,
-                              KeptNames& kept_names, NoticeList& notices, std::span<const std::string> modelled) {
+                              KeptNames& kept_names, NoticeList& notices,
+                              std::span<const std::string> modelled) {
   bool any = false;
   for (const KeptRelationship& r : rels) {
     if (r.external || std::find(modelled.begin(), modelled.end(), r.id) != modelled.end()) continue;
@@ -356,7 +357,51 @@ constexpr std::array<KeptCoreElement, 11> kKeptCoreElements = {{
     {"identifier", "dc:identifier"},
 }};
 
+// Application properties of the producer that the model does not hold. The
+// model writes its own Application and the Company; the lists of sheets and
+// names (HeadingPairs, TitlesOfParts) describe the workbook as it was and are
+// left to be rebuilt by the next reader.
+constexpr std::array<std::string_view, 19> kKeptAppElements = {"AppVersion",
+                                                               "DocSecurity",
+                                                               "ScaleCrop",
+                                                               "LinksUpToDate",
+                                                               "SharedDoc",
+                                                               "HyperlinksChanged",
+                                                               "HyperlinkBase",
+                                                               "Template",
+                                                               "Manager",
+                                                               "TotalTime",
+                                                               "Pages",
+                                                               "Words",
+                                                               "Characters",
+                                                               "Lines",
+                                                               "Paragraphs",
+                                                               "CharactersWithSpaces",
+                                                               "PresentationFormat",
+                                                               "Slides",
+                                                               "Notes"};
+
 }  // namespace
+
+void capture_app_properties(Passthrough& record, Package& package) {
+  auto root_rels = read_relationships(package, "");
+  if (!root_rels.ok()) return;
+  const Relationship* rel = relationship_by_type(*root_rels, "extended-properties");
+  if (!rel) return;
+  auto root = read_part_xml(package, rel->target);
+  if (!root.ok() || !root->has_value()) return;
+  std::string text;
+  for (std::string_view name : kKeptAppElements) {
+    const XmlElement* element = child(**root, name);
+    if (!element || !element->children.empty()) continue;
+    const std::string_view value = trim_unicode_space(element->text);
+    if (value.empty()) continue;
+    text += fmt::format("<{}>", name);
+    append_xml_escaped_text(text, value);
+    text += fmt::format("</{}>", name);
+  }
+  if (!text.empty()) record.xml.push_back({"appProperties", std::move(text)});
+}
 
 void capture_core_properties(Passthrough& record, Package& package) {
   auto root_rels = read_relationships(package, "");
@@ -651,6 +696,8 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
     // The core properties are written alike in both forms of the format.
     Passthrough record;
     capture_core_properties(record, package);
+    capture_app_properties(record, package);
+    capture_app_properties(record, package);
     record.left_out.push_back(std::string(kStrictContentNotice) + " was not saved");
     return std::make_shared<const Passthrough>(std::move(record));
   }
@@ -698,11 +745,20 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
   capture_file_version(record, workbook);
   capture_calc_features(record, workbook);
   capture_core_properties(record, package);
+  capture_app_properties(record, package);
 
   if (record.root_rels.empty() && record.rels.empty() && record.parts.empty() && record.xml.empty() &&
       record.chart_sheets.empty() && record.vba_rels.empty() && record.theme_rels.empty())
     return nullptr;
   return std::make_shared<const Passthrough>(std::move(record));
+}
+
+PassthroughRecord with_kept_xml(PassthroughRecord record, std::vector<KeptXml>& pieces) {
+  if (pieces.empty()) return record;
+  Passthrough merged = record ? *record : Passthrough{};
+  for (KeptXml& piece : pieces) merged.xml.push_back(std::move(piece));
+  pieces.clear();
+  return std::make_shared<const Passthrough>(std::move(merged));
 }
 
 }  // namespace xlsx

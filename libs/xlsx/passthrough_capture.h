@@ -110,12 +110,17 @@ std::vector<std::string> part_sheet_refs(std::string_view content_type, std::str
 PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Package& package,
                                                std::string_view workbook_part, const XmlElement& workbook,
                                                const std::vector<bool>& loaded, KeptNames& kept_names,
-                                               NoticeList& notices, std::span<const std::string> modelled = {});
+                                               NoticeList& notices,
+                                               std::span<const std::string> modelled = {});
 
 // The file's dates, last author, revision, language and the like, as the
 // elements to put back into the core properties part on save; nothing when
 // the package has no readable core properties.
 void capture_core_properties(Passthrough& record, Package& package);
+// The producer's application properties the model does not hold (its
+// version, document security and the like), to put back into the extended
+// properties part on save.
+void capture_app_properties(Passthrough& record, Package& package);
 
 // `cells`: the cells read from the sheet part, which it may run past the
 // caps by, as when its cells were read. `drawings`: what the model took from
@@ -130,6 +135,16 @@ PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& 
 // The extension-list entry without the elements that name one of `ids` by
 // relationship id; none when no such element remains.
 std::optional<std::string> without_listed_ids(std::string_view ext, std::span<const std::string> ids);
+
+// The conditional formats at `positions` of the sheet part's 2010
+// extension (ImportContext::x14_cf_unmodelled), each whole as an
+// "x14ConditionalFormatting" piece with the namespaces it uses; `cells` as
+// for capture_sheet_passthrough.
+std::vector<KeptXml> capture_x14_formats(Package& package, std::string_view sheet_part, uint64_t cells,
+                                         std::span<const uint32_t> positions);
+
+// The record with `pieces` added (a record made for them when there is none).
+PassthroughRecord with_kept_xml(PassthroughRecord record, std::vector<KeptXml>& pieces);
 
 // ---- Pieces of the worksheet capture, exposed for the writers and tests ----
 

@@ -14,6 +14,7 @@
 #include "xlsx/package_names.h"
 #include "xlsx/passthrough_capture.h"
 #include "xlsx/rel_id_rewrite.h"
+#include "xlsx/worksheet_ext_writer.h"
 
 namespace xlsx {
 
@@ -406,11 +407,12 @@ void capture_sheet_parts(SourceContentTypes& types, Package& package, std::strin
   // element of the sheet naming them.
   const bool vml_only = !needs_vml && scan.legacy_drawing_id.has_value();
   if (needs_vml || vml_only) {
-    if (auto kept = capture_legacy_drawing(types, package, record, scan, rels, kept_names, vml_part_names,
-                                           vml_only);
+    if (auto kept =
+            capture_legacy_drawing(types, package, record, scan, rels, kept_names, vml_part_names, vml_only);
         !kept) {
       // Without control elements, a drawing that is not there held nothing to keep.
-      const bool absent = kept.error() == "the sheet has no VML drawing" || kept.error().ends_with(" is missing");
+      const bool absent =
+          kept.error() == "the sheet has no VML drawing" || kept.error().ends_with(" is missing");
       if (!(vml_only && absent))
         notices.push(fmt::format("sheet \"{}\": controls and embedded objects were dropped: {}", sheet_name,
                                  kept.error()));
@@ -570,6 +572,72 @@ PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& 
   if (record.rels.empty() && record.parts.empty() && record.xml.empty() && !record.legacy_drawing)
     return nullptr;
   return std::make_shared<const Passthrough>(std::move(record));
+}
+
+namespace {
+
+// The namespace declarations of a start tag's attribute area.
+void add_namespace_decls(std::string_view attribute_area, NamespaceDecls& decls) {
+  XmlAttributeScanner attrs(attribute_area);
+  XmlRawAttribute a;
+  while (attrs.next(a)) {
+    if (!a.ok || a.name.substr(0, 6) != "xmlns:" || a.value.find('"') != std::string_view::npos) continue;
+    decls.emplace_back(std::string(a.name.substr(6)), std::string(a.value));
+  }
+}
+
+// The "conditionalFormatting" children at `positions` of the conditional
+// formats extension `ext`, each whole with the namespaces it was written in.
+void take_kept_formats(std::string_view ext, std::span<const uint32_t> positions, std::vector<KeptXml>& out) {
+  XmlTokenizer tokens(ext);
+  NamespaceDecls decls;
+  size_t depth = 0;
+  uint32_t position = 0;
+  for (;;) {
+    XmlToken t = tokens.next();
+    if (t.kind == XmlTokenKind::Error || t.kind == XmlTokenKind::End) return;
+    if (t.kind == XmlTokenKind::EndTag) {
+      if (depth == 0 || --depth == 0) return;
+      continue;
+    }
+    if (t.kind != XmlTokenKind::StartTag && t.kind != XmlTokenKind::EmptyTag) continue;
+    const std::string_view name = xml_local_name(t.name);
+    const bool empty = t.kind == XmlTokenKind::EmptyTag;
+    if (depth <= 1) add_namespace_decls(t.content, decls);
+    if (depth == 2 && name == "conditionalFormatting") {
+      const uint32_t at = position++;
+      const size_t begin = t.offset;
+      for (size_t inner = empty ? 0 : 1; inner > 0;) {
+        XmlToken u = tokens.next();
+        if (u.kind == XmlTokenKind::Error || u.kind == XmlTokenKind::End) return;
+        if (u.kind == XmlTokenKind::StartTag) ++inner;
+        if (u.kind == XmlTokenKind::EndTag) --inner;
+      }
+      const std::string_view text = ext.substr(begin, tokens.position() - begin);
+      if (std::find(positions.begin(), positions.end(), at) != positions.end() &&
+          text.size() <= kMaxFragmentBytes)
+        out.push_back({std::string(kKeptX14FormatPiece), with_root_namespaces(text, decls)});
+      continue;
+    }
+    if (!empty) ++depth;
+  }
+}
+
+}  // namespace
+
+std::vector<KeptXml> capture_x14_formats(Package& package, std::string_view sheet_part, uint64_t cells,
+                                         std::span<const uint32_t> positions) {
+  std::vector<KeptXml> kept;
+  if (positions.empty()) return kept;
+  PartRootScan scan;
+  if (!scan_sheet_part(package, sheet_part, cells, scan)) return kept;
+  for (const std::string& ext : scan.extensions) {
+    const std::string_view start = std::string_view(ext).substr(0, ext.find('>'));
+    if (start.find(kDataBarExtListUri) == std::string_view::npos) continue;
+    take_kept_formats(ext, positions, kept);
+    break;
+  }
+  return kept;
 }
 
 }  // namespace xlsx

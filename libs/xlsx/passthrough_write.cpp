@@ -16,6 +16,7 @@
 #include "xlsx/kept_rich_values.h"
 #include "xlsx/package_names.h"
 #include "xlsx/passthrough_capture.h"
+#include "xlsx/worksheet_ext_writer.h"
 
 namespace xlsx {
 
@@ -453,10 +454,28 @@ std::string kept_workbook_xml(const model::Workbook& wb, std::string_view name) 
   return out;
 }
 
+std::optional<std::string_view> kept_sheet_xml(const model::Sheet& sheet, std::string_view name) {
+  if (!sheet.passthrough) return std::nullopt;
+  for (const KeptXml& piece : sheet.passthrough->xml)
+    if (piece.name == name) return std::string_view(piece.text);
+  return std::nullopt;
+}
+
+std::string kept_ignored_errors_xml(const model::Sheet& sheet) {
+  if (!sheet.kept_line_changes.empty()) return {};
+  const std::optional<std::string_view> kept = kept_sheet_xml(sheet, kKeptIgnoredErrorsPiece);
+  return kept ? std::string(*kept) : std::string();
+}
+
 void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) {
   // Charts of chart sheets are judged with their sheet (chart_sheet_obstacle).
-  auto check = [&](const Passthrough& record) {
+  // A part this save leaves unwritten (the kept copy of a chart the model
+  // writes afresh) keeps nothing, so it is not named.
+  auto check = [&](const model::Sheet& owner) {
+    const Passthrough& record = *owner.passthrough;
+    const std::unordered_set<std::string> unwritten = unreached_kept_parts(wb, owner);
     for (const KeptPart& part : record.parts) {
+      if (unwritten.count(normalize_part_name(part.name))) continue;
       const std::string_view what = "chart";
       for (const std::string& name : part.sheet_refs) {
         const model::Sheet* sheet = nullptr;
@@ -478,7 +497,20 @@ void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) 
     }
   };
   for (const model::SheetSlot& slot : wb.sheets) {
-    if (slot->passthrough) check(*slot->passthrough);
+    if (slot->passthrough) check(*slot);
+    // Kept pieces that name cells of the sheet name the cells they did.
+    if (!slot->passthrough || slot->kept_line_changes.empty()) continue;
+    static constexpr std::pair<std::string_view, std::string_view> kCellPieces[] = {
+        {kKeptX14FormatPiece, "conditional formats the model does not hold (icon sets such as 3Stars) were"},
+        {kKeptIgnoredErrorsPiece, "the cells whose error markers are turned off were"}};
+    for (const auto& [piece_name, words] : kCellPieces) {
+      const std::string_view name = piece_name;  // clang before 16 cannot capture a structured binding
+      if (std::any_of(slot->passthrough->xml.begin(), slot->passthrough->xml.end(),
+                      [&](const KeptXml& piece) { return piece.name == name; }))
+        writer.notices.push(
+            fmt::format("sheet \"{}\": {} dropped on save: rows or columns were inserted or deleted there",
+                        slot->name, words));
+    }
   }
 }
 

@@ -54,6 +54,15 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
                                     PackageWriter& writer, bool macros_allowed);
 // The kept "fileVersion" or "ext" text of the workbook part, or empty text.
 std::string kept_workbook_xml(const model::Workbook& wb, std::string_view name);
+// The first kept piece of that name of the sheet's record, or none.
+std::optional<std::string_view> kept_sheet_xml(const model::Sheet& sheet, std::string_view name);
+
+// The kept "ignoredErrors" element: the cells whose error markers the file
+// turns off, which the model does not hold.
+inline constexpr std::string_view kKeptIgnoredErrorsPiece = "ignoredErrors";
+// It, written while no rows or columns were inserted or deleted on the sheet
+// (its ranges would no longer name the cells they did); else empty.
+std::string kept_ignored_errors_xml(const model::Sheet& sheet);
 // Names every kept chart and pivot cache whose source the model cannot
 // follow: it names a sheet that is gone, or one whose rows or columns were
 // inserted or deleted since it was read.

@@ -122,10 +122,10 @@ void append_text_body(std::string& out, const model::Shape& shape, const ThemeCo
     run_children +=
         fmt::format("<a:ln w=\"{}\"><a:solidFill>{}</a:solidFill></a:ln>",
                     emu_round(std::clamp(double(f.text_outline->width), 0.0, 100.0) * kEmuPerPoint),
-                    srgb_color_element(f.text_outline->color, theme));
+                    drawingml_color_element(f.text_outline->color, theme));
   }
   if (f.text_color && !f.text_color->is_auto()) {
-    run_children += "<a:solidFill>" + srgb_color_element(*f.text_color, theme) + "</a:solidFill>";
+    run_children += "<a:solidFill>" + drawingml_color_element(*f.text_color, theme) + "</a:solidFill>";
   }
   if (f.font) run_children += "<a:latin typeface=\"" + xml_escape_attr(*f.font) + "\"/>";
   const std::string_view ppr = paragraph_props(f);
@@ -167,12 +167,14 @@ void append_text_body(std::string& out, const model::Shape& shape, const ThemeCo
 // which is also what other programs offer as its alternative text.
 void append_icon(std::string& out, const model::Shape& shape, uint32_t id, uint32_t number,
                  const ThemeColors& theme, std::string_view link_id) {
-  fmt::format_to(std::back_inserter(out),
-                 "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"{}\" name=\"{}{}\" descr=\"{}\"{}"
-                 "<xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr>{}<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>",
-                 id, kIconNamePrefix, number, xml_escape_attr(shape.text), close_object_properties(link_id, shape.link),
-                 xfrm_element("a:xfrm", xfrm_attrs_text(shape.format), shape.anchor));
-  if (!shape.fill.is_auto()) out += "<a:solidFill>" + srgb_color_element(shape.fill, theme) + "</a:solidFill>";
+  fmt::format_to(
+      std::back_inserter(out),
+      "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"{}\" name=\"{}{}\" descr=\"{}\"{}"
+      "<xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr>{}<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>",
+      id, kIconNamePrefix, number, xml_escape_attr(shape.text), close_object_properties(link_id, shape.link),
+      xfrm_element("a:xfrm", xfrm_attrs_text(shape.format), shape.anchor));
+  if (!shape.fill.is_auto())
+    out += "<a:solidFill>" + drawingml_color_element(shape.fill, theme) + "</a:solidFill>";
   out += "<a:ln><a:noFill/></a:ln></xdr:spPr></xdr:sp>";
 }
 
@@ -192,12 +194,12 @@ void append_ordinary_shape(std::string& out, const model::Shape& shape, uint32_t
                    preset_of(shape.kind));
   }
   if (!shape.fill.is_auto())
-    out += "<a:solidFill>" + srgb_color_element(shape.fill, theme) + "</a:solidFill>";
+    out += "<a:solidFill>" + drawingml_color_element(shape.fill, theme) + "</a:solidFill>";
   if (shape.format.no_line) {
     out += "<a:ln><a:noFill/></a:ln>";
   } else if (!shape.line.is_auto() || shape.kind == ShapeKind::Arrow) {
     out += "<a:ln w=\"9525\"><a:solidFill>";
-    out += shape.line.is_auto() ? "<a:srgbClr val=\"000000\"/>" : srgb_color_element(shape.line, theme);
+    out += shape.line.is_auto() ? "<a:srgbClr val=\"000000\"/>" : drawingml_color_element(shape.line, theme);
     out += "</a:solidFill>";
     if (shape.kind == ShapeKind::Arrow) out += "<a:tailEnd type=\"triangle\"/>";
     out += "</a:ln>";

@@ -24,7 +24,8 @@ namespace {
 // root count), so both give the same texts and fail on the same input.
 class SharedStringScanner {
  public:
-  explicit SharedStringScanner(std::vector<core::SharedText>& list) : list_(list) {}
+  SharedStringScanner(std::vector<core::SharedText>& list, std::vector<RichItem>* rich)
+      : list_(list), rich_(rich) {}
 
   XlsxStatus run(XmlTokenizer& tokenizer, size_t part_size);
 
@@ -35,6 +36,14 @@ class SharedStringScanner {
   struct Frame {
     Kind kind;
     int32_t item;  // the buffer this element's text goes to, or kNoItem
+  };
+
+  // The item being read at the top level, for keeping one with runs whole.
+  struct ItemMarkup {
+    bool open = false;
+    bool runs = false;
+    bool prefixed = false;  // names with a prefix: not written back into a part of ours
+    size_t inner_begin = 0;
   };
 
   static Kind kind_of(std::string_view qualified) {
@@ -67,7 +76,7 @@ class SharedStringScanner {
     return {kind, kNoItem};
   }
 
-  void close(const Frame& frame) {
+  void close(const Frame& frame, std::string_view inner = {}) {
     if (frame.kind != Kind::Item || frame.item == kNoItem) return;
     std::string& text = buffers_[size_t(frame.item)];
     if (text.find("_x") == std::string::npos) {
@@ -75,6 +84,7 @@ class SharedStringScanner {
     } else {
       list_.emplace_back(decode_xstring(text));
     }
+    if (!inner.empty()) rich_->push_back({list_.back(), std::string(inner)});
     --buffers_used_;
   }
 
@@ -98,6 +108,8 @@ class SharedStringScanner {
   }
 
   std::vector<core::SharedText>& list_;
+  std::vector<RichItem>* rich_;  // null: items with runs are not kept
+  ItemMarkup markup_;
   std::vector<Frame> stack_;
   // One text buffer per open item (items only nest in damaged parts).
   std::vector<std::string> buffers_;
@@ -108,25 +120,44 @@ class SharedStringScanner {
 XlsxStatus SharedStringScanner::run(XmlTokenizer& tokenizer, size_t part_size) {
   bool has_root = false;
   for (;;) {
-    // Between tokens no view into the text is held.
-    if (tokenizer.may_release()) tokenizer.release_passed();
+    // Between tokens no view into the text is held, but for the item being
+    // read when items with runs are kept.
+    if (tokenizer.may_release() && !markup_.open) tokenizer.release_passed();
     XmlToken token = tokenizer.next();
     switch (token.kind) {
-      case XmlTokenKind::StartTag:
+      case XmlTokenKind::StartTag: {
         if (stack_.size() >= kMaxXmlDepth) return XlsxError::xml("XML nested too deeply");
         if (!has_root) reserve_for(token.content, part_size);
         has_root = true;
-        stack_.push_back(open(kind_of(token.name)));
+        const Kind kind = kind_of(token.name);
+        if (rich_ && stack_.size() == 1 && kind == Kind::Item)
+          markup_ = {true, false, false, tokenizer.position()};
+        if (markup_.open && stack_.size() >= 2) {
+          markup_.runs = markup_.runs || (kind == Kind::Run && stack_.size() == 2);
+          markup_.prefixed = markup_.prefixed || token.name.find(':') != std::string_view::npos;
+        }
+        stack_.push_back(open(kind));
         break;
+      }
       case XmlTokenKind::EmptyTag:
         has_root = true;
+        if (markup_.open)
+          markup_.prefixed = markup_.prefixed || token.name.find(':') != std::string_view::npos;
         close(open(kind_of(token.name)));
         break;
       case XmlTokenKind::EndTag:
         if (!stack_.empty()) {
           Frame frame = stack_.back();
           stack_.pop_back();
-          close(frame);
+          std::string_view inner;
+          if (markup_.open && stack_.size() == 1) {
+            if (markup_.runs && !markup_.prefixed) {
+              const size_t from = markup_.inner_begin - tokenizer.held_from();
+              inner = std::string_view(tokenizer.text_begin() + from, token.offset - markup_.inner_begin);
+            }
+            markup_ = {};
+          }
+          close(frame, inner);
         }
         break;
       case XmlTokenKind::Text:
@@ -165,7 +196,15 @@ XlsxStatus SharedStringScanner::run(XmlTokenizer& tokenizer, size_t part_size) {
 
 XlsxStatus parse_shared_strings(std::string_view bytes, std::vector<core::SharedText>& list) {
   XmlText text = decode_xml_bytes(bytes);
-  SharedStringScanner scanner(list);
+  SharedStringScanner scanner(list, nullptr);
+  XmlTokenizer tokenizer(text.view());
+  return scanner.run(tokenizer, text.view().size());
+}
+
+XlsxStatus parse_shared_strings(std::string_view bytes, std::vector<core::SharedText>& list,
+                                std::vector<RichItem>& rich) {
+  XmlText text = decode_xml_bytes(bytes);
+  SharedStringScanner scanner(list, &rich);
   XmlTokenizer tokenizer(text.view());
   return scanner.run(tokenizer, text.view().size());
 }
@@ -183,13 +222,14 @@ XlsxStatus read_shared_strings(ImportContext& context, const std::vector<Relatio
   // before reading.
   PartStream& text = **part;
   std::vector<core::SharedText> list;
+  std::vector<RichItem> rich;
   XlsxStatus parsed;
   if (text.needs_conversion()) {
     auto whole = text.read_whole();
     if (!whole) return std::move(whole).error();
-    parsed = parse_shared_strings(*whole, list);
+    parsed = parse_shared_strings(*whole, list, rich);
   } else {
-    SharedStringScanner scanner(list);
+    SharedStringScanner scanner(list, &rich);
     // The part may run past the caps by what its strings earn.
     text.earn_with([&list] { return streamed_part_credit(list.size()); });
     XmlTokenizer tokenizer(text.arrived(), &text);
@@ -199,13 +239,15 @@ XlsxStatus read_shared_strings(ImportContext& context, const std::vector<Relatio
   if (!verdict) return std::move(verdict).error();
   if (*verdict) {
     list.clear();
-    parsed = parse_shared_strings(**verdict, list);
+    rich.clear();
+    parsed = parse_shared_strings(**verdict, list, rich);
   }
   if (!parsed.ok()) {
     push_notice(context, fmt::format("shared strings are damaged ({}); kept {} strings",
                                      xlsx_error_text(parsed.error()), list.size()));
   }
   context.shared_strings = std::move(list);
+  context.rich_strings = std::move(rich);
   return {};
 }
 

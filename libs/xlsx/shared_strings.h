@@ -28,6 +28,16 @@ inline constexpr uint64_t kMaxSharedStringsBytes = 536'870'912;
 // is returned, the items completed before it stay in the list.
 XlsxStatus parse_shared_strings(std::string_view bytes, std::vector<core::SharedText>& list);
 
+// An item read with formatted runs: its plain text and the inside of its
+// "si" element as written (runs, phonetic runs and their properties).
+struct RichItem {
+  core::SharedText text;
+  std::string inner_xml;
+};
+// The same, keeping every item with runs in `rich` as well.
+XlsxStatus parse_shared_strings(std::string_view bytes, std::vector<core::SharedText>& list,
+                                std::vector<RichItem>& rich);
+
 // Fills the context's shared strings from the workbook's "sharedStrings"
 // relationship. Only an unreadable part (a damaged zip entry, or one over the
 // cap) is an error; an absent or damaged part gives a notice.

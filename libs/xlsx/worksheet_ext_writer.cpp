@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "core/ascii.h"
+#include "core/text_space.h"
 #include "formula/printer.h"
 #include "model/chart.h"
 #include "model/sheet.h"
@@ -12,6 +13,7 @@
 #include "xlsx/cond_format_writer.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/package_names.h"
+#include "xlsx/passthrough.h"
 #include "xlsx/styles_writer.h"
 
 namespace xlsx {
@@ -69,18 +71,50 @@ void append_sparkline_group(std::string& out, const model::Sparkline& line, std:
   if (line.markers) out += " markers=\"1\"";
   out += "><x14:colorSeries";
   out += line.color.is_auto() ? std::string(kDefaultSparklineColorAttrs) : write_color_attrs(line.color);
-  out += "/><x14:sparklines><x14:sparkline><xm:f>";
-  if (line.source.find('!') != std::string::npos) {
-    append_xml_escaped_text(out, line.source);
-  } else {
-    append_xml_escaped_text(out, formula::quote_sheet_name(sheet_name) + "!" + line.source);
+  out += "/><x14:sparklines><x14:sparkline>";
+  // A sparkline read without a source keeps none: a sheet name alone is no
+  // formula a reader could parse.
+  if (!core::trim_white_space(line.source).empty()) {
+    out += "<xm:f>";
+    if (line.source.find('!') != std::string::npos) {
+      append_xml_escaped_text(out, line.source);
+    } else {
+      append_xml_escaped_text(out, formula::quote_sheet_name(sheet_name) + "!" + line.source);
+    }
+    out += "</xm:f>";
   }
-  out += "</xm:f><xm:sqref>";
+  out += "<xm:sqref>";
   out += core::cell_ref_text(line.cell);
   out += "</xm:sqref></x14:sparkline></x14:sparklines></x14:sparklineGroup>";
 }
 
+// The kept format with the priority of each of its rules renumbered from
+// `next` on, in order, so that they follow the model's rules without
+// taking a number one of them has.
+std::string with_priorities_from(std::string_view text, uint32_t& next) {
+  constexpr std::string_view kPriority = " priority=\"";
+  std::string out;
+  out.reserve(text.size());
+  size_t copied = 0;
+  for (size_t at = text.find(kPriority); at != std::string_view::npos; at = text.find(kPriority, at + 1)) {
+    const size_t value = at + kPriority.size();
+    const size_t end = text.find('"', value);
+    if (end == std::string_view::npos) break;
+    out.append(text.substr(copied, value - copied));
+    out += std::to_string(next++);
+    copied = end;
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
 }  // namespace
+
+bool kept_x14_formats_written(const model::Sheet& sheet) {
+  if (!sheet.passthrough || !sheet.kept_line_changes.empty()) return false;
+  return std::any_of(sheet.passthrough->xml.begin(), sheet.passthrough->xml.end(),
+                     [](const KeptXml& piece) { return piece.name == kKeptX14FormatPiece; });
+}
 
 std::vector<uint32_t> cond_format_priorities(std::span<const model::CondFormat> formats) {
   std::vector<size_t> order(formats.size());
@@ -144,6 +178,11 @@ std::string write_worksheet_ext_list(const model::Sheet& sheet, std::span<const 
   for (size_t i = 0; i < sheet.cond_formats.size() && i < priorities.size(); ++i) {
     const model::CondFormat& format = sheet.cond_formats[i];
     if (const auto* bar = extended_data_bar(format)) append_data_bar_ext(bars, format, *bar, priorities[i]);
+  }
+  if (kept_x14_formats_written(sheet)) {
+    uint32_t next = uint32_t(sheet.cond_formats.size()) + 1;
+    for (const KeptXml& piece : sheet.passthrough->xml)
+      if (piece.name == kKeptX14FormatPiece) bars += with_priorities_from(piece.text, next);
   }
   if (bars.empty() && sheet.sparklines.empty()) return {};
 

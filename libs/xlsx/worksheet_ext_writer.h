@@ -32,8 +32,18 @@ bool is_simple_xml_name(std::string_view name);
 // One threshold of an extended data bar.
 std::string write_x14_cfvo(const model::CfValueKind& value);
 
+// The kept piece that holds one conditional format of the 2010 extension
+// the model holds nothing of (capture_x14_formats).
+inline constexpr std::string_view kKeptX14FormatPiece = "x14ConditionalFormatting";
+
+// Whether the sheet's kept formats of the 2010 extension are written: they
+// are while no rows or columns were inserted or deleted on the sheet, since
+// their ranges and formulas would no longer name the cells they did.
+bool kept_x14_formats_written(const model::Sheet& sheet);
+
 // "<extLst>...</extLst>", or empty when the sheet needs no extension.
-// `priorities` are those of cond_format_priorities for the sheet.
+// `priorities` are those of cond_format_priorities for the sheet; the kept
+// formats follow the model's with the priorities after theirs.
 std::string write_worksheet_ext_list(const model::Sheet& sheet, std::span<const uint32_t> priorities);
 
 inline constexpr std::string_view kXmNs = "http://schemas.microsoft.com/office/excel/2006/main";

@@ -1,5 +1,8 @@
 #include "xlsx/worksheet_features.h"
 
+#include <fmt/format.h>
+
+#include <optional>
 #include <string>
 
 #include "model/comments.h"
@@ -12,11 +15,13 @@
 #include "xlsx/hyperlinks_reader.h"
 #include "xlsx/import_context.h"
 #include "xlsx/page_setup_reader.h"
+#include "xlsx/passthrough_write.h"
 #include "xlsx/protection_reader.h"
 #include "xlsx/sparkline_reader.h"
 #include "xlsx/sqref.h"
 #include "xlsx/table_reader.h"
 #include "xlsx/validation_reader.h"
+#include "xlsx/worksheet_ext_writer.h"
 
 namespace xlsx {
 namespace {
@@ -65,6 +70,27 @@ void read_protected_ranges(const XmlElement& element, model::Sheet& sheet) {
     if (auto descriptor = attr(c, "securityDescriptor")) range.security_descriptor = std::string(*descriptor);
     sheet.edit_ranges.push_back(std::move(range));
   }
+}
+
+// The cells whose error markers the file turns off: the model holds none of
+// them, so they are kept as written (each flag checked), for the save.
+std::optional<std::string> ignored_errors_text(const XmlElement& element) {
+  static constexpr std::string_view kFlags[] = {
+      "evalError",       "twoDigitTextYear",   "numberStoredAsText", "formula",         "formulaRange",
+      "unlockedFormula", "emptyCellReference", "listDataValidation", "calculatedColumn"};
+  std::string items;
+  for (const XmlElement& ignored : element.children) {
+    if (ignored.name != "ignoredError") continue;
+    const std::vector<core::RangeRef> ranges = parse_sqref(attr(ignored, "sqref").value_or(""));
+    if (ranges.empty()) continue;
+    std::string flags;
+    for (std::string_view flag : kFlags)
+      if (attr_bool_or(ignored, flag, false)) flags += fmt::format(" {}=\"1\"", flag);
+    if (flags.empty()) continue;
+    items += "<ignoredError sqref=\"" + sqref_text(ranges) + "\"" + flags + "/>";
+  }
+  if (items.empty()) return std::nullopt;
+  return "<ignoredErrors>" + items + "</ignoredErrors>";
 }
 
 void read_extension_list(const WorksheetFeatureScope& scope, const XmlElement& ext_list) {
@@ -117,6 +143,9 @@ XlsxResult<bool> read_worksheet_feature(const WorksheetFeatureScope& scope, cons
     read_protected_ranges(element, sheet);
   } else if (name == "extLst") {
     read_extension_list(scope, element);
+  } else if (name == "ignoredErrors") {
+    if (std::optional<std::string> text = ignored_errors_text(element))
+      scope.ctx.sheet_kept_xml.push_back({std::string(kKeptIgnoredErrorsPiece), std::move(*text)});
   } else {
     return false;
   }

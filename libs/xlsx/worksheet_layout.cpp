@@ -9,6 +9,7 @@
 #include "core/cell_ref.h"
 #include "model/sheet.h"
 #include "package/xml/xml_element.h"
+#include "package/xml/xml_write.h"
 #include "xlsx/style_table_build.h"
 
 namespace xlsx {
@@ -99,7 +100,29 @@ void store_column_spans(std::span<const ColumnSpan> spans, model::LineMap& cols)
   }
 }
 
-void read_sheet_views(const XmlElement& element, model::Sheet& sheet) {
+namespace {
+
+// The pane element as written back: its attributes, each checked for the
+// form its type allows, since they are written as read.
+std::optional<std::string> split_pane_text(const XmlElement& pane) {
+  const std::optional<double> x = attr_f64(pane, "xSplit"), y = attr_f64(pane, "ySplit");
+  const bool across = x && std::isfinite(*x) && *x > 0, down = y && std::isfinite(*y) && *y > 0;
+  if (!across && !down) return std::nullopt;
+  std::string out = "<pane";
+  if (across) out += " xSplit=\"" + xml_number_text(*x) + "\"";
+  if (down) out += " ySplit=\"" + xml_number_text(*y) + "\"";
+  if (auto top_left = attr(pane, "topLeftCell"); top_left && core::parse_cell_ref(*top_left))
+    out += " topLeftCell=\"" + core::cell_ref_text(*core::parse_cell_ref(*top_left)) + "\"";
+  const std::string_view active = attr(pane, "activePane").value_or("");
+  for (std::string_view name : {"bottomRight", "topRight", "bottomLeft"})
+    if (active == name) out += " activePane=\"" + std::string(name) + "\"";
+  out += "/>";
+  return out;
+}
+
+}  // namespace
+
+void read_sheet_views(const XmlElement& element, model::Sheet& sheet, std::vector<KeptXml>& kept) {
   const XmlElement* view = child(element, "sheetView");
   if (!view) return;
   sheet.show_gridlines = attr_bool_or(*view, "showGridLines", true);
@@ -130,6 +153,8 @@ void read_sheet_views(const XmlElement& element, model::Sheet& sheet) {
           if (auto cell = core::parse_cell_ref(*top_left)) sheet.view_top_left = *cell;
         }
       }
+    } else if (std::optional<std::string> split = split_pane_text(*pane)) {
+      kept.push_back({"splitPane", std::move(*split)});
     }
     active_pane = attr(*pane, "activePane");
   }

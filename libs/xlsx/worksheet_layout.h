@@ -10,6 +10,7 @@
 
 #include "model/line_map.h"
 #include "xlsx/package_names.h"
+#include "xlsx/passthrough.h"
 
 namespace model {
 struct Sheet;
@@ -46,8 +47,10 @@ void read_cols(const XmlElement& element, std::span<const uint32_t> xf_map, cons
 void store_column_spans(std::span<const ColumnSpan> spans, model::LineMap& cols);
 
 // The first "sheetView": flags, view kind, zoom, top-left cell, frozen pane
-// and the active cell of the selection of the active pane.
-void read_sheet_views(const XmlElement& element, model::Sheet& sheet);
+// and the active cell of the selection of the active pane. A pane that
+// splits the window without freezing it, which the model does not hold, is
+// appended to `kept` as a "splitPane" piece.
+void read_sheet_views(const XmlElement& element, model::Sheet& sheet, std::vector<KeptXml>& kept);
 
 // Every "mergeCell" of more than one cell.
 void read_merge_cells(const XmlElement& element, model::Sheet& sheet);

@@ -8,6 +8,7 @@
 #include "package/xml/xml_write.h"
 #include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
+#include "xlsx/passthrough_write.h"
 #include "xlsx/styles_writer.h"
 
 namespace xlsx {
@@ -87,6 +88,19 @@ void write_sheet_views(std::string& out, const model::Sheet& sheet, bool is_acti
   out += " workbookViewId=\"0\">";
 
   const char* pane = nullptr;
+  // A split of the window kept from the file, while no pane is frozen.
+  std::string split_active;
+  if (!sheet.freeze) {
+    if (std::optional<std::string_view> split = kept_sheet_xml(sheet, "splitPane")) {
+      out += *split;
+      constexpr std::string_view kActive = " activePane=\"";
+      if (const size_t at = split->find(kActive); at != std::string_view::npos) {
+        const size_t from = at + kActive.size();
+        split_active = std::string(split->substr(from, split->find('"', from) - from));
+        pane = split_active.c_str();
+      }
+    }
+  }
   if (sheet.freeze) {
     const auto [rows, cols] = *sheet.freeze;
     pane = rows && cols ? "bottomRight" : rows ? "bottomLeft" : cols ? "topRight" : nullptr;

@@ -56,7 +56,7 @@ XlsxStatus read_root_child(WorksheetWalk& walk, const XmlElement& element) {
   if (name == "sheetPr") {
     read_sheet_properties(walk, element);
   } else if (name == "sheetViews") {
-    read_sheet_views(element, walk.sheet);
+    read_sheet_views(element, walk.sheet, walk.ctx.sheet_kept_xml);
   } else if (name == "sheetFormatPr") {
     read_sheet_format(element, walk.sheet);
   } else if (name == "cols") {
@@ -152,6 +152,7 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
                             sheet_name, state.dropped));
   }
   ctx.x14_cf_ids.clear();
+  ctx.x14_cf_unmodelled.clear();
   ctx.slicers.table_ids.clear();
 
   WorksheetWalk walk{.ctx = ctx,

@@ -117,6 +117,7 @@ WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_in
   write_page_setup(out, sheet.print, printer_settings_id);
   write_header_footer(out, sheet.print);
   write_page_breaks(out, sheet.print);
+  out += kept_ignored_errors_xml(sheet);
 
   out += write_sheet_drawing(workbook, sheet_index, package, output.rels, kept);
   // A kept VML drawing merges with the notes drawing, or is written on its

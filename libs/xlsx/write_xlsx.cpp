@@ -232,7 +232,8 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   add_relationship(workbook_rels, "theme", "theme/theme1.xml");
 
   add_part(parts, "xl/sharedStrings.xml", kSharedStringsContentType,
-           shared_strings_xml(parts.shared_strings));
+           shared_strings_xml(parts.shared_strings,
+                              workbook.passthrough ? workbook.passthrough->rich_strings.get() : nullptr));
   add_relationship(workbook_rels, "sharedStrings", "sharedStrings.xml");
 
   if (!parts.registered_pictures.empty()) {
@@ -271,7 +272,8 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
 
   add_part(parts, "docProps/core.xml", kCorePropertiesContentType,
            core_properties_xml(workbook.props, kept_workbook_xml(workbook, "coreProperties")));
-  add_part(parts, "docProps/app.xml", kExtendedPropertiesContentType, app_properties_xml(workbook.props));
+  add_part(parts, "docProps/app.xml", kExtendedPropertiesContentType,
+           app_properties_xml(workbook.props, kept_workbook_xml(workbook, "appProperties")));
 
   RelationshipList root_rels;
   add_relationship(root_rels, "officeDocument", kWorkbookPart);

@@ -59,8 +59,9 @@ void put(model::Workbook& wb, uint32_t row, uint32_t col, core::Value value, uin
                         model::Cell{std::move(value), nullptr, style});
 }
 
-// Texts that need quoting, numbers under formats, a date and a General
-// number that needs every digit.
+// Texts that need quoting, numbers under formats (written whole in CSV and
+// TSV, as the grid shows them in HTML), a date and a General number that
+// needs every digit.
 model::Workbook formatted_book() {
   model::Workbook wb = model::new_workbook_model();
   const uint32_t percent = format_style(wb, "0.0%");
@@ -96,8 +97,8 @@ TEST_F(CliConvert, WritesEachFormatByExtension) {
     std::string content;
   };
   const Case cases[] = {
-      {"out.csv", "name <x>,50.0%\r\n\"a,b \"\"q\"\"\",\"1,234.50\"\r\n2023-03-15,0.30000000000000004\r\n"},
-      {"out.tsv", "name <x>\t50.0%\r\n\"a,b \"\"q\"\"\"\t1,234.50\r\n2023-03-15\t0.30000000000000004\r\n"},
+      {"out.csv", "name <x>,0.5\r\n\"a,b \"\"q\"\"\",1234.5\r\n2023-03-15,0.30000000000000004\r\n"},
+      {"out.tsv", "name <x>\t0.5\r\n\"a,b \"\"q\"\"\"\t1234.5\r\n2023-03-15\t0.30000000000000004\r\n"},
       {"out.html", engine::write_html_document(book_, 0).value()},
   };
   for (const Case& c : cases) {
@@ -224,7 +225,7 @@ TEST_F(CliConvert, DoubleDashEndsOptionsSoFilesMayStartWithDashes) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err,
             "wrote --out.csv (" + std::to_string(read_all(dir_ + "/--out.csv").size()) + " bytes)\n");
-  EXPECT_TRUE(read_all(dir_ + "/--out.csv").starts_with("name <x>,50.0%\r\n"));
+  EXPECT_TRUE(read_all(dir_ + "/--out.csv").starts_with("name <x>,0.5\r\n"));
 }
 
 TEST_F(CliConvert, CatIntoAClosedPipeEndsQuietly) {

@@ -119,10 +119,9 @@ class BoundActionsProcessTest : public RealInputTest {
   }
 };
 
-// While Replace File, Find and Replace or Format Cells is open the agent's
-// switch or close waits, and the person's OK acts on the workbook it was
-// opened on; the Save As picker, which holds nothing open in the window,
-// refuses its answer when the agent made another workbook active.
+// While Replace File, Find and Replace, Format Cells or the Save As file
+// chooser is open the agent's switch, close or new workbook waits, and the
+// person's OK or chosen file acts on the workbook it was opened on.
 TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
   const fs::path file = home_.root() / "disk.xlsx";
   const fs::path bin = home_.root() / "bin";
@@ -212,11 +211,15 @@ TEST_F(BoundActionsProcessTest, DialogsAndThePickerActOnTheirOwnWorkbook) {
   for (int i = 0; i < 250 && !fs::exists(asked); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_TRUE(fs::exists(asked)) << "F12 started no picker";
-  ASSERT_EQ(agent("file.new")["ok"], true);
+  EXPECT_EQ(inspect_document()["open"],
+            (Json{{"kind", "dialog"}, {"name", "filePicker"}, {"title", "File chooser"}}));
+  agent_held_off("file.new", Json::object());
   const fs::path save_as = home_.root() / "chosen.xlsx";
   std::ofstream(picked) << save_as.string() << "\n";
-  EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
-  EXPECT_FALSE(fs::exists(save_as)) << "the workbook made active meanwhile was saved";
+  wait_document([&](const Json& d) { return d.value("path", "") == save_as.string(); });
+  EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
+  EXPECT_EQ(inspect_ui()["documents"].size(), 1u) << "a workbook came in under the chooser";
+  EXPECT_EQ(inspect_document().value("path", ""), save_as.string()) << "Save As did not save the workbook";
 }
 
 // Two workbooks each with a sheet "Data2": while the tab menu, the ribbon's
@@ -324,6 +327,66 @@ TEST_F(BoundActionsProcessTest, AFilterDropDownFollowsItsListAcrossAnInsertedCol
   EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
 }
 
+// The person unticks Lunch in the open drop-down of column A; an agent,
+// through MCP, writes Train over Hotel. The list shows Train (ticked) in
+// Hotel's place, and Apply hides Lunch alone: the agent's new value, which
+// the list did not offer when it opened, stays shown.
+TEST_F(BoundActionsProcessTest, AnOpenFilterDropDownShowsWhatAnAgentWritesIntoItsColumn) {
+  ASSERT_TRUE(start());
+  run_command(app(), "range.setValues",
+              {{"range", "A1"},
+               {"values", Json::array({Json::array({"Item"}), Json::array({"Taxi"}), Json::array({"Lunch"}),
+                                       Json::array({"Hotel"})})}});
+  run_command(app(), "data.filter", {{"range", "A1:A4"}});
+  ASSERT_TRUE(x().click(cell_point("A1")));
+  ASSERT_TRUE(x().key("alt+Down"));
+  const Json select_all = wait_settled("(Select All)");
+  ASSERT_FALSE(select_all.is_null()) << "no drop-down";
+  // The list's Lunch, below (Select All); the cell A3 reads Lunch too.
+  Json lunch;
+  for (const Json& run : settled_texts())
+    if (run["text"] == "Lunch" && run["rect"][1] > select_all["rect"][1] &&
+        run["rect"][0] >= select_all["rect"][0])
+      lunch = run;
+  ASSERT_FALSE(lunch.is_null()) << "no Lunch in the drop-down";
+  // The tick box stands left of its label.
+  ASSERT_TRUE(x().click({int(lunch["rect"][0].get<double>()) - 10, centre_of(lunch).y}));
+  wait_frame();
+
+  const std::vector<Json> answers = agent_calls({{"set_cell", {{"cell", "A4"}, {"input", "Train"}}}});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0]["isError"], false) << answer_text(answers[0]);
+  // Train is painted twice once the list shows it: in A4 and in the list.
+  const Json shown = wait_painted("Train", [](const Json&) { return true; });
+  ASSERT_FALSE(shown.is_null());
+  Json list_texts;
+  for (int i = 0; i < 50; ++i) {
+    list_texts = settled_texts();
+    size_t trains = 0;
+    for (const Json& run : list_texts) trains += run["text"] == "Train";
+    if (trains >= 2) break;
+  }
+  size_t trains = 0, hotels = 0;
+  for (const Json& run : list_texts) {
+    trains += run["text"] == "Train";
+    hotels += run["text"] == "Hotel";
+  }
+  EXPECT_EQ(trains, 2u) << "the list does not show the agent's value";
+  EXPECT_EQ(hotels, 0u) << "the list still offers a value no cell holds";
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Apply"))));
+  result_until(app(), "ui.drawnTexts", Json::object(),
+               [](const Json& result) { return !has_text(result, "Sort Ascending"); });
+  const Json sheet = saved_sheet();
+  auto hidden = [&](int row) {
+    const Json line = sheet.value("rows", Json::object()).value(std::to_string(row), Json());
+    return line.is_object() && line.value("hidden", false);
+  };
+  EXPECT_FALSE(hidden(1)) << "Taxi is hidden: " << sheet["rows"].dump();
+  EXPECT_TRUE(hidden(2)) << "Lunch shows: " << sheet["rows"].dump();
+  EXPECT_FALSE(hidden(3)) << "the agent's Train is hidden: " << sheet["rows"].dump();
+  EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
+}
+
 // While Format Cells or the cell menu is open on B3, the agent's inserted
 // rows or columns and its sort wait, as its switch does: they would move
 // the cells the dialog acts on, or the list around them. A cell edit goes
@@ -370,77 +433,44 @@ TEST_F(BoundActionsProcessTest, CellsUnderAnOpenDialogStayWhereThePersonChoseThe
     EXPECT_EQ(cell(other)["style"]["num_fmt"], "General") << other << " was formatted";
 }
 
-// The File screen opened over Book1 acts on Book1: after the agent made
-// Book2 active, Close and Save do nothing to Book2, and say why; the screen
-// stays as it was behind the message. Its Info and Print pages show nothing
-// of Book2 either, nor offer Protect Workbook: they say Book1 was left.
-TEST_F(BoundActionsProcessTest, TheFileScreenActsOnTheWorkbookItWasOpenedOver) {
+// The File screen opened over Book1 is reported open and holds the view as
+// a dialog does: on its home, Export, Info and Print pages the agent's switch
+// to Book2 and its close of Book1 wait, and Save and Close act on Book1.
+TEST_F(BoundActionsProcessTest, TheFileScreenHoldsTheWorkbookItWasOpenedOver) {
   ASSERT_TRUE(start());
   run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "first book"}});
   run_command(app(), "file.new", Json::object());
   run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "second book"}});
-  struct Case {
-    const char* page;  // the page to go to first, none for the navigation's own button
-    const char* button;
-    const char* shown;  // the page the screen shows
-  };
-  const Case cases[] = {
-      {nullptr, "Close", "home"}, {nullptr, "Save", "home"}, {"Export", "Create PDF", "export"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
+  const Json file_screen = {{"kind", "panel"}, {"name", "backstage"}, {"title", "File screen"}};
+  for (const char* page : {"", "Export", "Info", "Print"}) {
+    SCOPED_TRACE(*page ? page : "home");
     ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
     ASSERT_TRUE(x().click(centre_of(wait_settled("File"))));
     wait_ui([](const Json& a) { return a["result"]["backstage"].is_string(); });
-    if (c.page) {
-      ASSERT_TRUE(x().click(centre_of(leftmost_run(c.page))));
-      wait_ui([&](const Json& a) { return a["result"]["backstage"] == ascii_lower_text(c.page); });
+    if (*page) {
+      ASSERT_TRUE(x().click(centre_of(leftmost_run(page))));
+      wait_ui([&](const Json& a) { return a["result"]["backstage"] == ascii_lower_text(page); });
     }
-    ASSERT_EQ(agent("window.activate", {{"index", 1}})["ok"], true);
-    // The leftmost run: the Info page also heads a text with the tile's words.
-    const Json button = leftmost_run(c.button);
-    ASSERT_FALSE(button.is_null()) << "no " << c.button << inspect_ui().dump() << painted_texts().dump();
-    ASSERT_TRUE(x().click(centre_of(button)));
-    EXPECT_NE(message_read_and_closed().find(kNotActive), std::string::npos);
-    EXPECT_TRUE(inspect_ui()["dialog"].is_null()) << inspect_ui()["dialog"].dump();
+    EXPECT_EQ(inspect_document()["open"], file_screen);
+    agent_held_off("window.activate", {{"index", 1}});
+    agent_held_off("file.close", {{"force", true}});
     const Json books = inspect_ui()["documents"];
     EXPECT_EQ(books.size(), 2u) << books.dump();
-    EXPECT_EQ(inspect_document()["title"], "Book2");
-    EXPECT_EQ(inspect_ui()["backstage"], c.shown) << "the File screen closed behind the message";
+    EXPECT_EQ(inspect_document()["title"], "Book1");
+    EXPECT_FALSE(painted_containing(painted_texts(), "no longer the active workbook"));
     ASSERT_TRUE(x().key("Escape"));
     wait_ui([](const Json& a) { return a["result"]["backstage"].is_null(); });
+    EXPECT_TRUE(inspect_document()["open"].is_null());
   }
-
-  // The Info and Print pages, looked at after the agent's switch or its
-  // close of Book1 (the last case: Book2 is left alone).
-  const std::string left = std::string("Book1 ") + kNotActive + ". Switch back to it to see it here.";
-  const struct {
-    const char* page;
-    const char* agent_command;
-    Json params;
-    std::string notice;
-  } pages[] = {
-      {"Info", "window.activate", {{"index", 1}}, left},
-      {"Print", "window.activate", {{"index", 1}}, left},
-      {"Info", "file.close", {{"force", true}}, "The workbook this was opened for has been closed."},
-  };
-  for (const auto& p : pages) {
-    SCOPED_TRACE(std::string(p.page) + " after " + p.agent_command);
-    const char* page = p.page;
-    ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
-    ASSERT_TRUE(x().click(centre_of(wait_settled("File"))));
-    wait_ui([](const Json& a) { return a["result"]["backstage"].is_string(); });
-    ASSERT_TRUE(x().click(centre_of(leftmost_run(page))));
-    wait_ui([&](const Json& a) { return a["result"]["backstage"] == ascii_lower_text(page); });
-    const Json moved = agent(p.agent_command, p.params);
-    ASSERT_EQ(moved["ok"], true) << moved.dump();
-    EXPECT_FALSE(wait_painted(p.notice, [](const Json&) { return true; }).is_null())
-        << "no word that Book1 was left";
-    const Json texts = painted_texts();
-    EXPECT_FALSE(painted_containing(texts, "Protect Workbook")) << "the Info page shows Book2";
-    EXPECT_FALSE(painted_containing(texts, "second book")) << "the preview shows Book2";
-    ASSERT_TRUE(x().key("Escape"));
-    wait_ui([](const Json& a) { return a["result"]["backstage"].is_null(); });
-  }
+  // Close on the File screen closes Book1, the workbook it was opened over.
+  ASSERT_EQ(agent("window.activate", {{"index", 0}})["ok"], true);
+  run_command(app(), "file.save", {{"path", (home_.root() / "first.xlsx").string()}});
+  ASSERT_TRUE(x().click(centre_of(wait_settled("File"))));
+  wait_ui([](const Json& a) { return a["result"]["backstage"].is_string(); });
+  ASSERT_TRUE(x().click(centre_of(leftmost_run("Close"))));
+  wait_ui([](const Json& a) { return a["result"]["documents"].size() == 1; });
+  EXPECT_EQ(inspect_document()["title"], "Book2");
+  EXPECT_EQ(cell("A1")["value"], "second book");
 }
 
 // The sheet list opened from the tab strip keeps the sheets it showed: the
@@ -492,6 +522,143 @@ TEST_F(BoundActionsProcessTest, TheSheetListGoesToTheSheetThePersonRead) {
       EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
     }
   }
+}
+
+// While Format Cells is open on Sheet1!B2, an agent's move of another sheet
+// into Sheet1's place, or of Sheet1 elsewhere, through MCP or the channel,
+// waits as a switch does: the window would show the other sheet behind the
+// dialog and OK would format it. OK then formats the cell the person chose.
+TEST_F(BoundActionsProcessTest, ASheetMoveUnderAnOpenDialogWaitsAsASwitchDoes) {
+  ASSERT_TRUE(start());
+  for (const char* name : {"Other", "Third"}) run_command(app(), "home.insertSheet", {{"name", name}});
+  run_command(app(), "sheet.activate", {{"sheet", 0}});
+  const Json order = Json::array({"Sheet1", "Other", "Third"});
+  ASSERT_EQ(sheet_names(), order);
+  ASSERT_TRUE(x().click(cell_point("B2")));
+  ASSERT_TRUE(x().key("ctrl+1"));
+  wait_dialog("formatCells");
+
+  const std::vector<Json> answers = agent_calls(
+      {{"execute_command", {{"command", "sheet.move"}, {"params", {{"sheet", "Other"}, {"to", 0}}}}},
+       {"execute_command",
+        {{"command", "sheet.move"}, {"params", {{"sheet", "Other"}, {"to", 0}, {"copy", true}}}}},
+       {"execute_command", {{"command", "home.insertSheet"}, {"params", {{"before", 0}}}}}});
+  ASSERT_EQ(answers.size(), 3u);
+  for (const Json& answer : answers) {
+    EXPECT_EQ(answer["isError"], true) << answer_text(answer);
+    EXPECT_NE(answer_text(answer).find("Format Cells is open in the window"), std::string::npos)
+        << answer_text(answer);
+  }
+  agent_held_off("sheet.move", {{"sheet", 0}, {"to", 2}});
+  agent_held_off("home.deleteSheet", {{"sheet", 0}});
+  EXPECT_EQ(sheet_names(), order);
+  EXPECT_EQ(inspect_document()["activeSheet"], 0);
+
+  ASSERT_NO_FATAL_FAILURE(format_as_percentage());
+  EXPECT_NE(cell("Sheet1!B2")["style"]["num_fmt"], "General")
+      << "OK did not format the cell the person chose";
+  EXPECT_EQ(cell("Other!B2")["style"]["num_fmt"], "General") << "OK formatted the sheet moved into view";
+  // Once the dialog is closed the agent's move goes ahead.
+  EXPECT_EQ(agent("sheet.move", {{"sheet", "Other"}, {"to", 0}})["ok"], true);
+  EXPECT_EQ(sheet_names(), Json::array({"Other", "Sheet1", "Third"}));
+}
+
+// The PivotTable field pane the person brought up by clicking the report,
+// and the File screen, are what an agent sees open through MCP, and hold
+// the view as a dialog does: its select and its sort of the sheet wait. A
+// pane the agent's own command brought up does not hold it.
+TEST_F(BoundActionsProcessTest, ThePivotFieldPaneAndTheFileScreenAreReportedOpenAndHold) {
+  ASSERT_TRUE(start());
+  run_command(app(), "range.setValues",
+              {{"range", "A1"},
+               {"values", Json::array({Json::array({"Region", "Q1"}), Json::array({"North", 10}),
+                                       Json::array({"South", 30}), Json::array({"East", 20})})}});
+  run_command(app(), "insert.pivotTable",
+              {{"source", "A1:B4"}, {"destination", "Sheet1!E1"}, {"rows", {"Region"}}, {"values", {"Q1"}}});
+  // The agent itself puts the cell on the report, and moves it away again.
+  run_command(app(), "selection.set", {{"cell", "E2"}});
+  EXPECT_TRUE(inspect_document()["open"].is_null()) << inspect_document()["open"];
+  run_command(app(), "selection.set", {{"cell", "A8"}});
+
+  const Json sort_a = {{"range", "A1:B4"}, {"keys", Json::array({"B"})}};
+  auto agent_sees_and_waits = [&](const std::string& title) {
+    const std::vector<Json> answers = agent_calls(
+        {{"inspect_workbook", Json::object()}, {"select", {{"range", "C9"}}}, {"sort_range", sort_a}});
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(Json::parse(answer_text(answers[0]), nullptr, false)["open"]["title"], title)
+        << answer_text(answers[0]);
+    for (size_t i = 1; i < answers.size(); ++i) {
+      EXPECT_EQ(answers[i]["isError"], true) << answer_text(answers[i]);
+      EXPECT_NE(answer_text(answers[i]).find(title + " is open in the window"), std::string::npos)
+          << answer_text(answers[i]);
+    }
+    EXPECT_EQ(cell("A2")["value"], "North") << "the list was sorted under " << title;
+  };
+
+  ASSERT_TRUE(x().click(cell_point("E2")));
+  ASSERT_FALSE(wait_settled("PivotTable Fields").is_null()) << "no field pane";
+  EXPECT_EQ(inspect_document()["open"],
+            (Json{{"kind", "panel"}, {"name", "pivotFields"}, {"title", "PivotTable Fields"}}));
+  agent_sees_and_waits("PivotTable Fields");
+  EXPECT_FALSE(wait_settled("PivotTable Fields").is_null()) << "the field pane went away";
+  ASSERT_TRUE(x().click(cell_point("A8")));
+  wait_document([](const Json& d) { return d["open"].is_null(); });
+
+  ASSERT_TRUE(x().click(centre_of(wait_settled("File"))));
+  wait_ui([](const Json& a) { return a["result"]["backstage"].is_string(); });
+  agent_sees_and_waits("File screen");
+  EXPECT_TRUE(inspect_ui()["backstage"].is_string()) << "the File screen closed";
+  ASSERT_TRUE(x().key("Escape"));
+  wait_document([](const Json& d) { return d["open"].is_null(); });
+  EXPECT_EQ(agent("selection.set", {{"range", "C9"}})["ok"], true);
+}
+
+// The New Name form the person opened on Sheet1!A1 refers to =Sheet1!$A$1:
+// an agent's rename or deletion of Sheet1 meanwhile, through MCP, would
+// leave the name the person saves pointing at a sheet that is gone, and is
+// refused; a sheet the form does not name may be renamed. The person's name
+// then reads Sheet1!A1.
+TEST_F(BoundActionsProcessTest, ASheetTheOpenFormNamesIsNotRenamedUnderIt) {
+  ASSERT_TRUE(start());
+  run_command(app(), "home.insertSheet", {{"name", "Other"}});
+  run_command(app(), "sheet.activate", {{"sheet", 0}});
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "42"}});
+  ASSERT_TRUE(x().click(cell_point("A1")));
+  ASSERT_TRUE(x().click(centre_of(wait_settled("Formulas"))));
+  const Json define = wait_settled("Define Name");
+  ASSERT_FALSE(define.is_null()) << "no Define Name button";
+  ASSERT_TRUE(x().click(centre_of(define)));
+  wait_dialog("defineName");
+  const Json label = wait_settled("Name:");
+  ASSERT_FALSE(label.is_null());
+  // The field stands beside its label.
+  ASSERT_TRUE(x().click({int(label["rect"][2].get<double>()) + 60, centre_of(label).y}));
+  ASSERT_TRUE(x().type("Total"));
+  const Json typed =
+      wait_ui([](const Json& a) { return dialog_in(a)["values"].value("name", "") == "Total"; });
+  ASSERT_EQ(dialog_in(typed)["values"].value("refersTo", ""), "=Sheet1!$A$1") << typed.dump();
+
+  const std::vector<Json> answers =
+      agent_calls({{"execute_command",
+                    {{"command", "sheet.rename"}, {"params", {{"sheet", "Sheet1"}, {"name", "Renamed"}}}}},
+                   {"execute_command", {{"command", "home.deleteSheet"}, {"params", {{"sheet", "Sheet1"}}}}},
+                   {"execute_command",
+                    {{"command", "sheet.rename"}, {"params", {{"sheet", "Other"}, {"name", "Elsewhere"}}}}}});
+  ASSERT_EQ(answers.size(), 3u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(answers[i]["isError"], true) << answer_text(answers[i]);
+    EXPECT_NE(answer_text(answers[i]).find("New Name is open in the window"), std::string::npos)
+        << answer_text(answers[i]);
+  }
+  EXPECT_EQ(answers[2]["isError"], false) << answer_text(answers[2]);
+  EXPECT_EQ(sheet_names(), Json::array({"Sheet1", "Elsewhere"}));
+
+  ASSERT_TRUE(x().key("Return"));
+  wait_ui([](const Json& a) { return a["result"]["dialog"].is_null(); });
+  EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
+  const std::vector<Json> read = agent_calls({{"evaluate_formula", {{"formula", "=Total"}}}});
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(Json::parse(answer_text(read[0]), nullptr, false)["result"], 42) << answer_text(read[0]);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "testsupport/testing/scratch_dir.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/grid/grid_state.h"
+#include "ui/ui_effects.h"
 
 namespace tessary {
 namespace {
@@ -335,6 +336,50 @@ TEST_F(DispatchTest, CellClickNeedsOneCell) {
   };
   for (const auto& [params, error] : cases) EXPECT_EQ(run("ui.cell.click", params)["error"], error) << params;
   EXPECT_EQ(run("ui.cell.drag", {{"from", "A1"}, {"to", "nope"}})["error"], "missing `from`/`to`");
+}
+
+// A dialog the person opened holds reference texts in its fields (the
+// name's Refers to, Goal Seek's changing cell, Solver's variables, the
+// print titles, a sparkline's data, Go To's reference): a rename or deletion
+// of the sheet they name, asked on the channel, waits; one of another sheet
+// goes ahead.
+TEST_F(DispatchTest, ASheetADialogsFieldNamesIsNotRenamedOrDeletedUnderIt) {
+  struct Case {
+    const char* dialog;
+    Json params;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"defineName", Json::object(), "refersTo"}, {"goalSeek", Json::object(), "changing"},
+      {"solver", Json::object(), "variables"},    {"pageSetup", Json::object(), "titleRows"},
+      {"sparkline", {{"type", "line"}}, "range"}, {"goTo", Json::object(), "reference"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    state_.dialog.reset();
+    run("command", {{"command", "home.insertSheet"}, {"params", {{"name", "Other"}}}});
+    run("command", {{"command", "home.insertSheet"}, {"params", {{"name", "Third"}}}});
+    run("command", {{"command", "sheet.activate"}, {"params", {{"sheet", 0}}}});
+    ui::open_dialog(state_, c.dialog, c.params);
+    ASSERT_TRUE(state_.dialog);
+    ASSERT_TRUE(state_.dialog->values.contains(c.field)) << state_.dialog->values.dump();
+    state_.dialog->values[c.field] = "'Other'!$B$2:$B$9";
+    const std::string held = state_.dialog->title + " is open in the window";
+    for (const Json& refused :
+         {Json{{"command", "sheet.rename"}, {"params", {{"sheet", "Other"}, {"name", "O2"}}}},
+          Json{{"command", "home.deleteSheet"}, {"params", {{"sheet", "Other"}}}}}) {
+      const Json answer = run("command", refused);
+      EXPECT_EQ(answer["ok"], false) << answer.dump();
+      EXPECT_NE(answer.value("error", "").find(held), std::string::npos) << answer.dump();
+    }
+    EXPECT_EQ(
+        run("command", {{"command", "sheet.rename"}, {"params", {{"sheet", "Third"}, {"name", "T2"}}}})["ok"],
+        true);
+    state_.dialog.reset();
+    EXPECT_EQ(run("command", {{"command", "home.deleteSheet"}, {"params", {{"sheet", "Other"}}}})["ok"],
+              true);
+    EXPECT_EQ(run("command", {{"command", "home.deleteSheet"}, {"params", {{"sheet", "T2"}}}})["ok"], true);
+  }
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ class DialogBodiesProcessTest : public ProgramTest {
   void click(double x, double y, int count = 1) {
     ASSERT_EQ(call("ui.click", {{"x", x}, {"y", y}, {"count", count}})["ok"], true);
   }
-  std::string cell_text(const std::string& cell) { return call("cell.get", {{"cell", cell}})["result"]["text"]; }
+  std::string cell_text(const std::string& cell) {
+    return call("cell.get", {{"cell", cell}})["result"]["text"];
+  }
   void set_cells(const std::vector<std::pair<std::string, std::string>>& cells) {
     for (const auto& [cell, input] : cells) run("cell.set", {{"cell", cell}, {"input", input}});
   }
@@ -41,8 +43,14 @@ class DialogBodiesProcessTest : public ProgramTest {
 
 TEST_F(DialogBodiesProcessTest, EachBodyLightAndDark) {
   start();
-  set_cells({{"A1", "Month"}, {"B1", "Sales"}, {"A2", "Jan"}, {"B2", "10"}, {"A3", "Feb"}, {"B3", "14"},
-             {"A4", "Mar"}, {"B4", "9"}});
+  set_cells({{"A1", "Month"},
+             {"B1", "Sales"},
+             {"A2", "Jan"},
+             {"B2", "10"},
+             {"A3", "Feb"},
+             {"B3", "14"},
+             {"A4", "Mar"},
+             {"B4", "9"}});
   run("home.conditionalFormat",
       {{"range", "B2:B4"}, {"rule", {{"type", "cellIs"}, {"operator", "greater"}, {"value", 12}}}});
   run("formulas.defineName", {{"name", "Rate"}, {"refersTo", "=Sheet1!$B$2"}, {"scope", "Workbook"}});
@@ -90,8 +98,10 @@ TEST_F(DialogBodiesProcessTest, EachBodyLightAndDark) {
 TEST_F(DialogBodiesProcessTest, FormatCellsNumberTabSetAndConfirmedWithEnter) {
   start();
   set_cells({{"A1", "1234.5"}});
-  ASSERT_EQ(call("ui.dialog", {{"name", "formatCells"}, {"tab", "Number"}})["result"]["dialog"], "formatCells");
-  Json set = call("ui.dialog.set", {{"field", "nf"}, {"value", {{"cat", "Number"}, {"dec", 1}, {"th", true}}}});
+  ASSERT_EQ(call("ui.dialog", {{"name", "formatCells"}, {"tab", "Number"}})["result"]["dialog"],
+            "formatCells");
+  Json set =
+      call("ui.dialog.set", {{"field", "nf"}, {"value", {{"cat", "Number"}, {"dec", 1}, {"th", true}}}});
   ASSERT_EQ(set["ok"], true) << set.dump();
   shot("format-cells-number");
   EXPECT_EQ(inspect()["dialog"]["values"]["style"]["num_fmt"], "#,##0.0") << "the page built the code";
@@ -154,7 +164,8 @@ TEST_F(DialogBodiesProcessTest, InsertFunctionStartsTheEditor) {
   shot("insert-function-typed");
   EXPECT_EQ(inspect()["dialog"]["name"], "insertFunction");
   key("Enter");
-  Json editing = inspect_until([](const Json& r) { return r["dialog"].is_null() && r["editor"].is_object(); });
+  Json editing =
+      inspect_until([](const Json& r) { return r["dialog"].is_null() && r["editor"].is_object(); });
   ASSERT_TRUE(editing["editor"].is_object()) << editing.dump();
   EXPECT_EQ(editing["editor"]["text"], "=SUMPRODUCT(") << editing["editor"].dump();
   shot("insert-function-editor");
@@ -171,7 +182,8 @@ TEST_F(DialogBodiesProcessTest, SolverToItsResultsAndRestore) {
                       {"variables", "A1:A2"},
                       {"constraints", {"A1 <= 3", "A2 <= 4"}},
                       {"method", "simplex"}};
-  for (const auto& [field, value] : model.items()) call("ui.dialog.set", {{"field", field}, {"value", value}});
+  for (const auto& [field, value] : model.items())
+    call("ui.dialog.set", {{"field", field}, {"value", value}});
   shot("solver-filled");
   key("Enter");
   Json results = inspect_until([](const Json& r) { return r["dialog"]["name"] == "solverResults"; });
@@ -199,10 +211,14 @@ TEST_F(DialogBodiesProcessTest, FontColourFromThePaletteByKeys) {
   click(524, 494);
   shot("font-colour-palette");
   for (const char* k : {"ArrowDown", "ArrowDown", "ArrowRight", "Enter"}) key(k);
-  Json picked = inspect_until([](const Json& r) { return r["dialog"]["values"]["style"]["font"]["color"].is_object(); });
+  Json picked = inspect_until(
+      [](const Json& r) { return r["dialog"]["values"]["style"]["font"]["color"].is_object(); });
   ASSERT_EQ(picked["dialog"]["name"], "formatCells") << "the palette had the Enter: " << picked.dump();
   Json colour = picked["dialog"]["values"]["style"]["font"]["color"];
-  EXPECT_TRUE(colour.contains("Rgb")) << "a theme tint is stored as the colour it shows: " << colour.dump();
+  // The first Down places the cursor on the first swatch, the second moves
+  // to the row lightened by 80%, Right to the second theme colour: stored as
+  // that theme colour and tint, so that it follows the theme.
+  EXPECT_EQ(colour, (Json{{"Theme", {1, 800}}})) << colour.dump();
   shot("font-colour-picked");
   key("Enter");
   wait_closed();

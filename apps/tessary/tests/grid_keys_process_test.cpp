@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,71 @@ TEST_F(GridKeysProcessTest, TypingAndTheEditingKeysChangeCells) {
   EXPECT_TRUE(wait_cell("C3", [](const Json& c) { return c["value"].is_null(); })["value"].is_null());
   EXPECT_TRUE(cell("A2")["value"].is_null());
   EXPECT_TRUE(inspect_ui()["editor"].is_null());
+}
+
+// A chord with Ctrl or Alt that no key table names does nothing to cells:
+// Backspace and Delete clear nothing under it, Alt types no letter into a
+// cell (nor into the editor) and ticks no box, on a table's header as
+// anywhere. Ctrl+Backspace brings the active cell back into view.
+TEST_F(GridKeysProcessTest, ChordsNoTableNamesLeaveTheCellsAlone) {
+  ASSERT_TRUE(start());
+  fill_block();
+  run_command(app(), "insert.table", {{"range", "A1:C3"}});
+  run_command(app(), "insert.checkbox", {{"range", "D2"}});
+  ASSERT_TRUE(x().move(cell_point("E5")));
+  auto cells = [&] {
+    return run_command(app(), "sheet.read", {{"range", "A1:E10"}, {"sheet", 0}})["values"];
+  };
+  const Json before = cells();
+  const size_t steps = inspect_document()["undo"].size();
+  for (const char* chord : {"ctrl+BackSpace", "alt+BackSpace", "ctrl+shift+BackSpace", "ctrl+Delete",
+                            "alt+Delete", "alt+q", "alt+shift+q", "alt+shift+1", "alt+space"}) {
+    SCOPED_TRACE(chord);
+    for (const char* at : {"A1", "D2"}) {
+      select(std::string(at) == "A1" ? "A1:C3" : at, at);
+      wait_active(at);
+      ASSERT_TRUE(x().key(chord));
+      wait_frame();
+      const Json ui = inspect_ui();
+      EXPECT_TRUE(ui["editor"].is_null()) << ui["editor"].dump();
+      EXPECT_EQ(cells(), before);
+      EXPECT_EQ(inspect_document()["undo"].size(), steps);
+    }
+  }
+  // In the editor an Alt chord types nothing either.
+  select("A2", "A2");
+  wait_active("A2");
+  ASSERT_TRUE(x().key("F2"));
+  ASSERT_TRUE(x().key("alt+q"));
+  ASSERT_TRUE(x().key("alt+shift+1"));
+  ASSERT_TRUE(x().type("X"));
+  EXPECT_EQ(wait_ui([](const Json& a) {
+              return a["result"]["editor"]["text"] == "PensX";
+            })["result"]["editor"]["text"],
+            "PensX");
+  ASSERT_TRUE(x().key("Escape"));
+  // The box does tick with Space alone, and Backspace alone clears.
+  select("D2", "D2");
+  wait_active("D2");
+  ASSERT_TRUE(x().key("space"));
+  EXPECT_EQ(wait_cell("D2", [](const Json& c) { return c["value"] == true; })["value"], true);
+  select("B3", "B3");
+  wait_active("B3");
+  ASSERT_TRUE(x().key("BackSpace"));
+  ASSERT_TRUE(x().key("Escape"));
+  EXPECT_TRUE(wait_cell("B3", [](const Json& c) { return c["value"].is_null(); })["value"].is_null());
+
+  // Ctrl+Backspace scrolls back to the active cell.
+  select("A1", "A1");
+  wait_active("A1");
+  const std::array<int, 4> g = grid_rect();
+  ASSERT_TRUE(x().wheel({g[0] + g[2] / 2, g[1] + g[3] / 2}, 5, 20));
+  Json away = wait_ui([](const Json& a) { return a["result"]["scroll"][1] > 100; })["result"];
+  ASSERT_GT(away["scroll"][1].get<double>(), 100) << away["scroll"].dump();
+  ASSERT_TRUE(x().key("ctrl+BackSpace"));
+  Json back = wait_ui([](const Json& a) { return a["result"]["scroll"][1] == 0; })["result"];
+  EXPECT_EQ(back["scroll"][1], 0) << back["scroll"].dump();
+  EXPECT_EQ(inspect_document()["activeCell"], "A1");
 }
 
 // Ctrl+Shift+Enter over a selected range enters one array formula over it;

@@ -27,6 +27,10 @@ using Json = nlohmann::json;
 // own: in a layer it is the layer's own OK or choice.
 constexpr const char* kKeys =
     "Delete BackSpace ctrl+a BackSpace ctrl+z ctrl+x ctrl+v F2 x y z Down Right Up Left";
+// A pane beside the grid leaves the workbook's own chords (undo among them)
+// to the workbook: those have a suite of their own.
+constexpr const char* kPaneKeys =
+    "Delete BackSpace ctrl+a BackSpace ctrl+x ctrl+v F2 x y z Down Right Up Left";
 
 // What a key reaching the grid would change.
 struct Workbook {
@@ -138,18 +142,20 @@ class KeyLayersProcessTest : public RealInputTest {
       const Json a = wait_ui([&](const Json& a) { return a["result"]["taskPane"].is_null() != open; });
       return a["result"]["taskPane"].is_null() != open;
     };
-    return {kind,
-            [this, show, title, pane_shown] {
-              // Once a frame paints the pane, the grid's rectangle leaves room for it.
-              if (!show() || !pane_shown(true) || wait_settled(title).is_null()) return false;
-              const std::array<int, 4> g = grid_rect();
-              return x().click({g[0] + g[2] + 100, g[1] + g[3] - 40});
-            },
-            [this, title, pane_shown] {
-              const Json shown = wait_settled(title);
-              const int right = inspect_ui()["window"][0].get<int>();
-              return x().click({right - 21, centre_of(shown).y}) && pane_shown(false);
-            }};
+    Layer layer{kind,
+                [this, show, title, pane_shown] {
+                  // Once a frame paints the pane, the grid's rectangle leaves room for it.
+                  if (!show() || !pane_shown(true) || wait_settled(title).is_null()) return false;
+                  const std::array<int, 4> g = grid_rect();
+                  return x().click({g[0] + g[2] + 100, g[1] + g[3] - 40});
+                },
+                [this, title, pane_shown] {
+                  const Json shown = wait_settled(title);
+                  const int right = inspect_ui()["window"][0].get<int>();
+                  return x().click({right - 21, centre_of(shown).y}) && pane_shown(false);
+                }};
+    layer.keys = kPaneKeys;
+    return layer;
   }
   // Key tips typed as a person types them: Alt, then each letter.
   bool key_tips(std::string_view keys) {
@@ -313,7 +319,7 @@ TEST_F(KeyLayersProcessTest, EveryKeyGoesToTheTopmostLayerAndNothingBeneath) {
                      return x().click({g[0] + g[2] + 100, g[1] + g[3] - 40});
                    },
                    // A click on D7, off the PivotTable, takes the pane away.
-                   [&] { return x().click(d7) && pivot_pane_shown(false); }};
+                   [&] { return x().click(d7) && pivot_pane_shown(false); }, kPaneKeys};
   pivot_pane.closing_moves = [&](Workbook& expected) {
     expected.selection = d7_active.selection;
     expected.sheet["view_active"] = d7_active.sheet["view_active"];

@@ -32,21 +32,36 @@ struct Place {
   const char* fr;
 };
 constexpr Place kPlaces[] = {
-    {Key::ArrowDown, "Down", "Down"},     {Key::ArrowLeft, "Left", "Left"},
-    {Key::ArrowRight, "Right", "Right"},  {Key::ArrowUp, "Up", "Up"},
-    {Key::Tab, "Tab", "Tab"},             {Key::Space, "space", "space"},
-    {Key::Home, "Home", "Home"},          {Key::End, "End", "End"},
-    {Key::PageUp, "Prior", "Prior"},      {Key::PageDown, "Next", "Next"},
-    {Key::Insert, "Insert", "Insert"},    {Key::Delete, "Delete", "Delete"},
-    {Key::Backtick, "grave", "twosuperior"}, {Key::Minus, "minus", "parenright"},
-    {Key::Equals, "equal", "equal"},      {Key::Plus, "plus", "plus"},
-    {Key::Semicolon, "semicolon", "m"},   {Key::Quote, "apostrophe", "ugrave"},
-    {Key::Comma, "comma", "semicolon"},   {Key::Period, "period", "colon"},
-    {Key::Num0, "0", "agrave"},           {Key::Num1, "1", "ampersand"},
-    {Key::Num2, "2", "eacute"},           {Key::Num3, "3", "quotedbl"},
-    {Key::Num4, "4", "apostrophe"},       {Key::Num5, "5", "parenleft"},
-    {Key::Num6, "6", "minus"},            {Key::Num7, "7", "egrave"},
-    {Key::Num8, "8", "underscore"},       {Key::Num9, "9", "ccedilla"},
+    {Key::ArrowDown, "Down", "Down"},
+    {Key::ArrowLeft, "Left", "Left"},
+    {Key::ArrowRight, "Right", "Right"},
+    {Key::ArrowUp, "Up", "Up"},
+    {Key::Tab, "Tab", "Tab"},
+    {Key::Space, "space", "space"},
+    {Key::Home, "Home", "Home"},
+    {Key::End, "End", "End"},
+    {Key::PageUp, "Prior", "Prior"},
+    {Key::PageDown, "Next", "Next"},
+    {Key::Insert, "Insert", "Insert"},
+    {Key::Delete, "Delete", "Delete"},
+    {Key::Backtick, "grave", "twosuperior"},
+    {Key::Minus, "minus", "parenright"},
+    {Key::Equals, "equal", "equal"},
+    {Key::Plus, "plus", "plus"},
+    {Key::Semicolon, "semicolon", "m"},
+    {Key::Quote, "apostrophe", "ugrave"},
+    {Key::Comma, "comma", "semicolon"},
+    {Key::Period, "period", "colon"},
+    {Key::Num0, "0", "agrave"},
+    {Key::Num1, "1", "ampersand"},
+    {Key::Num2, "2", "eacute"},
+    {Key::Num3, "3", "quotedbl"},
+    {Key::Num4, "4", "apostrophe"},
+    {Key::Num5, "5", "parenleft"},
+    {Key::Num6, "6", "minus"},
+    {Key::Num7, "7", "egrave"},
+    {Key::Num8, "8", "underscore"},
+    {Key::Num9, "9", "ccedilla"},
 };
 
 std::optional<std::string> key_at_place(Key key, bool french) {
@@ -96,7 +111,8 @@ std::vector<Chord> every_chord() {
 // Chords whose command this test cannot watch run and come back from:
 // dialogs, the print dialog and Save As are modal; File Close asks or quits;
 // the context menu and the cell's drop-down take the keyboard until closed;
-// the window switches need a second window. Ctrl+Alt with a function key is
+// the window switches need a second window; Refresh needs a PivotTable (the
+// shown-shortcuts suite presses it on one). Ctrl+Alt with a function key is
 // the X server's own console switch and never reaches a program.
 bool skipped(const Chord& c) {
   if (c.mods.ctrl && c.mods.alt && !c.mods.shift && c.key >= Key::F1 && c.key <= Key::F12) return true;
@@ -109,7 +125,7 @@ bool skipped(const Chord& c) {
     case Kind::PreviousWindow:
       return true;
     case Kind::Command:
-      return a.id == "file.close" || a.id == "file.print" || a.id == "file.saveAs";
+      return a.id == "file.close" || a.id == "file.print" || a.id == "file.saveAs" || a.id == "pivot.refresh";
     default:
       return false;
   }
@@ -122,7 +138,8 @@ bool opens_editor(const ui::KeyAction& a) {
 }
 
 size_t code_points(const std::string& text) {
-  return size_t(std::ranges::count_if(text, [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+  return size_t(
+      std::ranges::count_if(text, [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
 }
 
 class KeyboardMapProcessTest : public RealInputTest {
@@ -188,8 +205,8 @@ TEST_F(KeyboardMapProcessTest, EveryChordRunsItsCommandAndTypesNothing) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ui = inspect_ui();
         after = state();
-      } while (ui["editor"].is_null() && ui["dialog"].is_null() && (after == before || opens_editor(c.action)) &&
-               std::chrono::steady_clock::now() < deadline);
+      } while (ui["editor"].is_null() && ui["dialog"].is_null() &&
+               (after == before || opens_editor(c.action)) && std::chrono::steady_clock::now() < deadline);
 
       if (!ui["dialog"].is_null()) {
         ASSERT_TRUE(x().key("Escape"));
@@ -197,7 +214,8 @@ TEST_F(KeyboardMapProcessTest, EveryChordRunsItsCommandAndTypesNothing) {
       } else if (opens_editor(c.action)) {
         EXPECT_FALSE(ui["editor"].is_null()) << "the chord opened no editor";
       } else {
-        EXPECT_TRUE(ui["editor"].is_null()) << "the chord's character opened the editor: " << ui["editor"].dump();
+        EXPECT_TRUE(ui["editor"].is_null())
+            << "the chord's character opened the editor: " << ui["editor"].dump();
         EXPECT_NE(after, before) << "the chord changed nothing";
       }
       if (!ui["editor"].is_null()) {
@@ -216,7 +234,8 @@ TEST_F(KeyboardMapProcessTest, EveryChordRunsItsCommandAndTypesNothing) {
           if (now[r][col] == was[r][col]) continue;
           const bool summed = c.action.id == "formulas.autoSum" && now[r][col].is_string() &&
                               now[r][col].get<std::string>().starts_with("=SUM(");
-          EXPECT_TRUE(summed || moved_cells) << "row " << r + 1 << " column " << col + 1 << " now holds " << now[r][col];
+          EXPECT_TRUE(summed || moved_cells)
+              << "row " << r + 1 << " column " << col + 1 << " now holds " << now[r][col];
         }
     }
   }

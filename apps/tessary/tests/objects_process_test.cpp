@@ -258,13 +258,10 @@ TEST_F(ObjectsProcessTest, AShapeInsertedOverAChartLiesInFrontOfIt) {
   const Json charts = first["charts"];
   ASSERT_EQ(charts.size(), 2u);
 
-  // A right click inside the column chart makes the cell under it, M8, the
-  // active cell, where the rectangle goes.
-  const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
-  ASSERT_TRUE(x().click(in_chart, 3));
+  // M8, under the column chart, is the active cell, where the rectangle goes.
+  run_command(app(), "selection.set", {{"cell", "M8"}});
   ASSERT_EQ(wait_document([](const Json& d) { return d["activeCell"] == "M8"; })["activeCell"], "M8");
-  ASSERT_TRUE(x().key("Escape"));
-  wait_ui([](const Json&) { return true; });
+  wait_frame();
   const std::optional<painter::PixelImage> before = drawn("objects-before-rectangle.png");
   ASSERT_TRUE(before);
   ASSERT_TRUE(x().click(centre_of(wait_settled("Insert"))));
@@ -545,37 +542,65 @@ TEST_F(ObjectsProcessTest, TabOutOfTheAxisTitleFieldsSendsTheTypedTitles) {
 }
 
 // What the other buttons and keys do on a chart: a double click opens the
-// Format Chart pane; a right click, as on a cell, selects the cell under the
-// pointer and opens the cell menu there, and Escape closes it; Delete
-// deletes the selected chart.
-TEST_F(ObjectsProcessTest, ADoubleClickFormatsARightClickOpensTheCellMenuDeleteDeletes) {
+// Format Chart pane; a right click selects the chart and leaves the cells
+// and their menu alone, and Ctrl+1 then opens the chart's pane rather than
+// Format Cells for the cell behind it; Delete deletes the selected chart.
+TEST_F(ObjectsProcessTest, ADoubleClickFormatsARightClickSelectsCtrlOneFormatsDeleteDeletes) {
   ASSERT_TRUE(start_sales());
   const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
+  // Learning where a cell lies clicks it: B22 before a shape lies over it.
+  const Vec2 in_shape = cell_centre("B22") + Vec2{10, 10};
   const Vec2 on_cell = cell_centre("B20");
   poll_until(app(), "document.inspect", Json::object(),
              [](const Json& a) { return a["result"]["selection"] == "B20"; });
+  const Json charts = saved_sheet()["charts"];
+  ASSERT_EQ(charts.size(), 2u);
 
   ASSERT_TRUE(x().click(in_chart, 1, 2));
   Json pane = wait_ui([](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
   EXPECT_EQ(pane["result"]["taskPane"], "formatChart") << pane.dump();
+  // The pane's Close button, at the right of its title.
+  const Json title = wait_settled("Format Chart Area");
+  ASSERT_FALSE(title.is_null());
+  ASSERT_TRUE(x().click({inspect_ui()["window"][0].get<int>() - 21, int(centre_of(title).y)}));
+  wait_ui([](const Json& a) { return a["result"]["taskPane"].is_null(); });
 
   ASSERT_TRUE(x().click(on_cell));
-  const std::optional<painter::PixelImage> plain = drawn("objects-before-menu.png");
-  ASSERT_TRUE(plain);
+  wait_ui([](const Json& a) { return a["result"]["selectedObject"].is_null(); });
   ASSERT_TRUE(x().click(in_chart, 3));
-  Json selected = poll_until(app(), "document.inspect", Json::object(),
-                             [](const Json& a) { return a["result"]["selection"] == "M8"; });
-  EXPECT_EQ(selected["result"]["selection"], "M8") << selected.dump();
-  const std::optional<painter::PixelImage> menu = drawn("objects-cell-menu.png");
-  ASSERT_TRUE(menu);
-  // The menu opens below and right of the pointer, over the chart.
-  const size_t menu_x = size_t(in_chart.x) + 40, menu_y = size_t(in_chart.y) + 40;
-  EXPECT_FALSE(plain->at(menu_x, menu_y) == menu->at(menu_x, menu_y)) << "no menu at the pointer";
+  Json picked = wait_ui([&](const Json& a) { return a["result"]["selectedObject"] == charts[0]["id"]; });
+  EXPECT_EQ(picked["result"]["selectedObject"], charts[0]["id"]) << picked.dump();
+  wait_frame();
+  const Json after_right_click = inspect_ui();
+  EXPECT_EQ(after_right_click["popup"], false) << "a menu opened over the chart";
+  EXPECT_EQ(inspect_document()["selection"], "B20") << "the right click moved the cell selection";
+  EXPECT_TRUE(painted_text("Clear Contents").is_null()) << "the cell menu is shown";
+
+  ASSERT_TRUE(x().key("ctrl+1"));
+  Json formatted = wait_ui([](const Json& a) { return a["result"]["taskPane"] == "formatChart"; })["result"];
+  EXPECT_EQ(formatted["taskPane"], "formatChart") << formatted.dump();
+  EXPECT_TRUE(formatted["dialog"].is_null()) << "Format Cells opened: " << formatted["dialog"].dump();
+
+  // The same on a selected shape: it stays selected and no menu opens.
+  run_command(app(), "insert.shape",
+              {{"kind", "rectangle"}, {"at", "B22"}, {"text", ""}, {"line", "000000"}});
+  const Json shape = saved_sheet()["shapes"][0];
+  ASSERT_TRUE(x().click(in_shape));
+  wait_ui([&](const Json& a) { return a["result"]["selectedObject"] == shape["id"]; });
+  ASSERT_TRUE(x().click(in_shape, 3));
+  wait_frame();
+  const Json on_shape = inspect_ui();
+  EXPECT_EQ(on_shape["selectedObject"], shape["id"]) << on_shape["selectedObject"].dump();
+  EXPECT_EQ(on_shape["popup"], false) << "a menu opened over the shape";
+  EXPECT_EQ(inspect_document()["selection"], "B20");
+
+  // A right click on a cell opens the cell menu and lets the objects go.
+  ASSERT_TRUE(x().click(on_cell, 3));
+  Json menu = wait_ui([](const Json& a) { return a["result"]["popup"] == true; })["result"];
+  EXPECT_EQ(menu["popup"], true);
+  EXPECT_TRUE(menu["selectedObject"].is_null()) << menu.dump();
   ASSERT_TRUE(x().key("Escape"));
-  wait_ui([](const Json&) { return true; });
-  const std::optional<painter::PixelImage> closed = drawn("objects-menu-closed.png");
-  ASSERT_TRUE(closed);
-  EXPECT_TRUE(changed_columns(*menu, *closed, size_t(in_chart.y), size_t(in_chart.y) + 200));
+  wait_ui([](const Json& a) { return a["result"]["popup"] == false; });
 
   // Delete removes the selected chart, not the cells under it.
   ASSERT_TRUE(x().click(in_chart));
@@ -589,6 +614,73 @@ TEST_F(ObjectsProcessTest, ADoubleClickFormatsARightClickOpensTheCellMenuDeleteD
   ASSERT_EQ(left.size(), 1u) << gone.dump();
   EXPECT_NE(left[0]["id"], deleted) << "another chart went";
   EXPECT_TRUE(inspect_ui()["selectedChart"].is_null());
+}
+
+// The objects selected belong to their workbook: a chart selected in one
+// workbook leaves nothing selected in another whose shape has the same id,
+// and Delete there deletes nothing it holds.
+TEST_F(ObjectsProcessTest, ASelectionOfObjectsStaysWithItsWorkbook) {
+  ASSERT_TRUE(start_sales());
+  const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
+  const Vec2 on_cell = cell_centre("B20");
+  poll_until(app(), "document.inspect", Json::object(),
+             [](const Json& a) { return a["result"]["selection"] == "B20"; });
+  const Json chart = saved_sheet()["charts"][0]["id"];
+  ASSERT_TRUE(x().click(in_chart));
+  wait_ui([&](const Json& a) { return a["result"]["selectedObject"] == chart; });
+
+  run_command(app(), "file.new", Json::object());
+  wait_ui([](const Json& a) { return a["result"]["documents"].size() == 2; });
+  // Shapes until one has the chart's id.
+  Json shapes = Json::array();
+  for (int i = 0; i < 8 && (shapes.empty() || shapes.back()["id"] != chart); ++i) {
+    run_command(
+        app(), "insert.shape",
+        {{"kind", "rectangle"}, {"at", "B" + std::to_string(2 + 4 * i)}, {"text", ""}, {"line", "000000"}});
+    shapes = saved_sheet()["shapes"];
+  }
+  ASSERT_EQ(shapes.back()["id"], chart) << shapes.dump();
+  ASSERT_TRUE(x().move(on_cell));
+  wait_frame();
+  EXPECT_TRUE(inspect_ui()["selectedObject"].is_null()) << inspect_ui()["selectedObject"].dump();
+  ASSERT_TRUE(x().key("Delete"));
+  wait_frame();
+  EXPECT_EQ(saved_sheet()["shapes"].size(), shapes.size()) << "a shape nobody selected was deleted";
+}
+
+// A protected sheet whose objects are locked keeps its chart: a drag on its
+// corner resizes nothing and Delete deletes nothing, each with the message
+// a locked cell gives.
+TEST_F(ObjectsProcessTest, AProtectedSheetKeepsItsChart) {
+  ASSERT_TRUE(start_sales());
+  const Json first = saved_sheet();
+  const Vec2 a1 = cell_centre("A1");
+  const Vec2 sheet_origin{a1.x - line_size(first, "cols", "default_col_width", 0) / 2,
+                          a1.y - line_size(first, "rows", "default_row_height", 0) / 2};
+  const Vec2 on_cell = cell_centre("B20");
+  poll_until(app(), "document.inspect", Json::object(),
+             [](const Json& a) { return a["result"]["selection"] == "B20"; });
+  run_command(app(), "review.protectSheet", Json::object());
+  const Json before = first["charts"][0];
+  const Vec2 corner = sheet_origin + anchor_origin(first, before["anchor"]) +
+                      Vec2{before["anchor"].value("width", 0.f), before["anchor"].value("height", 0.f)};
+  const std::string refusal = "The cell or chart you're trying to change is on a protected sheet.";
+
+  ASSERT_TRUE(x().drag(corner + Vec2{-4, -4}, corner + Vec2{80, 60}));
+  Json told = wait_ui([](const Json& a) { return a["result"]["message"].is_object(); })["result"];
+  EXPECT_EQ(told["message"]["text"], refusal) << told.dump();
+  ASSERT_TRUE(x().key("Return"));
+  wait_ui([](const Json& a) { return a["result"]["message"].is_null(); });
+  EXPECT_EQ(saved_sheet()["charts"][0]["anchor"], before["anchor"]) << "the chart was resized";
+
+  ASSERT_TRUE(x().click(on_cell));
+  ASSERT_TRUE(x().click(corner - Vec2{60, 60}));
+  wait_ui([&](const Json& a) { return a["result"]["selectedObject"] == before["id"]; });
+  ASSERT_TRUE(x().key("Delete"));
+  told = wait_ui([](const Json& a) { return a["result"]["message"].is_object(); })["result"];
+  EXPECT_EQ(told["message"]["text"], refusal) << told.dump();
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_EQ(saved_sheet()["charts"].size(), 2u) << "the chart was deleted";
 }
 
 }  // namespace

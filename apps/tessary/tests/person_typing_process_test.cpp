@@ -16,44 +16,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-class PersonTypingProcessTest : public RealInputTest {
- protected:
-  // The MCP server over the window, run in `folder` (else this process's
-  // own), answers `calls` (tools/call requests, given as tool name and
-  // arguments) in order.
-  std::vector<Json> agent_calls(const std::vector<std::pair<std::string, Json>>& calls,
-                                const std::filesystem::path& folder = {}) {
-    std::string input =
-        R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2024-11-05"}})"
-        "\n";
-    int id = 1;
-    for (const auto& [name, arguments] : calls)
-      input += Json{{"jsonrpc", "2.0"},
-                    {"id", id++},
-                    {"method", "tools/call"},
-                    {"params", {{"name", name}, {"arguments", arguments}}}}
-                   .dump() +
-               "\n";
-    int status = -1;
-    const std::string served =
-        cli_output_in_home(home_, display(), "mcp --connect auto", input, status, folder);
-    EXPECT_EQ(status, 0) << served;
-    std::vector<Json> results;
-    std::istringstream lines(served);
-    for (std::string line; std::getline(lines, line);) {
-      Json reply = Json::parse(line, nullptr, false);
-      if (reply.value("id", 0) > 0) results.push_back(reply["result"]);
-    }
-    EXPECT_EQ(results.size(), calls.size()) << served;
-    return results;
-  }
-};
-
-std::string answer_text(const Json& result) {
-  return result["content"].is_array() && !result["content"].empty()
-             ? result["content"][0].value("text", std::string())
-             : std::string();
-}
+class PersonTypingProcessTest : public RealInputTest {};
 
 TEST_F(PersonTypingProcessTest, OthersSeeTheModeAndCannotWriteTheCellBeingTyped) {
   if (!start({}, {{"TESSARY_NO_PREFS", "1"}})) return;
@@ -330,6 +293,46 @@ TEST_F(PersonTypingProcessTest, AnAgentCannotMoveThePersonsCursorDuringAnEntry) 
   EXPECT_EQ(cell("B3")["value"], "mine");
   EXPECT_TRUE(cell("E10")["value"].is_null());
   EXPECT_TRUE(cell("F12")["value"].is_null());
+}
+
+// The person types a note into empty B5 beside A5: an agent's shift of the
+// cells of column A down or up, or of row 1 to the right across column B,
+// through MCP, would put the note beside other data, and is refused; the
+// note lands beside row5, and a shift below the entry's row goes ahead.
+TEST_F(PersonTypingProcessTest, AnAgentCannotShiftTheCellsBesideAnEntry) {
+  if (!start({}, {{"TESSARY_NO_PREFS", "1"}})) return;
+  Json rows = Json::array();
+  for (int r = 1; r <= 8; ++r) rows.push_back(Json::array({"row" + std::to_string(r)}));
+  run_command(app(), "range.setValues", {{"range", "A1"}, {"values", rows}});
+  ASSERT_TRUE(x().click(cell_point("B5")));
+  wait_document([](const Json& d) { return d["activeCell"] == "B5"; });
+  ASSERT_TRUE(x().type("note for row5"));
+  wait_ui([](const Json& a) {
+    return a["result"]["editor"].is_object() && a["result"]["editor"].value("text", "") == "note for row5";
+  });
+  const std::vector<Json> answers =
+      agent_calls({{"execute_command",
+                    {{"command", "home.insertCells"}, {"params", {{"range", "A1"}, {"shift", "down"}}}}},
+                   {"execute_command",
+                    {{"command", "home.deleteCells"}, {"params", {{"range", "A2:A3"}, {"shift", "up"}}}}},
+                   {"execute_command",
+                    {{"command", "home.insertCells"}, {"params", {{"range", "A1"}, {"shift", "right"}}}}},
+                   {"execute_command",
+                    {{"command", "home.insertCells"}, {"params", {{"range", "A7"}, {"shift", "down"}}}}}});
+  ASSERT_EQ(answers.size(), 4u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(answers[i]["isError"], true) << answer_text(answers[i]);
+    EXPECT_NE(answer_text(answers[i]).find("Sheet1!B5 is being edited by a person"), std::string::npos)
+        << answer_text(answers[i]);
+  }
+  // A shift below the entry's row leaves its line alone.
+  EXPECT_EQ(answers[3]["isError"], false) << answer_text(answers[3]);
+  ASSERT_TRUE(x().key("Return"));
+  wait_document([](const Json& d) { return d["mode"] == "Ready"; });
+  EXPECT_EQ(cell("B5")["value"], "note for row5");
+  EXPECT_EQ(cell("A5")["value"], "row5") << "the note stands beside another row";
+  EXPECT_TRUE(cell("A7")["value"].is_null()) << "the shift below the entry did not go ahead";
+  EXPECT_EQ(cell("A8")["value"], "row7");
 }
 
 // The MCP server over the window runs in the agent's folder: a relative path

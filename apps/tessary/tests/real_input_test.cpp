@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -79,8 +80,18 @@ RealInputTest::Json RealInputTest::painted_texts() {
   return answer["result"]["texts"];
 }
 
+namespace {
+
+nlohmann::json run_reading(const nlohmann::json& texts, const std::string& text) {
+  for (const nlohmann::json& run : texts)
+    if (run["text"] == text) return run;
+  return nlohmann::json();
+}
+
+}  // namespace
+
 RealInputTest::Json RealInputTest::painted_text(const std::string& text) {
-  return first_run(painted_texts(), text);
+  return run_reading(painted_texts(), text);
 }
 
 bool RealInputTest::painted_containing(const Json& texts, const std::string& part) {
@@ -88,7 +99,8 @@ bool RealInputTest::painted_containing(const Json& texts, const std::string& par
                      [&](const Json& run) { return run.value("text", "").find(part) != std::string::npos; });
 }
 
-double RealInputTest::longest_frame_wait(std::chrono::milliseconds span, const std::string& part, bool& seen) {
+double RealInputTest::longest_frame_wait(std::chrono::milliseconds span, const std::string& part,
+                                         bool& seen) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   double longest = 0;
@@ -105,7 +117,7 @@ RealInputTest::Json RealInputTest::wait_painted(const std::string& text,
                                                 const std::function<bool(const Json&)>& done) {
   Json run;
   result_until(*app_, "ui.drawnTexts", Json::object(), [&](const Json& result) {
-    run = first_run(result["texts"], text);
+    run = run_reading(result["texts"], text);
     return !run.is_null() && done(run);
   });
   return run;
@@ -202,6 +214,39 @@ std::optional<painter::PixelImage> RealInputTest::settled_screenshot(const std::
   }
   ADD_FAILURE() << name << ": the picture did not settle";
   return before;
+}
+
+std::vector<RealInputTest::Json> RealInputTest::agent_calls(
+    const std::vector<std::pair<std::string, Json>>& calls, const std::filesystem::path& folder) {
+  std::string input =
+      R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2024-11-05"}})"
+      "\n";
+  int id = 1;
+  for (const auto& [name, arguments] : calls)
+    input += Json{{"jsonrpc", "2.0"},
+                  {"id", id++},
+                  {"method", "tools/call"},
+                  {"params", {{"name", name}, {"arguments", arguments}}}}
+                 .dump() +
+             "\n";
+  int status = -1;
+  const std::string served =
+      cli_output_in_home(home_, display(), "mcp --connect auto", input, status, folder);
+  EXPECT_EQ(status, 0) << served;
+  std::vector<Json> results;
+  std::istringstream lines(served);
+  for (std::string line; std::getline(lines, line);) {
+    Json reply = Json::parse(line, nullptr, false);
+    if (reply.value("id", 0) > 0) results.push_back(reply["result"]);
+  }
+  EXPECT_EQ(results.size(), calls.size()) << served;
+  return results;
+}
+
+std::string RealInputTest::answer_text(const Json& result) {
+  return result["content"].is_array() && !result["content"].empty()
+             ? result["content"][0].value("text", std::string())
+             : std::string();
 }
 
 }  // namespace tessary::testing

@@ -8,13 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop_process.h"
@@ -83,6 +84,13 @@ class RealInputTest : public DisplayTest {
   // is stopped: it then reads all of it in one late frame, as it does on a
   // loaded machine.
   void send_while_stopped(const std::function<void()>& input);
+  // The MCP server over the window (`tessary-cli mcp --connect auto`), run
+  // in `folder` (else this process's own), answers `calls` (tools/call
+  // requests, given as tool name and arguments) in order: their results.
+  std::vector<Json> agent_calls(const std::vector<std::pair<std::string, Json>>& calls,
+                                const std::filesystem::path& folder = {});
+  // The text of a tool call's result.
+  static std::string answer_text(const Json& result);
   // Saves a screenshot under `name` (see DesktopHome::screenshot_path) and
   // reads it back.
   std::optional<painter::PixelImage> screenshot(const std::string& name);

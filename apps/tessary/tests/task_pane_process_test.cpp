@@ -17,6 +17,12 @@ class TaskPaneProcessTest : public DisplayTest {};
 
 Json pane_inspect(DesktopProcess& app) { return app.call("ui.inspect")["result"]; }
 
+Json run_with_text(const Json& texts, const std::string& text) {
+  for (const Json& run : texts)
+    if (run["text"] == text) return run;
+  return Json();
+}
+
 TEST_F(TaskPaneProcessTest, WatchCommentsAndSelectionPanes) {
   DesktopProcess app(home_, display(), {"--control", "auto"});
   ASSERT_TRUE(app.connect()) << app.stderr_text();
@@ -59,21 +65,21 @@ TEST_F(TaskPaneProcessTest, WatchCommentsAndSelectionPanes) {
   // a reply being typed are drawn dark on the white card, not in the dark theme's light text.
   ASSERT_TRUE(app.call("ui.set", {{"dark", true}}).value("ok", false));
   Json hint = result_until(app, "ui.drawnTexts", Json::object(), [](const Json& r) {
-    return !first_run(r["texts"], "Reply\xE2\x80\xA6").is_null();
+    return !run_with_text(r["texts"], "Reply\xE2\x80\xA6").is_null();
   });
-  const Json field = first_run(hint["texts"], "Reply\xE2\x80\xA6");
+  const Json field = run_with_text(hint["texts"], "Reply\xE2\x80\xA6");
   ASSERT_FALSE(field.is_null()) << hint.dump();
   ASSERT_TRUE(app.call("ui.click", {{"x", field["rect"][0].get<double>() + 4},
                                     {"y", (field["rect"][1].get<double>() + field["rect"][3].get<double>()) / 2}})
                   .value("ok", false));
   ASSERT_TRUE(app.call("ui.text", {{"text", "Looks fine"}}).value("ok", false));
   const Json dark = result_until(app, "ui.drawnTexts", Json::object(), [](const Json& r) {
-    return !first_run(r["texts"], "Looks fine").is_null();
+    return !run_with_text(r["texts"], "Looks fine").is_null();
   })["texts"];
   ASSERT_TRUE(app.call("ui.screenshot", {{"path", home_.screenshot_path("comments-pane-dark.png").string()}})
                   .value("ok", false));
   for (const char* text : {"Send", "Resolve", "Delete", "Looks fine", "Check this."}) {
-    const Json run = first_run(dark, text);
+    const Json run = run_with_text(dark, text);
     ASSERT_FALSE(run.is_null()) << text;
     const std::string colour = run["color"];
     const int r = std::stoi(colour.substr(1, 2), nullptr, 16), g = std::stoi(colour.substr(3, 2), nullptr, 16),

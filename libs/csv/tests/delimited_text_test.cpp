@@ -75,14 +75,20 @@ TEST(DelimitedText, FieldsQuotingAndLineEnds) {
   }
 }
 
-TEST(DelimitedText, NumbersUnderOtherFormatsUseTheirDisplayText) {
+// A number is written whole under any format, so that the file reads back
+// as the same value; a date or a time is written as its format shows it.
+TEST(DelimitedText, NumbersAreWrittenWholeAndDatesAsTheirFormatShows) {
   model::Workbook wb = model::new_workbook_model();
   put(wb, 0, "A1", number(0.1 + 0.2, format_style(wb, "0.00")));
   put(wb, 0, "B1", number(1234.5, format_style(wb, "GENERAL")));  // any letter case is General
   put(wb, 0, "C1", number(0.25, format_style(wb, "0%")));
+  put(wb, 0, "D1", number(-1234.56, format_style(wb, "#,##0.00 \"zł\"")));
+  put(wb, 0, "E1", number(46358, format_style(wb, "m/d/yyyy")));  // 2 December 2026
+  put(wb, 0, "F1", number(46358.6041666667, format_style(wb, "yyyy-mm-dd h:mm")));
+  put(wb, 0, "G1", number(0.75, format_style(wb, "h:mm AM/PM")));
   auto text = sheet_delimited_text(wb, *wb.sheets[0], ',', kDelimitedTextLimit);
   ASSERT_TRUE(text);
-  EXPECT_EQ(*text, "0.30,1234.5,25%\r\n");
+  EXPECT_EQ(*text, "0.30000000000000004,1234.5,0.25,-1234.56,12/2/2026,2026-12-02 14:30,6:00 PM\r\n");
 }
 
 // A text goes through its format's text section where there is one, and is
@@ -114,7 +120,7 @@ TEST(DelimitedText, StoredCellsGapsAndSpillsInterleave) {
   (void)calc::recalc_after_load(state, wb);
   auto csv = sheet_delimited_text(wb, *wb.sheets[0], ',', kDelimitedTextLimit);
   ASSERT_TRUE(csv) << csv.error();
-  EXPECT_EQ(*csv, "1,2.00,3,,50%\r\n,b,,4.00,\r\n,,,,e\r\n");
+  EXPECT_EQ(*csv, "1,2,3,,0.5\r\n,b,,4,\r\n,,,,e\r\n");
 }
 
 TEST(DelimitedText, WholeSheetFailsBeforeReadingAnyCell) {
@@ -158,7 +164,7 @@ TEST(DelimitedText, ManyRowsComeOutInOrder) {
       put(wb, 0, "A" + r, number(row));
       put(wb, 0, "B" + r, text(row % 7 == 0 ? "t," + r : "t" + r));
       put(wb, 0, "C" + r, number(row + 0.5, two_places));
-      expected += r + "," + (row % 7 == 0 ? "\"t," + r + "\"" : "t" + r) + "," + r + ".50," + dx + "\r\n";
+      expected += r + "," + (row % 7 == 0 ? "\"t," + r + "\"" : "t" + r) + "," + r + ".5," + dx + "\r\n";
     }
   }
   put(wb, 0, "D" + std::to_string(kSpillRow), testcells::formula_cell("SEQUENCE(3)"));
@@ -169,15 +175,17 @@ TEST(DelimitedText, ManyRowsComeOutInOrder) {
   EXPECT_EQ(*csv, expected);
 }
 
-// The calling thread's locale holds for every row, those written on other
-// threads too.
-TEST(DelimitedText, ManyRowsFollowTheCallersLocale) {
+// The text follows the fixed rules the CSV reader reads by, not the calling
+// thread's region, in every row, those written on other threads too.
+TEST(DelimitedText, ManyRowsKeepTheFixedRulesInAnyRegion) {
   model::Workbook wb = model::new_workbook_model();
-  const uint32_t two_places = format_style(wb, "0.00");
+  const uint32_t two_places = format_style(wb, "#,##0.00");
+  const uint32_t short_date = format_style(wb, "m/d/yyyy");
   std::string expected;
   for (int row = 1; row <= 10000; ++row) {
-    put(wb, 0, "A" + std::to_string(row), number(row + 0.5, two_places));
-    expected += "\"" + std::to_string(row) + ",50\"\r\n";
+    put(wb, 0, "A" + std::to_string(row), number(row * 1000 + 0.5, two_places));
+    put(wb, 0, "B" + std::to_string(row), number(46357 + row % 2, short_date));
+    expected += std::to_string(row * 1000) + ".5," + (row % 2 ? "12/2/2026" : "12/1/2026") + "\r\n";
   }
   const std::optional<core::NumberLocale> german = core::locale_from_tag("de-DE");
   ASSERT_TRUE(german);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_numbers.h"
 
 namespace engine {
 
@@ -11,14 +12,7 @@ std::optional<std::string> param_text(const nlohmann::json& value) {
 }
 
 std::optional<uint64_t> param_nonnegative_int(const nlohmann::json& value) {
-  // The JSON reader keeps 5.0 and 5e0 as floating-point numbers and stores
-  // non-negative integers as unsigned, so the type alone tells the forms apart.
-  if (value.is_number_unsigned()) return value.get<uint64_t>();
-  if (value.is_number_integer()) {
-    int64_t n = value.get<int64_t>();
-    if (n >= 0) return uint64_t(n);
-  }
-  return std::nullopt;
+  return core::json_nonnegative_whole(value);
 }
 
 bool has_key(const nlohmann::json& params, std::string_view key) {

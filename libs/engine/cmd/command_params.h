@@ -31,8 +31,8 @@ namespace engine {
 bool has_key(const nlohmann::json& params, std::string_view key);
 // A copy of a JSON text.
 std::optional<std::string> param_text(const nlohmann::json& value);
-// A JSON number written as a non-negative whole number: 5 is read, while
-// -5, 5.5, 5.0 and 5e0 are not.
+// A JSON number that is a non-negative whole number: 5, 5.0 and 5e0 are
+// read, while -5 and 5.5 are not.
 std::optional<uint64_t> param_nonnegative_int(const nlohmann::json& value);
 
 // Commands of the automate family are neither recorded into scripts nor run

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "core/ascii.h"
 
 namespace engine {
 
@@ -52,6 +55,27 @@ nlohmann::json read_hidden_store(const std::vector<model::DefinedName>& names, s
   nlohmann::json value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return nlohmann::json::object();
   return value;
+}
+
+bool is_store_key(std::string_view name) {
+  for (std::string_view key :
+       {kScriptStoreKey, kCustomViewStoreKey, kWatchStoreKey, model::kScenariosStoreName})
+    if (core::ascii_iequals(name, key)) return true;
+  return false;
+}
+
+std::optional<std::string> store_key_clash(const model::Workbook& workbook, std::string_view key) {
+  for (const model::DefinedName& n : *workbook.names) {
+    if (n.scope || n.name == key || !core::ascii_iequals(n.name, key)) continue;
+    return fmt::format(
+        "The defined name {} differs from the name this workbook keeps its {} in only in letter case, so a "
+        "saved file could not keep both. Rename or delete that name first.",
+        n.name,
+        key == kScriptStoreKey       ? "scripts"
+        : key == kCustomViewStoreKey ? "custom views"
+                                     : "watch list");
+  }
+  return std::nullopt;
 }
 
 void write_hidden_store(model::Workbook& workbook, std::string_view key, const nlohmann::json& value) {

@@ -6,6 +6,8 @@
 // names carries without knowing what it holds.
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +34,16 @@ nlohmann::json read_hidden_store(const std::vector<model::DefinedName>& names, s
 // Replaces every name equal to `key` with one hidden workbook-level name,
 // appended last, holding `value` as compact JSON with sorted keys.
 void write_hidden_store(model::Workbook& workbook, std::string_view key, const nlohmann::json& value);
+
+// Whether `name` is the key of one of the workbook's stores (these three
+// and the scenario store) under ASCII case folding. A saved file keeps one
+// defined name per spelling, so a name the person defines may not take one.
+bool is_store_key(std::string_view name);
+
+// Why the store `key` cannot be written, or nothing: a workbook-level name
+// that differs from the key only in letter case (one received in a file)
+// would take its place at the save, which keeps the first of the two.
+std::optional<std::string> store_key_clash(const model::Workbook& workbook, std::string_view key);
 
 // The JSON text of a store's formula, or false when the formula is not one
 // string literal. Exposed for the readers that rename sheets inside stores.

@@ -118,7 +118,7 @@ TEST(ArrangeStacking, ChartsAndPicturesHaveTheirOwnOrder) {
 
 TEST(ArrangeStacking, IdsMustBeWholeNumbersAndSaturate) {
   constexpr uint32_t kTop = std::numeric_limits<uint32_t>::max();
-  for (json id : {json(3.0), json(-1), json("3"), json(nullptr)}) {
+  for (json id : {json(3.5), json(-1), json("3"), json(nullptr)}) {
     Engine engine = arranged_engine();
     EXPECT_EQ(error_text(engine_execute(engine, "arrange.bringForward", {{"id", id}})),
               "invalid parameters for `arrange`: missing `id`")
@@ -323,9 +323,21 @@ TEST(ArrangeErrors, EachCommandRefusesWithItsMessage) {
     EXPECT_EQ(error_text(engine_execute(*c.engine, c.command, c.params)), c.error) << c.command << c.params;
   EXPECT_EQ(arranged_sheet(protected_engine).shapes[0].format.rotation, 0);
 
-  // Stacking, alignment and the pane do not look at protection.
-  run_ok(protected_engine, "arrange.bringForward", {{"id", 1}});
+  // Stacking and alignment change the objects: a protection that does not
+  // allow editing objects refuses them, one that does lets them run. The
+  // pane only lists them.
+  EXPECT_EQ(error_text(engine_execute(protected_engine, "arrange.bringForward", {{"id", 1}})),
+            "The cell or chart you're trying to change is on a protected sheet.");
+  EXPECT_EQ(error_text(engine_execute(protected_engine, "arrange.align",
+                                      {{"kind", "shape"}, {"ids", {1}}, {"align", "left"}})),
+            "The cell or chart you're trying to change is on a protected sheet.");
   run_ok(protected_engine, "arrange.selectionPane", json::object());
+  {
+    auto wb = std::make_shared<model::Workbook>(*protected_engine.documents[0].workbook);
+    model::make_sheet_mut(wb->sheets[0]).protection->edit_objects = true;
+    protected_engine.documents[0].workbook = std::move(wb);
+  }
+  run_ok(protected_engine, "arrange.bringForward", {{"id", 1}});
 
   for (const char* command : {"arrange.bringForward", "arrange.sendBackward", "arrange.selectionPane",
                               "arrange.align", "arrange.group", "arrange.rotate"}) {

@@ -144,7 +144,7 @@ TEST(ChartSelectData, CategoriesAndRemovedSeries) {
       {{{"categories", " =B5 "}}, 3, "Sales!$B$5:$B$5", {}},
       {{{"categories", "'my data'!C1:C2"}}, 3, "'My Data'!$C$1:$C$2", {}},
       {{{"removeSeries", {2, 0, 2, "1"}}}, 1, "Sales!$B$1:$D$1", {"Sales!$B$3:$D$3"}},
-      {{{"removeSeries", {7, -1, 1.0}}}, 3, "Sales!$B$1:$D$1", {}},
+      {{{"removeSeries", {7, -1, 1.5}}}, 3, "Sales!$B$1:$D$1", {}},
       {{{"removeSeries", {0, 1, 2}}}, 1, "Sales!$B$1:$D$1", {"Sales!$B$2:$D$2"}},
       // The positions refer to the rebuilt series.
       {{{"range", "Sales!A1:D3"}, {"removeSeries", {0}}},

@@ -111,7 +111,7 @@ TEST(ChartTarget, IdOrLastChartOfTheActiveSheet) {
       EXPECT_EQ(ch.gridlines, ch.id == c.expect) << c.chart.dump() << " chart " << ch.id;
   }
   // An id of another kind is refused rather than taken for the last chart.
-  for (const json& wrong : {json(3.0), json("5"), json(-5), json(true), json(5.5)}) {
+  for (const json& wrong : {json(3.25), json("5"), json(-5), json(true), json(5.5)}) {
     Engine engine = open(charted_book());
     expect_type_refused(engine, "chart.addElement", {{"element", "gridlines"}, {"chart", wrong}}, "chart");
   }

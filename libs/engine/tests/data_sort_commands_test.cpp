@@ -295,10 +295,14 @@ TEST(DataSortCommands, OneCellInsideAListSortsThatListNotTheBlockAroundIt) {
       {false, "data.sortDescending", {{"column", "B"}}, {"South", "East", "North"}},
       {false, "data.sort", {{"keys", json::array({{{"column", "B"}}})}}, {"North", "East", "South"}},
       {true, "data.sortAscending", json::object(), {"East", "North", "South"}},
-      {true, "data.sort", {{"keys", json::array({{{"column", "B"}, {"order", "desc"}}})}}, {"South", "East", "North"}},
+      {true,
+       "data.sort",
+       {{"keys", json::array({{{"column", "B"}, {"order", "desc"}}})}},
+       {"South", "East", "North"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.command) + " " + c.params.dump() + (c.as_table ? " in a table" : " under AutoFilter"));
+    SCOPED_TRACE(std::string(c.command) + " " + c.params.dump() +
+                 (c.as_table ? " in a table" : " under AutoFilter"));
     engine::Engine engine = engine_with(titled_list_with_totals(c.as_table));
     engine.documents[0].selection = engine::selection_at(at("A4"));
     EXPECT_EQ(result_or_error(engine, c.command, c.params), (json{{"sorted", "A3:B5"}}));
@@ -325,3 +329,86 @@ TEST(DataSortCommands, OneCellInsideAListSortsThatListNotTheBlockAroundIt) {
 }
 
 }  // namespace
+
+// Table T on A2:C9 (header row 2) under a title in A1, with a list beside it
+// in E2:E9. A sort whose block takes in T's header row, or rows of T together
+// with rows outside it, or T's columns left to right, is refused naming T and
+// changes nothing, by every road a sort takes; one among T's data rows, or
+// one that stays out of T, sorts.
+TEST(DataSortCommands, ASortThatWouldMixATablesRowsWithOthersIsRefused) {
+  auto book = [] {
+    model::Workbook wb = model::new_workbook_model();
+    put(wb, 0, "A1", text("Fruit list"));
+    const char* heads[] = {"Fruit", "Count", "Price"};
+    for (int c = 0; c < 3; ++c) put(wb, 0, std::string(1, char('A' + c)) + "2", text(heads[c]));
+    const char* fruit[] = {"pear", "fig", "kiwi", "apple", "plum", "lime", "date"};
+    for (int r = 0; r < 7; ++r) {
+      const std::string row = std::to_string(r + 3);
+      put(wb, 0, "A" + row, text(fruit[r]));
+      put(wb, 0, "B" + row, number(double(9 - r)));
+      put(wb, 0, "C" + row, number(0.25 * (r + 1)));
+      put(wb, 0, "E" + row, number(double(r)));
+    }
+    model::Table table = sales_table("A2:C9", heads, false);
+    table.name = "T";
+    model::make_sheet_mut(wb.sheets[0]).tables.push_back(table);
+    return wb;
+  };
+  const json by_a = json::array({{{"column", "A"}}});
+  struct Case {
+    const char* command;
+    json params;
+    const char* sorted;  // null: refused
+  };
+  const Case cases[] = {
+      {"data.sort", {{"range", "A1:C8"}, {"keys", by_a}}, nullptr},
+      {"data.sort", {{"range", "A1:C8"}, {"header", true}, {"keys", by_a}}, nullptr},
+      {"data.sort", {{"range", "A2:C9"}, {"header", false}, {"keys", by_a}}, nullptr},
+      {"data.sort", {{"range", "A5:C12"}, {"header", false}, {"keys", by_a}}, nullptr},
+      {"data.sort",
+       {{"range", "A3:E9"},
+        {"header", false},
+        {"orientation", "columns"},
+        {"keys", json::array({{{"row", 3}}})}},
+       nullptr},
+      {"data.sort",
+       {{"range", "A1:C8"}, {"keys", json::array({{{"column", "B"}, {"by", "cellColor"}}})}},
+       nullptr},
+      {"data.sort",
+       {{"range", "A1:C8"}, {"keys", json::array({{{"column", "A"}, {"customList", {"kiwi", "fig"}}}})}},
+       nullptr},
+      {"data.sortAscending", {{"range", "A1:C8"}, {"column", "B"}}, nullptr},
+      {"data.sortDescending", {{"range", "A1:C9"}, {"column", "C"}}, nullptr},
+      // The table's own data, with or without its header, part of its rows
+      // or columns, and cells beside it in the same rows, sort.
+      {"data.sort", {{"range", "A2:C9"}, {"header", true}, {"keys", by_a}}, "A3:C9"},
+      {"data.sort", {{"range", "A4:C7"}, {"header", false}, {"keys", by_a}}, "A4:C7"},
+      {"data.sort", {{"range", "A3:E9"}, {"header", false}, {"keys", by_a}}, "A3:E9"},
+      {"data.sort",
+       {{"range", "E2:E9"}, {"header", false}, {"keys", json::array({{{"column", "E"}, {"order", "desc"}}})}},
+       "E2:E9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.params.dump());
+    engine::Engine engine = engine_with(book());
+    const auto before = engine.documents[0].workbook;
+    const json answer = result_or_error(engine, c.command, c.params);
+    if (c.sorted) {
+      EXPECT_EQ(answer, (json{{"sorted", c.sorted}}));
+      EXPECT_EQ(text_in(engine, "A2"), "Fruit");
+      continue;
+    }
+    const std::string error = answer.value("error", "");
+    EXPECT_NE(error.find("the table \"T\""), std::string::npos) << answer.dump();
+    EXPECT_EQ(engine.documents[0].workbook, before) << "a refused sort changed the sheet";
+    EXPECT_EQ(engine.documents[0].workbook->sheets[0]->tables.front().range, rr("A2:C9"));
+  }
+  // The message says what can be sorted.
+  engine::Engine engine = engine_with(book());
+  EXPECT_EQ(
+      result_or_error(engine, "data.sort", {{"range", "A1:C8"}, {"header", false}, {"keys", by_a}}),
+      (json{{"error",
+             "A1:C8 can't be sorted: it takes in the header or total row of the table \"T\", or rows of "
+             "the table together with rows outside it. Sort the table's data rows, A3:C9, or cells "
+             "outside the table."}}));
+}

@@ -218,7 +218,16 @@ TEST(EntryMode, AChangeThatMovesTheEditedCellOrWhatItPointsAtIsRefused) {
       {"home.insertColumns", {{"cols", "D:D"}}, true},
       {"home.insertColumns", {{"cols", "H:H"}}, false},
       {"home.insertCells", {{"range", "B1"}, {"shift", "down"}}, true},
-      {"home.insertCells", {{"range", "F1"}, {"shift", "down"}}, false},
+      // Cells beside the entry shift in its row (down or up) or its column
+      // (right or left): it would stand beside other data.
+      {"home.insertCells", {{"range", "A1"}, {"shift", "down"}}, true},
+      {"home.insertCells", {{"range", "F1"}, {"shift", "down"}}, true},
+      {"home.deleteCells", {{"range", "A1:A1"}, {"shift", "up"}}, true},
+      {"home.insertCells", {{"range", "A1"}, {"shift", "right"}}, true},
+      {"home.deleteCells", {{"range", "A3"}, {"shift", "left"}}, true},
+      {"home.insertCells", {{"range", "F3"}, {"shift", "down"}}, false},
+      {"home.deleteCells", {{"range", "A3:A4"}, {"shift", "up"}}, false},
+      {"home.insertCells", {{"range", "C2"}, {"shift", "right"}}, false},
       {"data.sort", {{"range", "A1:C4"}, {"keys", {{{"column", "A"}}}}}, true},
       {"data.sort", {{"range", "D4:D6"}, {"keys", {{{"column", "D"}}}}}, true},
       {"data.sort", {{"range", "F1:G4"}, {"keys", {{{"column", "F"}}}}}, false},
@@ -372,5 +381,120 @@ TEST(EntryMode, WhatThePersonHasOpenIsReportedAndHoldsTheView) {
     run_ok(engine, "cell.set", {{"cell", "C3"}, {"input", "agent"}});
     engine.open_in_window.reset();
     run_ok(engine, "selection.set", {{"range", "D4"}});
+  }
+}
+
+// While a person types into Sheet1 or has a dialog open over it, a change of
+// the sheet list that puts another sheet in its place (a move, copy or
+// insertion there, the shown sheet deleted) or moves it elsewhere is a
+// switch, and is refused as one: the person's Enter or OK would land on
+// another sheet. The copied range keeps its sheet. A change that leaves the
+// shown sheet where it stands goes ahead.
+TEST(EntryMode, ASheetListChangeThatShowsAnotherSheetIsRefusedAsASwitch) {
+  struct Case {
+    const char* command;
+    Json params;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"sheet.move", {{"sheet", "Other"}, {"to", 0}}, true},
+      {"sheet.move", {{"sheet", "Third"}, {"to", 1}}, true},
+      {"sheet.move", {{"sheet", 0}, {"to", 2}}, true},
+      {"sheet.move", {{"sheet", "Other"}, {"to", 0}, {"copy", true}}, true},
+      {"home.insertSheet", {{"before", 0}}, true},
+      {"home.deleteSheet", {{"sheet", 0}}, true},
+      {"sheet.hide", {{"sheet", 0}}, true},
+      {"home.deleteSheet", {{"sheet", "Third"}}, false},
+      {"sheet.rename", {{"sheet", 0}, {"name", "Renamed"}}, false},
+  };
+  const std::optional<OpenInWindow> holders[] = {OpenInWindow{"dialog", "sort", "Sort", true}, std::nullopt};
+  for (const std::optional<OpenInWindow>& open : holders) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.command) + " " + c.params.dump() + (open ? " under Sort" : " while typing"));
+      Engine engine = engine_with_blank();
+      run_ok(engine, "home.insertSheet", {{"name", "Other"}});
+      run_ok(engine, "home.insertSheet", {{"name", "Third"}});
+      run_ok(engine, "cell.set", {{"cell", "Other!A1"}, {"input", "copied"}});
+      run_ok(engine, "edit.copy", {{"range", "Other!A1"}});
+      run_ok(engine, "sheet.activate", {{"sheet", 0}});
+      ASSERT_EQ(engine.clipboard->sheet, 1u);
+      engine.edit_view_held = true;
+      if (open)
+        engine.open_in_window = *open;
+      else
+        engine.cell_being_edited = CellBeingEdited{engine.documents[0].id, 0, {4, 1}};
+      const WorkbookPtr before = engine.documents[0].workbook;
+      const CommandResult result = engine_execute(engine, c.command, c.params);
+      if (!c.refused) {
+        EXPECT_TRUE(result) << error_text(result);
+        EXPECT_EQ(engine.documents[0].workbook->active_sheet, 0u);
+        continue;
+      }
+      const std::string error = error_text(result);
+      EXPECT_NE(error.find(open ? "Sort is open in the window; nothing was changed"
+                                : "Sheet1!B5 is being edited by a person in the window"),
+                std::string::npos)
+          << "[" << error << "]";
+      EXPECT_EQ(engine.documents[0].workbook, before) << "the refused change was kept";
+      EXPECT_EQ(engine.documents[0].workbook->active_sheet, 0u);
+      EXPECT_EQ(engine.clipboard->sheet, 1u) << "the copied range follows a sheet move that was undone";
+    }
+  }
+}
+
+// A dialog whose fields name a sheet ("=Other!$A$1", a scope "Other",
+// "'My Data'!B2"), or an entry pointing at one, would name a sheet that is
+// gone if another caller renamed or deleted it meanwhile: that rename or
+// deletion is refused. Sheets they do not name may be renamed or deleted.
+TEST(EntryMode, ASheetTheOpenDialogOrTheEntryNamesIsNotRenamedOrDeleted) {
+  struct Case {
+    const char* command;
+    Json params;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"sheet.rename", {{"sheet", "Other"}, {"name", "Renamed"}}, true},
+      {"sheet.rename", {{"sheet", "other"}, {"name", "Renamed"}}, true},
+      {"home.deleteSheet", {{"sheet", "Other"}}, true},
+      {"sheet.rename", {{"sheet", "My Data"}, {"name", "Renamed"}}, true},
+      {"sheet.rename", {{"sheet", "Third"}, {"name", "Renamed"}}, false},
+      {"home.deleteSheet", {{"sheet", "Third"}}, false},
+      // A rename to the same name changes nothing.
+      {"sheet.rename", {{"sheet", "Other"}, {"name", "Other"}}, false},
+  };
+  const OpenInWindow new_name{
+      "dialog", "defineName", "New Name", true, {"Total", "=Other!$A$1+'My Data'!B2"}};
+  const OpenInWindow scoped{"dialog", "defineName", "New Name", true, {"Other", "=$A$1", "'my data'!C3"}};
+  for (const std::optional<OpenInWindow>& open :
+       {std::optional(new_name), std::optional(scoped), std::optional<OpenInWindow>()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.command) + " " + c.params.dump() +
+                   (open ? " under " + open->texts[0] : " typing"));
+      Engine engine = engine_with_blank();
+      for (const char* name : {"Other", "Third", "My Data"})
+        run_ok(engine, "home.insertSheet", {{"name", name}});
+      run_ok(engine, "sheet.activate", {{"sheet", 0}});
+      engine.edit_view_held = true;
+      if (open) {
+        engine.open_in_window = *open;
+      } else {
+        engine.cell_being_edited =
+            CellBeingEdited{engine.documents[0].id,
+                            0,
+                            {1, 1},
+                            {{"Other", {{0, 0}, {0, 0}}}, {"'My Data'", {{1, 1}, {1, 1}}}}};
+      }
+      const WorkbookPtr before = engine.documents[0].workbook;
+      const CommandResult result = engine_execute(engine, c.command, c.params);
+      if (!c.refused) {
+        EXPECT_TRUE(result) << error_text(result);
+        continue;
+      }
+      EXPECT_NE(error_text(result).find(open ? "New Name is open in the window"
+                                             : "Sheet1!B2 is being edited by a person in the window"),
+                std::string::npos)
+          << error_text(result);
+      EXPECT_EQ(engine.documents[0].workbook, before);
+    }
   }
 }

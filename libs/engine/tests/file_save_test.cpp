@@ -471,7 +471,7 @@ TEST_F(FileSave, OptionsAndWindowActivate) {
     std::string message;
   };
   const Case refused[] = {
-      {{{"index", 1.0}}, "`index` must be a whole number (0 or more)"},
+      {{{"index", 1.5}}, "`index` must be a whole number (0 or more)"},
       {{{"index", -1}}, "`index` must be a whole number (0 or more)"},
       {{{"index", "1"}}, "`index` must be a whole number (0 or more)"},
       {{{"index", 2}}, "no such window"},

@@ -53,23 +53,34 @@ TEST(StyleEdits, CopyChangeAndInternNeverAlterAStoredStyle) {
   EXPECT_NE(bold, 0u);
   EXPECT_FALSE(table.styles[0].font.bold);
   const size_t size = table.styles.size();
-  EXPECT_EQ(engine::edit_style(table, bold, [](model::Style& s) { engine::apply_style_flag(s, engine::StyleFlag::Bold, true); }), bold);
+  EXPECT_EQ(
+      engine::edit_style(table, bold,
+                         [](model::Style& s) { engine::apply_style_flag(s, engine::StyleFlag::Bold, true); }),
+      bold);
   EXPECT_EQ(engine::style_with_bold(table, 999), bold);  // past the end: style 0
   EXPECT_EQ(table.styles.size(), size);
 
-  const uint32_t centred = engine::edit_style(table, 0, [](model::Style& s) { engine::apply_horizontal_align(s, model::HAlign::Center); });
-  const uint32_t indented = engine::edit_style(table, centred, [](model::Style& s) { engine::apply_indent_step(s, 1); });
+  const uint32_t centred = engine::edit_style(
+      table, 0, [](model::Style& s) { engine::apply_horizontal_align(s, model::HAlign::Center); });
+  const uint32_t indented =
+      engine::edit_style(table, centred, [](model::Style& s) { engine::apply_indent_step(s, 1); });
   EXPECT_EQ(table.styles[indented].align.indent, 1);
   EXPECT_EQ(table.styles[indented].align.h, model::HAlign::Left);
-  EXPECT_EQ(engine::edit_style(table, centred, [](model::Style& s) { engine::apply_indent_step(s, -1); }), centred);
+  EXPECT_EQ(engine::edit_style(table, centred, [](model::Style& s) { engine::apply_indent_step(s, -1); }),
+            centred);
 
   model::Style patterned = model::style_default();
   patterned.fill =
       model::Fill{model::PatternType::Gray50, model::Color::from_rgb(1), model::Color::from_rgb(2)};
   const uint32_t p = model::intern_style(table, patterned);
-  const uint32_t cleared = engine::edit_style(table, p, [](model::Style& s) { engine::apply_fill_color(s, model::Color::automatic()); });
+  const uint32_t cleared = engine::edit_style(
+      table, p, [](model::Style& s) { engine::apply_fill_color(s, model::Color::automatic()); });
   EXPECT_EQ(table.styles[cleared].fill, model::Fill{});
-  EXPECT_EQ(engine::edit_style(table, bold, [](model::Style& s) { engine::apply_style_patch(s, json{{"font", 5}}); }), bold);
+  EXPECT_EQ(engine::edit_style(table, bold,
+                               [](model::Style& s) {
+                                 engine::apply_style_patch(s, json{{"font", 5}});
+                               }),
+            bold);
   const uint32_t link = engine::style_with_link_look(table, 0);
   EXPECT_EQ(table.styles[link].font.color, model::Color::from_theme(10, 0));
   EXPECT_EQ(table.styles[link].font.underline, model::Underline::Single);
@@ -114,7 +125,8 @@ TEST(FontSizeCommands, StepsAlongTheLadder) {
   };
   for (const Case& c : cases) {
     engine::Engine engine = engine_with_a1([&](model::Style& s) { s.font.size = c.from; });
-    EXPECT_EQ(result_or_error(engine, c.id, {{"range", "A1:C1"}}), (json{{"size", c.size}})) << c.from << " " << c.id;
+    EXPECT_EQ(result_or_error(engine, c.id, {{"range", "A1:C1"}}), (json{{"size", c.size}}))
+        << c.from << " " << c.id;
     EXPECT_EQ(style_at(engine, "C1").font.size, c.size.get<float>());
   }
 }
@@ -136,14 +148,16 @@ TEST(FontSizeCommands, SetSizeRoundsToHalves) {
   };
   for (const Case& c : cases) {
     engine::Engine engine = plain_engine();
-    EXPECT_EQ(result_or_error(engine, "home.fontSize", {{"range", "A1"}, {"size", c.size}}), c.result) << c.size;
+    EXPECT_EQ(result_or_error(engine, "home.fontSize", {{"range", "A1"}, {"size", c.size}}), c.result)
+        << c.size;
     EXPECT_EQ(style_at(engine, "A1").font.size, c.stored) << c.size;
   }
 }
 
 TEST(ColorCommands, ThemeColoursWithTintsAndFills) {
   engine::Engine engine = plain_engine();
-  EXPECT_EQ(result_or_error(engine, "home.fontColor", {{"range", "A1:A2"}, {"color", {{"theme", 4}, {"tint", -0.25}}}}),
+  EXPECT_EQ(result_or_error(engine, "home.fontColor",
+                            {{"range", "A1:A2"}, {"color", {{"theme", 4}, {"tint", -0.25}}}}),
             json());
   EXPECT_EQ(style_at(engine, "A2").font.color, model::Color::from_theme(4, -250));
   EXPECT_EQ(result_or_error(engine, "home.fillColor", {{"range", "A1"}, {"color", {{"theme", 5}}}}), json());
@@ -153,7 +167,9 @@ TEST(ColorCommands, ThemeColoursWithTintsAndFills) {
   EXPECT_EQ(result_or_error(engine, "home.fillColor", {{"range", "A1"}, {"color", "none"}}), json());
   EXPECT_EQ(style_at(engine, "A1").fill, model::Fill{});
   EXPECT_EQ(result_or_error(engine, "home.fontColor", {{"range", "A1"}, {"color", "red"}}),
-            (json{{"error", "invalid parameters for `home.fontColor`: missing or invalid `color`"}}));
+            (json{{"error",
+                   "invalid parameters for `home.fontColor`: `color` must be a color: a hex text such as "
+                   "\"FF0000\", \"auto\" or \"none\", or a theme color {theme: 0..11, tint: -1..1}"}}));
   // A whole row is formatted through its row setting, whatever its size.
   EXPECT_EQ(result_or_error(engine, "home.fillColor", {{"range", "A3:XFD3"}, {"color", "#FFFF00"}}), json());
   EXPECT_EQ(style_at(engine, "Q3").fill.fg, model::Color::from_rgb(0xFFFF00));
@@ -179,20 +195,22 @@ TEST(AlignmentCommands, PressingTheSameAlignmentAgainPutsGeneralBack) {
     json angle;
     int16_t rotation;
   };
-  for (const Angle& a : {Angle{"UP", 0}, Angle{"up", 90}, Angle{120, 90}, Angle{-45.9, -45},
-                         Angle{"vertical", 255}}) {
+  for (const Angle& a :
+       {Angle{"UP", 0}, Angle{"up", 90}, Angle{120, 90}, Angle{-45.9, -45}, Angle{"vertical", 255}}) {
     result_or_error(engine, "home.orientation", {{"range", "A1"}, {"angle", a.angle}});
     EXPECT_EQ(style_at(engine, "A1").align.rotation, a.rotation) << a.angle;
   }
-  EXPECT_EQ(result_or_error(engine, "home.orientation", {{"range", "A1"}, {"angle", true}}),
-            (json{{"error", "invalid parameters for `home.orientation`: `angle` must be a text or a number"}}));
+  EXPECT_EQ(
+      result_or_error(engine, "home.orientation", {{"range", "A1"}, {"angle", true}}),
+      (json{{"error", "invalid parameters for `home.orientation`: `angle` must be a text or a number"}}));
   EXPECT_EQ(style_at(engine, "A1").align.rotation, 255);
 }
 
 TEST(UnderlineCommands, KindsAndToggling) {
   engine::Engine engine =
       engine_with_a1([](model::Style& s) { s.font.underline = model::Underline::Double; });
-  EXPECT_EQ(result_or_error(engine, "home.underline", {{"range", "A1:A2"}, {"style", "Double"}}), (json{{"on", true}}));
+  EXPECT_EQ(result_or_error(engine, "home.underline", {{"range", "A1:A2"}, {"style", "Double"}}),
+            (json{{"on", true}}));
   EXPECT_EQ(style_at(engine, "A2").font.underline, model::Underline::Single);
   EXPECT_EQ(result_or_error(engine, "home.underline", {{"range", "B1"}, {"style", "singleAccounting"}}),
             (json{{"on", true}}));
@@ -324,8 +342,10 @@ TEST(NumberFormatCommands, PresetsCodesAndAccounting) {
   EXPECT_EQ(result_or_error(engine, "home.numberFormat", {{"format", 5}}),
             (json{{"error", "invalid parameters for `home.numberFormat`: `format` must be a text"}}));
   // Codes the grammar reads whole are taken.
-  for (const char* code : {"0.00 \"kg\"", "0.00\\k\\g", "[Red]0.00;[Blue]-0.00", "yyyy-mm-dd hh:mm AM/PM", "General"})
-    EXPECT_EQ(result_or_error(engine, "home.numberFormat", {{"range", "A1"}, {"code", code}}), json()) << code;
+  for (const char* code :
+       {"0.00 \"kg\"", "0.00\\k\\g", "[Red]0.00;[Blue]-0.00", "yyyy-mm-dd hh:mm AM/PM", "General"})
+    EXPECT_EQ(result_or_error(engine, "home.numberFormat", {{"range", "A1"}, {"code", code}}), json())
+        << code;
 }
 
 // Every command that takes a number format reads it one way: a preset's name

@@ -13,6 +13,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/command_lookup.h"
+#include "engine/file/workbook_encode.h"
 #include "engine/param_schema.h"
 #include "engine_test_support.h"
 #include "model/sheet_cells.h"
@@ -443,7 +444,8 @@ TEST(ParamChecks, ValuesOfTheWrongKindAreRefusedByName) {
   };
   const Case cases[] = {
       {"home.insertSheet", {{"before", -5}}, "`before` must be a whole number (0 or more)"},
-      {"home.insertSheet", {{"before", 1e18}}, "`before` must be a whole number (0 or more)"},
+      {"home.insertSheet", {{"before", 1.5}}, "`before` must be a whole number (0 or more)"},
+      {"home.insertSheet", {{"before", 1e18}}, ""},  // a whole number, past the end
       {"home.insertSheet", {{"before", "1"}}, "`before` must be a whole number (0 or more)"},
       {"home.insertSheet", {{"before", 99}}, ""},  // past the end appends
       {"edit.undo", {{"steps", "2"}}, "`steps` must be a whole number (0 or more)"},
@@ -472,7 +474,7 @@ TEST(ParamChecks, ValuesOfTheWrongKindAreRefusedByName) {
       {"pivot.layout", {{"subtotals", 1}}, "`subtotals` must be true, false or top|bottom|none"},
       {"home.borders",
        {{"range", "A1"}, {"preset", "all"}, {"color", 5}},
-       "`color` must be a color: a text such as \"FF0000\" or a theme color object"},
+       "`color` must be a color: a text such as \"FF0000\" or a theme color {theme, tint}"},
       {"insert.pivotTable", {{"source", "A1:B3"}, {"rows", 2}}, "`rows` must be a text or an array"},
       {"review.protectSheet",
        {{"pasword", "secret"}},
@@ -490,6 +492,130 @@ TEST(ParamChecks, ValuesOfTheWrongKindAreRefusedByName) {
     EXPECT_EQ(error_text(result), fmt_error(c.id, c.error)) << c.params;
     EXPECT_EQ(engine.documents[0].workbook, before) << c.id << " " << c.params;
     EXPECT_FALSE(engine.documents[0].workbook->sheets[0]->protection) << c.id;
+  }
+}
+
+// JSON has one number type: a whole number written 2.0 or 2e0 is the whole
+// number 2 wherever one is asked, at the top of the parameters and inside
+// their objects and lists, and the command does exactly what it does with 2.
+TEST(ParamChecks, AWholeNumberWrittenWithAFractionIsAWholeNumber) {
+  struct Case {
+    const char* id;
+    const char* as_integer;
+    const char* as_float;
+  };
+  const Case cases[] = {
+      {"sheet.move", R"({"sheet":0,"to":1})", R"({"sheet":0,"to":1.0})"},
+      {"home.insertSheet", R"({"before":0})", R"({"before":0e0})"},
+      {"home.insertRows", R"({"rows":"1:1","count":2})", R"({"rows":"1:1","count":2.0})"},
+      {"sheet.moveColumns", R"({"cols":"A:A","before":3})", R"({"cols":"A:A","before":3.0})"},
+      {"home.fontColor", R"({"range":"A1","color":{"theme":4,"tint":-0.25}})",
+       R"({"range":"A1","color":{"theme":4.0,"tint":-0.25}})"},
+      {"pageLayout.pageSetup", R"({"rowBreaks":[3,7]})", R"({"rowBreaks":[3.0,7e0]})"},
+      {"edit.undo", R"({"steps":2})", R"({"steps":2.0})"},
+  };
+  auto outcome = [](const Case& c, const char* params) {
+    Engine engine = engine_with_two_sheets();
+    testing_support::run_ok(engine, "cell.set", {{"cell", "B2"}, {"input", "second"}});
+    const CommandResult result = engine_execute(engine, c.id, nlohmann::json::parse(params));
+    const Outcome<EncodedWorkbook> saved = encode_workbook(*engine.documents[0].workbook, "same.json");
+    return std::pair{result ? result.value().dump() : error_text(result),
+                     saved ? saved.value().bytes : std::string("not encoded")};
+  };
+  for (const Case& c : cases) {
+    const auto [integer_result, integer_book] = outcome(c, c.as_integer);
+    const auto [float_result, float_book] = outcome(c, c.as_float);
+    EXPECT_EQ(float_result, integer_result) << c.id << " " << c.as_float;
+    EXPECT_EQ(float_book, integer_book)
+        << c.id << " " << c.as_float << " did otherwise than " << c.as_integer;
+    EXPECT_EQ(integer_result.find("invalid parameters"), std::string::npos) << c.id << ": " << integer_result;
+  }
+}
+
+// A key inside an object parameter that the command does not read is refused
+// as one at the top is, named by its path, at every level: a misspelled
+// member would otherwise leave the setting at its default and report
+// success. Each of the same objects with its keys spelt right goes ahead.
+TEST(ParamChecks, UnknownKeysInsideObjectsAreRefusedAtEveryLevel) {
+  struct Case {
+    const char* id;
+    const char* wrong;
+    const char* error;  // after "invalid parameters for `{id}`: "
+    const char* right;
+  };
+  const Case cases[] = {
+      {"home.conditionalFormat", R"({"range":"B1:B4","rule":{"type":"aboveAverage","stdDev":1}})",
+       "unknown parameter `rule.stdDev`; expected one of: type, operator, value, value2, formula, text, "
+       "rank, "
+       "bottom, percent, below, period, colors, color, min, max, gradient, set, reverse, style, preset",
+       R"({"range":"B1:B4","rule":{"type":"aboveAverage","below":true}})"},
+      {"home.conditionalFormat",
+       R"({"range":"B1:B4","rule":{"type":"dataBar","min":{"type":"num","vale":2}}})",
+       "unknown parameter `rule.min.vale`; expected one of: type, value",
+       R"({"range":"B1:B4","rule":{"type":"dataBar","min":{"type":"num","value":2}}})"},
+      {"home.conditionalFormat",
+       R"({"range":"B1:B4","rule":{"type":"dataBar","color":{"theme":4,"tnt":0.5}}})",
+       "unknown parameter `rule.color.tnt`; expected one of: theme, tint",
+       R"({"range":"B1:B4","rule":{"type":"dataBar","color":{"theme":4,"tint":0.5}}})"},
+      {"home.conditionalFormat",
+       R"({"range":"B1:B4","rule":{"type":"cellIs","value":2,"style":{"font":{"bolt":true}}}})",
+       "unknown field `bolt`, expected one of `name`, `size`, `bold`, `italic`, `underline`, `strike`, "
+       "`color`, `vert` (in \"rule.style.font\")",
+       R"({"range":"B1:B4","rule":{"type":"cellIs","value":2,"style":{"font":{"bold":true}}}})"},
+      {"home.formatCells", R"({"range":"B1","style":{"borders":{"top":{"style":"Thin","colour":"Auto"}}}})",
+       "unknown field `colour`, expected `style` or `color` (in \"style.borders.top\")",
+       R"({"range":"B1","style":{"borders":{"top":{"style":"Thin","color":"Auto"}}}})"},
+      {"home.formatCells", R"({"range":"B1","style":{"alignment":{"wrap":true}}})",
+       "unknown field `alignment`, expected one of `font`, `fill`, `borders`, `align`, `num_fmt`, "
+       "`protection` "
+       "(in \"style\")",
+       R"({"range":"B1","style":{"align":{"wrap":true}}})"},
+      {"home.fontColor", R"({"range":"B1","color":{"theme":4,"shade":0.5}})",
+       "unknown parameter `color.shade`; expected one of: theme, tint",
+       R"({"range":"B1","color":{"theme":4}})"},
+      {"data.sort", R"({"range":"A1:B4","keys":[{"column":"A"},{"column":"B","ordr":"desc"}]})",
+       "unknown parameter `keys[1].ordr`; expected one of: column, row, order, by, customList",
+       R"({"range":"A1:B4","keys":[{"column":"A"},{"column":"B","order":"desc"}]})"},
+      {"data.filterBy", R"({"column":"B","custom":{"op":">","vaue":2}})",
+       "unknown parameter `custom.vaue`; expected one of: op, value, op2, value2, and",
+       R"({"column":"B","custom":{"op":">","value":2}})"},
+      {"data.filterBy", R"({"column":"B","top":{"count":2,"bottm":true}})",
+       "unknown parameter `top.bottm`; expected one of: count, bottom, percent",
+       R"({"column":"B","top":{"count":2,"bottom":true}})"},
+      {"insert.pivotTable", R"({"source":"A1:B4","rows":["Item"],"values":[{"field":"Cost","fnc":"max"}]})",
+       "unknown parameter `values[0].fnc`; expected one of: field, func, name, group",
+       R"({"source":"A1:B4","rows":["Item"],"values":[{"field":"Cost","func":"max"}]})"},
+      {"pageLayout.pageSetup", R"({"margins":{"lef":1}})",
+       "unknown parameter `margins.lef`; expected one of: left, right, top, bottom, header, footer",
+       R"({"margins":{"left":1}})"},
+      {"automate.newScript", R"({"name":"s","commands":[{"command":"cell.set","parms":{"cell":"C1"}}]})",
+       "unknown parameter `commands[0].parms`; expected one of: command, params, passwordRemoved",
+       R"({"name":"s","commands":[{"command":"cell.set","params":{"cell":"C1","input":"1"}}]})"},
+      {"data.solver",
+       R"({"objective":"B5","variables":"B2","constraints":["B2 <= 10",{"lhs":"B2","op":">=","rsh":1}]})",
+       "unknown parameter `constraints[1].rsh`; expected one of: lhs, cell, range, op, relation, rhs, value",
+       R"({"objective":"B5","variables":"B2","constraints":["B2 <= 10",{"lhs":"B2","op":">=","rhs":1}]})"},
+  };
+  auto engine_with_list = [] {
+    Engine engine = engine_with_two_sheets();
+    testing_support::run_ok(
+        engine, "range.setValues",
+        {{"range", "A1"},
+         {"values", nlohmann::json::parse(R"([["Item","Cost"],["Taxi",12],["Lunch",9],["Hotel",80]])")}});
+    testing_support::run_ok(engine, "cell.set", {{"cell", "B5"}, {"input", "=B2*2"}});
+    testing_support::run_ok(engine, "data.filter", {{"range", "A1:B4"}});
+    return engine;
+  };
+  for (const Case& c : cases) {
+    Engine engine = engine_with_list();
+    const auto before = engine.documents[0].workbook;
+    EXPECT_EQ(error_text(engine_execute(engine, c.id, nlohmann::json::parse(c.wrong))),
+              fmt_error(c.id, c.error))
+        << c.wrong;
+    EXPECT_EQ(engine.documents[0].workbook, before) << c.id << " " << c.wrong;
+    Engine right = engine_with_list();
+    const CommandResult result = engine_execute(right, c.id, nlohmann::json::parse(c.right));
+    EXPECT_TRUE(result) << c.right << ": " << error_text(result);
   }
 }
 

@@ -40,7 +40,7 @@ TEST(ParamsMembers, TypedReadersNeverConvert) {
   EXPECT_EQ(engine::params_u32(p, "big"), 4294967295u);
   EXPECT_EQ(engine::params_u32(p, "neg"), std::nullopt);
   EXPECT_EQ(engine::params_u32(p, "f"), std::nullopt);
-  EXPECT_EQ(engine::params_u32(p, "three"), std::nullopt);
+  EXPECT_EQ(engine::params_u32(p, "three"), 3u);  // JSON has one number type
   EXPECT_EQ(engine::params_u32(p, "str7"), std::nullopt);
   EXPECT_EQ(engine::params_u32(p, "missing"), std::nullopt);
   // Members of anything but an object are absent.

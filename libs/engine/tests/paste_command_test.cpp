@@ -672,3 +672,79 @@ TEST(PasteSpecial, UndoAndRedoRestoreEachPaste) {
     EXPECT_EQ(b.grid("A1:F3"), after) << c.params.dump();
   }
 }
+
+// A paste never leaves a value hidden under a merged area: a merge pasted
+// over cells empties the cells it covers, skipped blanks or not; a paste
+// that carries merges replaces the merged areas it covers; one that would
+// write into part of a merged area, or a value under one, is refused and
+// changes nothing. One value pasted on a merged cell goes to its first cell.
+TEST(PasteSpecial, NothingStaysHiddenUnderAMergedArea) {
+  struct Case {
+    const char* what;
+    json params;
+    const char* copy;    // from A1:B1 (merged, 100 in A1) or A10:B10 (1 and 2)
+    const char* select;  // where it is pasted
+    const char* look;    // the cells read afterwards
+    const char* shown;   // what they hold; null: refused
+    std::vector<std::string> merges;
+  } cases[] = {
+      {"merge over cells, skipping blanks",
+       {{"skipBlanks", true}},
+       "A1:B1",
+       "D1",
+       "D1:E1",
+       "100|",
+       {"A1:B1", "D1:E1", "D5:E5"}},
+      {"merge over cells", json::object(), "A1:B1", "D1", "D1:E1", "100|", {"A1:B1", "D1:E1", "D5:E5"}},
+      {"cells over a whole merge", json::object(), "A10:B10", "D5", "D5:E5", "1|2", {"A1:B1"}},
+      {"one value on a merged cell", {{"what", "values"}}, "A10", "D5:E5", "D5:E5", "1|", {"A1:B1", "D5:E5"}},
+      {"values under a merge", {{"what", "values"}}, "A10:B10", "D5", "D5:E5", nullptr, {"A1:B1", "D5:E5"}},
+      {"values over part of a merge",
+       {{"what", "values"}},
+       "A10:B10",
+       "E5",
+       "E5:F5",
+       nullptr,
+       {"A1:B1", "D5:E5"}},
+      {"cells over part of a merge", json::object(), "A10:B10", "E5", "E5:F5", nullptr, {"A1:B1", "D5:E5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Book b;
+    b.set("A1", num(100));
+    b.sheet_mut().merges.push_back(rr("A1:B1"));
+    b.set("A10", num(1));
+    b.set("B10", num(2));
+    b.set("D1", num(100));
+    b.set("E1", num(200));
+    b.set("D5", num(5));
+    b.sheet_mut().merges.push_back(rr("D5:E5"));
+    b.ok("edit.copy", {{"range", c.copy}});
+    b.select(c.select);
+    const auto before = b.engine.documents[0].workbook;
+    if (c.shown) {
+      b.ok("edit.pasteSpecial", c.params);
+      EXPECT_EQ(b.grid(c.look), c.shown);
+    } else {
+      EXPECT_EQ(b.fail("edit.pasteSpecial", c.params),
+                "This operation isn't allowed: it would split merged cells on your worksheet.");
+      EXPECT_EQ(b.engine.documents[0].workbook, before);
+    }
+    std::vector<std::string> merges;
+    for (const core::RangeRef& m : b.wb().sheets[0]->merges) merges.push_back(core::range_ref_text(m));
+    std::sort(merges.begin(), merges.end());
+    EXPECT_EQ(merges, c.merges);
+  }
+  // A sum over the pasted merge counts only what it shows.
+  Book b;
+  b.set("A1", num(100));
+  b.sheet_mut().merges.push_back(rr("A1:B1"));
+  b.set("D1", num(100));
+  b.set("E1", num(200));
+  b.ok("edit.copy", {{"range", "A1:B1"}});
+  b.ok("edit.pasteSpecial", {{"skipBlanks", true}, {"at", "D1"}});
+  b.ok("cell.set", {{"cell", "G1"}, {"input", "=SUM(D1:E1)"}});
+  const model::CellView sum = testcells::get(b.wb(), 0, "G1");
+  ASSERT_TRUE(sum);
+  EXPECT_EQ(sum.value(), core::Value::number(100));
+}

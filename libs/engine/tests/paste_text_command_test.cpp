@@ -41,6 +41,40 @@ std::string pasted_selection(const Engine& engine) {
   return sel.ranges.empty() ? "" : core::range_ref_text(sel.ranges.back());
 }
 
+// Text pasted on a merged area writes its first cell only: a text that
+// would put a value under the area is refused and changes nothing.
+TEST(PasteText, NothingGoesUnderAMergedArea) {
+  struct Case {
+    const char* at;
+    const char* text;
+    bool refused;
+  } cases[] = {
+      {"D5", "x", false},
+      {"D5", "x\t", false},
+      {"C5", "w\tx", false},
+      {"D5", "x\ty", true},
+      {"C4", "a\tb\tc\nd\te\tf", true},
+      {"E5", "y", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.at) + " " + c.text);
+    Engine engine = engine_with_blank();
+    run_ok(engine, "cell.set", {{"cell", "D5"}, {"input", "5"}});
+    run_ok(engine, "home.mergeCells", {{"range", "D5:E5"}});
+    const auto before = engine.documents[0].workbook;
+    CommandResult r = engine_execute(engine, "edit.paste", {{"at", c.at}, {"text", c.text}});
+    if (c.refused) {
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error().message,
+                "This operation isn't allowed: it would split merged cells on your worksheet.");
+      EXPECT_EQ(engine.documents[0].workbook, before);
+    } else {
+      EXPECT_TRUE(r.ok());
+      EXPECT_TRUE(pasted_value(engine, "E5").is_empty());
+    }
+  }
+}
+
 TEST(PasteText, EntersCellsAsTypedAndSelectsThePastedBlock) {
   Engine engine = engine_with_blank();
   json r = run_ok(engine, "edit.paste", {{"at", "B2"}, {"text", "a\tb\nc\t=1+2\t3\r\n"}});

@@ -14,6 +14,7 @@
 #include "engine_test_support.h"
 #include "model/base64.h"
 #include "model/drawing.h"
+#include "model/picture_bytes.h"
 #include "model/sheet_cells.h"
 
 namespace engine {
@@ -84,7 +85,7 @@ TEST(PictureFormat, SniffsKnownPicturesOnly) {
       {Bytes{}, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(std::string(sniff_picture_mime(c.bytes).value_or("")), c.mime)
+    EXPECT_EQ(std::string(model::sniff_picture_mime(c.bytes).value_or("")), c.mime)
         << std::string(c.bytes.begin(), c.bytes.end());
   }
 }

@@ -2,11 +2,13 @@
 // edits, layout, refresh, change of source, deletion, listing, target
 // resolution, undo and journal replay.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +20,8 @@
 #include "model/pivot.h"
 #include "model/sheet_cells.h"
 #include "model/table.h"
+#include "testsupport/testing/peer_programs.h"
+#include "xlsx/tests/saved_package.h"
 
 using namespace testcells;
 using nlohmann::json;
@@ -566,6 +570,54 @@ TEST(PivotStructureEdits, SheetRenameFollowsPivotChartBindings) {
 }  // namespace
 
 namespace {
+
+// Texts that differ only in case are rows of their own in the report, and
+// the saved file says the same: a cache item per row, and the location sized
+// for those rows, as another program reads them.
+TEST(PivotSave, ItemsDifferingInCaseAreRowsOfTheReportAndItemsOfTheSavedCache) {
+  model::Workbook wb = model::new_workbook_model();
+  const char* regions[] = {"East", "EAST", "east", "West", "East"};
+  put(wb, 0, "A1", text("Region"));
+  put(wb, 0, "B1", text("Sales"));
+  for (int r = 0; r < 5; ++r) {
+    put(wb, 0, "A" + std::to_string(r + 2), text(regions[r]));
+    put(wb, 0, "B" + std::to_string(r + 2), number(r + 1));
+  }
+  engine::Engine engine = engine_with(std::move(wb));
+  run_ok(engine, "insert.pivotTable",
+         {{"source", "A1:B6"}, {"destination", "Sheet1!E3"}, {"rows", {"Region"}}, {"values", {"Sales"}}});
+  // Header, four items, grand total.
+  std::vector<std::string> labels;
+  for (int r = 4; r <= 7; ++r)
+    labels.emplace_back(active_value_at(engine, 0, "E" + std::to_string(r)).as_text());
+  EXPECT_THAT(labels, testing::UnorderedElementsAre("East", "EAST", "east", "West"));
+  EXPECT_EQ(active_value_at(engine, 0, "E8"), core::Value::text("Grand Total"));
+
+  const xlsx_test::SavedParts saved = xlsx_test::save(active_book(engine));
+  const std::string cache = saved.text("xl/pivotCache/pivotCacheDefinition1.xml");
+  EXPECT_THAT(cache,
+              testing::HasSubstr(
+                  "<sharedItems count=\"4\"><s v=\"East\"/><s v=\"EAST\"/><s v=\"east\"/><s v=\"West\"/>"));
+  const std::string table = saved.text("xl/pivotTables/pivotTable1.xml");
+  EXPECT_THAT(table, testing::HasSubstr("<location ref=\"E3:F8\""));
+  EXPECT_THAT(table, testing::HasSubstr("<items count=\"5\">"));  // four items and the subtotal
+
+  const char* python = "/usr/bin/python3";
+  if (!std::filesystem::exists(python) ||
+      !testsupport::run(std::string(python) + " -c 'import openpyxl' 2>/dev/null"))
+    GTEST_SKIP() << "openpyxl is not installed";
+  const testsupport::TempDir dir("varnell-pivot-case");
+  const std::filesystem::path path = dir.path() / "case.xlsx";
+  std::ofstream(path, std::ios::binary) << saved.bytes;
+  const std::optional<std::string> read = testsupport::run(
+      std::string(python) +
+      " -c \"import openpyxl,sys; p = openpyxl.load_workbook(sys.argv[1])['Sheet1']._pivots[0]; "
+      "print(p.location.ref, [s.v for s in p.cache.cacheFields[0].sharedItems._fields], "
+      "len([i for i in p.pivotFields[0].items if i.x is not None]))\" " +
+      testsupport::shell_quote(path.string()));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, "E3:F8 ['East', 'EAST', 'east', 'West'] 4\n");
+}
 
 TEST(PivotChartCommand, BoundSeriesFollowRefreshesAndDeletion) {
   engine::Engine engine = with_pivot();

@@ -87,6 +87,15 @@ TEST(SelectionMove, ArrowsShiftArrowsAndCtrlArrows) {
       {"A2", "A2", {{"dc", 1}, {"jump", true}}, {{"selection", "B2"}, {"active", "B2"}}},
       {"B2", "B2", {{"dc", 1}, {"jump", true}}, {{"selection", "F2"}, {"active", "F2"}}},
       {"F2", "F2", {{"dc", -1}, {"jump", true}}, {{"selection", "B2"}, {"active", "B2"}}},
+      // Whole lines extended along themselves stay whole; across, they grow.
+      {"C1:E1048576", "C1", {{"dr", -1}, {"extend", true}}, {{"selection", "C:E"}, {"active", "C1"}}},
+      {"C1:E1048576",
+       "C1",
+       {{"dr", 1}, {"extend", true}, {"jump", true}},
+       {{"selection", "C:E"}, {"active", "C1"}}},
+      {"C1:E1048576", "C1", {{"dc", 1}, {"extend", true}}, {{"selection", "C:F"}, {"active", "C1"}}},
+      {"A14:XFD16", "A14", {{"dc", -1}, {"extend", true}}, {{"selection", "14:16"}, {"active", "A14"}}},
+      {"A14:XFD16", "A14", {{"dr", 1}, {"extend", true}}, {{"selection", "14:17"}, {"active", "A14"}}},
   };
   for (const Case& c : cases) {
     engine::Engine engine = engine_with(sample());
@@ -119,7 +128,8 @@ TEST(SelectionNext, EnterAndTabWrapInsideTheRange) {
   for (const Case& c : cases) {
     engine::Engine engine = engine_with(sample());
     select(engine, "A1:B2", c.active);
-    EXPECT_EQ(result_or_error(engine, "selection.next", c.params), (json{{"active", c.result}})) << c.active << c.params;
+    EXPECT_EQ(result_or_error(engine, "selection.next", c.params), (json{{"active", c.result}}))
+        << c.active << c.params;
   }
   {
     engine::Engine engine = engine_with(sample());
@@ -136,11 +146,13 @@ TEST(SelectionRegions, SelectAllRegionRowAndColumn) {
   engine::Engine engine = engine_with(sample());
   select(engine, "C3", "C3");
   EXPECT_EQ(result_or_error(engine, "edit.selectAll", json::object()), (json{{"selection", "B1:F4"}}));
-  EXPECT_EQ(result_or_error(engine, "edit.selectAll", json::object()), (json{{"selection", "A1:XFD1048576"}}));
+  EXPECT_EQ(result_or_error(engine, "edit.selectAll", json::object()),
+            (json{{"selection", "A1:XFD1048576"}}));
   EXPECT_EQ(engine.documents[0].selection.active, at("C3"));
 
   select(engine, "A20", "A20");
-  EXPECT_EQ(result_or_error(engine, "edit.selectAll", json::object()), (json{{"selection", "A1:XFD1048576"}}));
+  EXPECT_EQ(result_or_error(engine, "edit.selectAll", json::object()),
+            (json{{"selection", "A1:XFD1048576"}}));
   select(engine, "B9", "B9");
   EXPECT_EQ(result_or_error(engine, "selection.currentRegion", json::object()), (json{{"selection", "B9"}}));
 

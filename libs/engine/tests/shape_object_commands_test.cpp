@@ -113,7 +113,7 @@ TEST(ShapeSetText, ChecksAndNoOpEdits) {
   };
   const Case cases[] = {
       {{{"text", "x"}}, prefix + "`id` must be a text box id"},
-      {{{"id", 3.0}, {"text", "x"}}, prefix + "`id` must be a text box id"},
+      {{{"id", 3.5}, {"text", "x"}}, prefix + "`id` must be a text box id"},
       {{{"id", -1}, {"text", "x"}}, prefix + "`id` must be a text box id"},
       {{{"id", 4294967296ull}, {"text", "x"}}, prefix + "`id` must be a text box id"},
       {{{"id", 1}, {"text", 5}}, prefix + "`text` must be a string"},
@@ -207,7 +207,7 @@ TEST(ObjectDeleteAndAnchorMode, KindsAndErrors) {
   Engine engine = engine_with_blank();
   run_ok(engine, "insert.shape", {});
   run_ok(engine, "insert.shape", {});
-  EXPECT_EQ(error_text(engine_execute(engine, "object.delete", {{"kind", "chart"}, {"id", 5.0}})),
+  EXPECT_EQ(error_text(engine_execute(engine, "object.delete", {{"kind", "chart"}, {"id", 5.5}})),
             "invalid parameters for `object.delete`: `id` must be a whole number (0 or more)");
   run_ok(engine, "object.delete", {{"kind", "chart"}, {"id", 1}});  // no chart 1: nothing happens
   EXPECT_EQ(engine.documents[0].workbook->sheets[0]->shapes.size(), 2u);

@@ -237,6 +237,27 @@ TEST(Spelling, ChangeOneCell) {
   EXPECT_EQ(result, run_ok(engine, "cell.set", json{{"cell", "C9"}, {"input", ""}}));
 }
 
+// A text that would read as a formula, a boolean or a number stays text
+// with its word changed.
+TEST(Spelling, ChangeKeepsATextText) {
+  Engine engine = engine_with_words("the\n");
+  const model::Sheet* sheet = nullptr;
+  auto value = [&](std::string_view a1) {
+    sheet = &*engine.documents[0].workbook->sheets[0];
+    const core::CellRef c = *core::parse_cell_ref(a1);
+    return model::cell_value(*sheet, c.row, c.col);
+  };
+  set(engine, "A1", "'=teh+1");
+  set(engine, "A2", "'TRUE");
+  set(engine, "A3", "'1/2 teh");
+  run_ok(engine, "review.changeSpelling", json{{"cell", "A1"}, {"word", "teh"}, {"to", "the"}});
+  EXPECT_EQ(value("A1"), core::Value::text("=the+1"));
+  run_ok(engine, "review.changeSpelling", json{{"cell", "A2"}, {"word", "teh"}, {"to", "the"}});
+  EXPECT_EQ(value("A2"), core::Value::text("TRUE"));
+  run_ok(engine, "review.changeSpelling", json{{"cell", "A3"}, {"word", " teh"}, {"to", ""}});
+  EXPECT_EQ(value("A3"), core::Value::text("1/2"));
+}
+
 TEST(Spelling, ChangeUndoesInOneStep) {
   Engine engine = engine_with_words("the\n");
   set(engine, "A1", "a teh b");

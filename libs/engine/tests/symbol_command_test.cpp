@@ -94,6 +94,27 @@ TEST(InsertSymbol, AppendsToTheInputThroughCellEntry) {
   EXPECT_TRUE(value_at(engine, "D4").is_empty());
 }
 
+// A text that reads as something else stays text with the symbol after it,
+// and one entered again without a symbol stays as it was.
+TEST(InsertSymbol, ATextStaysText) {
+  Engine engine = engine_with_blank();
+  struct Case {
+    const char* input;
+    const char* symbol;  // none: the cell's own input entered again
+    const char* after;
+  } cases[] = {
+      {"'007", nullptr, "007"},   {"'12", "%", "12%"}, {"'=1+1", "\xE2\x82\xAC", "=1+1\xE2\x82\xAC"},
+      {"'TRUE", nullptr, "TRUE"}, {"''a", "b", "'ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    run_ok(engine, "cell.set", {{"cell", "A1"}, {"input", c.input}});
+    make_active(engine, "A1");
+    run_ok(engine, "insert.symbol", c.symbol ? json{{"char", c.symbol}} : json::object());
+    EXPECT_EQ(value_at(engine, "A1"), core::Value::text(c.after));
+  }
+}
+
 TEST(InsertSymbol, RefusesTextThatIsNotACharacterAndChangesNothing) {
   Engine engine = engine_with_blank();
   run_ok(engine, "cell.set", {{"cell", "A1"}, {"input", "Price"}});

@@ -120,10 +120,16 @@ TEST(HeadlessBackend, WritesAndFormatsThatCannotBeDoneChangeNothing) {
       call_tool(backend, "format_range", Json{{"range", "A1"}, {"bold", true}, {"numberFormat", "curr"}});
   EXPECT_TRUE(unreadable.is_error);
   EXPECT_TRUE(unreadable.text.starts_with(
-      "format_range: home.numberFormat: invalid parameters for "
-      "`home.numberFormat`: `format`: number format `curr` is neither a format name"))
+      "format_range: `numberFormat`: number format `curr` is neither a format name"))
       << unreadable.text;
   EXPECT_NE(unreadable.text.find("(applied before the failure: [])"), std::string::npos) << unreadable.text;
+  // A color the engine cannot read is named by the tool's own argument, with
+  // the forms a color takes.
+  ToolResult blurple = call_tool(backend, "format_range", Json{{"range", "A1"}, {"fontColor", "blurple"}});
+  EXPECT_TRUE(blurple.is_error);
+  EXPECT_EQ(blurple.text,
+            "format_range: `fontColor` must be a color: a hex text such as \"FF0000\", \"auto\" or \"none\", "
+            "or a theme color {theme: 0..11, tint: -1..1} (applied before the failure: [])");
   Json inspected = *backend.request("document.inspect", Json::object());
   EXPECT_EQ(inspected["undo"], Json::array()) << inspected.dump();
 
@@ -215,9 +221,8 @@ TEST(HeadlessBackend, PagesOfWholeLineAndNoRangeReadsCostTheirOwnSize) {
       }
       const uint32_t last_row = core::parse_range_ref(range)->end.row;
       expected_start = "B" + std::to_string(last_row + 2);
-      EXPECT_EQ(answer["next"], (Json{{"formulas", true},
-                                      {"range", expected_start + ":D100002"},
-                                      {"sheet", "Sheet1"}}))
+      EXPECT_EQ(answer["next"],
+                (Json{{"formulas", true}, {"range", expected_start + ":D100002"}, {"sheet", "Sheet1"}}))
           << first.dump();
       arguments = answer["next"];
     }

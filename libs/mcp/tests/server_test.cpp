@@ -90,7 +90,7 @@ TEST_F(ServerTest, LineEdgeCases) {
        R"({"id":1,"method":"tools/call","params":{"name":"nope","arguments":[1]}})",
        R"({"error":{"code":-32602,"message":"unknown tool `nope`"},"id":1,"jsonrpc":"2.0"})"},
       {"tools/call bad argument",
-       R"({"id":1,"method":"tools/call","params":{"name":"undo","arguments":{"steps":1.0}}})",
+       R"({"id":1,"method":"tools/call","params":{"name":"undo","arguments":{"steps":1.5}}})",
        R"({"error":{"code":-32602,"message":"undo: argument `steps` must be of type \"integer\""},"id":1,"jsonrpc":"2.0"})"},
   };
   for (const LineCase& c : cases) {

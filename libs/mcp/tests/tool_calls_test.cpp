@@ -146,8 +146,38 @@ TEST(ToolCalls, FormatStopsAtTheFirstFailingStep) {
   ToolResult r = call_tool(backend, "format_range",
                            Json{{"range", "A1"}, {"bold", true}, {"fillColor", "#zz"}, {"wrapText", true}});
   EXPECT_TRUE(r.is_error);
-  EXPECT_EQ(r.text, "format_range: home.fillColor: bad color (applied before the failure: [\"home.bold\"])");
+  EXPECT_EQ(r.text, "format_range: `fillColor`: bad color (applied before the failure: [\"home.bold\"])");
   EXPECT_EQ(backend.sent.size(), 2u);
+}
+
+// A step's refusal names the tool's own argument, never the command key the
+// caller never wrote.
+TEST(ToolCalls, AFormatStepsRefusalNamesTheToolsArgument) {
+  struct Case {
+    Json arguments;
+    std::string reply;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{{"range", "A1"}, {"fontColor", "blurple"}},
+       "invalid parameters for `home.fontColor`: `color` must be a color: a hex text such as \"FF0000\"",
+       "format_range: `fontColor` must be a color: a hex text such as \"FF0000\" (applied before the "
+       "failure: [])"},
+      {{{"range", "A1"}, {"borders", "thick"}},
+       "invalid parameters for `home.borders`: unknown `preset`: thick (one of bottom, top)",
+       "format_range: unknown `borders`: thick (one of bottom, top) (applied before the failure: [])"},
+      {{{"range", "A1"}, {"fontSize", 500}},
+       "The number must be between 1 and 409.",
+       "format_range: `fontSize`: The number must be between 1 and 409. (applied before the failure: [])"},
+      {{{"range", "A1"}, {"numberFormat", "0.0q"}},
+       "invalid parameters for `home.numberFormat`: no such format",
+       "format_range: `numberFormat`: no such format (applied before the failure: [])"},
+  };
+  for (const Case& c : cases) {
+    RecordingBackend backend;
+    backend.replies = {core::fail(c.reply)};
+    EXPECT_EQ(call_tool(backend, "format_range", c.arguments).text, c.text) << c.arguments;
+  }
 }
 
 TEST(ToolCalls, FilterMovesTheSelectionEvenWhenFilteringFails) {
@@ -255,14 +285,16 @@ TEST(ToolAnswers, AnyOtherAnswerPastTheBoundIsAFailureThatSaysWhatToAskFor) {
       {"execute_command",
        "the command ran; give it a smaller `range` or search, or read cells with read_range, which answers "
        "in parts"},
-      {"get_cell", "the call ran; ask for less at a time"},
+      // One cell is the least it can ask for: a formula reads its text in parts.
+      {"get_cell",
+       "read its text a part at a time with evaluate_formula, such as =MID('My data'!B7,1,166496)"},
   };
   for (const auto& [tool, hint] : cases) {
     RecordingBackend backend;
     backend.replies.push_back(big);
     Json arguments =
         std::string_view(tool) == "execute_command" ? Json{{"command", "edit.find"}} : Json::object();
-    if (std::string_view(tool) == "get_cell") arguments = Json{{"cell", "A1"}};
+    if (std::string_view(tool) == "get_cell") arguments = Json{{"cell", "'My data'!B7"}};
     ToolResult r = call_tool(backend, tool, arguments);
     EXPECT_TRUE(r.is_error) << tool;
     EXPECT_EQ(r.text, std::string(tool) +

@@ -133,27 +133,46 @@ TEST(ToolCatalogue, ValidationTable) {
       {"read_range", R"({"range":null})", R"(read_range: argument `range` must be of type "string")"},
       {"read_range", R"({"zzz":1,"formulas":"yes"})",
        R"(read_range: argument `formulas` must be of type "boolean")"},
-      {"read_range", R"({"zzz":1})", "read_range: unknown argument `zzz`"},
-      {"inspect_workbook", R"({"a":1})", "inspect_workbook: unknown argument `a`"},
-      {"undo", R"({"steps":1.0})", R"(undo: argument `steps` must be of type "integer")"},
-      {"undo", R"({"steps":1e2})", R"(undo: argument `steps` must be of type "integer")"},
+      {"read_range", R"({"zzz":1})",
+       "read_range: unknown argument `zzz`; expected one of: formatted, formulas, range, sheet"},
+      {"inspect_workbook", R"({"a":1})", "inspect_workbook: unknown argument `a`; it takes none"},
+      // JSON has one number type: 1.0 and 1e2 are whole numbers.
+      {"undo", R"({"steps":1.0})", nullptr},
+      {"undo", R"({"steps":1e2})", nullptr},
+      {"undo", R"({"steps":1.5})", R"(undo: argument `steps` must be of type "integer")"},
       {"undo", R"({"steps":-1})", nullptr},
       {"undo", R"({"steps":18446744073709551615})", nullptr},
       {"format_range", R"({"range":"A1","fontSize":500})", nullptr},
       {"format_range", R"({"range":"A1","horizontalAlign":"middle"})",
        R"(format_range: `horizontalAlign` must be one of ["left","center","right","justify"])"},
+      // A fault inside an argument is named by its path, with the words allowed.
       {"format_range", R"({"range":"A1","borders":"thick"})",
-       R"(format_range: argument `borders` does not match the schema: "A border preset name, or {preset, style?, color?}")"},
+       R"(format_range: `borders` must be one of ["bottom","top","left","right","none","all","outside",)"
+       R"("thickOutside","thickBottom","doubleBottom","topBottom","topThickBottom","topDoubleBottom",)"
+       R"("insideHorizontal","insideVertical","inside","diagonalDown","diagonalUp"])"},
       {"format_range", R"({"range":"A1","borders":{"preset":"all","width":2}})",
-       R"(format_range: argument `borders` does not match the schema: "A border preset name, or {preset, style?, color?}")"},
+       "format_range: unknown argument `borders.width`; expected one of: color, preset, style"},
+      {"format_range", R"({"range":"A1","borders":{"preset":"al"}})",
+       R"(format_range: `borders.preset` must be one of ["bottom","top","left","right","none","all",)"
+       R"("outside","thickOutside","thickBottom","doubleBottom","topBottom","topThickBottom",)"
+       R"("topDoubleBottom","insideHorizontal","insideVertical","inside","diagonalDown","diagonalUp"])"},
+      {"format_range", R"({"range":"A1","borders":{"style":"thin"}})",
+       "format_range: missing required argument `borders.preset`"},
+      {"format_range", R"({"range":"A1","borders":7})",
+       R"(format_range: argument `borders` must be of type ["string","object"])"},
       {"format_range", R"({"range":"A1","borders":{"preset":"all","style":null}})", nullptr},
       {"format_range", R"({"range":"A1","borders":"all"})", nullptr},
       {"sort_range", R"({"keys":[]})", nullptr},
       {"sort_range", R"({"keys":["B",{"column":"C","order":"desc"}]})", nullptr},
       {"sort_range", R"({"keys":[{"column":"B","order":"down"}]})",
-       R"(sort_range: argument `keys` does not match the schema: "Sort levels, most significant first")"},
+       R"(sort_range: `keys[0].order` must be one of ["asc","desc"])"},
+      {"sort_range", R"({"keys":["A",{"column":"B","ordre":"desc"}]})",
+       "sort_range: unknown argument `keys[1].ordre`; expected one of: column, order"},
+      {"sort_range", R"({"keys":[{"order":"desc"}]})",
+       "sort_range: missing required argument `keys[0].column`"},
       {"sort_range", R"({})", "sort_range: missing required argument `keys`"},
-      {"write_range", R"({"range":"A1","values":[[{"x":1}]]})", nullptr},
+      {"write_range", R"({"range":"A1","values":[[{"x":1}]]})",
+       R"(write_range: argument `values[0][0]` must be of type ["string","number","boolean","null"])"},
       {"write_range", R"({"range":"A1","values":"x"})",
        R"(write_range: argument `values` must be of type "array")"},
       {"filter", R"({"column":"C","values":["a",1,true]})", nullptr},
@@ -172,7 +191,8 @@ TEST(ToolCatalogue, ValidationTable) {
 
 TEST(ToolCatalogue, TypeMatches) {
   EXPECT_TRUE(type_matches("integer", Json::parse("-3")));
-  EXPECT_FALSE(type_matches("integer", Json::parse("3.0")));
+  EXPECT_TRUE(type_matches("integer", Json::parse("3.0")));
+  EXPECT_FALSE(type_matches("integer", Json::parse("3.5")));
   EXPECT_TRUE(type_matches("number", Json::parse("3.5")));
   EXPECT_TRUE(type_matches("whatever", Json()));
   EXPECT_FALSE(type_matches("null", Json::object()));

@@ -4,14 +4,17 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "core/typed_input.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "numfmt/cell_display.h"
 #include "numfmt/cell_text_formatter.h"
 #include "numfmt/format_cache.h"
+#include "numfmt/formula_display.h"
 #include "test_support.h"
 
 namespace numfmt {
@@ -130,6 +133,51 @@ TEST(CellDisplay, EditText) {
   EXPECT_EQ(cell_edit_text(b.wb, b.csheet(), 0, 3), "1,25");
   EXPECT_EQ(cell_edit_text(b.wb, b.csheet(), 0, 5), "a.b");  // texts stay as typed
   EXPECT_EQ(cell_edit_text(b.wb, b.csheet(), 0, 0), "01.03.2024");
+}
+
+// The editor's text of a text cell, committed unchanged, stores that text
+// again: the entry is neither a formula nor read as a number, date, boolean
+// or error, in the default locale and in others; a plain text shows as it is.
+TEST(CellDisplay, EditTextOfATextEntersTheSameText) {
+  struct Case {
+    const char* stored;
+    bool marked;  // shown behind an apostrophe
+  } cases[] = {
+      {"007", true},  {"1/2", true},   {"=1+1", true}, {"TRUE", true}, {"false", true},
+      {"#N/A", true}, {"12%", true},   {"-A1", true},  {"+(1)", true}, {"'quoted", true},
+      {" 5", true},   {"1e3", true},   {"$4", true},   {"3:30", true}, {"plain words", false},
+      {"-", false},   {"it's", false},
+  };
+  const char* locales[] = {"en-US", "de-DE", "fr-FR"};
+  for (const char* tag : locales) {
+    core::ScopedLocaleOverride scoped(locale_of(tag));
+    const char32_t decimal = core::current_locale().decimal_separator == U',' ? U',' : U'.';
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(tag) + " " + c.stored);
+      Book b;
+      b.put(0, 0, core::Value::text(c.stored));
+      const std::string shown = cell_edit_text(b.wb, b.csheet(), 0, 0);
+      if (std::string_view(tag) == "en-US") EXPECT_EQ(shown, (c.marked ? "'" : "") + std::string(c.stored));
+      auto input = editor_text_to_input(shown, decimal, false, b.wb, 0, 0, 0);
+      ASSERT_TRUE(input.ok()) << input.error();
+      const std::string& entry = input.value().text;
+      EXPECT_FALSE(input.value().format.has_value());
+      EXPECT_FALSE(!entry.empty() && entry[0] == '=') << entry;
+      EXPECT_EQ(core::parse_input_default(entry, false).value, core::Value::text(c.stored)) << entry;
+    }
+  }
+  // A cell formatted as Text takes its entry as typed: no apostrophe.
+  core::ScopedLocaleOverride en(core::default_locale());
+  Book b;
+  b.put(0, 0, core::Value::text("007"), b.style("@"));
+  b.put(0, 1, core::Value::text("'a"), b.style("@"));
+  EXPECT_EQ(cell_edit_text(b.wb, b.csheet(), 0, 0), "007");
+  EXPECT_EQ(cell_edit_text(b.wb, b.csheet(), 0, 1), "'a");
+  // A text changed for the person stays text; a number's change is read as typed.
+  b.put(1, 0, core::Value::text("1/2 x"));
+  b.put(1, 1, core::Value::number(7));
+  EXPECT_EQ(changed_cell_entry(b.wb, b.csheet(), 1, 0, "1/2"), "'1/2");
+  EXPECT_EQ(changed_cell_entry(b.wb, b.csheet(), 1, 1, "7%"), "7%");
 }
 
 TEST(CellDisplay, ClipboardText) {

@@ -19,10 +19,11 @@ struct NumberField {
   Harness h;
   double value = 0;
   int changes = 0;
+  TypedNumber typed = TypedNumber::EachChange;
   void frame(std::vector<Event> events = {}) {
     h.frame(std::move(events), [&](Ui& ui) {
       std::string shown = std::to_string(value);
-      if (std::optional<double> v = drag_number(ui, Id::make("n"), shown, value, 120)) {
+      if (std::optional<double> v = drag_number(ui, Id::make("n"), shown, value, 120, 0.5, typed)) {
         value = *v;
         ++changes;
       }
@@ -69,6 +70,38 @@ TEST(DragNumber, TheLastMoveReadWithTheReleaseCounts) {
   ASSERT_DOUBLE_EQ(f.value, 9);
   f.frame({Harness::move({70, 8}), Harness::release({70, 8})});
   EXPECT_DOUBLE_EQ(f.value, 19);
+}
+
+// A field that acts at once takes the typed number only when it is
+// committed: never 2 and 20 on the way to 200, and nothing after Escape.
+TEST(DragNumber, AFieldThatActsAtOnceTakesTheNumberWhenCommitted) {
+  struct Case {
+    const char* ending;
+    std::vector<Event> keys;
+    double expected;
+  };
+  const Case cases[] = {
+      {"Enter", {Harness::key(Key::Enter)}, 200},
+      {"a press elsewhere",
+       {Harness::move({300, 300}), Harness::press({300, 300}), Harness::release({300, 300})},
+       200},
+      {"Escape", {Harness::key(Key::Escape)}, 8},
+  };
+  for (const Case& c : cases) {
+    NumberField f;
+    f.typed = TypedNumber::OnCommit;
+    f.value = 8;
+    f.focus_by_click();
+    for (const char* digit : {"2", "0", "0"}) {
+      f.frame({Harness::text(digit)});
+      EXPECT_EQ(f.changes, 0) << c.ending << ": took the digits typed so far";
+    }
+    f.frame(c.keys);
+    f.frame();
+    f.frame();
+    EXPECT_DOUBLE_EQ(f.value, c.expected) << c.ending;
+    EXPECT_LE(f.changes, 1) << c.ending;
+  }
 }
 
 TEST(DragNumber, ClickThenTypeReplacesTheNumber) {

@@ -82,14 +82,15 @@ void command_checkbox(const FileScreenView& view, tk::Ui& ui, bool stored, std::
 void separator_field(const FileScreenView& view, tk::Ui& ui, std::string_view param, char32_t effective) {
   const tk::Id id = tk::Id::make("backstage_separator").with(param);
   tk::Context& ctx = ui.ctx();
-  std::string text =
-      ctx.has_focus(id) ? ctx.data().get_temp<std::string>(id).value_or(utf8_char(effective)) : utf8_char(effective);
+  std::string text = ctx.has_focus(id) ? ctx.data().get_temp<std::string>(id).value_or(utf8_char(effective))
+                                       : utf8_char(effective);
   tk::TextEditOutput out = tk::TextEdit(text).id(id).desired_width(28).show(ui);
   ctx.data().insert_temp(id, text);
   if (!out.response.changed) return;
   const std::optional<char32_t> c = first_char(text);
   if (!c || *c == effective) return;
-  view.commands.run("app.region.set", Json{{"useSystemSeparators", false}, {std::string(param), utf8_char(*c)}});
+  view.commands.run("app.region.set",
+                    Json{{"useSystemSeparators", false}, {std::string(param), utf8_char(*c)}});
 }
 
 }  // namespace
@@ -123,9 +124,8 @@ void options_general_rows(const FileScreenView& view, tk::Ui& ui, desktop::Langu
           case 2:
             grid_label(row, tr(lang, "Use this as the default font"));
             row.cell([&](tk::Ui& c) {
-              view_combo(c, "backstage_standard_font", 160, font, [&](tk::Ui& body) {
-                standard_font_list(body, view, font, offered_font_names());
-              });
+              view_combo(c, "backstage_standard_font", 160, font,
+                         [&](tk::Ui& body) { standard_font_list(body, view, font, offered_font_names()); });
             });
             break;
           default:
@@ -162,7 +162,8 @@ void region_row(const RegionRowContext& context, const FileScreenView& view, tk:
       });
 }
 
-void separator_rows(const SeparatorRowsContext& context, bool enabled, const FileScreenView& view, tk::Ui& ui) {
+void separator_rows(const SeparatorRowsContext& context, bool enabled, const FileScreenView& view,
+                    tk::Ui& ui) {
   const std::pair<std::string_view, std::string_view> rows[] = {{"Decimal separator", "decimal"},
                                                                 {"Thousands separator", "thousands"}};
   separators_grid_slot(ui, enabled, 2, [&](tk::GridLayout::Row& row, size_t i) {
@@ -179,7 +180,9 @@ void autorecover_row(uint32_t& minutes, desktop::Language lang, tk::Ui& ui) {
     if (row.checkbox(on, tr(lang, "Save AutoRecover information every")).changed) minutes = on ? 10 : 0;
     uint32_t shown = minutes == 0 ? 1 : minutes;
     tk::enabled_scope(row, minutes != 0, [&](tk::Ui& field) {
-      if (tk::drag_number(field, field.make_id("backstage_autorecover"), shown, 1, 120) && minutes != 0)
+      if (tk::drag_number(field, field.make_id("backstage_autorecover"), shown, 1, 120, 56,
+                          tk::TypedNumber::OnCommit) &&
+          minutes != 0)
         minutes = shown;
     });
     row.label(tr(lang, "minutes"));
@@ -233,8 +236,8 @@ void options_page(const FileScreenView& view, tk::Ui& ui, desktop::Language lang
     }
     view.commands.run("app.region.set", std::move(params));
   }
-  separator_rows({effective.decimal_separator, effective.group_separator, lang}, !settings.use_system_separators,
-                 view, ui);
+  separator_rows({effective.decimal_separator, effective.group_separator, lang},
+                 !settings.use_system_separators, view, ui);
   const engine::Document* doc = engine::active_document_or_null(view.engine);
   std::optional<bool> date1904;
   if (doc) date1904 = doc->workbook->date_system == core::DateSystem::D1904;

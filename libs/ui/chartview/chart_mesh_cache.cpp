@@ -49,11 +49,12 @@ ChartMeshes moved_meshes(const ChartMeshes& meshes, Vec2 by) {
 
 ChartMeshes tessellated_chart(tk::Painter& p, const painter::Rect& box,
                               const std::function<void(tk::Painter&)>& paint) {
-  // Painted clipped to the whole box, so that the meshes hold all of the
-  // chart wherever the visible cells later cut it.
+  // Painted clipped to the whole box, never to the cells visible now, so
+  // that the meshes hold all of the chart wherever the visible cells cut it
+  // once it is moved by scrolling.
   auto& layer = p.ctx().layers().list(p.layer());
   const size_t first = layer.size();
-  tk::Painter whole = p.with_clip_rect(box);
+  tk::Painter whole(p.ctx(), p.layer(), box);
   paint(whole);
   std::vector<painter::ShapeWithClip> shapes(std::make_move_iterator(layer.begin() + long(first)),
                                              std::make_move_iterator(layer.end()));

@@ -1,7 +1,8 @@
 #pragma once
 
-// Building a dialog by id: the 66 catalogue rows, the ids that open task
-// panes instead, and whether a dialog's body is part of this build.
+// Building a dialog by id: the 71 catalogue rows (the forms of the what-if
+// and advanced filter commands among them), the ids that open task panes
+// instead, and whether a dialog's body is part of this build.
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -216,6 +216,8 @@ bool build_body_row(DialogSource& src, std::string_view id, const Json& params, 
     out = solver_dialog(src);
   } else if (id == "nameManager") {
     out = new_plain_dialog(id, "Name Manager", Json::object());
+  } else if (id == "scenarioManager") {
+    out = new_plain_dialog(id, "Scenario Manager", Json::object());
   } else if (id == "manageRules") {
     out = new_plain_dialog(id, "Conditional Formatting Rules Manager", Json::object());
   } else if (id == "saveChanges") {

@@ -216,6 +216,28 @@ bool build_form_row(DialogSource& src, std::string_view id, const Json& params, 
                           {F::check("header", "My data has headers"),
                            F::text("columnsText", "Columns (blank = all, e.g. A,C):")},
                           Json{{"header", true}});
+  } else if (id == "dataTable") {
+    // The table is the selection; blank input cells are left out.
+    out = new_form_dialog(
+        id, "Data Table", "data.dataTable",
+        {F::text("rowInput", "Row input cell:"), F::text("columnInput", "Column input cell:")},
+        Json{{"range", src.selection}, {"rowInput", ""}, {"columnInput", ""}});
+  } else if (id == "scenarioAdd") {
+    out = new_form_dialog(
+        id, "Add Scenario", "data.scenarioAdd",
+        {F::text("name", "Scenario name:"), F::text("changing", "Changing cells:"),
+         F::text("comment", "Comment:"), F::note_text("The changing cells keep the values they hold now.")},
+        Json{{"name", ""}, {"changing", src.selection}, {"comment", ""}});
+  } else if (id == "scenarioSummary") {
+    out = new_form_dialog(id, "Scenario Summary", "data.scenarioSummary",
+                          {F::text("resultCells", "Result cells:")}, Json{{"resultCells", src.selection}});
+  } else if (id == "advancedFilter") {
+    out =
+        new_form_dialog(id, "Advanced Filter", "data.advancedFilter",
+                        {F::text("range", "List range:"), F::text("criteria", "Criteria range:"),
+                         F::text("copyTo", "Copy to (blank: filter the list in place):"),
+                         F::check("unique", "Unique records only")},
+                        Json{{"range", src.selection}, {"criteria", ""}, {"copyTo", ""}, {"unique", false}});
   } else if (id == "chartTitle") {
     out = new_form_dialog(id, "Chart Title", "chart.set",
                           {F::text("title", "Title:"), F::text("xTitle", "Horizontal axis title:"),

@@ -137,6 +137,8 @@ void show_dialogs(tk::Ui& ui, float width, Dialog& dialog, const DialogView& vie
     goal_seek_body(ui, dialog, view, confirmed);
   } else if (id == "nameManager") {
     name_manager_dialog(ui, dialog, view, keep_open);
+  } else if (id == "scenarioManager") {
+    scenario_manager_dialog(ui, dialog, view, keep_open);
   } else if (id == "find") {
     find_replace_dialog(ui, dialog, view);
   } else if (id == "solver") {

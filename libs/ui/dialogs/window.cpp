@@ -125,7 +125,7 @@ float dialog_width(std::string_view id) {
   if (id == "recommendedCharts") return 600;
   if (id == "formatCells") return 560;
   if (id == "agents" || id == "macros" || id == "journal" || id == "nameManager" || id == "manageRules" ||
-      id == "commandSearch" || id == "insertFunction")
+      id == "commandSearch" || id == "insertFunction" || id == "scenarioManager")
     return 520;
   if (id == "solver") return 460;
   if (id == "analysisToolPak") return 420;
@@ -238,6 +238,14 @@ core::Result<Json> dialog_ok_params(const Dialog& dialog, bool date1904) {
     p["delimiters"] = std::move(delimiters);
   } else if (id == "dataValidation") {
     rewrite_data_validation(p);
+  } else if (id == "dataTable" || id == "scenarioAdd" || id == "scenarioSummary" || id == "advancedFilter") {
+    // A field left blank is a parameter not given: the command's own default.
+    for (auto it = p.begin(); it != p.end();) {
+      if (is_blank_text(*it))
+        it = p.erase(it);
+      else
+        ++it;
+    }
   } else if (id == "allowEditRanges") {
     for (auto it = p.begin(); it != p.end();) {
       if (is_blank_text(*it))

@@ -105,7 +105,8 @@ bool whole_text_event(CellEdit& edit, const tk::Event& event, tk::Context& ctx, 
   if (const auto* typed = std::get_if<tk::TextEvent>(&event)) {
     // Control characters and Delete's are no typing, as in the field.
     const std::string& t = typed->text;
-    if (!edit_has_selection(edit) || t.empty() || static_cast<unsigned char>(t[0]) < 0x20 || t == "\x7f")
+    if (!edit_has_selection(edit) || typed->chord || t.empty() || static_cast<unsigned char>(t[0]) < 0x20 ||
+        t == "\x7f")
       return false;
     replace_selection(edit, t, now);
     return changed = true;
@@ -633,6 +634,13 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
   }
   if (out.commit) return commit_cell_edit(gs, host, out.row_step, out.col_step, out.array, out.fill);
   return false;
+}
+
+bool on_cell_editor(const GridState& gs, const tk::Context& ctx, Vec2 pos) {
+  if (!gs.edit || gs.edit->in_formula_bar) return false;
+  const tk::Id id = tk::Id::make(kCellEditorId);
+  return std::ranges::any_of(ctx.prev_widgets(),
+                             [&](const tk::WidgetRect& w) { return w.id == id && w.rect.contains(pos); });
 }
 
 bool cell_editor_frame(GridState& gs, GridHost& host, tk::Ui& ui, const GridViewport& vp,

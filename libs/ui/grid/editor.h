@@ -49,6 +49,11 @@ struct EditorOutcome {
 bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view id, painter::FontKey font,
                     bool expanded, float width, painter::PaintColor text_color);
 
+// A press at `pos` lands on the in-cell editor of the entry under way, as
+// the last frame drew it: it is the editor's own, placing its caret, never
+// the grid's to end the entry.
+bool on_cell_editor(const GridState& gs, const tk::Context& ctx, Vec2 pos);
+
 // The in-cell editor over the edited cell, when the edit is not in the formula bar.
 bool cell_editor_frame(GridState& gs, GridHost& host, tk::Ui& ui, const GridViewport& vp,
                        const model::Workbook& wb, const model::Sheet& sheet, const Palette& palette);

@@ -10,6 +10,7 @@
 #include "model/sheet_cells.h"
 #include "numfmt/cell_display.h"
 #include "numfmt/formula_display.h"
+#include "painter/galley.h"
 #include "toolkit/area.h"
 #include "toolkit/popup.h"
 #include "toolkit/text_edit.h"
@@ -249,10 +250,18 @@ void formula_bar_row(GridState& gs, GridHost& host, tk::Ui& ui, float height) {
         visible_piece(shown_text.view(), TextEnd::Start, content.width(), [&](std::string_view piece) {
           return clipped.layout(std::string(piece), font, palette.text)->size().x;
         });
-    clipped.text({content.min.x, content.center().y}, tk::Align2::left_center(), std::string(line), font,
-                 palette.text);
-    if (ui.interact(content, ui.id().with("click"), tk::Sense::click_only()).clicked)
+    auto galley = clipped.layout(std::string(line), font, palette.text);
+    const Vec2 text_at{content.min.x, content.center().y - galley->size().y / 2};
+    clipped.galley(text_at, galley, palette.text);
+    const tk::Response click = ui.interact(content, ui.id().with("click"), tk::Sense::click_only());
+    if (click.clicked) {
       begin_cell_edit(gs, host, std::nullopt, true);
+      // The caret goes where the person clicked, as later clicks put it.
+      if (gs.edit && click.interact_pointer_pos) {
+        const size_t under = painter::galley_cursor_at(*galley, *click.interact_pointer_pos - text_at).index;
+        gs.edit->cursor = std::min(under, gs.edit->cursor);
+      }
+    }
   }
   ui.allocate_space({area.width(), area.height()});
   if (host.formula_bar_expanded && small_button(ui, expanded ? Icon::ChevronUp : Icon::ChevronDown,

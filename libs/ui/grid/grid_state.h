@@ -121,6 +121,10 @@ struct GridState {
   GridDrag drag;
   // The chart, picture, shape or slicer of the active sheet that is selected.
   std::optional<uint32_t> selected_object;
+  // The document and sheet the objects selected lie on: when another is
+  // shown, nothing is selected (ids repeat from one workbook to another).
+  // None before the first frame, whose sheet a selection made then is on.
+  std::optional<std::pair<uint64_t, size_t>> objects_shown;
   // A title of the selected chart selected on its own (typing replaces its
   // text); it lapses when another object is selected.
   struct ChartPartSelection {

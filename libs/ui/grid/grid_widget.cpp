@@ -13,6 +13,7 @@
 #include "model/sheet_cells.h"
 #include "model/table.h"
 #include "numfmt/cell_display.h"
+#include "ui/chartview/object_hits.h"
 #include "ui/chartview/sheet_objects.h"
 #include "ui/command_port.h"
 #include "ui/grid/cell_painting.h"
@@ -48,13 +49,6 @@ float snap32(float v) { return std::round(v * 32) / 32; }
 // The line at an offset, and the last line shown up to another offset.
 uint32_t last_line(const model::LineOffsetTable& table, double offset) {
   return offset > 0 ? model::line_at_offset_in_table(table, offset) : 0;
-}
-
-bool sheet_has_object(const model::Sheet& sheet, uint32_t id) {
-  auto has = [id](const auto& list) {
-    return std::any_of(list.begin(), list.end(), [id](const auto& o) { return o.id == id; });
-  };
-  return has(sheet.charts) || has(sheet.images) || has(sheet.shapes) || has(sheet.slicers);
 }
 
 core::RangeRef current_range(const engine::Selection& sel) {
@@ -107,9 +101,11 @@ tk::Modifiers pointer_modifiers(tk::Context& ctx) {
 }
 
 // A secondary press on a header or a cell opens its context menu, selecting
-// the line or the cell first unless the selection already holds it.
+// the line or the cell first unless the selection already holds it. One on
+// a chart, picture, shape or slicer selects that object (a chart's title on
+// its own) and leaves the cells alone: objects have no menu of their own.
 void grid_secondary_press(GridState& gs, GridHost& host, tk::Context& ctx, const tk::Response& r,
-                          const GridViewport& vp) {
+                          const GridViewport& vp, const model::Sheet& sheet) {
   std::optional<Vec2> press;
   for (const tk::PointerButtonEvent& e : ctx.input().pointer().presses)
     if (e.button == tk::PointerButton::Secondary && r.rect.contains(e.pos) &&
@@ -130,6 +126,20 @@ void grid_secondary_press(GridState& gs, GridHost& host, tk::Context& ctx, const
   const engine::Document* doc = engine::active_document_or_null(host.engine);
   if (!doc) return;
   ctx.request_focus(r.id);
+  gs.popups.filter.reset();
+  gs.popups.validation_list.reset();
+  gs.popups.menu.reset();
+  gs.selected_chart_part.reset();
+  if (in_cells)
+    if (auto hit = chartview::sheet_object_at_point(vp, sheet, pos)) {
+      gs.selected_object = hit->id;
+      if (hit->kind == "chart")
+        if (auto title = chartview::chart_text_at(gs.chart_texts, hit->id, pos))
+          gs.selected_chart_part = GridState::ChartPartSelection{hit->id, title->part};
+      return;
+    }
+  // The menu acts on cells: no object stays selected behind it.
+  gs.selected_object.reset();
   const std::vector<core::RangeRef>& ranges = doc->selection.ranges;
   ContextMenuState menu{ContextMenuState::Kind::Cells, *press};
   if (in_col_header) {
@@ -155,8 +165,6 @@ void grid_secondary_press(GridState& gs, GridHost& host, tk::Context& ctx, const
     if (!engine::selection_contains(doc->selection, cell.row, cell.col))
       (void)select_range(host.engine, {cell, cell}, false, cell);
   }
-  gs.popups.filter.reset();
-  gs.popups.validation_list.reset();
   gs.popups.menu = menu;
 }
 
@@ -183,7 +191,7 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
   std::optional<double> press_time;
   for (const tk::PointerButtonEvent& e : p.presses)
     if (e.button == tk::PointerButton::Primary && r.rect.contains(e.pos) &&
-        ctx.layer_at(e.pos).order == tk::Order::Background) {
+        ctx.layer_at(e.pos).order == tk::Order::Background && !on_cell_editor(gs, ctx, e.pos)) {
       if (press && !second_press) second_press = e.pos;
       if (!press) {
         press = e.pos;
@@ -314,11 +322,15 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       // Told at the second press, whether the first came frames before or
       // in this one (a scripted double click).
       const tk::PointerMoment now{ctx.input().time(), press_time};
-      if (!mods.shift && (pressed_twice || repeats_last_click(gs, cell, now))) {
+      core::RangeRef target{cell, cell};
+      if (auto merge = model::merge_at(sheet, cell.row, cell.col)) target = *merge;
+      // A click after the selection moved elsewhere (another program set it
+      // between the two) is a click of its own, not the second of a pair.
+      const bool second_click =
+          pressed_twice || (repeats_last_click(gs, cell, now) && doc->selection.active == target.start);
+      if (!mods.shift && second_click) {
         gs.last_click.reset();
         // Both presses in one frame: the first has not selected the cell yet.
-        core::RangeRef target{cell, cell};
-        if (auto merge = model::merge_at(sheet, cell.row, cell.col)) target = *merge;
         if (doc->selection.active != target.start)
           (void)select_range(host.engine, target, false, target.start);
         begin_cell_edit(gs, host, std::nullopt, false);
@@ -328,8 +340,6 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       if (mods.shift) {
         (void)extend_selection_to_point(host.engine, vp, pos.x, pos.y);
       } else {
-        core::RangeRef target{cell, cell};
-        if (auto merge = model::merge_at(sheet, cell.row, cell.col)) target = *merge;
         (void)select_range(host.engine, target, mods.ctrl || mods.command, target.start);
         // A click on a checkbox cell ticks it.
         const model::Style& plain = numfmt::effective_style(*doc->workbook, sheet, cell.row, cell.col);
@@ -508,6 +518,11 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   const model::Sheet& sheet = *wb.sheets[sheet_index];
   const engine::Selection selection = doc->selection;
   const uint64_t doc_id = doc->id, version = doc->version;
+  if (gs.objects_shown && *gs.objects_shown != std::pair{doc_id, sheet_index}) {
+    gs.selected_object.reset();
+    gs.selected_chart_part.reset();
+  }
+  gs.objects_shown = {doc_id, sheet_index};
   ScrollOffset S = sheet_scroll_offset(gs, engine);
   const GridKey key{doc_id, version, sheet_index};
   GridMetrics metrics = view_cache_grid_metrics(gs.view_cache, key, sheet);
@@ -573,18 +588,28 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   if (gs.scroll_into_view) {
     gs.scroll_into_view = false;
     core::CellRef target = selection.active;
+    // The moving end of whole columns is on the sheet's last row, which the
+    // view need not show: it keeps its rows (and whole rows their columns).
+    bool keep_rows = false, keep_columns = false;
     if (gs.scroll_mode == 1 && !selection.ranges.empty()) {
       const core::RangeRef& last = selection.ranges.back();
       target.row = last.start.row != selection.anchor.row ? last.start.row : last.end.row;
       target.col = last.start.col != selection.anchor.col ? last.start.col : last.end.col;
+      keep_rows = last.is_whole_columns();
+      keep_columns = last.is_whole_rows();
     }
-    if (gs.edit && gs.edit->point_cell) target = *gs.edit->point_cell;
+    if (gs.edit && gs.edit->point_cell) {
+      target = *gs.edit->point_cell;
+      keep_rows = keep_columns = false;
+    }
     gs.scroll_mode = 0;
     if (vp.paper) {
       ensure_page_layout_covers(gs.page_view, engine, sheet_index, target.row, target.col);
       vp = make_viewport(S);
     }
-    S = scroll_cell_into_view(vp, sheet, target);
+    const ScrollOffset revealed = scroll_cell_into_view(vp, sheet, target);
+    if (!keep_rows) S.y = revealed.y;
+    if (!keep_columns) S.x = revealed.x;
     vp = make_viewport(S);
   }
   if (ScrollOffset* stored = sheet_scroll_offset_mut(gs, engine)) *stored = S;
@@ -721,7 +746,7 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   if (engine::active_document_or_null(engine) != doc) return;
   // While a text box is edited the grid leaves the pointer to its editor.
   if (!gs.text_box_edit && !page_view_took) grid_pointer(gs, host, ui, response, vp, sheet);
-  grid_secondary_press(gs, host, ctx, response, vp);
+  grid_secondary_press(gs, host, ctx, response, vp, sheet);
   const bool text_box_was_edited = gs.text_box_edit.has_value();
   text_box_editor(gs, host, ctx, vp, sheet);
   if (!gs.ink_points.empty()) {

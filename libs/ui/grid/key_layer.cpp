@@ -24,14 +24,22 @@ KeyLayer key_layer_on_top(const GridState& gs, const tk::Context& ctx, const Gri
   return key_layer_on_top(gs, ctx, {host.message_box && *host.message_box, host.modal});
 }
 
-void pane_holds_keys(tk::Context& ctx, tk::Id pane, const painter::Rect& area, bool shown) {
+bool pane_holds_keys(tk::Context& ctx, tk::Id pane, const painter::Rect& area, bool shown,
+                     size_t first_widget) {
   if (!shown) {
     ctx.surrender_focus(pane);
-    return;
+    return false;
   }
-  if (!ctx.focused().is_null()) return;
-  for (const tk::PointerButtonEvent& press : ctx.input().pointer().presses)
-    if (area.contains(press.pos)) ctx.request_focus(pane);
+  const tk::Id focus = ctx.focused();
+  if (focus.is_null()) {
+    for (const tk::PointerButtonEvent& press : ctx.input().pointer().presses)
+      if (area.contains(press.pos)) ctx.request_focus(pane);
+    return false;
+  }
+  if (focus == pane) return true;
+  const std::vector<tk::WidgetRect>& widgets = ctx.frame_widgets();
+  return std::any_of(widgets.begin() + ptrdiff_t(std::min(first_widget, widgets.size())), widgets.end(),
+                     [&](const tk::WidgetRect& w) { return w.id == focus; });
 }
 
 std::vector<tk::Event> take_keyboard_events(std::vector<tk::Event>& events) {

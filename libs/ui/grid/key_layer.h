@@ -32,8 +32,11 @@ KeyLayer key_layer_on_top(const GridState& gs, const tk::Context& ctx, const Gri
 // A pane beside the grid (a task pane, the PivotTable fields) holds the
 // keys after a press on its empty part, where no widget takes the focus,
 // until a press elsewhere; once it is no longer `shown` it gives them back,
-// so that they never stay with a pane that is gone.
-void pane_holds_keys(tk::Context& ctx, tk::Id pane, const painter::Rect& area, bool shown);
+// so that they never stay with a pane that is gone. True while the focus
+// is with the pane: on it, or on one of its widgets, those laid out since
+// the frame's widget `first_widget`.
+bool pane_holds_keys(tk::Context& ctx, tk::Id pane, const painter::Rect& area, bool shown,
+                     size_t first_widget);
 
 // Takes the keyboard's events (keys, text, compositions, clipboard) out of
 // `events`, in order, for a layer over the caller to have once it is drawn;

@@ -60,18 +60,6 @@ void deselect_object(GridState& gs) {
   gs.selected_chart_part.reset();
 }
 
-// Drops the text a chord's key sent along with it: the first text event
-// after the chord and before any further key press.
-void drop_chord_character(std::vector<tk::Event>& events, size_t from) {
-  for (size_t j = from; j < events.size(); ++j) {
-    if (std::holds_alternative<tk::TextEvent>(events[j])) {
-      events.erase(events.begin() + ptrdiff_t(j));
-      return;
-    }
-    if (auto* k = std::get_if<tk::KeyEvent>(&events[j]); k && k->pressed) return;
-  }
-}
-
 }  // namespace
 
 uint32_t page_rows(const GridViewport& vp, const model::Sheet& sheet) {
@@ -110,9 +98,6 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
   // Space on a checkbox ticks it; the text event the same key sends must not
   // then open the editor over the box.
   bool space_ticked_box = false;
-  // An Alt chord the keyboard map ran (Alt+=, Ctrl+Alt+=) also sent the
-  // key's character: it is no typing.
-  bool chord_typed = false;
   for (size_t i = 0; i < events.size(); ++i) {
     const engine::Document* doc = engine::active_document_or_null(host.engine);
     if (!doc) return;
@@ -124,11 +109,7 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
     } else if (auto* paste = std::get_if<tk::PasteEvent>(&ev)) {
       if (host.paste) host.paste(paste->text);
     } else if (auto* text = std::get_if<tk::TextEvent>(&ev)) {
-      if (ignore_text || text->text.empty() || has_control_character(text->text)) continue;
-      if (chord_typed) {
-        chord_typed = false;
-        continue;
-      }
+      if (ignore_text || text->chord || text->text.empty() || has_control_character(text->text)) continue;
       if (space_ticked_box && text->text == " ") {
         space_ticked_box = false;  // the space the ticking key typed
         continue;
@@ -168,14 +149,10 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
       return;
     } else if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && k->pressed) {
       if (host.chord_key && host.chord_key(*k, vp, sheet)) {
-        chord_typed = k->modifiers.alt;
         events.erase(events.begin() + ptrdiff_t(i));
         // A chord may open the editor or another workbook: the rest of the
-        // frame is theirs, but for the character the Alt chord sent.
-        if (gs.edit || engine::active_document_or_null(host.engine) != doc) {
-          if (chord_typed) drop_chord_character(events, i);
-          return;
-        }
+        // frame is theirs. (An Alt chord's character comes marked as no typing.)
+        if (gs.edit || engine::active_document_or_null(host.engine) != doc) return;
         --i;
         continue;
       }
@@ -252,6 +229,15 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
           }
           break;
         case tk::Key::Backspace: {
+          // A chord no table names clears nothing; Ctrl+Backspace shows the
+          // active cell.
+          if (cmd || m.alt) {
+            if (cmd && !m.alt) {
+              gs.scroll_into_view = true;
+              gs.scroll_mode = 0;
+            }
+            break;
+          }
           if (delete_selected_object(gs, host, sheet)) break;
           bool single = single_cell(*doc);
           run(host, "edit.clearContents");
@@ -259,11 +245,12 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
           break;
         }
         case tk::Key::Delete:
+          if (cmd || m.alt) break;
           if (delete_selected_object(gs, host, sheet)) break;
           run(host, "edit.clearContents");
           break;
         case tk::Key::Space:
-          if (!m.shift && !cmd) {
+          if (!m.shift && !cmd && !m.alt) {
             if (active_cell_is_checkbox(*doc)) {
               run(host, "cell.toggleCheckbox");
               space_ticked_box = true;

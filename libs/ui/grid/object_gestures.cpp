@@ -24,28 +24,34 @@ json finite_or_null(double v) { return std::isfinite(v) ? json(v) : json(); }
 
 // Sends one frame's "object.move" and folds it into the drag's undo entry.
 // The run starts before the first move, so that move's entry is the one the
-// later ones fold into.
-void send_move(GridHost& host, ObjectDrag& drag, const json& params) {
+// later ones fold into. A refused move (a protected sheet keeps its objects
+// in place) ends the drag and says why, once.
+void send_move(GridState& gs, GridHost& host, const json& params) {
+  ObjectDrag& drag = *gs.object_drag;
   if (!drag.undo)
     if (const engine::Document* doc = engine::active_document_or_null(host.engine))
       drag.undo = engine::live_undo_run(*doc);
-  (void)grid_dispatch(host, "object.move", params);
+  engine::CommandResult moved = grid_command(host, "object.move", params);
   if (engine::Document* doc = engine::active_document_or_null(host.engine); doc && drag.undo)
     engine::coalesce_live_undo(*doc, *drag.undo);
+  if (moved) return;
+  gs.object_drag.reset();
+  if (host.message_box)
+    *host.message_box = std::make_pair(std::string("Varnell"), engine::engine_error_display(moved.error()));
 }
 
 void object_drag_frame(GridState& gs, GridHost& host, const GridViewport& vp, const model::Sheet& sheet,
                        const ObjectPointer& in) {
-  ObjectDrag& drag = *gs.object_drag;
+  const ObjectDrag& drag = *gs.object_drag;
   if (drag.shape) {
     if (auto params = shape_drag_params(*drag.shape, vp, sheet, in.now, in.modifiers.shift))
-      send_move(host, drag, *params);
+      send_move(gs, host, *params);
     return;
   }
   const double z = vp.zoom;
   const double dx = (double(in.now.x) - drag.press.x) / z, dy = (double(in.now.y) - drag.press.y) / z;
   if (drag.resizing) {
-    send_move(host, drag,
+    send_move(gs, host,
               {{"kind", drag.kind},
                {"id", drag.id},
                {"width", finite_or_null(std::max(drag.anchor.width + dx, 20.0))},
@@ -56,7 +62,7 @@ void object_drag_frame(GridState& gs, GridHost& host, const GridViewport& vp, co
   const double x = std::max(0.0, dx + drag.anchor.dx + model::column_left(sheet, drag.anchor.cell.col));
   const uint32_t row = std::min(model::row_at_offset(sheet, y), core::kLastRow);
   const uint32_t col = std::min(model::column_at_offset(sheet, x), core::kLastCol);
-  send_move(host, drag,
+  send_move(gs, host,
             {{"kind", drag.kind},
              {"id", drag.id},
              {"at", core::cell_ref_text({row, col})},
@@ -126,14 +132,11 @@ bool open_on_double_click(GridState& gs, GridHost& host, const GridViewport& vp,
   if (!in.double_clicked || !gs.selected_object) return false;
   auto hit = chartview::sheet_object_at_point(vp, sheet, in.now);
   if (!hit || hit->id != *gs.selected_object) return false;
-  if (hit->kind == "chart") gs.task_pane = "formatChart";
-  if (hit->kind == "shape") {
-    const model::Shape* s = find_shape(sheet, hit->id);
-    if (s && s->kind == model::ShapeKind::TextBox)
-      (void)begin_shape_text_edit(gs, host, hit->id);
-    else if (s)
-      gs.task_pane = "formatShape";
-  }
+  const model::Shape* s = hit->kind == "shape" ? find_shape(sheet, hit->id) : nullptr;
+  if (s && s->kind == model::ShapeKind::TextBox)
+    (void)begin_shape_text_edit(gs, host, hit->id);
+  else if (std::optional<std::string_view> pane = object_format_pane(sheet, hit->id))
+    gs.task_pane = std::string(*pane);
   return true;
 }
 

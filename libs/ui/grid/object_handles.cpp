@@ -264,6 +264,20 @@ const char* sheet_object_kind(const model::Sheet& sheet, uint32_t id) {
   return nullptr;
 }
 
+bool sheet_has_object(const model::Sheet& sheet, uint32_t id) {
+  auto has = [id](const auto& list) {
+    return std::any_of(list.begin(), list.end(), [id](const auto& o) { return o.id == id; });
+  };
+  return has(sheet.charts) || has(sheet.images) || has(sheet.shapes) || has(sheet.slicers);
+}
+
+std::optional<std::string_view> object_format_pane(const model::Sheet& sheet, uint32_t id) {
+  const std::string_view kind = sheet_object_kind(sheet, id) ? sheet_object_kind(sheet, id) : "";
+  if (kind == "chart") return "formatChart";
+  if (kind == "shape") return "formatShape";
+  return std::nullopt;
+}
+
 bool delete_selected_object(GridState& gs, GridHost& host, const model::Sheet& sheet) {
   if (!gs.selected_object) return false;
   const uint32_t id = *gs.selected_object;

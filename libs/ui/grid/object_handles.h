@@ -60,6 +60,11 @@ chart::ChartTextPart selected_chart_title(const GridState& gs);
 // The kind the object commands name a sheet object by ("chart", "image" or
 // "shape"); none for an id not on the sheet.
 const char* sheet_object_kind(const model::Sheet& sheet, uint32_t id);
+// A chart, picture, shape or slicer of the sheet has the id.
+bool sheet_has_object(const model::Sheet& sheet, uint32_t id);
+// The task pane that formats the object: a chart's or a shape's; none for
+// a picture or a slicer, or an id no longer on the sheet.
+std::optional<std::string_view> object_format_pane(const model::Sheet& sheet, uint32_t id);
 
 // Backspace and Delete with a chart, picture or shape selected: issues
 // "object.delete" and clears the selection; with a chart's title selected

@@ -1,6 +1,7 @@
 #include "ui/grid/popup_bodies.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -82,6 +83,18 @@ void update_filter_matches(FilterListState& list) {
   list.matched = true;
 }
 
+void refresh_filter_items(FilterListState& list, const std::vector<datatools::FilterItem>& fresh) {
+  std::unordered_map<std::string_view, bool> ticks;
+  ticks.reserve(list.items.size());
+  for (const datatools::FilterItem& item : list.items) ticks.emplace(item.text, item.checked);
+  std::vector<datatools::FilterItem> items = fresh;
+  for (datatools::FilterItem& item : items)
+    if (auto was = ticks.find(item.text); was != ticks.end()) item.checked = was->second;
+  list.items = std::move(items);
+  list.lowered.clear();
+  list.matched = false;
+}
+
 json filter_apply_params(const std::string& letters, const FilterListState& list) {
   // With a search text only the ticked values it matches are kept: the
   // values the search hid stay ticked in the list but are not shown.
@@ -117,9 +130,9 @@ std::optional<FilterTarget> filter_target_now(const engine::Engine& engine) {
   return FilterTarget{std::move(*target), sheet->autofilter->range};
 }
 
-engine::Outcome<std::string> filter_column_now(const engine::Engine& engine,
-                                               const FilterDropdownState& open) {
-  if (!open.target) return core::column_letters(open.column);
+engine::Outcome<uint32_t> filter_column_index_now(const engine::Engine& engine,
+                                                  const FilterDropdownState& open) {
+  if (!open.target) return open.column;
   const FilterTarget& was = *open.target;
   if (std::optional<engine::EngineError> refused = target_moved(engine, was.sheet))
     return std::move(*refused);
@@ -128,11 +141,19 @@ engine::Outcome<std::string> filter_column_now(const engine::Engine& engine,
   if (!now || now->sheet != was.sheet || width(now->list) != width(was.list))
     return engine::failed_error(
         "Nothing was filtered: the list's columns changed while its menu was open. Open the menu again.");
-  return core::column_letters(open.column - was.list.start.col + now->list.start.col);
+  return open.column - was.list.start.col + now->list.start.col;
+}
+
+engine::Outcome<std::string> filter_column_now(const engine::Engine& engine,
+                                               const FilterDropdownState& open) {
+  engine::Outcome<uint32_t> column = filter_column_index_now(engine, open);
+  if (!column) return std::move(column).error();
+  return core::column_letters(column.value());
 }
 
 void filter_dropdown(tk::Ui& ui, GridHost& host, const FilterDropdownState& open, bool& close,
-                     const std::vector<datatools::FilterItem>& fresh, bool already_open, bool enter) {
+                     const std::vector<datatools::FilterItem>& fresh, uint64_t fresh_from, bool already_open,
+                     bool enter) {
   tk::Context& ctx = ui.ctx();
   const uint32_t column = open.column;
   // A button closes the list and sends the column where the list stands
@@ -148,6 +169,10 @@ void filter_dropdown(tk::Ui& ui, GridHost& host, const FilterDropdownState& open
   if (!slot) {
     slot = std::make_shared<FilterListState>();
     slot->items = fresh;
+    slot->items_from = fresh_from;
+  } else if (slot->items_from != fresh_from) {
+    refresh_filter_items(*slot, fresh);
+    slot->items_from = fresh_from;
   }
   FilterListState& list = *slot;
   ui.expand_to_include(Rect::from_min_size(ui.cursor(), {230, 0}));

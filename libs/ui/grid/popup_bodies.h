@@ -24,6 +24,9 @@ namespace ui::grid {
 // only when that text changes.
 struct FilterListState {
   std::vector<datatools::FilterItem> items;
+  // The item computation (PopupState::item_computations) the items were
+  // taken from.
+  uint64_t items_from = 0;
   std::vector<std::u32string> lowered;  // each item's text in lower case
   std::string search;
   std::string matched_for;
@@ -33,6 +36,12 @@ struct FilterListState {
 
 // The items matching a search text (lower-cased containment; all for "").
 void update_filter_matches(FilterListState& list);
+
+// The list as the column now holds it (`fresh`): another caller wrote into
+// the column while the list was open. A value the list showed keeps the
+// person's tick; a new one comes ticked as `fresh` has it; one no cell holds
+// any more goes.
+void refresh_filter_items(FilterListState& list, const std::vector<datatools::FilterItem>& fresh);
 
 // The command the Apply button sends for the list as ticked.
 nlohmann::json filter_apply_params(const std::string& column_letters, const FilterListState& list);
@@ -46,10 +55,15 @@ std::optional<FilterTarget> filter_target_now(const engine::Engine& engine);
 // refusal when the drop-down's sheet is not the one shown or its list lost
 // or gained columns meanwhile.
 engine::Outcome<std::string> filter_column_now(const engine::Engine& engine, const FilterDropdownState& open);
+// The same column's index.
+engine::Outcome<uint32_t> filter_column_index_now(const engine::Engine& engine,
+                                                  const FilterDropdownState& open);
 
-// `fresh` is used only when the column's list is not yet remembered.
+// `fresh` holds the column's items as computation `fresh_from` found them; the
+// remembered list takes them in when it was built from an earlier one.
 void filter_dropdown(tk::Ui& ui, GridHost& host, const FilterDropdownState& open, bool& close,
-                     const std::vector<datatools::FilterItem>& fresh, bool already_open, bool enter);
+                     const std::vector<datatools::FilterItem>& fresh, uint64_t fresh_from, bool already_open,
+                     bool enter);
 
 inline constexpr float kValidationListRow = 18;
 // Moves the highlight by the list's keys and scrolls it into view.

@@ -159,11 +159,15 @@ void filter_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
   if (!doc) return close_filter(gs, ctx);
   const model::Workbook& wb = *doc->workbook;
   const size_t sheet = wb.active_sheet;
+  // The items of the column where the list stands now; while it cannot be
+  // told (its list changed shape) the list shown stays, and Apply says why.
+  const engine::Outcome<uint32_t> column_now = filter_column_index_now(host.engine, open);
   auto& memo = gs.popups.filter_items;
-  if (!memo || memo->document != doc->id || memo->version != doc->version || memo->sheet != sheet ||
-      memo->column != open.column) {
-    memo = PopupState::FilterItems{doc->id, doc->version, sheet, open.column,
-                                   datatools::autofilter_column_items(wb, sheet, open.column)};
+  if (!memo || (column_now && (memo->document != doc->id || memo->version != doc->version ||
+                               memo->sheet != sheet || memo->column != column_now.value()))) {
+    const uint32_t column = column_now ? column_now.value() : open.column;
+    memo = PopupState::FilterItems{doc->id, doc->version, sheet, column,
+                                   datatools::autofilter_column_items(wb, sheet, column)};
     ++gs.popups.item_computations;
   }
   bool enter = ctx.input().key_pressed(tk::Key::Enter);
@@ -172,9 +176,11 @@ void filter_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
       if (std::find(buttons->begin(), buttons->end(), ctx.focused()) != buttons->end()) enter = false;
   const bool already_open = gs.popups.filter_before == open;
   bool close = false;
-  tk::Response area = show_dropdown(
-      ctx, tk::Id::make("filter_menu"), open.anchor + Vec2{-180, 10}, tk::Align2::left_top(), 230,
-      [&](tk::Ui& ui) { filter_dropdown(ui, host, open, close, memo->items, already_open, enter); });
+  tk::Response area = show_dropdown(ctx, tk::Id::make("filter_menu"), open.anchor + Vec2{-180, 10},
+                                    tk::Align2::left_top(), 230, [&](tk::Ui& ui) {
+                                      filter_dropdown(ui, host, open, close, memo->items,
+                                                      gs.popups.item_computations, already_open, enter);
+                                    });
   if (close || escape_pressed(gs, ctx, tk::Id::make("filter_menu")) || ctx.input().focus_lost() ||
       (already_open && pressed_outside(ctx, area.rect))) {
     close_filter(gs, ctx);
@@ -337,6 +343,12 @@ void grid_popups(GridState& gs, GridHost& host, tk::Context& ctx, const GridView
   if (gs.popups.filter) filter_popup(gs, host, ctx);
   if (gs.popups.validation_list) validation_popup(gs, host, ctx, vp);
   if (gs.popups.menu) context_menu_popup(gs, host, ctx);
+}
+
+void close_grid_popups(PopupState& popups) {
+  popups.menu.reset();
+  popups.filter.reset();
+  popups.validation_list.reset();
 }
 
 }  // namespace ui::grid

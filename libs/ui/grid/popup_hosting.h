@@ -25,4 +25,9 @@ void paint_list_button(GridState& gs, tk::Painter& p, const GridViewport& vp, co
 // The open pop-ups, after the in-cell editor.
 void grid_popups(GridState& gs, GridHost& host, tk::Context& ctx, const GridViewport& vp);
 
+// The grid is not drawn in this frame (the File screen covers it): its
+// pop-ups close with it, as any pop-up whose opener is gone does, rather
+// than keep the keys hidden and come back later.
+void close_grid_popups(PopupState& popups);
+
 }  // namespace ui::grid

@@ -14,6 +14,7 @@
 #include "numfmt/cell_display.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"
+#include "numfmt/formula_display.h"
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
 #include "ui/keymap/key_to_command.h"
@@ -101,6 +102,21 @@ std::string general_text(const model::Workbook& book, const core::Value& value) 
   return numfmt::format_value(value, kGeneral, book.date_system == core::DateSystem::D1904).text;
 }
 
+// What the cell above brings into the active cell's editor: its formula
+// or, with `value_only`, its value; a text comes as an entry that stores the
+// same text in the active cell.
+std::string text_from_above(const model::Workbook& book, const model::Sheet& sheet, core::CellRef active,
+                            bool value_only) {
+  const uint32_t row = active.row - 1;
+  model::CellView stored = model::cell(sheet, row, active.col);
+  const core::Value value = model::cell_value(sheet, row, active.col);
+  const bool text = value_only ? value.is_text() : stored && !stored.has_formula() && value.is_text();
+  if (text)
+    return numfmt::text_as_entry(value.as_text(), book, sheet, active.row, active.col,
+                                 core::current_locale());
+  return value_only ? general_text(book, value) : numfmt::cell_edit_text(book, sheet, row, active.col);
+}
+
 void extend_selection(GuiState& state, engine::Document& doc, core::CellRef corner) {
   const engine::Selection before = doc.selection;
   core::RangeRef span{{std::min(before.anchor.row, corner.row), std::min(before.anchor.col, corner.col)},
@@ -164,13 +180,10 @@ bool handle_keys(GuiState& state, tk::Context& ctx, tk::Key logical, std::option
       if (doc) begin_edit_with(state, clock_text(*doc->workbook, action->kind == ActionKind::InsertDate));
       break;
     case ActionKind::FormulaFromAbove:
-      if (doc && sheet && active.row > 0)
-        begin_edit_with(state, numfmt::cell_edit_text(*doc->workbook, *sheet, active.row - 1, active.col));
-      break;
     case ActionKind::ValueFromAbove:
       if (doc && sheet && active.row > 0)
-        begin_edit_with(state,
-                        general_text(*doc->workbook, model::cell_value(*sheet, active.row - 1, active.col)));
+        begin_edit_with(state, text_from_above(*doc->workbook, *sheet, active,
+                                               action->kind == ActionKind::ValueFromAbove));
       break;
     case ActionKind::ExtendToSheetStart:
       if (doc) extend_selection(state, *doc, {0, 0});

@@ -162,6 +162,8 @@ std::optional<KeyAction> key_to_command(tk::Key logical, std::optional<tk::Key> 
       return std::nullopt;
     case ChordKey::F5:
       if (plain) return s ? chord_dialog("find") : chord_dialog("goTo");
+      // The PivotTable at the active cell, as its catalogue entry says.
+      if (a && !c && !s) return chord_command("pivot.refresh");
       return std::nullopt;
     case ChordKey::F6:
     case ChordKey::Tab:
@@ -170,6 +172,10 @@ std::optional<KeyAction> key_to_command(tk::Key logical, std::optional<tk::Key> 
       return std::nullopt;
     case ChordKey::F7:
       if (plain && !s) return chord_dialog("spelling");
+      return std::nullopt;
+    case ChordKey::F8:
+      // The Macros tooltip names it; plain F8 is the grid's extend mode.
+      if (a && !c && !s) return chord_dialog("macros");
       return std::nullopt;
     case ChordKey::F9:
       if (ctrl_alt) return chord_command("formulas.calculateNow");

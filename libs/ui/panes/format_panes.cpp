@@ -66,13 +66,14 @@ void pane_section(tk::Ui& ui, std::string_view title, const std::function<void(t
   const Palette pal = ui_palette(ctx);
   const painter::FontKey font = sysfonts::ui_bold_font(13);
   auto galley = ui.painter().layout(std::string(title), font, pal.text);
-  tk::Response header = ui.allocate_response({ui.available_rect().width(), std::max(galley->size().y, 16.0f) + 6},
-                                             tk::Sense::click_only());
+  tk::Response header = ui.allocate_response(
+      {ui.available_rect().width(), std::max(galley->size().y, 16.0f) + 6}, tk::Sense::click_only());
   if (header.hovered) ui.painter().rect_filled(header.rect, painter::CornerRadii::same(3), pal.hover_bg);
   const painter::Rect chevron =
       painter::Rect::from_min_size({header.rect.min.x, header.rect.center().y - 8}, {16, 16});
   paint_theme_icon(ui.painter(), chevron, open ? Icon::ChevronDown : Icon::ChevronRight, pal.text_muted);
-  ui.painter().galley({header.rect.min.x + 20, header.rect.center().y - galley->size().y / 2}, galley, pal.text);
+  ui.painter().galley({header.rect.min.x + 20, header.rect.center().y - galley->size().y / 2}, galley,
+                      pal.text);
   if (header.clicked) {
     open = !open;
     ctx.data().insert_temp(id, open);
@@ -94,11 +95,13 @@ std::optional<size_t> wrapping_buttons(tk::Ui& ui, std::span<const std::string_v
     ui.horizontal([&](tk::Ui& row) {
       float used = 0;
       for (bool first = true; next < labels.size(); first = false) {
-        auto g = row.painter().layout(std::string(labels[next]), st.font(tk::TextStyle::Button), st.visuals.text_color());
+        auto g = row.painter().layout(std::string(labels[next]), st.font(tk::TextStyle::Button),
+                                      st.visuals.text_color());
         const float w = g->size().x + 2 * st.spacing.button_padding.x + st.spacing.item_spacing.x;
         if (!first && used + w > limit) break;
         used += w;
-        tk::Response r = selected ? row.selectable_label(*selected == next, labels[next]) : row.button(labels[next]);
+        tk::Response r =
+            selected ? row.selectable_label(*selected == next, labels[next]) : row.button(labels[next]);
         if (r.clicked) clicked = next;
         ++next;
       }
@@ -137,12 +140,14 @@ bool shape_size_grid(tk::Ui& ui, uint32_t id, float height, float width, float r
   for (size_t i = 0; i < std::size(kShapeSizeRows); ++i) {
     const SizeRow& row = kShapeSizeRows[i];
     ui.horizontal_centered([&](tk::Ui& line) {
-      auto label = line.painter().layout(std::string(tr(language, row.label)), line.style().font(tk::TextStyle::Body),
-                                         line.style().visuals.text_color());
+      auto label =
+          line.painter().layout(std::string(tr(language, row.label)), line.style().font(tk::TextStyle::Body),
+                                line.style().visuals.text_color());
       const painter::Rect at = line.allocate_space({std::max(label->size().x, 70.0f), label->size().y});
       line.painter().galley(at.min, label, line.style().visuals.text_color());
       const tk::Id field = tk::Id::make("format_shape_size").with(uint64_t(id)).with(row.key);
-      if (auto next = tk::drag_number(line, field, number_text(values[i], row.suffix), values[i], 90, 1))
+      if (auto next = tk::drag_number(line, field, number_text(values[i], row.suffix), values[i], 90, 1,
+                                      tk::TypedNumber::OnCommit))
         params = shape_size_params(id, row.key, *next);
       in_use = in_use || ui.ctx().has_focus(field) || ui.ctx().is_being_dragged(field.with("drag"));
     });
@@ -173,15 +178,24 @@ void format_shape_body(const PaneView& view, tk::Ui& ui) {
       view.commands.show_error(moved.error());
   if (!in_use) end_gesture(ui.ctx(), gesture);
   ui.add_space(6);
-  const std::string_view rotate_labels[] = {tr(language, "Rotate Right 90\xC2\xB0"), tr(language, "Rotate Left 90\xC2\xB0"),
+  const std::string_view rotate_labels[] = {tr(language, "Rotate Right 90\xC2\xB0"),
+                                            tr(language, "Rotate Left 90\xC2\xB0"),
                                             tr(language, "Flip Vertical"), tr(language, "Flip Horizontal")};
   if (auto picked = wrapping_buttons(ui, rotate_labels)) {
     Json params{{"kind", "shape"}, {"id", id}};
     switch (*picked) {
-      case 0: params["by"] = 90; break;
-      case 1: params["by"] = -90; break;
-      case 2: params["flip"] = "vertical"; break;
-      default: params["flip"] = "horizontal"; break;
+      case 0:
+        params["by"] = 90;
+        break;
+      case 1:
+        params["by"] = -90;
+        break;
+      case 2:
+        params["flip"] = "vertical";
+        break;
+      default:
+        params["flip"] = "horizontal";
+        break;
     }
     view.commands.run("arrange.rotate", std::move(params));
   }

@@ -92,7 +92,7 @@ float task_pane_width(std::optional<float> wanted, float available) {
   return std::clamp(width, kTaskPaneMinWidth, std::max(kTaskPaneDefaultWidth, half));
 }
 
-void task_pane(const PaneView& view, tk::Context& ctx) {
+bool task_pane(const PaneView& view, tk::Context& ctx) {
   // A double click on a chart or shape in the grid asks for its pane.
   if (view.grid_task_pane) {
     view.task_pane = std::move(view.grid_task_pane);
@@ -101,9 +101,9 @@ void task_pane(const PaneView& view, tk::Context& ctx) {
   const std::optional<std::string> kind = reconcile_kind(view);
   const tk::Id keys_id = tk::Id::make("task_pane");
   if (!kind) {
-    grid::pane_holds_keys(ctx, keys_id, {}, false);
-    return;
+    return grid::pane_holds_keys(ctx, keys_id, {}, false, 0);
   }
+  const size_t first_widget = ctx.frame_widgets().size();
   const Palette pal = ui_palette(ctx);
   const float available = ctx.available_rect().width();
   const float width = task_pane_width(ctx.data().get_temp<float>(pane_width_id()), available);
@@ -119,7 +119,8 @@ void task_pane(const PaneView& view, tk::Context& ctx) {
       const std::string_view title = task_pane_title(*kind);
       // At the pane's narrowest the title gives way to the Close button.
       const float room = header.available_rect().width() - 22 - header.style().spacing.item_spacing.x;
-      auto galley = tk::elided_galley(header, title, sysfonts::ui_bold_font(15), pal.text, std::max(room, 0.0f));
+      auto galley =
+          tk::elided_galley(header, title, sysfonts::ui_bold_font(15), pal.text, std::max(room, 0.0f));
       const painter::Rect at = header.allocate_space({galley->size().x, std::max(galley->size().y, 22.0f)});
       header.painter().galley({at.min.x, at.center().y - galley->size().y / 2}, galley, pal.text);
       header.right_to_left([&](tk::Ui& right) {
@@ -133,12 +134,13 @@ void task_pane(const PaneView& view, tk::Context& ctx) {
   });
   // A click on the pane beside its controls leaves the focus on no widget,
   // where the grid would take the keys behind the pane.
-  grid::pane_holds_keys(ctx, keys_id, pane, !close);
+  const bool holds_keys = grid::pane_holds_keys(ctx, keys_id, pane, !close, first_widget);
   if (close) {
     if (*kind == "comments") view.commands.run("review.showComments", Json{{"on", false}});
     view.task_pane.reset();
     ctx.request_repaint();
   }
+  return holds_keys;
 }
 
 }  // namespace ui

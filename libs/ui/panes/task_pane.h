@@ -23,6 +23,7 @@ float task_pane_width(std::optional<float> wanted, float available);
 
 // Once per frame, after the bars along the top and bottom and before the
 // grid, which takes what the pane leaves.
-void task_pane(const PaneView& view, tk::Context& ctx);
+// True while the pane holds the keys (see grid::pane_holds_keys).
+bool task_pane(const PaneView& view, tk::Context& ctx);
 
 }  // namespace ui

@@ -95,7 +95,11 @@ void pane_text(tk::Ui& ui, std::string_view text, painter::FontKey font, painter
 }  // namespace
 
 std::optional<std::string> current_pivot_name(const PivotPaneView& pane) {
-  const engine::Document* doc = engine::active_document_or_null(pane.engine);
+  return current_pivot_name(pane.engine);
+}
+
+std::optional<std::string> current_pivot_name(const engine::Engine& engine) {
+  const engine::Document* doc = engine::active_document_or_null(engine);
   if (!doc || !doc->workbook) return std::nullopt;
   const model::Workbook& book = *doc->workbook;
   if (book.active_sheet >= book.sheets.size()) return std::nullopt;
@@ -126,13 +130,13 @@ std::optional<PivotPaneAnswer> pivot_pane_answer(const PivotPaneView& pane, tk::
 
 size_t pivot_fields_queries(tk::Context& ctx) { return pane_cache(ctx).queries; }
 
-void pivot_pane(const PivotPaneView& pane, tk::Context& ctx) {
+bool pivot_pane(const PivotPaneView& pane, tk::Context& ctx) {
   std::optional<PivotPaneAnswer> answer = pivot_pane_answer(pane, ctx);
   const tk::Id keys_id = tk::Id::make("pivot_pane");
   if (!answer) {
-    grid::pane_holds_keys(ctx, keys_id, {}, false);
-    return;
+    return grid::pane_holds_keys(ctx, keys_id, {}, false, 0);
   }
+  const size_t first_widget = ctx.frame_widgets().size();
   const std::string& pivot = answer->pivot;
   const PivotFieldsView& view = *answer->view;
   const Palette pal = ui_palette(ctx);
@@ -152,8 +156,8 @@ void pivot_pane(const PivotPaneView& pane, tk::Context& ctx) {
     shown = ui.clip_rect();
   });
   // A click beside the pane's fields keeps the keys from the grid behind it.
-  grid::pane_holds_keys(ctx, keys_id, shown, true);
   ctx.data().insert_temp(width_id, width);
+  return grid::pane_holds_keys(ctx, keys_id, shown, true, first_widget);
 }
 
 void pivot_pane_body(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,

@@ -16,7 +16,9 @@
 namespace ui {
 
 // The name of the first PivotTable of the active sheet whose last report
-// holds the active cell or whose anchor is the active cell.
+// holds the active cell or whose anchor is the active cell: the one the pane
+// is shown for.
+std::optional<std::string> current_pivot_name(const engine::Engine& engine);
 std::optional<std::string> current_pivot_name(const PivotPaneView& pane);
 
 // The field list of the current PivotTable, asked of the engine once per
@@ -30,7 +32,8 @@ std::optional<PivotPaneAnswer> pivot_pane_answer(const PivotPaneView& pane, tk::
 size_t pivot_fields_queries(tk::Context& ctx);
 
 // Called once a frame; draws nothing outside a PivotTable.
-void pivot_pane(const PivotPaneView& pane, tk::Context& ctx);
+// True while the pane holds the keys (see grid::pane_holds_keys).
+bool pivot_pane(const PivotPaneView& pane, tk::Context& ctx);
 
 void pivot_pane_body(const PivotPaneView& pane, tk::Ui& ui, const std::string& pivot,
                      const PivotFieldsView& view);

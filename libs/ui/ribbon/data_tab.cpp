@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ui/keymap/shown_shortcuts.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/widgets.h"
 
@@ -98,18 +99,14 @@ void data_tab(const RibbonView& view, tk::Ui& ui) {
 
   ui.vertical([&](tk::Ui& column) { sort_buttons_column(view, column); });
   data_large_button(view, ui, Icon::SortFilter, "Sort", "Custom Sort", "dialog:sort", "dialog:sort");
-  data_large_button(view, ui, Icon::Filter, "Filter",
-                    "Filter (\xE2\x8C\x98\xE2\x87\xA7"
-                    "F)",
-                    "data.filter", "data.filter");
+  data_large_button(view, ui, Icon::Filter, "Filter", tip_with_shortcut("Filter"), "data.filter",
+                    "data.filter");
   ui.vertical([&](tk::Ui& column) { filter_buttons_column(view, column); });
   ribbon_group_separator(ui);
 
   data_large_button(view, ui, Icon::TextToColumns, "Text to\nColumns", "Text to Columns",
                     "dialog:textToColumns", "dialog:textToColumns");
-  data_large_button(view, ui, Icon::FlashFill, "Flash\nFill",
-                    "Flash Fill (\xE2\x8C\x98"
-                    "E)",
+  data_large_button(view, ui, Icon::FlashFill, "Flash\nFill", tip_with_shortcut("Flash Fill"),
                     "edit.flashFill", "edit.flashFill");
   data_large_button(view, ui, Icon::RemoveDuplicates, "Remove\nDuplicates", "Remove Duplicates",
                     "dialog:removeDuplicates", "dialog:removeDuplicates");

@@ -12,6 +12,7 @@
 #include "toolkit/scroll_area.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
+#include "ui/keymap/shown_shortcuts.h"
 #include "ui/ribbon/name_box_menu.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_frame.h"
@@ -203,9 +204,7 @@ void use_in_formula_menu(const RibbonView& view, tk::Ui& ui) {
 void formulas_tab(const RibbonView& view, tk::Ui& ui) {
   ribbon_control(view, ui, "dialog:insertFunction", [&](tk::Ui& c) {
     tk::Response r = large_button(c, Icon::InsertFunction, 0, "Insert\nFunction",
-                                  "Insert Function (\xE2\x87\xA7"
-                                  "F3)",
-                                  false);
+                                  tip_with_shortcut("Insert Function"), false);
     keytip_badge(view.keytips, c, r, "dialog:insertFunction");
     if (r.clicked) view.commands.open_dialog("insertFunction", Json::object());
   });
@@ -252,7 +251,7 @@ void formulas_tab(const RibbonView& view, tk::Ui& ui) {
       view.trace_arrows.reset();
   });
   ui.vertical([&](tk::Ui& stack) {
-    stack_button(view, stack, Icon::ShowFormulas, "Show Formulas", "Show Formulas (\xE2\x8C\x83`)",
+    stack_button(view, stack, Icon::ShowFormulas, "Show Formulas", tip_with_shortcut("Show Formulas"),
                  "formulas.showFormulas",
                  [&] { view.commands.run("formulas.showFormulas", Json::object()); });
     stack_button(view, stack, Icon::ErrorChecking, "Error Checking", "Error Checking", "dialog:errorChecking",
@@ -275,12 +274,10 @@ void formulas_tab(const RibbonView& view, tk::Ui& ui) {
                    [&](tk::Ui& body) { command_menu_items(view, body, kCalculationOptions); });
   });
   ui.vertical([&](tk::Ui& stack) {
-    stack_button(view, stack, Icon::CalculateNow, "Calculate Now", "Calculate Now (F9)",
+    stack_button(view, stack, Icon::CalculateNow, "Calculate Now", tip_with_shortcut("Calculate Now"),
                  "formulas.calculateNow",
                  [&] { view.commands.run("formulas.calculateNow", Json::object()); });
-    stack_button(view, stack, Icon::CalculateSheet, "Calculate Sheet",
-                 "Calculate Sheet (\xE2\x87\xA7"
-                 "F9)",
+    stack_button(view, stack, Icon::CalculateSheet, "Calculate Sheet", tip_with_shortcut("Calculate Sheet"),
                  "formulas.calculateSheet",
                  [&] { view.commands.run("formulas.calculateSheet", Json::object()); });
   });

@@ -10,11 +10,12 @@
 #include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"
 #include "toolkit/elided_text.h"
+#include "ui/keymap/shown_shortcuts.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/keytips/keytip_table.h"
 #include "ui/ribbon/combo_box.h"
-#include "ui/ribbon/ribbon_tabs.h"
 #include "ui/ribbon/home_tab.h"
+#include "ui/ribbon/ribbon_tabs.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
@@ -25,9 +26,9 @@ namespace {
 using Json = nlohmann::json;
 
 void alignment_toggle(const RibbonView& view, tk::Ui& ui, Icon icon, bool on, std::string_view tip,
-                      std::string_view command) {
+                      std::string_view command, std::string_view label = {}) {
   ribbon_control(view, ui, command, [&](tk::Ui& c) {
-    tk::Response r = toggle_icon_button(c, icon, on, tip);
+    tk::Response r = toggle_icon_button(c, icon, on, tip, label);
     keytip_badge(view.keytips, c, r, command);
     if (r.clicked) view.commands.run(command, Json::object());
   });
@@ -64,13 +65,11 @@ void icon_command_button(const RibbonView& view, tk::Ui& ui, Icon icon, painter:
 }
 
 void split_menu(const RibbonView& view, tk::Ui& ui, Icon icon, std::string_view tip, std::string_view command,
-                std::span<const MenuItem> items, std::string_view trailing_label = {}) {
+                std::span<const MenuItem> items, std::string_view label = {}) {
   ribbon_control(view, ui, command, [&](tk::Ui& c) {
-    auto [main_clicked, arrow] = split_button(c, icon, 0, tip);
+    auto [main_clicked, arrow] = split_button(c, icon, 0, tip, label);
     keytip_badge(view.keytips, c, arrow, command);
     if (main_clicked) view.commands.run(command, Json::object());
-    if (!trailing_label.empty())
-      c.label_with_style(tr(view.settings.language, trailing_label), tk::TextStyle::Body);
     dropdown_below(c, arrow, keytips_open_menu(view.keytips, c, arrow, items),
                    [&](tk::Ui& body) { command_menu_items(view, body, items); });
   });
@@ -150,8 +149,8 @@ void home_alignment_group(const RibbonView& view, const model::Style& style, tk:
         dropdown_below(c, r, open_now,
                        [&](tk::Ui& body) { command_menu_items(view, body, text_orientation_menu_items()); });
       });
-      alignment_toggle(view, row, Icon::WrapText, style.align.wrap, "Wrap Text", "home.wrapText");
-      row.label_with_style(tr(view.settings.language, "Wrap Text"), tk::TextStyle::Body);
+      alignment_toggle(view, row, Icon::WrapText, style.align.wrap, "Wrap Text", "home.wrapText",
+                       "Wrap Text");
     });
     col.horizontal_centered([&](tk::Ui& row) {
       using H = model::HAlign;
@@ -217,28 +216,30 @@ bool autosum_menu_entry(const KeyTipRow& row) {
 
 void autosum_split_button(const RibbonView& view, tk::Ui& ui) {
   ribbon_control(view, ui, "formulas.autoSum", [&](tk::Ui& c) {
-    auto [main_clicked, arrow] = split_button(c, Icon::AutoSum, 0, "AutoSum (\xE2\x8C\x98\xE2\x87\xA7T)");
+    auto [main_clicked, arrow] = split_button(c, Icon::AutoSum, 0, tip_with_shortcut("AutoSum"));
     keytip_badge(view.keytips, c, arrow, "formulas.autoSum");
     if (main_clicked) view.commands.run("formulas.autoSum", Json::object());
     const std::optional<std::string>& typed = view.keytips.typed;
-    dropdown_below(c, arrow, keytips_open_menu(view.keytips, c, arrow, autosum_menu_entry), [&](tk::Ui& body) {
-      for (std::string_view fn : kAutoSumFunctions) {
-        tk::Response entry = body.button(fn);
-        // Beside the button, which is only as wide as its name.
-        if (typed)
-          if (std::optional<std::string_view> keys = menu_item_keytip(*typed, "formulas.autoSum", autosum_params(fn)))
-            paint_keytip(body.ctx(), typed, *keys, {entry.rect.max.x + 14, entry.rect.center().y});
-        if (entry.clicked) {
-          body.close_menu();
-          view.commands.run("formulas.autoSum", Json{{"function", fn}});
-        }
-      }
-      menu_separator(body);
-      if (body.button("More Functions\xE2\x80\xA6").clicked) {
-        body.close_menu();
-        view.commands.open_dialog("insertFunction", Json::object());
-      }
-    });
+    dropdown_below(
+        c, arrow, keytips_open_menu(view.keytips, c, arrow, autosum_menu_entry), [&](tk::Ui& body) {
+          for (std::string_view fn : kAutoSumFunctions) {
+            tk::Response entry = body.button(fn);
+            // Beside the button, which is only as wide as its name.
+            if (typed)
+              if (std::optional<std::string_view> keys =
+                      menu_item_keytip(*typed, "formulas.autoSum", autosum_params(fn)))
+                paint_keytip(body.ctx(), typed, *keys, {entry.rect.max.x + 14, entry.rect.center().y});
+            if (entry.clicked) {
+              body.close_menu();
+              view.commands.run("formulas.autoSum", Json{{"function", fn}});
+            }
+          }
+          menu_separator(body);
+          if (body.button("More Functions\xE2\x80\xA6").clicked) {
+            body.close_menu();
+            view.commands.open_dialog("insertFunction", Json::object());
+          }
+        });
   });
 }
 

@@ -6,9 +6,10 @@
 #include "painter/shape.h"
 #include "toolkit/popup.h"
 #include "ui/grid/decorations.h"
+#include "ui/keymap/shown_shortcuts.h"
+#include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/combo_box.h"
 #include "ui/ribbon/home_tab.h"
-#include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
@@ -18,11 +19,13 @@ namespace {
 
 using Json = nlohmann::json;
 
-uint64_t remembered_colour_bar(std::string_view text) {
-  std::optional<uint32_t> rgb = model::parse_hex_color(text);
+// A remembered theme colour is shown in the active workbook's theme.
+uint64_t remembered_colour_bar(const RibbonView& view, const model::Color& colour) {
+  const engine::Document* doc = engine::active_document_or_null(view.engine);
+  const std::optional<model::Rgb> rgb =
+      model::resolve_color(colour, doc ? *doc->workbook->theme : model::theme_default());
   if (!rgb) return icon_bar_option(std::nullopt);
-  return icon_bar_option(
-      painter::PaintColor::from_rgb(uint8_t(*rgb >> 16), uint8_t(*rgb >> 8), uint8_t(*rgb)));
+  return icon_bar_option(painter::PaintColor::from_rgb(rgb->red, rgb->green, rgb->blue));
 }
 
 std::array<uint32_t, 12> packed_theme_colours(const RibbonView& view) {
@@ -86,8 +89,8 @@ bool borders_menu_entry(const KeyTipRow& row) {
 
 // An entry's badge, at the menu's right edge on the entry's row (More
 // Borders is only as wide as its label), for the row that does what it does.
-void border_entry_keytip(const RibbonView& view, tk::Ui& ui, const tk::Response& entry, std::string_view command,
-                         std::string_view params) {
+void border_entry_keytip(const RibbonView& view, tk::Ui& ui, const tk::Response& entry,
+                         std::string_view command, std::string_view params) {
   const std::optional<std::string>& typed = view.keytips.typed;
   if (!typed) return;
   if (std::optional<std::string_view> keys = menu_item_keytip(*typed, command, params))
@@ -97,7 +100,8 @@ void border_entry_keytip(const RibbonView& view, tk::Ui& ui, const tk::Response&
 void borders_menu(const RibbonView& view, tk::Ui& ui) {
   for (const BorderPreset& preset : border_presets()) {
     tk::Response entry = border_preset_item(ui, preset);
-    if (view.keytips.typed) border_entry_keytip(view, ui, entry, "home.borders", preset_params(preset.preset));
+    if (view.keytips.typed)
+      border_entry_keytip(view, ui, entry, "home.borders", preset_params(preset.preset));
     if (entry.clicked) {
       view.picks.border_position = std::string(preset.preset);
       ui.close_menu();
@@ -115,19 +119,13 @@ void borders_menu(const RibbonView& view, tk::Ui& ui) {
 
 // Fill Color and Font Color: the palette, then the command with the pick.
 void colour_menu(const RibbonView& view, tk::Ui& ui, bool fill) {
-  std::optional<std::string> pick =
+  std::optional<model::Color> pick =
       color_palette(ui, packed_theme_colours(view), fill ? "No Fill" : "Automatic");
   if (!pick) return;
   ui.close_menu();
-  if (fill) {
-    if (*pick != "none") view.picks.fill = *pick;
-    view.commands.run("home.fillColor", Json{{"color", *pick}});
-  } else if (*pick == "none") {
-    view.commands.run("home.fontColor", Json{{"color", "auto"}});
-  } else {
-    view.picks.font_colour = *pick;
-    view.commands.run("home.fontColor", Json{{"color", *pick}});
-  }
+  if (!pick->is_auto()) (fill ? view.picks.fill : view.picks.font_colour) = *pick;
+  view.commands.run(fill ? "home.fillColor" : "home.fontColor",
+                    Json{{"color", color_param_of(*pick, fill ? "none" : "auto")}});
 }
 
 // A split button: its main part runs `command` with `params`; its arrow
@@ -166,13 +164,10 @@ void home_font_group(const RibbonView& view, const model::Style& style, painter:
       }
     });
     col.horizontal_centered([&](tk::Ui& row) {
-      font_toggle(view, row, Icon::Bold, style.font.bold,
-                  "Bold (\xE2\x8C\x98"
-                  "B)",
-                  "home.bold");
-      font_toggle(view, row, Icon::Italic, style.font.italic, "Italic (\xE2\x8C\x98I)", "home.italic");
+      font_toggle(view, row, Icon::Bold, style.font.bold, tip_with_shortcut("Bold"), "home.bold");
+      font_toggle(view, row, Icon::Italic, style.font.italic, tip_with_shortcut("Italic"), "home.italic");
       split_with_menu(
-          view, row, Icon::Underline, 0, "Underline (\xE2\x8C\x98U)", "home.underline",
+          view, row, Icon::Underline, 0, tip_with_shortcut("Underline"), "home.underline",
           [] { return Json::object(); }, false,
           [&](tk::Ui& body) { command_menu_items(view, body, underline_menu_items()); });
       font_toggle(view, row, Icon::Strike, style.font.strike, "Strikethrough", "home.strikethrough");
@@ -185,17 +180,18 @@ void home_font_group(const RibbonView& view, const model::Style& style, painter:
           [&](tk::Ui& body) { borders_menu(view, body); }, "Border presets", borders_menu_entry);
       const bool open_fill = take_dropdown_request(view.dropdown_request, "home.fillColor");
       split_with_menu(
-          view, row, Icon::FillColor, remembered_colour_bar(view.picks.fill), "Fill Color", "home.fillColor",
+          view, row, Icon::FillColor, remembered_colour_bar(view, view.picks.fill), "Fill Color",
+          "home.fillColor",
           [&] {
-            return Json{{"color", view.picks.fill}};
+            return Json{{"color", color_param_of(view.picks.fill, "none")}};
           },
           open_fill, [&](tk::Ui& body) { colour_menu(view, body, true); });
       const bool open_font = take_dropdown_request(view.dropdown_request, "home.fontColor");
       split_with_menu(
-          view, row, Icon::FontColor, remembered_colour_bar(view.picks.font_colour), "Font Color",
+          view, row, Icon::FontColor, remembered_colour_bar(view, view.picks.font_colour), "Font Color",
           "home.fontColor",
           [&] {
-            return Json{{"color", view.picks.font_colour}};
+            return Json{{"color", color_param_of(view.picks.font_colour, "auto")}};
           },
           open_font, [&](tk::Ui& body) { colour_menu(view, body, false); });
     });

@@ -7,6 +7,7 @@
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "toolkit/popup.h"
+#include "ui/keymap/shown_shortcuts.h"
 #include "ui/ribbon/combo_box.h"
 #include "ui/ribbon/conditional_formatting_menu.h"
 #include "ui/ribbon/ribbon_frame.h"
@@ -48,7 +49,7 @@ void gallery_menu_button(const RibbonView& view, tk::Ui& ui, Icon icon, std::str
 }
 
 void paste_button(const RibbonView& view, tk::Ui& ui) {
-  tk::Response r = large_button(ui, Icon::Paste, 0, "Paste", "Paste (\xE2\x8C\x98V)", true);
+  tk::Response r = large_button(ui, Icon::Paste, 0, "Paste", tip_with_shortcut("Paste"), true);
   // Screen readers hear the English name whatever the interface language.
   ui.ctx().describe(r, tk::AccessRole::Button, "Paste");
   static constexpr std::string_view kTargets[] = {"edit.paste", "edit.pasteSpecial", "dialog:pasteSpecial"};
@@ -144,15 +145,12 @@ model::Style current_cell_style(const engine::Engine& engine) {
 void home_clipboard_group(const RibbonView& view, painter::PaintColor icon_colour, tk::Ui& ui) {
   group_column(ui, [&](tk::Ui& col) {
     ribbon_control(view, col, "edit.cut", [&](tk::Ui& c) {
-      tk::Response r = small_button(c, Icon::Cut, icon_colour, "Cut (\xE2\x8C\x98X)", 26, 23);
+      tk::Response r = small_button(c, Icon::Cut, icon_colour, tip_with_shortcut("Cut"), 26, 23);
       keytip_badge(view.keytips, c, r, "edit.cut");
       if (r.clicked) view.commands.copy_to_clipboard("edit.cut");
     });
     ribbon_control(view, col, "edit.copy", [&](tk::Ui& c) {
-      tk::Response r = small_button(c, Icon::Copy, icon_colour,
-                                    "Copy (\xE2\x8C\x98"
-                                    "C)",
-                                    26, 23);
+      tk::Response r = small_button(c, Icon::Copy, icon_colour, tip_with_shortcut("Copy"), 26, 23);
       keytip_badge(view.keytips, c, r, "edit.copy");
       if (r.clicked) view.commands.copy_to_clipboard("edit.copy");
     });

@@ -5,6 +5,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "ui/command_port.h"
+#include "ui/keymap/shown_shortcuts.h"
 #include "ui/ribbon/icon_picker.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_frame.h"
@@ -180,7 +181,7 @@ void insert_header_footer(const RibbonView& view) {
 void insert_tab(const RibbonView& view, tk::Ui& ui) {
   command_large_button(view, ui, Icon::PivotTable, "PivotTable", "PivotTable", "insert.pivotTable", true,
                        [&] { view.commands.run("insert.pivotTable", Json::object()); });
-  command_large_button(view, ui, Icon::Table, "Table", "Table (\xE2\x8C\x98T)", "insert.table", true,
+  command_large_button(view, ui, Icon::Table, "Table", tip_with_shortcut("Table"), "insert.table", true,
                        [&] { view.commands.run("insert.table", Json::object()); });
   ribbon_group_separator(ui);
   menu_large_button(view, ui, Icon::Picture, "Pictures", "Insert a picture", "insert.picture", kPictureMenu,
@@ -216,8 +217,8 @@ void insert_tab(const RibbonView& view, tk::Ui& ui) {
                        "insert.checkbox", false,
                        [&] { view.commands.run("insert.checkbox", Json::object()); });
   ribbon_group_separator(ui);
-  command_large_button(view, ui, Icon::Link, "Link", "Insert Link (\xE2\x8C\x98K)", "dialog:insertLink", true,
-                       [&] { view.commands.open_dialog("insertLink", Json::object()); });
+  command_large_button(view, ui, Icon::Link, "Link", tip_with_shortcut("Insert Link"), "dialog:insertLink",
+                       true, [&] { view.commands.open_dialog("insertLink", Json::object()); });
   command_large_button(view, ui, Icon::NewComment, "Comment", "New Comment", "dialog:comment", true, [&] {
     view.commands.open_dialog("comment", Json{{"threaded", true}});
   });

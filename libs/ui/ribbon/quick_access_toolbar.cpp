@@ -7,6 +7,7 @@
 #include "toolkit/popup.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/grid_state.h"
+#include "ui/keymap/shown_shortcuts.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/title_menus.h"
@@ -123,17 +124,17 @@ void quick_access_toolbar(const RibbonView& view, tk::Ui& ui, painter::Rect bar)
     if (auto keys = keytip_label(*typed, "start"))
       paint_keytip(ui.ctx(), typed, *keys, {home.rect.center().x, home.rect.max.y});
   if (home.clicked) view.commands.open_dialog("start", Json::object());
-  if (small_button(ui, Icon::Save, colours.icon, "Save (\xE2\x8C\x98S)", kToolbarButton, kToolbarButton)
+  if (small_button(ui, Icon::Save, colours.icon, tip_with_shortcut("Save"), kToolbarButton, kToolbarButton)
           .clicked)
     save_now(view);
-  if (small_button(ui, Icon::Undo, can_undo ? colours.icon : colours.idle, "Undo (\xE2\x8C\x98Z)",
+  if (small_button(ui, Icon::Undo, can_undo ? colours.icon : colours.idle, tip_with_shortcut("Undo"),
                    kToolbarButton, kToolbarButton)
           .clicked &&
       can_undo)
     view.commands.run("edit.undo", Json::object());
   tk::Response list = small_button(ui, Icon::ChevronDown, colours.icon, "Undo list", 14, kToolbarButton);
   dropdown_below(ui, list, false, [&](tk::Ui& body) { undo_history_menu(view, body); });
-  if (small_button(ui, Icon::Redo, can_redo ? colours.icon : colours.idle, "Redo (\xE2\x8C\x98Y)",
+  if (small_button(ui, Icon::Redo, can_redo ? colours.icon : colours.idle, tip_with_shortcut("Redo"),
                    kToolbarButton, kToolbarButton)
           .clicked &&
       can_redo)

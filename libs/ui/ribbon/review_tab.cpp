@@ -4,6 +4,7 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "ui/keymap/shown_shortcuts.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/ribbon/sheet_tab_menu.h"
 #include "ui/theme/palette.h"
@@ -74,7 +75,7 @@ void review_protect_workbook(const RibbonView& view) {
 }
 
 void review_tab(const RibbonView& view, tk::Ui& ui) {
-  review_large_button(view, ui, Icon::Spelling, "Spelling", "Spelling (F7)", "dialog:spelling",
+  review_large_button(view, ui, Icon::Spelling, "Spelling", tip_with_shortcut("Spelling"), "dialog:spelling",
                       "dialog:spelling");
   // The key-tip table has no row for statistics, so this button shows no badge.
   review_large_button(view, ui, Icon::WorkbookStats, "Workbook\nStatistics", "Workbook Statistics",

@@ -46,6 +46,16 @@ void ribbon_content(const RibbonView& view, tk::Ui& ui, const Palette& palette, 
 
 tk::Id title_drag_id() { return tk::Id::make("title_bar").with("drag_title"); }
 
+// A contextual tab whose chart or table is no longer selected has nothing
+// to show, collapsed meanwhile or not: the ribbon goes back to Home.
+void settle_ribbon_tab(const RibbonView& view) {
+  std::string& tab = view.settings.ribbon_tab;
+  const std::span<const std::string_view> fixed = fixed_ribbon_tabs();
+  if (std::find(fixed.begin(), fixed.end(), tab) != fixed.end()) return;
+  const std::vector<std::string> offered = contextual_tab_names(view);
+  if (std::find(offered.begin(), offered.end(), tab) == offered.end()) tab = "Home";
+}
+
 }  // namespace
 
 void title_bar(const RibbonView& view, tk::Context& ctx) {
@@ -82,6 +92,7 @@ std::optional<TitleDragRects> title_drag_rects(const tk::Context& ctx) {
 }
 
 void ribbon(const RibbonView& view, tk::Context& ctx) {
+  settle_ribbon_tab(view);
   const Palette palette = ui_palette(ctx);
   const bool collapsed = view.settings.ribbon_collapsed;
   tk::Frame frame = chrome_frame(palette);

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "desktop/ui_state.h"
+#include "model/color.h"
 #include "ui/command_runner.h"
 #include "ui/keytips.h"
 
@@ -35,8 +36,8 @@ struct Backstage;
 // The colours and border the split buttons of the Font group remember.
 struct RememberedPicks {
   std::string& border_position;
-  std::string& fill;
-  std::string& font_colour;
+  model::Color& fill;
+  model::Color& font_colour;
 };
 
 struct RibbonView {

@@ -93,18 +93,18 @@ void sheet_tab_menu(const SheetTabsView& view, size_t sheet, std::string_view sh
 }
 
 void tab_color_menu(const SheetTabsView& view, size_t sheet, tk::Ui& ui) {
-  std::optional<std::string> picked = color_palette(ui, tab_menu_theme_colours(view.engine), "No Color");
+  std::optional<model::Color> picked = color_palette(ui, tab_menu_theme_colours(view.engine), "No Color");
   if (!picked) return;
-  view.commands.run("sheet.tabColor", {{"sheet", sheet}, {"color", *picked}});
+  view.commands.run("sheet.tabColor", {{"sheet", sheet}, {"color", color_param_of(*picked, "none")}});
   ui.close_menu();
 }
 
 void chart_fill_color_menu(const std::array<uint32_t, 12>& theme, const CommandRunner& commands,
                            uint32_t chart, size_t series, tk::Ui& ui) {
-  std::optional<std::string> picked = color_palette(ui, theme, "Automatic");
+  std::optional<model::Color> picked = color_palette(ui, theme, "Automatic");
   if (!picked) return;
   // Automatic hands the series back to the chart's own colours.
-  Json colour = *picked == "none" ? Json(nullptr) : Json(*picked);
+  Json colour = picked->is_auto() ? Json(nullptr) : color_param_of(*picked, "auto");
   commands.run("chart.formatSelection", {{"chart", chart}, {"series", series}, {"color", std::move(colour)}});
   ui.close_menu();
 }

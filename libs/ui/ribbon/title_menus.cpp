@@ -61,8 +61,7 @@ void theme_menu(const RibbonView& view, tk::Ui& ui) {
 void title_command_strip(const RibbonView& view, tk::Ui& ui, float height) {
   const PaintColor icon = ui_palette(ui.ctx()).text_muted;
   ui.add_space(8);
-  tk::Response search =
-      small_button(ui, Icon::Search, icon, "Search commands (\xE2\x8C\x98\xE2\x87\xA7Space)", 28, height);
+  tk::Response search = small_button(ui, Icon::Search, icon, "Search commands", 28, height);
   strip_keytip(view, ui, search, "commandSearch");
   if (search.clicked) view.commands.open_dialog("commandSearch", Json::object());
 

@@ -13,6 +13,7 @@
 #include "ui/grid/editor_text.h"
 #include "ui/grid/grid_state.h"
 #include "ui/grid/scrollbars.h"
+#include "ui/keymap/shown_shortcuts.h"
 #include "ui/ribbon/combo_box.h"
 #include "ui/ribbon/sheet_tab_menu.h"
 #include "ui/tabs/sheet_tab_layout.h"
@@ -338,8 +339,7 @@ void sheet_tabs(const SheetTabsView& view, tk::Context& ctx) {
              pal);
     x += area_width + 6;
     if (button_at(ui, centred_box(x, cy, 26, 26), "sheet_add", Icon::AddSheet, pal.text_muted,
-                  "New sheet (\xE2\x87\xA7"
-                  "F11)")
+                  tip_with_shortcut("New sheet"))
             .clicked)
       view.commands.run("home.insertSheet", Json::object());
     x += 26;

@@ -584,25 +584,18 @@ const std::map<std::string, std::vector<std::string>, std::less<>> kLeftAsFound 
       "FP (file.print)"}},
     {"key tips",
      {"HAS (home.addIns): nothing happens",
-      "AD (data.consolidate): This needs choices that were not asked for here.",
-      "AQ (data.advancedFilter): This needs choices that were not asked for here.",
-      "AWT (data.dataTable): This needs choices that were not asked for here."}},
+      "AD (data.consolidate): This needs choices that were not asked for here."}},
     {"search results",
      {"edit.clearClipboard: nothing happens", "sheet.next: nothing happens",
       "sheet.previous: nothing happens", "view.arrangeAll: nothing happens",
       "view.hideWindow: nothing happens", "view.unhideWindow: nothing happens", "view.ruler: nothing happens",
       "automate.recordActions: nothing happens", "home.addIns: nothing happens",
-      "draw.lasso: nothing happens", "insert.recommendedPivotTables: nothing happens",
-      "data.scenarioManager: nothing happens"}},
+      "draw.lasso: nothing happens", "insert.recommendedPivotTables: nothing happens"}},
     {"chords",
      {"Ctrl+Tab: nothing happens", "Ctrl+Shift+Tab: nothing happens", "Ctrl+F6: nothing happens",
       "Ctrl+Shift+F6: nothing happens"}},
-    {"Data",
-     {"Data: What-If Analysis > Scenario Manager\xE2\x80\xA6: nothing happens",
-      "Data: What-If Analysis > Data Table\xE2\x80\xA6: This needs choices that were not asked for here."}},
     {"Table Design",
-     {"Table Design: Remove Duplicates: makes an undo entry and changes nothing",
-      "Table Design: Table Styles > control at 760,345: makes an undo entry and changes nothing"}},
+     {"Table Design: Table Styles > control at 760,345: makes an undo entry and changes nothing"}},
     {"Chart Design",
      {"Chart Design: Add Chart Element > Cancel: makes an undo entry and changes nothing",
       "Chart Design: Add Chart Element > Data Labels: None: makes an undo entry and changes nothing",
@@ -842,9 +835,15 @@ TEST(ControlReach, EveryDialogRefusesBadInputInAPersonsWords) {
       open_dialog(w->state, id, Json::object());
       w->frame();
       if (!w->state.dialog || w->state.dialog->id != id) continue;
+      // Only what a person can type into: a form's value that no field shows
+      // came from the window (the selection a data table fills).
       Json& values = w->state.dialog->values;
-      for (auto& [key, value] : values.items())
-        if (value.is_string() || (*typed && value.is_number())) value = typed;
+      const std::vector<DialogField>& fields = w->state.dialog->fields;
+      for (auto& [key, value] : values.items()) {
+        const bool shown = fields.empty() || std::any_of(fields.begin(), fields.end(),
+                                                         [&](const DialogField& f) { return f.id == key; });
+        if (shown && (value.is_string() || (*typed && value.is_number()))) value = typed;
+      }
       for (const DialogField& field : w->state.dialog->fields)
         if (field.kind == FieldKind::Text || field.kind == FieldKind::Number)
           values[std::string(field.id)] = typed;

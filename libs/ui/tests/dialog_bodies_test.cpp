@@ -14,6 +14,7 @@
 #include "engine/execution.h"
 #include "engine/samples/sample_workbooks.h"
 #include "engine/testing/execute_text.h"
+#include "model/sheet_cells.h"
 #include "model/workbook.h"
 #include "ui/command_gathering.h"
 #include "ui/dialogs/bodies/bodies.h"
@@ -81,6 +82,27 @@ TEST(PickList, DistinctTextsAboveTheActiveCellInByteOrder) {
   run_ok(state, "selection.set", {{"cell", "B1"}});
   EXPECT_TRUE(pick_list_values(engine::active_document_or_null(state.engine)).empty());
   EXPECT_TRUE(pick_list_values(nullptr).empty());
+}
+
+// A text picked from text cells is entered as that text; one a number above
+// also shows is entered as typed.
+TEST(PickList, APickedTextStaysText) {
+  GuiState state = bodies_state();
+  const std::pair<const char*, const char*> cells[] = {
+      {"C1", "'007"}, {"C2", "'=1+1"}, {"C3", "10"}, {"C4", "'10"}, {"C5", "plain"}};
+  for (auto [cell, input] : cells) run_ok(state, "cell.set", {{"cell", cell}, {"input", input}});
+  run_ok(state, "selection.set", {{"cell", "C6"}});
+  const struct {
+    const char* picked;
+    const char* stored;  // null: the number 10
+  } cases[] = {{"007", "007"}, {"=1+1", "=1+1"}, {"plain", "plain"}, {"10", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picked);
+    const engine::Document* doc = engine::active_document_or_null(state.engine);
+    run_ok(state, "cell.set", {{"cell", "C6"}, {"input", pick_list_entry(doc, c.picked)}});
+    const core::Value stored = model::cell_value(*state.engine.documents[0].workbook->sheets[0], 5, 2);
+    EXPECT_EQ(stored, c.stored ? core::Value::text(c.stored) : core::Value::number(10));
+  }
 }
 
 TEST(CommandSearch, EnabledMatchesInCatalogueOrder) {

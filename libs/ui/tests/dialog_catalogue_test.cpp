@@ -47,7 +47,7 @@ std::vector<std::string> field_ids(const Dialog& dialog) {
 }
 
 TEST(DialogCatalogue, EveryIdIsKnownAndNoOtherOne) {
-  ASSERT_EQ(ui::testing::catalogue_ids().size(), 66u);
+  ASSERT_EQ(ui::testing::catalogue_ids().size(), 71u);
   // Rows that give no dialog by design: the four panes, and two that need a
   // chart or a command that this document cannot offer.
   const std::set<std::string_view> no_dialog = {"watch", "selectionPane", "formatChart", "comments",

@@ -344,7 +344,7 @@ TEST(FormatCells, OkSendsOnlyWhatChanged) {
   };
   const Case cases[] = {
       {"nothing", [](model::Style&) {}, Json()},
-      {"fill", [](model::Style& s) { s.fill = picked_fill("#FF0000"); },
+      {"fill", [](model::Style& s) { s.fill = picked_fill(model::Color::from_rgb(0xFF0000)); },
        Json{{"fill", {{"pattern", "Solid"}, {"fg", {{"rgb", "FF0000"}}}}}}},
       {"bold", [](model::Style& s) { s.font.bold = true; }, Json{{"font", {{"bold", true}}}}},
       {"code", [](model::Style& s) { s.num_fmt = core::SharedText(std::string_view("0%")); },
@@ -444,14 +444,13 @@ TEST(FormatCells, BorderButtonsAndPicks) {
   clear_all_borders(b);
   EXPECT_EQ(b, model::Borders());
 
-  EXPECT_EQ(picked_style_color("#A0B1C2"), model::Color::from_rgb(0xA0B1C2));
-  EXPECT_TRUE(picked_style_color("none").is_auto());
-  EXPECT_TRUE(picked_style_color("garbage").is_auto());
-  EXPECT_EQ(picked_fill("none"), model::Fill());
-  model::Fill solid = picked_fill("#00FF00");
-  EXPECT_EQ(solid.pattern, model::PatternType::Solid);
-  EXPECT_EQ(solid.fg, model::Color::from_rgb(0x00FF00));
-  EXPECT_TRUE(solid.bg.is_auto());
+  EXPECT_EQ(picked_fill(model::Color::automatic()), model::Fill());
+  for (const model::Color& colour : {model::Color::from_rgb(0x00FF00), model::Color::from_theme(5, 400)}) {
+    model::Fill solid = picked_fill(colour);
+    EXPECT_EQ(solid.pattern, model::PatternType::Solid);
+    EXPECT_EQ(solid.fg, colour);
+    EXPECT_TRUE(solid.bg.is_auto());
+  }
 }
 
 using FormatShell = testing::DialogShell;
@@ -468,8 +467,9 @@ TEST(FormatCellsFrames, NumberPageSetAndConfirmedWithEnter) {
     FormatShell shell;
     ASSERT_TRUE(
         engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "1234.5"}}));
-    ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "home.formatCells",
-                                            {{"style", {{"font", {{"size", 100}}}, {"align", {{"rotation", 255}}}}}}));
+    ASSERT_TRUE(engine::engine_execute_text(
+        shell.state.engine, "home.formatCells",
+        {{"style", {{"font", {{"size", 100}}}, {"align", {{"rotation", 255}}}}}}));
     open_dialog(shell.state, "formatCells", Json::object());
     ASSERT_TRUE(shell.state.dialog);
     EXPECT_FALSE(shell.state.message_box) << "the body is built";
@@ -547,9 +547,10 @@ TEST(FormatCellsFrames, MixedSelectionKeepsEachCellsOtherMembers) {
   shell.frame();
   ASSERT_TRUE(state.dialog);
   ASSERT_TRUE(state.dialog->values.contains("style"));
-  state.dialog->values["style"]["fill"] = {{"pattern", "Solid"},
-                                           {"fg", docjson::color_to_json_value(model::Color::from_rgb(0xFFC000))},
-                                           {"bg", "Auto"}};
+  state.dialog->values["style"]["fill"] = {
+      {"pattern", "Solid"},
+      {"fg", docjson::color_to_json_value(model::Color::from_rgb(0xFFC000))},
+      {"bg", "Auto"}};
   shell.frame();
   shell.frame({format_key(tk::Key::Enter)});
   EXPECT_FALSE(state.dialog);
@@ -599,9 +600,10 @@ TEST(FormatCellsFrames, RegionComboAppliesAtOnceAndSurvivesCancel) {
   EXPECT_EQ(shell.state.ui.number_format.region, "vi-VN");
 }
 
-// A tinted theme colour picked from the Font page's palette is stored as the
-// RGB colour it shows, and the Enter that picked it leaves the dialog open.
-TEST(FormatCellsFrames, TintedThemeColourIsStoredAsRgb) {
+// A tinted theme colour picked from the Font page's palette is stored as
+// that theme colour and tint, so that it follows a theme change; the button
+// shows the colour, and the Enter that picked it leaves the dialog open.
+TEST(FormatCellsFrames, TintedThemeColourIsStoredAsThemeAndTint) {
   FormatShell shell;
   open_dialog(shell.state, "formatCells", Json{{"tab", "Font"}});
   ASSERT_TRUE(shell.state.dialog);
@@ -618,7 +620,7 @@ TEST(FormatCellsFrames, TintedThemeColourIsStoredAsRgb) {
   model::Rgb shown =
       model::apply_tint(model::Rgb::from_packed(doc->workbook->theme->colors[4] & 0xFFFFFF), 0.8);
   EXPECT_EQ(shell.state.dialog->values["style"]["font"]["color"],
-            docjson::color_to_json_value(model::Color::from_rgb(shown.packed())));
+            docjson::color_to_json_value(model::Color::from_theme(4, 800)));
   char hex[8];
   std::snprintf(hex, sizeof hex, "#%06X", unsigned(shown.packed()));
   bool painted = false;

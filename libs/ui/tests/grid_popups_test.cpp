@@ -126,13 +126,25 @@ TEST(GridPopups, LosingTheWindowFocusClosesAllButTheCellMenu) {
     bool stays;
   };
   const Case cases[] = {
-      {"filter drop-down", [](GridWindow& w) { w.grid.popups.filter = FilterDropdownState{0, 0, {200, 100}}; },
+      {"filter drop-down",
+       [](GridWindow& w) {
+         w.grid.popups.filter = FilterDropdownState{0, 0, {200, 100}};
+       },
        [](GridWindow& w) { return w.grid.popups.filter.has_value(); }, false},
-      {"validation list", [](GridWindow& w) { w.grid.popups.validation_list = core::CellRef{1, 1}; },
+      {"validation list",
+       [](GridWindow& w) {
+         w.grid.popups.validation_list = core::CellRef{1, 1};
+       },
        [](GridWindow& w) { return w.grid.popups.validation_list.has_value(); }, false},
-      {"header menu", [](GridWindow& w) { w.grid.popups.menu = ContextMenuState{Kind::ColumnHeader, {200, 30}}; },
+      {"header menu",
+       [](GridWindow& w) {
+         w.grid.popups.menu = ContextMenuState{Kind::ColumnHeader, {200, 30}};
+       },
        [](GridWindow& w) { return w.grid.popups.menu.has_value(); }, false},
-      {"cell menu", [](GridWindow& w) { w.grid.popups.menu = ContextMenuState{Kind::Cells, {200, 100}}; },
+      {"cell menu",
+       [](GridWindow& w) {
+         w.grid.popups.menu = ContextMenuState{Kind::Cells, {200, 100}};
+       },
        [](GridWindow& w) { return w.grid.popups.menu.has_value(); }, true},
   };
   for (const Case& c : cases) {
@@ -170,6 +182,40 @@ TEST(FilterDropdown, ItemsAreRecomputedOnlyWhenTheWorkbookChanges) {
   w.frame();
   w.frame();
   EXPECT_EQ(w.grid.popups.item_computations, 2u);
+}
+
+// Another caller writes into the column while its drop-down is open: the
+// list shows the column as it now stands, a value the person unticked stays
+// unticked, a new value comes ticked, and one no cell holds goes; Apply then
+// keeps the new value instead of hiding a value the list never offered.
+TEST(FilterDropdown, AnOpenListFollowsWritesIntoItsColumnAndKeepsTheTicks) {
+  GridWindow w;
+  filter_sheet(w, 3);  // north-east, Northern, south
+  w.grid.popups.filter = FilterDropdownState{0, 0, {200, 100}};
+  w.frame();
+  auto list = w.ctx.data().get_temp<std::shared_ptr<FilterListState>>(filter_list_id(0));
+  ASSERT_TRUE(list && *list);
+  auto names = [&] {
+    std::vector<std::pair<std::string, bool>> out;
+    for (const datatools::FilterItem& item : (*list)->items) out.emplace_back(item.text, item.checked);
+    return out;
+  };
+  for (datatools::FilterItem& item : (*list)->items)
+    if (item.text == "Northern") item.checked = false;
+  w.set("A4", "west");  // south goes, west comes
+  w.frame();
+  w.frame();
+  EXPECT_EQ(names(), (std::vector<std::pair<std::string, bool>>{
+                         {"north-east", true}, {"Northern", false}, {"west", true}}));
+  EXPECT_EQ(filter_apply_params("A", **list),
+            (json{{"column", "A"}, {"values", {"north-east", "west"}}, {"blanks", false}}));
+  // A search typed before the write still matches in the new list.
+  (*list)->search = "west";
+  w.set("A2", "west end");
+  w.frame();
+  update_filter_matches(**list);
+  ASSERT_EQ((*list)->matches.size(), 2u);
+  EXPECT_EQ((*list)->items[(*list)->matches[0]].text, "west");
 }
 
 TEST(FilterDropdown, ApplySendsClearValuesAndBlanks) {

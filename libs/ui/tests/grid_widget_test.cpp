@@ -168,6 +168,13 @@ TEST(GridWidget, ADoubleClickEditsTheCellHoweverItsEventsAreFramed) {
   w.frame({press(true), press(false)});
   EXPECT_FALSE(w.grid.edit) << "keys between the clicks";
   EXPECT_EQ(w.doc().selection.active, b2);
+  // So does another program moving the selection between them.
+  w.time += 1;
+  w.frame({press(true), press(false)});
+  w.run("selection.set", {{"cell", "D1"}});
+  w.frame({press(true), press(false)});
+  EXPECT_FALSE(w.grid.edit) << "the selection moved between the clicks";
+  EXPECT_EQ(w.doc().selection.active, b2);
 }
 
 // On a busy machine the two clicks of a double click come frames apart:
@@ -404,19 +411,24 @@ TEST(GridWidget, ShiftClickOnAHeaderKeepsTheActiveCell) {
     const GridViewport& vp = *w.grid.viewport;
     const float header_y = vp.origin.y - vp.column_header_height / 2;
     const float header_x = vp.origin.x - vp.row_header_width / 2;
-    const Vec2 first = rows ? Vec2{header_x, grid_row_y(vp, 1) + 5} : Vec2{grid_column_x(vp, 1) + 30, header_y};
-    const Vec2 last = rows ? Vec2{header_x, grid_row_y(vp, 3) + 5} : Vec2{grid_column_x(vp, 3) + 30, header_y};
-    w.frame({tk::PointerMovedEvent{first}, tk::PointerButtonEvent{first, tk::PointerButton::Primary, true, {}}});
+    const Vec2 first =
+        rows ? Vec2{header_x, grid_row_y(vp, 1) + 5} : Vec2{grid_column_x(vp, 1) + 30, header_y};
+    const Vec2 last =
+        rows ? Vec2{header_x, grid_row_y(vp, 3) + 5} : Vec2{grid_column_x(vp, 3) + 30, header_y};
+    w.frame(
+        {tk::PointerMovedEvent{first}, tk::PointerButtonEvent{first, tk::PointerButton::Primary, true, {}}});
     w.frame({tk::PointerButtonEvent{first, tk::PointerButton::Primary, false, {}}});
     w.frame();
     const core::CellRef anchor = w.doc().selection.active;
     w.held = tk::Modifiers::shift_only();
-    w.frame({tk::PointerMovedEvent{last}, tk::PointerButtonEvent{last, tk::PointerButton::Primary, true, w.held}});
+    w.frame({tk::PointerMovedEvent{last},
+             tk::PointerButtonEvent{last, tk::PointerButton::Primary, true, w.held}});
     w.frame({tk::PointerButtonEvent{last, tk::PointerButton::Primary, false, w.held}});
     w.held = {};
     w.frame();
     ASSERT_EQ(w.doc().selection.ranges.size(), 1u) << rows;
-    EXPECT_EQ(w.doc().selection.ranges[0], rows ? core::range_of_rows(1, 3) : core::range_of_columns(1, 3)) << rows;
+    EXPECT_EQ(w.doc().selection.ranges[0], rows ? core::range_of_rows(1, 3) : core::range_of_columns(1, 3))
+        << rows;
     EXPECT_EQ(w.doc().selection.active, anchor) << rows;
     EXPECT_EQ(w.doc().selection.anchor, anchor) << rows;
   }

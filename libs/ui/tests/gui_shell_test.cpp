@@ -35,6 +35,39 @@ void edit(GuiState& state, const std::string& cell = "A1") {
   ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", cell}, {"input", "1"}}));
 }
 
+// Remove Duplicates tells the person who ran it how many rows went and how
+// many stay, from the ribbon as from its dialog; a refusal tells only that.
+TEST(CommandRouting, RemoveDuplicatesSaysWhatItRemoved) {
+  struct Case {
+    uint64_t removed, remaining;
+    const char* text;
+  } cases[] = {
+      {2, 3, "2 duplicate rows were removed; 3 unique rows remain."},
+      {1, 1, "1 duplicate row was removed; 1 unique row remains."},
+      {0, 4, "No duplicate rows were found; 4 unique rows remain."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(duplicates_notice_text(c.removed, c.remaining), c.text);
+
+  for (const char* id : {"data.removeDuplicates", "table.removeDuplicates"}) {
+    SCOPED_TRACE(id);
+    GuiState state = shell_with();
+    ASSERT_TRUE(engine::engine_execute_text(
+        state.engine, "range.setValues",
+        {{"range", "A1"}, {"values", Json::array({{"a"}, {1}, {2}, {1}, {2}, {3}})}}));
+    ASSERT_TRUE(engine::engine_execute_text(state.engine, "insert.table", {{"range", "A1:A6"}}));
+    ASSERT_TRUE(engine::engine_execute_text(state.engine, "selection.set", {{"cell", "A2"}}));
+    run_command(state, id, Json::object());
+    ASSERT_TRUE(state.message_box);
+    EXPECT_EQ(*state.message_box,
+              (std::pair<std::string, std::string>{"Remove Duplicates",
+                                                   "2 duplicate rows were removed; 3 unique rows remain."}));
+  }
+  GuiState state = shell_with();
+  run_command(state, "data.removeDuplicates", {{"range", "A0"}});
+  ASSERT_TRUE(state.message_box);
+  EXPECT_EQ(state.message_box->second.find("unique"), std::string::npos) << state.message_box->second;
+}
+
 TEST(CommandRouting, ErrorTextsAndClamps) {
   struct Case {
     const char* id;

@@ -43,22 +43,47 @@ TEST(InsertFunctionDialog, TheFilterKeepsListOrderAndStopsAtThreeHundred) {
     ASSERT_EQ(worksheet_function_choices()[all[i]].english, listed[i]["name"].get<std::string>());
 
   // Every function whose name or English description holds the text, in any
-  // letter case, and no other.
+  // letter case, and no other: first the name itself, then the names that
+  // start with the text, those that hold it, and those whose description
+  // does, each in list order.
   for (bool spanish : {false, true}) {
-    for (std::string_view search : {"look", "LOOK", "date", "suma", "zzzz"}) {
-      std::vector<uint32_t> expected;
+    for (std::string_view search : {"look", "LOOK", "date", "suma", "sum", "zzzz"}) {
+      std::vector<uint32_t> exact, starts, holds, described;
       std::string needle = lower_of(std::string(search));
-      for (size_t i = 0; i < listed.size() && expected.size() < kInsertFunctionRows; ++i) {
+      for (size_t i = 0; i < listed.size(); ++i) {
         std::string name = listed[i]["name"].get<std::string>();
         if (spanish) name = std::string(core::localize_function_name(true, name));
-        std::string description = listed[i].value("description", "");
-        if (lower_of(name).find(needle) != std::string::npos ||
-            lower_of(description).find(needle) != std::string::npos)
-          expected.push_back(uint32_t(i));
+        name = lower_of(name);
+        std::string description = lower_of(listed[i].value("description", ""));
+        if (name == needle)
+          exact.push_back(uint32_t(i));
+        else if (name.starts_with(needle))
+          starts.push_back(uint32_t(i));
+        else if (name.find(needle) != std::string::npos)
+          holds.push_back(uint32_t(i));
+        else if (description.find(needle) != std::string::npos)
+          described.push_back(uint32_t(i));
       }
+      std::vector<uint32_t> expected;
+      for (const auto* group : {&exact, &starts, &holds, &described})
+        expected.insert(expected.end(), group->begin(), group->end());
+      if (expected.size() > kInsertFunctionRows) expected.resize(kInsertFunctionRows);
       EXPECT_EQ(filter_functions(search, spanish), expected) << search << " spanish " << spanish;
     }
   }
+  // What Enter inserts from the first row: the function named, then the
+  // names that start with the text.
+  auto first_names = [](std::string_view search, bool spanish, size_t count) {
+    std::vector<std::string> names;
+    for (uint32_t row : filter_functions(search, spanish)) {
+      if (names.size() == count) break;
+      names.push_back(worksheet_function_choices()[row].english);
+    }
+    return names;
+  };
+  EXPECT_EQ(first_names("sum", false, 3), (std::vector<std::string>{"SUM", "SUMIF", "SUMIFS"}));
+  EXPECT_EQ(first_names("Vlookup", false, 1), std::vector<std::string>{"VLOOKUP"});
+  EXPECT_EQ(first_names("suma", true, 1), std::vector<std::string>{"SUM"});
   std::vector<uint32_t> look = filter_functions("look", false);
   auto has = [&](const std::vector<uint32_t>& rows, std::string_view name) {
     for (uint32_t row : rows)

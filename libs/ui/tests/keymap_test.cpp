@@ -26,6 +26,7 @@
 #include "ui/keymap/key_to_command.h"
 #include "ui/keymap/shortcut_command.h"
 #include "ui/keymap/shortcut_table.h"
+#include "ui/keymap/shown_shortcuts.h"
 #include "ui/panel_views.h"
 
 namespace ui {
@@ -241,8 +242,7 @@ TEST(KeyboardShortcuts, EveryCatalogueShortcutReachesItsCommandOrIsAKnownDiffere
       {"home.percent", "Ctrl+Shift+5 formats \"0%\""},
       {"home.increaseIndent", "the indent chords act as Tab"},
       {"home.decreaseIndent", "the indent chords act as Tab"},
-      {"data.refreshAll", "the refresh chords run nothing"},
-      {"pivot.refresh", "the refresh chords run nothing"},
+      {"data.refreshAll", "Ctrl+Alt+F5 is the X server's console switch"},
       {"home.alignCenter", "Cmd+E is a macOS form"},
       {"home.alignLeft", "Cmd+L is a macOS form"},
       {"edit.pasteSpecial", "Ctrl+Cmd+V is a macOS form"},
@@ -278,6 +278,50 @@ TEST(KeyboardShortcuts, EveryCatalogueShortcutReachesItsCommandOrIsAKnownDiffere
   for (auto& [id, chord] : unreached) got.insert(id);
   for (auto& [id, why] : kDifferences) expected.insert(id);
   EXPECT_EQ(got, expected);
+}
+
+// A tooltip's shortcut ("⌘⇧L", "⇧F3", "Alt+F8") in the catalogue's words.
+std::string catalogue_words(std::string_view shown) {
+  std::string words;
+  for (auto [symbol, word] : {std::pair<std::string_view, std::string_view>{"\xE2\x8C\x98", "Cmd+"},
+                              {"\xE2\x8C\x83", "Ctrl+"},
+                              {"\xE2\x87\xA7", "Shift+"}})
+    while (shown.starts_with(symbol)) {
+      words += word;
+      shown.remove_prefix(symbol.size());
+    }
+  return words + std::string(shown);
+}
+
+// Every shortcut a tooltip names runs what the control does: through the
+// chord table, the Ctrl table or, for the keys the grid keeps, the grid.
+TEST(KeyboardShortcuts, EveryShortcutATooltipNamesReachesItsTarget) {
+  const std::map<std::string_view, std::string_view> kGridKeys = {{"F9", "formulas.calculateNow"},
+                                                                  {"Cmd+C", "edit.copy"},
+                                                                  {"Cmd+X", "edit.cut"},
+                                                                  {"Cmd+V", "edit.paste"}};
+  ASSERT_GT(shown_shortcuts().size(), 15u);
+  for (const ShownShortcut& row : shown_shortcuts()) {
+    const std::string words = catalogue_words(row.keys);
+    SCOPED_TRACE(words);
+    std::optional<std::pair<Key, tk::Modifiers>> chord = linux_chord(words);
+    ASSERT_TRUE(chord);
+    auto [key, m] = *chord;
+    std::string reached;
+    if (std::optional<KeyAction> a = key_to_command(key, key, m)) {
+      if (a->kind == Kind::Command) reached = a->id;
+      if (a->kind == Kind::Dialog) reached = "dialog:" + std::string(a->id);
+    } else if (auto grid = kGridKeys.find(words); grid != kGridKeys.end()) {
+      reached = grid->second;
+    } else if (m.ctrl) {
+      if (std::optional<ShortcutEntry> e = shortcut_entry(key, m.shift)) {
+        if (e->kind == ShortcutEntry::Kind::Command) reached = e->id;
+        if (e->kind == ShortcutEntry::Kind::Dialog) reached = "dialog:" + std::string(e->id);
+      }
+    }
+    EXPECT_EQ(reached, row.target) << row.tip;
+    EXPECT_EQ(tip_with_shortcut(row.tip), std::string(row.tip) + " (" + std::string(row.keys) + ")");
+  }
 }
 
 // Every chord either table answers names something that exists: a catalogue
@@ -541,19 +585,20 @@ TEST(HandleKeys, CtrlAltWithTheKeysOwnCharacterIsTheChordOfItsPlace) {
     bool claimed;
     int32_t zoom_step;
   } cases[] = {
-      {Key::Minus, mods(Cm, Am, No), ")", ")", false, true, -10},              // AZERTY, US "-" place
-      {Key::Minus, mods(Cm, Am, Sm), ")", "\xC2\xB0", false, true, -10},        // ... with Shift: "°"
-      {Key::Minus, mods(Cm, Am, No), ")", "]", true, false, 0},                // AltGr there types "]"
-      {Key::Minus, mods(Cm, Am, No), "", ")", false, false, 0},                // no character: AltGr text
+      {Key::Minus, mods(Cm, Am, No), ")", ")", false, true, -10},                // AZERTY, US "-" place
+      {Key::Minus, mods(Cm, Am, Sm), ")", "\xC2\xB0", false, true, -10},         // ... with Shift: "°"
+      {Key::Minus, mods(Cm, Am, No), ")", "]", true, false, 0},                  // AltGr there types "]"
+      {Key::Minus, mods(Cm, Am, No), "", ")", false, false, 0},                  // no character: AltGr text
       {Key::Minus, mods(Cm, Am, No), "\xC3\x9F", "\xC3\x9F", false, true, -10},  // German sharp s at US "-"
-      {Key::Equals, mods(Cm, Am, No), "=", "=", false, true, 10},              // AZERTY keeps "=" in place
+      {Key::Equals, mods(Cm, Am, No), "=", "=", false, true, 10},                // AZERTY keeps "=" in place
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.character) + " typing " + c.typed);
     KeyShell shell;
     const int32_t before = shell.sheet().zoom;
     std::vector<tk::Event> events;
-    if (c.altgr_key) events.push_back(tk::KeyEvent{Key::AltRight, std::nullopt, true, false, mods(No, Am, No)});
+    if (c.altgr_key)
+      events.push_back(tk::KeyEvent{Key::AltRight, std::nullopt, true, false, mods(No, Am, No)});
     events.push_back(tk::TextEvent{c.typed});
     EXPECT_EQ(shell.key(c.place, c.held, std::move(events), c.place, c.character), c.claimed);
     EXPECT_EQ(shell.sheet().zoom, zoom_after_step(before, c.zoom_step));

@@ -227,6 +227,8 @@ TEST(PaneGrids, ShapeSizeValuesAreHeldToTheirRanges) {
     f.frame(build, PanelWidgetFrames::click(f.text_at(c.shown)->center()));
     EXPECT_FALSE(params) << "a click alone changes nothing";
     f.frame(build, {tk::TextEvent{c.typed}});
+    EXPECT_FALSE(params) << c.typed << ": the shape takes a typed number once it is committed";
+    f.frame(build, {tk::KeyEvent{tk::Key::Enter, std::nullopt, true, false, {}}});
     ASSERT_TRUE(params) << c.typed;
     EXPECT_EQ(*params, c.params) << c.typed;
   }

@@ -130,8 +130,9 @@ TEST(DataTab, MenuEntriesRunTheirTargets) {
       // Clearing is the validation command with one flag, not a command of its own.
       {&data_validation_menu_items, 2, "data.validation", {{"clear", true}}},
       {&what_if_menu_items, 0, "dialog:goalSeek", Json::object()},
-      {&what_if_menu_items, 1, "data.scenarioManager", Json::object()},
-      {&what_if_menu_items, 2, "data.dataTable", Json::object()},
+      // Their commands take what a person gives in their dialogs.
+      {&what_if_menu_items, 1, "dialog:scenarioManager", Json::object()},
+      {&what_if_menu_items, 2, "dialog:dataTable", Json::object()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.action));

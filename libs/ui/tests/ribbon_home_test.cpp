@@ -126,8 +126,8 @@ TEST(HomeTab, FormatPainterToggleStartsOrStopsThePainter) {
 TEST(HomeTab, BordersMainPartAppliesTheLastPreset) {
   HomeFrames f;
   EXPECT_EQ(f.state.picker_position, "bottom");
-  EXPECT_EQ(f.state.picker_fill, "#FFFF00");
-  EXPECT_EQ(f.state.picker_font_colour, "#C00000");
+  EXPECT_EQ(f.state.picker_fill, model::Color::from_rgb(0xFFFF00));
+  EXPECT_EQ(f.state.picker_font_colour, model::Color::from_rgb(0xC00000));
   const model::Style style = current_cell_style(f.state.engine);
   std::vector<painter::Rect> rects;
   auto build = [&](tk::Ui& ui) {
@@ -143,6 +143,12 @@ TEST(HomeTab, BordersMainPartAppliesTheLastPreset) {
   ASSERT_EQ(f.sent.size(), 1u);
   EXPECT_EQ(f.sent[0].first, "home.borders");
   EXPECT_EQ(f.sent[0].second, (Json{{"preset", "thickOutside"}}));
+  // A remembered theme colour is applied as the theme colour, not its RGB.
+  f.state.picker_fill = model::Color::from_theme(5, 400);
+  f.frame(HomeFrames::click(rects[11].center()), build);
+  ASSERT_EQ(f.sent.size(), 2u);
+  EXPECT_EQ(f.sent[1].first, "home.fillColor");
+  EXPECT_EQ(f.sent[1].second, (Json{{"color", {{"theme", 5}, {"tint", 0.4}}}}));
 }
 
 TEST(QuickAccessToolbar, TitleMarksUnsavedChanges) {

@@ -206,13 +206,17 @@ TEST(SheetTabMenu, TabColourAndChartFillPassTheirPicks) {
   };
   const Case cases[] = {
       {"No Color", false, true, "sheet.tabColor", {{"sheet", 1}, {"color", "none"}}},
-      {"a theme colour", false, false, "sheet.tabColor", {{"sheet", 1}, {"color", "first theme colour"}}},
+      {"a theme colour",
+       false,
+       false,
+       "sheet.tabColor",
+       {{"sheet", 1}, {"color", {{"theme", 0}, {"tint", 0}}}}},
       {"Automatic", true, true, "chart.formatSelection", {{"chart", 7}, {"series", 2}, {"color", nullptr}}},
       {"a chart theme colour",
        true,
        false,
        "chart.formatSelection",
-       {{"chart", 7}, {"series", 2}, {"color", "#123456"}}},
+       {{"chart", 7}, {"series", 2}, {"color", {{"theme", 0}, {"tint", 0}}}}},
   };
   for (const Case& c : cases) {
     MenuFrames f;
@@ -226,10 +230,8 @@ TEST(SheetTabMenu, TabColourAndChartFillPassTheirPicks) {
         tab_color_menu(sheet_tabs_view(f.state), 1, ui);
     };
     f.click_entry(c.top_entry ? 0 : 1, build);
-    Json expected = c.params;
-    // The untinted first colour of the workbook's theme.
-    if (expected["color"] == "first theme colour")
-      expected["color"] = fmt::format("#{:06X}", tab_menu_theme_colours(f.state.engine)[0]);
+    // A theme swatch passes its theme slot, so the colour follows the theme.
+    const Json& expected = c.params;
     ASSERT_EQ(f.sent.size(), 1u) << c.what;
     EXPECT_EQ(f.sent[0].first, c.command) << c.what;
     EXPECT_EQ(f.sent[0].second, expected) << c.what;

@@ -83,33 +83,50 @@ TEST(ColorPalette, KeysClicksAndTheTopButton) {
   Frames f;
   std::array<uint32_t, 12> theme = {0xFFFFFF, 0x000000, 0xE7E6E6, 0x44546A, 0x4472C4, 0xED7D31,
                                     0xA5A5A5, 0xFFC000, 0x5B9BD5, 0x70AD47, 0x0563C1, 0x954F72};
-  std::optional<std::string> picked;
+  std::optional<model::Color> picked;
   auto build = [&](tk::Ui& ui) { picked = color_palette(ui, theme, "Automatic"); };
   f.frame({}, build);
   f.frame({Frames::key(tk::Key::Enter)}, build);
   EXPECT_FALSE(picked) << "Enter without a cursor picks nothing";
   f.frame({Frames::key(tk::Key::ArrowLeft)}, build);  // places the cursor at row 0, column 9
   f.frame({Frames::key(tk::Key::ArrowRight), Frames::key(tk::Key::Enter)}, build);
-  EXPECT_EQ(picked, "#FFFFFF") << "Right at column 9 wraps to column 0";
+  // A theme swatch picks the theme slot of its column with its row's tint,
+  // so that the colour follows the workbook's theme.
+  EXPECT_EQ(picked, model::Color::from_theme(0, 0)) << "Right at column 9 wraps to column 0";
   f.frame(
       {Frames::key(tk::Key::ArrowRight), Frames::key(tk::Key::ArrowRight), Frames::key(tk::Key::ArrowRight),
        Frames::key(tk::Key::ArrowRight), Frames::key(tk::Key::ArrowDown), Frames::key(tk::Key::Enter)},
       build);
-  ASSERT_TRUE(picked);
-  EXPECT_NE(*picked, "#4472C4") << "row 1 is a lighter tint of the accent";
-  EXPECT_EQ(picked->size(), 7u);
+  EXPECT_EQ(picked, model::Color::from_theme(4, 800)) << "row 1 is the accent lightened by 80%";
   for (int i = 0; i < 8; ++i) f.frame({Frames::key(tk::Key::ArrowDown)}, build);
   f.frame({Frames::key(tk::Key::Enter)}, build);
-  EXPECT_EQ(picked, "#92D050") << "down stops at the standard row, column 4";
+  EXPECT_EQ(picked, model::Color::from_rgb(0x92D050)) << "down stops at the standard row, column 4";
   // The first clickable widget is the top button.
   tk::Vec2 top = f.ctx.prev_widgets().at(0).rect.center();
   f.frame({tk::PointerMovedEvent{top}}, build);
   f.frame(Frames::click(top), build);
-  EXPECT_EQ(picked, "none");
+  EXPECT_EQ(picked, model::Color::automatic());
   // The last clickable widget is the last standard colour.
   tk::Vec2 purple = f.ctx.prev_widgets().back().rect.center();
   f.frame(Frames::click(purple), build);
-  EXPECT_EQ(picked, "#7030A0");
+  EXPECT_EQ(picked, model::Color::from_rgb(0x7030A0));
+  // Every theme swatch: its slot and tint, in the order of the rows.
+  const int16_t tints[6] = {0, 800, 600, 400, -250, -500};
+  for (size_t row = 0; row < 6; ++row) {
+    f.frame({}, build);
+    // The top button, then ten swatches a row.
+    const tk::Vec2 swatch = f.ctx.prev_widgets().at(1 + row * 10 + 7).rect.center();
+    f.frame(Frames::click(swatch), build);
+    EXPECT_EQ(picked, model::Color::from_theme(7, tints[row])) << "row " << row;
+  }
+}
+
+TEST(ColorPalette, APickBecomesTheCommandsColourParameter) {
+  EXPECT_EQ(color_param_of(model::Color::automatic(), "none"), "none");
+  EXPECT_EQ(color_param_of(model::Color::automatic(), "auto"), "auto");
+  EXPECT_EQ(color_param_of(model::Color::from_rgb(0x0070C0), "none"), "#0070C0");
+  EXPECT_EQ(color_param_of(model::Color::from_theme(4, -250), "none"),
+            (nlohmann::json{{"theme", 4}, {"tint", -0.25}}));
 }
 
 TEST(DraftTextEdit, CommitsOnFocusLossAndEscapeDiscards) {

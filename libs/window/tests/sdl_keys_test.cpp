@@ -125,5 +125,34 @@ TEST(SdlKeysTest, ACompositionComesWholeWithItsCaret) {
   EXPECT_EQ(composition_from_sdl(key), std::nullopt);
 }
 
+// An Alt chord's character is no typing; AltGr's characters are, though SDL
+// reports AltGr as the right Alt.
+TEST(SdlKeysTest, TextOfAnAltChordIsNoTyping) {
+  struct Case {
+    uint16_t mod;
+    const char* text;
+    const char* key;
+    bool chord;
+  } cases[] = {
+      {KMOD_LALT, "q", "q", true},
+      {KMOD_LALT | KMOD_LSHIFT, "Q", "q", true},
+      {KMOD_LALT | KMOD_LSHIFT, "!", "1", true},
+      {KMOD_LALT, " ", "", true},
+      {KMOD_RALT, "q", "q", true},  // a right Alt that is Alt, not AltGr
+      {KMOD_RALT | KMOD_LSHIFT, "Q", "q", true},
+      {KMOD_RALT, " ", "", true},
+      {KMOD_RALT, "@", "q", false},         // German AltGr+Q
+      {KMOD_RALT, "\xC4\x99", "e", false},  // Polish AltGr+E: ę
+      {KMOD_RALT | KMOD_LSHIFT, "\xC4\x98", "e", false},
+      {KMOD_RALT, "\xC2\xA0", "", false},  // AltGr+Space: a no-break space
+      {KMOD_MODE | KMOD_LALT, "@", "q", false},
+      {KMOD_NONE, "q", "q", false},
+      {KMOD_LSHIFT, "Q", "q", false},
+      {KMOD_LCTRL, "1", "1", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(text_of_alt_chord(c.mod, c.text, c.key), c.chord) << c.mod << " " << c.text;
+}
+
 }  // namespace
 }  // namespace window

@@ -9,6 +9,7 @@
 #include "core/ascii.h"
 #include "formula/parser.h"
 #include "model/cell_walk.h"
+#include "model/chart.h"
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
@@ -102,7 +103,7 @@ std::string literal_text(const XmlElement& literal, bool numbers) {
 }
 
 std::string colour_text(const std::optional<model::Color>& color, const ThemeColors& theme) {
-  return color ? srgb_color_element(*color, theme) : std::string();
+  return color ? drawingml_color_element(*color, theme) : std::string();
 }
 
 // A single reference of the text; none for anything else.
@@ -461,11 +462,10 @@ void append_series(std::string& out, size_t position, const model::Series& serie
     if (single_reference(*series.name)) {
       out += write_str_source("tx", *series.name, workbook, sheet_index);
     } else {
-      std::string_view name = *series.name;
-      const std::string_view trimmed = trim_unicode_space(name);
-      if (trimmed.size() >= 2 && trimmed.front() == '"' && trimmed.back() == '"')
-        name = trimmed.substr(1, trimmed.size() - 2);
-      fmt::format_to(std::back_inserter(out), "<c:tx><c:v>{}</c:v></c:tx>", xml_escape_text(name));
+      // A quoted name is written as the text it stands for.
+      const std::optional<std::string> quoted = model::quoted_series_name_text(*series.name);
+      fmt::format_to(std::back_inserter(out), "<c:tx><c:v>{}</c:v></c:tx>",
+                     xml_escape_text(quoted ? *quoted : *series.name));
     }
   }
   const std::string colour = colour_text(series.color, theme);
@@ -518,8 +518,7 @@ void append_series(std::string& out, size_t position, const model::Series& serie
     if (series.categories) append_num_source(out, "xVal", *series.categories, workbook, sheet_index);
     append_num_source(out, "yVal", series.values, workbook, sheet_index);
     if (spec.family == PlotFamily::Bubble) {
-      append_num_source(out, "bubbleSize", series.bubble_sizes.value_or(series.values), workbook,
-                        sheet_index);
+      append_num_source(out, "bubbleSize", model::bubble_size_source(series), workbook, sheet_index);
       out += "<c:bubble3D val=\"0\"/>";
     } else {
       fmt::format_to(std::back_inserter(out), "<c:smooth val=\"{}\"/>", series.smooth ? 1 : 0);

@@ -7,6 +7,7 @@
 #include "core/ascii.h"
 #include "core/text_space.h"
 #include "formula/parser.h"
+#include "model/chart.h"
 #include "model/workbook.h"
 #include "package/xml/xml_write.h"
 #include "xlsx/chart/chart_series.h"
@@ -93,10 +94,8 @@ void append_series_name(std::string& out, ChartexWriter& writer, std::string_vie
     out += "</cx:v></cx:txData></cx:tx>";
     return;
   }
-  const std::string_view trimmed = core::trim_white_space(name);
-  if (trimmed.size() >= 2 && trimmed.front() == '"' && trimmed.back() == '"')
-    name = trimmed.substr(1, trimmed.size() - 2);
-  append_text_body(out, name);
+  const std::optional<std::string> quoted = model::quoted_series_name_text(name);
+  append_text_body(out, quoted ? *quoted : name);
 }
 
 std::string accent(size_t n) { return fmt::format("<a:schemeClr val=\"accent{}\"/>", n % 6 + 1); }
@@ -116,7 +115,7 @@ void append_series(std::string& out, ChartexWriter& writer, const model::Workboo
 
   std::string colour;
   if (series.color && !series.color->is_auto())
-    colour = srgb_color_element(*series.color, workbook.theme->colors);
+    colour = drawingml_color_element(*series.color, workbook.theme->colors);
   if (colour.empty()) colour = accent(i);
   out += "<cx:spPr><a:solidFill>" + colour + "</a:solidFill>";
   if (chart.kind == ChartKind::BoxWhisker)

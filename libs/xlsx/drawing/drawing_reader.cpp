@@ -8,6 +8,7 @@
 
 #include "core/ascii.h"
 #include "core/cell_ref.h"
+#include "model/picture_bytes.h"
 #include "model/sheet_geometry.h"
 #include "model/table.h"
 #include "package/xml/utf8_scan.h"
@@ -121,7 +122,8 @@ XlsxResult<bool> read_picture(DrawingRead& read, const XmlElement& pic, const mo
   model::Image image;
   image.anchor = anchor;
   image.data.assign((*bytes)->begin(), (*bytes)->end());
-  image.mime = std::string(picture_mime(target->target));
+  // The bytes say what they are; the part name only when they cannot.
+  image.mime = std::string(model::sniff_picture_mime(image.data).value_or(picture_mime(target->target)));
   if (const XmlElement* c_nv = child_path(pic, {"nvPicPr", "cNvPr"})) {
     image.alt = std::string(attr(*c_nv, "descr").value_or(""));
     image.link = read_click_link(*c_nv, read.relationships);
@@ -300,6 +302,8 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
           return c.name == "AlternateContent" && !(choice && child(*choice, "graphicFrame"));
         });
     std::vector<std::shared_ptr<const model::Shape>> as_read;
+    std::vector<std::pair<std::string, std::string>>
+        shape_notes;  // per as_read entry: name, what is not held
     bool charts_read = false;
     const uint32_t first_id = context.object_id_counter;
     for (const XmlElement* object : objects) {
@@ -316,11 +320,14 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
           shape->id = next_object_id(context);
           const XmlElement* c_nv = child_path(*object, {name == "sp" ? "nvSpPr" : "nvCxnSpPr", "cNvPr"});
           if (c_nv) shape->link = read_click_link(*c_nv, *relationships);
-          // The model does not draw a free path: the file's anchor goes on
-          // showing the shape until it is changed. A fallback's shape stays
-          // with the content it stands for.
-          if (shape->geometry && !alternate) {
+          // The model holds a shape in part (not its name, a gradient fill,
+          // an outline shaded from a theme colour, effects, a free path):
+          // the file's anchor goes on showing the shape until it is changed.
+          // A fallback's shape stays with the content it stands for.
+          if (!alternate) {
             as_read.push_back(std::make_shared<const model::Shape>(*shape));
+            shape_notes.emplace_back(c_nv ? std::string(attr(*c_nv, "name").value_or("")) : std::string(),
+                                     shape_parts_not_held(*object));
           } else {
             ++taken;
           }
@@ -343,8 +350,8 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
       }
     }
     // A slicer can go into the model only from an anchor of its own.
-    if (candidates == 1 && !context.slicers.frames.empty() && context.slicers.frames.back().part == part_name &&
-        context.slicers.frames.back().position == at)
+    if (candidates == 1 && !context.slicers.frames.empty() &&
+        context.slicers.frames.back().part == part_name && context.slicers.frames.back().position == at)
       context.slicers.frames.back().alone = true;
     // An anchor leaves the kept drawing only when the model holds all it
     // shows; an extended chart is always written from the model.
@@ -356,7 +363,11 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
       for (uint32_t id = first_id; id != context.object_id_counter; ++id) {
         auto snapshot =
             std::find_if(as_read.begin(), as_read.end(), [&](const auto& shape) { return shape->id == id; });
-        modelled.shadowed.push_back({id, at, snapshot == as_read.end() ? nullptr : *snapshot});
+        ShadowedObject shadow{id, at, snapshot == as_read.end() ? nullptr : *snapshot, {}, {}};
+        if (snapshot != as_read.end()) {
+          std::tie(shadow.name, shadow.not_held) = shape_notes[size_t(snapshot - as_read.begin())];
+        }
+        modelled.shadowed.push_back(std::move(shadow));
       }
     }
   }

@@ -32,6 +32,25 @@ std::optional<uint8_t> scheme_slot(std::string_view name) {
   return std::nullopt;
 }
 
+// The tint a scheme colour's luminance change stands for, in thousandths:
+// lumMod 1-t with lumOff t is the lighter tint t, lumMod 1+t alone the
+// darker tint -t. Other changes are not tints and leave the colour as its
+// slot's.
+int16_t scheme_tint(const XmlElement& scheme) {
+  auto value = [&](std::string_view name, int64_t fallback) -> std::optional<int64_t> {
+    const XmlElement* e = child(scheme, name);
+    if (!e) return fallback;
+    auto v = attr(*e, "val");
+    return v ? parse_xml_i64(*v) : std::nullopt;
+  };
+  const std::optional<int64_t> mod = value("lumMod", 100000);
+  const std::optional<int64_t> off = value("lumOff", 0);
+  if (!mod || !off || *mod < 0 || *mod > 100000 || *off < 0 || *off > 100000) return 0;
+  if (*off == 0) return int16_t((*mod - 100000) / 100);
+  if (*mod + *off == 100000) return int16_t(*off / 100);
+  return 0;
+}
+
 std::optional<model::Color> hex_color(std::string_view text) {
   if (auto rgb = model::parse_hex_color(text)) return model::Color::from_rgb(*rgb);
   return std::nullopt;
@@ -49,7 +68,7 @@ std::optional<model::Color> read_drawingml_color(const XmlElement& element) {
   if (const XmlElement* scheme = child(element, "schemeClr")) {
     auto val = attr(*scheme, "val");
     if (!val || val->size() < 3 || val->size() > 8) return std::nullopt;
-    if (auto slot = scheme_slot(*val)) return model::Color::from_theme(*slot, 0);
+    if (auto slot = scheme_slot(*val)) return model::Color::from_theme(*slot, scheme_tint(*scheme));
   }
   return std::nullopt;
 }

@@ -326,6 +326,47 @@ std::string ink_points_text(const std::vector<model::ShapePoint>& points) {
   return out;
 }
 
+namespace {
+
+// Whether a colour element's changes are more than the luminance change that
+// a tint is (read_drawingml_color keeps only that).
+bool colour_changed_otherwise(const XmlElement& fill) {
+  for (const XmlElement& colour : fill.children)
+    for (const XmlElement& change : colour.children)
+      if (change.name != "lumMod" && change.name != "lumOff") return true;
+  return false;
+}
+
+}  // namespace
+
+std::string shape_parts_not_held(const XmlElement& element) {
+  std::vector<std::string_view> parts;
+  const XmlElement* pr = child(element, "spPr");
+  if (!pr) return {};
+  for (auto [name, words] :
+       {std::pair{"gradFill", "a gradient fill"}, std::pair{"pattFill", "a pattern fill"},
+        std::pair{"blipFill", "a picture fill"}})
+    if (child(*pr, name)) parts.push_back(words);
+  if (const XmlElement* fill = child(*pr, "solidFill"); fill && colour_changed_otherwise(*fill))
+    parts.push_back("a shaded fill colour");
+  if (const XmlElement* ln = child(*pr, "ln")) {
+    const XmlElement* fill = child(*ln, "solidFill");
+    if (child(*ln, "gradFill") || child(*ln, "pattFill") || (fill && colour_changed_otherwise(*fill)))
+      parts.push_back("its outline colour");
+    if (child(*ln, "prstDash") || child(*ln, "custDash")) parts.push_back("a dashed outline");
+  }
+  if (const XmlElement* effects = child(*pr, "effectLst");
+      (effects && !effects->children.empty()) || child(*pr, "effectDag"))
+    parts.push_back("effects");
+  if (child(*pr, "scene3d") || child(*pr, "sp3d")) parts.push_back("3-D formatting");
+  std::string text;
+  for (std::string_view part : parts) {
+    if (!text.empty()) text += ", ";
+    text += part;
+  }
+  return text;
+}
+
 std::optional<model::Shape> read_shape(const XmlElement& element, const model::Anchor& anchor) {
   const XmlElement* pr = child(element, "spPr");
   if (!pr) return std::nullopt;

@@ -19,6 +19,11 @@ namespace xlsx {
 // The caller gives it its id.
 std::optional<model::Shape> read_shape(const XmlElement& element, const model::Anchor& anchor);
 
+// What of a shape read_shape does not take into the model, as words for a
+// notice ("a gradient fill, effects"); empty when it takes all that matters.
+// The shape's name is not counted: the drawing writer numbers its own.
+std::string shape_parts_not_held(const XmlElement& element);
+
 // An ink stroke's points as "x,y;x,y", each number the shortest decimal text
 // without exponent that reads back as the same float.
 std::string ink_points_text(const std::vector<model::ShapePoint>& points);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/unicode_text.h"
 #include "package/xml/xml_write.h"
 #include "xlsx/package_names.h"
 
@@ -127,7 +126,7 @@ void shared_item_key(const core::Value& value, std::string& key) {
       break;
     }
     case core::ValueKind::Text:
-      key += core::LowercaseText(v.as_text()).view();
+      key += v.as_text();
       break;
     case core::ValueKind::Bool:
       key += v.as_bool() ? '1' : '0';

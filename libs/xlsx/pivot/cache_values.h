@@ -32,9 +32,11 @@ std::vector<std::string> date_group_items(core::DateSystem system, model::DateGr
                                           double end);
 
 // The identity of a shared item as bytes: a kind tag, then the number's
-// bits (negative zero as zero), the text's lowercase form, the boolean or
-// the error code. Values with equal keys are one item (East and EAST).
-// Written into `key`, whose storage is reused.
+// bits (negative zero as zero), the text, the boolean or the error code.
+// Values with equal keys are one item. Texts differing only in case are
+// items of their own, as they are rows of their own in the report the cache
+// is written with (East, EAST and east are three). Written into `key`,
+// whose storage is reused.
 void shared_item_key(const core::Value& value, std::string& key);
 
 }  // namespace xlsx

@@ -256,25 +256,36 @@ TEST_F(CondFormatTest, ExtensionWithOnlyGradientKeepsNoExt) {
   EXPECT_TRUE(notices().empty());
 }
 
-TEST_F(CondFormatTest, UnattachableExtensionsGiveOneNotice) {
+// A format of the extension the model takes nothing of is kept whole, for
+// the save to write back, and says nothing; one the model takes only part
+// of gives one notice for what it leaves.
+TEST_F(CondFormatTest, UnattachableExtensionsAreKeptOrGiveOneNotice) {
   const std::string skipped = "some Doded 2010 conditional format extensions were skipped";
   struct {
     const char* rules;
+    bool kept;
   } cases[] = {
-      {R"(<cfRule id="{BBB}"><dataBar/></cfRule>)"},  // an icon set
-      {R"(<cfRule id="{ZZZ}"><dataBar/></cfRule>)"},  // no such rule
-      {R"(<cfRule><dataBar/></cfRule>)"},             // no id
-      {R"(<cfRule id="{AAA}"><iconSet/></cfRule>)"},  // not a data bar extension
+      {R"(<cfRule id="{BBB}"><dataBar/></cfRule>)", true},  // an icon set
+      {R"(<cfRule id="{ZZZ}"><dataBar/></cfRule>)", true},  // no such rule
+      {R"(<cfRule><dataBar/></cfRule>)", true},             // no id
+      {R"(<cfRule id="{AAA}"><iconSet/></cfRule>)", true},  // not a data bar extension
       {R"(<cfRule id="{AAA}"><dataBar><fillColor rgb="FF000000"><inner/></fillColor></dataBar></cfRule>
-          <cfRule id="{CCC}"><dataBar/></cfRule>)"},
+          <cfRule id="{CCC}"><dataBar/></cfRule>)",
+       false},
   };
   for (const auto& c : cases) {
     fixture_.reset();
     sheet_ = model::sheet_new("Sheet1");
     read(kBarsWithIds);
-    extend(std::string("<conditionalFormattings><conditionalFormatting>") + c.rules +
+    extend(std::string("<conditionalFormattings><conditionalFormatting/><conditionalFormatting>") + c.rules +
            "</conditionalFormatting></conditionalFormattings>");
-    EXPECT_EQ(notices(), std::vector<std::string>{skipped}) << c.rules;
+    if (c.kept) {
+      EXPECT_TRUE(notices().empty()) << c.rules;
+      EXPECT_EQ(ctx().x14_cf_unmodelled, (std::vector<uint32_t>{0, 1})) << c.rules;
+    } else {
+      EXPECT_EQ(notices(), std::vector<std::string>{skipped}) << c.rules;
+      EXPECT_EQ(ctx().x14_cf_unmodelled, (std::vector<uint32_t>{0})) << c.rules;
+    }
   }
   // A colour element with content keeps its attributes; the content goes.
   const auto* bar = std::get_if<CfRule::DataBar>(&rule(0).form);
@@ -283,7 +294,8 @@ TEST_F(CondFormatTest, UnattachableExtensionsGiveOneNotice) {
             (std::vector<model::DataBarExt::Element>{{"fillColor", {{"rgb", "FF000000"}}}}));
 }
 
-TEST_F(CondFormatTest, ExtensionsBeforeTheirRulesAreSkipped) {
+// An extension read before its rules attaches to none: it is kept as it is.
+TEST_F(CondFormatTest, ExtensionsBeforeTheirRulesAreKeptAsTheyAre) {
   extend(
       R"(<conditionalFormattings><conditionalFormatting><cfRule id="{AAA}"><dataBar gradient="0"/></cfRule>
     </conditionalFormatting></conditionalFormattings>)");
@@ -291,7 +303,8 @@ TEST_F(CondFormatTest, ExtensionsBeforeTheirRulesAreSkipped) {
   const auto* bar = std::get_if<CfRule::DataBar>(&rule(0).form);
   ASSERT_TRUE(bar);
   EXPECT_TRUE(bar->gradient);
-  EXPECT_EQ(notices().size(), 1u);
+  EXPECT_TRUE(notices().empty());
+  EXPECT_EQ(ctx().x14_cf_unmodelled, std::vector<uint32_t>{0});
 }
 
 }  // namespace cond_format_reader_test

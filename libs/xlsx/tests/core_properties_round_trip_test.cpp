@@ -116,4 +116,46 @@ TEST(CorePropertiesRoundTrip, MarkupCharactersSurviveRepeatedSaves) {
   EXPECT_THAT(core, HasSubstr("<cp:category>]]&gt; &amp;amp;</cp:category>"));
 }
 
+// The producer's application properties the model does not hold survive an
+// open and save; the application is this program, the company the model's,
+// and the lists of sheets and names, which a rename would make wrong, are
+// not copied.
+TEST(AppPropertiesRoundTrip, TheProducersVersionAndSettingsAreWrittenBack) {
+  TypedPackage pkg;
+  pkg.parts["_rels/.rels"] = rels_of(
+      {{"rId1", "officeDocument", "xl/workbook.xml"},
+       {"rId3", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties",
+        "docProps/app.xml"}});
+  pkg.set(
+      "docProps/app.xml",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Properties "
+      "xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
+      "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
+      "<Application>Other &amp; Co</Application><DocSecurity>0</DocSecurity><ScaleCrop>false</ScaleCrop>"
+      "<HeadingPairs><vt:vector size=\"2\" baseType=\"variant\"><vt:variant><vt:lpstr>Worksheets</vt:lpstr>"
+      "</vt:variant><vt:variant><vt:i4>1</vt:i4></vt:variant></vt:vector></HeadingPairs>"
+      "<TitlesOfParts><vt:vector size=\"1\" baseType=\"lpstr\"><vt:lpstr>Data</vt:lpstr></vt:vector>"
+      "</TitlesOfParts><Company>Acme</Company><LinksUpToDate>false</LinksUpToDate>"
+      "<HyperlinkBase>http://a/?b&amp;c</HyperlinkBase><AppVersion>12.0000</AppVersion></Properties>",
+      "application/vnd.openxmlformats-officedocument.extended-properties+xml");
+  auto read = xlsx::import_xlsx(pkg.zip());
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->workbook.props.company, "Acme");
+  auto saved = xlsx::write_xlsx_package(read->workbook, xlsx::PackageKind::Xlsx);
+  ASSERT_TRUE(saved.ok());
+  auto package = package::open_package(saved->bytes);
+  ASSERT_TRUE(package.ok());
+  auto bytes = package::read_part_bytes(*package, "docProps/app.xml", package::kMaxPartBytes);
+  ASSERT_TRUE(bytes.ok() && bytes->has_value());
+  const std::string& app = **bytes;
+  EXPECT_THAT(app,
+              HasSubstr("<Application>Varnell</Application><Company>Acme</Company><AppVersion>12.0000"
+                        "</AppVersion><DocSecurity>0</DocSecurity><ScaleCrop>false</ScaleCrop>"
+                        "<LinksUpToDate>false</LinksUpToDate><HyperlinkBase>http://a/?b&amp;c</HyperlinkBase>"
+                        "</Properties>"));
+  EXPECT_THAT(app, testing::Not(HasSubstr("HeadingPairs")));
+  EXPECT_THAT(app, testing::Not(HasSubstr("TitlesOfParts")));
+  EXPECT_TRUE(package::parse_xml(app).ok());
+}
+
 }  // namespace core_properties_round_trip_test

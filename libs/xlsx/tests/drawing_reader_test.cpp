@@ -4,12 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <string>
 #include <vector>
 
 #include "freeform_fixture.h"
 #include "model/sheet.h"
 #include "model/sheet_geometry.h"
+#include "model/theme.h"
 #include "model/workbook.h"
 #include "package/xml/xml_reader.h"
 #include "passthrough_fixture.h"
@@ -20,6 +23,7 @@
 #include "xlsx/drawing/modelled_anchors.h"
 #include "xlsx/drawing/shape_reader.h"
 #include "xlsx/drawing_writer.h"
+#include "xlsx/drawingml_writer.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/shape_writer.h"
 
@@ -159,12 +163,32 @@ TEST(DrawingReader, DrawingMlColours) {
       {"<f><schemeClr val=\"lt1\"/></f>", model::Color::from_theme(0, 0)},
       {"<f><schemeClr val=\"dk1\"/></f>", model::Color::from_theme(1, 0)},
       {"<f><schemeClr val=\"folHlink\"/></f>", model::Color::from_theme(11, 0)},
+      // A luminance change that is a tint keeps the colour a theme colour.
       {"<f><schemeClr val=\"accent6\"><lumMod val=\"75000\"/></schemeClr></f>",
-       model::Color::from_theme(9, 0)},
+       model::Color::from_theme(9, -250)},
+      {"<f><schemeClr val=\"accent1\"><lumMod val=\"60000\"/><lumOff val=\"40000\"/></schemeClr></f>",
+       model::Color::from_theme(4, 400)},
+      {"<f><schemeClr val=\"tx1\"><lumMod val=\"50000\"/><lumOff val=\"10000\"/></schemeClr></f>",
+       model::Color::from_theme(1, 0)},
+      {"<f><schemeClr val=\"tx1\"><lumMod val=\"x\"/></schemeClr></f>", model::Color::from_theme(1, 0)},
       {"<f><schemeClr val=\"phClr\"/></f>", std::nullopt},
       {"<f><prstClr val=\"red\"/></f>", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(xlsx::read_drawingml_color(parsed(c.xml)), c.expected) << c.xml;
+}
+
+// Every colour the palettes give reads back as written: theme colours with
+// each row's tint stay theme colours with that tint.
+TEST(DrawingReader, WrittenColoursReadBackTheSame) {
+  const model::Theme theme = model::theme_default();
+  std::vector<model::Color> colours = {model::Color::from_rgb(0x1F4E79)};
+  for (uint8_t slot = 0; slot < 12; ++slot)
+    for (int16_t tint : {0, 800, 600, 400, -250, -500})
+      colours.push_back(model::Color::from_theme(slot, tint));
+  for (const model::Color& c : colours) {
+    const std::string xml = "<f>" + xlsx::drawingml_color_element(c, theme.colors) + "</f>";
+    EXPECT_EQ(xlsx::read_drawingml_color(parsed(xml)), c) << xml;
+  }
 }
 
 std::string sp(const std::string& inner, const std::string& attrs = "") {
@@ -450,6 +474,35 @@ TEST(DrawingImport, PicturesAndShapesComeIntoTheSheetWithWorkbookWideIds) {
   // A second round gives the same file.
   EXPECT_EQ(xlsx_test::save(again.workbook).bytes,
             xlsx_test::save(open(xlsx_test::save(again.workbook).bytes).workbook).bytes);
+}
+
+// A picture part whose name says another kind than its bytes (a PNG stored
+// as photo.JPG, a JPEG as image1.png) is read and saved as what the bytes
+// are: its media type, its part's extension and its declared content type.
+TEST(DrawingImport, APictureIsTheKindItsBytesSayWhateverItsPartName) {
+  TypedPackage pkg =
+      drawing_package(two_cell(1, 1, 2, 2, pic("rId1", "")), two_cell(0, 0, 1, 1, pic("rId2", "")));
+  pkg.set("xl/media/image1.png", kJpeg, "image/png");
+  pkg.set("xl/media/photo.JPG", kPng, "image/jpeg");
+  package::ImportResult r = open(pkg.zip());
+  ASSERT_EQ(r.workbook.sheets[0]->images.size(), 1u);
+  ASSERT_EQ(r.workbook.sheets[1]->images.size(), 1u);
+  EXPECT_EQ(r.workbook.sheets[0]->images[0].mime, "image/jpeg");
+  EXPECT_EQ(r.workbook.sheets[1]->images[0].mime, "image/png");
+
+  const xlsx_test::SavedParts saved = xlsx_test::save(r.workbook);
+  std::map<std::string, std::string> media;  // extension -> bytes
+  for (size_t i = 0; i < saved.names.size(); ++i) {
+    const std::string& name = saved.names[i];
+    if (!name.starts_with("xl/media/")) continue;
+    media.emplace(name.substr(name.rfind('.') + 1), saved.texts[i]);
+  }
+  EXPECT_EQ(media.size(), 2u);
+  EXPECT_EQ(media["png"], kPng);
+  EXPECT_EQ(media["jpeg"], kJpeg);
+  const std::string types = saved.text("[Content_Types].xml");
+  EXPECT_THAT(types, HasSubstr("<Default Extension=\"png\" ContentType=\"image/png\"/>"));
+  EXPECT_THAT(types, HasSubstr("<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>"));
 }
 
 TEST(DrawingImport, PicturesThatCannotBeReadAreNamedAndKept) {

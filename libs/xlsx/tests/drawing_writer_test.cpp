@@ -254,7 +254,7 @@ TEST(DrawingShapes, PresetShapeWithFillLineAndText) {
       shape_xml(s),
       "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"5\" name=\"Shape 4\"/><xdr:cNvSpPr/>"
       "</xdr:nvSpPr><xdr:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"952500\" cy=\"476250\"/></a:xfrm>"
-      "<a:prstGeom prst=\"roundRect\"><a:avLst/></a:prstGeom><a:solidFill><a:srgbClr val=\"156082\"/>"
+      "<a:prstGeom prst=\"roundRect\"><a:avLst/></a:prstGeom><a:solidFill><a:schemeClr val=\"accent1\"/>"
       "</a:solidFill><a:ln w=\"9525\"><a:solidFill><a:srgbClr val=\"123456\"/></a:solidFill></a:ln>"
       "</xdr:spPr><xdr:txBody><a:bodyPr wrap=\"square\" rtlCol=\"0\" anchor=\"b\"/><a:lstStyle/>"
       "<a:p><a:pPr algn=\"ctr\"/><a:r><a:rPr lang=\"en-US\" sz=\"1450\" b=\"1\"><a:ln w=\"19050\">"
@@ -303,7 +303,11 @@ TEST(DrawingShapes, KindRotationAndLineRules) {
       {shape(ShapeKind::Icon, "t"),
        {"name=\"Icon 4\" descr=\"t\"", "prst=\"rect\"", "<a:ln><a:noFill/></a:ln></xdr:spPr></xdr:sp>"},
        {"txBody"}},
-      {tinted, {"<a:solidFill><a:srgbClr val=\"808080\"/></a:solidFill>"}, {}},
+      // A theme colour stays one, its tint a luminance change.
+      {tinted,
+       {"<a:solidFill><a:schemeClr val=\"tx1\"><a:lumMod val=\"50000\"/><a:lumOff val=\"50000\"/>"
+        "</a:schemeClr></a:solidFill>"},
+       {}},
       {shape(ShapeKind::Rectangle), {"</a:prstGeom></xdr:spPr></xdr:sp>"}, {"txBody", "<a:ln"}},
   };
   for (const Case& c : cases) {
@@ -369,9 +373,9 @@ TEST(DrawingShapes, InkPointLimit) {
 }
 
 TEST(MediaTypes, ExtensionsAndContentTypes) {
-  const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G'};
+  const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF};
-  const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9'};
+  const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a'};
   const std::vector<uint8_t> other = {0x00};
   struct Case {
     const char* mime;
@@ -381,7 +385,9 @@ TEST(MediaTypes, ExtensionsAndContentTypes) {
   } cases[] = {
       {"image/png", &other, "png", "image/png"},
       {"IMAGE/JPG", &other, "jpeg", "image/jpeg"},
-      {"image/jpeg", &png, "jpeg", "image/jpeg"},
+      // The bytes decide over a type read from a part's name.
+      {"image/jpeg", &png, "png", "image/png"},
+      {"image/png", &jpeg, "jpeg", "image/jpeg"},
       {"image/gif", &other, "gif", "image/gif"},
       {"image/bmp", &other, "bmp", "image/bmp"},
       {"image/tiff", &other, "tiff", "image/tiff"},

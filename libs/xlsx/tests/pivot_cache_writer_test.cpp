@@ -214,8 +214,9 @@ TEST(PivotCacheBuilder, SharedItemsElement) {
        "maxValue=\"4\" count=\"2\"><n v=\"4\"/><s v=\"a\"/></sharedItems>"},
       {{yes, no, yes},
        "<sharedItems containsString=\"0\" count=\"2\"><b v=\"1\"/><b v=\"0\"/></sharedItems>"},
-      {{text("East"), text("EAST"), text("west")},
-       "<sharedItems count=\"2\"><s v=\"East\"/><s v=\"west\"/></sharedItems>"},
+      // Texts differing only in case are items of their own, as in the report.
+      {{text("East"), text("EAST"), text("west"), text("East")},
+       "<sharedItems count=\"3\"><s v=\"East\"/><s v=\"EAST\"/><s v=\"west\"/></sharedItems>"},
       {{text(std::string(255, 'x'))},
        "<sharedItems count=\"1\"><s v=\"" + std::string(255, 'x') + "\"/></sharedItems>"},
       {{text(std::string(256, 'x'))},
@@ -352,8 +353,9 @@ TEST(PivotCacheValues, SharedItemKeys) {
     xlsx::shared_item_key(v, k);
     return k;
   };
-  EXPECT_EQ(key(core::Value::text("East")), key(core::Value::text("EAST")));
-  EXPECT_EQ(key(core::Value::text("Ärger")), key(core::Value::text("ärger")));
+  EXPECT_EQ(key(core::Value::text("East")), key(core::Value::text("East")));
+  EXPECT_NE(key(core::Value::text("East")), key(core::Value::text("EAST")));
+  EXPECT_NE(key(core::Value::text("Ärger")), key(core::Value::text("ärger")));
   EXPECT_EQ(key(core::Value::number(0.0)), key(core::Value::number(-0.0)));
   EXPECT_NE(key(core::Value::number(1)), key(core::Value::text("1")));
   EXPECT_NE(key(core::Value::boolean(true)), key(core::Value::boolean(false)));

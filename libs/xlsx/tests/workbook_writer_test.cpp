@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "model/sheet.h"
+#include "model/table.h"
+#include "model/workbook.h"
 #include "xlsx/save_package.h"
 
 namespace workbook_writer_test {

@@ -4,8 +4,11 @@
 
 #include "model/chart.h"
 #include "model/sheet.h"
+#include "model/workbook.h"
 #include "package/xml/xml_element.h"
 #include "package/xml/xml_reader.h"
+#include "xlsx/import_xlsx.h"
+#include "xlsx/write_xlsx.h"
 
 namespace worksheet_ext_writer_test {
 
@@ -128,6 +131,32 @@ TEST(WorksheetExtWriter, DataBarsBeforeSparklines) {
   ASSERT_NE(lines, std::string::npos);
   EXPECT_LT(bars, lines);
   EXPECT_NE(xml.find("<xm:f>S!A1:A5</xm:f>"), std::string::npos) << xml;
+}
+
+// A sparkline read from a file without a source is written without one (the
+// formula element may be left out), and reads back as it was.
+TEST(WorksheetExtWriter, ASparklineWithoutSourceWritesNoFormula) {
+  for (const char* source : {"", "  "}) {
+    model::Workbook wb = model::new_workbook_model();
+    model::Sheet& sheet = wb.sheets[0].mut();
+    sheet.name = "S";
+    sheet.sparklines = {sparkline("G5", source, model::SparklineKind::Column),
+                        sparkline("G6", "A6:F6", model::SparklineKind::Line)};
+    const std::string xml = xlsx::write_worksheet_ext_list(sheet, {});
+    EXPECT_NE(xml.find("<x14:sparkline><xm:sqref>G5</xm:sqref></x14:sparkline>"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("<xm:f>S!</xm:f>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<xm:f>S!A6:F6</xm:f>"), std::string::npos) << xml;
+
+    auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
+    ASSERT_TRUE(saved.ok());
+    auto back = xlsx::import_xlsx(saved.value().bytes);
+    ASSERT_TRUE(back.ok());
+    const std::vector<model::Sparkline>& lines = back.value().workbook.sheets[0]->sparklines;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].cell, *core::parse_cell_ref("G5"));
+    EXPECT_EQ(lines[0].source, "");
+    EXPECT_EQ(lines[1].source, "S!A6:F6");
+  }
 }
 
 }  // namespace worksheet_ext_writer_test

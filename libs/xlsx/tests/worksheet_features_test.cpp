@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "model/chart.h"
 #include "model/comments.h"
+#include "model/rules.h"
 #include "model/table.h"
 #include "worksheet_fixture.h"
 

@@ -198,6 +198,7 @@ const CommandDef kArrangeAlign = {
     .params = kArrangeAlignParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_arrange_align,
 };
 
@@ -215,6 +216,7 @@ const CommandDef kArrangeBringForward = {
     .params = kArrangeBringForwardParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_arrange_bring_forward,
 };
 
@@ -233,6 +235,7 @@ const CommandDef kArrangeGroup = {
     .params = kArrangeGroupParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_arrange_group,
 };
 
@@ -277,6 +280,7 @@ const CommandDef kArrangeSendBackward = {
     .params = kArrangeSendBackwardParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_arrange_send_backward,
 };
 

@@ -54,6 +54,8 @@ CommandResult cmd_automate_new_script(Engine& engine, const nlohmann::json& para
     steps = given;
   }
   return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
+    if (std::optional<std::string> clash = store_key_clash(ctx.workbook, kScriptStoreKey))
+      return failed_error(std::move(*clash));
     nlohmann::json store = read_script_store(ctx.workbook);
     store[*name] = std::move(steps);
     write_hidden_store(ctx.workbook, kScriptStoreKey, store);
@@ -65,6 +67,8 @@ CommandResult cmd_automate_delete_script(Engine& engine, const nlohmann::json& p
   std::optional<std::string> name = script_name(params);
   if (!name) return invalid_params_error("automate.deleteScript", "missing `name`");
   return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
+    if (std::optional<std::string> clash = store_key_clash(ctx.workbook, kScriptStoreKey))
+      return failed_error(std::move(*clash));
     nlohmann::json store = read_script_store(ctx.workbook);
     store.erase(*name);
     write_hidden_store(ctx.workbook, kScriptStoreKey, store);
@@ -167,9 +171,17 @@ const CommandDef kAutomateRecordActions = {
     .handler = cmd_automate_record_actions,
 };
 
+// A step: the command and its parameters, and the mark of a password the
+// recording left out. A step that cannot run stops the script when it is
+// reached, as a recorded one would.
+constexpr ParamDef kScriptStepMembers[] = {
+    {.name = "command"},
+    {.name = "params"},
+    {.name = "passwordRemoved"},
+};
 constexpr ParamDef kAutomateNewScriptParams[] = {
     {.name = "name", .type = ParamType::TextOnly, .required = true},
-    {.name = "commands", .type = ParamType::Array, .required = true},
+    {.name = "commands", .type = ParamType::Array, .required = true, .members = kScriptStepMembers},
 };
 const CommandDef kAutomateNewScript = {
     .id = "automate.newScript",

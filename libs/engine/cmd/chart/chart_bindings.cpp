@@ -29,6 +29,7 @@ const CommandDef kChartAddElement = {
     .params = kChartAddElementParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_add_element,
 };
 
@@ -44,6 +45,7 @@ const CommandDef kChartQuickLayout = {
     .params = kChartQuickLayoutParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_quick_layout,
 };
 
@@ -60,6 +62,7 @@ const CommandDef kChartChangeColors = {
     .params = kChartChangeColorsParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_change_colors,
 };
 
@@ -77,6 +80,7 @@ const CommandDef kChartSelectData = {
     .params = kChartSelectDataParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_select_data,
 };
 
@@ -93,22 +97,24 @@ const CommandDef kChartMove = {
     .params = kChartMoveParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_move,
 };
 
 constexpr ParamDef kChartFormatSelectionParams[] = {
     {.name = "chart", .type = ParamType::Count},
     {.name = "series", .type = ParamType::TextOrNumber},
-    {.name = "color", .type = ParamType::TextOnly},
+    {.name = "color", .type = ParamType::Color},
 };
 const CommandDef kChartFormatSelection = {
     .id = "chart.formatSelection",
     .label = "Format Selection",
     .ribbon = {"Format", "Current Selection"},
-    .doc = R"~({chart?, series?: index, color?: hex})~",
+    .doc = R"~({chart?, series?: index, color?: hex | {theme, tint}})~",
     .params = kChartFormatSelectionParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_format_selection,
 };
 
@@ -116,33 +122,35 @@ constexpr ParamDef kChartShapeFillParams[] = {
     {.name = "chart", .type = ParamType::Count},
     {.name = "id", .type = ParamType::TextOrNumber},
     {.name = "series", .type = ParamType::TextOrNumber},
-    {.name = "color", .type = ParamType::TextOnly, .required = true},
+    {.name = "color", .type = ParamType::Color, .required = true},
     {.name = "kind", .type = ParamType::TextOnly},
 };
 const CommandDef kChartShapeFill = {
     .id = "chart.shapeFill",
     .label = "Shape Fill",
     .ribbon = {"Format", "Shape Styles"},
-    .doc = R"~({chart? | kind: shape, id?, series?, color: hex})~",
+    .doc = R"~({chart? | kind: shape, id?, series?, color: hex | {theme, tint}})~",
     .params = kChartShapeFillParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_shape_fill,
 };
 
 constexpr ParamDef kChartShapeOutlineParams[] = {
     {.name = "kind", .type = ParamType::TextOnly, .required = true},
     {.name = "id", .type = ParamType::TextOrNumber},
-    {.name = "color", .type = ParamType::TextOnly, .required = true},
+    {.name = "color", .type = ParamType::Color, .required = true},
 };
 const CommandDef kChartShapeOutline = {
     .id = "chart.shapeOutline",
     .label = "Shape Outline",
     .ribbon = {"Format", "Shape Styles"},
-    .doc = R"~({kind: shape, id?, color: hex})~",
+    .doc = R"~({kind: shape, id?, color: hex | {theme, tint}})~",
     .params = kChartShapeOutlineParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_shape_outline,
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/cmd/chart/chart_edit_commands.h"
 #include "engine/cmd/chart/chart_target.h"
+#include "engine/cmd/color_param.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
@@ -11,12 +12,12 @@ namespace engine {
 
 namespace {
 
-std::optional<model::Color> hex_color_param(const nlohmann::json& params) {
-  std::optional<std::string_view> text = params_str(params, "color");
-  if (!text) return std::nullopt;
-  std::optional<uint32_t> rgb = model::parse_hex_color(*text);
-  if (!rgb) return std::nullopt;
-  return model::Color::from_rgb(*rgb);
+// A hex text or a theme colour {theme, tint}, which follows the workbook's
+// theme; none for anything else and for the automatic colour.
+std::optional<model::Color> picked_color_param(const nlohmann::json& params) {
+  std::optional<model::Color> color = parse_color_param(json_get(params, "color"));
+  if (!color || color->is_auto()) return std::nullopt;
+  return color;
 }
 
 enum class ShapePart : uint8_t { Fill, Outline };
@@ -24,7 +25,7 @@ enum class ShapePart : uint8_t { Fill, Outline };
 // Colours the fill or the outline of the shape whose id is `id`, else of the
 // active sheet's last shape; a malformed colour is automatic.
 CommandResult color_shape(Engine& engine, const nlohmann::json& params, ShapePart part) {
-  const model::Color color = hex_color_param(params).value_or(model::Color::automatic());
+  const model::Color color = picked_color_param(params).value_or(model::Color::automatic());
   const Document* doc = active_document_or_null(engine);
   if (!doc || !doc->workbook || doc->workbook->active_sheet >= doc->workbook->sheets.size())
     return no_workbook_error();
@@ -54,7 +55,7 @@ CommandResult color_shape(Engine& engine, const nlohmann::json& params, ShapePar
 
 CommandResult cmd_chart_format_selection(Engine& engine, const nlohmann::json& params) {
   const uint32_t position = params_u32(params, "series").value_or(0);
-  const std::optional<model::Color> color = hex_color_param(params);
+  const std::optional<model::Color> color = picked_color_param(params);
   Outcome<ChartTarget> found = resolve_chart_param(engine, params);
   if (!found) return std::move(found).error();
   const ChartTarget target = found.value();

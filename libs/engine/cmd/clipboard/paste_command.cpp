@@ -1,5 +1,6 @@
 #include "engine/cmd/clipboard/paste_command.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,10 +10,14 @@
 
 #include "engine/cmd/clipboard/copy_range.h"
 #include "engine/cmd/edit/selection_ops.h"
+#include "engine/cmd/format/merge_commands.h"
+#include "engine/edit_checks.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
+#include "model/sheet_cells.h"
 #include "paste/paste_core.h"
+#include "paste/paste_merges.h"
 
 namespace engine {
 namespace {
@@ -69,8 +74,12 @@ CommandResult cmd_paste_special(Engine& engine, const nlohmann::json& params) {
   req.block_cols = uint32_t(req.transpose ? rows : cols);
 
   const uint64_t selected = rect.rows() * rect.cols();
+  // A merged cell selected is one cell: the block goes there once.
+  const model::Sheet* dest = model::sheet_at(*doc->workbook, req.dest_sheet);
+  const bool one_merged_cell = dest && std::ranges::find(dest->merges, rect) != dest->merges.end();
   if (rect.rows() % req.block_rows == 0 && rect.cols() % req.block_cols == 0 && selected > 1 && !at.value() &&
-      !rect.is_whole_columns() && !rect.is_whole_rows() && selected <= kMaxTiledSelectionCells) {
+      !rect.is_whole_columns() && !rect.is_whole_rows() && selected <= kMaxTiledSelectionCells &&
+      !one_merged_cell) {
     req.repeat_rows = uint32_t(rect.rows() / req.block_rows);
     req.repeat_cols = uint32_t(rect.cols() / req.block_cols);
   }
@@ -94,6 +103,10 @@ CommandResult cmd_paste_special(Engine& engine, const nlohmann::json& params) {
   // would otherwise write sixteen billion cells.
   if (rows * cols * req.repeat_rows * req.repeat_cols > kMaxPastedCells)
     return invalid_params_error(kCommand, "the copied area is too large to paste");
+
+  if (paste::paste_splits_merge(req, *doc->workbook)) return failed_error(std::string(kMergeSplitMessage));
+  if (paste::paste_merges_into_table(req, *doc->workbook))
+    return failed_error(std::string(kTableMergeMessage));
 
   auto pasted = run_edit_paste_special(engine, req);
   if (!pasted) return std::move(pasted).error();

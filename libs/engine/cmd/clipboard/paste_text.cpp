@@ -9,11 +9,13 @@
 #include "engine/cmd/cells/cell_input.h"
 #include "engine/cmd/clipboard/paste_command.h"
 #include "engine/cmd/edit/selection_ops.h"
+#include "engine/edit_checks.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
 #include "model/sheet_cells.h"
 #include "paste/number_rescue.h"
+#include "paste/paste_merges.h"
 
 namespace engine {
 namespace {
@@ -121,6 +123,19 @@ CommandResult cmd_edit_paste(Engine& engine, const nlohmann::json& params) {
   if (std::optional<std::string_view> flavour = json_string(params, "html"))
     html = paste::parse_html_table(*flavour, grid.kept_rows(),
                                    size_t(std::min<uint64_t>(grid.widest_row, kLastCol + 1)));
+
+  if (const model::Sheet* on = model::sheet_at(*doc->workbook, sheet.value());
+      on && grid.row_count > 0 && grid.widest_row > 0) {
+    const core::RangeRef area{target,
+                              {uint32_t(std::min<uint64_t>(target.row + grid.kept_rows() - 1, kLastRow)),
+                               uint32_t(std::min<uint64_t>(target.col + grid.widest_row - 1, kLastCol))}};
+    auto writes = [&](core::CellRef c) {
+      const size_t i = c.row - target.row, j = c.col - target.col;
+      return i < grid.kept_rows() && j < grid.row_size(i) && !grid.cell(i, j).empty();
+    };
+    if (paste::writes_under_merge(on->merges, area, false, writes))
+      return failed_error(std::string(kMergeSplitMessage));
+  }
 
   auto pasted = run_edit_paste(engine, TextPasteRequest{&grid, &html, target, sheet.value()});
   if (!pasted) return std::move(pasted).error();

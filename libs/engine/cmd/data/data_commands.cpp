@@ -48,10 +48,19 @@ const CommandDef kDataSortDescending = {
     .handler = cmd_data_sort_descending,
 };
 
+// One sort level: the column (or, sorting columns, the row) and how.
+constexpr ParamDef kSortKeyMembers[] = {
+    // The handler names a column or row it cannot sort by.
+    {.name = "column"},
+    {.name = "row"},
+    {.name = "order", .type = ParamType::TextOnly},
+    {.name = "by", .type = ParamType::TextOnly},
+    {.name = "customList", .type = ParamType::Array},
+};
 constexpr ParamDef kDataSortParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "header", .type = ParamType::Flag},
-    {.name = "keys", .type = ParamType::Array, .required = true},
+    {.name = "keys", .type = ParamType::Array, .required = true, .members = kSortKeyMembers},
     {.name = "orientation", .type = ParamType::TextOnly},
     {.name = "matchCase", .type = ParamType::Flag},
 };
@@ -82,12 +91,22 @@ const CommandDef kDataFilter = {
     .handler = cmd_data_filter,
 };
 
+constexpr ParamDef kCustomFilterMembers[] = {
+    {.name = "op", .type = ParamType::TextOnly},  {.name = "value", .type = ParamType::Scalar},
+    {.name = "op2", .type = ParamType::TextOnly}, {.name = "value2", .type = ParamType::Scalar},
+    {.name = "and", .type = ParamType::Flag},
+};
+constexpr ParamDef kTopFilterMembers[] = {
+    {.name = "count"},  // the handler names a count it cannot take
+    {.name = "bottom", .type = ParamType::Flag},
+    {.name = "percent", .type = ParamType::Flag},
+};
 constexpr ParamDef kDataFilterByParams[] = {
     {.name = "column", .type = ParamType::TextOrNumber, .required = true},
     {.name = "values", .type = ParamType::Array},
     {.name = "blanks", .type = ParamType::Flag},
-    {.name = "custom", .type = ParamType::Object},
-    {.name = "top"},
+    {.name = "custom", .type = ParamType::Object, .members = kCustomFilterMembers},
+    {.name = "top", .members = kTopFilterMembers},
     {.name = "aboveAverage", .type = ParamType::Flag},
     {.name = "clear", .type = ParamType::Flag},
 };

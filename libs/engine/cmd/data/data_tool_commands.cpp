@@ -15,6 +15,7 @@
 #include "datatools/text_split.h"
 #include "engine/cmd/cells/cell_input.h"
 #include "engine/cmd/data/data_target.h"
+#include "engine/cmd/sheet/line_commands.h"
 #include "engine/cmd/sheet/line_edits.h"
 #include "engine/edit_checks.h"
 #include "engine/engine.h"
@@ -22,6 +23,7 @@
 #include "engine/transaction.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
+#include "model/table.h"
 
 namespace engine {
 namespace {
@@ -114,6 +116,19 @@ void make_row_bold(model::Workbook& wb, size_t sheet_index, uint32_t row, uint32
     if (it->second != style) model::set_cell_style(sheet, row, col, it->second);
     if (col == last_col) break;
   }
+}
+
+// The table whose data rows, all its columns, are exactly `data`; null when
+// there is none.
+const model::Table* table_whose_body_is(const model::Sheet& sheet, const core::RangeRef& data) {
+  for (const model::Table& t : sheet.tables) {
+    const uint32_t first = t.range.start.row + (t.header_row ? 1u : 0u);
+    const uint32_t last = t.range.end.row - (t.totals_row && t.range.end.row > 0 ? 1u : 0u);
+    if (t.range.start.col == data.start.col && t.range.end.col == data.end.col && first == data.start.row &&
+        last == data.end.row)
+      return &t;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -233,6 +248,7 @@ CommandResult cmd_data_remove_duplicates(Engine& engine, const nlohmann::json& p
   core::RangeRef data = block;
   if (header) ++data.start.row;
   if (data.start.row > data.end.row) return nlohmann::json{{"removed", 0}, {"remaining", 0}};
+  const bool in_table = table_whose_body_is(*sheet, data) != nullptr;
   uint64_t removed = 0;
   auto result = run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     auto change = datatools::remove_duplicate_rows(ctx.workbook, sheet_index, data, keys);
@@ -242,7 +258,14 @@ CommandResult cmd_data_remove_duplicates(Engine& engine, const nlohmann::json& p
       ctx.record_changed(sheet_index, c.row, c.col);
     ctx.structure_changed = ctx.structure_changed || change.value().change.structure_changed;
     ctx.moved.push_back({sheet_index, data});
-    return nlohmann::json();
+    if (!in_table || removed == 0) return nlohmann::json();
+    // A table loses the rows it no longer needs, as Delete Table Rows
+    // removes them: its total row and what lies below it move up. Left in,
+    // the emptied rows would count in its filters, totals and pivots.
+    const core::RangeRef emptied{{uint32_t(data.end.row - removed + 1), data.start.col}, data.end};
+    const model::Sheet* now = model::sheet_at(ctx.workbook, sheet_index);
+    if (!now || !check_table_shift(now->tables, delete_cells_change(emptied, false))) return nlohmann::json();
+    return delete_cells_body(ctx, sheet_index, emptied, false);
   });
   if (!result) return std::move(result).error();
   return nlohmann::json{{"removed", removed}, {"remaining", data.rows() - removed}};

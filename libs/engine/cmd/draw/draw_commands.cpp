@@ -197,6 +197,7 @@ const CommandDef kDrawStroke = {
     .params = kDrawStrokeParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_draw_stroke,
 };
 
@@ -212,6 +213,7 @@ const CommandDef kDrawInkToShape = {
     .params = kDrawInkToShapeParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_draw_ink_to_shape,
 };
 

@@ -11,8 +11,8 @@
 #include "engine/params.h"
 #include "model/line_map.h"
 #include "model/sheet_cells.h"
-#include "model/sheet_regions.h"
 #include "model/sheet_geometry.h"
+#include "model/sheet_regions.h"
 
 namespace engine {
 namespace {
@@ -111,18 +111,25 @@ CommandResult cmd_selection_set(Engine& engine, const nlohmann::json& params) {
 }
 
 CommandResult cmd_selection_move(Engine& engine, const nlohmann::json& params) {
-  const int64_t dr = signed_param(params, "dr");
-  const int64_t dc = signed_param(params, "dc");
+  int64_t dr = signed_param(params, "dr");
+  int64_t dc = signed_param(params, "dc");
   const bool extend = params_bool(params, "extend").value_or(false);
   const bool jump = params_bool(params, "jump").value_or(false);
-  const int sign_r = sign_of(dr);
-  const int sign_c = sign_of(dc);
 
   auto view = active_view(engine);
   if (!view) return std::move(view).error();
   Document& doc = *view.value().doc;
   const model::Sheet& sheet = *view.value().sheet;
   Selection& sel = doc.selection;
+  // Whole columns extended by rows, or whole rows by columns, stay whole:
+  // a step along the lines they already span leaves them as they are,
+  // rather than cut off the sheet's last row or column.
+  if (extend && !sel.ranges.empty()) {
+    if (sel.ranges.back().is_whole_columns()) dr = 0;
+    if (sel.ranges.back().is_whole_rows()) dc = 0;
+  }
+  const int sign_r = sign_of(dr);
+  const int sign_c = sign_of(dc);
 
   core::CellRef p = sel.active;
   if (extend && !sel.ranges.empty()) {
@@ -136,8 +143,9 @@ CommandResult cmd_selection_move(Engine& engine, const nlohmann::json& params) {
     t = model::jump_to_data_edge(sheet, p.row, p.col, sign_r, sign_c);
   } else {
     t = core::CellRef{moved(p.row, dr, core::kLastRow), moved(p.col, dc, core::kLastCol)};
-    for (uint32_t steps = 0;
-         steps < kMaxHiddenSteps && (model::is_row_hidden(sheet, t.row) || model::is_column_hidden(sheet, t.col)); ++steps) {
+    for (uint32_t steps = 0; steps < kMaxHiddenSteps &&
+                             (model::is_row_hidden(sheet, t.row) || model::is_column_hidden(sheet, t.col));
+         ++steps) {
       const core::CellRef next{moved(t.row, sign_r, core::kLastRow), moved(t.col, sign_c, core::kLastCol)};
       if (next == t) break;
       t = next;

@@ -71,7 +71,10 @@ CommandResult cmd_font_size(Engine& engine, const nlohmann::json& params) {
 
 CommandResult color_command(Engine& engine, const nlohmann::json& params, std::string_view id, bool fill) {
   const std::optional<model::Color> color = parse_color_param(json_get(params, "color"));
-  if (!color) return invalid_params_error(id, "missing or invalid `color`");
+  if (!color) {
+    if (!json_get(params, "color")) return invalid_params_error(id, "missing `color`");
+    return invalid_params_error_owned(id, std::string(kColorParamRefusal));
+  }
   return run_format_command(engine, params, [&](model::Style& s) {
     if (fill) {
       apply_fill_color(s, *color);
@@ -82,7 +85,8 @@ CommandResult color_command(Engine& engine, const nlohmann::json& params, std::s
 }
 
 CommandResult cmd_orientation(Engine& engine, const nlohmann::json& params) {
-  static constexpr std::string_view kAngleWords[] = {"up", "down", "counterclockwise", "clockwise", "vertical"};
+  static constexpr std::string_view kAngleWords[] = {"up", "down", "counterclockwise", "clockwise",
+                                                     "vertical"};
   if (const std::optional<std::string_view> word = params_str(params, "angle");
       word && std::find(std::begin(kAngleWords), std::end(kAngleWords), *word) == std::end(kAngleWords))
     return unknown_choice_error("home.orientation", "angle", *word, kAngleWords);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,7 @@
 #include "engine/transaction.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
+#include "model/table.h"
 
 namespace engine {
 namespace {
@@ -49,6 +51,20 @@ bool only_merged_areas(const model::Workbook& wb, size_t sheet_index,
   });
 }
 
+// Whether merging `ranges` by `kind` would add a merged area over a table's
+// cells. A table holds one value a cell under its column names: a merge
+// there would rename a column after the cells it covers.
+bool merges_into_table(const model::Workbook& wb, size_t sheet_index, std::span<const core::RangeRef> ranges,
+                       MergeKind kind) {
+  const model::Sheet* sheet = model::sheet_at(wb, sheet_index);
+  if (!sheet || sheet->tables.empty() || kind == MergeKind::Unmerge) return false;
+  return std::ranges::any_of(ranges, [&](const core::RangeRef& r) {
+    const bool adds = kind == MergeKind::Across ? r.cols() >= 2 : r.rows() * r.cols() >= 2;
+    return adds && std::ranges::any_of(sheet->tables,
+                                       [&](const model::Table& t) { return areas_overlap(r, t.range); });
+  });
+}
+
 CommandResult merge_command(Engine& engine, const nlohmann::json& params, MergeKind kind) {
   auto sheet = resolve_sheet_param(engine, params);
   if (!sheet) return std::move(sheet).error();
@@ -67,6 +83,8 @@ CommandResult merge_command(Engine& engine, const nlohmann::json& params, MergeK
       return std::move(*refusal);
     }
   }
+  if (merges_into_table(*doc->workbook, sheet_index, targets, kind))
+    return failed_error(std::string(kTableMergeMessage));
   auto merged = run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     auto done = merge_ranges(ctx, sheet_index, targets, kind);
     if (!done || kind != MergeKind::Center) return done;

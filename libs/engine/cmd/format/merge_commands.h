@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -20,6 +21,9 @@ namespace engine {
 struct Engine;
 
 enum class MergeKind : uint8_t { Center, Across, Cells, Unmerge };
+
+inline constexpr std::string_view kTableMergeMessage =
+    "Cells in a table can't be merged. To merge them, convert the table to a range first.";
 
 // Covered cells of a larger merged area keep their contents.
 inline constexpr uint64_t kMaxMergeCellsToEmpty = 1'000'000;

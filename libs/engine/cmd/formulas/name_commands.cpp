@@ -9,6 +9,7 @@
 #include "core/cell_error.h"
 #include "engine/engine.h"
 #include "engine/params.h"
+#include "engine/stores/hidden_store.h"
 #include "engine/transaction.h"
 #include "formula/parser.h"
 #include "formula/printer.h"
@@ -66,7 +67,8 @@ CommandResult cmd_define_name(Engine& engine, const nlohmann::json& params) {
         UiEffect{UiEffect::Kind::OpenDialog, "defineName", nlohmann::json::object(), std::string()});
     return nlohmann::json();
   }
-  if (!structure::is_valid_defined_name(*name)) return failed_error(std::string(kInvalidNameMessage));
+  if (!structure::is_valid_defined_name(*name) || is_store_key(*name))
+    return failed_error(std::string(kInvalidNameMessage));
   const Document* doc = active_document_or_null(engine);
   if (!doc || !doc->workbook || doc->workbook->active_sheet >= doc->workbook->sheets.size())
     return no_workbook_error();
@@ -150,10 +152,17 @@ CommandResult cmd_formulas_create_from_selection(Engine& engine, const nlohmann:
   const int64_t last_col = std::max<int64_t>(right ? c1 - 1 : c1, 0);
 
   std::vector<structure::NameCandidate> candidates;
+  std::vector<std::string> reserved;
   if (first_row <= last_row && first_col <= last_col) {
     const std::string quoted = formula::quote_sheet_name(sheet.name);
     auto add = [&](uint32_t label_row, uint32_t label_col, core::RangeRef block) {
       std::string name = structure::collect_label_names(label_text(sheet, label_row, label_col));
+      // A label spelling one of the workbook's store names is reported as
+      // taken, never made into a name that would replace the store.
+      if (is_store_key(name)) {
+        reserved.push_back(std::move(name));
+        return;
+      }
       if (!name.empty())
         candidates.push_back({std::move(name), structure::sheet_absolute_range_text(quoted, block)});
     };
@@ -174,8 +183,8 @@ CommandResult cmd_formulas_create_from_selection(Engine& engine, const nlohmann:
   }
   structure::SplitCandidates split = structure::split_new_and_existing_names(
       std::move(candidates), params_bool(params, "replace").value_or(false), wb);
-  std::vector<std::string> skipped;
-  skipped.reserve(split.existing.size());
+  std::vector<std::string> skipped = std::move(reserved);
+  skipped.reserve(skipped.size() + split.existing.size());
   for (structure::NameCandidate& c : split.existing) skipped.push_back(std::move(c.name));
   return run_edit_names_from_selection(engine, split.fresh, skipped);
 }

@@ -31,6 +31,7 @@ const CommandDef kInsertChart = {
     .params = kInsertChartParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_insert_chart,
 };
 
@@ -44,6 +45,7 @@ const CommandDef kInsertRecommendedCharts = {
     .params = kInsertChartParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_insert_recommended_charts,
 };
 
@@ -78,6 +80,7 @@ const CommandDef kChartSet = {
     .params = kChartSetParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_set,
 };
 
@@ -92,6 +95,7 @@ const CommandDef kChartSwitchRowColumn = {
     .params = kChartOnlyParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_switch_row_column,
 };
 
@@ -102,6 +106,7 @@ const CommandDef kChartDelete = {
     .params = kChartOnlyParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_chart_delete,
 };
 
@@ -122,11 +127,40 @@ const CommandDef kInsertSparkline = {
     .handler = cmd_insert_sparkline,
 };
 
+// A data bar's end: {type: min|max|num|percent|percentile|formula, value}.
+constexpr ParamDef kCfThresholdMembers[] = {
+    {.name = "type", .type = ParamType::TextOnly},
+    {.name = "value", .type = ParamType::Scalar},
+};
+// Every member a rule of any type reads; the rule's type decides which apply.
+constexpr ParamDef kCfRuleMembers[] = {
+    {.name = "type", .type = ParamType::TextOnly},
+    {.name = "operator", .type = ParamType::TextOnly},
+    {.name = "value", .type = ParamType::Scalar},
+    {.name = "value2", .type = ParamType::Scalar},
+    {.name = "formula", .type = ParamType::TextOnly},
+    {.name = "text", .type = ParamType::TextOnly},
+    {.name = "rank", .type = ParamType::Count},
+    {.name = "bottom", .type = ParamType::Flag},
+    {.name = "percent", .type = ParamType::Flag},
+    {.name = "below", .type = ParamType::Flag},
+    {.name = "period", .type = ParamType::TextOnly},
+    {.name = "colors", .type = ParamType::Array},
+    {.name = "color", .type = ParamType::Color},
+    {.name = "min", .type = ParamType::Object, .members = kCfThresholdMembers},
+    {.name = "max", .type = ParamType::Object, .members = kCfThresholdMembers},
+    {.name = "gradient", .type = ParamType::Flag},
+    {.name = "set", .type = ParamType::TextOnly},
+    {.name = "reverse", .type = ParamType::Flag},
+    // A partial style, whose reader names a member it does not know.
+    {.name = "style", .type = ParamType::Object},
+    {.name = "preset", .type = ParamType::TextOnly},
+};
 constexpr ParamDef kHomeConditionalFormatParams[] = {
     {.name = "range", .type = ParamType::Reference},
     {.name = "cell", .type = ParamType::Reference},
     {.name = "sheet", .type = ParamType::Sheet},
-    {.name = "rule", .type = ParamType::Object, .required = true},
+    {.name = "rule", .type = ParamType::Object, .required = true, .members = kCfRuleMembers},
 };
 const CommandDef kHomeConditionalFormat = {
     .id = "home.conditionalFormat",

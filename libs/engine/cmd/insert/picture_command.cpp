@@ -17,6 +17,7 @@
 #include "image/image_decode.h"
 #include "model/base64.h"
 #include "model/list_pruning.h"
+#include "model/picture_bytes.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 
@@ -63,7 +64,8 @@ Outcome<std::optional<std::vector<uint8_t>>> picture_source(Engine& engine, cons
 // they are a known picture; otherwise the caller's plain type, since such
 // bytes (an unknown vector format, say) are kept but cannot be recognised.
 std::string floating_picture_mime(std::span<const uint8_t> bytes, const nlohmann::json& params) {
-  if (std::optional<std::string_view> sniffed = sniff_picture_mime(bytes)) return std::string(*sniffed);
+  if (std::optional<std::string_view> sniffed = model::sniff_picture_mime(bytes))
+    return std::string(*sniffed);
   if (std::optional<std::string> given = given_text_member(params, "mime");
       given && is_plain_media_type(*given))
     return *given;
@@ -74,7 +76,7 @@ CommandResult insert_cell_picture(Engine& engine, std::vector<uint8_t> bytes, co
                                   std::string_view id) {
   if (bytes.size() > kMaxCellPictureBytes)
     return invalid_params_error(id, "cell pictures must be at most 16 MiB");
-  const std::optional<std::string_view> mime = sniff_picture_mime(bytes);
+  const std::optional<std::string_view> mime = model::sniff_picture_mime(bytes);
   if (!mime) return invalid_params_error(id, "choose a valid PNG or JPEG picture");
   if (*mime != "image/png" && *mime != "image/jpeg")
     return invalid_params_error(id, "cell pictures support PNG and JPEG");
@@ -213,6 +215,7 @@ const CommandDef kInsertPicture = {
     .params = kInsertPictureParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_insert_picture,
 };
 

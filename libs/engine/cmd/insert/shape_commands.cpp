@@ -181,6 +181,7 @@ const CommandDef kInsertShape = {
     .params = kInsertShapeParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_insert_shape,
 };
 
@@ -201,6 +202,7 @@ const CommandDef kInsertIcons = {
     .params = kInsertIconsParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_insert_icons,
 };
 
@@ -225,6 +227,7 @@ const CommandDef kInsertTextBox = {
     .params = kInsertTextBoxParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_insert_text_box,
 };
 
@@ -240,6 +243,7 @@ const CommandDef kShapeSetText = {
     .params = kShapeSetTextParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_shape_set_text,
 };
 

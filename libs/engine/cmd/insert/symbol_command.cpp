@@ -10,6 +10,7 @@
 #include "engine/execution.h"
 #include "engine/params.h"
 #include "model/sheet_cells.h"
+#include "numfmt/formula_display.h"
 
 namespace engine {
 namespace {
@@ -62,6 +63,8 @@ CommandResult cmd_insert_symbol(Engine& engine, const nlohmann::json& params) {
   const model::Sheet* sheet = model::sheet_at(*doc.workbook, doc.workbook->active_sheet);
   std::string input = sheet ? model::cell_input_text_at(*sheet, cell.row, cell.col) : std::string();
   input += symbol;
+  // A text stays text with the symbol after it.
+  if (sheet) input = numfmt::changed_cell_entry(*doc.workbook, *sheet, cell.row, cell.col, std::move(input));
   return engine_execute(engine, commands::kCellSet.id,
                         nlohmann::json{{"cell", core::cell_ref_text(cell)}, {"input", input}});
 }

@@ -152,6 +152,7 @@ const CommandDef kObjectDelete = {
     .params = kObjectDeleteParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_object_delete,
 };
 
@@ -175,6 +176,7 @@ const CommandDef kObjectMove = {
     .params = kObjectMoveParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_object_move,
 };
 
@@ -194,6 +196,7 @@ const CommandDef kObjectSetAnchorMode = {
     .params = kObjectSetAnchorModeParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_object_set_anchor_mode,
 };
 

@@ -278,11 +278,16 @@ CommandResult cmd_page_setup(Engine& engine, const nlohmann::json& params) {
 
 namespace commands {
 
+// A margin that is no number falls back to the one given outside `margins`.
+constexpr ParamDef kMarginMembers[] = {
+    {.name = "left"},   {.name = "right"},  {.name = "top"},
+    {.name = "bottom"}, {.name = "header"}, {.name = "footer"},
+};
 constexpr ParamDef kPageLayoutPageSetupParams[] = {
     {.name = "sheet", .type = ParamType::Sheet},
     {.name = "orientation", .type = ParamType::TextOnly},
     {.name = "paper", .type = ParamType::TextOnly},
-    {.name = "margins", .type = ParamType::Object},
+    {.name = "margins", .type = ParamType::Object, .members = kMarginMembers},
     {.name = "scale", .type = ParamType::Finite},
     {.name = "fitWidth", .type = ParamType::Count},
     {.name = "fitHeight", .type = ParamType::Count},

@@ -7,14 +7,21 @@ namespace {}  // namespace
 
 namespace commands {
 
+// A field given as an object rather than by its name.
+constexpr ParamDef kPivotFieldMembers[] = {
+    {.name = "field", .type = ParamType::TextOnly},
+    {.name = "func", .type = ParamType::TextOnly},
+    {.name = "name", .type = ParamType::TextOnly},
+    {.name = "group", .type = ParamType::TextOnly},
+};
 constexpr ParamDef kInsertPivotTableParams[] = {
     {.name = "source", .type = ParamType::TextOnly},
     {.name = "destination", .type = ParamType::TextOnly},
     {.name = "name", .type = ParamType::TextOnly, .required = true},
-    {.name = "rows", .type = ParamType::TextOrArray},
-    {.name = "columns", .type = ParamType::TextOrArray},
-    {.name = "values", .type = ParamType::TextOrArray},
-    {.name = "filters", .type = ParamType::TextOrArray},
+    {.name = "rows", .type = ParamType::TextOrArray, .members = kPivotFieldMembers},
+    {.name = "columns", .type = ParamType::TextOrArray, .members = kPivotFieldMembers},
+    {.name = "values", .type = ParamType::TextOrArray, .members = kPivotFieldMembers},
+    {.name = "filters", .type = ParamType::TextOrArray, .members = kPivotFieldMembers},
     {.name = "replace", .type = ParamType::Flag},
 };
 const CommandDef kInsertPivotTable = {
@@ -206,6 +213,7 @@ const CommandDef kInsertPivotChart = {
     .params = kInsertPivotChartParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_insert_pivot_chart,
 };
 

@@ -165,6 +165,10 @@ CommandResult cmd_move_columns(Engine& engine, const nlohmann::json& params) {
     auto allowed = check_lines_protection(engine, params, true, at, count, insert);
     if (!allowed) return std::move(allowed).error();
   }
+  if (const model::Sheet* sheet = model::sheet_at(*doc.value()->workbook, sheet_index.value())) {
+    auto allowed = check_column_move(*sheet, {start, start + count - 1, before});
+    if (!allowed) return std::move(allowed).error();
+  }
   const uint32_t src = start < before ? start : start + count;
   if (uint64_t(src) + count > core::kMaxCols)
     return invalid_params_error(kMoveColumns, "the move is too close to the worksheet boundary");
@@ -219,6 +223,29 @@ CommandResult cmd_home_insert_copied_cells(Engine& engine, const nlohmann::json&
                              : src.start.row < at.row && at.row <= src.end.row;
     if (kept.sheet == sheet && inside)
       return failed_error("The cut rows or columns can't be inserted inside themselves.");
+    // Cut whole rows or columns inserted on their own sheet move. Rows never
+    // take a table's header or total row from the rest of it; columns move
+    // as Move Columns moves them: never cutting a table or a merged area,
+    // and reordering a table they move inside.
+    const model::Sheet* on = model::sheet_at(*doc_outcome.value()->workbook, sheet);
+    if (rows && kept.sheet == sheet && on) {
+      auto allowed = check_row_move(*on, src.start.row, src.end.row);
+      if (!allowed) return std::move(allowed).error();
+    }
+    if (cols && kept.sheet == sheet && on) {
+      const structure::ColumnMove move{src.start.col, src.end.col, at.col};
+      auto allowed = check_column_move(*on, move);
+      if (!allowed) return std::move(allowed).error();
+      const bool reorders = std::ranges::any_of(on->tables, [&](const model::Table& t) {
+        return structure::column_move_fit(std::min(t.range.start.col, t.range.end.col),
+                                          std::max(t.range.start.col, t.range.end.col),
+                                          move) == structure::ColumnMoveFit::Within;
+      });
+      if (reorders)
+        return engine_execute(
+            engine, commands::kSheetMoveColumns.id,
+            {{"cols", whole_columns_text(src.start.col, src.end.col)}, {"before", at.col}, {"sheet", sheet}});
+    }
   }
 
   const size_t doc_index = engine.active;

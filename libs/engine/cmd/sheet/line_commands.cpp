@@ -156,6 +156,30 @@ Outcome<bool> check_table_shift(std::span<const model::Table> tables,
   return true;
 }
 
+Outcome<bool> check_column_move(const model::Sheet& sheet, const structure::ColumnMove& move) {
+  for (const model::Table& t : sheet.tables) {
+    const uint32_t first = std::min(t.range.start.col, t.range.end.col);
+    const uint32_t last = std::max(t.range.start.col, t.range.end.col);
+    if (structure::column_move_fit(first, last, move) == structure::ColumnMoveFit::Cuts)
+      return failed_error(std::string(kTableShiftMessage));
+  }
+  if (structure::column_move_splits_merge(sheet.merges, move))
+    return failed_error(std::string(kMergeSplitMessage));
+  return true;
+}
+
+Outcome<bool> check_row_move(const model::Sheet& sheet, uint32_t first, uint32_t last) {
+  for (const model::Table& t : sheet.tables) {
+    const uint32_t top = std::min(t.range.start.row, t.range.end.row);
+    const uint32_t bottom = std::max(t.range.start.row, t.range.end.row);
+    if (first <= top && bottom <= last) continue;  // the table goes along whole
+    auto moves = [&](uint32_t row) { return first <= row && row <= last; };
+    if ((t.header_row && moves(top)) || (t.totals_row && moves(bottom)))
+      return failed_error(std::string(kTableShiftMessage));
+  }
+  return true;
+}
+
 CommandResult insert_lines_command(Engine& engine, const nlohmann::json& params, bool columns) {
   auto target = parse_lines_target(engine, params, columns);
   if (!target) return std::move(target).error();

@@ -16,8 +16,10 @@
 #include "engine/edit_checks.h"  // kProtectedSheetMessage
 #include "engine/engine_error.h"
 #include "model/line_map.h"
+#include "model/sheet.h"
 #include "model/style_table.h"
 #include "model/table.h"
+#include "structure/column_move.h"
 #include "structure/structure_adjust.h"
 
 namespace engine {
@@ -50,6 +52,12 @@ EngineError protected_sheet_error();
 // Refuses a cell shift that would split a table.
 Outcome<bool> check_table_shift(std::span<const model::Table> tables,
                                 const formula::StructuralChange& change);
+// Refuses a move of whole columns that would take part of a table or of a
+// merged area along, or land inside one (a move inside a table reorders it).
+Outcome<bool> check_column_move(const model::Sheet& sheet, const structure::ColumnMove& move);
+// Refuses a move of the whole rows first..last that would carry a table's
+// header or total row away from the rest of it.
+Outcome<bool> check_row_move(const model::Sheet& sheet, uint32_t first, uint32_t last);
 // Drops the copied or cut range when it came from the active document.
 void forget_copied_range(Engine& engine);
 

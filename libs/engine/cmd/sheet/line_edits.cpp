@@ -14,6 +14,7 @@
 #include "model/chart.h"
 #include "model/sheet_cells.h"
 #include "model/table.h"
+#include "structure/column_move.h"
 
 namespace engine {
 
@@ -216,6 +217,29 @@ Outcome<nlohmann::json> move_columns_body(EditContext& ctx, const MoveColumnsPla
   auto sheet = sheet_mut_or_error(ctx.workbook, plan.sheet);
   if (!sheet) return std::move(sheet).error();
   const std::string name = sheet.value()->name;
+  const model::Sheet& before_move = *sheet.value();
+  // The moved columns as they stand before the move.
+  const uint32_t first = plan.source_col < plan.insert_col ? plan.source_col : plan.source_col - n;
+  const structure::ColumnMove moving{first, first + n - 1, plan.insert_col};
+  // Tables (and the filter) whose columns the move reorders keep their
+  // place and take their columns in the new order: the insert and delete
+  // steps below would cut them.
+  std::vector<model::Table> reordered;
+  for (const model::Table& t : before_move.tables) {
+    if (structure::column_move_fit(std::min(t.range.start.col, t.range.end.col),
+                                   std::max(t.range.start.col, t.range.end.col),
+                                   moving) != structure::ColumnMoveFit::Within)
+      continue;
+    reordered.push_back(t);
+    structure::reorder_table_columns(reordered.back(), moving);
+  }
+  std::optional<model::AutoFilter> filter;
+  if (const auto& f = before_move.autofilter;
+      f && structure::column_move_fit(f->range.start.col, f->range.end.col, moving) ==
+               structure::ColumnMoveFit::Within) {
+    filter = *f;
+    structure::reorder_filter_columns(filter->criteria, f->range.start.col, f->range.end.col, moving);
+  }
 
   // Room at the destination; unlike an inserted column it inherits nothing.
   {
@@ -292,6 +316,12 @@ Outcome<nlohmann::json> move_columns_body(EditContext& ctx, const MoveColumnsPla
       model::shift_columns_from(d.cells, plan.delete_col + n, -int64_t(n));
     structure::adjust_sheet_for_line_change(d, true, plan.delete_col, n, false);
     follow_change(ctx, plan.sheet, name, formula::DeleteLines{plan.delete_col, n, Axis::Cols});
+    std::vector<model::Table>& tables = d.tables.mut();
+    for (model::Table& t : reordered) {
+      auto kept = std::ranges::find(tables, t.id, &model::Table::id);
+      if (kept != tables.end()) *kept = std::move(t);
+    }
+    if (filter) d.autofilter = std::move(*filter);
   }
 
   const core::RangeRef moved = line_rect(true, plan.final_col, plan.final_col + n - 1);

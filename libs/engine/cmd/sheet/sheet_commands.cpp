@@ -10,6 +10,7 @@
 #include "core/text_space.h"
 #include "engine/cmd/color_param.h"
 #include "engine/cmd/sheet/sheet_transactions.h"
+#include "engine/edit_in_view.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 
@@ -118,6 +119,7 @@ CommandResult cmd_home_delete_sheet(Engine& engine, const nlohmann::json& params
   names.reserve(doc.workbook->sheets.size());
   for (const model::SheetSlot& slot : doc.workbook->sheets) names.push_back(slot->name);
   if (at >= names.size()) return failed_error("no such sheet");
+  if (auto refusal = refuse_losing_named_sheet(engine, names[at])) return std::move(*refusal);
 
   CommandResult result = run_edit_delete_sheet(engine, at, names[at], names);
   if (!result) return result;
@@ -143,6 +145,9 @@ CommandResult cmd_sheet_rename(Engine& engine, const nlohmann::json& params) {
   if (auto refusal = structure_lock(doc)) return std::move(*refusal);
   if (auto message = model::validate_sheet_name(*doc.workbook, name, index.value()))
     return failed_error(std::move(*message));
+  if (const model::Sheet* renamed = model::sheet_at(*doc.workbook, index.value());
+      renamed && renamed->name != name)
+    if (auto refusal = refuse_losing_named_sheet(engine, renamed->name)) return std::move(*refusal);
   return run_edit_rename_sheet(engine, index.value(), std::move(name));
 }
 

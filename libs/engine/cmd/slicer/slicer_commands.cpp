@@ -241,6 +241,7 @@ const CommandDef kInsertSlicer = {
     .params = kInsertSlicerParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_insert_slicer,
 };
 
@@ -252,6 +253,7 @@ const CommandDef kTableInsertSlicer = {
     .params = kInsertSlicerParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_insert_slicer,
 };
 
@@ -300,6 +302,7 @@ const CommandDef kSlicerDelete = {
     .params = kSlicerSelectAllParams,
     .journal = true,
     .undo = true,
+    .edits_objects = true,
     .handler = cmd_slicer_delete,
 };
 

@@ -261,6 +261,16 @@ constexpr std::string_view kSolverObjectiveAliases[] = {"setObjective", "set"};
 constexpr std::string_view kSolverGoalAliases[] = {"to"};
 constexpr std::string_view kSolverVariablesAliases[] = {"changing", "byChanging"};
 
+// A constraint given as an object rather than as a text such as "B5 <= 10".
+constexpr std::string_view kConstraintLhsAliases[] = {"cell", "range"};
+constexpr std::string_view kConstraintOpAliases[] = {"relation"};
+constexpr ParamDef kSolverConstraintMembers[] = {
+    {.name = "lhs", .type = ParamType::TextOnly, .aliases = kConstraintLhsAliases},
+    {.name = "op", .type = ParamType::TextOnly, .aliases = kConstraintOpAliases},
+    {.name = "rhs", .type = ParamType::TextOrNumber},
+    {.name = "value", .type = ParamType::TextOrNumber},
+};
+
 // The model's members after its objective. Solver Reports reads them as well,
 // over the sheet's saved model.
 constexpr std::array kSolverModelParams = {
@@ -270,7 +280,7 @@ constexpr std::array kSolverModelParams = {
              .type = ParamType::TextOnly,
              .required = true,
              .aliases = kSolverVariablesAliases},
-    ParamDef{.name = "constraints", .type = ParamType::Array},
+    ParamDef{.name = "constraints", .type = ParamType::Array, .members = kSolverConstraintMembers},
     ParamDef{.name = "nonNegative", .type = ParamType::Flag},
     ParamDef{.name = "method", .type = ParamType::TextOnly},
     // The dialog's option boxes send their numbers as typed text.
@@ -293,20 +303,24 @@ constexpr std::array<ParamDef, N + M> joined(const std::array<ParamDef, N>& head
   return out;
 }
 
-constexpr auto kDataSolverParams = joined(
-    std::array{
-        ParamDef{.name = "objective",
-                 .type = ParamType::TextOnly,
-                 .required = true,
-                 .aliases = kSolverObjectiveAliases},
-    },
-    joined(kSolverModelParams, std::array{
-                                   ParamDef{.name = "keep", .type = ParamType::Flag},
-                                   ParamDef{.name = "saveModel", .type = ParamType::Flag},
-                                   ParamDef{.name = "saved", .type = ParamType::Flag},
-                                   // Named by the handler when it is no list of reports.
-                                   ParamDef{.name = "reports"},
-                               }));
+constexpr std::array kSolverObjectiveParam = {
+    ParamDef{.name = "objective",
+             .type = ParamType::TextOnly,
+             .required = true,
+             .aliases = kSolverObjectiveAliases},
+};
+// A model as data.solver's answer gives it, which Solver Reports takes back.
+constexpr auto kSolverModelMembers = joined(kSolverObjectiveParam, kSolverModelParams);
+
+constexpr auto kDataSolverParams =
+    joined(kSolverObjectiveParam,
+           joined(kSolverModelParams, std::array{
+                                          ParamDef{.name = "keep", .type = ParamType::Flag},
+                                          ParamDef{.name = "saveModel", .type = ParamType::Flag},
+                                          ParamDef{.name = "saved", .type = ParamType::Flag},
+                                          // Named by the handler when it is no list of reports.
+                                          ParamDef{.name = "reports"},
+                                      }));
 const CommandDef kDataSolver = {
     .id = "data.solver",
     .label = "Solver…",
@@ -327,7 +341,7 @@ constexpr auto kDataSolverReportParams = joined(
         ParamDef{.name = "values"},
         ParamDef{.name = "original"},
         ParamDef{.name = "message", .type = ParamType::TextOnly},
-        ParamDef{.name = "model"},
+        ParamDef{.name = "model", .members = kSolverModelMembers},
         ParamDef{.name = "objective", .type = ParamType::TextOrNumber, .aliases = kSolverObjectiveAliases},
         ParamDef{.name = "status", .type = ParamType::TextOnly},
         ParamDef{.name = "evaluations", .type = ParamType::Finite},

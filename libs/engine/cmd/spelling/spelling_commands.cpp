@@ -19,6 +19,7 @@
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
+#include "numfmt/formula_display.h"
 
 namespace engine {
 namespace {
@@ -123,6 +124,8 @@ CommandResult cmd_change_spelling(Engine& engine, const nlohmann::json& params) 
   std::string input = sheet ? model::cell_input_text_at(*sheet, at.row, at.col) : std::string();
   size_t found = input.find(*word);
   if (found != std::string::npos) input.replace(found, word->size(), *to);
+  // A text stays text with its word changed.
+  if (sheet) input = numfmt::changed_cell_entry(workbook, *sheet, at.row, at.col, std::move(input));
 
   nlohmann::json set = nlohmann::json::object();
   set["cell"] = core::cell_ref_text(at);

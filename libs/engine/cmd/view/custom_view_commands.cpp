@@ -38,6 +38,8 @@ std::optional<std::pair<uint32_t, uint32_t>> freeze_cell(const nlohmann::json& v
 
 Outcome<nlohmann::json> write_views(Engine& engine, nlohmann::json store) {
   Outcome<nlohmann::json> written = run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
+    if (std::optional<std::string> clash = store_key_clash(ctx.workbook, kCustomViewStoreKey))
+      return failed_error(std::move(*clash));
     write_hidden_store(ctx.workbook, kCustomViewStoreKey, store);
     return nlohmann::json();
   });
@@ -117,6 +119,8 @@ CommandResult cmd_formulas_watch_window(Engine& engine, const nlohmann::json& pa
   const std::optional<std::string_view> remove = params_str(params, "remove");
   std::vector<std::string> list = read_watch_list(*doc.workbook);
   if (add || remove) {
+    if (std::optional<std::string> clash = store_key_clash(*doc.workbook, kWatchStoreKey))
+      return failed_error(std::move(*clash));
     if (add && std::find(list.begin(), list.end(), *add) == list.end()) list.emplace_back(*add);
     if (remove) std::erase(list, *remove);
     // Straight into the document's workbook: the watch list is no edit to

@@ -37,6 +37,9 @@ void sort_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirm
 void spelling_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open);
 void go_to_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& confirmed, bool& keep_open);
 void macros_body(tk::Ui& ui, Dialog& dialog, const DialogView& view);
+// The active sheet's scenarios, each shown or deleted from its row; Add and
+// Summary open the forms of their commands.
+void scenario_manager_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open);
 void about_body(tk::Ui& ui, Dialog& dialog, const DialogView& view);
 void agents_body(tk::Ui& ui, Dialog& dialog, const DialogView& view);
 void pick_list_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, bool& keep_open);
@@ -63,6 +66,9 @@ void insert_chart_dialog(tk::Ui& ui, Dialog& dialog, const DialogView& view, boo
 // The distinct texts above the active cell, up to the first empty cell,
 // sorted by their bytes.
 std::vector<std::string> pick_list_values(const engine::Document* doc);
+// What entering a picked text runs "cell.set" with: a text that text cells
+// above gave keeps reading as that text.
+std::string pick_list_entry(const engine::Document* doc, const std::string& picked);
 
 // Enabled commands whose id or label holds the query (ASCII case folded),
 // in catalogue order, at most 40.

@@ -97,9 +97,9 @@ std::string colour_button_text(const DialogView& view, const model::Color& colou
 
 // The palette opens from a button: shown in the page itself it would widen
 // the dialog past its frame and take the arrow keys and Enter from it.
-std::optional<std::string> colour_button(tk::Ui& row, const DialogView& view, const std::string& shown,
-                                         std::string_view none) {
-  std::optional<std::string> picked;
+std::optional<model::Color> colour_button(tk::Ui& row, const DialogView& view, const std::string& shown,
+                                          std::string_view none) {
+  std::optional<model::Color> picked;
   tk::menu_button(row, shown, [&](tk::Ui& menu) {
     picked = color_palette(menu, page_theme_colours(view), page_tr(view, none));
     if (picked) menu.close_menu();
@@ -124,7 +124,8 @@ std::string locale_sample_text(const core::NumberLocale& locale) {
   core::ScopedLocaleOverride scoped(locale);
   // The code is a stored one, as a cell's is; the TEXT function's path would
   // read it in the locale's own code syntax.
-  return numfmt::format_value(core::Value::number(1234567.89), numfmt::compiled_format("#,##0.00"), false).text;
+  return numfmt::format_value(core::Value::number(1234567.89), numfmt::compiled_format("#,##0.00"), false)
+      .text;
 }
 
 // The six sides on a sample cell; sides without a line get a dotted guide.
@@ -171,17 +172,11 @@ double stepped_value(double value, double min, double max, double step) {
   return std::clamp(start + step, min, max);
 }
 
-model::Color picked_style_color(std::string_view picked) {
-  if (std::optional<uint32_t> rgb = model::parse_hex_color(picked); rgb && picked != "none")
-    return model::Color::from_rgb(*rgb);
-  return model::Color();
-}
-
-model::Fill picked_fill(std::string_view picked) {
+model::Fill picked_fill(const model::Color& picked) {
   model::Fill fill;
-  if (picked == "none") return fill;
+  if (picked.is_auto()) return fill;
   fill.pattern = model::PatternType::Solid;
-  fill.fg = picked_style_color(picked);
+  fill.fg = picked;
   return fill;
 }
 
@@ -231,9 +226,9 @@ void font_page(tk::Ui& ui, const DialogView& view, model::Font& font) {
   radio_row(ui, view, std::array<std::string_view, 3>{"Normal", "Superscript", "Subscript"}, font.vert);
   ui.horizontal([&](tk::Ui& row) {
     row.label(page_tr(view, "Color:"));
-    if (std::optional<std::string> picked =
+    if (std::optional<model::Color> picked =
             colour_button(row, view, colour_button_text(view, font.color, "Automatic"), "Automatic"))
-      font.color = picked_style_color(*picked);
+      font.color = *picked;
   });
 }
 
@@ -255,7 +250,7 @@ void fill_page(tk::Ui& ui, const DialogView& view, model::Fill& fill) {
   ui.horizontal([&](tk::Ui& row) {
     row.label(page_tr(view, "Background Color:"));
     model::Color shown = fill.pattern == model::PatternType::None ? model::Color() : fill.fg;
-    if (std::optional<std::string> picked =
+    if (std::optional<model::Color> picked =
             colour_button(row, view, colour_button_text(view, shown, "No Color"), "No Color"))
       fill = picked_fill(*picked);
   });

@@ -23,10 +23,9 @@ void protection_page(tk::Ui& ui, const DialogView& view, model::Protection& prot
 // The application's regional number setting; runs app.region.set at once.
 void number_style_row(tk::Ui& ui, const DialogView& view);
 
-// What a palette pick stores: "none" the automatic colour, "#RRGGBB" that
-// colour, anything else the automatic colour.
-model::Color picked_style_color(std::string_view picked);
-model::Fill picked_fill(std::string_view picked);
+// The fill a palette pick makes: none for the automatic colour, else a
+// solid fill of the colour picked (a theme colour stays one).
+model::Fill picked_fill(const model::Color& picked);
 
 // "None": no line on any side; "Outline": thin automatic outer sides, the
 // diagonals kept.

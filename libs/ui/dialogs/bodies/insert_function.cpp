@@ -1,3 +1,5 @@
+#include <array>
+
 #include <nlohmann/json.hpp>
 
 #include "core/ascii.h"
@@ -72,12 +74,37 @@ bool function_matches(std::string_view lower_search, bool spanish, const Functio
          entry.description_lower.find(lower_search) != std::string::npos;
 }
 
+namespace {
+
+// How closely an entry's name answers the search: the name itself, a name
+// that starts with it, one that holds it, then one whose description does.
+// A person who types "sum" means SUM, which Enter then inserts, not the
+// first function in the list whose description speaks of sums.
+enum class FunctionMatch : uint8_t { Name, NameStart, InName, InDescription, None };
+
+FunctionMatch function_match(std::string_view lower_search, bool spanish, const FunctionChoice& entry) {
+  if (lower_search.empty()) return FunctionMatch::Name;
+  const std::string& name = spanish ? entry.spanish_lower : entry.english_lower;
+  if (name == lower_search) return FunctionMatch::Name;
+  if (name.starts_with(lower_search)) return FunctionMatch::NameStart;
+  if (name.find(lower_search) != std::string::npos) return FunctionMatch::InName;
+  if (entry.description_lower.find(lower_search) != std::string::npos) return FunctionMatch::InDescription;
+  return FunctionMatch::None;
+}
+
+}  // namespace
+
 std::vector<uint32_t> filter_functions(std::string_view search, bool spanish) {
   std::string lower = core::ascii_to_lower(search);
   const std::vector<FunctionChoice>& choices = worksheet_function_choices();
+  constexpr size_t kGroups = size_t(FunctionMatch::None);
+  std::array<std::vector<uint32_t>, kGroups> groups;
+  for (size_t i = 0; i < choices.size(); ++i)
+    if (const FunctionMatch match = function_match(lower, spanish, choices[i]); match != FunctionMatch::None)
+      groups[size_t(match)].push_back(uint32_t(i));
   std::vector<uint32_t> rows;
-  for (size_t i = 0; i < choices.size() && rows.size() < kInsertFunctionRows; ++i)
-    if (function_matches(lower, spanish, choices[i])) rows.push_back(uint32_t(i));
+  for (const std::vector<uint32_t>& group : groups)
+    for (size_t i = 0; i < group.size() && rows.size() < kInsertFunctionRows; ++i) rows.push_back(group[i]);
   return rows;
 }
 
