@@ -188,6 +188,9 @@ struct GridState {
   struct CellClick {
     core::CellRef cell;
     tk::PointerMoment time;
+    // The active cell the click leaves: a press on the selection's border
+    // selects the pressed cell when it is released without a drag.
+    core::CellRef active{};
   };
   std::optional<CellClick> last_click;
   // A press on a cell's hyperlink, followed when it is released soon.

@@ -326,8 +326,8 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       if (auto merge = model::merge_at(sheet, cell.row, cell.col)) target = *merge;
       // A click after the selection moved elsewhere (another program set it
       // between the two) is a click of its own, not the second of a pair.
-      const bool second_click =
-          pressed_twice || (repeats_last_click(gs, cell, now) && doc->selection.active == target.start);
+      const bool second_click = pressed_twice || (repeats_last_click(gs, cell, now) &&
+                                                  doc->selection.active == gs.last_click->active);
       if (!mods.shift && second_click) {
         gs.last_click.reset();
         // Both presses in one frame: the first has not selected the cell yet.
@@ -336,7 +336,7 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
         begin_cell_edit(gs, host, std::nullopt, false);
         return;
       }
-      gs.last_click = GridState::CellClick{cell, now};
+      gs.last_click = GridState::CellClick{cell, now, target.start};
       if (mods.shift) {
         (void)extend_selection_to_point(host.engine, vp, pos.x, pos.y);
       } else {
