@@ -177,7 +177,8 @@ void paint_picked_format(GridHost& host) {
   const core::RangeRef target =
       sel.ranges.empty() ? core::RangeRef{sel.active, sel.active} : sel.ranges.back();
   auto done = grid_dispatch(host, "edit.formatPainter", {{"apply", core::range_ref_text(target)}});
-  if (!done && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), done.error());
+  if (!done && host.message_box)
+    *host.message_box = std::make_pair(std::string("Varnell"), shown_error_text(done.error()));
 }
 
 // Clicks, drags and double clicks on the cells and headers.
@@ -227,7 +228,7 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
         auto [id, params] = outline_button_command(*button);
         auto done = grid_dispatch(host, id, params);
         if (!done && host.message_box)
-          *host.message_box = std::make_pair(std::string("Varnell"), done.error());
+          *host.message_box = std::make_pair(std::string("Varnell"), shown_error_text(done.error()));
         return;
       }
     const ObjectPointer objects{

@@ -295,7 +295,8 @@ bool delete_selected_object(GridState& gs, GridHost& host, const model::Sheet& s
   const char* kind = sheet_object_kind(sheet, id);
   if (!kind) return false;
   auto done = grid_dispatch(host, "object.delete", {{"kind", kind}, {"id", id}});
-  if (!done && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), done.error());
+  if (!done && host.message_box)
+    *host.message_box = std::make_pair(std::string("Varnell"), shown_error_text(done.error()));
   gs.selected_object.reset();
   return true;
 }

@@ -13,6 +13,7 @@
 #include "sysfonts/cell_fonts.h"
 #include "toolkit/scroll_area.h"
 #include "ui/icon_slots.h"
+#include "ui/shown_error.h"
 
 namespace ui::grid {
 namespace {
@@ -270,7 +271,8 @@ void validation_list_dropdown(tk::Ui& ui, GridHost& host, const Rect& cell_rect,
   ui.expand_to_include(Rect::from_min_size(ui.cursor(), {width, 0}));
   auto pick = [&](size_t i) {
     auto done = grid_dispatch(host, "cell.set", {{"cell", core::cell_ref_text(cell)}, {"input", items[i]}});
-    if (!done && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), done.error());
+    if (!done && host.message_box)
+      *host.message_box = std::make_pair(std::string("Varnell"), shown_error_text(done.error()));
     close = true;
   };
   if (keys.picked && *keys.picked < items.size()) return pick(*keys.picked);
