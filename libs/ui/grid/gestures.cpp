@@ -290,7 +290,7 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
         drag.kind = GridDrag::Kind::MoveSelection;
         drag.pressed_cell = cell;
         const auto merge = model::merge_at(sheet, cell.row, cell.col);
-        gs.last_click = GridState::CellClick{cell, press_moment, merge ? merge->start : cell};
+        gs.last_click = GridState::CellClick{cell, press_moment, merge ? merge->start : cell, sel.active};
         took = true;
       }
     }

@@ -328,7 +328,8 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       // A click after the selection moved elsewhere (another program set it
       // between the two) is a click of its own, not the second of a pair.
       const bool second_click = pressed_twice || (repeats_last_click(gs, cell, now) &&
-                                                  doc->selection.active == gs.last_click->active);
+                                                  (doc->selection.active == gs.last_click->active ||
+                                                   doc->selection.active == gs.last_click->active_before));
       if (!mods.shift && second_click) {
         gs.last_click.reset();
         // Both presses in one frame: the first has not selected the cell yet.
@@ -337,7 +338,7 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
         begin_cell_edit(gs, host, std::nullopt, false);
         return;
       }
-      gs.last_click = GridState::CellClick{cell, now, target.start};
+      gs.last_click = GridState::CellClick{cell, now, target.start, target.start};
       if (mods.shift) {
         (void)extend_selection_to_point(host.engine, vp, pos.x, pos.y);
       } else {
