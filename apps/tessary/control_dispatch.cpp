@@ -364,7 +364,8 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
 }
 
 void drain_control_requests(DesktopState& state, window::Context& ctx) {
-  if (!state.control.receiver) return;
+  // A request made at start is about the files named there: it waits for them.
+  if (!state.control.receiver || !state.opens_at_start.empty()) return;
   std::optional<control::ControlRequestReceiver> receiver = std::move(state.control.receiver);
   state.control.receiver.reset();
   while (auto request = receiver->try_receive()) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <utility>
 
 #include "control/utf8_line.h"
 #include "control_dispatch.h"
@@ -34,6 +35,10 @@ void DesktopApp::raw_input_hook(window::Context&, window::RawInput& input) {
 }
 
 void DesktopApp::logic(window::Context& ctx) {
+  if (drawn_ && !state_.opens_at_start.empty()) {
+    for (const std::string& path : std::exchange(state_.opens_at_start, {})) ui::open_file_path(state_, path);
+    ctx.request_repaint();
+  }
   gui_.before_frame(state_, ctx, [&] { drain_control_requests(state_, ctx); });
   if (preferences_) preferences_->step(state_.ui, state_.engine.prefs);
 }
@@ -56,6 +61,9 @@ void DesktopApp::update(window::Context& ctx, const window::RawInput& input) {
   if (preferences_) preferences_->step(state_.ui, state_.engine.prefs);
   // The next batch of synthetic input enters the next frame.
   if (!state_.control.injected.empty()) ctx.request_repaint();
+  // The files named at start open in the next frame's logic.
+  drawn_ = true;
+  if (!state_.opens_at_start.empty()) ctx.request_repaint();
 }
 
 bool DesktopApp::close_requested() {

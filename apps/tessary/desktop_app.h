@@ -43,6 +43,7 @@ class DesktopApp : public window::App {
   GuiFrame gui_;
   ExitOptions exit_;
   desktop::WindowStateTracker window_state_;
+  bool drawn_ = false;  // a frame was drawn
   // None without preference files (TESSARY_NO_PREFS, no data folder).
   std::optional<desktop::PreferenceSync> preferences_;
 };

@@ -209,7 +209,7 @@ int tessary_main(const std::vector<std::string>& args) {
   ui::install_desktop_theme_receiver(state);
   ui::apply_ui_effects(state);
 
-  for (const std::string& path : settings.documents) ui::open_file_path(state, path);
+  state.opens_at_start = settings.documents;
 
   window::WindowOptions options;
   options.title = "Varnell";

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,39 @@ std::optional<std::string_view> parameter_name(const Expr& arg) {
 
 }  // namespace
 
+namespace {
+
+// The bindings a lambda made here can read: the innermost of each name, in
+// stack order. A shadowed one is never read, and without this a function
+// that calls itself through a defined name captured one more of them with
+// every level, each call copying a stack as deep as the recursion.
+[[gnu::noinline]] std::vector<Binding> visible_bindings(const std::vector<Binding>& bindings) {
+  const size_t n = bindings.size();
+  std::vector<bool> shadowed(n, false);
+  size_t kept = 0;
+  if (n <= 32) {
+    for (size_t i = n; i-- > 0;) {
+      for (size_t j = i + 1; j < n && !shadowed[i]; ++j)
+        shadowed[i] = !shadowed[j] && core::ascii_iequals(bindings[i].name, bindings[j].name);
+      kept += !shadowed[i];
+    }
+  } else {
+    std::unordered_set<std::string> seen;
+    for (size_t i = n; i-- > 0;) {
+      shadowed[i] = !seen.insert(core::ascii_to_lower(bindings[i].name)).second;
+      kept += !shadowed[i];
+    }
+  }
+  if (kept == n) return bindings;
+  std::vector<Binding> visible;
+  visible.reserve(kept);
+  for (size_t i = 0; i < n; ++i)
+    if (!shadowed[i]) visible.push_back(bindings[i]);
+  return visible;
+}
+
+}  // namespace
+
 EvalResult form_lambda(EvalFrame& frame, FormArgs args) {
   if (args.empty()) return EvalResult::error(CellError::Value);
   auto lambda = std::make_shared<LambdaValue>();
@@ -106,7 +140,7 @@ EvalResult form_lambda(EvalFrame& frame, FormArgs args) {
     if (!name) return EvalResult::error(CellError::Value);
     lambda->params.emplace_back(*name);
   }
-  lambda->captured = frame.bindings;
+  lambda->captured = visible_bindings(frame.bindings);
   // The body is kept with the cell's own references, so that a call from
   // anywhere reads the cells meant where LAMBDA was written.
   if (frame.shape_rows != 0 || frame.shape_cols != 0)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "cf/icon_set_icons.h"
 #include "image/image_decode.h"
@@ -19,6 +20,7 @@
 #include "page_layout/printed_lines.h"
 #include "pdf/pdf_draw.h"
 #include "pdf/pdf_values.h"
+#include "shaping/bidi_levels.h"
 
 namespace page_layout {
 namespace {
@@ -40,9 +42,12 @@ float gridline_width(double scale) { return float(std::clamp(scale * 0.35, 0.1, 
 
 enum class HClass { Left, Center, Right };
 
-HClass horizontal_class(model::HAlign h, const core::Value& v) {
+// `text` is what the cell prints: under General a text that reads right to
+// left begins at the right, as in the window.
+HClass horizontal_class(model::HAlign h, const core::Value& v, std::string_view text) {
   switch (h) {
     case model::HAlign::General:
+      if (v.is_text() && shaping::paragraph_right_to_left(text)) return HClass::Right;
       return v.is_number() ? HClass::Right : (v.is_bool() || v.is_error()) ? HClass::Center : HClass::Left;
     case model::HAlign::Left:
     case model::HAlign::Fill:
@@ -227,7 +232,7 @@ void draw_cell_text(BlockContext& c, const CellPaint& cell, const PageRect& r, c
       break;
   }
 
-  const HClass hclass = horizontal_class(align.h, value);
+  const HClass hclass = horizontal_class(align.h, value, lines.empty() ? std::string_view() : lines[0]);
   const bool anchor = cell.merge.has_value();
   float across = 0;
   if (align.h == model::HAlign::CenterAcross && !anchor && !wrap && rotation == 0)

@@ -205,7 +205,7 @@ ResolvedFace resolve_face(FontRegistry& registry, int face) {
   return {};
 }
 
-CharFont font_for_char(FontRegistry& registry, const ResolvedFace& face, char32_t c) {
+CharFont font_for_char_elsewhere(FontRegistry& registry, const ResolvedFace& face, char32_t c) {
   const CharFont own{face.font.get(), face.font ? face.slot : -1};
   // Control characters are drawn as spaces, which every face has.
   if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return own;

@@ -90,7 +90,13 @@ struct CharFont {
   const TrueTypeFont* font = nullptr;
   int slot = -1;  // -1: the standard face
 };
-CharFont font_for_char(FontRegistry& registry, const ResolvedFace& face, char32_t c);
+CharFont font_for_char_elsewhere(FontRegistry& registry, const ResolvedFace& face, char32_t c);
+// Inline for the common case, a character the face's own font maps.
+inline CharFont font_for_char(FontRegistry& registry, const ResolvedFace& face, char32_t c) {
+  if (face.font && (c < 0x20 || (c >= 0x7F && c <= 0x9F) || glyph_for_char(*face.font, c) != 0))
+    return {face.font.get(), face.slot};
+  return font_for_char_elsewhere(registry, face, c);
+}
 // The character's advance in thousandths of an em in the font chosen for it.
 uint32_t char_advance(FontRegistry& registry, const ResolvedFace& face, int standard, char32_t c);
 

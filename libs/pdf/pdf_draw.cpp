@@ -359,7 +359,9 @@ void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t co
     if (g.slot >= 0) {
       if (!literal.empty()) end_string();
       if (!hex_open) strings_to += '<', hex_open = true, ++strings;
-      for (int shift : {12, 8, 4, 0}) strings_to += kHex[(g.glyph >> shift) & 0xF];
+      const char hex[4] = {kHex[g.glyph >> 12], kHex[(g.glyph >> 8) & 0xF], kHex[(g.glyph >> 4) & 0xF],
+                           kHex[g.glyph & 0xF]};
+      strings_to.append(hex, 4);
     } else {
       if (hex_open) end_string();
       if (literal.empty()) ++strings;

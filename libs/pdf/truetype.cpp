@@ -176,9 +176,7 @@ std::optional<TrueTypeFont> read_truetype(std::vector<uint8_t> bytes, uint32_t f
   return font;
 }
 
-uint16_t glyph_for_char(const TrueTypeFont& font, char32_t c) {
-  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) c = 0x20;
-  if (c < 0x10000) return font.bmp_glyphs.empty() ? 0 : font.bmp_glyphs[c];
+uint16_t astral_glyph_for_char(const TrueTypeFont& font, char32_t c) {
   auto it = font.astral_glyphs.find(c);
   return it == font.astral_glyphs.end() ? 0 : it->second;
 }

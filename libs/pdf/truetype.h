@@ -53,7 +53,13 @@ constexpr uint32_t table_tag(const char (&t)[5]) {
 std::optional<TrueTypeFont> read_truetype(std::vector<uint8_t> bytes, uint32_t font_index);
 
 // Control characters map as the space; unmapped characters give glyph 0.
-uint16_t glyph_for_char(const TrueTypeFont& font, char32_t c);
+// Inline: every character printed is looked up, most of them more than once.
+uint16_t astral_glyph_for_char(const TrueTypeFont& font, char32_t c);
+inline uint16_t glyph_for_char(const TrueTypeFont& font, char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) c = 0x20;
+  if (c < 0x10000) return font.bmp_glyphs.empty() ? 0 : font.bmp_glyphs[c];
+  return astral_glyph_for_char(font, c);
+}
 uint16_t glyph_advance_for_char(const TrueTypeFont& font, char32_t c);
 
 // A font holding only the outlines of `glyphs` (and glyph 0, and the parts of

@@ -88,6 +88,42 @@ bool may_hold_right_to_left(std::string_view utf8) {
   return false;
 }
 
+bool paragraph_right_to_left(std::string_view utf8) {
+  int isolates = 0;  // characters inside an isolate do not set the paragraph's direction
+  for (size_t i = 0; i < utf8.size();) {
+    const uint8_t lead = uint8_t(utf8[i]);
+    if (lead < 0x80) {
+      ++i;
+      if (lead == '\n' || lead == '\r') return false;  // the first paragraph ended
+      if (isolates == 0 && ((lead | 0x20) >= 'a' && (lead | 0x20) <= 'z')) return false;
+      continue;
+    }
+    const char32_t c = core::utf8_next(utf8, i);
+    switch (u_charDirection(UChar32(c))) {
+      case U_LEFT_TO_RIGHT:
+        if (isolates == 0) return false;
+        break;
+      case U_RIGHT_TO_LEFT:
+      case U_RIGHT_TO_LEFT_ARABIC:
+        if (isolates == 0) return true;
+        break;
+      case U_LEFT_TO_RIGHT_ISOLATE:
+      case U_RIGHT_TO_LEFT_ISOLATE:
+      case U_FIRST_STRONG_ISOLATE:
+        ++isolates;
+        break;
+      case U_POP_DIRECTIONAL_ISOLATE:
+        if (isolates > 0) --isolates;
+        break;
+      case U_BLOCK_SEPARATOR:
+        return false;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
 bool may_hold_right_to_left(std::u32string_view text) {
   for (char32_t c : text)
     if (takes_right_to_left(c)) return true;

@@ -17,6 +17,11 @@ namespace shaping {
 bool may_hold_right_to_left(std::string_view utf8);
 bool may_hold_right_to_left(std::u32string_view text);
 
+// Whether a paragraph reads right to left: its first strong character
+// (skipping neutrals, digits and what right-to-left isolates hold) is of a
+// right-to-left script. Cheap on Latin text, which ends at its first letter.
+bool paragraph_right_to_left(std::string_view utf8);
+
 // The level of every character of one paragraph, its direction taken from
 // its first strong character (left to right without one): even levels read
 // left to right, odd ones right to left. The UTF-8 form gives every byte of

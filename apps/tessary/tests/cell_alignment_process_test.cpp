@@ -91,5 +91,45 @@ TEST_F(CellAlignmentProcessTest, JustifiedLinesReachAcrossTheCell) {
   EXPECT_LT(lines.back().right, right_edge - 20) << "the last line is stretched: " << found;
 }
 
+// Under General a typed Hebrew or Arabic text begins at the cell's right,
+// where it is read from, and a long one runs on into the empty cells at its
+// left; a Latin text begins at the left.
+TEST_F(CellAlignmentProcessTest, GeneralRightToLeftTextBeginsAtTheRight) {
+  ASSERT_TRUE(start());
+  const std::string shalom = "\u05E9\u05DC\u05D5\u05DD";
+  const std::string marhaba = "\u0645\u0631\u062D\u0628\u0627";
+  const std::string sentence = shalom + " \u05E2\u05D5\u05DC\u05DD, \u05D6\u05D4 \u05D8\u05E7\u05E1\u05D8";
+  const struct {
+    const char* cell;
+    std::string text;
+    bool right;
+  } cases[] = {{"C2", shalom, true}, {"C3", marhaba, true}, {"C4", "abc", false}, {"E6", sentence, true}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(x().click(cell_point(c.cell)));
+    ASSERT_TRUE(x().type(c.text));
+    ASSERT_TRUE(x().key("Return"));
+    wait_cell(c.cell, [&](const Json& v) { return v["text"] == c.text; });
+  }
+  ASSERT_TRUE(x().click(cell_point("H12")));
+  wait_document([](const Json& d) { return d["activeCell"] == "H12"; });
+  const Json texts = settled_texts();
+  for (const auto& c : cases) {
+    const WindowPoint at = cell_point(c.cell);
+    const std::string col(1, c.cell[0]), next(1, char(c.cell[0] + 1));
+    const int half = (cell_point(next + std::string(c.cell + 1)).x - at.x) / 2;
+    const Json run = first_run(texts, c.text);
+    ASSERT_FALSE(run.is_null()) << c.text << " not painted";
+    const double left = run["rect"][0], right = run["rect"][2];
+    if (c.right) {
+      EXPECT_NEAR(right, at.x + half - 2.5, 3) << c.cell << " ends short of the cell's right";
+    } else {
+      EXPECT_NEAR(left, at.x - half + 2.5, 3) << c.cell << " does not begin at the cell's left";
+    }
+  }
+  const WindowPoint e6 = cell_point("E6"), f6 = cell_point("F6");
+  const double sentence_left = first_run(texts, sentence)["rect"][0];
+  EXPECT_LT(sentence_left, e6.x - (f6.x - e6.x) / 2) << "the long text does not run on to the left";
+}
+
 }  // namespace
 }  // namespace tessary::testing

@@ -291,6 +291,12 @@ nlohmann::json poll_until(DesktopProcess& app, const std::string& method, const 
   return answer;
 }
 
+nlohmann::json first_run(const nlohmann::json& texts, std::string_view text) {
+  for (const nlohmann::json& run : texts)
+    if (run["text"] == text) return run;
+  return nlohmann::json();
+}
+
 bool has_text(const nlohmann::json& answer, std::string_view text) {
   return answer.dump().find(text) != std::string::npos;
 }

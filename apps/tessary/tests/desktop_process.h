@@ -107,6 +107,10 @@ std::string cli_output_in_home(const DesktopHome& home, const std::string& displ
                                const std::string& input, int& status,
                                const std::filesystem::path& folder = {});
 
+// The first of the painted runs (ui.drawnTexts' texts) that reads `text`;
+// null when none does.
+nlohmann::json first_run(const nlohmann::json& texts, std::string_view text);
+
 // Whether an answer's JSON text contains `text` anywhere.
 bool has_text(const nlohmann::json& answer, std::string_view text);
 

@@ -205,6 +205,28 @@ TEST_F(PersonTextsProcessTest, SearchCommandsOffersWhatAPersonCanStart) {
   EXPECT_EQ(inspect_document().value("undo", Json::array()).size(), undo_before) << "no empty undo entry";
 }
 
+// A formula the region's reading refuses is explained as the engine's own
+// refusals are: the tokens quoted for a person, not in a program's
+// backticks. Poland reads "1,2" as one number, so ",3" is where it stops.
+TEST_F(PersonTextsProcessTest, FormulaProblemsInACommaRegionReadAsSentences) {
+  ASSERT_TRUE(start());
+  command("app.region.set", {{"region", "pl-PL"}});
+  cell_point("B2");
+  ASSERT_TRUE(x().type("=SUMA({1,2,3})"));
+  ASSERT_TRUE(x().key("Return"));
+  const Json shown = wait_ui([](const Json& a) { return !a["result"]["message"].is_null(); })["result"];
+  const std::string text = shown["message"].value("text", "");
+  EXPECT_TRUE(text.starts_with("There's a problem with this formula: ")) << text;
+  EXPECT_EQ(text.find('`'), std::string::npos) << text;
+  EXPECT_NE(text.find("\xE2\x80\x9C"), std::string::npos) << "the token is quoted: " << text;
+  expect_person_words(painted_with("There's a problem with this formula"));
+  ASSERT_TRUE(x().key("Return"));
+  wait_ui([](const Json& a) { return a["result"]["message"].is_null(); });
+  EXPECT_EQ(inspect_ui()["editor"].value("text", ""), "=SUMA({1,2,3})") << "the entry stays to be mended";
+  ASSERT_TRUE(x().key("Escape"));
+  EXPECT_EQ(cell("B2")["formula"], nullptr);
+}
+
 // Numbers typed into dialogs read as the region's cells read them: Greater
 // Than "1000,5" in Poland highlights 2000; Goal Seek takes "12,000" in the US.
 TEST_F(PersonTextsProcessTest, DialogNumbersFollowTheRegion) {

@@ -309,11 +309,14 @@ TEST_F(ScriptGlyphsProcessTest, HebrewReadsFromTheRight) {
   ASSERT_TRUE(x().move({a2.x + 250, a2.y + 150}));
   std::optional<painter::PixelImage> shot = settled_screenshot("hebrew-cells.png");
   ASSERT_TRUE(shot);
-  auto glyphs_at = [&](const painter::PixelImage& image, WindowPoint at) {
-    return glyph_columns(image, at.x - 28, at.y - half_row + 3, at.x + 20, at.y + half_row - 2);
+  // Short of the active cell's border at the right, unless `whole`: a letter
+  // alone reads right to left and stands at its cell's right.
+  auto glyphs_at = [&](const painter::PixelImage& image, WindowPoint at, bool whole = false) {
+    return glyph_columns(image, at.x - 28, at.y - half_row + 3, at.x + (whole ? 31 : 20),
+                         at.y + half_row - 2);
   };
-  const std::vector<InkColumns> word = glyphs_at(*shot, a2), one_alef = glyphs_at(*shot, a4),
-                                one_bet = glyphs_at(*shot, a6);
+  const std::vector<InkColumns> word = glyphs_at(*shot, a2), one_alef = glyphs_at(*shot, a4, true),
+                                one_bet = glyphs_at(*shot, a6, true);
   ASSERT_EQ(one_alef.size(), 1u);
   ASSERT_EQ(one_bet.size(), 1u);
   const InkGrid alef_ink = ink_grid(*shot, one_alef[0]), bet_ink = ink_grid(*shot, one_bet[0]);

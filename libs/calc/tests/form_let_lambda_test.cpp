@@ -124,6 +124,30 @@ TEST_F(LetLambdaTest, NamesDefinedAsLambdasAreCalledByName) {
   for (const Case& c : cases) EXPECT_EQ(eval(c.formula), c.want) << c.formula;
 }
 
+// A defined name's formula reads the local names of the place it is used;
+// where one name is bound several times, only the innermost is seen, also
+// through a lambda made there and through recursion.
+TEST_F(LetLambdaTest, ANameReadsTheInnermostOfTheCallersNames) {
+  define("Scaled", "=LAMBDA(x,x*k)");
+  define("Depth", "=LAMBDA(n,IF(n<1,k,Depth(n-1)))");
+  define("Counted", "=LAMBDA(n,IF(n<1,0,n+Counted(n-1)))");
+  std::string many = "LET(k,1,";
+  for (int i = 0; i < 40; ++i) many += "v_" + std::to_string(i) + "," + std::to_string(i) + ",";
+  many += "K,7,v_3,100,Scaled(2)+v_3+v_39)";
+  const Case cases[] = {
+      {"LET(k,2,k,3,Scaled(5))", "15"},
+      {"LET(k,2,LAMBDA(k,Scaled(5))(10))", "50"},
+      {"LET(k,2,LAMBDA(K,LET(k,4,Scaled(5)))(10))", "20"},
+      {"LET(k,2,LET(f,LAMBDA(k,LAMBDA(x,Scaled(x))),f(6)(5)))", "30"},
+      {"LET(k,9,Depth(100))", "9"},
+      {"LET(k,9,LAMBDA(k,Depth(50))(8))", "8"},
+      {"Counted(120)", "7260"},
+      {"SUM(MAP(SEQUENCE(4),LAMBDA(k,Depth(k*20))))", "10"},
+      {many.c_str(), "153"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(eval(c.formula), c.want) << c.formula;
+}
+
 TEST_F(LetLambdaTest, TheBindingStackIsRestoredOnEveryPath) {
   // evaluate() checks that the frame comes back with no bindings and its
   // nesting count as it was, whatever the path out.

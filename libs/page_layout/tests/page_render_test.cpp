@@ -280,6 +280,43 @@ TEST(RenderSheets, EveryScriptReadsBackInTypedOrder) {
   EXPECT_NE(names.find("Devanagari"), std::string::npos) << fonts;
 }
 
+// Under General a text begins where it is read from: one whose first strong
+// character is Hebrew or Arabic at the cell's right, any other at its left.
+TEST(RenderSheets, GeneralTextBeginsOnTheSideItIsReadFrom) {
+  if (!have_tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  const std::string shalom = "\u05E9\u05DC\u05D5\u05DD", shalom_as_placed = "\u05DD\u05D5\u05DC\u05E9";
+  const std::string marhaba = "\u0645\u0631\u062D\u0628\u0627",
+                    marhaba_as_placed = "\u0627\u0628\u062D\u0631\u0645";
+  const struct {
+    std::string text, word;  // the word looked for, as placed
+    bool right;
+  } cases[] = {
+      {shalom, shalom_as_placed, true}, {marhaba, marhaba_as_placed, true},
+      {"12 " + shalom, "12", true},  // digits are not strong: they stand at the right
+      {"abc " + shalom, "abc", false},  {"Zaz\u00F3\u0142\u0107", "Zaz\u00F3\u0142\u0107", false},
+  };
+  model::Workbook wb = model::new_workbook_model();
+  model::Sheet& sheet = *model::sheet_mut(wb, 0);
+  uint32_t row = 0;
+  for (const auto& c : cases) model::set_cell_value(sheet, 2 * row++, 0, core::Value::text(c.text));
+  sheet.cols.mut().entry(0).size = 200.0f;
+  sheet.cols.mut().entry(0).custom = true;
+  auto pdf = render(wb, {}, pdf::shared_font_registry());
+  const std::vector<PlacedWord> words = placed_words(pdf.bytes);
+  const float left = 50.4f + 1.5f, right = 50.4f + 150 - 1.5f;
+  float above = 0;
+  for (const auto& c : cases) {
+    auto word = std::find_if(words.begin(), words.end(),
+                             [&](const PlacedWord& w) { return w.text == c.word && w.top > above; });
+    ASSERT_NE(word, words.end()) << c.text;
+    above = word->bottom;
+    if (c.right)
+      EXPECT_NEAR(word->right, right, 1.5f) << c.text;
+    else
+      EXPECT_NEAR(word->left, left, 1.0f) << c.text;
+  }
+}
+
 // A justified cell wraps, and each of its lines but a paragraph's last runs
 // from the text area's left edge to its right edge.
 TEST(RenderSheets, JustifiedLinesReachAcrossTheCell) {

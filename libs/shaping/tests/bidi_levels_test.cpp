@@ -63,6 +63,27 @@ TEST(BidiLevels, ParagraphDirectionComesFromItsFirstStrongCharacter) {
   }
 }
 
+TEST(BidiLevels, ParagraphReadsRightToLeftByItsFirstStrongCharacter) {
+  const struct {
+    const char* utf8;
+    bool right_to_left;
+  } cases[] = {
+      {"", false},
+      {"Hello", false},
+      {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D world", true},          // Hebrew first
+      {"world \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", false},         // Latin first
+      {"123 - \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", true},  // digits are not strong
+      {"(\xD7\xA9)", true},
+      {"\xC3\xA9t\xC3\xA9", false},         // é: strong, left to right
+      {"\xE6\x97\xA5\xE6\x9C\xAC", false},  // CJK reads left to right
+      {"12\n\xD7\xA9", false},              // the first paragraph has none
+      // What an isolate holds is skipped: U+2067 (right-to-left isolate) ... U+2069.
+      {"\xE2\x81\xA7abc\xE2\x81\xA9 \xD7\xA9", true},
+      {"\xE2\x81\xA6\xD7\xA9\xE2\x81\xA9 abc", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(paragraph_right_to_left(c.utf8), c.right_to_left) << c.utf8;
+}
+
 TEST(BidiLevels, UtfEightLevelsCoverEveryByte) {
   Levels got;
   ASSERT_TRUE(paragraph_levels(std::string_view("a \xD7\x90\xF0\x9F\x98\x80"), got));

@@ -17,6 +17,7 @@
 #include "numfmt/format_value.h"
 #include "numfmt/general_format.h"
 #include "numfmt/utf8.h"
+#include "shaping/bidi_levels.h"
 #include "sysfonts/cell_fonts.h"
 #include "ui/chartview/chart_view.h"
 #include "ui/grid/decorations.h"
@@ -168,6 +169,7 @@ DisplayText compute_display_text(const CellPaintInput& in, uint32_t row, uint32_
   out.fill_position = f.fill_position;
   out.section_color = section_color(f.color);
   out.numeric = f.is_number;
+  out.right_to_left = !f.is_number && value.is_text() && shaping::paragraph_right_to_left(out.text);
   return out;
 }
 
@@ -516,7 +518,9 @@ HAlign effective_alignment(const model::Style& style, const core::Value& value, 
   if (text.formula) return HAlign::Left;
   if (value.is_number()) return HAlign::Right;
   if (value.is_bool() || value.is_error()) return HAlign::Center;
-  return text.numeric ? HAlign::Right : HAlign::Left;
+  // A text under General begins where its reading begins: a Hebrew or
+  // Arabic paragraph at the right.
+  return text.numeric || text.right_to_left ? HAlign::Right : HAlign::Left;
 }
 
 std::string_view PanePainter::shown_piece(std::string_view whole, const Rect& cell, HAlign align,

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ui/shown_error.h"
 #include "ui/theme/language.h"
 
 namespace ui::grid {
@@ -124,7 +125,8 @@ void run_context_menu_item(GridHost& host, const std::string& command) {
   // there; the engine's own commands still run.
   if (command.rfind("ui:", 0) == 0) return;
   auto done = grid_dispatch(host, command, nlohmann::json::object());
-  if (!done && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), done.error());
+  if (!done && host.message_box)
+    *host.message_box = std::make_pair(std::string("Varnell"), shown_error_text(done.error()));
 }
 
 void header_context_menu(tk::Ui& ui, GridHost& host, bool rows, bool& close) {

@@ -370,7 +370,7 @@ bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step,
   nlohmann::json params;
   auto input = numfmt::editor_text_to_input(text, edit.decimal, edit.spanish, workbook, edit.sheet, edit.row,
                                             edit.col);
-  if (!input) return keep("Varnell", input.error());
+  if (!input) return keep("Varnell", shown_error_text(input.error()));
   text = std::move(input.value().text);
   if (input.value().format) params["format"] = *input.value().format;
   if (auto refused = datatools::check_validation(workbook, edit.sheet, edit.row, edit.col, text)) {

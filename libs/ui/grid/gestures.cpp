@@ -289,7 +289,8 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
         drag = {};
         drag.kind = GridDrag::Kind::MoveSelection;
         drag.pressed_cell = cell;
-        gs.last_click = GridState::CellClick{cell, press_moment};
+        const auto merge = model::merge_at(sheet, cell.row, cell.col);
+        gs.last_click = GridState::CellClick{cell, press_moment, merge ? merge->start : cell, sel.active};
         took = true;
       }
     }

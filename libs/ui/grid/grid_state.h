@@ -188,6 +188,12 @@ struct GridState {
   struct CellClick {
     core::CellRef cell;
     tk::PointerMoment time;
+    // The active cell the click leaves. A press on the selection's border
+    // selects the pressed cell only when it is released without a drag,
+    // which a late frame reads with the next press: until then the active
+    // cell is still `active_before`.
+    core::CellRef active{};
+    core::CellRef active_before{};
   };
   std::optional<CellClick> last_click;
   // A press on a cell's hyperlink, followed when it is released soon.

@@ -177,7 +177,8 @@ void paint_picked_format(GridHost& host) {
   const core::RangeRef target =
       sel.ranges.empty() ? core::RangeRef{sel.active, sel.active} : sel.ranges.back();
   auto done = grid_dispatch(host, "edit.formatPainter", {{"apply", core::range_ref_text(target)}});
-  if (!done && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), done.error());
+  if (!done && host.message_box)
+    *host.message_box = std::make_pair(std::string("Varnell"), shown_error_text(done.error()));
 }
 
 // Clicks, drags and double clicks on the cells and headers.
@@ -227,7 +228,7 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
         auto [id, params] = outline_button_command(*button);
         auto done = grid_dispatch(host, id, params);
         if (!done && host.message_box)
-          *host.message_box = std::make_pair(std::string("Varnell"), done.error());
+          *host.message_box = std::make_pair(std::string("Varnell"), shown_error_text(done.error()));
         return;
       }
     const ObjectPointer objects{
@@ -326,8 +327,9 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       if (auto merge = model::merge_at(sheet, cell.row, cell.col)) target = *merge;
       // A click after the selection moved elsewhere (another program set it
       // between the two) is a click of its own, not the second of a pair.
-      const bool second_click =
-          pressed_twice || (repeats_last_click(gs, cell, now) && doc->selection.active == target.start);
+      const bool second_click = pressed_twice || (repeats_last_click(gs, cell, now) &&
+                                                  (doc->selection.active == gs.last_click->active ||
+                                                   doc->selection.active == gs.last_click->active_before));
       if (!mods.shift && second_click) {
         gs.last_click.reset();
         // Both presses in one frame: the first has not selected the cell yet.
@@ -336,7 +338,7 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
         begin_cell_edit(gs, host, std::nullopt, false);
         return;
       }
-      gs.last_click = GridState::CellClick{cell, now};
+      gs.last_click = GridState::CellClick{cell, now, target.start, target.start};
       if (mods.shift) {
         (void)extend_selection_to_point(host.engine, vp, pos.x, pos.y);
       } else {

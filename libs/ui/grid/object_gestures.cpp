@@ -14,6 +14,7 @@
 #include "ui/cursor_indicator.h"
 #include "ui/grid/object_handles.h"
 #include "ui/grid/text_box_editor.h"
+#include "ui/shown_error.h"
 
 namespace ui::grid {
 namespace {
@@ -37,7 +38,7 @@ void send_move(GridState& gs, GridHost& host, const json& params) {
   if (moved) return;
   gs.object_drag.reset();
   if (host.message_box)
-    *host.message_box = std::make_pair(std::string("Varnell"), engine::engine_error_display(moved.error()));
+    *host.message_box = std::make_pair(std::string("Varnell"), shown_error_text(moved.error()));
 }
 
 void object_drag_frame(GridState& gs, GridHost& host, const GridViewport& vp, const model::Sheet& sheet,

@@ -298,7 +298,7 @@ bool delete_selected_object(GridState& gs, GridHost& host, const model::Sheet& s
   if (!kind && !slicer) return false;
   auto done = slicer ? grid_dispatch(host, "slicer.delete", {{"slicer", id}})
                      : grid_dispatch(host, "object.delete", {{"kind", kind}, {"id", id}});
-  if (!done && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), done.error());
+  if (!done && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), shown_error_text(done.error()));
   gs.selected_object.reset();
   return true;
 }

@@ -14,6 +14,7 @@
 #include "sysfonts/cell_fonts.h"
 #include "toolkit/scroll_area.h"
 #include "ui/icon_slots.h"
+#include "ui/shown_error.h"
 
 namespace ui::grid {
 namespace {
@@ -276,7 +277,8 @@ void validation_list_dropdown(tk::Ui& ui, GridHost& host, const Rect& cell_rect,
     const model::Workbook& wb = *doc->workbook;
     const std::string entry = datatools::list_item_entry(wb, wb.active_sheet, cell.row, cell.col, items[i]);
     auto done = grid_dispatch(host, "cell.set", {{"cell", core::cell_ref_text(cell)}, {"input", entry}});
-    if (!done && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), done.error());
+    if (!done && host.message_box)
+      *host.message_box = std::make_pair(std::string("Varnell"), shown_error_text(done.error()));
   };
   if (keys.picked && *keys.picked < items.size()) return pick(*keys.picked);
   // A short list is as tall as its rows, a long one scrolls within 200.

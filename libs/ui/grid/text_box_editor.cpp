@@ -261,7 +261,8 @@ void text_box_editor(GridState& gs, GridHost& host, tk::Context& ctx, const Grid
     // the workbook has none.
     if (host.menu_command) return host.menu_command(save);
     auto done = grid_dispatch(host, save, nlohmann::json::object());
-    if (!done && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), done.error());
+    if (!done && host.message_box)
+      *host.message_box = std::make_pair(std::string("Varnell"), shown_error_text(done.error()));
   }
 }
 

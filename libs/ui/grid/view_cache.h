@@ -41,6 +41,7 @@ struct DisplayText {
   bool numeric = false;
   bool general_number = false;  // laid out to the column's width at paint time
   bool formula = false;         // a formula shown in place of its value
+  bool right_to_left = false;   // a text whose first strong character reads right to left
   uint32_t last_frame = 0;
   // Where the first line of `text` ends, found once: a text of megabytes
   // is not searched again every frame.

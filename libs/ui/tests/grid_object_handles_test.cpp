@@ -325,11 +325,12 @@ TEST(ObjectDelete, TheEnginesAnswerIsShownWhenTheCommandFails) {
   edit_shape_sheet(w, [](model::Sheet& s) { s.charts.emplace_back().id = 21; });
   w.grid.selected_object = 21;
   w.dispatch = [](std::string_view, const json&) -> core::Result<json> {
-    return core::fail("not available in this build");
+    return core::fail("command `object.delete` is not available right now: the sheet is protected");
   };
   w.frame({testing::key(tk::Key::Delete)});
   ASSERT_TRUE(w.message_box);
-  EXPECT_NE(w.message_box->second.find("not available"), std::string::npos);
+  // As a person reads it: the reason alone, as a sentence.
+  EXPECT_EQ(w.message_box->second, "The sheet is protected.");
   EXPECT_FALSE(w.grid.selected_object);
   // A selection whose object is gone deletes nothing and clears the cells as usual.
   w.message_box.reset();
