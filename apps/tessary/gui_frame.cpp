@@ -131,6 +131,9 @@ bool pointer_button(const tk::Event& e, bool pressed) {
 // - a release, and the press after it: a pass has one state of the
 //   buttons, and a gesture the press begins (a header border's drag after
 //   a click on a cell) would take the release before it for its own end;
+// - a release, and the pointer moving on (or leaving) after it: a drag
+//   ends where the pointer is at the end of its pass, which would be
+//   wherever it went after the button came up;
 // - the window losing or gaining the focus, and the input after it: a
 //   drop-down closes on a focus lost in its pass, and would close the one
 //   a click after the loss opened.
@@ -157,7 +160,9 @@ std::optional<size_t> end_of_first_pass(const std::vector<tk::Event>& events) {
   bool pressed = false, moved = false;
   std::optional<std::vector<tk::Event>::const_iterator> released;
   for (auto e = events.begin(); e != events.end(); ++e) {
-    if (pointer_button(*e, true) && released) {
+    const bool moves_on =
+        std::holds_alternative<tk::PointerMovedEvent>(*e) || std::holds_alternative<tk::PointerGoneEvent>(*e);
+    if ((pointer_button(*e, true) || moves_on) && released) {
       end_at(*released + 1);
       break;
     }
