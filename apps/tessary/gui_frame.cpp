@@ -326,7 +326,8 @@ tk::RawInput GuiFrame::without_events(const window::RawInput& input) const {
 
 tk::FullOutput GuiFrame::run_pass(DesktopState& state, tk::RawInput raw, bool draw) {
   // Texts are kept only for the frame a control request waits on.
-  state.control.drawn_texts_recorded_for = state.control.drawn_text_replies.size();
+  state.control.drawn_texts_recorded_for =
+      std::min(state.control.drawn_texts_answerable, state.control.drawn_text_replies.size());
   tk_.set_recording_drawn_texts(state.control.drawn_texts_recorded_for > 0);
   // The tally is read only through the control channel.
   tk_.set_tallying_draw_stats(state.control.receiver.has_value());
