@@ -8,7 +8,6 @@
 #include "control_dispatch.h"
 #include "desktop/pref_files.h"
 #include "desktop/spooler_threads.h"
-#include "drawn_texts_answer.h"
 #include "engine/engine.h"
 #include "platform/log.h"
 #include "screenshots.h"
@@ -39,8 +38,6 @@ void DesktopApp::update(window::Context& ctx, const window::RawInput& input) {
   double now = wall_clock_ms();
   issue_due_screenshots(state_.control, ctx, now);
   complete_screenshots(state_.control, input, now);
-  answer_drawn_texts(state_.control, gui_.toolkit().drawn_texts());
-  if (!state_.control.drawn_text_replies.empty()) ctx.request_repaint();
   desktop::save_window_state(window_state_, input.maximized, input.minimized);
   // The next batch of synthetic input enters the next frame.
   if (!state_.control.injected.empty()) ctx.request_repaint();

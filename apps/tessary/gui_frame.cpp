@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "drawn_texts_answer.h"
 #include "painter/texture_registry.h"
 #include "platform/log.h"
 #include "ui/clipboard.h"
@@ -304,8 +305,12 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
   }
   carry_out(out, state, ctx, true);
   // A frame that draws nothing (fonts being built) has no figures of its
-  // own: those of the last frame drawn stand.
+  // own: those of the last frame drawn stand. Nor does it answer for the
+  // texts painted: it laid out nothing and held its input for the next
+  // frame, which answers instead.
   if (draws) state.perf.paint = out.draw_stats;
+  if (draws) answer_drawn_texts(state.control, tk_.drawn_texts());
+  if (!state.control.drawn_text_replies.empty()) ctx.request_repaint();
   if (!renderer_) return;
   renderer_->apply_changes(out.textures);
   if (out.shape_count == 0) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/unicode_text.h"
 #include "engine/execution.h"
 #include "engine/testing/execute_text.h"
@@ -230,6 +233,30 @@ TEST(GuiFrameTest, AClickWhileTheFontsAreRebuiltFocusesWhatWasClicked) {
     shell.frame(std::move(second));
     expect_typed_into_the_name_box(state);
   }
+}
+
+// A request for the painted texts is answered by the first frame that took
+// the input read after it came: not by the frame it came in, which read its
+// input before, nor by a frame that drew nothing (fonts being built), which
+// laid out nothing and held its input for the next frame.
+TEST(GuiFrameTest, PaintedTextsAreAnsweredByAFrameThatTookTheInputSentBefore) {
+  Shell shell;
+  DesktopState& state = shell.state;
+  for (int i = 0; i < 4; ++i) shell.frame();
+  std::vector<control::ControlReply>& waiting = state.control.drawn_text_replies;
+  waiting.emplace_back(nullptr);  // served in the next frame's logic pass, after its input was read
+  shell.frame();
+  ASSERT_EQ(waiting.size(), 1u) << "answered by the frame whose input was read before it came";
+
+  state.ui.language = desktop::Language::ja;  // the fonts go through their stages again
+  shell.frame({window::TextEvent{"q"}});
+  ASSERT_FALSE(ui::frame_draws(state));
+  EXPECT_EQ(waiting.size(), 1u) << "answered by a frame that drew nothing";
+  shell.frame();
+  EXPECT_TRUE(waiting.empty()) << "the frame that took the held input did not answer";
+  const std::vector<painter::DrawnText>& texts = shell.gui.toolkit().drawn_texts();
+  EXPECT_TRUE(std::ranges::any_of(texts, [](const painter::DrawnText& t) { return t.text == "q"; }))
+      << "the answer does not show the typing the frame took";
 }
 
 // A file picker that stays open until the test drops it.
