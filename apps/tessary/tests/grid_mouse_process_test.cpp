@@ -351,6 +351,11 @@ TEST_F(GridMouseProcessTest, AutoFitTakesDownTheDraggedWidthHint) {
   const WindowPoint o = l.origin();
   const int header_y = (l.grid[1] + o.y) / 2;
   const int a_right = o.x + l.column;
+  // Where B1 is drawn once the drag has widened A by 10 pixels. Learned from
+  // the layout, not from a look-up after the drag: each look-up takes half a
+  // second, which on a slow frame would let the hint time out before the
+  // double click comes.
+  const int b_dragged = l.cell(1, 0).x + 10;
   ASSERT_TRUE(x().drag({a_right, header_y}, {a_right + 10, header_y}));
   const Json hinted = wait_ui([](const Json& a) {
     const Json& toast = a["result"]["toast"];
@@ -358,7 +363,6 @@ TEST_F(GridMouseProcessTest, AutoFitTakesDownTheDraggedWidthHint) {
   })["result"];
   ASSERT_TRUE(hinted["toast"].is_string()) << hinted.dump();
   const auto hint_seen = std::chrono::steady_clock::now();
-  const int b_before = cell_point("B1").x;
 
   ASSERT_TRUE(x().click({a_right + 10, header_y}, 1, 2));
   // The frame that handled the double click, well before the hint's time is up.
@@ -369,7 +373,7 @@ TEST_F(GridMouseProcessTest, AutoFitTakesDownTheDraggedWidthHint) {
   EXPECT_NE(ui["toast"], hinted["toast"]) << "the dragged width is still shown after the fit: " << ui.dump();
   EXPECT_FALSE(painted_containing(painted, hinted["toast"].get<std::string>()))
       << "the stale hint is still painted";
-  EXPECT_GT(cell_point("B1").x, b_before + l.column) << "the double click did not fit column A";
+  EXPECT_GT(cell_point("B1").x, b_dragged + l.column) << "the double click did not fit column A";
 }
 
 // The Format Painter under a real pointer: a click on the button picks up the active cell's
