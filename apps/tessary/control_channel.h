@@ -55,10 +55,15 @@ struct ControlChannelState {
   uint64_t screenshot_counter = 0;
   std::vector<ScreenshotIssue> issue;
   std::vector<PendingScreenshot> pending;
-  // Requests for the texts painted, answered by the next drawn frame; the
-  // first `drawn_texts_recorded_for` of them were waiting when the current
-  // frame began, so its texts are theirs.
+  // Requests for the texts painted, answered by the next drawn frame that
+  // read its input after they came: a request served after the window read
+  // the input of the frame being built (it may have come after input sent
+  // before it) waits for the frame after. The first `drawn_texts_answerable`
+  // were waiting when the last frame ended; the first
+  // `drawn_texts_recorded_for` of those, when the current pass began, so
+  // its texts are theirs.
   std::vector<control::ControlReply> drawn_text_replies;
+  size_t drawn_texts_answerable = 0;
   size_t drawn_texts_recorded_for = 0;
   // A menu stood open when the last frame ended.
   bool menu_open = false;

@@ -9,7 +9,6 @@
 #include "control_dispatch.h"
 #include "desktop/pref_files.h"
 #include "desktop/spooler_threads.h"
-#include "drawn_texts_answer.h"
 #include "engine/engine.h"
 #include "platform/log.h"
 #include "screenshots.h"
@@ -56,7 +55,6 @@ void DesktopApp::update(window::Context& ctx, const window::RawInput& input) {
   double now = wall_clock_ms();
   issue_due_screenshots(state_.control, ctx, now);
   complete_screenshots(state_.control, input, now);
-  answer_drawn_texts(state_.control, gui_.toolkit().drawn_texts());
   desktop::save_window_state(window_state_, input.maximized, input.minimized);
   if (preferences_) preferences_->step(state_.ui, state_.engine.prefs);
   // The next batch of synthetic input enters the next frame.

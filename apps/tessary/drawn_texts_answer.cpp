@@ -36,11 +36,14 @@ nlohmann::json drawn_texts_json(const std::vector<painter::DrawnText>& texts) {
 void answer_drawn_texts(ControlChannelState& channel, const std::vector<painter::DrawnText>& texts) {
   const size_t due = std::min(channel.drawn_texts_recorded_for, channel.drawn_text_replies.size());
   channel.drawn_texts_recorded_for = 0;
-  if (due == 0) return;
-  const nlohmann::json answer = reply_ok(drawn_texts_json(texts));
-  for (size_t i = 0; i < due; ++i) channel.drawn_text_replies[i].send(answer);
-  channel.drawn_text_replies.erase(channel.drawn_text_replies.begin(),
-                                   channel.drawn_text_replies.begin() + due);
+  if (due > 0) {
+    const nlohmann::json answer = reply_ok(drawn_texts_json(texts));
+    for (size_t i = 0; i < due; ++i) channel.drawn_text_replies[i].send(answer);
+    channel.drawn_text_replies.erase(channel.drawn_text_replies.begin(),
+                                     channel.drawn_text_replies.begin() + due);
+  }
+  // What still waits came before the next frame reads its input.
+  channel.drawn_texts_answerable = channel.drawn_text_replies.size();
 }
 
 }  // namespace tessary

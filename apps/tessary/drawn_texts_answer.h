@@ -17,7 +17,7 @@ namespace tessary {
 nlohmann::json drawn_texts_json(const std::vector<painter::DrawnText>& texts);
 
 // Answers the requests that waited on the frame just drawn; those that came
-// during it wait for the next.
+// after it read its input wait for the next.
 void answer_drawn_texts(ControlChannelState& channel, const std::vector<painter::DrawnText>& texts);
 
 }  // namespace tessary

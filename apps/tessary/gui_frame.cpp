@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "drawn_texts_answer.h"
 #include "painter/texture_registry.h"
 #include "platform/log.h"
 #include "ui/clipboard.h"
@@ -131,6 +132,9 @@ bool pointer_button(const tk::Event& e, bool pressed) {
 // - a release, and the press after it: a pass has one state of the
 //   buttons, and a gesture the press begins (a header border's drag after
 //   a click on a cell) would take the release before it for its own end;
+// - a release, and the pointer moving on (or leaving) after it: a drag
+//   ends where the pointer is at the end of its pass, which would be
+//   wherever it went after the button came up;
 // - the window losing or gaining the focus, and the input after it: a
 //   drop-down closes on a focus lost in its pass, and would close the one
 //   a click after the loss opened.
@@ -157,7 +161,9 @@ std::optional<size_t> end_of_first_pass(const std::vector<tk::Event>& events) {
   bool pressed = false, moved = false;
   std::optional<std::vector<tk::Event>::const_iterator> released;
   for (auto e = events.begin(); e != events.end(); ++e) {
-    if (pointer_button(*e, true) && released) {
+    const bool moves_on =
+        std::holds_alternative<tk::PointerMovedEvent>(*e) || std::holds_alternative<tk::PointerGoneEvent>(*e);
+    if ((pointer_button(*e, true) || moves_on) && released) {
       end_at(*released + 1);
       break;
     }
@@ -299,8 +305,12 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
   }
   carry_out(out, state, ctx, true);
   // A frame that draws nothing (fonts being built) has no figures of its
-  // own: those of the last frame drawn stand.
+  // own: those of the last frame drawn stand. Nor does it answer for the
+  // texts painted: it laid out nothing and held its input for the next
+  // frame, which answers instead.
   if (draws) state.perf.paint = out.draw_stats;
+  if (draws) answer_drawn_texts(state.control, tk_.drawn_texts());
+  if (!state.control.drawn_text_replies.empty()) ctx.request_repaint();
   if (!renderer_) return;
   renderer_->apply_changes(out.textures);
   if (out.shape_count == 0) {
@@ -321,7 +331,8 @@ tk::RawInput GuiFrame::without_events(const window::RawInput& input) const {
 
 tk::FullOutput GuiFrame::run_pass(DesktopState& state, tk::RawInput raw, bool draw) {
   // Texts are kept only for the frame a control request waits on.
-  state.control.drawn_texts_recorded_for = state.control.drawn_text_replies.size();
+  state.control.drawn_texts_recorded_for =
+      std::min(state.control.drawn_texts_answerable, state.control.drawn_text_replies.size());
   tk_.set_recording_drawn_texts(state.control.drawn_texts_recorded_for > 0);
   // The tally is read only through the control channel.
   tk_.set_tallying_draw_stats(state.control.receiver.has_value());

@@ -118,6 +118,7 @@ void Context::begin_frame(RawInput raw) {
   tab_backwards_.reset();
 
   had_events_ = !raw.events.empty();
+  laying_out_nothing_ = false;
   input_.begin_frame(raw, pixels_per_point(), input_options_);
   {
     std::unique_lock l(mutex_);
@@ -461,7 +462,7 @@ FullOutput Context::end_frame(bool draw) {
       !widgets_.empty())
     close_popup();
   key_focus_arrival_ = std::exchange(field_focused_on_opening_, {});
-  settle_modal_focus();
+  if (!laying_out_nothing_) settle_modal_focus();
   // Taken before Tab moves the focus, which happens after the widgets ran:
   // the next frame still reports the field Tab left as having lost it.
   focus_id_prev_ = focus_id_;

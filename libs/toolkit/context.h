@@ -222,6 +222,10 @@ class Context {
   // drawing it. The focus goes back at this frame's end, so a key pressed
   // right after the closing one already reaches the window.
   void close_modal_focus();
+  // This pass lays out no widget (the interface waits for its fonts): the
+  // focus and the modal groups stay as the last pass that laid them out left
+  // them, instead of counting as closed. Called again each such pass.
+  void lay_out_nothing() { laying_out_nothing_ = true; }
   // Tab or Shift+Tab moved the focus to `id` at the end of the last frame,
   // or an opening dialog gave it to its first field: a text field reached
   // so selects its text, so typing replaces it.
@@ -427,6 +431,7 @@ class Context {
   bool accessibility_enabled_ = false;
   double repaint_after_ = INFINITY;
   bool had_events_ = false;
+  bool laying_out_nothing_ = false;
 };
 
 }  // namespace tk

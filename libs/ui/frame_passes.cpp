@@ -527,6 +527,7 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
     ctx.request_repaint_after(0.1);
   if (picker_open(state)) ctx.request_repaint_after(0.05);
   if (!frame_draws(state)) {
+    ctx.lay_out_nothing();
     ctx.request_repaint();
     return false;
   }

@@ -124,18 +124,56 @@ TEST_F(GridMouseProcessTest, AReleaseReadWithTheNextPressEndsNothingOfIt) {
     wait_frame();
   };
   const int a_right = o.x + l.column;
-  press_late_after([&] { ASSERT_TRUE(x().click(l.cell(3, 3))); }, {a_right, header_y}, {a_right + 40, header_y});
+  press_late_after([&] { ASSERT_TRUE(x().click(l.cell(3, 3))); }, {a_right, header_y},
+                   {a_right + 40, header_y});
   wait_last_undo("Column Width");
   EXPECT_NEAR(cell_point("B1").x, l.cell(1, 0).x + 40, 1) << "column B starts 40 pixels later";
 
   const int c_x = cell_point("C1").x, column = cell_point("D1").x - c_x;
   run_command(app(), "selection.set", {{"range", "C:E"}, {"active", "C1"}});
   wait_selection("C:E");
-  press_late_after([&] { ASSERT_TRUE(x().drag({c_x, header_y}, {c_x + column * 3 / 2 + 2, header_y})); },
-                   {c_x, header_y}, {c_x + column * 7 / 2 + 2, header_y});
+  press_late_after(
+      [&] {
+        ASSERT_TRUE(x().drag({c_x, header_y}, {c_x + column * 3 / 2 + 2, header_y}));
+      },
+      {c_x, header_y}, {c_x + column * 7 / 2 + 2, header_y});
   const Json moved = wait_cell("C1", [](const Json& c) { return c["value"] == "f"; });
   EXPECT_EQ(moved["value"], "f") << "the columns were not moved between F and G";
   EXPECT_EQ(inspect_document()["selection"], "D:F");
+}
+
+// A drag let go and the pointer moved on after it, read in one late frame:
+// the drag ends where the button came up, not where the pointer went next.
+// A drag on the cells selects up to there, the fill handle fills up to
+// there, and a header border widens its column by the drag alone.
+TEST_F(GridMouseProcessTest, ADragLetGoAndMovedOnInALateFrameEndsWhereItWasLetGo) {
+  ASSERT_TRUE(start());
+  run_command(app(), "range.setValues",
+              {{"range", "D5"}, {"values", Json::array({Json::array({1}), Json::array({2})})}});
+  const Layout l = learn_layout();
+  const WindowPoint away = l.cell(9, 14);
+  auto drag_then_move_on = [&](WindowPoint from, WindowPoint to) {
+    send_while_stopped([&] {
+      ASSERT_TRUE(x().drag(from, to));
+      ASSERT_TRUE(x().move(away));
+    });
+    wait_frame();
+  };
+
+  drag_then_move_on(l.cell(1, 3), l.cell(6, 8));
+  EXPECT_EQ(inspect_document()["selection"], "B4:G9") << "the cells' drag";
+
+  run_command(app(), "selection.set", {{"range", "D5:D6"}, {"active", "D5"}});
+  wait_selection("D5:D6");
+  const WindowPoint handle{l.cell(3, 5).x + l.column / 2 - 1, l.cell(3, 5).y + l.row / 2 - 1};
+  drag_then_move_on(handle, {handle.x, handle.y + 3 * l.row});
+  EXPECT_EQ(cell("D9")["value"], 5) << "the fill handle's drag";
+  EXPECT_TRUE(cell("D10")["value"].is_null()) << "filled past where it was let go";
+
+  const int a_right = l.origin().x + l.column, header_y = (l.grid[1] + l.origin().y) / 2;
+  drag_then_move_on({a_right, header_y}, {a_right + 40, header_y});
+  EXPECT_NEAR(cell_point("B1").x, l.cell(1, 0).x + 40, 1)
+      << "the border's drag: column B starts 40 pixels later";
 }
 
 TEST_F(GridMouseProcessTest, ClicksDoubleClicksAndDragsSelectAndEdit) {
@@ -189,10 +227,10 @@ TEST_F(GridMouseProcessTest, ADoubleClickOnTheActiveCellsEdgeEdits) {
     const char* cell;
   };
   const Case cases[] = {
-      {half_width - 1, 0, "C4"},    // inside the right edge
-      {-half_width + 1, 0, "C4"},   // inside the left edge
-      {0, half_height - 1, "C4"},   // inside the bottom edge
-      {half_width + 1, 0, "D4"},    // just past the right edge, in the next cell
+      {half_width - 1, 0, "C4"},   // inside the right edge
+      {-half_width + 1, 0, "C4"},  // inside the left edge
+      {0, half_height - 1, "C4"},  // inside the bottom edge
+      {half_width + 1, 0, "D4"},   // just past the right edge, in the next cell
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cell + std::string(" at ") + std::to_string(c.dx) + "," + std::to_string(c.dy));
@@ -216,7 +254,8 @@ TEST_F(GridMouseProcessTest, SingleClicksASecondApartDoNotEdit) {
   const Layout l = learn_layout();
   // Sent to the window itself (XSendEvent), as another client does.
   auto sent_click = [&] {
-    return x().move(l.cell(2, 3)) && run_tool(display(), {"xdotool", "click", "--window", x().window_id(), "1"}) == 0;
+    return x().move(l.cell(2, 3)) &&
+           run_tool(display(), {"xdotool", "click", "--window", x().window_id(), "1"}) == 0;
   };
   ASSERT_TRUE(sent_click());
   EXPECT_EQ(wait_selection("C4")["selection"], "C4");
@@ -319,6 +358,11 @@ TEST_F(GridMouseProcessTest, AutoFitTakesDownTheDraggedWidthHint) {
   const WindowPoint o = l.origin();
   const int header_y = (l.grid[1] + o.y) / 2;
   const int a_right = o.x + l.column;
+  // Where B1 is drawn once the drag has widened A by 10 pixels. Learned from
+  // the layout, not from a look-up after the drag: each look-up takes half a
+  // second, which on a slow frame would let the hint time out before the
+  // double click comes.
+  const int b_dragged = l.cell(1, 0).x + 10;
   ASSERT_TRUE(x().drag({a_right, header_y}, {a_right + 10, header_y}));
   const Json hinted = wait_ui([](const Json& a) {
     const Json& toast = a["result"]["toast"];
@@ -326,17 +370,17 @@ TEST_F(GridMouseProcessTest, AutoFitTakesDownTheDraggedWidthHint) {
   })["result"];
   ASSERT_TRUE(hinted["toast"].is_string()) << hinted.dump();
   const auto hint_seen = std::chrono::steady_clock::now();
-  const int b_before = cell_point("B1").x;
 
   ASSERT_TRUE(x().click({a_right + 10, header_y}, 1, 2));
-  wait_ui([&](const Json&) { return cell_point("B1").x > b_before + l.column; });
+  // The frame that handled the double click, well before the hint's time is up.
+  const Json painted = painted_texts();
   const Json ui = inspect_ui();
   const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - hint_seen).count();
-  ASSERT_GT(cell_point("B1").x, b_before + l.column) << "the double click did not fit column A";
   ASSERT_LT(waited, 2.3) << "the hint would have timed out anyway";
   EXPECT_NE(ui["toast"], hinted["toast"]) << "the dragged width is still shown after the fit: " << ui.dump();
-  EXPECT_FALSE(painted_containing(painted_texts(), hinted["toast"].get<std::string>()))
+  EXPECT_FALSE(painted_containing(painted, hinted["toast"].get<std::string>()))
       << "the stale hint is still painted";
+  EXPECT_GT(cell_point("B1").x, b_dragged + l.column) << "the double click did not fit column A";
 }
 
 // The Format Painter under a real pointer: a click on the button picks up the active cell's
@@ -359,7 +403,8 @@ TEST_F(GridMouseProcessTest, TheFormatPainterPaintsWhatAClickOrDragSelects) {
   ASSERT_FALSE(badge.is_null()) << "the Format Painter's key tip";
   const WindowPoint button{centre_of(badge).x, int(badge["rect"][1].get<double>()) - 4};
   ASSERT_TRUE(x().key("Escape Escape"));
-  for (int frame = 0; frame < 100 && !painted_text("FP").is_null(); ++frame) {}
+  for (int frame = 0; frame < 100 && !painted_text("FP").is_null(); ++frame) {
+  }
   ASSERT_TRUE(painted_text("FP").is_null()) << "key tips closed";
   ASSERT_TRUE(x().click(l.cell(0, 0)));
   wait_selection("A1");
@@ -410,9 +455,9 @@ TEST_F(GridMouseProcessTest, TheFormatPainterPaintsWhatAClickOrDragSelects) {
   EXPECT_FALSE(bold("E8"));
   EXPECT_TRUE(wait_face(true)) << "a kept painter stays on";
   ASSERT_TRUE(x().click(l.cell(5, 1)));
-  EXPECT_TRUE(wait_cell("F2", [](const Json& c) {
-                return c["style"]["font"].value("bold", false);
-              })["style"]["font"].value("bold", false));
+  EXPECT_TRUE(
+      wait_cell("F2", [](const Json& c) { return c["style"]["font"].value("bold", false); })["style"]["font"]
+          .value("bold", false));
   ASSERT_TRUE(x().key("Escape"));
   ASSERT_TRUE(wait_face(false)) << "Escape turns a kept painter off";
   ASSERT_TRUE(x().click(l.cell(6, 1)));

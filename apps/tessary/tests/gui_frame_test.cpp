@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/unicode_text.h"
 #include "engine/execution.h"
 #include "engine/testing/execute_text.h"
 #include "interface_fonts.h"
 #include "sysfonts/system_fonts.h"
+#include "ui/dialogs/control.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/file_picks.h"
 #include "ui/grid/decorations.h"
@@ -230,6 +234,52 @@ TEST(GuiFrameTest, AClickWhileTheFontsAreRebuiltFocusesWhatWasClicked) {
     shell.frame(std::move(second));
     expect_typed_into_the_name_box(state);
   }
+}
+
+// A request for the painted texts is answered by the first frame that took
+// the input read after it came: not by the frame it came in, which read its
+// input before, nor by a frame that drew nothing (fonts being built), which
+// laid out nothing and held its input for the next frame.
+TEST(GuiFrameTest, PaintedTextsAreAnsweredByAFrameThatTookTheInputSentBefore) {
+  Shell shell;
+  DesktopState& state = shell.state;
+  for (int i = 0; i < 4; ++i) shell.frame();
+  std::vector<control::ControlReply>& waiting = state.control.drawn_text_replies;
+  waiting.emplace_back(nullptr);  // served in the next frame's logic pass, after its input was read
+  shell.frame();
+  ASSERT_EQ(waiting.size(), 1u) << "answered by the frame whose input was read before it came";
+
+  state.ui.language = desktop::Language::ja;  // the fonts go through their stages again
+  shell.frame({window::TextEvent{"q"}});
+  ASSERT_FALSE(ui::frame_draws(state));
+  EXPECT_EQ(waiting.size(), 1u) << "answered by a frame that drew nothing";
+  shell.frame();
+  EXPECT_TRUE(waiting.empty()) << "the frame that took the held input did not answer";
+  const std::vector<painter::DrawnText>& texts = shell.gui.toolkit().drawn_texts();
+  EXPECT_TRUE(std::ranges::any_of(texts, [](const painter::DrawnText& t) { return t.text == "q"; }))
+      << "the answer does not show the typing the frame took";
+}
+
+// A dialog's field keeps the keyboard focus through a frame that draws
+// nothing (the fonts being built, as when the system's font list comes in
+// while a password is asked for): the typing before, during and after it
+// all reaches the field.
+TEST(GuiFrameTest, ADialogsFieldKeepsTheFocusThroughAFrameThatDrawsNothing) {
+  Shell shell;
+  DesktopState& state = shell.state;
+  for (int i = 0; i < 4; ++i) shell.frame();
+  std::optional<core::Result<nlohmann::json>> opened =
+      ui::run_dialog_method(state, "ui.dialog", {{"name", "openPassword"}, {"path", "/nowhere/locked.xlsx"}});
+  ASSERT_TRUE(opened && *opened) << "the password dialog did not open";
+  shell.frame();
+  shell.frame({window::TextEvent{"1"}});
+  state.ui.language = desktop::Language::ja;  // the fonts go through their stages again
+  shell.frame({window::TextEvent{"2"}});
+  ASSERT_FALSE(ui::frame_draws(state));
+  shell.frame({window::TextEvent{"3"}});
+  shell.frame();
+  ASSERT_TRUE(state.dialog);
+  EXPECT_EQ(state.dialog->values["password"], "123");
 }
 
 // A file picker that stays open until the test drops it.

@@ -28,8 +28,10 @@ class HeldSaveTest : public RealInputTest {
     return std::filesystem::file_size(path);
   }
   // Runs `let_go` after `held_for`, at the latest after ten seconds so that
-  // a window frozen on the hold comes back, or at once on let_go_now.
+  // a window frozen on the hold comes back, or at once on let_go_now. A
+  // hold still on is let go of first.
   void let_go_later(std::chrono::milliseconds held_for, std::function<void()> let_go) {
+    let_go_now();
     releaser_ = std::thread([this, held_for, let_go = std::move(let_go)] {
       using Clock = std::chrono::steady_clock;
       const auto until =
@@ -41,6 +43,7 @@ class HeldSaveTest : public RealInputTest {
   void let_go_now() {
     stop_ = true;
     if (releaser_.joinable()) releaser_.join();
+    stop_ = false;
   }
   void TearDown() override {
     let_go_now();

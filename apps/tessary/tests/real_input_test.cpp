@@ -159,6 +159,10 @@ RealInputTest::Json RealInputTest::saved_sheet() {
 }
 
 WindowPoint RealInputTest::cell_point(const std::string& ref) {
+  // The click's answer tells where the last frame drew the cell: that frame
+  // must have read the input sent before, which may have moved it (a
+  // border's drag let go just now).
+  wait_frame();
   // The wait below must see the click land, which a click on the active cell
   // would not show: the active cell moves away first. Else a click played in
   // a late frame pairs with the real one after it into a double click.

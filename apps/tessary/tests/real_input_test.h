@@ -48,8 +48,9 @@ class RealInputTest : public DisplayTest {
   Json wait_ui(const std::function<bool(const Json&)>& done);
   Json inspect_document();
   Json wait_document(const std::function<bool(const Json&)>& done);
-  // Where the grid drew `ref` in the last frame, in window pixels. Learned
-  // from a synthetic click of the control channel, which selects the cell.
+  // Where the grid drew `ref` in a frame that read the input sent so far,
+  // in window pixels. Learned from a synthetic click of the control
+  // channel, which selects the cell.
   WindowPoint cell_point(const std::string& ref);
   // The grid area's rectangle in window pixels: left, top, width, height.
   std::array<int, 4> grid_rect();

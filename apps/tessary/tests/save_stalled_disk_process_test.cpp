@@ -6,6 +6,7 @@
 // open of a file, before it looks at the disk, for as long as a marker
 // file exists.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -59,30 +60,31 @@ class SaveStalledDiskProcessTest : public HeldSaveTest {
     const char* system_path = std::getenv("PATH");
     return {{"PATH", bin.string() + ":" + (system_path ? system_path : "/usr/bin:/bin")}};
   }
-  // The disk made to hang for `held_for`, as a hold of its own that the
-  // returned thread ends: for a test that holds it several times.
-  std::thread hang_disk_for(std::chrono::milliseconds held_for) {
+  // The disk made to hang until let_go_now. The test lets go once it has
+  // seen the wait: a hold timed from before the input could end before a
+  // slow frame read that input, and the job would then never wait.
+  void hang_disk() {
     std::ofstream(marker_) << "hang";
-    return std::thread([marker = marker_, held_for] {
-      std::this_thread::sleep_for(held_for);
-      fs::remove(marker);
-    });
+    let_go_later(std::chrono::seconds(10), [marker = marker_] { fs::remove(marker); });
   }
-  // A saved workbook, changed since, and the disk made to hang until
-  // `held_for` has passed.
-  void save_then_stall(std::chrono::milliseconds held_for) {
+  // A saved workbook, changed since, and the disk made to hang.
+  void save_then_stall() {
     path_ = (home_.root() / "book.xlsx").string();
     saved_size_ = save_then_change(path_);
-    std::ofstream(marker_) << "hang";
-    let_go_later(held_for, [marker = marker_] { fs::remove(marker); });
+    hang_disk();
   }
 
-  // Whether the toast painted `wait` (an open's by default) over `span`,
-  // the frames coming meanwhile.
+  // Whether the toast painted `wait` (an open's by default) while the disk
+  // hangs, the frames coming meanwhile: watched until a frame paints it
+  // (the wait is shown only after a moment), then for `span` more.
   bool drawn_while_waiting(std::chrono::milliseconds span, const std::string& wait = kOpenWaitToast) {
     bool toast_painted = false;
-    EXPECT_LT(longest_frame_wait(span, wait, toast_painted), 1.0)
-        << "the window drew no frame for that long while the disk hung";
+    double longest = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (!toast_painted && std::chrono::steady_clock::now() < until)
+      longest = std::max(longest, longest_frame_wait(std::chrono::milliseconds(1), wait, toast_painted));
+    if (toast_painted) longest = std::max(longest, longest_frame_wait(span, wait, toast_painted));
+    EXPECT_LT(longest, 1.0) << "the window drew no frame for that long while the disk hung";
     return toast_painted;
   }
   // What the interface shows once its toast says the wait was stopped.
@@ -123,12 +125,10 @@ class SaveStalledDiskProcessTest : public HeldSaveTest {
 
 TEST_F(SaveStalledDiskProcessTest, ASaveDrawsOnSaysWhatItWaitsForAndLandsOnceTheDiskAnswers) {
   if (!start_stallable()) return;
-  save_then_stall(std::chrono::milliseconds(1500));
+  save_then_stall();
   ASSERT_TRUE(x().key("ctrl+s"));
-  bool toast_painted = false;
-  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(1200), kDiskWaitToast, toast_painted), 1.0)
-      << "the window drew no frame for that long while the save waited";
-  EXPECT_TRUE(toast_painted) << "the wait is not shown";
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(500), kDiskWaitToast)) << "the wait is not shown";
+  let_go_now();
   const Json doc = wait_document([](const Json& d) { return d["dirty"] == false; });
   EXPECT_EQ(doc["dirty"], false);
   EXPECT_TRUE(inspect_ui()["message"].is_null()) << inspect_ui()["message"].dump();
@@ -137,11 +137,9 @@ TEST_F(SaveStalledDiskProcessTest, ASaveDrawsOnSaysWhatItWaitsForAndLandsOnceThe
 
 TEST_F(SaveStalledDiskProcessTest, EscapeStopsWaitingForADiskThatDoesNotAnswer) {
   if (!start_stallable()) return;
-  save_then_stall(std::chrono::seconds(4));
+  save_then_stall();
   ASSERT_TRUE(x().key("ctrl+s"));
-  bool toast_painted = false;
-  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(800), kDiskWaitToast, toast_painted), 1.0);
-  ASSERT_TRUE(toast_painted) << "the wait is not shown";
+  ASSERT_TRUE(drawn_while_waiting(std::chrono::milliseconds(300), kDiskWaitToast)) << "the wait is not shown";
   ASSERT_TRUE(x().key("Escape"));
   const Json shown = wait_stopped_waiting();
   ASSERT_TRUE(shown["toast"].is_string()) << shown.dump();
@@ -163,11 +161,10 @@ TEST_F(SaveStalledDiskProcessTest, AnOpenFromTheChannelDrawsOnSaysWhatItWaitsFor
   run_command(app(), "file.saveAs", {{"path", other.string()}});
   run_command(app(), "file.close", {{"force", true}});
   ASSERT_NE(cell("A1")["value"], "from the disk") << "the workbook saved is still open";
-  std::ofstream(marker_) << "hang";
-  let_go_later(std::chrono::milliseconds(1500), [marker = marker_] { fs::remove(marker); });
-
+  hang_disk();
   send_meanwhile("app.open", {{"path", other.string()}});
-  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200))) << "the wait is not shown";
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(500))) << "the wait is not shown";
+  let_go_now();
   const Json answer = sent_answer();
   EXPECT_EQ(answer["title"], "other.xlsx") << sent_;
   EXPECT_EQ(cell("A1")["value"], "from the disk");
@@ -175,12 +172,10 @@ TEST_F(SaveStalledDiskProcessTest, AnOpenFromTheChannelDrawsOnSaysWhatItWaitsFor
 
 TEST_F(SaveStalledDiskProcessTest, ASaveFromTheChannelAnswersOnceItLandsAndTheWindowDrawsOn) {
   if (!start_stallable()) return;
-  save_then_stall(std::chrono::milliseconds(1500));
+  save_then_stall();
   send_meanwhile("file.save", Json::object());
-  bool toast_painted = false;
-  EXPECT_LT(longest_frame_wait(std::chrono::milliseconds(1200), kDiskWaitToast, toast_painted), 1.0)
-      << "the window drew no frame for that long while the channel's save waited";
-  EXPECT_TRUE(toast_painted) << "the wait is not shown";
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(500), kDiskWaitToast)) << "the wait is not shown";
+  let_go_now();
   const Json answer = sent_answer();
   EXPECT_EQ(answer["path"], path_) << sent_;
   EXPECT_EQ(inspect_document()["dirty"], false) << "the answer came before the save landed";
@@ -194,12 +189,10 @@ TEST_F(SaveStalledDiskProcessTest, AnExportedPdfIsWrittenOffTheFrame) {
   const fs::path pdf = home_.root() / "sheet.pdf";
   if (!start_stallable(picker_picking(pdf))) return;
   run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "printed"}});
-  std::ofstream(marker_) << "hang";
-  let_go_later(std::chrono::milliseconds(1500), [marker = marker_] { fs::remove(marker); });
+  hang_disk();
   ASSERT_TRUE(x().key("alt"));
   ASSERT_TRUE(x().key("f e a"));
-  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200), kDiskWaitToast))
-      << "the wait is not shown";
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(500), kDiskWaitToast)) << "the wait is not shown";
   let_go_now();
   const Json shown = wait_ui([&](const Json&) { return fs::exists(pdf); })["result"];
   ASSERT_TRUE(fs::exists(pdf)) << shown.dump();
@@ -220,10 +213,9 @@ TEST_F(SaveStalledDiskProcessTest, CreatePdfOnTheFileScreenWaitsAndEscapeStopsIt
   ASSERT_EQ(app().call("ui.backstage", {{"page", "export"}})["ok"], true);
   const Json create = wait_settled("Create PDF");
   ASSERT_FALSE(create.is_null()) << "the Export page shows no Create PDF";
-  std::ofstream(marker_) << "hang";
-  let_go_later(std::chrono::seconds(4), [marker = marker_] { fs::remove(marker); });
+  hang_disk();
   ASSERT_TRUE(x().click(centre_of(create)));
-  ASSERT_TRUE(drawn_while_waiting(std::chrono::milliseconds(800), kDiskWaitToast)) << "the wait is not shown";
+  ASSERT_TRUE(drawn_while_waiting(std::chrono::milliseconds(300), kDiskWaitToast)) << "the wait is not shown";
   ASSERT_TRUE(x().key("Escape"));
   const Json stopped = wait_stopped_waiting();
   ASSERT_TRUE(stopped["toast"].is_string()) << stopped.dump();
@@ -253,11 +245,9 @@ TEST_F(SaveStalledDiskProcessTest, ACopyIsWrittenOffTheFrame) {
             })["result"]["dialog"]
                 .value("name", ""),
             "saveCopy");
-  std::ofstream(marker_) << "hang";
-  let_go_later(std::chrono::milliseconds(1500), [marker = marker_] { fs::remove(marker); });
+  hang_disk();
   ASSERT_TRUE(x().key("Return"));
-  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200), kDiskWaitToast))
-      << "the wait is not shown";
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(500), kDiskWaitToast)) << "the wait is not shown";
   let_go_now();
   const Json shown = wait_ui([&](const Json&) { return fs::exists(copy); })["result"];
   EXPECT_TRUE(fs::exists(copy)) << shown.dump();
@@ -286,12 +276,12 @@ TEST_F(SaveStalledDiskProcessTest, TheChannelsExportsAndPrintsToAFileAreWrittenO
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
     const fs::path target = home_.root() / c.file;
-    std::thread hold = hang_disk_for(std::chrono::milliseconds(1200));
+    hang_disk();
     send_meanwhile(c.method, {{"path", target.string()}});
-    EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(900), kDiskWaitToast))
+    EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(300), kDiskWaitToast))
         << "the wait is not shown";
+    let_go_now();
     const Json answer = sent_answer();
-    hold.join();
     EXPECT_EQ(answer["path"], target.string()) << sent_;
     std::ifstream in(target, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -328,12 +318,12 @@ TEST_F(SaveStalledDiskProcessTest, ACommandsReadOfAFileItNamesGoesOffTheFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
-    std::thread hold = hang_disk_for(std::chrono::milliseconds(1200));
+    hang_disk();
     send_meanwhile(c.method, c.params);
-    EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(900), kReadWaitToast))
+    EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(300), kReadWaitToast))
         << "the wait is not shown";
+    let_go_now();
     (void)sent_answer();
-    hold.join();
     EXPECT_TRUE(c.done()) << "the command did not run with the file: " << inspect_document().dump();
   }
 }
@@ -395,10 +385,10 @@ TEST_F(SaveStalledDiskProcessTest, TheWindowsExportsCopiesAndPictureReadsDrawOn)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (!c.written.empty()) std::ofstream(pick) << c.written.string() << "\n";
-    std::thread hold = hang_disk_for(std::chrono::milliseconds(1500));
+    hang_disk();
     c.ask();
-    EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1000), c.wait)) << "the wait is not shown";
-    hold.join();
+    EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(300), c.wait)) << "the wait is not shown";
+    let_go_now();
     const Json shown = wait_ui([&](const Json& a) {
       return a["result"]["toast"].is_null() && (c.written.empty() || fs::exists(c.written));
     })["result"];
@@ -424,10 +414,10 @@ TEST_F(SaveStalledDiskProcessTest, AFileUnderTheNameGivenAnotherExtensionIsNotRe
   ASSERT_EQ(app().call("ui.backstage", {{"page", "export"}})["ok"], true);
   const Json button = wait_settled("CSV (Comma delimited)");
   ASSERT_FALSE(button.is_null());
-  std::thread hold = hang_disk_for(std::chrono::milliseconds(1200));
+  hang_disk();
   ASSERT_TRUE(x().click(centre_of(button)));
-  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(900), kDiskWaitToast)) << "the wait is not shown";
-  hold.join();
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(300), kDiskWaitToast)) << "the wait is not shown";
+  let_go_now();
   const Json shown = wait_ui([](const Json& a) { return a["result"]["message"].is_object(); })["result"];
   ASSERT_TRUE(shown["message"].is_object()) << shown.dump();
   EXPECT_EQ(shown["message"].value("text", ""),
@@ -441,13 +431,12 @@ TEST_F(SaveStalledDiskProcessTest, AFileUnderTheNameGivenAnotherExtensionIsNotRe
 class PasswordOpenStalledDiskProcessTest : public SaveStalledDiskProcessTest {
  protected:
   // The password dialog for a protected file of the received workbooks, the
-  // password typed and OK pressed while the disk hangs for `held_for`.
-  bool ask_with_password(const std::string& password, std::chrono::milliseconds held_for) {
+  // password typed and OK pressed while the disk hangs.
+  bool ask_with_password(const std::string& password) {
     if (!start_stallable()) return false;
     EXPECT_EQ(app().call("ui.dialog", {{"name", "openPassword"}, {"path", locked_.string()}})["ok"], true);
     if (!wait_dialog("openPassword")) return false;
-    std::ofstream(marker_) << "hang";
-    let_go_later(held_for, [marker = marker_] { fs::remove(marker); });
+    hang_disk();
     return x().type(password) && x().key("Return");
   }
   bool wait_dialog(const std::string& name) {
@@ -463,8 +452,9 @@ class PasswordOpenStalledDiskProcessTest : public SaveStalledDiskProcessTest {
 
 TEST_F(PasswordOpenStalledDiskProcessTest, TheRightPasswordOpensOnceTheDiskAnswersAndTheWindowDrawsOn) {
   if (corpus_absent()) GTEST_SKIP() << "corpus absent";
-  ASSERT_TRUE(ask_with_password("123", std::chrono::milliseconds(1500)));
-  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200))) << "the wait is not shown";
+  ASSERT_TRUE(ask_with_password("123"));
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(500))) << "the wait is not shown";
+  let_go_now();
   const Json doc = wait_document([](const Json& d) { return d["title"] == "pass_protected.xlsx"; });
   EXPECT_EQ(doc["title"], "pass_protected.xlsx") << doc.dump();
   const Json ui = inspect_ui();
@@ -474,8 +464,9 @@ TEST_F(PasswordOpenStalledDiskProcessTest, TheRightPasswordOpensOnceTheDiskAnswe
 
 TEST_F(PasswordOpenStalledDiskProcessTest, AWrongPasswordSaysSoAndAsksAgainOnceTheDiskAnswers) {
   if (corpus_absent()) GTEST_SKIP() << "corpus absent";
-  ASSERT_TRUE(ask_with_password("wrong", std::chrono::milliseconds(1500)));
-  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(1200))) << "the wait is not shown";
+  ASSERT_TRUE(ask_with_password("wrong"));
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(500))) << "the wait is not shown";
+  let_go_now();
   const Json shown = wait_ui([](const Json& a) { return a["result"]["message"].is_object(); })["result"];
   ASSERT_TRUE(shown["message"].is_object()) << shown.dump();
   EXPECT_EQ(shown["message"].value("text", ""),
@@ -488,8 +479,8 @@ TEST_F(PasswordOpenStalledDiskProcessTest, AWrongPasswordSaysSoAndAsksAgainOnceT
 
 TEST_F(PasswordOpenStalledDiskProcessTest, EscapeStopsTheWaitAndNothingOpens) {
   if (corpus_absent()) GTEST_SKIP() << "corpus absent";
-  ASSERT_TRUE(ask_with_password("123", std::chrono::seconds(4)));
-  ASSERT_TRUE(drawn_while_waiting(std::chrono::milliseconds(800))) << "the wait is not shown";
+  ASSERT_TRUE(ask_with_password("123"));
+  ASSERT_TRUE(drawn_while_waiting(std::chrono::milliseconds(300))) << "the wait is not shown";
   ASSERT_TRUE(x().key("Escape"));
   const Json shown = wait_stopped_waiting();
   ASSERT_TRUE(shown["toast"].is_string()) << shown.dump();
@@ -505,11 +496,9 @@ TEST_F(PasswordOpenStalledDiskProcessTest, EscapeStopsTheWaitAndNothingOpens) {
 // back: a quit that asks nothing ends it at once.
 TEST_F(SaveStalledDiskProcessTest, TheProgramQuitsWhileASaveStaysStuck) {
   if (!start_stallable()) return;
-  save_then_stall(std::chrono::seconds(10));
+  save_then_stall();
   ASSERT_TRUE(x().key("ctrl+s"));
-  bool toast_painted = false;
-  (void)longest_frame_wait(std::chrono::milliseconds(600), kDiskWaitToast, toast_painted);
-  ASSERT_TRUE(toast_painted) << "the save is not waiting";
+  ASSERT_TRUE(drawn_while_waiting(std::chrono::milliseconds(0), kDiskWaitToast)) << "the save is not waiting";
   EXPECT_EQ(app().call("app.quit", {{"force", true}})["ok"], true);
   EXPECT_EQ(app().wait_exit(std::chrono::seconds(5)), 0) << app().stderr_text();
 }

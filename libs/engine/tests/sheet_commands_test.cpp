@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "model/chart.h"
 #include "model/table.h"
 #include "sheet_fixture.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace engine {
 namespace {
@@ -129,12 +128,9 @@ double insert_seconds(size_t start, size_t count) {
   double best = 1e9;
   for (int run_number = 0; run_number < 3; ++run_number) {
     Engine engine = open(sheets_named(names));
-    timespec before{}, after{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    const double before = testsupport::thread_cpu_seconds();
     for (size_t i = 0; i < count; ++i) EXPECT_TRUE(run(engine, "home.insertSheet"));
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
-    best =
-        std::min(best, double(after.tv_sec - before.tv_sec) + 1e-9 * double(after.tv_nsec - before.tv_nsec));
+    best = std::min(best, testsupport::thread_cpu_seconds() - before);
     EXPECT_EQ(sheet_names(engine).size(), start + count);
   }
   return best;

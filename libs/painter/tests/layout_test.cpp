@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <ctime>
 
+#include "testsupport/testing/thread_cpu_time.h"
 #include "text_support.h"
 
 namespace painter {
@@ -232,11 +231,7 @@ TEST(Layout, LongTextIsLinear) {
     return text;
   };
   // Thread CPU time, so that a busy machine's preemption does not count.
-  auto cpu_now = [] {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-  };
+  auto cpu_now = testsupport::thread_cpu_seconds;
   auto best_time = [&](const std::string& text) {
     double best = 1e9;
     for (int i = 0; i < 5; ++i) {

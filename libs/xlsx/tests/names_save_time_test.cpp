@@ -5,19 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 #include "names_cycle_fixture.h"
+#include "testsupport/testing/thread_cpu_time.h"
 #include "xlsx/write_xlsx.h"
 
 namespace {
 
 double save_seconds(const model::Workbook& wb) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = testsupport::thread_cpu_seconds();
   auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
   EXPECT_TRUE(saved.ok());
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return testsupport::thread_cpu_seconds() - start;
 }
 
 TEST(NamesSaveTime, NamesReferringToNamesSaveInLinearTime) {
