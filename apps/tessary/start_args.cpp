@@ -2,16 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <string_view>
-
 namespace tessary {
-namespace {
-
-bool control_value_is_option(std::string_view arg) {
-  return arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9');
-}
-
-}  // namespace
 
 StartSettings parse_start_args(const std::vector<std::string>& args,
                                const std::optional<std::string>& environment_port) {
@@ -22,7 +13,6 @@ StartSettings parse_start_args(const std::vector<std::string>& args,
       return settings;
     }
   if (environment_port) settings.control = control::parse_control_arg(*environment_port);
-  bool control_option = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--sample") {
@@ -31,10 +21,7 @@ StartSettings parse_start_args(const std::vector<std::string>& args,
       else
         settings.sample = "sales";
     } else if (arg == "--control") {
-      control_option = true;
-      // An option after it leaves the port to be chosen; "-" and "-1" are
-      // values, wrong ones, not options (nor documents to open).
-      bool value_follows = i + 1 < args.size() && !control_value_is_option(args[i + 1]);
+      bool value_follows = i + 1 < args.size() && !args[i + 1].starts_with("-");
       if (!value_follows) {
         settings.control = {control::ControlPortSetting::Auto, 0};
       } else {
@@ -52,12 +39,6 @@ StartSettings parse_start_args(const std::vector<std::string>& args,
       settings.documents.push_back(arg);
     }
   }
-  // Said when it is the setting in force: a variable set long ago would
-  // otherwise turn the channel off with nothing to tell why.
-  if (environment_port && !control_option && settings.control.kind == control::ControlPortSetting::Invalid)
-    settings.warnings.push_back(
-        fmt::format("TESSARY_CONTROL_PORT={}: not a port (1-65535) or `auto`; the control channel is off",
-                    *environment_port));
   return settings;
 }
 

@@ -32,14 +32,15 @@ TEST(StartArgsTest, CommandLineCases) {
       {{"--control", "65536"}, std::nullopt, {}, std::nullopt, off, 1},
       {{"--control", "maybe", "x.csv"}, std::nullopt, {"x.csv"}, std::nullopt, off, 1},
       {{}, "5000", {}, std::nullopt, {Kind::Port, 5000}, 0},
-      {{"--control", "-1", "y.xlsx"}, std::nullopt, {"y.xlsx"}, std::nullopt, off, 1},
-      {{"--control", "-"}, std::nullopt, {}, std::nullopt, off, 1},
-      {{"--control", "-V5"}, std::nullopt, {"-V5"}, std::nullopt, automatic, 0},
-      {{}, "nonsense", {}, std::nullopt, off, 1},
-      {{}, "-1", {}, std::nullopt, off, 1},
+      // A value that begins with "-" is the next option or document: the
+      // port is chosen and nothing is said; a variable that is no port
+      // turns the channel off without a word (it may be set for another
+      // program of the session).
+      {{"--control", "-1", "y.xlsx"}, std::nullopt, {"-1", "y.xlsx"}, std::nullopt, automatic, 0},
+      {{}, "nonsense", {}, std::nullopt, off, 0},
+      {{"--control", "7000"}, "nonsense", {}, std::nullopt, {Kind::Port, 7000}, 0},
       {{"--control", "6000"}, "5000", {}, std::nullopt, {Kind::Port, 6000}, 0},
       {{"--control", "zero"}, "5000", {}, std::nullopt, off, 1},
-      {{"--control", "7000"}, "nonsense", {}, std::nullopt, {Kind::Port, 7000}, 0},
       {{"-psn_0_12345", "b.xlsx"}, std::nullopt, {"b.xlsx"}, std::nullopt, off, 0},
   };
   for (const Case& c : cases) {
@@ -62,8 +63,6 @@ TEST(StartArgsTest, VersionAnywhereWinsAndWarnsOfNothing) {
   }
   EXPECT_EQ(parse_start_args({"--control", "0"}, std::nullopt).warnings.at(0),
             "--control 0: not a port (1-65535) or `auto`; the control channel is off");
-  EXPECT_EQ(parse_start_args({}, "port8080").warnings.at(0),
-            "TESSARY_CONTROL_PORT=port8080: not a port (1-65535) or `auto`; the control channel is off");
 }
 
 }  // namespace

@@ -87,22 +87,26 @@ TEST(Replace, EnteredAsTypedInput) {
   EXPECT_EQ(cell_at(engine, 0, "A3").value(), core::Value::number(30));
 }
 
-// A text cell that a replacement leaves looking like a number, a date, a
-// formula or a boolean keeps its text; a number cell is entered as typed.
-TEST(Replace, TextCellsStayText) {
+// A text cell that would read as something else (the editor shows it with
+// its apostrophe) keeps its text through a replacement; any other cell is
+// entered again as typed, the replaced text read as a number, a date, a
+// formula or a truth value where it is one.
+TEST(Replace, MarkedTextCellsStayText) {
   struct Case {
     const char* input;  // as cell.set takes it
     json params;
     core::Value value;
   };
   const Case cases[] = {
-      {"A007", json{{"what", "A"}}, core::Value::text("007")},
-      {"abc", json{{"what", "abc"}, {"with", "008"}, {"wholeCell", true}}, core::Value::text("008")},
       {"'007", json{{"what", "7"}, {"with", "8"}}, core::Value::text("008")},
-      {"x/2", json{{"what", "x"}, {"with", "1"}}, core::Value::text("1/2")},
-      {"x", json{{"what", "x"}, {"with", "=1+1"}, {"wholeCell", true}}, core::Value::text("=1+1")},
-      {"x", json{{"what", "x"}, {"with", "TRUE"}}, core::Value::text("TRUE")},
-      {"x", json{{"what", "x"}, {"with", "'q"}}, core::Value::text("'q")},
+      {"'007", json{{"what", "007"}, {"with", "009"}, {"wholeCell", true}}, core::Value::text("009")},
+      {"'1/2", json{{"what", "1"}, {"with", "3"}}, core::Value::text("3/2")},
+      {"'=1+1", json{{"what", "1"}, {"with", "2"}}, core::Value::text("=2+2")},
+      {"'TRUE", json{{"what", "T"}, {"with", "T"}}, core::Value::text("TRUE")},
+      {"A007", json{{"what", "A"}}, core::Value::number(7)},
+      {"abc", json{{"what", "abc"}, {"with", "008"}, {"wholeCell", true}}, core::Value::number(8)},
+      {"x", json{{"what", "x"}, {"with", "TRUE"}}, core::Value::boolean(true)},
+      {"x", json{{"what", "x"}, {"with", "'q"}}, core::Value::text("q")},
       {"17", json{{"what", "1"}, {"with", "0"}}, core::Value::number(7)},
   };
   for (const Case& c : cases) {

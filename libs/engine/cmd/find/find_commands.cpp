@@ -125,6 +125,20 @@ void enter_again(EditContext& ctx, size_t sheet_index, model::Sheet& sheet,
   }
 }
 
+// The replaced text entered as typed. A text cell that the editor shows
+// with its apostrophe, because it would read as a number, a date, a formula
+// or a truth value, keeps that mark: '007 with 7 replaced by 8 stays the text
+// 008, where the unmarked A007 without its A becomes the number 7.
+std::string replaced_entry(const model::Workbook& wb, const model::Sheet& sheet, uint32_t row, uint32_t col,
+                           const model::CellView& cell, const std::string& edit_text,
+                           const ReplaceOptions& options) {
+  std::string replaced = replaced_text(options, edit_text);
+  if (replaced.empty() || cell.formula() || !cell.value().is_text()) return replaced;
+  if (numfmt::changed_cell_entry(wb, sheet, row, col, edit_text).size() == edit_text.size()) return replaced;
+  replaced.insert(replaced.begin(), '\'');
+  return replaced;
+}
+
 struct SheetReplacements {
   size_t sheet = 0;
   std::vector<Replacement> cells;
@@ -147,11 +161,8 @@ std::vector<SheetReplacements> collect_replacements(const model::Workbook& wb, c
       if (!pattern.matches(edit_text)) return;
       std::optional<core::RangeRef> array;
       if (const model::Formula* f = cell.formula()) array = f->array();
-      // A text cell stays text: replacing "A" in "A007" by nothing leaves the
-      // text "007", as a replaced whole text "008" stays one.
-      std::string replaced =
-          numfmt::changed_cell_entry(wb, read, row, col, replaced_text(options, edit_text));
-      replacements.push_back(Replacement{row, col, std::move(replaced), array});
+      replacements.push_back(
+          Replacement{row, col, replaced_entry(wb, read, row, col, cell, edit_text, options), array});
     };
     if (options.all) {
       for (model::CellCursor cursor(read.cells, core::range_full_sheet()); !cursor.done(); cursor.advance())
