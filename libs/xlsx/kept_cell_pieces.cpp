@@ -11,6 +11,7 @@
 #include "package/xml/xml_tokenizer.h"
 #include "package/xml/xml_write.h"
 #include "xlsx/formula_text.h"
+#include "xlsx/kept_formula_rewrite.h"
 #include "xlsx/passthrough.h"
 #include "xlsx/sqref.h"
 #include "xlsx/worksheet_ext_writer.h"
@@ -86,19 +87,14 @@ struct FormulaSite {
 std::optional<std::string> moved_formula(std::string_view raw, std::string_view sheet,
                                          std::span<const model::KeptLineChange> changes,
                                          std::span<const std::pair<int64_t, int64_t>> moves) {
-  std::string text;
-  if (!append_xml_text(text, raw)) return std::nullopt;
-  auto parsed = formula::parse_formula_default(formula_from_ooxml(text));
-  if (!parsed) return std::nullopt;
-  const formula::Expr& before = parsed.value();
-  formula::Expr tree = before;
-  for (size_t i = 0; i < changes.size(); ++i) {
-    if (moves[i].first != 0 || moves[i].second != 0)
-      tree = formula::shift_formula_references(std::move(tree), moves[i].first, moves[i].second);
-    tree = formula::apply_structural_change(std::move(tree), sheet, sheet, structural_change(changes[i]));
-  }
-  if (tree == before) return std::nullopt;
-  return xml_escape_text(formula_to_ooxml(formula::print_formula_string(tree)));
+  return rewritten_kept_formula(raw, [&](formula::Expr tree) {
+    for (size_t i = 0; i < changes.size(); ++i) {
+      if (moves[i].first != 0 || moves[i].second != 0)
+        tree = formula::shift_formula_references(std::move(tree), moves[i].first, moves[i].second);
+      tree = formula::apply_structural_change(std::move(tree), sheet, sheet, structural_change(changes[i]));
+    }
+    return tree;
+  });
 }
 
 }  // namespace

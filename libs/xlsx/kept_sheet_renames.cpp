@@ -10,6 +10,7 @@
 #include "package/xml/xml_tokenizer.h"
 #include "package/xml/xml_write.h"
 #include "xlsx/formula_text.h"
+#include "xlsx/kept_formula_rewrite.h"
 
 namespace xlsx {
 
@@ -25,22 +26,16 @@ struct RenameEdit {
 // or names no renamed sheet.
 std::optional<std::string> renamed_formula(std::string_view raw,
                                            std::span<const model::KeptSheetRename> renames) {
-  std::string text;
-  if (!append_xml_text(text, raw)) return std::nullopt;
-  auto parsed = formula::parse_formula_default(formula_from_ooxml(text));
-  if (!parsed) return std::nullopt;
-  const formula::Expr& before = parsed.value();
-  formula::Expr tree = before;
-  for (const model::KeptSheetRename& r : renames)
-    tree = formula::rename_sheet_references(std::move(tree), r.from, r.to);
-  // Unchanged formulas keep their text as written.
-  if (tree == before) return std::nullopt;
-  return xml_escape_text(formula_to_ooxml(formula::print_formula_string(tree)));
+  return rewritten_kept_formula(raw, [&](formula::Expr tree) {
+    for (const model::KeptSheetRename& r : renames)
+      tree = formula::rename_sheet_references(std::move(tree), r.from, r.to);
+    return tree;
+  });
 }
 
 // The edit of a pivot cache source's sheet attribute, when it was renamed.
 std::optional<RenameEdit> renamed_source_sheet(std::string_view xml, const XmlToken& token,
-                                             std::span<const model::KeptSheetRename> renames) {
+                                               std::span<const model::KeptSheetRename> renames) {
   XmlAttributeScanner attrs(token.content);
   XmlRawAttribute a;
   while (attrs.next(a)) {
@@ -85,7 +80,8 @@ std::optional<std::string> rename_kept_part_sheets(std::string_view xml,
       const std::string_view name = xml_local_name(t.name);
       in_formula = t.kind == XmlTokenKind::StartTag && name == "f";
       if (name == "worksheetSource") {
-        if (std::optional<RenameEdit> e = renamed_source_sheet(xml, t, renames)) edits.push_back(std::move(*e));
+        if (std::optional<RenameEdit> e = renamed_source_sheet(xml, t, renames))
+          edits.push_back(std::move(*e));
       }
       continue;
     }

@@ -106,31 +106,37 @@ PageLayoutFlags page_layout_flags(const engine::Engine& engine) {
   return flags;
 }
 
-std::optional<uint32_t> rotatable_shape(const RibbonView& view) {
-  const std::optional<uint32_t> id = view.grid.selected_object;
-  if (!id) return std::nullopt;
+namespace {
+
+// The active sheet, when an object is selected on the grid.
+const model::Sheet* sheet_with_selected_object(const RibbonView& view) {
+  if (!view.grid.selected_object) return nullptr;
   const engine::Document* doc = engine::active_document_or_null(view.engine);
-  if (!doc) return std::nullopt;
+  if (!doc) return nullptr;
   const model::Workbook& book = *doc->workbook;
-  if (book.active_sheet >= book.sheets.size()) return std::nullopt;
-  const std::vector<model::Shape>& shapes = book.sheets[book.active_sheet]->shapes;
-  const bool found =
-      std::any_of(shapes.begin(), shapes.end(), [&](const model::Shape& s) { return s.id == *id; });
-  return found ? id : std::nullopt;
+  return book.active_sheet < book.sheets.size() ? &*book.sheets[book.active_sheet] : nullptr;
+}
+
+}  // namespace
+
+std::optional<uint32_t> rotatable_shape(const RibbonView& view) {
+  const model::Sheet* sheet = sheet_with_selected_object(view);
+  if (!sheet) return std::nullopt;
+  const uint32_t id = *view.grid.selected_object;
+  const bool found = std::any_of(sheet->shapes.begin(), sheet->shapes.end(),
+                                 [&](const model::Shape& s) { return s.id == id; });
+  return found ? std::optional<uint32_t>(id) : std::nullopt;
 }
 
 // The object selected on the grid as the stacking commands name it (its
 // kind and id); none when nothing on the active sheet is selected.
 std::optional<Json> stacked_object(const RibbonView& view) {
-  const std::optional<uint32_t> id = view.grid.selected_object;
-  if (!id) return std::nullopt;
-  const engine::Document* doc = engine::active_document_or_null(view.engine);
-  if (!doc) return std::nullopt;
-  const model::Workbook& book = *doc->workbook;
-  if (book.active_sheet >= book.sheets.size()) return std::nullopt;
-  const char* kind = grid::sheet_object_kind(*book.sheets[book.active_sheet], *id);
+  const model::Sheet* sheet = sheet_with_selected_object(view);
+  if (!sheet) return std::nullopt;
+  const uint32_t id = *view.grid.selected_object;
+  const char* kind = grid::sheet_object_kind(*sheet, id);
   if (!kind) return std::nullopt;
-  return Json{{"kind", kind}, {"id", *id}};
+  return Json{{"kind", kind}, {"id", id}};
 }
 
 // Bring Forward or Send Backward: moves the selected object one place in
