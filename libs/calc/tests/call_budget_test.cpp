@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "calc/calc_context.h"
@@ -13,6 +12,7 @@
 #include "calc/evaluator.h"
 #include "calc_test_support.h"
 #include "formula/parser.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace {
 
@@ -63,10 +63,10 @@ TEST(CallBudget, EveryWayOfCallingOnAndOnEndsInCalcOnceTheBudgetIsSpent) {
   };
   for (const char* text : unbounded) {
     uint64_t left = 1;
-    const auto started = std::chrono::steady_clock::now();
+    const double started = testsupport::thread_cpu_seconds();
     EXPECT_EQ(eval_with_budget(book, text, 10'000, left), "#CALC!") << text;
     EXPECT_EQ(left, 0u) << text;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << text;
+    EXPECT_LT(testsupport::thread_cpu_seconds() - started, 5.0) << text;
   }
 }
 
@@ -96,9 +96,9 @@ TEST(CallBudget, TheDefaultBudgetFitsTheLargestArrayAndEndsRunawayCallsSoon) {
   static_assert(calc::kMaxCallsPerEvaluation >= 16'000'000, "MAP's largest output must fit");
   Book book;
   EXPECT_EQ(show(book.eval("=SUM(MAKEARRAY(4000,4000,LAMBDA(r,c,1)))")), "16000000");
-  const auto started = std::chrono::steady_clock::now();
+  const double started = testsupport::thread_cpu_seconds();
   EXPECT_EQ(show(book.eval(kTypedDoubling)), "#CALC!");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+  EXPECT_LT(testsupport::thread_cpu_seconds() - started, 60.0);
 }
 
 // A stopped calculation ends its calls at once, whatever budget remains:
@@ -109,18 +109,18 @@ TEST(CallBudget, AStoppedCalculationMakesNoMoreCalls) {
   calc::set_calc_stop_poll([&] { return ++polls >= 1; });
   uint64_t left = 1;
   std::string shown;
-  const auto started = std::chrono::steady_clock::now();
+  const double started = testsupport::thread_cpu_seconds();
   {
     const calc::StoppableCalc stoppable;
     shown = eval_with_budget(book, kTypedDoubling, calc::kMaxCallsPerEvaluation, left);
     EXPECT_TRUE(stoppable.stopped());
   }
-  const auto took = std::chrono::steady_clock::now() - started;
+  const double took = testsupport::thread_cpu_seconds() - started;
   calc::set_calc_stop_poll({});
   EXPECT_EQ(shown, "#CALC!");
   EXPECT_EQ(polls, 1);
   EXPECT_EQ(left, 0u) << "a stop leaves calls to make";
-  EXPECT_LT(took, std::chrono::milliseconds(500)) << "the calls went on after the stop";
+  EXPECT_LT(took, 0.5) << "the calls went on after the stop";
   // Outside a stoppable calculation nothing looks for a stop.
   EXPECT_FALSE(calc::calc_stopped());
   EXPECT_EQ(show(book.eval("=DBL(3)")), "8");
@@ -131,7 +131,7 @@ TEST(CallBudget, AStoppedCalculationMakesNoMoreCalls) {
 // and a budget made inside another is the inner caller's own.
 TEST(CallBudget, RulesEvaluatedForManyCellsShareOneBudget) {
   const Book book = self_calling_book();
-  const auto started = std::chrono::steady_clock::now();
+  const double started = testsupport::thread_cpu_seconds();
   {
     const calc::SharedCallBudget drawn(20'000);
     for (int cell = 0; cell < 50; ++cell) EXPECT_EQ(show(book.eval("=DBL(300)")), "#CALC!") << cell;
@@ -142,8 +142,7 @@ TEST(CallBudget, RulesEvaluatedForManyCellsShareOneBudget) {
     }
     EXPECT_EQ(show(book.eval("=DBL(3)")), "#CALC!");
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5))
-      << "each cell spent a budget of its own";
+  EXPECT_LT(testsupport::thread_cpu_seconds() - started, 5.0) << "each cell spent a budget of its own";
   EXPECT_EQ(show(book.eval("=DBL(3)")), "8") << "without a shared budget each formula has its own";
 }
 

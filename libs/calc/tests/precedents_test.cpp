@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "formula/parser.h"
 #include "functions/registry.h"
 #include "index_test_util.h"
+#include "testsupport/testing/thread_cpu_time.h"
 #include "workbook_fixture.h"
 
 namespace {
@@ -154,9 +154,9 @@ TEST(ScanPrecedents, NamesThatMultiplyStopAtTheExpansionBudget) {
     calc_test::add_name(wb, "Fan_" + std::to_string(i), f);
   }
   calc_test::add_name(wb, "Fan_9", "$A$1");
-  const auto start = std::chrono::steady_clock::now();
+  const double start = testsupport::thread_cpu_seconds();
   const PrecedentRecord r = scan(wb, "Fan_1");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(testsupport::thread_cpu_seconds() - start, 5.0);
   EXPECT_TRUE(r.is_volatile);
   EXPECT_TRUE(r.uses_names);
 }
@@ -165,9 +165,9 @@ TEST(ScanPrecedents, LongChainsOfRangeOperatorsStayCheap) {
   const model::Workbook wb = fixture();
   std::string f = "A1";
   for (int i = 2; i <= 400; ++i) f += ":A" + std::to_string(i);
-  const auto start = std::chrono::steady_clock::now();
+  const double start = testsupport::thread_cpu_seconds();
   const PrecedentRecord r = scan(wb, f);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(testsupport::thread_cpu_seconds() - start, 5.0);
   ASSERT_FALSE(r.areas.empty());
   EXPECT_EQ(r.areas.front(), area("A1:A400"));
   EXPECT_FALSE(r.is_volatile);

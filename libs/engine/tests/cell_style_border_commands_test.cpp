@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include <nlohmann/json.hpp>
 
 #include "cell_fixture.h"
@@ -14,6 +12,7 @@
 #include "engine_test_support.h"
 #include "model/protection.h"
 #include "sheet_fixture.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 using namespace testcells;
 using nlohmann::json;
@@ -140,7 +139,8 @@ TEST(CellStyleCommand, SampleStepsUndoAndProtection) {
   EXPECT_EQ(style_at(engine, "D4").borders.bottom,
             line(model::BorderStyle::Medium, model::Color::from_theme(4, 400)));
   EXPECT_EQ(result_or_error(engine, "home.cellStyle", {{"range", "B15:F15"}, {"name", "Total"}}), json());
-  EXPECT_EQ(result_or_error(engine, "home.cellStyle", {{"range", "B3"}, {"name", "Explanatory Text"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.cellStyle", {{"range", "B3"}, {"name", "Explanatory Text"}}),
+            json());
   EXPECT_TRUE(style_at(engine, "B3").font.italic);
 
   for (int i = 0; i < 3; ++i)
@@ -222,7 +222,8 @@ TEST(BordersCommand, PresetsByPlaceInTheRange) {
   };
   for (const Case& c : cases) {
     engine::Engine engine = engine_with(model::new_workbook_model());
-    EXPECT_EQ(result_or_error(engine, "home.borders", {{"range", "B2:D4"}, {"preset", c.preset}, {"style", c.style}}),
+    EXPECT_EQ(result_or_error(engine, "home.borders",
+                              {{"range", "B2:D4"}, {"preset", c.preset}, {"style", c.style}}),
               json());
     const model::Borders& b = style_at(engine, c.cell).borders;
     EXPECT_EQ(b.left, c.left) << c.preset << " " << c.cell;
@@ -232,10 +233,12 @@ TEST(BordersCommand, PresetsByPlaceInTheRange) {
     EXPECT_EQ(style_at(engine, "A1").borders, model::Borders{});  // outside the range
   }
   engine::Engine diag = engine_with(model::new_workbook_model());
-  EXPECT_EQ(result_or_error(diag, "home.borders", {{"range", "B2"}, {"preset", "diagonalUp"}, {"color", "#FF0000"}}),
+  EXPECT_EQ(result_or_error(diag, "home.borders",
+                            {{"range", "B2"}, {"preset", "diagonalUp"}, {"color", "#FF0000"}}),
             json());
   EXPECT_EQ(style_at(diag, "B2").borders.diag_up, line(BorderStyle::Thin, model::Color::from_rgb(0xFF0000)));
-  EXPECT_EQ(result_or_error(diag, "home.borders", {{"range", "C3"}, {"preset", "outside"}, {"color", "red"}}), json());
+  EXPECT_EQ(result_or_error(diag, "home.borders", {{"range", "C3"}, {"preset", "outside"}, {"color", "red"}}),
+            json());
   EXPECT_EQ(style_at(diag, "C3").borders.left, line(BorderStyle::Thin));  // a bad colour is automatic
   EXPECT_EQ(style_at(diag, "C3").borders.right, line(BorderStyle::Thin));
   EXPECT_EQ(result_or_error(diag, "home.borders", {{"range", "E5"}, {"preset", "inside"}}), json());
@@ -271,8 +274,9 @@ TEST(BordersCommand, NoneClearsTheFacingEdgesOutside) {
   const uint32_t box = intern(wb, boxed);
   for (const char* a1 : {"A2", "B1", "B2", "C3", "D3", "C4", "A1"}) put(wb, 0, a1, number(1, box));
   engine::Engine engine = engine_with(std::move(wb));
-  EXPECT_EQ(result_or_error(engine, "home.borders", {{"range", "B2:C3"}, {"preset", "none"}, {"style", "thick"}}),
-            json());
+  EXPECT_EQ(
+      result_or_error(engine, "home.borders", {{"range", "B2:C3"}, {"preset", "none"}, {"style", "thick"}}),
+      json());
   EXPECT_EQ(style_at(engine, "B2").borders, model::Borders{});
   EXPECT_EQ(style_at(engine, "C3").borders, model::Borders{});
   // A2's right, B1's bottom, D3's left and C4's top faced the range.
@@ -293,16 +297,17 @@ TEST(BordersCommand, NoneClearsTheFacingEdgesOutside) {
 TEST(BordersCommand, LimitsUndoAndProtection) {
   engine::Engine engine = engine_with(model::new_workbook_model());
   const auto before = engine.documents[0].workbook;
-  EXPECT_EQ(result_or_error(engine, "home.borders", {{"range", "A1:BXY1000"}, {"preset", "all"}}),  // 1000 x 2001 cells
+  EXPECT_EQ(result_or_error(engine, "home.borders",
+                            {{"range", "A1:BXY1000"}, {"preset", "all"}}),  // 1000 x 2001 cells
             (json{{"error", "invalid parameters for `home.borders`: selection too large"}}));
   EXPECT_EQ(result_or_error(engine, "home.borders", {{"range", "A1,C:D"}, {"preset", "all"}}),
             (json{{"error", "invalid parameters for `home.borders`: selection too large"}}));
   EXPECT_EQ(engine.documents[0].workbook, before);  // A1 was drawn in the dropped copy only
 
   // A whole column passes, and a bottom edge stores one cell.
-  const auto start = std::chrono::steady_clock::now();
+  const double start = testsupport::thread_cpu_seconds();
   EXPECT_EQ(result_or_error(engine, "home.borders", {{"range", "B:B"}}), json());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_LT(testsupport::thread_cpu_seconds() - start, 20.0);
   EXPECT_EQ(model::used_range(*book(engine).sheets[0]), rr("B1048576"));
 
   EXPECT_EQ(result_or_error(engine, "home.borders", {{"range", "B14:C17"}, {"preset", "outside"}}), json());

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -20,6 +19,7 @@
 #include "leftover_temps.h"
 #include "model/sheet_cells.h"
 #include "model/sheet_geometry.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace engine {
 namespace {
@@ -180,12 +180,12 @@ TEST_F(ReadFileLimited, FilesOfNoKnownFormatAreRefusedAfterTheirFirstBytes) {
     ::close(fd);
 
     const std::optional<uint64_t> read_before = bytes_read_so_far();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = testsupport::thread_cpu_seconds();
     Outcome<std::string> bytes = read_file_to_open(path);
-    const auto took = std::chrono::steady_clock::now() - start;
+    const double took = testsupport::thread_cpu_seconds() - start;
     const std::optional<uint64_t> read_after = bytes_read_so_far();
     ASSERT_FALSE(bytes) << name;
-    EXPECT_LT(took, std::chrono::milliseconds(100)) << name;
+    EXPECT_LT(took, 0.1) << name;
     if (read_before && read_after) {
       EXPECT_LE(*read_after - *read_before, 16384u) << name;
     }

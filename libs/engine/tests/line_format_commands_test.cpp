@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +14,7 @@
 #include "engine/execution.h"
 #include "engine_test_support.h"
 #include "model/table.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 using namespace testcells;
 using nlohmann::json;
@@ -95,7 +95,8 @@ TEST(RowHeightCommand, LimitsHidingAndUndo) {
   EXPECT_EQ(result_or_error(engine, "home.rowHeight", {{"rows", "5:5"}, {"height", 0}}), json());
   EXPECT_TRUE(row_info(engine, 4)->hidden);
   EXPECT_TRUE(row_info(engine, 4)->custom);
-  EXPECT_EQ(result_or_error(engine, "home.rowHeight", {{"rows", "5:5"}, {"height", 15}}), json());  // shown again
+  EXPECT_EQ(result_or_error(engine, "home.rowHeight", {{"rows", "5:5"}, {"height", 15}}),
+            json());  // shown again
   EXPECT_FALSE(row_info(engine, 4)->hidden);
 
   ASSERT_EQ(result_or_error(engine, "edit.undo", json::object()), (json{{"undone", "Row Height"}}));
@@ -109,9 +110,9 @@ TEST(RowHeightCommand, WholeColumnOfRowsAroundExistingEntries) {
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
   for (uint32_t row : {0u, 500'000u, 1'048'575u}) sheet.rows.mut().entry(row).style = 7;
   engine::Engine engine = engine_with(std::move(wb));
-  const auto start = std::chrono::steady_clock::now();
+  const double start = testsupport::thread_cpu_seconds();
   EXPECT_EQ(result_or_error(engine, "home.rowHeight", {{"rows", "1:1048576"}, {"height", 30}}), json());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_LT(testsupport::thread_cpu_seconds() - start, 30.0);
   EXPECT_EQ(sheet0(engine).rows->size(), 1'048'576u);
   EXPECT_EQ(row_info(engine, 500'000)->style, 7u);  // other settings kept
   EXPECT_EQ(row_info(engine, 500'000)->size, 30.0f);
@@ -157,7 +158,8 @@ TEST(ColumnWidthCommand, SampleWidthsAndDefaultWidth) {
   engine::Engine engine = engine_with(model::new_workbook_model());
   const std::pair<const char*, int> widths[] = {{"A:A", 20}, {"B:B", 132}, {"C:G", 84}, {"H:I", 76}};
   for (const auto& [cols, width] : widths)
-    EXPECT_EQ(result_or_error(engine, "home.columnWidth", {{"cols", cols}, {"width", width}}), json()) << cols;
+    EXPECT_EQ(result_or_error(engine, "home.columnWidth", {{"cols", cols}, {"width", width}}), json())
+        << cols;
   EXPECT_EQ(col_size(engine, 0), 20.0f);
   EXPECT_EQ(col_size(engine, 4), 84.0f);
   EXPECT_EQ(col_size(engine, 8), 76.0f);
@@ -188,7 +190,8 @@ TEST(HideCommands, UnhideWidensOneLineAndRestoresSizes) {
   EXPECT_EQ(row_info(engine, 5)->size, 30.0f);
   EXPECT_FALSE(row_info(engine, 4));  // no entry inserted
 
-  EXPECT_EQ(result_or_error(engine, "home.unhideRows", {{"rows", "10:11"}}), json());  // two lines: no widening
+  EXPECT_EQ(result_or_error(engine, "home.unhideRows", {{"rows", "10:11"}}),
+            json());  // two lines: no widening
   EXPECT_FALSE(row_info(engine, 9)->hidden);
   EXPECT_FALSE(row_info(engine, 9)->size);  // back at the default height
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -21,6 +20,7 @@
 #include "model/sheet_cells.h"
 #include "model/table.h"
 #include "testsupport/testing/peer_programs.h"
+#include "testsupport/testing/thread_cpu_time.h"
 #include "xlsx/tests/saved_package.h"
 
 using namespace testcells;
@@ -454,13 +454,13 @@ TEST(PivotItemCommands, CollapsingManyItemsIsQuick) {
          {{"source", "A1:C5"}, {"rows", {"Region", "Product"}}, {"values", {"Sales"}}});
   json labels = json::array();
   for (int i = 0; i < 100000; ++i) labels.push_back("Item " + std::to_string(i));
-  const auto started = std::chrono::steady_clock::now();
+  const double started = testsupport::thread_cpu_seconds();
   const json collapsed = run_ok(engine, "pivot.collapse", {{"field", "Region"}, {"items", labels}});
   EXPECT_EQ(collapsed["collapsed"], labels);
   const json expanded =
       run_ok(engine, "pivot.collapse", {{"field", "Region"}, {"collapse", false}, {"items", labels}});
   EXPECT_EQ(expanded["collapsed"], json::array());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+  EXPECT_LT(testsupport::thread_cpu_seconds() - started, 3.0);
 }
 
 // The command refuses fields defined through each other, but a file may hold

@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine_test_support.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace engine {
 namespace {
@@ -116,11 +117,17 @@ TEST(UnchangedEdit, AScriptThatChangesNothingLeavesNoStep) {
 // The check costs what the edit touched: one cell typed on a sheet of a
 // million cells takes about as long as on an empty sheet.
 TEST(UnchangedEdit, TheCheckDoesNotSlowALargeWorkbook) {
+  // The shortest of a few rounds, in processor time: what a busy machine
+  // adds to a round is not the edits' cost.
   const auto time_edits = [](Engine& engine) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 200; ++i)
-      run_ok(engine, "cell.set", {{"cell", "Z" + std::to_string(i % 50 + 1)}, {"input", std::to_string(i)}});
-    return std::chrono::steady_clock::now() - start;
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round)
+      best = std::min(best, testsupport::thread_cpu_seconds_of([&] {
+                        for (int i = 0; i < 200; ++i)
+                          run_ok(engine, "cell.set",
+                                 {{"cell", "Z" + std::to_string(i % 50 + 1)}, {"input", std::to_string(i)}});
+                      }));
+    return best;
   };
   Engine small = engine_with_blank();
   Engine large = engine_with_blank();
@@ -138,9 +145,8 @@ TEST(UnchangedEdit, TheCheckDoesNotSlowALargeWorkbook) {
   const auto large_time = time_edits(large);
   // Generous: a compare of the whole sheet per edit would be hundreds of
   // times slower.
-  EXPECT_LT(large_time, small_time * 20 + std::chrono::milliseconds(200))
-      << std::chrono::duration<double, std::milli>(small_time).count() << " ms vs "
-      << std::chrono::duration<double, std::milli>(large_time).count() << " ms";
+  EXPECT_LT(large_time, small_time * 20 + 0.2)
+      << 1000 * small_time << " ms vs " << 1000 * large_time << " ms";
 }
 
 }  // namespace

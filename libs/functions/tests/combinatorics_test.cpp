@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 #include "function_cases.h"
 #include "functions/math/combinatorics.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace combinatorics_test {
 
@@ -116,7 +116,7 @@ TEST(Combinatorics, GreatestCommonDivisorAndLeastCommonMultiple) {
       {"LCM", numbers({2, 3, 4, 5}), num(60)},
       {"LCM", numbers({0, 5}), num(0)},
       {"LCM", numbers({5, 0}), num(0)},
-      {"LCM", {column({empty(), empty()})}, num(0)},                  // blanks of a range are zeros
+      {"LCM", {column({empty(), empty()})}, num(0)},  // blanks of a range are zeros
       // A lone reference to a blank cell gives no operand; with no operand
       // at all there is nothing to work on. An argument left out of the
       // formula holds no integer.
@@ -182,14 +182,14 @@ TEST(Combinatorics, MultinomialAndSeriesSum) {
 }
 
 TEST(Combinatorics, HugeArgumentsFinishQuickly) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = testsupport::thread_cpu_seconds();
   expect_function_cases({
       {"PERMUT", numbers({9e15, 8e15}), kNum},
       {"COMBIN", numbers({2e7, 9e6}), kNum},
       {"COMBIN", numbers({1e300, 2}), kNum},
       {"MULTINOMIAL", numbers({1e15, 1e15}), kNum},
   });
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(testsupport::thread_cpu_seconds() - start, 2.0);
 }
 
 }  // namespace combinatorics_test

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "function_cases.h"
 #include "functions/database/database_query.h"
 #include "functions/registry.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace database_functions_test {
 
@@ -188,13 +188,13 @@ TEST(DatabaseFunctions, AMillionRecordsWithTwoConditions) {
   }
   const FunctionArg db = referenced(grid(records + 1, 3, std::move(cells)));
   const FunctionArg crit = criteria(2, 2, {txt("Region"), txt("Sales"), txt("East"), txt(">=500")});
-  auto started = std::chrono::steady_clock::now();
+  const double started = testsupport::thread_cpu_seconds();
   Value got = call("DSUM", {db, t("Units"), crit});
-  auto elapsed = std::chrono::steady_clock::now() - started;
+  const double elapsed = testsupport::thread_cpu_seconds() - started;
   double want = 0;
   for (uint64_t i = 0; i < records; ++i) want += (i % 3 == 0 && i % 1000 >= 500) ? 1 : 0;
   EXPECT_EQ(got, num(want));
-  EXPECT_LT(elapsed, std::chrono::milliseconds(500));
+  EXPECT_LT(elapsed, 0.5);
 }
 
 }  // namespace database_functions_test

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 
 #include "function_cases.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace financial_depreciation_test {
 
@@ -102,9 +102,9 @@ TEST(Depreciation, VariableDecliningBalance) {
 
 // Ten million periods are summed while walked: bounded time, no schedule kept.
 TEST(Depreciation, LongSchedulesStayBounded) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = testsupport::thread_cpu_seconds();
   Value got = call_numbers("VDB", {1e9, 0, 10000000, 0, 9999999.5});
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = testsupport::thread_cpu_seconds() - start;
   ASSERT_TRUE(got.is_number());
   EXPECT_GT(got.as_number(), 0);
   EXPECT_LT(seconds, 5.0);

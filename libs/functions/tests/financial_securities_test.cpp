@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 #include "function_cases.h"
 #include "functions/financial/day_counts.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace financial_securities_test {
 
@@ -91,16 +91,16 @@ TEST(CouponDates, SchedulesAtMonthEndsAndInFebruary) {
 TEST(CouponDates, ReadingOrder) {
   expect_function_cases({
       {"PRICE",
-       {direct(num(2958466)), direct(err(CellError::NA)), direct(num(0.05)), direct(num(0.05)), direct(num(100)),
-        direct(num(2))},
+       {direct(num(2958466)), direct(err(CellError::NA)), direct(num(0.05)), direct(num(0.05)),
+        direct(num(100)), direct(num(2))},
        kNum},
       {"PRICE",
-       {direct(num(k2008Feb15)), direct(num(k2017Nov15)), direct(txt("x")), direct(num(0.05)), direct(num(100)),
-        direct(num(3))},
+       {direct(num(k2008Feb15)), direct(num(k2017Nov15)), direct(txt("x")), direct(num(0.05)),
+        direct(num(100)), direct(num(3))},
        kValue},
       {"PRICE",
-       {direct(num(k2008Feb15)), direct(num(k2017Nov15)), direct(num(0.05)), direct(num(0.05)), direct(num(100)),
-        direct(num(3)), direct(err(CellError::Ref))},
+       {direct(num(k2008Feb15)), direct(num(k2017Nov15)), direct(num(0.05)), direct(num(0.05)),
+        direct(num(100)), direct(num(3)), direct(err(CellError::Ref))},
        kNum},
       {"PRICE", numbers({k2017Nov15, k2008Feb15, -1, 0.05, 100, 2, 9}), kNum},
       {"ACCRINT", numbers({39508, 39691, 39569, 0.1, 1000, 2, 1e300}), kNum},
@@ -120,7 +120,7 @@ TEST(CouponDates, SameResultsInThe1904System) {
 }
 
 TEST(CouponDates, WholeRangeOfDates) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = testsupport::thread_cpu_seconds();
   expect_function_cases({
       // The coupon on or before settlement would fall in 1899.
       {"COUPNUM", numbers({0, 2958465, 4}), kNum},
@@ -129,7 +129,7 @@ TEST(CouponDates, WholeRangeOfDates) {
   });
   Value price = call_numbers("PRICE", {91, 2958465, 0.05, 0.05, 100, 4});
   EXPECT_TRUE(price.is_number() || price == kNum);
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+  EXPECT_LT(testsupport::thread_cpu_seconds() - start, 2.0);
 }
 
 TEST(Securities, DiscountedAndTreasuryBills) {
@@ -282,11 +282,13 @@ TEST(Euro, ConversionAndTriangulation) {
       // An error value in any argument wins over a code not in the table
       // and over a precision below 3, whichever argument holds them.
       {"EUROCONVERT", {direct(num(2)), direct(num(2)), direct(err(CellError::Div0))}, err(CellError::Div0)},
-      {"EUROCONVERT", {direct(num(2)), direct(txt("USD")), direct(txt("EUR")), direct(err(CellError::NA))},
+      {"EUROCONVERT",
+       {direct(num(2)), direct(txt("USD")), direct(txt("EUR")), direct(err(CellError::NA))},
        err(CellError::NA)},
       {"EUROCONVERT", with(euro(1, "XYZ", "DEM"), {boolean(false), err(CellError::Num)}), kNum},
       {"EUROCONVERT", with(euro(1, "EUR", "DEM"), {err(CellError::Ref), num(2)}), err(CellError::Ref)},
-      {"EUROCONVERT", {direct(err(CellError::Null)), direct(txt("USD")), direct(err(CellError::NA))},
+      {"EUROCONVERT",
+       {direct(err(CellError::Null)), direct(txt("USD")), direct(err(CellError::NA))},
        err(CellError::Null)},
   });
   EXPECT_EQ(functions::find_function("EUROCONVERT")->category, functions::FunctionCategory::AddIn);

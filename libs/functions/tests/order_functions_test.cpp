@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 #include "stats_expect.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace order_functions_test {
 
@@ -83,10 +83,10 @@ TEST(OrderFunctions, ModeOfALongListIsFast) {
   for (size_t i = 0; i < count; ++i) cells.push_back(num(static_cast<double>((i * 7919) % count)));
   cells[count - 1] = num(123456);  // 123456 now occurs twice, and nothing else does
   FunctionArg list = column(std::move(cells));
-  auto start = std::chrono::steady_clock::now();
+  const double start = testsupport::thread_cpu_seconds();
   core::Value got = call("MODE", {list});
   core::Value multi = call("MODE.MULT", {list});
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double seconds = testsupport::thread_cpu_seconds() - start;
   EXPECT_TRUE(matches(got, 123456.0));
   EXPECT_TRUE(matches_array(multi, 1, 1, {123456.0}));
   EXPECT_LT(seconds, 10.0);

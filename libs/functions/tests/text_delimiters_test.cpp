@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "function_cases.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace text_delimiters_test {
 
@@ -89,14 +89,14 @@ TEST(TextDelimiters, ManyDelimitersAreIndexed) {
   for (int i = 0; i < 100'000; ++i) delimiters.push_back(txt("a" + std::to_string(i) + "z"));
   delimiters.push_back(txt("b"));
   const std::string text = std::string(32000, 'a') + "b" + "tail";
-  auto started = std::chrono::steady_clock::now();
+  const double started = testsupport::thread_cpu_seconds();
   expect_function_cases({
       {"TEXTAFTER", {t(text), referenced(grid(delimiters.size(), 1, delimiters))}, txt("tail")},
       {"TEXTSPLIT",
        {t("x-y"), referenced(grid(10'000'000, 1, std::vector<Value>(10'000'000, txt("-"))))},
        grid(1, 2, {txt("x"), txt("y")})},
   });
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_LT(testsupport::thread_cpu_seconds() - started, 5.0);
 }
 
 }  // namespace text_delimiters_test

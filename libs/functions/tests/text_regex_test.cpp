@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "function_cases.h"
 #include "functions/text/regex_linear.h"
 #include "functions/text/regex_pattern.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace text_regex_test {
 
@@ -155,7 +155,7 @@ TEST(TextRegex, PatternsAtTheLengthLimitCompileWhateverTheyHold) {
 TEST(TextRegex, NestedRepeatsMatchInLinearTime) {
   const std::string long_run = std::string(32767, 'a') + "b";
   const std::string failing_start = std::string(25, 'a') + "b" + "aaa!";
-  auto started = std::chrono::steady_clock::now();
+  const double started = testsupport::thread_cpu_seconds();
   expect_function_cases({
       {"REGEXTEST", {t(std::string(20, 'a') + "b"), t("(a+)+$")}, boolean(false)},
       {"REGEXTEST", {t(long_run), t("(a+)+$")}, boolean(false)},
@@ -167,7 +167,7 @@ TEST(TextRegex, NestedRepeatsMatchInLinearTime) {
       {"REGEXEXTRACT", {t(failing_start), t("(?<run>a|aa)+!"), n(2)}, grid(1, 1, {txt("a")})},
       {"REGEXREPLACE", {t(failing_start), t("(a+)+!"), t("[$1]")}, txt(std::string(25, 'a') + "b[aaa]")},
   });
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_LT(testsupport::thread_cpu_seconds() - started, 2.0);
 }
 
 // Every match the linear matcher finds, with its groups, is the one the
@@ -253,13 +253,13 @@ TEST(TextRegex, LinearMatcherKeepsTheLastPassThatMovedOn) {
 TEST(TextRegex, ReplacementsStopAtTheByteBound) {
   // Every one of 32,768 empty matches takes 32,767 characters: the result is
   // refused as soon as it passes the bound, long before gigabytes.
-  auto started = std::chrono::steady_clock::now();
+  const double started = testsupport::thread_cpu_seconds();
   expect_function_cases({
       {"REGEXREPLACE", {t(std::string(32767, 'a')), t(""), t(std::string(32767, 'x'))}, kValue},
       {"REGEXREPLACE", {t("ab"), t(""), t(std::string(32767, 'x'))}, kValue},
       {"REGEXREPLACE", {t("a"), t("a"), t(std::string(32767, 'x'))}, txt(std::string(32767, 'x'))},
   });
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  EXPECT_LT(testsupport::thread_cpu_seconds() - started, 1.0);
 }
 
 }  // namespace text_regex_test

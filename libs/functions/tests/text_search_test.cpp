@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "function_cases.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace text_search_test {
 
@@ -52,13 +52,13 @@ TEST(TextSearch, FindAndSearch) {
 TEST(TextSearch, LongNeedlesStayLinear) {
   const std::string haystack(32767, 'a');
   const std::string needle = std::string(16000, 'a') + "b";
-  auto started = std::chrono::steady_clock::now();
+  const double started = testsupport::thread_cpu_seconds();
   expect_function_cases({
       {"FIND", {t(needle), t(haystack)}, kValue},
       {"SEARCH", {t(needle), t(haystack)}, kValue},
       {"FIND", {t(std::string(16000, 'a')), t(haystack + "b"), n(10000)}, num(10000)},
   });
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  EXPECT_LT(testsupport::thread_cpu_seconds() - started, 1.0);
 }
 
 TEST(TextSearch, Substitute) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "function_cases.h"
 #include "functions/registry.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace working_days_test {
 
@@ -113,12 +113,12 @@ TEST(WorkingDays, OneHolidayListIsPreparedOnce) {
   std::vector<Value> holidays;
   for (int k = 0; k < 1000; ++k) holidays.push_back(num(kMon + 7 * k + (k % 5)));
   const FunctionArg list = referenced(grid(holidays.size(), 1, holidays));
-  auto started = std::chrono::steady_clock::now();
+  const double started = testsupport::thread_cpu_seconds();
   double total = 0;
   for (int i = 0; i < 100'000; ++i)
     total += call("NETWORKDAYS", {n(kMon), n(kMon + 7000 + i % 7), list}).as_number();
   EXPECT_GT(total, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_LT(testsupport::thread_cpu_seconds() - started, 2.0);
   // Every holiday falls on a working day: 1000 fewer than the plain count.
   EXPECT_EQ(call("NETWORKDAYS", {n(kMon), n(kMon + 7 * 1000), list}), num(5 * 1000 + 1 - 1000));
 }

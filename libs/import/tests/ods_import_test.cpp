@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "model/sheet_cells.h"
 #include "package/sniff.h"
 #include "package/zip/zip_writer.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace imports {
 namespace {
@@ -133,10 +133,10 @@ TEST(OdsImport, RepeatsSpansAndFloods) {
       "office:value-type=\"string\"><text:p>r</text:p></table:table-cell></table:table-row>"
       "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell "
       "table:number-columns-repeated=\"16384\"/></table:table-row>";
-  const auto start = std::chrono::steady_clock::now();
+  const double start = testsupport::thread_cpu_seconds();
   auto r = import_ods(ods_package(sheet(rows)));
   ASSERT_TRUE(r) << r.error().text;
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+  EXPECT_LT(testsupport::thread_cpu_seconds() - start, 1.0);
   const model::Sheet& s = *r->workbook.sheets[0];
   EXPECT_EQ(s.merges, (std::vector<core::RangeRef>{*core::parse_range_ref("B1:D2")}));
   EXPECT_EQ(describe_cell(r->workbook, 0, "B1"), "1.000000");
@@ -233,10 +233,9 @@ TEST(OdsImport, CorpusFiles) {
     std::ifstream in(e.path(), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = testsupport::thread_cpu_seconds();
     auto r = import_ods(bytes.str());
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0)
-        << e.path();
+    EXPECT_LT(testsupport::thread_cpu_seconds() - start, 10.0) << e.path();
     if (r) {
       ++opened;
       EXPECT_EQ(package::sniff_file_format(bytes.str()), package::FileKind::Ods) << e.path();

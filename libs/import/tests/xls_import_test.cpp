@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include "model/sheet_cells.h"
 #include "model/table.h"
 #include "package/sniff.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace imports {
 namespace {
@@ -542,9 +542,9 @@ TEST(XlsImport, CorpusFilesAgreeWithAnIndependentReader) {
   size_t failed = 0;
   for (const fs::path& path : files) {
     const std::string bytes = read_xls_bytes(path);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = testsupport::thread_cpu_seconds();
     auto r = import_xls(bytes);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = testsupport::thread_cpu_seconds() - start;
     EXPECT_LT(seconds, 10.0) << path;
     const std::string rel = fs::relative(path, root).generic_string();
     if (r) {

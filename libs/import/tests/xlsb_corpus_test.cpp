@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "package/package.h"
 #include "package/sniff.h"
 #include "package/zip/zip_writer.h"
+#include "testsupport/testing/thread_cpu_time.h"
 #include "xlsx/import_xlsx.h"
 
 namespace imports {
@@ -66,9 +66,9 @@ TEST(XlsbCorpus, EveryFileOpensOrGivesItsError) {
       ++encrypted;  // opened after decryption, by the decryption's tests
       continue;
     }
-    const auto start = std::chrono::steady_clock::now();
+    const double start = testsupport::thread_cpu_seconds();
     auto r = import_xlsb(bytes);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0) << name;
+    EXPECT_LT(testsupport::thread_cpu_seconds() - start, 10.0) << name;
     const auto expected = kExpectedFailures.find(name);
     if (r) {
       ++opened;

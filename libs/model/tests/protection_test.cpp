@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "model/base64.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace protection_test {
 
@@ -171,12 +171,12 @@ TEST(VerifyPassword, StoredHashErrors) {
 TEST(VerifyPassword, OverCapSpinCountRefusedWithoutHashing) {
   PasswordHash h = iterated("SHA-512", "pw", 0);
   std::get<PasswordHash::Iterated>(h.form).spin_count = UINT32_MAX;
-  auto start = std::chrono::steady_clock::now();
-  core::Result<bool> r = model::verify_protection_password(h, "pw");
-  auto elapsed = std::chrono::steady_clock::now() - start;
+  core::Result<bool> r = false;
+  const double cpu =
+      testsupport::thread_cpu_seconds_of([&] { r = model::verify_protection_password(h, "pw"); });
   ASSERT_FALSE(r.ok());
   // Four billion SHA-512 rounds would take minutes; a refusal takes microseconds.
-  EXPECT_LT(elapsed, std::chrono::milliseconds(50));
+  EXPECT_LT(cpu, 0.05);
 }
 
 TEST(VerifyPassword, SpinCountAtTheCapIsAccepted) {

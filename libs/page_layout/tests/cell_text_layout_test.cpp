@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <initializer_list>
 
 #include "model/theme.h"
 #include "pdf/pdf_draw.h"
 #include "pdf/testing/test_font_registries.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace {
 
@@ -67,11 +67,11 @@ TEST(LayoutCellText, BreaksWhereTheGridBreaks) {
 TEST(LayoutCellText, StopsPastTwoThousandLinesAndStaysLinear) {
   auto fonts = pdf::test_fonts::standard_faces_only();
   const std::string word(32767, 'w');
-  const auto start = std::chrono::steady_clock::now();
-  Lines lines = page_layout::layout_cell_text(*fonts, word, 0, 11, 20);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
+  Lines lines;
+  const double cpu = testsupport::thread_cpu_seconds_of(
+      [&] { lines = page_layout::layout_cell_text(*fonts, word, 0, 11, 20); });
   EXPECT_EQ(lines.size(), 2001u);
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 500);
+  EXPECT_LT(cpu, 0.5);
   lines = page_layout::layout_cell_text(*fonts, word, 0, 11, 2000);
   size_t total = 0;
   for (const auto& l : lines) total += l.size();

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "model/table.h"
 #include "model/tests/cell_builders.h"
 #include "model/workbook.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace {
 
@@ -185,9 +185,9 @@ TEST(PageCellsToDraw, HugeSparseBlockOnlyVisitsWhatIsThere) {
   f.sheet().spilled_values.mut()[at("C8")] = core::Value::number(4);
   f.sheet().spilled_values.mut()[at("A1")] = core::Value::number(4);  // also stored: once only
 
-  const auto start = std::chrono::steady_clock::now();
+  const double start = testsupport::thread_cpu_seconds();
   const std::vector<CellPaint> got = f.draw("A1:XFD1048576");
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = testsupport::thread_cpu_seconds() - start;
   EXPECT_EQ(cells_of(got), (std::vector<std::string>{"XFA1048570*", "A1", "C7", "C8", "Z500000"}));
   EXPECT_LT(seconds, 5.0);
 }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "pivot/collapsed_labels.h"
+#include "testsupport/testing/thread_cpu_time.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST(CollapsedLabels, AddKeepsOrderAndIgnoresLetterCase) {
 TEST(CollapsedLabels, ManyItemsTakeLinearTime) {
   Labels labels;
   for (int i = 0; i < 150000; ++i) labels.push_back("Item " + std::to_string(i));
-  const auto started = std::chrono::steady_clock::now();
+  const double started = testsupport::thread_cpu_seconds();
   Labels collapsed;
   pivot::add_collapsed_labels(collapsed, labels);
   pivot::add_collapsed_labels(collapsed, labels);
@@ -33,7 +33,7 @@ TEST(CollapsedLabels, ManyItemsTakeLinearTime) {
   Labels half(labels.begin(), labels.begin() + 75000);
   pivot::remove_collapsed_labels(collapsed, half);
   EXPECT_EQ(collapsed, Labels(labels.begin() + 75000, labels.end()));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_LT(testsupport::thread_cpu_seconds() - started, 2.0);
 }
 
 }  // namespace
