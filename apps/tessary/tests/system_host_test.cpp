@@ -136,14 +136,20 @@ TEST_F(HostCallbacksTest, PickerAnswersTheChosenPathOrNone) {
 }
 
 TEST_F(HostCallbacksTest, AnOpenPickerNeitherBlocksNorOutlivesItsPick) {
-  // The picker answers only after a while: asking for the answer meanwhile
-  // returns at once, so the window keeps drawing.
-  desktop::FilePickPtr slow = start_file_picker(script("slow", "sleep 0.3; printf '/tmp/late.xlsx\\n'"),
-                                                open_file_filters(), std::nullopt);
+  // The picker answers only once let go of (or after three seconds): asking
+  // for the answer meanwhile returns at once, so the window keeps drawing. A
+  // poll that waited would come back with the answer, and late.
+  const fs::path go = dir_ / "go";
+  desktop::FilePickPtr slow = start_file_picker(
+      script("slow",
+             "i=0; while [ ! -e '" + go.string() +
+                 "' ] && [ $i -lt 300 ]; do sleep 0.01; i=$((i+1)); done; printf '/tmp/late.xlsx\\n'"),
+      open_file_filters(), std::nullopt);
   ASSERT_TRUE(slow);
   auto started = std::chrono::steady_clock::now();
   EXPECT_FALSE(slow->poll());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  std::ofstream{go};
   EXPECT_EQ(answer_of(std::move(slow)), "/tmp/late.xlsx");
 
   // A pick dropped while its picker is open (the program quits) ends the picker.

@@ -448,7 +448,9 @@ TEST_F(SaveFaults, AStopEndsTheWaitForALockedFolder) {
   ::close(held);
   ASSERT_FALSE(refused);
   EXPECT_EQ(engine_error_display(refused.error()), engine_error_display(save_stopped_error(path)));
-  EXPECT_LT(seconds, 1.0) << "the stop was not heeded while the lock was waited for";
+  // Well under the patience a wait that ignored the stop would last.
+  EXPECT_LT(seconds, 0.5 * std::chrono::duration<double>(folder_lock_patience()).count())
+      << "the stop was not heeded while the lock was waited for";
   EXPECT_EQ(read_all(dir_ / "book.csv"), "old");
   EXPECT_TRUE(leftover_temporaries(dir_).empty());
 }

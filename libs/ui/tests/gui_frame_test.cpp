@@ -15,6 +15,7 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "engine/file/bounded_lock.h"
 #include "engine/file/file_identity.h"
 #include "engine/file/save_stages.h"
 #include "engine/testing/execute_text.h"
@@ -802,10 +803,10 @@ TEST(RunningSave, ASaveOnAHungDiskLeavesTheFrameAndLandsAsOfItsStart) {
   for (int i = 0; i < 4; ++i) shell.frame();
   SavedThenEdited saved(shell, "gui_running_save");
   StalledDisk disk(std::chrono::milliseconds(1500));
-  const auto pressed = std::chrono::steady_clock::now();
   run_command(shell.state, "file.save", Json::object());
-  EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(500))
-      << "the save held the frame while the disk hung";
+  // A save run inside the frame would have come back only once the disk
+  // let it through; a clock would also count what a busy machine adds.
+  EXPECT_FALSE(disk.let_through()) << "the save held the frame while the disk hung";
   ASSERT_TRUE(shell.state.running_save);
   EXPECT_TRUE(frames_until(shell, [&] { return toast_begins(shell.state, kSaveWaitToast); }))
       << "the wait is not shown";
@@ -865,7 +866,9 @@ TEST(RunningSave, ASaveWaitsForALockedFolderOffTheFrameAndLandsOnItsOwnWorkbook)
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
   const auto pressed = std::chrono::steady_clock::now();
   run_command(shell.state, "file.save", Json::object());
-  EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(500))
+  // Well under the patience a save inside the frame would wait out, and
+  // well over what starting the save takes on a busy machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, engine::folder_lock_patience() / 2)
       << "the save held the frame while the folder was locked";
   ASSERT_TRUE(shell.state.running_save);
   EXPECT_TRUE(frames_until(shell, [&] {
@@ -921,10 +924,8 @@ TEST(RunningRead, ACommandsReadLeavesTheFrameAndEscapeStopsIt) {
     for (int i = 0; i < 4; ++i) shell.frame();
     const size_t sheets = shell.state.engine.documents[0].workbook->sheets.size();
     StalledDisk disk(std::chrono::milliseconds(1500), engine::SaveStage::Looking);
-    const auto asked = std::chrono::steady_clock::now();
     run_command(shell.state, "data.fromTextCsv", Json{{"path", text}});
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500))
-        << "the read held the frame while the disk hung";
+    EXPECT_FALSE(disk.let_through()) << "the read held the frame while the disk hung";
     ASSERT_TRUE(shell.state.running_read);
     ASSERT_TRUE(
         frames_until(shell, [&] { return toast_begins(shell.state, "Reading: waiting for the disk"); }));
