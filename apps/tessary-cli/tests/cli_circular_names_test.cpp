@@ -2,9 +2,9 @@
 // more than once, is read, shown and converted at once: such a name is
 // circular, and no formula's cost grows exponentially with its names.
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,8 +25,17 @@ using cli_test::shell_quote;
 struct TimedRun {
   int status = -1;  // 124 when the time limit ended it
   std::string out;
-  double seconds = 0;
+  double cpu_seconds = 0;  // the tool's processor time, start-up included
 };
+
+// The processor time of the waited-for children of this process and of
+// theirs: unlike the wall time, it does not grow with how busy the machine is.
+double children_cpu_seconds() {
+  rusage used{};
+  ::getrusage(RUSAGE_CHILDREN, &used);
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+  return seconds(used.ru_utime) + seconds(used.ru_stime);
+}
 
 // Runs the console tool under a time limit well above what the commands
 // need, so that a hang ends the test rather than the test run.
@@ -35,10 +44,10 @@ TimedRun run_timed(const fs::path& dir, const std::vector<std::string>& args) {
   for (const std::string& arg : args) line += " " + shell_quote(arg);
   const fs::path out = dir / "out.txt";
   line += " >" + shell_quote(out.string()) + " 2>&1";
-  const auto start = std::chrono::steady_clock::now();
+  const double start = children_cpu_seconds();
   const int raw = std::system(("bash -c " + shell_quote(line)).c_str());
   TimedRun run;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpu_seconds = children_cpu_seconds() - start;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   std::ifstream in(out);
   std::stringstream text;
@@ -80,18 +89,18 @@ TEST(CliCircularNames, NamesThatUseThemselvesTwiceAnswerAtOnce) {
     args.push_back("--quiet");
     const TimedRun made = run_timed(dir, args);
     ASSERT_EQ(made.status, 0) << made.out;
-    EXPECT_LT(made.seconds, 1.0);
+    EXPECT_LT(made.cpu_seconds, 1.0);
 
     const TimedRun info = run_timed(dir, {"info", book.string()});
     EXPECT_EQ(info.status, 0) << info.out;
-    EXPECT_LT(info.seconds, 1.0);
+    EXPECT_LT(info.cpu_seconds, 1.0);
     const TimedRun shown = run_timed(dir, {"cat", book.string(), "--range", "A1:B1"});
     EXPECT_EQ(shown.status, 0) << shown.out;
     EXPECT_NE(shown.out.find("#CIRC!"), std::string::npos) << shown.out;
-    EXPECT_LT(shown.seconds, 1.0);
+    EXPECT_LT(shown.cpu_seconds, 1.0);
     const TimedRun converted = run_timed(dir, {"convert", book.string(), (dir / "out.csv").string()});
     EXPECT_EQ(converted.status, 0) << converted.out;
-    EXPECT_LT(converted.seconds, 1.0);
+    EXPECT_LT(converted.cpu_seconds, 1.0);
     std::ifstream csv(dir / "out.csv");
     std::string row;
     std::getline(csv, row);
