@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
-#include <system_error>
-#include <thread>
 
 #include "core/cell_ref.h"
+#include "core/thread_crew.h"
 #include "xlsx/import_context.h"
 
 namespace xlsx {
@@ -171,6 +172,8 @@ SheetRowBands::SheetRowBands(ImportContext& ctx, model::Sheet& sheet, SheetDataS
       band_bytes_(band_bytes),
       stopped_(threads < 2) {}
 
+SheetRowBands::~SheetRowBands() = default;
+
 void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
   if (stopped_) return;
   const size_t count = size_t(threads_) * kBandsPerThread;
@@ -197,29 +200,24 @@ void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
     scanned[i].notify_all();
     return true;
   };
-  std::vector<std::thread> others;
-  const unsigned helpers = unsigned(std::min<size_t>(threads_, bands)) - 1;
-  others.reserve(helpers);
-  for (unsigned w = 1; w <= helpers; ++w) {
-    try {
-      others.emplace_back([&, w] {
-        while (scan_next(w)) {
-        }
-      });
-    } catch (const std::system_error&) {
-      break;
+  // The crew is started once for the part: a window is short, and threads
+  // started for each would cost a good share of it.
+  if (!crew_) crew_ = std::make_unique<core::ThreadCrew>(threads_ - 1);
+  const std::function<void(unsigned)> scan_bands = [&](unsigned worker) {
+    while (scan_next(worker)) {
     }
-  }
+  };
+  crew_->start(scan_bands);
   // However this thread leaves, a throw included, the others stop taking
-  // bands and are joined before the bands and the text go.
-  struct JoinOthers {
-    std::vector<std::thread>& threads;
+  // bands and are done before the bands and the text go.
+  struct StopOthers {
+    core::ThreadCrew& crew;
     std::atomic<bool>& given_up;
-    ~JoinOthers() {
+    ~StopOthers() {
       given_up = true;
-      for (std::thread& t : threads) t.join();
+      crew.wait();
     }
-  } join_others{others, given_up};
+  } stop_others{*crew_, given_up};
 
   size_t taken = 0, cells = 0, kept = 0;
   for (size_t i = 0; i < bands; ++i) {
@@ -246,8 +244,7 @@ void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
     }
   }
   given_up = true;  // the bands after a short one are not scanned
-  for (std::thread& t : others) t.join();
-  others.clear();
+  crew_->wait();
   tokens.skip(taken);
   // Formulas are read in order on this thread whatever the bands do, and
   // keeping their fields costs more than scanning them saves: a part that
@@ -257,6 +254,7 @@ void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
     // Their storage is let go with them.
     bands_ = {};
     scanners_ = {};
+    crew_.reset();
   }
 }
 

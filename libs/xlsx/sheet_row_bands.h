@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@
 #include "xlsx/sheet_data_reader.h"
 #include "xlsx/sheet_row_scan.h"
 
+namespace core {
+class ThreadCrew;
+}
 namespace model {
 struct Sheet;
 }
@@ -73,6 +77,7 @@ class SheetRowBands {
   // of about `band_bytes`.
   SheetRowBands(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state, unsigned threads,
                 size_t band_bytes = kBandBytes);
+  ~SheetRowBands();
 
   // With the tokenizer just past a row's end tag: reads the rows that
   // follow, a window of bands at a time, into the sheet, and moves the
@@ -89,7 +94,8 @@ class SheetRowBands {
   size_t band_bytes_;
   bool stopped_ = false;
   std::vector<SheetRowBand> bands_;
-  std::vector<SheetRowScanner> scanners_;  // one per worker
+  std::vector<SheetRowScanner> scanners_;   // one per worker
+  std::unique_ptr<core::ThreadCrew> crew_;  // the threads besides the reading one, kept window to window
 };
 
 }  // namespace xlsx
