@@ -43,7 +43,9 @@ class XmlTextSource {
  public:
   virtual ~XmlTextSource() = default;
   // Lengthens `text` (the same start, more bytes: at least `wanted` more
-  // when there are that many); false when nothing more will come.
+  // when there are that many); false when nothing more will come. The bytes
+  // held never move as they grow: readers keep views into an element across
+  // the tokens that lengthen the text, until they drop what they passed.
   virtual bool extend(std::string_view& text, size_t wanted) = 0;
   // Drops the first `count` bytes of the text held; gives the rest, which
   // may have moved.

@@ -24,14 +24,22 @@ using xlsx::XmlTokenizer;
 using xlsx_test::sheet_with_rows;
 using xlsx_test::WorksheetFixture;
 
-// Text that arrives a few bytes at a time, as an inflated part does.
+// Text that arrives a few bytes at a time, as an inflated part does. Like
+// the inflated part's window, growing never moves the bytes held (readers
+// keep views into a row across the tokens that lengthen it), so the buffer
+// has room for the whole text from the start.
 class TrickleSource final : public xlsx::XmlTextSource {
  public:
-  TrickleSource(std::string text, size_t piece) : rest_(std::move(text)), piece_(piece) {}
+  TrickleSource(std::string text, size_t piece) : rest_(std::move(text)), piece_(piece) {
+    held_.reserve(rest_.size());
+  }
   std::string_view first() { return take(piece_); }
   bool extend(std::string_view& text, size_t wanted) override {
     if (rest_.empty()) return false;
+    if (!text.empty() && text.data() != held_.data()) ADD_FAILURE() << "asked to extend text not held";
+    const char* before = held_.data();
     take(std::max(wanted, piece_));
+    if (held_.data() != before) ADD_FAILURE() << "the text held moved as it grew";
     text = held_;
     return true;
   }

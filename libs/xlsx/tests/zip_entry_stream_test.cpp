@@ -58,15 +58,22 @@ std::string streamed_read(const std::string& archive, uint64_t limit) {
   auto stream = package::ZipEntryStream::open(*zip, 0, limit);
   if (!stream) return "fault: " + stream.error().text;
   std::string got;
-  size_t taken = 0;  // of the bytes held
+  size_t taken = 0;               // of the bytes held
+  const char* held_at = nullptr;  // where they were last given
   for (;;) {
     std::string_view held = (*stream)->wait_for(taken + 100'000);
+    // Readers keep views into the bytes held while asking for more: growing
+    // must never move them.
+    if (held_at && !held.empty())
+      EXPECT_EQ(static_cast<const void*>(held.data()), static_cast<const void*>(held_at));
+    held_at = held.data();
     if (held.size() == taken) break;
     got.append(held.substr(taken));
     taken = held.size();
     if (taken > 10) {
       held = (*stream)->drop(taken - 10);
       EXPECT_EQ(held, std::string_view(got).substr(got.size() - 10));
+      held_at = held.data();
       taken = 10;
     }
   }
