@@ -13,7 +13,7 @@
 #include "package/xml/xml_reader.h"
 #include "package/xml/xml_write.h"
 #include "xlsx/import_names.h"
-#include "xlsx/kept_cell_pieces.h"
+#include "xlsx/kept_cell_ranges.h"
 #include "xlsx/kept_rich_values.h"
 #include "xlsx/kept_sheet_renames.h"
 #include "xlsx/package_names.h"
@@ -487,7 +487,7 @@ std::optional<std::string_view> kept_sheet_xml(const model::Sheet& sheet, std::s
 std::string kept_ignored_errors_xml(const model::Sheet& sheet) {
   if (!sheet.passthrough) return {};
   for (const KeptXml& piece : sheet.passthrough->xml) {
-    if (piece.name == kKeptIgnoredErrorsPiece) return kept_cell_piece_written(sheet, piece).value_or("");
+    if (piece.name == kKeptIgnoredErrorsPiece) return kept_cell_ranges_written(sheet, piece).value_or("");
   }
   return {};
 }
@@ -549,20 +549,20 @@ void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) 
       writer.notices.push(fmt::format(
           "sheet \"{}\": smart tags were dropped on save: rows or columns were inserted or deleted there",
           slot->name));
-    // Kept pieces that name cells of the sheet follow its rows and columns;
+    // Kept elements that name cells of the sheet follow its rows and columns;
     // one whose cells were all deleted goes.
     if (!slot->passthrough || slot->kept_line_changes.empty()) continue;
-    static constexpr std::pair<std::string_view, std::string_view> kCellPieces[] = {
+    static constexpr std::pair<std::string_view, std::string_view> kCellRangeElements[] = {
         {kKeptX14FormatPiece,
          "conditional formats the model does not hold (icon sets such as 3Stars) were dropped on save: the "
          "cells they format were deleted"},
         {kKeptIgnoredErrorsPiece,
          "error markers turned off on some cells were dropped on save: those cells were deleted"}};
-    for (const auto& [name, words] : kCellPieces) {
+    for (const auto& [name, words] : kCellRangeElements) {
       const std::string_view piece_name = name;  // clang before 16 cannot capture a structured binding
       if (std::any_of(slot->passthrough->xml.begin(), slot->passthrough->xml.end(),
                       [&](const KeptXml& piece) {
-                        return piece.name == piece_name && !kept_cell_piece_written(*slot, piece);
+                        return piece.name == piece_name && !kept_cell_ranges_written(*slot, piece);
                       }))
         writer.notices.push(fmt::format("sheet \"{}\": {}", slot->name, words));
     }

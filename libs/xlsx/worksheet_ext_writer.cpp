@@ -12,7 +12,7 @@
 #include "package/xml/xml_write.h"
 #include "xlsx/cond_format_writer.h"
 #include "xlsx/formula_text.h"
-#include "xlsx/kept_cell_pieces.h"
+#include "xlsx/kept_cell_ranges.h"
 #include "xlsx/package_names.h"
 #include "xlsx/passthrough.h"
 #include "xlsx/styles_writer.h"
@@ -178,7 +178,7 @@ std::string write_worksheet_ext_list(const model::Sheet& sheet, std::span<const 
     uint32_t next = uint32_t(sheet.cond_formats.size()) + 1;
     for (const KeptXml& piece : sheet.passthrough->xml) {
       if (piece.name != kKeptX14FormatPiece) continue;
-      if (std::optional<std::string> text = kept_cell_piece_written(sheet, piece))
+      if (std::optional<std::string> text = kept_cell_ranges_written(sheet, piece))
         bars += with_priorities_from(*text, next);
     }
   }

@@ -1,4 +1,4 @@
-#include "xlsx/kept_cell_pieces.h"
+#include "xlsx/kept_cell_ranges.h"
 
 #include <algorithm>
 #include <vector>
@@ -64,13 +64,13 @@ std::pair<int64_t, int64_t> anchor_move(std::span<const core::RangeRef> before,
   return {int64_t(was.row) - int64_t(old_first.row), int64_t(was.col) - int64_t(old_first.col)};
 }
 
-struct CellPieceEdit {
+struct CellRangeEdit {
   size_t at = 0;
   size_t length = 0;
   std::string text;  // escaped, ready to write
 };
 
-// One range list of the piece: where its text is, and the element that
+// One range list of the element: where its text is, and the element that
 // holds it, which goes when the list vanishes.
 struct RangeSite {
   size_t at = 0, length = 0;
@@ -99,7 +99,7 @@ std::optional<std::string> moved_formula(std::string_view raw, std::string_view 
 
 }  // namespace
 
-std::optional<std::string> shift_kept_cell_piece(std::string_view text, std::string_view sheet_name,
+std::optional<std::string> shift_kept_cell_ranges(std::string_view text, std::string_view sheet_name,
                                                  std::span<const model::KeptLineChange> changes) {
   std::vector<RangeSite> ranges;
   std::vector<FormulaSite> formulas;
@@ -159,7 +159,7 @@ std::optional<std::string> shift_kept_cell_piece(std::string_view text, std::str
   }
   if (ranges.empty()) return std::string(text);
 
-  std::vector<CellPieceEdit> edits;
+  std::vector<CellRangeEdit> edits;
   std::vector<std::pair<size_t, size_t>> removed;  // element spans that go
   std::vector<std::pair<int64_t, int64_t>> moves(changes.size(), {0, 0});
   size_t kept = 0;
@@ -195,17 +195,17 @@ std::optional<std::string> shift_kept_cell_piece(std::string_view text, std::str
   }
 
   // Edits inside removed elements go with them.
-  std::erase_if(edits, [&](const CellPieceEdit& e) {
+  std::erase_if(edits, [&](const CellRangeEdit& e) {
     return std::any_of(removed.begin(), removed.end(),
                        [&](const auto& span) { return e.at >= span.first && e.at < span.second; });
   });
   for (const auto& [begin, end] : removed) edits.push_back({begin, end - begin, std::string()});
   std::sort(edits.begin(), edits.end(),
-            [](const CellPieceEdit& a, const CellPieceEdit& b) { return a.at < b.at; });
+            [](const CellRangeEdit& a, const CellRangeEdit& b) { return a.at < b.at; });
   std::string out;
   out.reserve(text.size());
   size_t copied = 0;
-  for (const CellPieceEdit& e : edits) {
+  for (const CellRangeEdit& e : edits) {
     if (e.at < copied) continue;  // inside an element already removed
     out.append(text.substr(copied, e.at - copied));
     out += e.text;
@@ -215,9 +215,9 @@ std::optional<std::string> shift_kept_cell_piece(std::string_view text, std::str
   return out;
 }
 
-std::optional<std::string> kept_cell_piece_written(const model::Sheet& sheet, const KeptXml& piece) {
-  if (sheet.kept_line_changes.empty()) return piece.text;
-  return shift_kept_cell_piece(piece.text, sheet.name, sheet.kept_line_changes);
+std::optional<std::string> kept_cell_ranges_written(const model::Sheet& sheet, const KeptXml& element) {
+  if (sheet.kept_line_changes.empty()) return element.text;
+  return shift_kept_cell_ranges(element.text, sheet.name, sheet.kept_line_changes);
 }
 
 }  // namespace xlsx

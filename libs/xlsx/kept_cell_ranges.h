@@ -21,16 +21,16 @@ namespace xlsx {
 
 struct KeptXml;
 
-// The piece after the changes, in order. Every "sqref" attribute and
+// The kept element after the changes, in order. Every "sqref" attribute and
 // element text is a range list; every element named "f" a formula on the
 // sheet, relative to the first cell of the first range list. An element
 // whose ranges all vanish is removed with its content; none when nothing
 // that names cells is left, or when the text is not well-formed.
-std::optional<std::string> shift_kept_cell_piece(std::string_view text, std::string_view sheet_name,
+std::optional<std::string> shift_kept_cell_ranges(std::string_view text, std::string_view sheet_name,
                                                  std::span<const model::KeptLineChange> changes);
 
-// The sheet's kept piece as a save writes it: after the sheet's line
+// The sheet's kept element as a save writes it: after the sheet's line
 // changes; none when it goes.
-std::optional<std::string> kept_cell_piece_written(const model::Sheet& sheet, const KeptXml& piece);
+std::optional<std::string> kept_cell_ranges_written(const model::Sheet& sheet, const KeptXml& element);
 
 }  // namespace xlsx

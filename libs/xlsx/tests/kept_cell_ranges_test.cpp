@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "xlsx/kept_cell_pieces.h"
+#include "xlsx/kept_cell_ranges.h"
 
-namespace kept_cell_pieces_test {
+namespace kept_cell_ranges_test {
 
 using model::KeptLineChange;
 
@@ -23,7 +23,7 @@ std::string format(const std::string& formula, const std::string& sqref) {
          formula + "</xm:f></x14:cfRule><xm:sqref>" + sqref + "</xm:sqref></x14:conditionalFormatting>";
 }
 
-TEST(KeptCellPieces, ConditionalFormatsMoveWithTheirCells) {
+TEST(KeptCellRanges, ConditionalFormatsMoveWithTheirCells) {
   struct Case {
     const char* what;
     std::vector<KeptLineChange> changes;
@@ -61,24 +61,24 @@ TEST(KeptCellPieces, ConditionalFormatsMoveWithTheirCells) {
       {"every range deleted", {cols_deleted(16, 1)}, format("Q2&gt;0", "Q2:Q17"), std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(xlsx::shift_kept_cell_piece(c.read, "Data", c.changes), c.written) << c.what;
+    EXPECT_EQ(xlsx::shift_kept_cell_ranges(c.read, "Data", c.changes), c.written) << c.what;
   }
 }
 
-TEST(KeptCellPieces, ElementsWhoseCellsAreAllDeletedGo) {
+TEST(KeptCellRanges, ElementsWhoseCellsAreAllDeletedGo) {
   const std::string read =
       "<ignoredErrors><ignoredError sqref=\"A1 B2:C3\" numberStoredAsText=\"1\"/>"
       "<ignoredError sqref=\"B5\" evalError=\"1\"/></ignoredErrors>";
-  EXPECT_EQ(xlsx::shift_kept_cell_piece(read, "Data", std::vector{rows_inserted(0, 2)}),
+  EXPECT_EQ(xlsx::shift_kept_cell_ranges(read, "Data", std::vector{rows_inserted(0, 2)}),
             "<ignoredErrors><ignoredError sqref=\"A3 B4:C5\" numberStoredAsText=\"1\"/>"
             "<ignoredError sqref=\"B7\" evalError=\"1\"/></ignoredErrors>");
-  EXPECT_EQ(xlsx::shift_kept_cell_piece(read, "Data", std::vector{rows_deleted(4, 1)}),
+  EXPECT_EQ(xlsx::shift_kept_cell_ranges(read, "Data", std::vector{rows_deleted(4, 1)}),
             "<ignoredErrors><ignoredError sqref=\"A1 B2:C3\" numberStoredAsText=\"1\"/></ignoredErrors>");
-  EXPECT_EQ(xlsx::shift_kept_cell_piece(read, "Data", std::vector{cols_deleted(0, 3)}), std::nullopt);
+  EXPECT_EQ(xlsx::shift_kept_cell_ranges(read, "Data", std::vector{cols_deleted(0, 3)}), std::nullopt);
   // Damaged text is not guessed at.
-  EXPECT_EQ(xlsx::shift_kept_cell_piece("<ignoredErrors><ignoredError sqref=\"A1\"/>", "Data",
+  EXPECT_EQ(xlsx::shift_kept_cell_ranges("<ignoredErrors><ignoredError sqref=\"A1\"/>", "Data",
                                         std::vector{rows_inserted(0, 2)}),
             std::nullopt);
 }
 
-}  // namespace kept_cell_pieces_test
+}  // namespace kept_cell_ranges_test
