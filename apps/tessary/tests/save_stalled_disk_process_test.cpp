@@ -402,6 +402,42 @@ TEST_F(SaveStalledDiskProcessTest, TheWindowsExportsCopiesAndPictureReadsDrawOn)
   EXPECT_EQ(inspect_document()["dirty"], true) << "a copy counted as saving the workbook";
 }
 
+// An export from the File screen waits for the disk with the screen still
+// open: keys typed meanwhile reach no cell beneath it, and another workbook
+// made active by the channel before the write lands changes nothing of what
+// is written: the file holds the workbook the person exported.
+TEST_F(SaveStalledDiskProcessTest, AnExportWaitingOnTheDiskKeepsItsWorkbookAndTheKeysAbove) {
+  const fs::path pick = home_.root() / "pick";
+  if (!start_stallable(picker_reading(pick))) return;
+  run_command(app(), "cell.set", {{"cell", "A1"}, {"input", "exported"}});
+  const fs::path written = home_.root() / "kept.csv";
+  std::ofstream(pick) << written.string() << "\n";
+  hang_disk();
+  ASSERT_EQ(app().call("ui.backstage", {{"page", "export"}})["ok"], true);
+  const Json button = wait_settled("CSV (Comma delimited)");
+  ASSERT_FALSE(button.is_null());
+  ASSERT_TRUE(x().click(centre_of(button)));
+  EXPECT_TRUE(drawn_while_waiting(std::chrono::milliseconds(300), kDiskWaitToast)) << "the wait is not shown";
+  ASSERT_TRUE(x().type("zz"));
+  run_command(app(), "file.new", Json::object());
+  wait_ui([](const Json& a) { return a["result"]["documents"].size() == 2; });
+  let_go_now();
+  wait_ui([&](const Json& a) { return a["result"]["toast"].is_null() && fs::exists(written); });
+  ASSERT_TRUE(fs::exists(written));
+  std::ifstream in(written);
+  std::string first;
+  std::getline(in, first);
+  if (!first.empty() && first.back() == '\r') first.pop_back();  // CSV rows end in CR LF
+  EXPECT_EQ(first, "exported") << "the file holds another workbook than the one exported";
+  wait_frame();
+  for (size_t index : {0, 1}) {
+    run_command(app(), "window.activate", {{"index", index}});
+    const Json a1 = cell("A1");
+    EXPECT_NE(a1["value"], "zz") << "a key typed over the File screen reached workbook " << index;
+  }
+  EXPECT_TRUE(inspect_ui()["editor"].is_null());
+}
+
 // A name the person picked gets the format's extension; a file already
 // under that other name is not theirs to replace. The look at it is the
 // save job's: the window draws on while the disk hangs, then says so.
