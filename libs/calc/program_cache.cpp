@@ -203,6 +203,28 @@ const FormulaProgram* ProgramCache::find_or_compile(const CellKey& key, const mo
   return program;
 }
 
+bool ProgramCache::find_compiled(const CellKey& key, const model::FormulaPtr& formula, Cursor& cursor,
+                                 const FormulaProgram*& program, CellNumbers& numbers) const {
+  if (!formula || key.sheet > UINT32_MAX) return false;
+  const uint64_t band = band_key(key.sheet, model::band_of_row(key.row));
+  if (band != cursor.band) {
+    const auto it = state_->bands.find(band);
+    cursor.band = band;
+    cursor.entries = it != state_->bands.end() ? &it->second : nullptr;
+    cursor.hint = 0;
+  }
+  if (cursor.entries == nullptr) return false;
+  const Entries& entries = *static_cast<const Entries*>(cursor.entries);
+  size_t i = cursor.hint;
+  if (i >= entries.size() || !at(entries[i], key))
+    i = size_t(std::lower_bound(entries.begin(), entries.end(), key, before) - entries.begin());
+  if (i >= entries.size() || !at(entries[i], key) || entries[i].formula.get() != formula.get()) return false;
+  cursor.hint = i + 1;
+  program = entries[i].program;
+  numbers = entries[i].numbers;
+  return true;
+}
+
 void ProgramCache::adopt(ProgramCache&& part) {
   State& s = *state_;
   State& p = *part.state_;

@@ -41,6 +41,21 @@ class ProgramCache {
   const FormulaProgram* find_or_compile(const CellKey& key, const model::FormulaPtr& formula,
                                         CellNumbers& numbers);
 
+  // Where a run of find_compiled() calls looked last: keys in order are then
+  // found without a search. One per thread.
+  struct Cursor {
+    uint64_t band = UINT64_MAX;
+    const void* entries = nullptr;
+    size_t hint = 0;
+  };
+  // The program find_or_compile() gave the cell for this very formula, if it
+  // has been asked: `program` (null: the formula keeps its tree) and
+  // `numbers`. False when the cell's entry is missing or is for another
+  // formula. Changes nothing, so many threads may call it at once while no
+  // other member runs.
+  bool find_compiled(const CellKey& key, const model::FormulaPtr& formula, Cursor& cursor,
+                     const FormulaProgram*& program, CellNumbers& numbers) const;
+
   // Room for `formulas` entries in the sheet's band of `row`: a walk that
   // knows how many formulas a band holds spares its entries the growth
   // (which would leave up to half their room unused).

@@ -133,8 +133,8 @@ bool compute_round_on_threads(const CalcState& state, const model::Workbook& wb,
       round_draws_random(state.index, cells))
     return false;
   const double started = wall_clock_ms();
-  const std::optional<RoundLevels> levels =
-      round_levels(cells, state.index, uint64_t(cells.size()) * kLevelVisitsPerCell + kLevelVisitsAtLeast);
+  const std::optional<RoundLevels> levels = round_levels(
+      cells, state.index, uint64_t(cells.size()) * kLevelVisitsPerCell + kLevelVisitsAtLeast, threads);
   const double leveled = wall_clock_ms();
   const bool done = levels && compute_round_by_levels(context, *levels, state.parallel, threads);
   if (recalc_profiling())
@@ -215,7 +215,7 @@ RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<Cell
   for (uint32_t round = 0; round < kMaxRecalcRounds; ++round) {
     if (seeds.empty()) break;
     sort_unique_cell_keys(seeds);
-    cells.assign(wb, seeds, &state.programs);
+    cells.assign(wb, seeds, &state.programs, parallel_calc_threads(state.parallel));
     workspace.note_round_size(cells.size());
     // The round's keys are the seeds that hold formulas, in the same order:
     // when every seed does, the lists are equal and one is let go.

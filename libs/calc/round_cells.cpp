@@ -5,6 +5,7 @@
 #include "calc/prefetch_span.h"
 #include "calc/program_cache.h"
 #include "calc/tree_prefetch.h"
+#include "core/parallel_tasks.h"
 #include "model/band.h"
 #include "model/formula_tree.h"
 #include "model/workbook.h"
@@ -20,7 +21,7 @@ constexpr uintptr_t kFormulaTag = 1;
 }  // namespace
 
 void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sorted_keys,
-                        ProgramCache* programs) {
+                        ProgramCache* programs, unsigned threads) {
   keys_.clear();
   row_cols_.clear();
   trees_.clear();
@@ -29,15 +30,19 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
   arrays_.clear();
   parsed_.clear();
   sheets_.clear();
-  keys_.reserve(sorted_keys.size());
-  row_cols_.reserve(sorted_keys.size());
-  trees_.reserve(sorted_keys.size());
-  if (programs != nullptr) {
-    programs_.reserve(sorted_keys.size());
-    numbers_.reserve(sorted_keys.size());
-  }
   sheet_pos_.assign(wb.sheets.size(), -1);
+  find_formulas(wb, sorted_keys);
+  if (threads > 1 && found_.size() >= kPlacedOnThreadsFrom)
+    place_found_on_threads(programs, threads);
+  else
+    place_found(programs);
+  // Let go rather than kept for the next round: a large round's scratch
+  // would otherwise stay resident while the round computes.
+  found_ = LargeVector<FoundFormula>();
+  index_sheets();
+}
 
+void RoundCells::find_formulas(const model::Workbook& wb, std::span<const CellKey> sorted_keys) {
   // Consecutive keys mostly share a band, so the band found last is tried
   // first.
   const model::Sheet* sheet = nullptr;
@@ -75,6 +80,42 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
     if (f == nullptr || *f == nullptr) continue;
     found_.push_back(FoundFormula{&k, f});
   }
+}
+
+namespace {
+
+// The slot's word in `trees_` for a formula whose program is settled (null:
+// it keeps its tree); 0 when the formula keeps no tree, which must be parsed.
+uintptr_t tree_word(const model::FormulaPtr& formula, const FormulaProgram* program) {
+  if (program != nullptr || formula->has_shifted_shape())
+    return reinterpret_cast<uintptr_t>(formula.get()) | kFormulaTag;
+  return reinterpret_cast<uintptr_t>(formula->shape.get());
+}
+
+}  // namespace
+
+uintptr_t RoundCells::settle(const FoundFormula& found, ProgramCache* programs,
+                             const FormulaProgram*& program, CellNumbers& numbers) {
+  const model::FormulaPtr& formula = *found.formula;
+  numbers = CellNumbers{};
+  program = programs != nullptr ? programs->find_or_compile(*found.key, formula, numbers) : nullptr;
+  if (program == nullptr) numbers = CellNumbers{};
+  const uintptr_t word = tree_word(formula, program);
+  if (word != 0) return word;
+  std::shared_ptr<const formula::Expr> parsed = model::formula_ast(*formula);
+  if (!parsed) return 0;
+  parsed_.push_back(std::move(parsed));
+  return reinterpret_cast<uintptr_t>(parsed_.back().get());
+}
+
+void RoundCells::place_found(ProgramCache* programs) {
+  keys_.reserve(found_.size());
+  row_cols_.reserve(found_.size());
+  trees_.reserve(found_.size());
+  if (programs != nullptr) {
+    programs_.reserve(found_.size());
+    numbers_.reserve(found_.size());
+  }
   constexpr size_t kAhead = 16;
   // Records are brought in ahead only while cells keep their trees: a cell
   // with a program never reads its record. While cells compile, which reads
@@ -96,36 +137,131 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
       if (const formula::Expr* e = tree_ahead(i + kAhead / 2)) prefetch_operands(*e, true);
       if (const formula::Expr* e = tree_ahead(i + kAhead / 4)) prefetch_grand_operands(*e, true);
     }
-    const CellKey& k = *found_[i].key;
-    const model::FormulaPtr& formula_ptr = *found_[i].formula;
     const uint64_t compiled = programs != nullptr ? programs->compile_count() : 0;
+    const FormulaProgram* program = nullptr;
     CellNumbers numbers{};
-    const FormulaProgram* program =
-        programs != nullptr ? programs->find_or_compile(k, formula_ptr, numbers) : nullptr;
+    const uintptr_t word = settle(found_[i], programs, program, numbers);
     compiling = programs != nullptr && programs->compile_count() != compiled;
     prefetch = program == nullptr || compiling;
+    if (word == 0) continue;
     const uint32_t slot = uint32_t(keys_.size());
-    if (program != nullptr || formula_ptr->has_shifted_shape()) {
-      trees_.push_back(reinterpret_cast<uintptr_t>(formula_ptr.get()) | kFormulaTag);
-      if (program == nullptr && formula_ptr->array()) arrays_.emplace_back(slot, *formula_ptr->array());
-    } else {
-      const model::Formula& formula = *formula_ptr;
-      const formula::Expr* tree = formula.shape.get();
-      if (tree == nullptr) {
-        std::shared_ptr<const formula::Expr> parsed = model::formula_ast(formula);
-        if (!parsed) continue;
-        tree = parsed.get();
-        parsed_.push_back(std::move(parsed));
-      }
-      trees_.push_back(reinterpret_cast<uintptr_t>(tree));
-      if (formula.array()) arrays_.emplace_back(slot, *formula.array());
-    }
+    const model::FormulaPtr& formula = *found_[i].formula;
+    if (program == nullptr && formula->array()) arrays_.emplace_back(slot, *formula->array());
+    trees_.push_back(word);
     if (programs != nullptr) {
       programs_.push_back(program);
-      numbers_.push_back(program != nullptr ? numbers : CellNumbers{});
+      numbers_.push_back(numbers);
     }
+    const CellKey& k = *found_[i].key;
     keys_.push_back(k);
     row_cols_.push_back(row_col(k.row, k.col));
+  }
+}
+
+void RoundCells::place_found_on_threads(ProgramCache* programs, unsigned threads) {
+  const size_t n = found_.size();
+  keys_.resize(n);
+  row_cols_.resize(n);
+  trees_.resize(n);
+  if (programs != nullptr) {
+    programs_.resize(n);
+    numbers_.resize(n);
+  }
+  // Each task places a run of slots that the cache has settled already (as
+  // the index rebuild left it, or an earlier round); a slot left at 0 is
+  // settled after, in key order, as the single-thread walk would.
+  constexpr size_t kRun = 8192;
+  const size_t runs = (n + kRun - 1) / kRun;
+  std::vector<std::vector<std::pair<uint32_t, core::RangeRef>>> run_arrays(runs);
+  core::run_tasks(
+      runs,
+      [&](size_t run, unsigned) {
+        const size_t first = run * kRun, last = std::min(n, first + kRun);
+        ProgramCache::Cursor cursor;
+        constexpr size_t kAhead = 16;
+        for (size_t i = first; i < last; ++i) {
+          if (i + kAhead < last) __builtin_prefetch(found_[i + kAhead].formula);
+          if (i + kAhead / 2 < last) __builtin_prefetch(found_[i + kAhead / 2].formula->get());
+          const CellKey& k = *found_[i].key;
+          const model::FormulaPtr& formula = *found_[i].formula;
+          keys_[i] = k;
+          row_cols_[i] = row_col(k.row, k.col);
+          const FormulaProgram* program = nullptr;
+          CellNumbers numbers{};
+          if (programs != nullptr && !programs->find_compiled(k, formula, cursor, program, numbers)) {
+            trees_[i] = 0;
+            continue;
+          }
+          if (program == nullptr) numbers = CellNumbers{};
+          trees_[i] = tree_word(formula, program);
+          if (trees_[i] == 0) continue;
+          if (programs != nullptr) {
+            programs_[i] = program;
+            numbers_[i] = numbers;
+          }
+          if (program == nullptr && formula->array())
+            run_arrays[run].emplace_back(uint32_t(i), *formula->array());
+        }
+      },
+      threads);
+
+  std::vector<uint32_t> dropped;
+  for (size_t i = 0; i < n; ++i) {
+    if (trees_[i] != 0) continue;
+    const FormulaProgram* program = nullptr;
+    CellNumbers numbers{};
+    trees_[i] = settle(found_[i], programs, program, numbers);
+    if (trees_[i] == 0) {
+      dropped.push_back(uint32_t(i));
+      continue;
+    }
+    if (programs != nullptr) {
+      programs_[i] = program;
+      numbers_[i] = numbers;
+    }
+    const model::FormulaPtr& formula = *found_[i].formula;
+    if (program == nullptr && formula->array())
+      run_arrays[i / kRun].emplace_back(uint32_t(i), *formula->array());
+  }
+  for (auto& found : run_arrays) {
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    arrays_.insert(arrays_.end(), found.begin(), found.end());
+  }
+  if (!dropped.empty()) drop_slots(dropped);
+}
+
+void RoundCells::drop_slots(std::span<const uint32_t> dropped) {
+  // The formulas whose trees could not be parsed: the slots after each move
+  // down, as if they had never been placed.
+  size_t to = 0, d = 0;
+  for (size_t from = 0; from < keys_.size(); ++from) {
+    if (d < dropped.size() && dropped[d] == from) {
+      ++d;
+      continue;
+    }
+    keys_[to] = keys_[from];
+    row_cols_[to] = row_cols_[from];
+    trees_[to] = trees_[from];
+    if (!programs_.empty()) {
+      programs_[to] = programs_[from];
+      numbers_[to] = numbers_[from];
+    }
+    ++to;
+  }
+  keys_.resize(to);
+  row_cols_.resize(to);
+  trees_.resize(to);
+  if (!programs_.empty()) {
+    programs_.resize(to);
+    numbers_.resize(to);
+  }
+  for (auto& [slot, range] : arrays_)
+    slot -= uint32_t(std::lower_bound(dropped.begin(), dropped.end(), slot) - dropped.begin());
+}
+
+void RoundCells::index_sheets() {
+  for (uint32_t slot = 0; slot < keys_.size(); ++slot) {
+    const CellKey& k = keys_[slot];
     if (sheet_pos_[k.sheet] < 0) {
       sheet_pos_[k.sheet] = int32_t(sheets_.size());
       sheets_.emplace_back();
@@ -135,10 +271,6 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
     s.last = slot + 1;
     s.cols[k.col >> 6] |= uint64_t(1) << (k.col & 63);
   }
-  // Let go rather than kept for the next round: a large round's scratch
-  // would otherwise stay resident while the round computes.
-  found_ = LargeVector<FoundFormula>();
-
   for (SheetCells& s : sheets_) {
     const uint32_t bands = model::band_of_row(keys_[s.last - 1].row) + 1;
     s.band_start.assign(size_t(bands) + 1, s.last);

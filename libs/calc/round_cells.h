@@ -40,13 +40,14 @@ class RoundCells {
   // must outlive this and keep those formulas.
   RoundCells(const model::Workbook& wb, std::span<const CellKey> sorted_keys) { assign(wb, sorted_keys); }
   // The same, keeping the storage of an earlier round. With a cache, the
-  // cells whose formulas compile to programs get them (see program()).
+  // cells whose formulas compile to programs get them (see program()). A
+  // large round is placed by up to `threads` threads, with the same result.
   void assign(const model::Workbook& wb, std::span<const CellKey> sorted_keys,
-              ProgramCache* programs = nullptr);
+              ProgramCache* programs = nullptr, unsigned threads = 1);
 
   uint32_t size() const { return uint32_t(keys_.size()); }
   const CellKey& key(uint32_t slot) const { return keys_[slot]; }
-  const LargeVector<CellKey>& keys() const { return keys_; }
+  std::span<const CellKey> keys() const { return keys_; }
   // The slot's tree, which may be shared with other cells: evaluate it with
   // the frame's shape offsets set from shape_offsets().
   const formula::Expr& tree(uint32_t slot) const;
@@ -96,15 +97,31 @@ class RoundCells {
   }
   uint32_t find_in_band(const SheetCells& s, uint32_t row, uint32_t col) const;
 
+  struct FoundFormula;
+  static constexpr size_t kPlacedOnThreadsFrom = 1 << 16;
+  // Fills found_ with the keys that hold formulas.
+  void find_formulas(const model::Workbook& wb, std::span<const CellKey> sorted_keys);
+  // The slot word of a found formula (see trees_), its program and numbers;
+  // 0 when its tree cannot be parsed. May compile and parse.
+  uintptr_t settle(const FoundFormula& found, ProgramCache* programs, const FormulaProgram*& program,
+                   CellNumbers& numbers);
+  // Per-slot arrays from found_, on this thread or on several.
+  void place_found(ProgramCache* programs);
+  void place_found_on_threads(ProgramCache* programs, unsigned threads);
+  void drop_slots(std::span<const uint32_t> dropped);
+  // sheets_ and sheet_pos_ from the placed keys.
+  void index_sheets();
+
   // Per slot.
-  LargeVector<CellKey> keys_;
-  LargeVector<uint64_t> row_cols_;  // (row << 32 | col) of each slot, for searches
+  // Filled by several threads at once for a large round.
+  UntouchedVector<CellKey> keys_;
+  UntouchedVector<uint64_t> row_cols_;  // (row << 32 | col) of each slot, for searches
   // The tree of each slot; for a slot with a program or a shared tree, its
   // formula record instead (tagged by the low bit).
-  LargeVector<uintptr_t> trees_;
+  UntouchedVector<uintptr_t> trees_;
   // Per slot when a cache was given, else empty.
-  LargeVector<const FormulaProgram*> programs_;
-  LargeVector<CellNumbers> numbers_;
+  UntouchedVector<const FormulaProgram*> programs_;
+  UntouchedVector<CellNumbers> numbers_;
   // Slots holding legacy array formulas, ascending, with their ranges: kept
   // apart so that computing a cell never has to read its formula record.
   std::vector<std::pair<uint32_t, core::RangeRef>> arrays_;

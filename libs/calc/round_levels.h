@@ -34,8 +34,9 @@ struct RoundLevels {
 
 // None when the records make a cycle among the round's cells, or when
 // following them would visit more than `budget` precedent slots (rectangles
-// over many formulas, read by many formulas).
+// over many formulas, read by many formulas). The precedents are gathered by
+// up to `threads` threads; the levels do not depend on how many.
 std::optional<RoundLevels> round_levels(const RoundCells& cells, const DependencyIndex& index,
-                                        uint64_t budget);
+                                        uint64_t budget, unsigned threads = 1);
 
 }  // namespace calc

@@ -1,5 +1,6 @@
 #include "functions/call_memo.h"
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -21,12 +22,28 @@ void append_bytes(std::string& out, const T& v) {
 
 }  // namespace
 
+// The entries are split by key hash over shards of their own locks, so that
+// threads asking different calls at once rarely wait for each other. The
+// held arrays are one set for all shards: an array named by many calls is
+// held (and counted against the limit) once. Lock order: `held_mutex`, then
+// shards in index order.
 struct SharedCallResults::State {
-  std::mutex mutex;
-  std::unordered_map<std::string, core::Value> entries;
+  static constexpr size_t kShards = 64;
+  struct alignas(64) Shard {
+    std::mutex mutex;
+    std::unordered_map<std::string, core::Value> entries;
+    std::unordered_set<size_t> asked;
+  };
+
+  Shard& shard_of(size_t hash) { return shards[(hash ^ (hash >> 29)) % kShards]; }
+  void remember(const std::string& key, size_t hash, Args args, core::Value result);
+  void clear_under_held_lock();
+
+  std::mutex held_mutex;
   std::unordered_map<const core::Array*, core::SharedArray> held_arrays;
-  std::unordered_set<size_t> asked;
   size_t held = 0;
+  size_t entry_count = 0;  // under held_mutex
+  std::array<Shard, kShards> shards;
 };
 
 SharedCallResults::SharedCallResults() : state_(std::make_unique<State>()) {}
@@ -85,15 +102,15 @@ const core::Value* CallMemo::find(uint8_t function, Args args) {
   if (!build_key(function, args)) return nullptr;
   const size_t hash = std::hash<std::string>{}(key_);
   if (shared_ != nullptr) {
-    SharedCallResults::State& shared = *shared_->state_;
-    std::lock_guard<std::mutex> lock(shared.mutex);
-    if (auto found = shared.entries.find(key_); found != shared.entries.end()) {
+    SharedCallResults::State::Shard& shard = shared_->state_->shard_of(hash);
+    std::lock_guard<std::mutex> lock(shard.mutex);
+    if (auto found = shard.entries.find(key_); found != shard.entries.end()) {
       // Copied out: another thread may change the map once the lock goes.
       shared_answer_ = found->second;
       return &shared_answer_;
     }
-    if (shared.asked.size() >= kMaxEntries * 4) shared.asked.clear();
-    asked_before_ = !shared.asked.insert(hash).second;
+    if (shard.asked.size() >= kMaxEntries * 4 / SharedCallResults::State::kShards) shard.asked.clear();
+    asked_before_ = !shard.asked.insert(hash).second;
     return nullptr;
   }
   auto it = entries_.find(key_);
@@ -138,14 +155,43 @@ struct MemoStore {
 
 }  // namespace
 
+void SharedCallResults::State::remember(const std::string& key, size_t hash, Args args, core::Value result) {
+  std::lock_guard<std::mutex> held_lock(held_mutex);
+  size_t added = 0;
+  for (const FunctionArg& a : args)
+    if (a.value.is_array() && held_arrays.count(&a.value.as_array()) == 0)
+      added += a.value.as_array().data.size();
+  if (added > CallMemo::kMaxHeldElements) return;
+  if (held + added > CallMemo::kMaxHeldElements || entry_count >= CallMemo::kMaxEntries)
+    clear_under_held_lock();
+  for (const FunctionArg& a : args) {
+    if (!a.value.is_array()) continue;
+    auto [it, inserted] = held_arrays.try_emplace(&a.value.as_array(), a.value.shared_array());
+    if (inserted) held += it->second->data.size();
+  }
+  Shard& shard = shard_of(hash);
+  std::lock_guard<std::mutex> lock(shard.mutex);
+  if (shard.entries.insert_or_assign(key, std::move(result)).second) ++entry_count;
+}
+
+// Every entry goes before the arrays it names are let go, so that no entry
+// outlives the array whose address it was asked by.
+void SharedCallResults::State::clear_under_held_lock() {
+  for (Shard& shard : shards) {
+    std::lock_guard<std::mutex> lock(shard.mutex);
+    shard.entries.clear();
+    shard.asked.clear();
+  }
+  held_arrays.clear();
+  held = 0;
+  entry_count = 0;
+}
+
 void CallMemo::remember(uint8_t function, Args args, core::Value result) {
   if (!std::exchange(asked_before_, false)) return;
   if (!build_key(function, args)) return;
   if (shared_ != nullptr) {
-    SharedCallResults::State& shared = *shared_->state_;
-    std::lock_guard<std::mutex> lock(shared.mutex);
-    MemoStore{shared.entries, shared.held_arrays, shared.asked, shared.held}.remember(key_, args,
-                                                                                      std::move(result));
+    shared_->state_->remember(key_, std::hash<std::string>{}(key_), args, std::move(result));
     return;
   }
   MemoStore{entries_, held_arrays_, asked_, held_}.remember(key_, args, std::move(result));

@@ -152,6 +152,49 @@ void many_levels(Doc& d, int rows) {
   }
 }
 
+// Precedents gathered by several threads, over a round of many runs of
+// slots: the levels one thread finds, the budget passed at the same count of
+// precedents, and a cycle between far-apart slots found.
+TEST(RoundLevels, SeveralThreadsFindWhatOneThreadFinds) {
+  Doc d;
+  many_levels(d, 2500);
+  std::optional<WholeRound> round(std::in_place, d);
+  const auto levels = [&](uint64_t budget, unsigned threads) {
+    return calc::round_levels(round->cells, d.state.index, budget, threads);
+  };
+  const std::optional<calc::RoundLevels> one = levels(uint64_t(1) << 24, 1);
+  const std::optional<calc::RoundLevels> several = levels(uint64_t(1) << 24, 4);
+  ASSERT_TRUE(one && several);
+  EXPECT_GT(one->level_count(), 2000u);
+  EXPECT_EQ(several->level_of, one->level_of);
+  EXPECT_EQ(several->slots, one->slots);
+  EXPECT_EQ(several->starts, one->starts);
+
+  d.put("A2", "=L2500+1");  // the last row's cells now read the first's
+  round.emplace(d);
+  EXPECT_FALSE(levels(uint64_t(1) << 24, 1));
+  EXPECT_FALSE(levels(uint64_t(1) << 24, 4));
+}
+
+// A round whose records name 3n - 1 round cells in all: a running total and
+// a column reading two of its cells. The walk passes a budget of one less.
+TEST(RoundLevels, TheBudgetCountsEveryPrecedentOnAnyThreads) {
+  constexpr int n = 10000;
+  Doc d;
+  for (int r = 1; r <= n; ++r) {
+    const std::string row = row_text(r), up = row_text(std::max(r - 1, 1));
+    d.put("A" + row, row);
+    d.put("B" + row, r == 1 ? "=A1" : "=B" + up + "+A" + row);
+    d.put("C" + row, "=B" + row + "*B" + up);
+  }
+  const WholeRound round(d);
+  for (unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    EXPECT_TRUE(calc::round_levels(round.cells, d.state.index, 3 * n - 1, threads));
+    EXPECT_FALSE(calc::round_levels(round.cells, d.state.index, 3 * n - 2, threads));
+  }
+}
+
 struct RoundCase {
   const char* name;
   std::function<void(Doc&)> fill;

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "calc/cell_key_sort.h"
+#include "calc/program_cache.h"
 #include "calc/recalc_context.h"
 #include "calc/round_cells.h"
+#include "model/formula_tree.h"
 #include "recalc_fixture.h"
 
 namespace {
@@ -93,6 +95,77 @@ TEST(RoundCells, FindsExactlyTheFormulaCellsOfTheRound) {
       if (k.sheet == sheet && rect.contains(core::CellRef{k.row, k.col})) want.push_back(s);
     }
     EXPECT_EQ(got, want);
+  }
+}
+
+// A round large enough to be placed on several threads, of every kind of
+// formula cell: formulas that compile, trees kept, trees shared with the
+// cells they were filled from, legacy arrays, texts parsed only now and
+// texts that do not parse (left out of the round). Each slot comes out as
+// one thread places it, with caches still empty and with the caches the
+// first placing filled.
+TEST(RoundCells, SeveralThreadsPlaceTheCellsAsOneThreadDoes) {
+  constexpr uint32_t kRows = 30000;
+  Doc d;
+  const model::Formula filled = model::formula_from_text("=A1*3-B1");
+  std::set<CellKey> unparsable;
+  for (uint32_t r = 0; r < kRows; ++r) {
+    model::Sheet& sheet = d.sheet_mut();
+    const std::string n = std::to_string(r + 1);
+    model::sheet_set_cell(sheet, r, 0, recalc_test::typed_cell(n));
+    model::sheet_set_cell(sheet, r, 1, recalc_test::typed_cell("=A" + n + "*2+1"));
+    model::sheet_set_cell(
+        sheet, r, 2,
+        model::Cell{{}, model::make_formula(model::Formula::printed(filled.shape, int32_t(r), 0))});
+    model::Formula odd;
+    switch (r % 6) {
+      case 0:
+        odd = model::formula_from_text("=INDIRECT(\"A" + n + "\")&\"!\"");
+        break;
+      case 1:
+        odd = model::formula_from_text("=A" + n + ":A" + std::to_string(r + 2) + "*2");
+        odd.set_array(core::RangeRef{{r, 3}, {r, 3}});
+        break;
+      case 2:
+        odd = model::Formula("A" + n + "+3");
+        break;
+      case 3:
+        odd = model::Formula("A" + n + "+");
+        unparsable.insert(CellKey{0, r, 3});
+        break;
+      default:
+        odd = model::formula_from_text("=SUM(A1:A" + n + ")");
+        break;
+    }
+    model::sheet_set_cell(sheet, r, 3, model::Cell{{}, model::make_formula(std::move(odd))});
+  }
+  std::vector<CellKey> keys;
+  for (uint32_t r = 0; r < kRows; ++r)
+    for (uint32_t c = 0; c < 4; ++c) keys.push_back(CellKey{0, r, c});
+
+  calc::ProgramCache one_cache, several_cache;
+  calc::RoundCells one, several;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "empty caches" : "filled caches");
+    one.assign(d.wb, keys, &one_cache, 1);
+    several.assign(d.wb, keys, &several_cache, 4);
+    ASSERT_EQ(several.size(), one.size());
+    ASSERT_EQ(one.size(), kRows * 3 - unparsable.size());
+    for (uint32_t slot = 0; slot < one.size(); ++slot) {
+      const CellKey& k = one.key(slot);
+      ASSERT_EQ(several.key(slot), k);
+      ASSERT_EQ(several.find(k.sheet, k.row, k.col), slot);
+      EXPECT_EQ(several.shape_offsets(slot), one.shape_offsets(slot));
+      ASSERT_EQ(several.program(slot) != nullptr, one.program(slot) != nullptr) << slot;
+      if (one.program(slot) != nullptr) EXPECT_EQ(several.numbers(slot), one.numbers(slot));
+      const model::Formula& f = *model::find_cell(d.sheet().cells, k.row, k.col).formula();
+      if (f.shape != nullptr) EXPECT_EQ(&several.tree(slot), &one.tree(slot)) << slot;
+      const core::RangeRef* area = one.array_area(slot);
+      const core::RangeRef* several_area = several.array_area(slot);
+      ASSERT_EQ(several_area != nullptr, area != nullptr) << slot;
+      if (area != nullptr) EXPECT_EQ(*several_area, *area);
+    }
+    for (const CellKey& k : unparsable) EXPECT_EQ(several.find(k.sheet, k.row, k.col), calc::kNoSlot);
   }
 }
 

@@ -61,6 +61,38 @@ TEST(CallMemo, MemosSharingResultsFindEachOthersAnswers) {
   EXPECT_EQ(computed, 3) << "a memo that shares nothing knows nothing of the others";
 }
 
+// The memos sharing results hold their arrays together: past the limit on
+// held elements everything is let go, whichever calls named the arrays, and
+// an array too large to hold is never remembered.
+TEST(CallMemo, SharedResultsLetGoOfEverythingPastTheHeldLimit) {
+  const auto column = [](size_t rows) { return grid(rows, 1, std::vector<core::Value>(rows, num(1))); };
+  const core::Value big = column(CallMemo::kMaxHeldElements * 3 / 5);
+  const core::Value other = column(CallMemo::kMaxHeldElements * 3 / 5);
+  const core::Value too_big = column(CallMemo::kMaxHeldElements + 1);
+  SharedCallResults shared;
+  CallMemo first, second;
+  first.share_with(&shared);
+  second.share_with(&shared);
+  int computed = 0;
+  for (int criterion = 0; criterion < 50; ++criterion) {  // calls spread over the shared entries
+    ask(first, call_of(big, criterion), criterion, computed);
+    ask(second, call_of(big, criterion), criterion, computed);
+  }
+  EXPECT_EQ(computed, 100);
+  for (int criterion = 0; criterion < 50; ++criterion)
+    ask(first, call_of(big, criterion), criterion, computed);
+  EXPECT_EQ(computed, 100) << "all fifty held, by one array";
+  ask(first, call_of(other, 1), 1, computed);
+  ask(second, call_of(other, 1), 1, computed);  // held: the two arrays pass the limit
+  EXPECT_EQ(computed, 102);
+  ask(first, call_of(big, 7), 7, computed);
+  EXPECT_EQ(computed, 103) << "the first array's calls were let go";
+  ask(first, call_of(other, 1), 1, computed);
+  EXPECT_EQ(computed, 103) << "the call that passed the limit is held";
+  for (int i = 0; i < 3; ++i) ask(second, call_of(too_big, 2), 2, computed);
+  EXPECT_EQ(computed, 106);
+}
+
 // Threads asking the same calls at once through their own memos: every
 // answer is the one computed, and the calls are computed a few times, not
 // once per thread and asking. Run under ThreadSanitizer as well.
