@@ -55,20 +55,30 @@ struct ProgramCache::State {
   // what they gave: the cells of a filled column hold one tree, which
   // compiles the same for every one of them, and a walk in key order meets
   // the columns of a row one after another. Held, so that each address
-  // stays its own.
+  // stays its own. A tree may sit in two places, the one used less lately
+  // given up for a new one: the first is that of its cell's column, so
+  // that the trees of up to this many columns side by side never push each
+  // other out along a row; the second is by hash, for trees written for
+  // columns further apart.
   struct CompiledShape {
     std::shared_ptr<const formula::Expr> shape;
     int64_t row = -1;
     int64_t col = -1;
     const FormulaProgram* program = nullptr;
     CellNumbers numbers{};
+    uint64_t used = 0;
   };
   static constexpr size_t kCompiledShapes = 64;
   std::array<CompiledShape, kCompiledShapes> compiled_shapes;
-  static size_t shape_place(const formula::Expr* shape, int64_t row, int64_t col) {
-    const uint64_t h = (uint64_t(reinterpret_cast<uintptr_t>(shape)) >> 4) ^
-                       uint64_t(row) * 0x9e3779b97f4a7c15ull ^ uint64_t(col) * 0xc2b2ae3d27d4eb4full;
-    return size_t(h ^ h >> 31) % kCompiledShapes;
+  uint64_t shape_uses = 0;
+  static std::pair<size_t, size_t> shape_places(const formula::Expr* shape, int64_t row, int64_t col) {
+    uint64_t h = (uint64_t(reinterpret_cast<uintptr_t>(shape)) >> 4) ^ uint64_t(row) * 0x9e3779b97f4a7c15ull ^
+                 uint64_t(col) * 0xc2b2ae3d27d4eb4full;
+    h ^= h >> 31;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 29;
+    const size_t by_column = size_t(col) % kCompiledShapes;
+    return {by_column, (by_column + 1 + size_t(h % (kCompiledShapes - 1))) % kCompiledShapes};
   }
   // The band looked up last and where in it.
   uint64_t last_band = UINT64_MAX;
@@ -104,10 +114,14 @@ struct ProgramCache::State {
     const int64_t row = int64_t(key.row) - formula.shape_rows;
     const int64_t col = int64_t(key.col) - formula.shape_cols;
     if (row < 0 || col < 0 || row > core::kLastRow || col > core::kLastCol) return nullptr;
-    CompiledShape& seen = compiled_shapes[shape_place(formula.shape.get(), row, col)];
-    if (formula.shape == seen.shape && row == seen.row && col == seen.col) {
-      numbers = seen.numbers;
-      return seen.program;
+    const auto [first, second] = shape_places(formula.shape.get(), row, col);
+    for (size_t place : {first, second}) {
+      CompiledShape& seen = compiled_shapes[place];
+      if (formula.shape == seen.shape && row == seen.row && col == seen.col) {
+        seen.used = ++shape_uses;
+        numbers = seen.numbers;
+        return seen.program;
+      }
     }
     const FormulaProgram* program = nullptr;
     if (compile_formula_program_into(*formula.shape, uint32_t(row), uint32_t(col), scratch_program,
@@ -117,7 +131,9 @@ struct ProgramCache::State {
         last_program = stored_program();
       program = last_program;
     }
-    seen = CompiledShape{formula.shape, row, col, program, numbers};
+    CompiledShape& older =
+        compiled_shapes[compiled_shapes[first].used <= compiled_shapes[second].used ? first : second];
+    older = CompiledShape{formula.shape, row, col, program, numbers, ++shape_uses};
     return program;
   }
 

@@ -1,5 +1,6 @@
 #include "numfmt/format_cache.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -81,7 +82,9 @@ SharedFormat cached_format(std::string_view code) {
   c->busy = true;
   // A miss here is usually a hit in the process-wide cache, so a workload
   // cycling through more codes than this cache holds does not recompile.
-  SharedFormat f = compiled_format(code);
+  // The thread keeps a copy of its own: threads formatting with one code at
+  // once would otherwise all count their holds of it in one place.
+  SharedFormat f = std::make_shared<const CompiledFormat>(*compiled_format(code));
   if (c->map.size() >= kThreadCacheLimit) c->map.clear();
   c->map.emplace(std::string(code), f);
   c->busy = false;

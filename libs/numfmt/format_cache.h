@@ -14,7 +14,8 @@ namespace numfmt {
 SharedFormat compiled_format(std::string_view code);
 
 // A small per-thread cache in front of the process-wide one (at most 64
-// entries, emptied all at once); needs no lock on a hit.
+// entries, emptied all at once); needs no lock on a hit, and each thread's
+// formats are copies of its own.
 SharedFormat cached_format(std::string_view code);
 
 // For tests: the number of entries in the process-wide cache.

@@ -41,7 +41,8 @@ struct CompiledFormula {
 
 std::optional<CompiledFormula> compile(const formula::Expr& tree, uint32_t row, uint32_t col) {
   CompiledFormula compiled;
-  if (!calc::compile_formula_program_into(tree, row, col, compiled.program, compiled.numbers)) return std::nullopt;
+  if (!calc::compile_formula_program_into(tree, row, col, compiled.program, compiled.numbers))
+    return std::nullopt;
   return compiled;
 }
 
@@ -60,12 +61,30 @@ TEST(FormulaProgram, WhichFormulasCompile) {
     bool compiles;
   };
   const Case cases[] = {
-      {"A1*2+1", true},       {"-A1", true},         {"A1%", true},        {"+A1", true},
-      {"(A1+B1)*C1", true},   {"A1&\"x\"", true},    {"A1<=B1", true},     {"$A$1+A$2+$A3", true},
-      {"1/0", true},          {"TRUE+1", true},      {"#N/A+1", true},     {"\"text\"", true},
-      {"A1", true},           {"SUM(A1:A3)", false}, {"A1:A3", false},     {"A1:A2+1", false},
-      {"Sheet1!A1+1", false}, {"@A1", false},        {"A1#", false},       {"Name1+1", false},
-      {"A:A", false},         {"{1,2}+1", false},    {"(A1 B1)+1", false}, {"(A1,B1)", false},
+      {"A1*2+1", true},
+      {"-A1", true},
+      {"A1%", true},
+      {"+A1", true},
+      {"(A1+B1)*C1", true},
+      {"A1&\"x\"", true},
+      {"A1<=B1", true},
+      {"$A$1+A$2+$A3", true},
+      {"1/0", true},
+      {"TRUE+1", true},
+      {"#N/A+1", true},
+      {"\"text\"", true},
+      {"A1", true},
+      {"SUM(A1:A3)", false},
+      {"A1:A3", false},
+      {"A1:A2+1", false},
+      {"Sheet1!A1+1", false},
+      {"@A1", false},
+      {"A1#", false},
+      {"Name1+1", false},
+      {"A:A", false},
+      {"{1,2}+1", false},
+      {"(A1 B1)+1", false},
+      {"(A1,B1)", false},
       // Exact lookups of one table with a constant column (row) compile;
       // approximate ones and any other call keep the tree.
       {"VLOOKUP(A1,T!$A$1:$B$9,2,FALSE)", true},
@@ -261,6 +280,38 @@ TEST(FormulaProgram, FilledColumnSharesOneProgram) {
   EXPECT_EQ(d.shown("B1"), "3");
 }
 
+// Filled columns side by side, each holding one shared tree, walked in key
+// order as a rebuild walks them: each column compiles a few times at most,
+// never once a row, whichever columns' trees the cache would place alike.
+TEST(FormulaProgram, FilledColumnsSideBySideCompileOnceEach) {
+  constexpr uint32_t kColumns = 24, kRows = 400;
+  std::vector<model::FormulaPtr> trees;  // row 0's formula of each column
+  for (uint32_t c = 0; c < kColumns; ++c)
+    trees.push_back(model::make_formula(model::formula_from_text("=A1*" + std::to_string(c + 2) + "+B1")));
+  calc::ProgramCache cache;
+  calc::CellNumbers numbers{};
+  size_t compiled_cells = 0;
+  for (uint32_t r = 0; r < kRows; ++r) {
+    for (uint32_t c = 0; c < kColumns; ++c) {
+      const model::FormulaPtr f =
+          r == 0 ? trees[c] : model::make_formula(model::Formula::printed(trees[c]->shape, int32_t(r), 0));
+      compiled_cells += cache.find_or_compile(calc::CellKey{0, r, c + 2}, f, numbers) != nullptr;
+    }
+  }
+  EXPECT_EQ(compiled_cells, size_t(kColumns) * kRows);
+  EXPECT_LE(cache.compile_count(), uint64_t(kColumns) * 4);
+
+  // A row filled to the right holds one tree written for its first cell.
+  const uint64_t before = cache.compile_count();
+  const model::FormulaPtr first = model::make_formula(model::formula_from_text("=C1-1"));
+  for (uint32_t c = 0; c < 100; ++c) {
+    const model::FormulaPtr f =
+        c == 0 ? first : model::make_formula(model::Formula::printed(first->shape, 0, int32_t(c)));
+    EXPECT_NE(cache.find_or_compile(calc::CellKey{0, kRows, c + 2}, f, numbers), nullptr);
+  }
+  EXPECT_EQ(cache.compile_count(), before + 1);
+}
+
 // Asked to, a rebuild compiles every formula while it reads its tree for
 // the index, so that the recalculation after it compiles nothing and still
 // computes what the trees give; otherwise it leaves the cache empty. A file
@@ -285,8 +336,8 @@ TEST(FormulaProgram, IndexRebuildCompilesTheFormulas) {
   EXPECT_EQ(d.state.programs.compile_count(), compiled);
   EXPECT_EQ(d.state.evaluated_count, 300u);
   EXPECT_EQ(d.shown("B100"), "201");
-  EXPECT_EQ(d.shown("C1"), "5");    // key 2: row 2 holds =A2*2+1
-  EXPECT_EQ(d.shown("C6"), "15");   // key 7
+  EXPECT_EQ(d.shown("C1"), "5");   // key 2: row 2 holds =A2*2+1
+  EXPECT_EQ(d.shown("C6"), "15");  // key 7
   EXPECT_EQ(d.shown("D100"), "5050");
 
   calc::rebuild_dependency_index(d.state, d.wb);  // drops them unless asked

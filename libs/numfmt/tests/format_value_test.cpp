@@ -88,18 +88,19 @@ TEST(TextSections, PlaceTheText) {
     const char* input;
     const char* text;
   };
-  for (const TextCase& c : {TextCase{"(@)", "abc", "(abc)"}, TextCase{"0;0;0;\"<\"@\">\"", "x", "<x>"},
-                            TextCase{"@ @", "ab", "ab ab"}, TextCase{"0.00;@", "abc", "abc"},
-                            TextCase{"0.00", "abc", "abc"}, TextCase{"\"[\"@", "", "["},
-                            TextCase{"0;0;0;0.0@", "t", "0.0t"},
-                            // General in the text section stands for the text, as "@" does.
-                            TextCase{"[<-25]General;[>25]General;General;[Yellow]General\\ ", "foo", "foo "},
-                            TextCase{"0;-0;0;\"(\"General\")\"", "x", "(x)"}}) {
+  for (const TextCase& c :
+       {TextCase{"(@)", "abc", "(abc)"}, TextCase{"0;0;0;\"<\"@\">\"", "x", "<x>"},
+        TextCase{"@ @", "ab", "ab ab"}, TextCase{"0.00;@", "abc", "abc"}, TextCase{"0.00", "abc", "abc"},
+        TextCase{"\"[\"@", "", "["}, TextCase{"0;0;0;0.0@", "t", "0.0t"},
+        // General in the text section stands for the text, as "@" does.
+        TextCase{"[<-25]General;[>25]General;General;[Yellow]General\\ ", "foo", "foo "},
+        TextCase{"0;-0;0;\"(\"General\")\"", "x", "(x)"}}) {
     FormattedValue v = format_value(core::Value::text(c.input), *compile_format_code(c.code), false);
     EXPECT_EQ(v.text, c.text) << c.code;
     EXPECT_FALSE(v.is_number) << c.code;
   }
-  FormattedValue coloured = format_value(core::Value::text("t"), *compile_format_code("0;0;0;[Green]@*."), false);
+  FormattedValue coloured =
+      format_value(core::Value::text("t"), *compile_format_code("0;0;0;[Green]@*."), false);
   EXPECT_EQ(coloured.color, (SectionColor{ColorTag::Green, 0}));
   ASSERT_TRUE(coloured.fill_char);
   EXPECT_EQ(coloured.fill_position, 1u);
@@ -157,9 +158,10 @@ TEST(FormatValueWithCode, Results) {
   EXPECT_EQ(text(core::Value::boolean(true), "0"), "TRUE");
   EXPECT_EQ(text(core::Value::number(1234.5), "#,##0.00"), "1,234.50");
   EXPECT_EQ(text(core::array_value(core::array_row({core::Value::number(3)})), "0.0"), "3.0");
-  EXPECT_EQ(text(core::array_value(core::array_row({core::array_value(core::array_row({core::Value::number(3)}))})),
-                 "0.0"),
-            "#VALUE!");
+  EXPECT_EQ(
+      text(core::array_value(core::array_row({core::array_value(core::array_row({core::Value::number(3)}))})),
+           "0.0"),
+      "#VALUE!");
   // Fill characters are not part of the TEXT result.
   EXPECT_EQ(text(core::Value::number(5), "*-0"), "5");
   // A date typed as text keeps its day in a 1904 workbook.
@@ -246,12 +248,15 @@ TEST(FormatValueWithCode, GeneralCodeGivesTheTextFunctionsGeneral) {
     EXPECT_EQ(format_value_with_code(core::Value::number(c.x), "general", false).value(), c.text) << c.x;
     EXPECT_EQ(format_value(core::Value::number(c.x), general, false).text, c.cell) << c.x;
   }
-  EXPECT_EQ(format_value_with_code(core::Value::text("-1.2345678912"), "General", false).value(), "-1.234567891");
+  EXPECT_EQ(format_value_with_code(core::Value::text("-1.2345678912"), "General", false).value(),
+            "-1.234567891");
 }
 
 TEST(FormatValueWithCode, ReadsCodesInTheLocale) {
   core::ScopedLocaleOverride de(locale_of("de-DE"));
-  auto text = [](double x, std::string_view code) { return format_value_with_code(core::Value::number(x), code, false).value(); };
+  auto text = [](double x, std::string_view code) {
+    return format_value_with_code(core::Value::number(x), code, false).value();
+  };
   EXPECT_EQ(text(1234.5, "#.##0,00"), "1.234,50");
   EXPECT_EQ(text(1.5 / 86400, "h:mm:ss,000"), "0:00:01,500");
   EXPECT_EQ(text(45292, "TT.MM.JJJJ"), "TT.01.JJJJ");  // only the invariant letters are date parts
@@ -268,14 +273,13 @@ TEST(LocalizeFormatCode, RewritesSeparators) {
     const char* code;
     const char* invariant;
   };
-  for (const LocCase& c : {LocCase{"de-DE", "#.##0,00", "#,##0.00"}, LocCase{"de-DE", "h:mm:ss,000", "h:mm:ss.000"},
-                           LocCase{"de-DE", "0,00 \"a.b,c\"", "0.00 \"a.b,c\""},
-                           LocCase{"de-DE", "[$€-407] #.##0", "[$€-407] #,##0"},
-                           LocCase{"de-DE", "0,0;dd.mm.yy", "0.0;dd.mm.yy"},
-                           LocCase{"de-DE", "0\\,0*,_,", "0\\,0*,_,"},
-                           LocCase{"fr-FR", "# ##0,00", "# ##0.00"}, LocCase{"fr-FR", "0.5", "0\\.5"},
-                           LocCase{"fr-FR", "#\u202F##0", "#\u202F##0"},
-                           LocCase{"en-US", "#,##0.00", "#,##0.00"}}) {
+  for (const LocCase& c :
+       {LocCase{"de-DE", "#.##0,00", "#,##0.00"}, LocCase{"de-DE", "h:mm:ss,000", "h:mm:ss.000"},
+        LocCase{"de-DE", "0,00 \"a.b,c\"", "0.00 \"a.b,c\""},
+        LocCase{"de-DE", "[$€-407] #.##0", "[$€-407] #,##0"},
+        LocCase{"de-DE", "0,0;dd.mm.yy", "0.0;dd.mm.yy"}, LocCase{"de-DE", "0\\,0*,_,", "0\\,0*,_,"},
+        LocCase{"fr-FR", "# ##0,00", "# ##0.00"}, LocCase{"fr-FR", "0.5", "0\\.5"},
+        LocCase{"fr-FR", "#\u202F##0", "#\u202F##0"}, LocCase{"en-US", "#,##0.00", "#,##0.00"}}) {
     EXPECT_EQ(localize_format_code(c.code, locale_of(c.tag)), c.invariant) << c.tag << " " << c.code;
   }
 }
@@ -287,12 +291,14 @@ TEST(RegionalCurrency, FollowsTheLocale) {
     uint32_t id;
     const char* text;
   };
-  for (const CurCase& c : {CurCase{"de-DE", 1234.5, 7, "1.234,50 € "}, CurCase{"de-DE", -1234.5, 7, "(1.234,50 €)"},
-                           CurCase{"de-DE", -1234.5, 6, "(1.235 €)"}, CurCase{"en-US", -1234.5, 7, "($1,234.50)"},
-                           CurCase{"en-US", 1234.5, 5, "$1,235 "}, CurCase{"ja-JP", 1234.5, 5, "¥1,235 "},
-                           CurCase{"de-DE", 0, 44, "  -   € "}, CurCase{"en-US", 0, 44, " $ -   "}}) {
+  for (const CurCase& c :
+       {CurCase{"de-DE", 1234.5, 7, "1.234,50 € "}, CurCase{"de-DE", -1234.5, 7, "(1.234,50 €)"},
+        CurCase{"de-DE", -1234.5, 6, "(1.235 €)"}, CurCase{"en-US", -1234.5, 7, "($1,234.50)"},
+        CurCase{"en-US", 1234.5, 5, "$1,235 "}, CurCase{"ja-JP", 1234.5, 5, "¥1,235 "},
+        CurCase{"de-DE", 0, 44, "  -   € "}, CurCase{"en-US", 0, 44, " $ -   "}}) {
     core::ScopedLocaleOverride loc(locale_of(c.tag));
-    FormattedValue v = format_value(core::Value::number(c.x), *compile_format_code(*builtin_format_code(c.id)), false);
+    FormattedValue v =
+        format_value(core::Value::number(c.x), *compile_format_code(*builtin_format_code(c.id)), false);
     std::string shown = v.text;
     if (v.fill_char) shown.insert(v.fill_position, " ");
     EXPECT_EQ(shown, c.text) << c.tag << " id " << c.id;
@@ -303,9 +309,16 @@ TEST(FormatCaches, ShareCompiledFormats) {
   SharedFormat a = compiled_format("0.000\"x\"");
   SharedFormat b = compiled_format("0.000\"x\"");
   EXPECT_EQ(a.get(), b.get());
+  const size_t kept = compiled_format_cache_size();
   SharedFormat c = cached_format("0.000\"x\"");
-  EXPECT_EQ(c.get(), a.get());  // the thread cache is filled from the process cache
+  EXPECT_EQ(compiled_format_cache_size(), kept);  // the thread cache is filled from the process cache
   EXPECT_EQ(cached_format("0.000\"x\"").get(), c.get());
+  // Another thread has a copy of its own, so that threads formatting at once
+  // do not all count their holds of one format.
+  SharedFormat other;
+  std::thread([&] { other = cached_format("0.000\"x\""); }).join();
+  EXPECT_NE(other.get(), c.get());
+  EXPECT_EQ(other->code, c->code);
   std::string long_code(300, '0');
   EXPECT_NE(cached_format(long_code).get(), cached_format(long_code).get());  // too long to keep per thread
   EXPECT_EQ(compiled_format(long_code).get(), compiled_format(long_code).get());
