@@ -273,7 +273,7 @@ RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<Cell
     }
 
     finish_dependency_filing(state);
-    write_back_values(wb, context);
+    write_back_values(wb, context, parallel_calc_threads(state.parallel));
     SpillChanges changes;
     write_back_spills(state.index, wb, round_seeds, context, changes);
     if (changes.queued_dependents && volatile_pending) {

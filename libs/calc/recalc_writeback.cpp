@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "calc/dependency_index.h"
 #include "calc/dependency_queries.h"
 #include "calc/prefetch_span.h"
 #include "calc/recalc_context.h"
 #include "calc/spill.h"
+#include "core/parallel_tasks.h"
 #include "model/cell_store.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
@@ -70,9 +73,11 @@ class ValueWriter {
  public:
   explicit ValueWriter(model::Workbook& wb) : wb_(wb) {}
 
-  void write(const CellKey& key, const Value& v) {
+  // Writes the value unless the cell is gone or shows it already; with
+  // `apply` false only tells whether it would write.
+  bool write(const CellKey& key, const Value& v, bool apply = true) {
     if (key.sheet != sheet_) {
-      if (key.sheet >= wb_.sheets.size()) return;
+      if (key.sheet >= wb_.sheets.size()) return false;
       sheet_ = key.sheet;
       store_ = &wb_.sheets[key.sheet]->cells;
       private_store_ = nullptr;
@@ -87,11 +92,13 @@ class ValueWriter {
       if (const model::Band* after = store_->band(band_index + 1))
         prefetch_span(std::span<const model::CellSlot>(after->slots(), after->cell_count()));
     }
-    if (band_ == nullptr) return;
+    if (band_ == nullptr) return false;
     const size_t slot = find_slot(key.row, key.col);
-    if (slot == SIZE_MAX) return;
+    if (slot == SIZE_MAX) return false;
     const Value& old = band_->slots()[slot].value;
-    if (old.is_number() && v.is_number() ? old.as_number() == v.as_number() : same_cell_value(old, v)) return;
+    if (old.is_number() && v.is_number() ? old.as_number() == v.as_number() : same_cell_value(old, v))
+      return false;
+    if (!apply) return true;
     if (private_store_ == nullptr) {
       private_store_ = &model::make_sheet_mut(wb_.sheets[key.sheet]).cells;
       store_ = private_store_;
@@ -100,6 +107,7 @@ class ValueWriter {
     // up again for the next cell.
     if (model::CellMut cell = model::cell_mut_at(*private_store_, key.row, slot)) cell.value() = v;
     band_ = private_store_->band(band_index_);
+    return true;
   }
 
  private:
@@ -135,12 +143,64 @@ class ValueWriter {
 
 }  // namespace
 
-void write_back_values(model::Workbook& wb, const RecalcContext& context) {
+namespace {
+
+constexpr uint32_t kWrittenOnThreadsFrom = 1 << 16;
+
+// Where the slots move to another sheet or to another separate part of a
+// sheet's store (see kSeparateBandsShift), and the end.
+std::vector<uint32_t> separate_runs(const RoundCells& cells) {
+  const auto part_of = [&](uint32_t slot) {
+    const CellKey& k = cells.key(slot);
+    return std::pair(k.sheet, model::band_of_row(k.row) >> model::CellStore::kSeparateBandsShift);
+  };
+  std::vector<uint32_t> starts;
+  for (uint32_t slot = 0; slot < cells.size(); ++slot)
+    if (slot == 0 || part_of(slot) != part_of(slot - 1)) starts.push_back(slot);
+  starts.push_back(cells.size());
+  return starts;
+}
+
+}  // namespace
+
+void write_back_values(model::Workbook& wb, const RecalcContext& context, unsigned threads) {
   const RoundCells& cells = context.cells();
-  ValueWriter writer(wb);
-  for (uint32_t slot = 0; slot < cells.size(); ++slot) {
-    if (context.computed(slot)) writer.write(cells.key(slot), context.result(slot));
+  if (threads < 2 || cells.size() < kWrittenOnThreadsFrom) {
+    ValueWriter writer(wb);
+    for (uint32_t slot = 0; slot < cells.size(); ++slot)
+      if (context.computed(slot)) writer.write(cells.key(slot), context.result(slot));
+    return;
   }
+  // Which runs change a cell is found first, side by side; the sheets they
+  // change are made private here, so that the runs then write their own
+  // parts of the stores side by side, and a sheet nothing changes is still
+  // shared.
+  const std::vector<uint32_t> starts = separate_runs(cells);
+  const size_t runs = starts.size() - 1;
+  std::vector<uint8_t> changes(runs, 0);
+  const auto each_run = [&](bool apply) {
+    core::run_tasks(
+        runs,
+        [&](size_t run, unsigned) {
+          if (apply && changes[run] == 0) return;
+          ValueWriter writer(wb);
+          for (uint32_t slot = starts[run]; slot < starts[run + 1]; ++slot) {
+            if (!context.computed(slot)) continue;
+            const bool changed = writer.write(cells.key(slot), context.result(slot), apply);
+            if (changed && !apply) {
+              changes[run] = 1;
+              return;
+            }
+          }
+        },
+        threads);
+  };
+  each_run(false);
+  for (size_t run = 0; run < runs; ++run) {
+    const uint64_t sheet = cells.key(starts[run]).sheet;
+    if (changes[run] != 0 && sheet < wb.sheets.size()) model::make_sheet_mut(wb.sheets[sheet]);
+  }
+  each_run(true);
 }
 
 void write_back_spills(const DependencyIndex& index, model::Workbook& wb, std::span<const CellKey> seeds,

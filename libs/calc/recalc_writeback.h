@@ -35,8 +35,8 @@ struct SpillChanges {
 };
 
 // Replaces the value of every computed cell that still exists and shows
-// something else.
-void write_back_values(model::Workbook& wb, const RecalcContext& context);
+// something else; a large round's on up to `threads` threads.
+void write_back_values(model::Workbook& wb, const RecalcContext& context, unsigned threads = 1);
 
 // For each seed (sorted), replaces its old spill by its new one, or shows
 // #SPILL! where the new one is now blocked, and queues the dependents of

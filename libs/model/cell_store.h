@@ -86,9 +86,14 @@ class CellStore {
   // Whether both stores hold the same shared band at that index (or none).
   bool shares_band(const CellStore& other, uint32_t index) const;
 
+  // Bands whose indexes differ in their bits from this one up sit in
+  // separate parts of the store: threads may write the existing cells of
+  // such bands at once.
+  static constexpr uint32_t kSeparateBandsShift = 6;
+
  private:
   friend struct CellStoreAccess;
-  static constexpr uint32_t kGroupShift = 6;
+  static constexpr uint32_t kGroupShift = kSeparateBandsShift;
   static constexpr uint32_t kGroupBands = 1u << kGroupShift;
   struct Group {
     std::array<Cow<Band>, kGroupBands> bands;
@@ -144,8 +149,9 @@ std::vector<TakenCell> take_cells_in_range(CellStore& store, const core::RangeRe
 // holding a cell afterwards (a row that is its own source included) and
 // every one that lost its cell.
 inline constexpr uint32_t kNoSourceRow = UINT32_MAX;
-void rearrange_rows(CellStore& store, uint32_t first_row, std::span<const uint32_t> sources, uint32_t first_col,
-                    uint32_t last_col, const FormulaMover* move, std::vector<core::CellRef>* changed);
+void rearrange_rows(CellStore& store, uint32_t first_row, std::span<const uint32_t> sources,
+                    uint32_t first_col, uint32_t last_col, const FormulaMover* move,
+                    std::vector<core::CellRef>* changed);
 
 // The smallest rectangle holding every stored cell (style-only cells
 // included); none for an empty store. Costs one step per stored row.
