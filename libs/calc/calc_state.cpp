@@ -194,7 +194,7 @@ void rebuild_dependency_index(CalcState& state, const model::Workbook& wb, Rebui
   IndexPart all = parts.empty() ? IndexPart() : joined(parts);
   parts = {};
   load_dependency_records(state.index, std::move(all.records), std::move(all.areas), std::move(all.shapes),
-                          std::move(all.signatures));
+                          std::move(all.signatures), unsigned(std::max<size_t>(threads, 1)));
   if (filing == IndexFiling::Meanwhile && threads >= 2) {
     try {
       state.filing = std::make_shared<PendingFiling>(state.index);

@@ -13,6 +13,7 @@
 // Pointers and iterators are valid only until the next insertion or erasure.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -20,6 +21,7 @@
 
 #include "calc/eval_types.h"
 #include "calc/large_alloc.h"
+#include "core/parallel_tasks.h"
 
 namespace calc {
 
@@ -46,10 +48,14 @@ class CellKeyMap {
     if (capacity_for(n) > ctrl_.size()) rehash(capacity_for(n));
   }
 
-  // Replaces the contents by `entries`, whose keys must be distinct.
-  void assign(LargeVector<value_type> entries) {
+  // Replaces the contents by `entries`, whose keys must be distinct; the
+  // table of a large set is filled by up to `threads` threads.
+  void assign(LargeVector<value_type> entries, unsigned threads = 1) {
     entries_ = std::move(entries);
-    rehash(capacity_for(entries_.size()));
+    if (threads > 1 && entries_.size() >= kFilledOnThreadsFrom)
+      rehash_on_threads(capacity_for(entries_.size()), threads);
+    else
+      rehash(capacity_for(entries_.size()));
   }
 
   iterator find(const CellKey& key) {
@@ -97,6 +103,7 @@ class CellKeyMap {
   static constexpr uint8_t kDeleted = 0xFE;
   static constexpr size_t kMinCapacity = 16;
   static constexpr size_t kNone = SIZE_MAX;
+  static constexpr size_t kFilledOnThreadsFrom = size_t(1) << 16;
 
   static bool is_full(uint8_t c) { return c < 0x80; }
   static uint64_t hash(const CellKey& key) { return CellKeyHash{}(key); }
@@ -164,6 +171,33 @@ class CellKeyMap {
       ctrl_[s] = tag(h);
       positions_[s] = uint32_t(e);
     }
+  }
+
+  // As rehash(), each thread taking its slots by exchanging their control
+  // bytes: where an entry lands along its probe then depends on timing, but
+  // any order of insertion gives a table that finds every entry.
+  void rehash_on_threads(size_t capacity, unsigned threads) {
+    ctrl_.assign(capacity, kEmpty);
+    positions_.resize(capacity);
+    deleted_ = 0;
+    const size_t mask = capacity - 1;
+    constexpr size_t kRun = size_t(1) << 14;
+    core::run_tasks((entries_.size() + kRun - 1) / kRun,
+                    [&](size_t run, unsigned) {
+                      const size_t last = std::min(entries_.size(), (run + 1) * kRun);
+                      for (size_t e = run * kRun; e < last; ++e) {
+                        const uint64_t h = hash(entries_[e].first);
+                        for (size_t s = size_t(h) & mask;; s = (s + 1) & mask) {
+                          uint8_t empty = kEmpty;
+                          if (std::atomic_ref<uint8_t>(ctrl_[s]).compare_exchange_strong(
+                                  empty, tag(h), std::memory_order_relaxed)) {
+                            positions_[s] = uint32_t(e);
+                            break;
+                          }
+                        }
+                      }
+                    },
+                    threads);
   }
 
   LargeVector<value_type> entries_;

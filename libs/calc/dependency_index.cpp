@@ -221,10 +221,10 @@ void compact_dependency_index(DependencyIndex& index) {
 }
 
 void load_dependency_records(DependencyIndex& index, IndexedRecords records, LargeVector<RefArea> areas,
-                             std::vector<AreaShape> shapes, RecordSignatures signatures) {
+                             std::vector<AreaShape> shapes, RecordSignatures signatures, unsigned threads) {
   index = DependencyIndex{};
   for (const auto& [key, record] : records) set_flags(index, key, record);
-  index.formulas.assign(std::move(records));
+  index.formulas.assign(std::move(records), threads);
   index.areas = std::move(areas);
   index.shapes = std::move(shapes);
   index.signatures = std::move(signatures);

@@ -159,8 +159,10 @@ struct DependencyFiling {
   std::unordered_map<SheetColumn, ColumnIntervals, SheetColumnHash> column_index;
   std::unordered_map<uint64_t, AreaIntervals> area_index;
 };
+// The formula map of many records is built by up to `threads` threads.
 void load_dependency_records(DependencyIndex& index, IndexedRecords records, LargeVector<RefArea> areas,
-                             std::vector<AreaShape> shapes = {}, RecordSignatures signatures = {});
+                             std::vector<AreaShape> shapes = {}, RecordSignatures signatures = {},
+                             unsigned threads = 1);
 DependencyFiling file_dependency_records(const DependencyIndex& index);
 void adopt_dependency_filing(DependencyIndex& index, DependencyFiling filing);
 

@@ -316,18 +316,24 @@ RecalcOutcome recalc_after_load(CalcState& state, model::Workbook& wb) {
                            listed->size() >= formula_cells ? RebuiltPrograms::Compile : RebuiltPrograms::Drop,
                            IndexFiling::Meanwhile);
   const double t_check = wall_clock_ms();
+  std::vector<CellKey> seeds = listed_formulas(state.index, *listed);
+  // Let go before computing: for a file without values it names every formula.
+  listed.reset();
+  sort_unique_cell_keys(seeds);
   // Stored values can be trusted only where every formula comes after its
   // precedents; a cycle (or a graph too large to check) means computing all.
-  const bool acyclic = formulas_acyclic(state.index);
+  // Where every formula is listed and no sheet holds a spill, computing all
+  // is what follows anyway, and the check is spared.
+  const bool all_listed = seeds.size() == state.index.formulas.size() &&
+                          std::all_of(wb.sheets.begin(), wb.sheets.end(), [](const model::SheetSlot& s) {
+                            return s->spilled_values->empty() && s->spill_anchors->empty();
+                          });
+  const bool acyclic = all_listed || formulas_acyclic(state.index);
   if (recalc_profiling())
     fmt::print(stderr, "load index: {} formulas {:.1f} ms, cycle check {:.1f} ms\n",
                state.index.formulas.size(), t_check - t_index, wall_clock_ms() - t_check);
   if (!acyclic) return recalc_all(state, wb);
 
-  std::vector<CellKey> seeds = listed_formulas(state.index, *listed);
-  // Let go before computing: for a file without values it names every formula.
-  listed.reset();
-  sort_unique_cell_keys(seeds);
   // Formulas showing errors are computed too, unless every formula is
   // already (a file without values).
   if (seeds.size() != state.index.formulas.size()) {

@@ -88,8 +88,12 @@ class ValueWriter {
       band_index_ = band_index;
       band_ = store_->band(band_index);
       row_index_ = 0;
-      // The next band's cells are brought in while this one's are compared.
-      if (const model::Band* after = store_->band(band_index + 1))
+      // The next band's cells are brought in while this one's are compared,
+      // within this part of the store: another thread may be writing the next.
+      const uint32_t shift = model::CellStore::kSeparateBandsShift;
+      const model::Band* after =
+          (band_index + 1) >> shift == band_index >> shift ? store_->band(band_index + 1) : nullptr;
+      if (after != nullptr)
         prefetch_span(std::span<const model::CellSlot>(after->slots(), after->cell_count()));
     }
     if (band_ == nullptr) return false;

@@ -104,6 +104,32 @@ TEST(RecalcLoad, CycleMeansEverythingIsComputed) {
   EXPECT_EQ(lines.find("load:"), std::string::npos) << lines;
 }
 
+// A file without values lists every formula: whether they form a cycle or
+// not, it comes out as a recalculation of everything does.
+TEST(RecalcLoad, EveryFormulaListedComputesAsARecalculationOfAll) {
+  for (const bool cycle : {false, true}) {
+    SCOPED_TRACE(cycle);
+    Doc loaded, whole;
+    for (Doc* d : {&loaded, &whole}) {
+      d->put("A1", "1");
+      d->put("B1", "=A1*10");
+      d->put("C1", cycle ? "=D1+1" : "=B1+1");
+      d->put("D1", "=C1+1");
+      d->put("E1", "=SEQUENCE(2)+B1");
+    }
+    auto list = std::make_shared<std::vector<calc::CellKey>>();
+    for (const char* cell : {"B1", "C1", "D1", "E1"}) list->push_back(key(cell));
+    loaded.wb.load_dirty_cells = list;
+    calc::recalc_after_load(loaded.state, loaded.wb);
+    whole.recalc_all();
+    for (const char* cell : {"B1", "C1", "D1", "E1", "E2"})
+      EXPECT_EQ(loaded.shown(cell), whole.shown(cell)) << cell;
+    EXPECT_EQ(loaded.state.circular_cells, whole.state.circular_cells);
+    EXPECT_EQ(loaded.shown("C1"), cycle ? "#CIRC!" : "11");
+    EXPECT_EQ(loaded.shown("E2"), "12");
+  }
+}
+
 TEST(RecalcLoad, PartialLoadWritesItsLine) {
   Doc d;
   loaded_doc(d);
