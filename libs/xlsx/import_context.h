@@ -53,6 +53,8 @@ struct ImportContext {
   // File cell-format index -> style table position (see xf_style_id).
   std::vector<uint32_t> xf_map;
   std::vector<model::Style> dxfs;
+  // The fonts list of the styles part, for settings that name a font by its place in it.
+  std::vector<model::Font> fonts;
   // Indexed colours, packed 0xRRGGBB; starts as the 64-entry default palette.
   std::vector<uint32_t> palette;
   // Moved into the workbook when the import ends.
@@ -105,6 +107,8 @@ struct ImportContext {
   // Pieces of the sheet part being read that the model does not hold (a
   // split of its window), merged into its kept record after the capture.
   std::vector<KeptXml> sheet_kept_xml;
+  // The phonetic settings of the sheet part being read, for its kept record.
+  std::optional<KeptPhoneticSettings> sheet_phonetic;
 };
 
 inline void push_notice(ImportContext& context, std::string text) { context.notices.push(std::move(text)); }

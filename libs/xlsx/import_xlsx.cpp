@@ -20,6 +20,7 @@
 #include "xlsx/feature_bags.h"
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/import_context.h"
+#include "xlsx/kept_sheet_properties.h"
 #include "xlsx/import_names.h"
 #include "xlsx/kept_rich_values.h"
 #include "xlsx/lambda_respell.h"
@@ -99,6 +100,7 @@ XlsxStatus read_styles_step(ImportContext& context, const std::vector<Relationsh
   context.styles = std::move(built.table);
   context.xf_map = std::move(built.xf_map);
   context.dxfs = std::move(part.dxfs);
+  context.fonts = std::move(part.fonts);
   context.palette = std::move(part.palette);
   context.num_fmts = std::move(part.num_fmts);
   wb.cell_styles = model::Cow<std::vector<model::NamedCellStyle>>(std::move(part.cell_styles));
@@ -208,6 +210,7 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
     context.sheet_value_metadata.clear();
     context.table_queries = Passthrough{};
     context.sheet_kept_xml.clear();
+    context.sheet_phonetic.reset();
     auto read = read_worksheet(context, rel->target, name);
     std::optional<model::Sheet> sheet;
     if (read.ok()) {
@@ -227,6 +230,7 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
       for (const PendingCell& cell : context.sheet_dynamic_cells) marked.push_back({cell.row, cell.col});
       sheet->passthrough = with_dynamic_marks(std::move(sheet->passthrough), marked);
       sheet->passthrough = with_kept_xml(std::move(sheet->passthrough), context.sheet_kept_xml);
+      sheet->passthrough = with_phonetic_settings(std::move(sheet->passthrough), std::move(context.sheet_phonetic));
       auto read_pivots = read_pivot_table(context, pivots, rel->target, name);
       if (read_pivots) {
         sheet->pivots = std::move(read_pivots).value();

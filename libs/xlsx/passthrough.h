@@ -18,6 +18,7 @@
 
 #include "core/cell_ref.h"
 #include "model/drawing.h"
+#include "model/style.h"
 #include "xlsx/package_names.h"
 #include "xlsx/theme_reader.h"
 
@@ -112,6 +113,14 @@ struct KeptValueMetadata {
   friend bool operator==(const KeptValueMetadata&, const KeptValueMetadata&) = default;
 };
 
+// A worksheet's phonetic settings: the font they name by its place in the
+// styles part, which a save numbers anew, and their other attributes.
+struct KeptPhoneticSettings {
+  model::Font font;
+  std::string attributes;  // ' type="noConversion"', each with a leading space
+  friend bool operator==(const KeptPhoneticSettings&, const KeptPhoneticSettings&) = default;
+};
+
 struct Passthrough {
   std::vector<KeptRelationship> root_rels;  // package root; workbook level only
   std::vector<KeptRelationship> rels;       // of the workbook or worksheet part
@@ -145,6 +154,8 @@ struct Passthrough {
   // what they held (kept_rich_values.h).
   std::vector<KeptValueMetadata> value_metadata;
   std::shared_ptr<const model::CellStore> cells_as_read;
+  // Worksheet level: the sheet's phonetic settings, for the text typed into it.
+  std::optional<KeptPhoneticSettings> phonetic;
   // Workbook level: the shared strings read with formatted runs, by their
   // plain text, as the inside of their "si" item. A cell that still holds
   // that text is saved with its runs; an edit that changes the text drops

@@ -106,7 +106,7 @@ int16_t tint_thousandths(const XmlElement& e) {
   return int16_t(std::clamp(t, -1000.0, 1000.0));
 }
 
-void read_protection(const XmlElement& parent, Style& style) {
+void read_style_protection(const XmlElement& parent, Style& style) {
   if (const XmlElement* p = child(parent, "protection")) {
     style.protection.locked = attr_bool(*p, "locked").value_or(true);
     style.protection.hidden = attr_bool(*p, "hidden").value_or(false);
@@ -254,7 +254,7 @@ Style read_xf(const XmlElement& e, std::span<const Font> fonts, std::span<const 
   s.num_fmt = number_format_for_id(attr_u32(e, "numFmtId").value_or(0), num_fmts);
   if (xf_has_checkbox_complement(e, checkbox_flags)) s.num_fmt = core::SharedText("checkbox");
   if (const XmlElement* a = child(e, "alignment")) s.align = read_alignment(*a);
-  read_protection(e, s);
+  read_style_protection(e, s);
   return s;
 }
 
@@ -271,7 +271,7 @@ Style read_dxf(const XmlElement& e, std::span<const uint32_t> palette, const Num
   if (const XmlElement* f = child(e, "fill")) s.fill = read_fill(*f, palette, true);
   if (const XmlElement* b = child(e, "border")) s.borders = read_border(*b, palette);
   if (const XmlElement* a = child(e, "alignment")) s.align = read_alignment(*a);
-  read_protection(e, s);
+  read_style_protection(e, s);
   return s;
 }
 
@@ -297,7 +297,7 @@ StylesPart read_styles(const XmlElement& root, const std::vector<bool>& checkbox
     if (id && code) part.num_fmts[*id] = std::string(*code);
   });
 
-  std::vector<Font> fonts;
+  std::vector<Font>& fonts = part.fonts;
   each_in_container(root, "fonts", "font",
                     [&](const XmlElement& f) { fonts.push_back(read_font(f, palette)); });
   std::vector<Fill> fills;

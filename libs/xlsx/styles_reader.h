@@ -25,6 +25,7 @@ namespace xlsx {
 struct StylesPart {
   std::vector<model::Style> cell_xfs;                             // one per "xf" of the first "cellXfs"
   std::vector<model::Style> dxfs;                                 // one per "dxf" of the first "dxfs"
+  std::vector<model::Font> fonts;                                 // one per "font" of the first "fonts"
   std::vector<uint32_t> palette;                                  // indexed colours, packed 0xRRGGBB
   std::vector<std::pair<std::string, model::Style>> cell_styles;  // named styles other than "Normal"
   NumFmtMap num_fmts;                                             // custom number formats by id

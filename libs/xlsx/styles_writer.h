@@ -29,11 +29,14 @@ struct WrittenStyles {
   std::map<std::string, uint32_t> custom_ids;  // custom code -> numFmtId
 };
 
+class WrittenFonts;
+
 // The styles part of `workbook`. `dxfs` is the differential-format list
 // filled through intern_dxf; `extra_codes` are number formats that must
-// get ids (registered after everything else).
+// get ids (registered after everything else); `fonts`, when given, is the
+// fonts list other parts already named positions in (from this workbook).
 WrittenStyles write_styles(const model::Workbook& workbook, std::span<const model::Style> dxfs,
-                           std::span<const std::string> extra_codes = {});
+                           std::span<const std::string> extra_codes = {}, const WrittenFonts* fonts = nullptr);
 
 // The position of a style equal to `style` in `dxfs`, appended when new.
 uint32_t intern_dxf(std::vector<model::Style>& dxfs, const model::Style& style);

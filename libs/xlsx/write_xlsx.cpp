@@ -190,6 +190,7 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   sheet_entries += write_kept_chart_sheet_entries(kept.chart_sheets, workbook.sheets.size(),
                                                   ChartSheetEntries::From, sheet_id);
   const std::string kept_file_version = kept_workbook_xml(workbook, "fileVersion");
+  const std::string kept_workbook_pr = kept_workbook_xml(workbook, kKeptWorkbookPrPiece);
   std::vector<std::string> slicer_cache_names;
   const std::string kept_ext = kept_workbook_xml(workbook, "ext") + kept.extensions +
                                write_slicer_caches(workbook, parts, workbook_rels, slicer_cache_names);
@@ -200,6 +201,7 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   input.kept_chart_sheet_positions = chart_sheet_positions;
   input.external_references = kept.external_references;
   input.kept_file_version = kept_file_version;
+  input.kept_workbook_pr = kept_workbook_pr;
   input.kept_ext = kept_ext;
   const std::string pivot_caches = write_pivot_cache_entry(pivots, workbook_rels);
   input.pivot_caches = pivot_caches;
@@ -209,7 +211,8 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   input.full_calc_on_load = parts.full_calc_on_load;
   std::string workbook_part = workbook_xml(workbook, input);
 
-  WrittenStyles styles = write_styles(workbook, parts.dxfs, collect_pivot_number_formats(pivots, workbook));
+  WrittenStyles styles = write_styles(workbook, parts.dxfs, collect_pivot_number_formats(pivots, workbook),
+                                      parts.fonts ? &*parts.fonts : nullptr);
   add_part(parts, "xl/styles.xml", kStylesContentType, std::move(styles.xml));
   const auto format_id = [&](std::string_view code) { return written_format_id(styles, code); };
   write_pivot_cache_definitions(pivots, workbook, parts, format_id);
