@@ -53,6 +53,8 @@ struct ImportContext {
   // File cell-format index -> style table position (see xf_style_id).
   std::vector<uint32_t> xf_map;
   std::vector<model::Style> dxfs;
+  // The table styles of the styles part, for the workbook's kept record.
+  std::optional<KeptTableStyles> table_styles;
   // The fonts list of the styles part, for settings that name a font by its place in it.
   std::vector<model::Font> fonts;
   // Indexed colours, packed 0xRRGGBB; starts as the 64-entry default palette.

@@ -20,9 +20,9 @@
 #include "xlsx/feature_bags.h"
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/import_context.h"
-#include "xlsx/kept_sheet_properties.h"
 #include "xlsx/import_names.h"
 #include "xlsx/kept_rich_values.h"
+#include "xlsx/kept_sheet_properties.h"
 #include "xlsx/lambda_respell.h"
 #include "xlsx/passthrough.h"
 #include "xlsx/passthrough_capture.h"
@@ -101,6 +101,7 @@ XlsxStatus read_styles_step(ImportContext& context, const std::vector<Relationsh
   context.xf_map = std::move(built.xf_map);
   context.dxfs = std::move(part.dxfs);
   context.fonts = std::move(part.fonts);
+  context.table_styles = std::move(part.table_styles);
   context.palette = std::move(part.palette);
   context.num_fmts = std::move(part.num_fmts);
   wb.cell_styles = model::Cow<std::vector<model::NamedCellStyle>>(std::move(part.cell_styles));
@@ -230,7 +231,8 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
       for (const PendingCell& cell : context.sheet_dynamic_cells) marked.push_back({cell.row, cell.col});
       sheet->passthrough = with_dynamic_marks(std::move(sheet->passthrough), marked);
       sheet->passthrough = with_kept_xml(std::move(sheet->passthrough), context.sheet_kept_xml);
-      sheet->passthrough = with_phonetic_settings(std::move(sheet->passthrough), std::move(context.sheet_phonetic));
+      sheet->passthrough =
+          with_phonetic_settings(std::move(sheet->passthrough), std::move(context.sheet_phonetic));
       auto read_pivots = read_pivot_table(context, pivots, rel->target, name);
       if (read_pivots) {
         sheet->pivots = std::move(read_pivots).value();
@@ -372,10 +374,11 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
   wb.passthrough = capture_workbook_passthrough(
       context.passthrough.types, context.package, part->name, workbook, loaded,
       context.passthrough.kept_names, context.notices, modelled_slicer_cache_rel_ids(context.slicers));
-  if (kept_theme || !context.rich_strings.empty()) {
+  if (kept_theme || !context.rich_strings.empty() || context.table_styles) {
     auto record =
         wb.passthrough ? std::make_shared<Passthrough>(*wb.passthrough) : std::make_shared<Passthrough>();
     if (kept_theme) record->theme = std::move(kept_theme);
+    record->table_styles = std::move(context.table_styles);
     if (!context.rich_strings.empty()) {
       auto rich = std::make_shared<std::unordered_map<std::string, std::string>>();
       // A text held both with runs and without is kept with its runs.

@@ -23,9 +23,8 @@ constexpr std::string_view kPageSetupAttributesPiece = "pageSetupAttributes";
 
 // "filterMode" is left out: it follows the filter, which the model holds.
 constexpr KeptAttribute kSheetPrAttributes[] = {
-    {"syncHorizontal"},        {"syncVertical"},    {"syncRef", KeptValues::Text},
-    {"transitionEvaluation"},  {"transitionEntry"}, {"published"},
-    {"enableFormatConditionsCalculation"},
+    {"syncHorizontal"},  {"syncVertical"}, {"syncRef", KeptValues::Text},         {"transitionEvaluation"},
+    {"transitionEntry"}, {"published"},    {"enableFormatConditionsCalculation"},
 };
 constexpr KeptAttribute kOutlinePrAttributes[] = {
     {"applyStyles"}, {"summaryBelow"}, {"summaryRight"}, {"showOutlineSymbols"}};
@@ -92,7 +91,8 @@ KeptPhoneticSettings read_phonetic_settings(const package::XmlElement& element,
   return settings;
 }
 
-PassthroughRecord with_phonetic_settings(PassthroughRecord record, std::optional<KeptPhoneticSettings> settings) {
+PassthroughRecord with_phonetic_settings(PassthroughRecord record,
+                                         std::optional<KeptPhoneticSettings> settings) {
   if (!settings) return record;
   Passthrough merged = record ? *record : Passthrough{};
   merged.phonetic = std::move(settings);

@@ -34,7 +34,8 @@ void keep_page_setup_attributes(const package::XmlElement& page_setup, std::vect
 KeptPhoneticSettings read_phonetic_settings(const package::XmlElement& element,
                                             std::span<const model::Font> fonts);
 // The record with the sheet's phonetic settings, when it had any.
-PassthroughRecord with_phonetic_settings(PassthroughRecord record, std::optional<KeptPhoneticSettings> settings);
+PassthroughRecord with_phonetic_settings(PassthroughRecord record,
+                                         std::optional<KeptPhoneticSettings> settings);
 
 // ---- Writing ----
 // What "sheetPr" writes besides what the model holds.

@@ -19,6 +19,7 @@
 #include "core/cell_ref.h"
 #include "model/drawing.h"
 #include "model/style.h"
+#include "xlsx/kept_table_styles.h"
 #include "xlsx/package_names.h"
 #include "xlsx/theme_reader.h"
 
@@ -161,6 +162,8 @@ struct Passthrough {
   // that text is saved with its runs; an edit that changes the text drops
   // them, as the model holds the text alone.
   std::shared_ptr<const std::unordered_map<std::string, std::string>> rich_strings;
+  // Workbook level: the table and pivot styles the file defines.
+  std::optional<KeptTableStyles> table_styles;
   // Workbook level: the theme part as read, written back while the theme is unchanged.
   std::shared_ptr<const KeptTheme> theme;
   // Workbook level: what the file held that neither the model nor this

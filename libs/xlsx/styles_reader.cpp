@@ -322,6 +322,8 @@ StylesPart read_styles(const XmlElement& root, const std::vector<bool>& checkbox
   });
   each_in_container(root, "dxfs", "dxf",
                     [&](const XmlElement& d) { part.dxfs.push_back(read_dxf(d, palette, part.num_fmts)); });
+  if (const XmlElement* table_styles = child(root, "tableStyles"))
+    part.table_styles = read_table_styles(*table_styles, part.dxfs);
   return part;
 }
 

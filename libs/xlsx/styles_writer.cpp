@@ -471,7 +471,8 @@ uint32_t intern_dxf(std::vector<Style>& dxfs, const Style& style) {
 }
 
 WrittenStyles write_styles(const model::Workbook& wb, std::span<const Style> dxfs,
-                           std::span<const std::string> extra_codes, const WrittenFonts* fonts) {
+                           std::span<const std::string> extra_codes, const WrittenFonts* fonts,
+                           std::string_view table_styles) {
   const model::StyleTable& table = *wb.styles;
   Tables t{fonts ? *fonts : WrittenFonts(wb), {}, {}, {}};
   t.fills.id(Fill{});
@@ -537,8 +538,13 @@ WrittenStyles write_styles(const model::Workbook& wb, std::span<const Style> dxf
   append_container(x, "cellXfs", styles.size(), cell_xfs);
   append_container(x, "cellStyles", n, named);
   append_container(x, "dxfs", dxfs.size(), dxf_text);
-  x += "<tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium2\" "
-       "defaultPivotStyle=\"PivotStyleLight16\"/>";
+  if (table_styles.empty()) {
+    x += "<tableStyles count=\"0\"";
+    x += kBuiltInTableStyleDefaults;
+    x += "/>";
+  } else {
+    x += table_styles;
+  }
   x += "</styleSheet>";
 
   for (const auto& [id, code] : t.numfmts.codes) out.custom_ids.emplace(code, id);

@@ -105,8 +105,8 @@ void read_extension_list(const WorksheetFeatureScope& scope, const XmlElement& e
         read_validations(c, scope.sheet);
       } else if (c.name == "sparklineGroups") {
         read_sparkline_groups(c, scope.ctx.palette, scope.sheet);
-      } else if (c.name == "PLV" && (attr(ext, "uri") == kMacPageLayoutExtUri ||
-                                     attr(ext, "uri") == kMacExcelNamespace)) {
+      } else if (c.name == "PLV" &&
+                 (attr(ext, "uri") == kMacPageLayoutExtUri || attr(ext, "uri") == kMacExcelNamespace)) {
         // Another producer's page layout view: kept for the save.
         std::string text =
             fmt::format("<ext uri=\"{}\" xmlns:mx=\"{}\">", kMacPageLayoutExtUri, kMacExcelNamespace);

@@ -18,6 +18,7 @@
 #include "xlsx/feature_bags.h"
 #include "xlsx/import_names.h"
 #include "xlsx/kept_rich_values.h"
+#include "xlsx/kept_table_styles.h"
 #include "xlsx/package_parts_xml.h"
 #include "xlsx/passthrough.h"
 #include "xlsx/passthrough_write.h"
@@ -211,8 +212,9 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   input.full_calc_on_load = parts.full_calc_on_load;
   std::string workbook_part = workbook_xml(workbook, input);
 
+  const std::string table_styles = table_styles_xml(workbook, parts.dxfs);
   WrittenStyles styles = write_styles(workbook, parts.dxfs, collect_pivot_number_formats(pivots, workbook),
-                                      parts.fonts ? &*parts.fonts : nullptr);
+                                      parts.fonts ? &*parts.fonts : nullptr, table_styles);
   add_part(parts, "xl/styles.xml", kStylesContentType, std::move(styles.xml));
   const auto format_id = [&](std::string_view code) { return written_format_id(styles, code); };
   write_pivot_cache_definitions(pivots, workbook, parts, format_id);

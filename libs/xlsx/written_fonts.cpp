@@ -20,8 +20,8 @@ size_t FontHash::operator()(const model::Font& f) const {
   uint32_t size_bits;
   std::memcpy(&size_bits, &f.size, sizeof size_bits);
   h = mix(h, size_bits);
-  h = mix(h, uint64_t(f.bold) | uint64_t(f.italic) << 1 | uint64_t(f.strike) << 2 | uint64_t(f.underline) << 8 |
-                 uint64_t(f.vert) << 16);
+  h = mix(h, uint64_t(f.bold) | uint64_t(f.italic) << 1 | uint64_t(f.strike) << 2 |
+                 uint64_t(f.underline) << 8 | uint64_t(f.vert) << 16);
   return size_t(mix(h, model::color_hash(f.color)));
 }
 

@@ -144,6 +144,30 @@ TEST(KeptSheetProperties, ReceivedFilesKeepThem) {
   }
 }
 
+std::optional<xlsx::KeptTableStyles> table_styles(const xlsx_test::SavedParts& parts) {
+  auto root = package::parse_xml(parts.text("xl/styles.xml"));
+  EXPECT_TRUE(root.ok());
+  return root.ok() ? xlsx::read_styles(*root).table_styles : std::nullopt;
+}
+
+// The table styles a file defines come back with the formats of their
+// elements, numbered anew among the save's differential formats, and the
+// table still wears its style.
+TEST(KeptSheetProperties, CustomTableStylesKeepTheirFormats) {
+  const std::filesystem::path file = corpus() / "poi/xlsx/tableStyle.xlsx";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus";
+  const std::optional<xlsx::KeptTableStyles> before =
+      table_styles(xlsx_test::unpack(testsupport::read_file(file)));
+  ASSERT_TRUE(before.has_value());
+  ASSERT_EQ(before->styles.size(), 1u);
+  EXPECT_EQ(before->styles[0].elements.size(), 9u);
+  const xlsx_test::SavedParts saved = edited_and_saved(file);
+  EXPECT_EQ(table_styles(saved), before);
+  EXPECT_THAT(saved.text("xl/styles.xml"),
+              HasSubstr("<tableStyle name=\"TestTableStyle\" pivot=\"0\" count=\"9\">"));
+  EXPECT_THAT(saved.text("xl/tables/table1.xml"), HasSubstr("<tableStyleInfo name=\"TestTableStyle\""));
+}
+
 constexpr const char* kStyles =
     "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font><font><sz val=\"6\"/>"
     "<name val=\"MS PGothic\"/></font></fonts><cellXfs count=\"1\"><xf fontId=\"0\"/></cellXfs>";
@@ -151,8 +175,8 @@ constexpr const char* kStyles =
 package::ImportResult opened(const std::string& sheet_pr, const std::string& after_data,
                              const std::string& page_setup) {
   xlsx_test::TypedPackage pkg;
-  pkg.set("xl/styles.xml", std::string("<styleSheet xmlns=\"") + xlsx_test::kMainNs + "\">" + kStyles +
-                               "</styleSheet>");
+  pkg.set("xl/styles.xml",
+          std::string("<styleSheet xmlns=\"") + xlsx_test::kMainNs + "\">" + kStyles + "</styleSheet>");
   pkg.set("xl/worksheets/sheet1.xml",
           std::string("<worksheet xmlns=\"") + xlsx_test::kMainNs + "\">" + sheet_pr +
               "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>" + after_data +
@@ -169,9 +193,8 @@ package::ImportResult opened(const std::string& sheet_pr, const std::string& aft
 // one sheet of the workbook; the phonetic font no cell wears is written
 // into the fonts list for the settings to name.
 TEST(KeptSheetProperties, ACopiedSheetLeavesItsCodeNameToTheFirst) {
-  package::ImportResult r =
-      opened("<sheetPr codeName=\"Data\"><outlinePr summaryBelow=\"0\"/></sheetPr>",
-             "<phoneticPr fontId=\"1\" type=\"Hiragana\" alignment=\"center\"/>", "");
+  package::ImportResult r = opened("<sheetPr codeName=\"Data\"><outlinePr summaryBelow=\"0\"/></sheetPr>",
+                                   "<phoneticPr fontId=\"1\" type=\"Hiragana\" alignment=\"center\"/>", "");
   model::Sheet copy = *r.workbook.sheets[0];
   copy.name = "Data (2)";
   r.workbook.sheets.push_back(model::SheetSlot(std::move(copy)));
@@ -194,11 +217,11 @@ TEST(KeptSheetProperties, ACopiedSheetLeavesItsCodeNameToTheFirst) {
 
 // Values the format does not allow are not written back: the part stays valid.
 TEST(KeptSheetProperties, ValuesTheFormatRefusesAreLeftOut) {
-  package::ImportResult r =
-      opened("<sheetPr published=\"maybe\"><outlinePr summaryBelow=\"no\"/><pageSetUpPr autoPageBreaks=\"2\"/>"
-             "</sheetPr>",
-             "<phoneticPr fontId=\"9\" type=\"Kanji\"/>",
-             "<pageSetup pageOrder=\"sideways\" copies=\"-1\" firstPageNumber=\"99999999999\" draft=\"1\"/>");
+  package::ImportResult r = opened(
+      "<sheetPr published=\"maybe\"><outlinePr summaryBelow=\"no\"/><pageSetUpPr autoPageBreaks=\"2\"/>"
+      "</sheetPr>",
+      "<phoneticPr fontId=\"9\" type=\"Kanji\"/>",
+      "<pageSetup pageOrder=\"sideways\" copies=\"-1\" firstPageNumber=\"99999999999\" draft=\"1\"/>");
   const xlsx_test::SavedParts saved = xlsx_test::save(r.workbook);
   const std::string sheet = saved.text("xl/worksheets/sheet1.xml");
   EXPECT_THAT(sheet, Not(HasSubstr("<sheetPr")));
