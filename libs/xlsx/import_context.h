@@ -77,6 +77,8 @@ struct ImportContext {
   std::vector<PendingCell> sheet_dynamic_cells;
   // Set when a cell's rich value was kept only as its plain fallback.
   bool rich_values_left_out = false;
+  // Some cell's inline text had runs with formats of their own.
+  bool inline_text_formats_left_out = false;
   // Some picture held extensions the model and the record do not keep.
   bool picture_extensions_left_out = false;
   // Cells of the sheet being read with such a rich value; the entry moves

@@ -399,6 +399,8 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
   std::sort(context.dynamic_cells.begin(), context.dynamic_cells.end());
   make_intersections_explicit(wb, context.dynamic_cells);
   if (context.rich_values_left_out) keep_cell_rich_values(context, part->name, wb);
+  if (context.inline_text_formats_left_out)
+    wb.passthrough = with_left_out(std::move(wb.passthrough), std::string(kInlineTextFormatsLeftOutNotice));
   if (context.picture_extensions_left_out)
     wb.passthrough = with_left_out(std::move(wb.passthrough), std::string(kPictureExtensionsLeftOutNotice));
   if (!full_calc_on_load) {

@@ -195,6 +195,9 @@ inline constexpr std::string_view kRichValuesLeftOutNotice =
 // What a save says of the phonetic settings of text whose phonetic guides it keeps.
 inline constexpr std::string_view kPhoneticSettingsLeftOutNotice =
     "phonetic guides of some text were saved without their settings (font, kind, alignment)";
+// What a save says of cells whose inline text had formatted runs.
+inline constexpr std::string_view kInlineTextFormatsLeftOutNotice =
+    "formatted runs of some cells' text were saved as plain text";
 // What a save says of picture extensions other than those it keeps.
 inline constexpr std::string_view kPictureExtensionsLeftOutNotice =
     "some pictures' extensions other than their creation ids and resolution settings were not kept";
