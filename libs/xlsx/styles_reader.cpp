@@ -32,10 +32,22 @@ void each_child(const XmlElement& parent, std::string_view name, Fn&& fn) {
   }
 }
 
-// The children of that name inside the first container of that name.
+// The children of that name inside the first container of that name, in
+// order. An entry another producer wrapped in alternate content counts as
+// its fallback, which is what a reader without that producer's extension
+// takes: skipping it would move every later entry to the place of the one
+// before, and cells would wear the wrong fonts and formats.
 template <typename Fn>
 void each_in_container(const XmlElement& root, std::string_view container, std::string_view name, Fn&& fn) {
-  if (const XmlElement* list = child(root, container)) each_child(*list, name, fn);
+  const XmlElement* list = child(root, container);
+  if (!list) return;
+  for (const XmlElement& c : list->children) {
+    if (c.name == name) {
+      fn(c);
+    } else if (c.name == "AlternateContent") {
+      if (const XmlElement* fallback = child(c, "Fallback")) each_child(*fallback, name, fn);
+    }
+  }
 }
 
 std::optional<PatternType> pattern_from_name(std::string_view name) {
