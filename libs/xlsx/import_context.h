@@ -81,6 +81,8 @@ struct ImportContext {
   bool inline_text_formats_left_out = false;
   // Some picture held extensions the model and the record do not keep.
   bool picture_extensions_left_out = false;
+  // Some picture had a look the model does not hold (has_look_not_held).
+  bool picture_looks_left_out = false;
   // Cells of the sheet being read with such a rich value; the entry moves
   // them to `value_metadata_cells` under the sheet's model index.
   std::vector<ValueMetadataCell> sheet_value_metadata;

@@ -401,6 +401,8 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
   if (context.rich_values_left_out) keep_cell_rich_values(context, part->name, wb);
   if (context.inline_text_formats_left_out)
     wb.passthrough = with_left_out(std::move(wb.passthrough), std::string(kInlineTextFormatsLeftOutNotice));
+  if (context.picture_looks_left_out)
+    wb.passthrough = with_left_out(std::move(wb.passthrough), std::string(kPictureLooksLeftOutNotice));
   if (context.picture_extensions_left_out)
     wb.passthrough = with_left_out(std::move(wb.passthrough), std::string(kPictureExtensionsLeftOutNotice));
   if (!full_calc_on_load) {

@@ -198,6 +198,9 @@ inline constexpr std::string_view kPhoneticSettingsLeftOutNotice =
 // What a save says of cells whose inline text had formatted runs.
 inline constexpr std::string_view kInlineTextFormatsLeftOutNotice =
     "formatted runs of some cells' text were saved as plain text";
+// What a save says of pictures whose look it does not keep.
+inline constexpr std::string_view kPictureLooksLeftOutNotice =
+    "some pictures were saved without their cropping, outlines, effects or color adjustments";
 // What a save says of picture extensions other than those it keeps.
 inline constexpr std::string_view kPictureExtensionsLeftOutNotice =
     "some pictures' extensions other than their creation ids and resolution settings were not kept";
