@@ -381,14 +381,23 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
     record->table_styles = std::move(context.table_styles);
     if (!context.rich_strings.empty()) {
       auto rich = std::make_shared<std::unordered_map<std::string, std::string>>();
-      // A text held both with runs and without is kept with its runs.
-      bool phonetic_settings = false;
+      // A text held both with runs and without is kept with its runs. The
+      // phonetic settings name their font by its place in the record's list.
+      std::vector<model::Font>& fonts = record->phonetic_fonts;
+      const auto kept_font = [&](uint32_t id) {
+        const model::Font font = id < context.fonts.size()   ? context.fonts[id]
+                                 : context.fonts.empty() ? model::Font{}
+                                                         : context.fonts.front();
+        const auto found = std::find(fonts.begin(), fonts.end(), font);
+        if (found != fonts.end()) return uint32_t(found - fonts.begin());
+        fonts.push_back(font);
+        return uint32_t(fonts.size() - 1);
+      };
       for (RichItem& item : context.rich_strings) {
-        phonetic_settings = drop_phonetic_settings(item.inner_xml) || phonetic_settings;
+        renumber_phonetic_fonts(item.inner_xml, kept_font);
         rich->emplace(std::string(item.text.view()), std::move(item.inner_xml));
       }
       record->rich_strings = std::move(rich);
-      if (phonetic_settings) record->left_out.push_back(std::string(kPhoneticSettingsLeftOutNotice));
     }
     wb.passthrough = std::move(record);
   }

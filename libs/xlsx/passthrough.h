@@ -162,6 +162,9 @@ struct Passthrough {
   // that text is saved with its runs; an edit that changes the text drops
   // them, as the model holds the text alone.
   std::shared_ptr<const std::unordered_map<std::string, std::string>> rich_strings;
+  // Workbook level: the fonts the phonetic settings of those strings name,
+  // their "fontId" being a place in this list.
+  std::vector<model::Font> phonetic_fonts;
   // Workbook level: the table and pivot styles the file defines.
   std::optional<KeptTableStyles> table_styles;
   // Workbook level: the theme part as read, written back while the theme is unchanged.
@@ -192,9 +195,6 @@ inline constexpr std::string_view kStrictContentNotice =
 inline constexpr std::string_view kRichValuesLeftOutNotice =
     "rich values of some cells (linked data types and the like) were saved as their plain values";
 
-// What a save says of the phonetic settings of text whose phonetic guides it keeps.
-inline constexpr std::string_view kPhoneticSettingsLeftOutNotice =
-    "phonetic guides of some text were saved without their settings (font, kind, alignment)";
 // What a save says of cells whose inline text had formatted runs.
 inline constexpr std::string_view kInlineTextFormatsLeftOutNotice =
     "formatted runs of some cells' text were saved as plain text";

@@ -213,6 +213,13 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   std::string workbook_part = workbook_xml(workbook, input);
 
   const std::string table_styles = table_styles_xml(workbook, parts.dxfs);
+  // The fonts kept strings' phonetic settings name join the fonts list.
+  std::vector<uint32_t> phonetic_font_ids;
+  if (workbook.passthrough && !workbook.passthrough->phonetic_fonts.empty()) {
+    if (!parts.fonts) parts.fonts.emplace(workbook);
+    for (const model::Font& font : workbook.passthrough->phonetic_fonts)
+      phonetic_font_ids.push_back(parts.fonts->id(font));
+  }
   WrittenStyles styles = write_styles(workbook, parts.dxfs, collect_pivot_number_formats(pivots, workbook),
                                       parts.fonts ? &*parts.fonts : nullptr, table_styles);
   add_part(parts, "xl/styles.xml", kStylesContentType, std::move(styles.xml));
@@ -239,7 +246,8 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
 
   add_part(parts, "xl/sharedStrings.xml", kSharedStringsContentType,
            shared_strings_xml(parts.shared_strings,
-                              workbook.passthrough ? workbook.passthrough->rich_strings.get() : nullptr));
+                              workbook.passthrough ? workbook.passthrough->rich_strings.get() : nullptr,
+                              phonetic_font_ids));
   add_relationship(workbook_rels, "sharedStrings", "sharedStrings.xml");
 
   if (!parts.registered_pictures.empty()) {
