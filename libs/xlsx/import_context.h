@@ -53,6 +53,10 @@ struct ImportContext {
   // File cell-format index -> style table position (see xf_style_id).
   std::vector<uint32_t> xf_map;
   std::vector<model::Style> dxfs;
+  // The table styles of the styles part, for the workbook's kept record.
+  std::optional<KeptTableStyles> table_styles;
+  // The fonts list of the styles part, for settings that name a font by its place in it.
+  std::vector<model::Font> fonts;
   // Indexed colours, packed 0xRRGGBB; starts as the 64-entry default palette.
   std::vector<uint32_t> palette;
   // Moved into the workbook when the import ends.
@@ -73,8 +77,12 @@ struct ImportContext {
   std::vector<PendingCell> sheet_dynamic_cells;
   // Set when a cell's rich value was kept only as its plain fallback.
   bool rich_values_left_out = false;
+  // Some cell's inline text had runs with formats of their own.
+  bool inline_text_formats_left_out = false;
   // Some picture held extensions the model and the record do not keep.
   bool picture_extensions_left_out = false;
+  // Some picture had a look the model does not hold (has_look_not_held).
+  bool picture_looks_left_out = false;
   // Cells of the sheet being read with such a rich value; the entry moves
   // them to `value_metadata_cells` under the sheet's model index.
   std::vector<ValueMetadataCell> sheet_value_metadata;
@@ -105,6 +113,8 @@ struct ImportContext {
   // Pieces of the sheet part being read that the model does not hold (a
   // split of its window), merged into its kept record after the capture.
   std::vector<KeptXml> sheet_kept_xml;
+  // The phonetic settings of the sheet part being read, for its kept record.
+  std::optional<KeptPhoneticSettings> sheet_phonetic;
 };
 
 inline void push_notice(ImportContext& context, std::string text) { context.notices.push(std::move(text)); }

@@ -22,6 +22,7 @@
 #include "xlsx/import_context.h"
 #include "xlsx/import_names.h"
 #include "xlsx/kept_rich_values.h"
+#include "xlsx/kept_sheet_properties.h"
 #include "xlsx/lambda_respell.h"
 #include "xlsx/passthrough.h"
 #include "xlsx/passthrough_capture.h"
@@ -99,6 +100,8 @@ XlsxStatus read_styles_step(ImportContext& context, const std::vector<Relationsh
   context.styles = std::move(built.table);
   context.xf_map = std::move(built.xf_map);
   context.dxfs = std::move(part.dxfs);
+  context.fonts = std::move(part.fonts);
+  context.table_styles = std::move(part.table_styles);
   context.palette = std::move(part.palette);
   context.num_fmts = std::move(part.num_fmts);
   wb.cell_styles = model::Cow<std::vector<model::NamedCellStyle>>(std::move(part.cell_styles));
@@ -208,6 +211,7 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
     context.sheet_value_metadata.clear();
     context.table_queries = Passthrough{};
     context.sheet_kept_xml.clear();
+    context.sheet_phonetic.reset();
     auto read = read_worksheet(context, rel->target, name);
     std::optional<model::Sheet> sheet;
     if (read.ok()) {
@@ -227,6 +231,8 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
       for (const PendingCell& cell : context.sheet_dynamic_cells) marked.push_back({cell.row, cell.col});
       sheet->passthrough = with_dynamic_marks(std::move(sheet->passthrough), marked);
       sheet->passthrough = with_kept_xml(std::move(sheet->passthrough), context.sheet_kept_xml);
+      sheet->passthrough =
+          with_phonetic_settings(std::move(sheet->passthrough), std::move(context.sheet_phonetic));
       auto read_pivots = read_pivot_table(context, pivots, rel->target, name);
       if (read_pivots) {
         sheet->pivots = std::move(read_pivots).value();
@@ -368,20 +374,30 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
   wb.passthrough = capture_workbook_passthrough(
       context.passthrough.types, context.package, part->name, workbook, loaded,
       context.passthrough.kept_names, context.notices, modelled_slicer_cache_rel_ids(context.slicers));
-  if (kept_theme || !context.rich_strings.empty()) {
+  if (kept_theme || !context.rich_strings.empty() || context.table_styles) {
     auto record =
         wb.passthrough ? std::make_shared<Passthrough>(*wb.passthrough) : std::make_shared<Passthrough>();
     if (kept_theme) record->theme = std::move(kept_theme);
+    record->table_styles = std::move(context.table_styles);
     if (!context.rich_strings.empty()) {
       auto rich = std::make_shared<std::unordered_map<std::string, std::string>>();
-      // A text held both with runs and without is kept with its runs.
-      bool phonetic_settings = false;
+      // A text held both with runs and without is kept with its runs. The
+      // phonetic settings name their font by its place in the record's list.
+      std::vector<model::Font>& fonts = record->phonetic_fonts;
+      const auto kept_font = [&](uint32_t id) {
+        const model::Font font = id < context.fonts.size()   ? context.fonts[id]
+                                 : context.fonts.empty() ? model::Font{}
+                                                         : context.fonts.front();
+        const auto found = std::find(fonts.begin(), fonts.end(), font);
+        if (found != fonts.end()) return uint32_t(found - fonts.begin());
+        fonts.push_back(font);
+        return uint32_t(fonts.size() - 1);
+      };
       for (RichItem& item : context.rich_strings) {
-        phonetic_settings = drop_phonetic_settings(item.inner_xml) || phonetic_settings;
+        renumber_phonetic_fonts(item.inner_xml, kept_font);
         rich->emplace(std::string(item.text.view()), std::move(item.inner_xml));
       }
       record->rich_strings = std::move(rich);
-      if (phonetic_settings) record->left_out.push_back(std::string(kPhoneticSettingsLeftOutNotice));
     }
     wb.passthrough = std::move(record);
   }
@@ -392,6 +408,10 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
   std::sort(context.dynamic_cells.begin(), context.dynamic_cells.end());
   make_intersections_explicit(wb, context.dynamic_cells);
   if (context.rich_values_left_out) keep_cell_rich_values(context, part->name, wb);
+  if (context.inline_text_formats_left_out)
+    wb.passthrough = with_left_out(std::move(wb.passthrough), std::string(kInlineTextFormatsLeftOutNotice));
+  if (context.picture_looks_left_out)
+    wb.passthrough = with_left_out(std::move(wb.passthrough), std::string(kPictureLooksLeftOutNotice));
   if (context.picture_extensions_left_out)
     wb.passthrough = with_left_out(std::move(wb.passthrough), std::string(kPictureExtensionsLeftOutNotice));
   if (!full_calc_on_load) {

@@ -1,5 +1,8 @@
 #include "xlsx/kept_element_xml.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "package/xml/xml_element.h"
 #include "package/xml/xml_write.h"
 #include "xlsx/worksheet_ext_writer.h"
@@ -16,7 +19,44 @@ void append_name(std::string& out, std::string_view prefix, std::string_view nam
   out += name;
 }
 
+bool allowed_value(const KeptAttribute& kept, std::string_view value) {
+  switch (kept.values) {
+    case KeptValues::Boolean:
+      return value == "0" || value == "1" || value == "true" || value == "false";
+    case KeptValues::Unsigned: {
+      if (value.empty() || value.size() > 10) return false;
+      uint64_t n = 0;
+      for (char c : value) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + uint64_t(c - '0');
+      }
+      return n <= UINT32_MAX;
+    }
+    case KeptValues::Text:
+      return true;
+    case KeptValues::Listed:
+      for (std::string_view v : kept.listed)
+        if (v == value) return true;
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::string kept_attributes_text(const package::XmlElement& element, std::span<const KeptAttribute> kept) {
+  std::string out;
+  for (const KeptAttribute& k : kept) {
+    const std::optional<std::string_view> value = package::attr(element, k.name);
+    if (!value || !allowed_value(k, *value)) continue;
+    out += ' ';
+    out += k.name;
+    out += "=\"";
+    append_xml_escaped_attr(out, *value);
+    out += '"';
+  }
+  return out;
+}
 
 void append_kept_element(std::string& out, const package::XmlElement& element, std::string_view prefix) {
   if (prefix.empty() && element.name == "t" && element.children.empty()) {

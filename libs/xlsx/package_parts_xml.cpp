@@ -4,6 +4,7 @@
 
 #include "xlsx/part_xml.h"
 #include "xlsx/save_package.h"
+#include "xlsx/shared_strings.h"
 #include "xlsx/styles_writer.h"
 
 namespace xlsx {
@@ -25,14 +26,20 @@ constexpr std::string_view kDynamicArrayMetadata =
 }  // namespace
 
 std::string shared_strings_xml(const SharedStringTable& table,
-                               const std::unordered_map<std::string, std::string>* rich) {
+                               const std::unordered_map<std::string, std::string>* rich,
+                               std::span<const uint32_t> phonetic_font_ids) {
   std::string out(kXmlDeclaration);
   out += fmt::format("<sst xmlns=\"{}\" count=\"{}\" uniqueCount=\"{}\">", kSpreadsheetMainNs, table.total(),
                      table.strings().size());
   for (const std::string& text : table.strings()) {
     out += "<si>";
     const auto kept = rich ? rich->find(text) : decltype(rich->end()){};
-    if (rich && kept != rich->end()) {
+    if (rich && kept != rich->end() && kept->second.find("<phoneticPr") != std::string::npos) {
+      std::string inner = kept->second;
+      renumber_phonetic_fonts(
+          inner, [&](uint32_t k) { return k < phonetic_font_ids.size() ? phonetic_font_ids[k] : 0; });
+      out += inner;
+    } else if (rich && kept != rich->end()) {
       out += kept->second;
     } else {
       out += text_element(text);

@@ -26,9 +26,12 @@ inline constexpr std::string_view kExtendedPropertiesContentType =
     "application/vnd.openxmlformats-officedocument.extended-properties+xml";
 
 // "sst" with count (every use) and uniqueCount, one "si" per distinct text;
-// a text of `rich` (the kept record's rich_strings) is written with its runs.
+// a text of `rich` (the kept record's rich_strings) is written with its runs,
+// its phonetic settings naming font `phonetic_font_ids[k]` of the styles
+// part where they name place k of the record's phonetic fonts.
 std::string shared_strings_xml(const SharedStringTable& table,
-                               const std::unordered_map<std::string, std::string>* rich = nullptr);
+                               const std::unordered_map<std::string, std::string>* rich = nullptr,
+                               std::span<const uint32_t> phonetic_font_ids = {});
 // The metadata part that marks cells written with cm="1" as dynamic arrays.
 std::string_view dynamic_array_metadata_xml();
 // "personList": person n has the id index_guid(n).

@@ -18,6 +18,8 @@
 
 #include "core/cell_ref.h"
 #include "model/drawing.h"
+#include "model/style.h"
+#include "xlsx/kept_table_styles.h"
 #include "xlsx/package_names.h"
 #include "xlsx/theme_reader.h"
 
@@ -112,6 +114,14 @@ struct KeptValueMetadata {
   friend bool operator==(const KeptValueMetadata&, const KeptValueMetadata&) = default;
 };
 
+// A worksheet's phonetic settings: the font they name by its place in the
+// styles part, which a save numbers anew, and their other attributes.
+struct KeptPhoneticSettings {
+  model::Font font;
+  std::string attributes;  // ' type="noConversion"', each with a leading space
+  friend bool operator==(const KeptPhoneticSettings&, const KeptPhoneticSettings&) = default;
+};
+
 struct Passthrough {
   std::vector<KeptRelationship> root_rels;  // package root; workbook level only
   std::vector<KeptRelationship> rels;       // of the workbook or worksheet part
@@ -145,11 +155,18 @@ struct Passthrough {
   // what they held (kept_rich_values.h).
   std::vector<KeptValueMetadata> value_metadata;
   std::shared_ptr<const model::CellStore> cells_as_read;
+  // Worksheet level: the sheet's phonetic settings, for the text typed into it.
+  std::optional<KeptPhoneticSettings> phonetic;
   // Workbook level: the shared strings read with formatted runs, by their
   // plain text, as the inside of their "si" item. A cell that still holds
   // that text is saved with its runs; an edit that changes the text drops
   // them, as the model holds the text alone.
   std::shared_ptr<const std::unordered_map<std::string, std::string>> rich_strings;
+  // Workbook level: the fonts the phonetic settings of those strings name,
+  // their "fontId" being a place in this list.
+  std::vector<model::Font> phonetic_fonts;
+  // Workbook level: the table and pivot styles the file defines.
+  std::optional<KeptTableStyles> table_styles;
   // Workbook level: the theme part as read, written back while the theme is unchanged.
   std::shared_ptr<const KeptTheme> theme;
   // Workbook level: what the file held that neither the model nor this
@@ -178,9 +195,12 @@ inline constexpr std::string_view kStrictContentNotice =
 inline constexpr std::string_view kRichValuesLeftOutNotice =
     "rich values of some cells (linked data types and the like) were saved as their plain values";
 
-// What a save says of the phonetic settings of text whose phonetic guides it keeps.
-inline constexpr std::string_view kPhoneticSettingsLeftOutNotice =
-    "phonetic guides of some text were saved without their settings (font, kind, alignment)";
+// What a save says of cells whose inline text had formatted runs.
+inline constexpr std::string_view kInlineTextFormatsLeftOutNotice =
+    "formatted runs of some cells' text were saved as plain text";
+// What a save says of pictures whose look it does not keep.
+inline constexpr std::string_view kPictureLooksLeftOutNotice =
+    "some pictures were saved without their cropping, outlines, effects or color adjustments";
 // What a save says of picture extensions other than those it keeps.
 inline constexpr std::string_view kPictureExtensionsLeftOutNotice =
     "some pictures' extensions other than their creation ids and resolution settings were not kept";

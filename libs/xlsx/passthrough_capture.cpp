@@ -454,7 +454,40 @@ void capture_calc_features(Passthrough& record, const XmlElement& workbook) {
 // The workbook's smart tag settings and types, and the architecture mark of
 // another producer's extension: nothing the model holds, nothing that names
 // cells or parts.
+constexpr std::string_view kShowObjects[] = {"all", "placeholders", "none"};
+constexpr std::string_view kUpdateLinks[] = {"userSet", "never", "always"};
+// The workbook properties other than the date system, which the model holds.
+constexpr KeptAttribute kWorkbookPrAttributes[] = {
+    {"dateCompatibility"},
+    {"showObjects", KeptValues::Listed, kShowObjects},
+    {"showBorderUnselectedTables"},
+    {"filterPrivacy"},
+    {"promptedSolutions"},
+    {"showInkAnnotation"},
+    {"backupFile"},
+    {"saveExternalLinkValues"},
+    {"updateLinks", KeptValues::Listed, kUpdateLinks},
+    {"codeName", KeptValues::Text},
+    {"hidePivotFieldList"},
+    {"showPivotChartFilter"},
+    {"allowRefreshQuery"},
+    {"publishItems"},
+    {"checkCompatibility"},
+    {"autoCompressPictures"},
+    {"refreshAllConnections"},
+    {"defaultThemeVersion", KeptValues::Unsigned},
+};
+
+// Another producer's extensions carry either this identifier or its namespace.
+bool is_mac_ext_uri(std::string_view uri, std::string_view id) {
+  return core::ascii_iequals(uri, id) || uri == kMacExcelNamespace;
+}
+
 void capture_workbook_settings(Passthrough& record, const XmlElement& workbook) {
+  if (const XmlElement* properties = child(workbook, "workbookPr")) {
+    std::string text = kept_attributes_text(*properties, kWorkbookPrAttributes);
+    if (!text.empty()) record.xml.push_back({std::string(kKeptWorkbookPrPiece), std::move(text)});
+  }
   for (std::string_view name : {kKeptSmartTagPrPiece, kKeptSmartTagTypesPiece}) {
     if (const XmlElement* element = child(workbook, name)) {
       std::string text;
@@ -466,7 +499,7 @@ void capture_workbook_settings(Passthrough& record, const XmlElement& workbook) 
   if (!ext_list) return;
   for (const XmlElement& ext : ext_list->children) {
     auto uri = attr(ext, "uri");
-    if (ext.name != "ext" || !uri || !core::ascii_iequals(*uri, kMacArchitectureExtUri)) continue;
+    if (ext.name != "ext" || !uri || !is_mac_ext_uri(*uri, kMacArchitectureExtUri)) continue;
     const XmlElement* arch = child(ext, "ArchID");
     if (!arch) return;
     std::string text =

@@ -71,6 +71,9 @@ inline constexpr std::string_view kMacPageLayoutExtUri = "{64002731-A6B0-56B0-26
 // architecture mark in its extension.
 inline constexpr std::string_view kKeptSmartTagPrPiece = "smartTagPr";
 inline constexpr std::string_view kKeptSmartTagTypesPiece = "smartTagTypes";
+// The attributes of the workbook properties the model does not hold (its
+// code name for macros among them), each with a leading space.
+inline constexpr std::string_view kKeptWorkbookPrPiece = "workbookPrAttributes";
 inline constexpr std::string_view kMacArchitectureExtUri = "{7523E5D3-25F3-A5E0-1632-64F254C22452}";
 inline constexpr std::string_view kMacExcelNamespace =
     "http://schemas.microsoft.com/office/mac/excel/2008/main";

@@ -85,8 +85,9 @@ void write_page_margins(std::string& out, const model::PrintSettings& print) {
 }
 
 void write_page_setup(std::string& out, const model::PrintSettings& print,
-                      std::optional<std::string_view> printer_settings_id) {
+                      std::optional<std::string_view> printer_settings_id, std::string_view kept_attributes) {
   out += "<pageSetup";
+  out += kept_attributes;
   if (auto code = paper_size_code(print.paper); code && *code != 1) {
     out += " paperSize=\"";
     append_uint(out, *code);

@@ -20,6 +20,7 @@
 #include "package/xml/xml_write.h"
 #include "xlsx/package_names.h"
 #include "xlsx/passthrough_state.h"
+#include "xlsx/written_fonts.h"
 
 namespace model {
 struct CellPicture;
@@ -41,6 +42,9 @@ struct WrittenSlicer {
 struct PackageParts : package::PackageContents {
   // Differential formats of conditional formats and filters (intern_dxf).
   std::vector<model::Style> dxfs;
+  // The fonts list of the styles part, once a part written before it named
+  // a font by position; the styles part is written with it.
+  std::optional<WrittenFonts> fonts;
   SharedStringTable shared_strings;
   // Chart-data formulas that become hidden "_xlchart.v1.{n}" names.
   std::vector<std::string> hidden_chart_formulas;

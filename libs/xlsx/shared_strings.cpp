@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -195,29 +196,31 @@ XlsxStatus SharedStringScanner::run(XmlTokenizer& tokenizer, size_t part_size) {
 
 }  // namespace
 
-bool drop_phonetic_settings(std::string& inner) {
+void renumber_phonetic_fonts(std::string& inner, const std::function<uint32_t(uint32_t)>& renumber) {
   constexpr std::string_view kOpen = "<phoneticPr";
-  bool dropped = false;
+  constexpr std::string_view kFontId = "fontId=";
   for (size_t at = inner.find(kOpen); at != std::string::npos; at = inner.find(kOpen, at)) {
-    const size_t after = at + kOpen.size();
-    if (after < inner.size() && inner[after] != ' ' && inner[after] != '/' && inner[after] != '>' &&
-        inner[after] != '\t' && inner[after] != '\n' && inner[after] != '\r') {
-      at = after;
+    at += kOpen.size();
+    if (at >= inner.size() ||
+        (inner[at] != ' ' && inner[at] != '\t' && inner[at] != '\n' && inner[at] != '\r'))
       continue;
-    }
-    const size_t tag_end = inner.find('>', after);
-    if (tag_end == std::string::npos) break;
-    size_t end = tag_end + 1;
-    if (inner[tag_end - 1] != '/') {
-      constexpr std::string_view kClose = "</phoneticPr>";
-      const size_t close = inner.find(kClose, end);
-      if (close == std::string::npos) break;
-      end = close + kClose.size();
-    }
-    inner.erase(at, end - at);
-    dropped = true;
+    const size_t tag_end = inner.find('>', at);
+    if (tag_end == std::string::npos) return;
+    const size_t name = inner.find(kFontId, at);
+    if (name == std::string::npos || name >= tag_end ||
+        !std::isspace(static_cast<unsigned char>(inner[name - 1])))
+      continue;
+    const size_t first = name + kFontId.size() + 1;  // past the quote
+    if (first >= tag_end || (inner[first - 1] != '"' && inner[first - 1] != '\'')) continue;
+    size_t last = first;
+    uint64_t number = 0;
+    while (last < tag_end && inner[last] >= '0' && inner[last] <= '9' && number <= UINT32_MAX)
+      number = number * 10 + uint64_t(inner[last++] - '0');
+    if (last == first || last >= tag_end || inner[last] != inner[first - 1] || number > UINT32_MAX) continue;
+    const std::string renumbered = std::to_string(renumber(uint32_t(number)));
+    inner.replace(first, last - first, renumbered);
+    at = first + renumbered.size();
   }
-  return dropped;
 }
 
 XlsxStatus parse_shared_strings(std::string_view bytes, std::vector<core::SharedText>& list) {

@@ -34,10 +34,11 @@ struct RichItem {
   core::SharedText text;
   std::string inner_xml;
 };
-// Removes the phonetic settings ("phoneticPr") from the inside of a kept
-// item: they name their font by its place in the styles part, which a save
-// numbers anew. True when there were any.
-bool drop_phonetic_settings(std::string& inner);
+// Gives the phonetic settings ("phoneticPr") inside a kept item the font
+// number `renumber` makes of theirs: they name their font by its place in
+// the styles part, which a save numbers anew. Settings without a number
+// are left as they are.
+void renumber_phonetic_fonts(std::string& inner, const std::function<uint32_t(uint32_t)>& renumber);
 
 // The same, keeping every item with runs or phonetic guides in `rich` as well.
 XlsxStatus parse_shared_strings(std::string_view bytes, std::vector<core::SharedText>& list,

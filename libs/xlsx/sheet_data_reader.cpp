@@ -81,12 +81,25 @@ core::Value escaped_text_value(std::string_view text) {
   return core::Value::text(decode_xstring(text));
 }
 
+// Whether a run of the inline text has a format of its own, which the model,
+// holding the cell's text alone, does not keep.
+bool has_formatted_run(const XmlElement& inline_text) {
+  return std::any_of(inline_text.children.begin(), inline_text.children.end(),
+                     [](const XmlElement& run) { return run.name == "r" && child(run, "rPr") != nullptr; });
+}
+
 // The cell's value; a value that does not read gives a notice.
 core::Value read_value(const ImportContext& ctx, const SheetCellFields& cell, CellNotice& notice) {
   std::string_view type = cell.t ? *cell.t : std::string_view("n");
   if (type == "inlineStr") {
-    if (cell.is) return core::Value::text(rich_text_plain(*cell.is));
-    if (cell.has_is) return escaped_text_value(cell.is_text);
+    if (cell.is) {
+      if (has_formatted_run(*cell.is)) notice = CellNotice::FormattedInlineText;
+      return core::Value::text(rich_text_plain(*cell.is));
+    }
+    if (cell.has_is) {
+      if (cell.is_formatted) notice = CellNotice::FormattedInlineText;
+      return escaped_text_value(cell.is_text);
+    }
     if (cell.v) return escaped_text_value(*cell.v);
     return {};
   }
@@ -132,6 +145,9 @@ void push_cell_notice(ImportContext& ctx, CellNotice notice) {
       return push_notice_str(ctx.notices, kDateNotice);
     case CellNotice::SharedString:
       return push_notice_str(ctx.notices, kSharedStringNotice);
+    case CellNotice::FormattedInlineText:
+      ctx.inline_text_formats_left_out = true;
+      return;
   }
 }
 

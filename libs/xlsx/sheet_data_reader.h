@@ -53,6 +53,7 @@ struct SheetCellFields {
   const XmlElement* is = nullptr;  // the "is" child, when read as a tree
   bool has_is = false;             // an "is" child read without its tree:
   std::string_view is_text;        // the text of its runs, joined
+  bool is_formatted = false;       // and some run had its own format
 
   // Back to a fresh record, field by field: assigning a new one zeroes it
   // whole, which shows on a million cells.
@@ -71,6 +72,7 @@ struct SheetCellFields {
     is = nullptr;
     has_is = false;
     is_text = {};
+    is_formatted = false;
   }
 };
 
@@ -81,7 +83,9 @@ void take_cell_attribute(SheetCellFields& cell, std::string_view name, std::stri
 void take_formula_attribute(SheetCellFields& cell, std::string_view name, std::string_view value);
 
 // A notice reading a cell's value may give.
-enum class CellNotice : uint8_t { None, Numeric, Date, SharedString };
+// A notice reading a cell's value may give; FormattedInlineText gives none
+// but makes every save say that such text lost its formats.
+enum class CellNotice : uint8_t { None, Numeric, Date, SharedString, FormattedInlineText };
 
 // What a cell's fields say without the sheet's state: where it goes, its
 // style and value. A plain cell (no formula, no value metadata) is then only

@@ -174,7 +174,7 @@ bool SheetRowScanner::scan_inline_text(XmlTokenizer& tokens, const XmlToken& sta
   const bool read = scan_children(tokens, [&](const XmlToken& child) {
     const std::string_view name = xml_local_name(child.name);
     if (name == "t") return depth + 1 <= depth_ && add_text_piece(tokens, child);
-    if (name == "r") return scan_run(tokens, child, depth + 1);
+    if (name == "r") return scan_run(tokens, child, cell, depth + 1);
     return skip_element(tokens, child, depth + 1);
   });
   if (!read) return false;
@@ -182,13 +182,16 @@ bool SheetRowScanner::scan_inline_text(XmlTokenizer& tokens, const XmlToken& sta
   return true;
 }
 
-bool SheetRowScanner::scan_run(XmlTokenizer& tokens, const XmlToken& start, size_t depth) {
+bool SheetRowScanner::scan_run(XmlTokenizer& tokens, const XmlToken& start, SheetCellFields& cell,
+                               size_t depth) {
   if (depth > depth_) return false;
   nodes_ += 1;
   if (!scan_attributes(start.content, nodes_, [](std::string_view, std::string_view) {})) return false;
   if (start.kind == XmlTokenKind::EmptyTag) return true;
   return scan_children(tokens, [&](const XmlToken& child) {
-    if (xml_local_name(child.name) == "t") return depth + 1 <= depth_ && add_text_piece(tokens, child);
+    const std::string_view name = xml_local_name(child.name);
+    if (name == "t") return depth + 1 <= depth_ && add_text_piece(tokens, child);
+    if (name == "rPr") cell.is_formatted = true;
     return skip_element(tokens, child, depth + 1);
   });
 }

@@ -37,7 +37,7 @@ class SheetRowScanner {
   bool scan_child(XmlTokenizer& tokens, const XmlToken& start, SheetCellFields& cell);
   bool scan_text(XmlTokenizer& tokens, std::string_view& text, std::string& decoded);
   bool scan_inline_text(XmlTokenizer& tokens, const XmlToken& start, SheetCellFields& cell, size_t depth);
-  bool scan_run(XmlTokenizer& tokens, const XmlToken& start, size_t depth);
+  bool scan_run(XmlTokenizer& tokens, const XmlToken& start, SheetCellFields& cell, size_t depth);
   bool add_text_piece(XmlTokenizer& tokens, const XmlToken& start);
   bool skip_element(XmlTokenizer& tokens, const XmlToken& start, size_t depth);
   // Slot 0, 1 or 2 of the cell read last.

@@ -32,10 +32,22 @@ void each_child(const XmlElement& parent, std::string_view name, Fn&& fn) {
   }
 }
 
-// The children of that name inside the first container of that name.
+// The children of that name inside the first container of that name, in
+// order. An entry another producer wrapped in alternate content counts as
+// its fallback, which is what a reader without that producer's extension
+// takes: skipping it would move every later entry to the place of the one
+// before, and cells would wear the wrong fonts and formats.
 template <typename Fn>
 void each_in_container(const XmlElement& root, std::string_view container, std::string_view name, Fn&& fn) {
-  if (const XmlElement* list = child(root, container)) each_child(*list, name, fn);
+  const XmlElement* list = child(root, container);
+  if (!list) return;
+  for (const XmlElement& c : list->children) {
+    if (c.name == name) {
+      fn(c);
+    } else if (c.name == "AlternateContent") {
+      if (const XmlElement* fallback = child(c, "Fallback")) each_child(*fallback, name, fn);
+    }
+  }
 }
 
 std::optional<PatternType> pattern_from_name(std::string_view name) {
@@ -106,7 +118,7 @@ int16_t tint_thousandths(const XmlElement& e) {
   return int16_t(std::clamp(t, -1000.0, 1000.0));
 }
 
-void read_protection(const XmlElement& parent, Style& style) {
+void read_style_protection(const XmlElement& parent, Style& style) {
   if (const XmlElement* p = child(parent, "protection")) {
     style.protection.locked = attr_bool(*p, "locked").value_or(true);
     style.protection.hidden = attr_bool(*p, "hidden").value_or(false);
@@ -254,7 +266,7 @@ Style read_xf(const XmlElement& e, std::span<const Font> fonts, std::span<const 
   s.num_fmt = number_format_for_id(attr_u32(e, "numFmtId").value_or(0), num_fmts);
   if (xf_has_checkbox_complement(e, checkbox_flags)) s.num_fmt = core::SharedText("checkbox");
   if (const XmlElement* a = child(e, "alignment")) s.align = read_alignment(*a);
-  read_protection(e, s);
+  read_style_protection(e, s);
   return s;
 }
 
@@ -271,7 +283,7 @@ Style read_dxf(const XmlElement& e, std::span<const uint32_t> palette, const Num
   if (const XmlElement* f = child(e, "fill")) s.fill = read_fill(*f, palette, true);
   if (const XmlElement* b = child(e, "border")) s.borders = read_border(*b, palette);
   if (const XmlElement* a = child(e, "alignment")) s.align = read_alignment(*a);
-  read_protection(e, s);
+  read_style_protection(e, s);
   return s;
 }
 
@@ -297,7 +309,7 @@ StylesPart read_styles(const XmlElement& root, const std::vector<bool>& checkbox
     if (id && code) part.num_fmts[*id] = std::string(*code);
   });
 
-  std::vector<Font> fonts;
+  std::vector<Font>& fonts = part.fonts;
   each_in_container(root, "fonts", "font",
                     [&](const XmlElement& f) { fonts.push_back(read_font(f, palette)); });
   std::vector<Fill> fills;
@@ -322,6 +334,8 @@ StylesPart read_styles(const XmlElement& root, const std::vector<bool>& checkbox
   });
   each_in_container(root, "dxfs", "dxf",
                     [&](const XmlElement& d) { part.dxfs.push_back(read_dxf(d, palette, part.num_fmts)); });
+  if (const XmlElement* table_styles = child(root, "tableStyles"))
+    part.table_styles = read_table_styles(*table_styles, part.dxfs);
   return part;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/style.h"
+#include "xlsx/kept_table_styles.h"
 #include "xlsx/number_formats.h"
 #include "xlsx/package_names.h"
 
@@ -25,9 +26,11 @@ namespace xlsx {
 struct StylesPart {
   std::vector<model::Style> cell_xfs;                             // one per "xf" of the first "cellXfs"
   std::vector<model::Style> dxfs;                                 // one per "dxf" of the first "dxfs"
+  std::vector<model::Font> fonts;                                 // one per "font" of the first "fonts"
   std::vector<uint32_t> palette;                                  // indexed colours, packed 0xRRGGBB
   std::vector<std::pair<std::string, model::Style>> cell_styles;  // named styles other than "Normal"
   NumFmtMap num_fmts;                                             // custom number formats by id
+  std::optional<KeptTableStyles> table_styles;                    // the styles "tableStyles" defines
 };
 
 // `checkbox_flags`: per XFComplement index, whether it is a cell checkbox

@@ -13,6 +13,7 @@
 #include "package/xml/xml_write.h"
 #include "xlsx/feature_bags.h"
 #include "xlsx/package_names.h"
+#include "xlsx/written_fonts.h"
 
 namespace xlsx {
 
@@ -29,18 +30,6 @@ using model::Style;
 namespace {
 
 uint64_t mix(uint64_t h, uint64_t v) { return h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2)); }
-
-struct FontHash {
-  size_t operator()(const Font& f) const {
-    uint64_t h = std::hash<std::string>{}(f.name);
-    uint32_t size_bits;
-    std::memcpy(&size_bits, &f.size, sizeof size_bits);
-    h = mix(h, size_bits);
-    h = mix(h, uint64_t(f.bold) | uint64_t(f.italic) << 1 | uint64_t(f.strike) << 2 |
-                   uint64_t(f.underline) << 8 | uint64_t(f.vert) << 16);
-    return size_t(mix(h, model::color_hash(f.color)));
-  }
-};
 
 struct FillHash {
   size_t operator()(const Fill& f) const {
@@ -190,7 +179,7 @@ std::optional<std::string> protection_element(const model::Protection& p) {
 constexpr std::string_view kCheckboxCode = "checkbox";
 
 struct Tables {
-  ValueTable<Font, FontHash> fonts;
+  WrittenFonts fonts;
   ValueTable<Fill, FillHash> fills;
   ValueTable<Borders, BordersHash> borders;
   NumFmtRegistry numfmts;
@@ -482,10 +471,10 @@ uint32_t intern_dxf(std::vector<Style>& dxfs, const Style& style) {
 }
 
 WrittenStyles write_styles(const model::Workbook& wb, std::span<const Style> dxfs,
-                           std::span<const std::string> extra_codes) {
+                           std::span<const std::string> extra_codes, const WrittenFonts* fonts,
+                           std::string_view table_styles) {
   const model::StyleTable& table = *wb.styles;
-  Tables t;
-  t.fonts.id(model::style_at(table, 0).font);
+  Tables t{fonts ? *fonts : WrittenFonts(wb), {}, {}, {}};
   t.fills.id(Fill{});
   t.fills.id(Fill{PatternType::Gray125, Color{}, Color{}});
   t.borders.id(Borders{});
@@ -549,8 +538,13 @@ WrittenStyles write_styles(const model::Workbook& wb, std::span<const Style> dxf
   append_container(x, "cellXfs", styles.size(), cell_xfs);
   append_container(x, "cellStyles", n, named);
   append_container(x, "dxfs", dxfs.size(), dxf_text);
-  x += "<tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium2\" "
-       "defaultPivotStyle=\"PivotStyleLight16\"/>";
+  if (table_styles.empty()) {
+    x += "<tableStyles count=\"0\"";
+    x += kBuiltInTableStyleDefaults;
+    x += "/>";
+  } else {
+    x += table_styles;
+  }
   x += "</styleSheet>";
 
   for (const auto& [id, code] : t.numfmts.codes) out.custom_ids.emplace(code, id);

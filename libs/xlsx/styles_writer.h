@@ -29,11 +29,17 @@ struct WrittenStyles {
   std::map<std::string, uint32_t> custom_ids;  // custom code -> numFmtId
 };
 
+class WrittenFonts;
+
 // The styles part of `workbook`. `dxfs` is the differential-format list
 // filled through intern_dxf; `extra_codes` are number formats that must
-// get ids (registered after everything else).
+// get ids (registered after everything else); `fonts`, when given, is the
+// fonts list other parts already named positions in (from this workbook);
+// `table_styles` is the "tableStyles" element (table_styles_xml), the
+// built-in defaults when empty.
 WrittenStyles write_styles(const model::Workbook& workbook, std::span<const model::Style> dxfs,
-                           std::span<const std::string> extra_codes = {});
+                           std::span<const std::string> extra_codes = {}, const WrittenFonts* fonts = nullptr,
+                           std::string_view table_styles = {});
 
 // The position of a style equal to `style` in `dxfs`, appended when new.
 uint32_t intern_dxf(std::vector<model::Style>& dxfs, const model::Style& style);
@@ -50,6 +56,10 @@ std::optional<std::string> write_alignment(const model::Alignment& align);
 // The attributes of a colour element, each with one leading space:
 // ' auto="1"', ' rgb="FF1F4E79"', ' theme="4"', ' theme="4" tint="-0.25"'.
 std::string write_color_attrs(const model::Color& color);
+
+// The default table and pivot styles a workbook names when it defines none of its own.
+inline constexpr std::string_view kBuiltInTableStyleDefaults =
+    " defaultTableStyle=\"TableStyleMedium2\" defaultPivotStyle=\"PivotStyleLight16\"";
 
 // Namespaces written into the part.
 inline constexpr std::string_view kFeaturePropertyBagNs =

@@ -170,7 +170,10 @@ std::string workbook_xml(const model::Workbook& workbook, const WorkbookPartInpu
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
   out += fmt::format("<workbook xmlns=\"{}\" xmlns:r=\"{}\">", kSpreadsheetMainNs, kRelationshipsNs);
   out += input.kept_file_version;
-  out += workbook.date_system == core::DateSystem::D1904 ? "<workbookPr date1904=\"1\"/>" : "<workbookPr/>";
+  out += "<workbookPr";
+  if (workbook.date_system == core::DateSystem::D1904) out += " date1904=\"1\"";
+  out += input.kept_workbook_pr;
+  out += "/>";
   if (workbook.protected_structure) {
     out += "<workbookProtection";
     if (workbook.structure_password) out += write_protection(*workbook.structure_password, "workbook");

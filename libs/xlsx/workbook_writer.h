@@ -26,6 +26,7 @@ struct WorkbookPartInput {
   std::span<const uint64_t> kept_chart_sheet_positions;
   std::string_view external_references;  // kept "externalReferences" text
   std::string_view kept_file_version;    // kept "fileVersion" element
+  std::string_view kept_workbook_pr;     // kept attributes of "workbookPr"
   std::string_view kept_ext;             // kept "ext" elements of the extension list
   std::string_view pivot_caches;         // the "pivotCaches" element, or empty
   std::span<const std::string> hidden_chart_formulas;

@@ -15,6 +15,7 @@
 #include "xlsx/hyperlinks_reader.h"
 #include "xlsx/import_context.h"
 #include "xlsx/kept_element_xml.h"
+#include "xlsx/kept_sheet_properties.h"
 #include "xlsx/page_setup_reader.h"
 #include "xlsx/passthrough_write.h"
 #include "xlsx/protection_reader.h"
@@ -104,7 +105,8 @@ void read_extension_list(const WorksheetFeatureScope& scope, const XmlElement& e
         read_validations(c, scope.sheet);
       } else if (c.name == "sparklineGroups") {
         read_sparkline_groups(c, scope.ctx.palette, scope.sheet);
-      } else if (c.name == "PLV" && attr(ext, "uri") == kMacPageLayoutExtUri) {
+      } else if (c.name == "PLV" &&
+                 (attr(ext, "uri") == kMacPageLayoutExtUri || attr(ext, "uri") == kMacExcelNamespace)) {
         // Another producer's page layout view: kept for the save.
         std::string text =
             fmt::format("<ext uri=\"{}\" xmlns:mx=\"{}\">", kMacPageLayoutExtUri, kMacExcelNamespace);
@@ -136,6 +138,9 @@ XlsxResult<bool> read_worksheet_feature(const WorksheetFeatureScope& scope, cons
     read_page_margins(element, print);
   } else if (name == "pageSetup") {
     read_page_setup(element, scope.fit_to_page, scope.root, print);
+    keep_page_setup_attributes(element, scope.ctx.sheet_kept_xml);
+  } else if (name == "phoneticPr") {
+    scope.ctx.sheet_phonetic = read_phonetic_settings(element, scope.ctx.fonts);
   } else if (name == "headerFooter") {
     read_header_footer(element, print);
   } else if (name == "rowBreaks") {

@@ -6,6 +6,7 @@
 
 #include "model/sheet.h"
 #include "package/xml/xml_write.h"
+#include "xlsx/kept_sheet_properties.h"
 #include "xlsx/package_names.h"
 #include "xlsx/part_xml.h"
 #include "xlsx/passthrough_write.h"
@@ -40,15 +41,24 @@ double row_height_points(float height_pixels) {
   return std::round(std::max(double(height_pixels), 0.0) * 0.75 * 100) / 100;
 }
 
-void write_sheet_pr(std::string& out, const model::Sheet& sheet) {
-  if (!sheet.tab_color && !sheet.print.fit_to) return;
-  out += "<sheetPr>";
+void write_sheet_pr(std::string& out, const model::Sheet& sheet, const KeptSheetPr& kept) {
+  const bool page_setup = sheet.print.fit_to || !kept.page_setup_attributes.empty();
+  if (!sheet.tab_color && !page_setup && kept.attributes.empty() && kept.outline.empty()) return;
+  out += "<sheetPr";
+  out += kept.attributes;
+  out += '>';
   if (sheet.tab_color) {
     out += "<tabColor";
     out += write_color_attrs(*sheet.tab_color);
     out += "/>";
   }
-  if (sheet.print.fit_to) out += "<pageSetUpPr fitToPage=\"1\"/>";
+  out += kept.outline;
+  if (page_setup) {
+    out += "<pageSetUpPr";
+    out += kept.page_setup_attributes;
+    if (sheet.print.fit_to) out += " fitToPage=\"1\"";
+    out += "/>";
+  }
   out += "</sheetPr>";
 }
 

@@ -23,8 +23,11 @@ std::string column_width_text(float width_pixels);
 // Points with two decimals (half away from zero) of a height in pixels.
 double row_height_points(float height_pixels);
 
-// Each appends its element, or nothing when it is left out.
-void write_sheet_pr(std::string& out, const model::Sheet& sheet);
+struct KeptSheetPr;
+
+// Each appends its element, or nothing when it is left out. `kept`: what a
+// received sheet's properties held that the model does not.
+void write_sheet_pr(std::string& out, const model::Sheet& sheet, const KeptSheetPr& kept);
 // "A1" when there is no range.
 void write_dimension(std::string& out, const std::optional<core::RangeRef>& used);
 void write_sheet_views(std::string& out, const model::Sheet& sheet, bool is_active);

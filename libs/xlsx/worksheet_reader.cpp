@@ -17,6 +17,7 @@
 #include "xlsx/drawing/drawing_reader.h"
 #include "xlsx/home_table_refs.h"
 #include "xlsx/import_context.h"
+#include "xlsx/kept_sheet_properties.h"
 #include "xlsx/sheet_data_reader.h"
 #include "xlsx/sheet_row_bands.h"
 #include "xlsx/sheet_row_scan.h"
@@ -49,6 +50,7 @@ void read_sheet_properties(WorksheetWalk& walk, const XmlElement& element) {
     walk.sheet.tab_color = read_color(*tab, walk.ctx.palette);
   const XmlElement* setup = child(element, "pageSetUpPr");
   walk.fit_to_page = setup && attr_bool_or(*setup, "fitToPage", false);
+  keep_sheet_properties(element, walk.ctx.sheet_kept_xml);
 }
 
 XlsxStatus read_root_child(WorksheetWalk& walk, const XmlElement& element) {

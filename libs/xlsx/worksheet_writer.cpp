@@ -8,6 +8,7 @@
 #include "xlsx/comments_writer.h"
 #include "xlsx/drawing_parts.h"
 #include "xlsx/kept_drawing.h"
+#include "xlsx/kept_sheet_properties.h"
 #include "xlsx/model_collectors.h"
 #include "xlsx/passthrough_write.h"
 #include "xlsx/print_settings_writer.h"
@@ -90,7 +91,7 @@ WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_in
   out += "\" xmlns:r=\"";
   out += kOfficeDocumentRelationshipsNs;
   out += "\">";
-  write_sheet_pr(out, sheet);
+  write_sheet_pr(out, sheet, kept_sheet_pr(workbook, sheet_index));
   write_dimension(out, used_range(sheet, overlays));
   write_sheet_views(out, sheet, is_active);
   write_sheet_format(out, sheet);
@@ -102,6 +103,7 @@ WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_in
   write_sheet_auto_filter(out, sheet, package.dxfs);
   out += kept_data_consolidate_xml(workbook, sheet);
   write_merge_cells(out, sheet);
+  out += kept_phonetic_settings_xml(workbook, sheet, package);
   write_conditional_formats(out, sheet, package.dxfs, package.notices);
   write_data_validations(out, sheet);
   write_hyperlinks(out, sheet, output.rels);
@@ -115,7 +117,7 @@ WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_in
   if (kept_printer_settings) printer_settings_id = *kept_printer_settings;
 
   write_page_margins(out, sheet.print);
-  write_page_setup(out, sheet.print, printer_settings_id);
+  write_page_setup(out, sheet.print, printer_settings_id, kept_page_setup_attributes(sheet));
   write_header_footer(out, sheet.print);
   write_page_breaks(out, sheet.print);
   out += kept_ignored_errors_xml(sheet);

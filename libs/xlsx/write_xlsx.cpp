@@ -18,6 +18,7 @@
 #include "xlsx/feature_bags.h"
 #include "xlsx/import_names.h"
 #include "xlsx/kept_rich_values.h"
+#include "xlsx/kept_table_styles.h"
 #include "xlsx/package_parts_xml.h"
 #include "xlsx/passthrough.h"
 #include "xlsx/passthrough_write.h"
@@ -190,6 +191,7 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   sheet_entries += write_kept_chart_sheet_entries(kept.chart_sheets, workbook.sheets.size(),
                                                   ChartSheetEntries::From, sheet_id);
   const std::string kept_file_version = kept_workbook_xml(workbook, "fileVersion");
+  const std::string kept_workbook_pr = kept_workbook_xml(workbook, kKeptWorkbookPrPiece);
   std::vector<std::string> slicer_cache_names;
   const std::string kept_ext = kept_workbook_xml(workbook, "ext") + kept.extensions +
                                write_slicer_caches(workbook, parts, workbook_rels, slicer_cache_names);
@@ -200,6 +202,7 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   input.kept_chart_sheet_positions = chart_sheet_positions;
   input.external_references = kept.external_references;
   input.kept_file_version = kept_file_version;
+  input.kept_workbook_pr = kept_workbook_pr;
   input.kept_ext = kept_ext;
   const std::string pivot_caches = write_pivot_cache_entry(pivots, workbook_rels);
   input.pivot_caches = pivot_caches;
@@ -209,7 +212,16 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   input.full_calc_on_load = parts.full_calc_on_load;
   std::string workbook_part = workbook_xml(workbook, input);
 
-  WrittenStyles styles = write_styles(workbook, parts.dxfs, collect_pivot_number_formats(pivots, workbook));
+  const std::string table_styles = table_styles_xml(workbook, parts.dxfs);
+  // The fonts kept strings' phonetic settings name join the fonts list.
+  std::vector<uint32_t> phonetic_font_ids;
+  if (workbook.passthrough && !workbook.passthrough->phonetic_fonts.empty()) {
+    if (!parts.fonts) parts.fonts.emplace(workbook);
+    for (const model::Font& font : workbook.passthrough->phonetic_fonts)
+      phonetic_font_ids.push_back(parts.fonts->id(font));
+  }
+  WrittenStyles styles = write_styles(workbook, parts.dxfs, collect_pivot_number_formats(pivots, workbook),
+                                      parts.fonts ? &*parts.fonts : nullptr, table_styles);
   add_part(parts, "xl/styles.xml", kStylesContentType, std::move(styles.xml));
   const auto format_id = [&](std::string_view code) { return written_format_id(styles, code); };
   write_pivot_cache_definitions(pivots, workbook, parts, format_id);
@@ -234,7 +246,8 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
 
   add_part(parts, "xl/sharedStrings.xml", kSharedStringsContentType,
            shared_strings_xml(parts.shared_strings,
-                              workbook.passthrough ? workbook.passthrough->rich_strings.get() : nullptr));
+                              workbook.passthrough ? workbook.passthrough->rich_strings.get() : nullptr,
+                              phonetic_font_ids));
   add_relationship(workbook_rels, "sharedStrings", "sharedStrings.xml");
 
   if (!parts.registered_pictures.empty()) {

@@ -93,6 +93,26 @@ struct DrawingRead {
   model::Sheet& sheet;
 };
 
+// Whether the picture has a look the model does not hold: adjustments of
+// its bitmap's colors (a transparent color, brightness, recoloring),
+// cropping, a drawn outline, or effects such as shadows.
+bool has_look_not_held(const XmlElement& pic, const XmlElement& blip) {
+  for (const XmlElement& c : blip.children)
+    if (c.name != "extLst") return true;
+  if (const XmlElement* crop = child_path(pic, {"blipFill", "srcRect"})) {
+    for (const XmlAttribute& a : crop->attributes)
+      if (a.value != "0") return true;
+  }
+  const XmlElement* properties = child(pic, "spPr");
+  if (!properties) return false;
+  if (const XmlElement* line = child(*properties, "ln")) {
+    for (std::string_view fill : {"solidFill", "gradFill", "pattFill"})
+      if (child(*line, fill)) return true;
+  }
+  const XmlElement* effects = child(*properties, "effectLst");
+  return (effects && !effects->children.empty()) || child(*properties, "effectDag");
+}
+
 // True when the picture went into the model.
 XlsxResult<bool> read_picture(DrawingRead& read, const XmlElement& pic, const model::Anchor& anchor) {
   const XmlElement* blip = child_path(pic, {"blipFill", "blip"});
@@ -140,6 +160,7 @@ XlsxResult<bool> read_picture(DrawingRead& read, const XmlElement& pic, const mo
       read.context.sheet_kept_xml.push_back({kept_picture_extension_piece(owner, image.id), std::move(list)});
   }
   if (unknown > 0) read.context.picture_extensions_left_out = true;
+  if (has_look_not_held(pic, *blip)) read.context.picture_looks_left_out = true;
   read.sheet.images.push_back(std::move(image));
   return true;
 }

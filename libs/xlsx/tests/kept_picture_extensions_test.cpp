@@ -4,10 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "drawing_fixture.h"
 #include "model/sheet_cells.h"
 #include "package/xml/xml_reader.h"
 #include "saved_package.h"
@@ -75,6 +79,64 @@ TEST(KeptPictureExtensions, TheReceivedFilesPictureKeepsThem) {
                                  "uri=\"{28A0092B-C50C-407E-A947-70E740481C1C}\"><a14:useLocalDpi"));
   EXPECT_THAT(saved.notices,
               testing::Not(testing::Contains(std::string(xlsx::kPictureExtensionsLeftOutNotice))));
+}
+
+// A picture's cropping, outline, effects and color adjustments are not
+// held by the model: a save that writes the picture says so.
+TEST(KeptPictureExtensions, LooksTheModelDoesNotHoldAreNamed) {
+  const std::string notice(xlsx::kPictureLooksLeftOutNotice);
+  const std::string plain_fill = "<xdr:blipFill><a:blip r:embed=\"rId2\"/>";
+  struct Case {
+    std::string pic;
+    bool named;
+  } cases[] = {
+      {xlsx_test::kPlainPicture, false},
+      {"<xdr:pic><xdr:blipFill><a:blip r:embed=\"rId2\"><a:lum "
+       "bright=\"20000\"/></a:blip></xdr:blipFill></xdr:pic>",
+       true},
+      {"<xdr:pic><xdr:blipFill><a:blip r:embed=\"rId2\"><a:clrChange><a:clrFrom><a:srgbClr val=\"FFFFFF\"/>"
+       "</a:clrFrom><a:clrTo><a:srgbClr val=\"FFFFFF\"><a:alpha "
+       "val=\"0\"/></a:srgbClr></a:clrTo></a:clrChange>"
+       "</a:blip></xdr:blipFill></xdr:pic>",
+       true},
+      {"<xdr:pic>" + plain_fill + "<a:srcRect l=\"12000\" b=\"0\"/></xdr:blipFill></xdr:pic>", true},
+      {"<xdr:pic>" + plain_fill + "<a:srcRect/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill></xdr:pic>",
+       false},
+      {"<xdr:pic>" + plain_fill +
+           "</xdr:blipFill><xdr:spPr><a:ln w=\"12700\"><a:solidFill><a:srgbClr "
+           "val=\"FF0000\"/></a:solidFill></a:ln></xdr:spPr></xdr:pic>",
+       true},
+      {"<xdr:pic>" + plain_fill +
+           "</xdr:blipFill><xdr:spPr><a:ln w=\"0\"><a:noFill/></a:ln><a:effectLst/>"
+           "</xdr:spPr></xdr:pic>",
+       false},
+      {"<xdr:pic>" + plain_fill +
+           "</xdr:blipFill><xdr:spPr><a:effectLst><a:outerShdw blurRad=\"40000\">"
+           "<a:prstClr val=\"black\"/></a:outerShdw></a:effectLst></xdr:spPr></xdr:pic>",
+       true},
+  };
+  for (const Case& c : cases) {
+    auto read =
+        xlsx::import_xlsx(xlsx_test::untyped_picture_package(xlsx_test::anchor(1, 1, 3, 4, c.pic)).zip());
+    ASSERT_TRUE(read.ok()) << c.pic;
+    ASSERT_EQ(read->workbook.sheets[0]->images.size(), 1u) << c.pic;
+    const std::vector<std::string> notices = xlsx_test::save(read->workbook).notices;
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), notice), c.named ? 1 : 0) << c.pic;
+  }
+  // A received file's picture with a transparent color, brightness and black-and-white settings.
+  const std::filesystem::path corpus = std::getenv("VARNELL_CORPUS")
+                                           ? std::filesystem::path(std::getenv("VARNELL_CORPUS"))
+                                           : std::filesystem::path(VARNELL_CORPUS_DIR);
+  for (const auto& [name, named] :
+       {std::pair{"poi/xlsx/57181.xlsm", true}, std::pair{"calamine/picture.xlsx", false}}) {
+    const std::filesystem::path file = corpus / name;
+    if (!std::filesystem::exists(file)) continue;
+    auto read = xlsx::import_xlsx(testsupport::read_file(file));
+    ASSERT_TRUE(read.ok()) << name;
+    model::set_cell_value(read->workbook.sheets[0].mut(), 40, 20, core::Value::number(1));
+    const std::vector<std::string> notices = xlsx_test::save(read->workbook).notices;
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), notice), named ? 1 : 0) << name;
+  }
 }
 
 }  // namespace kept_picture_extensions_test

@@ -5,9 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/value.h"
 #include "model/sheet_cells.h"
@@ -15,6 +17,7 @@
 #include "saved_package.h"
 #include "testsupport/testing/peer_programs.h"
 #include "xlsx/import_xlsx.h"
+#include "xlsx/passthrough.h"
 #include "xlsx/shared_strings.h"
 
 namespace kept_rich_strings_test {
@@ -100,6 +103,46 @@ TEST(KeptRichStrings, TheReceivedFilesRunsSurviveASave) {
   const std::string sst = xlsx_test::save(read->workbook).text("xl/sharedStrings.xml");
   EXPECT_THAT(sst, HasSubstr("<rPr><b/>"));
   EXPECT_THAT(sst, HasSubstr("<rPr><i/>"));
+}
+
+// Inline text of a cell is held as plain text: when its runs had formats of
+// their own, every save says they were lost; plain inline text costs nothing.
+TEST(KeptRichStrings, FormattedInlineTextIsNamedBySaves) {
+  const std::filesystem::path corpus = std::getenv("VARNELL_CORPUS")
+                                           ? std::filesystem::path(std::getenv("VARNELL_CORPUS"))
+                                           : std::filesystem::path(VARNELL_CORPUS_DIR);
+  const std::string notice(xlsx::kInlineTextFormatsLeftOutNotice);
+  struct Case {
+    const char* file;
+    bool formatted;
+  } cases[] = {
+      {"calamine/inlineStr_with_value.xlsx", true},
+      {"xlsxwriter/optimize05.xlsx", true},
+      {"calamine/date_iso.xlsx", false},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path file = corpus / c.file;
+    if (!std::filesystem::exists(file)) continue;
+    auto read = xlsx::import_xlsx(testsupport::read_file(file));
+    ASSERT_TRUE(read.ok()) << c.file;
+    model::set_cell_value(read->workbook.sheets[0].mut(), 199, 25, core::Value::text("edited"));
+    const std::vector<std::string> notices = xlsx_test::save(read->workbook).notices;
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), notice), c.formatted ? 1 : 0) << c.file;
+  }
+  // A run with a format of its own, inline: read by the row scanner, and by
+  // the element tree the scanner leaves text split by a comment to.
+  for (const char* run : {"<r><rPr><b/></rPr><t>bold</t></r><r><t> plain</t></r>",
+                          "<r><t>pla<!-- split -->in</t></r><r><rPr><i/></rPr><t> italic</t></r>"}) {
+    TypedPackage pkg;
+    pkg.set("xl/worksheets/sheet1.xml",
+            std::string("<worksheet xmlns=\"") + xlsx_test::kMainNs +
+                "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + run +
+                "</is></c></row></sheetData></worksheet>",
+            xlsx_test::kWorksheetType);
+    auto read = xlsx::import_xlsx(pkg.zip());
+    ASSERT_TRUE(read.ok());
+    EXPECT_THAT(xlsx_test::save(read->workbook).notices, testing::ElementsAre(notice)) << run;
+  }
 }
 
 }  // namespace kept_rich_strings_test

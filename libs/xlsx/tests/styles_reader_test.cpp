@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "model/sheet_cells.h"
 #include "package/xml/xml_reader.h"
+#include "testsupport/testing/peer_programs.h"
+#include "xlsx/import_xlsx.h"
 #include "xlsx/indexed_palette.h"
 #include "xlsx/style_table_build.h"
 
@@ -379,6 +385,48 @@ TEST(ReadStyles, FirstCellFormatKeepsItsFillFormatAndBorder) {
   EXPECT_FALSE(s0.protection.locked);
   EXPECT_EQ(built.xf_map, (std::vector<uint32_t>{0, 0, 1, 1}));
   EXPECT_EQ(xlsx::xf_style_id(built.xf_map, 4), 0u);
+}
+
+// Entries another producer wrapped in alternate content count as their
+// fallback, so the entries after them keep their places.
+TEST(ReadStyles, AlternateContentEntriesKeepTheirPlaces) {
+  const std::string xml =
+      "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+      "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
+      "<fonts><font><name val=\"Arial\"/></font><mc:AlternateContent><mc:Choice Requires=\"hs\"><font>"
+      "<name val=\"Choice\"/></font></mc:Choice><mc:Fallback><font><name val=\"Gulim\"/></font></mc:Fallback>"
+      "</mc:AlternateContent><font><name val=\"Verdana\"/></font></fonts>"
+      "<cellXfs><xf fontId=\"0\"/><mc:AlternateContent><mc:Choice Requires=\"hs\"><xf fontId=\"0\"/>"
+      "</mc:Choice><mc:Fallback><xf fontId=\"1\"/></mc:Fallback></mc:AlternateContent><xf fontId=\"2\"/>"
+      "<mc:AlternateContent><mc:Choice Requires=\"hs\"><xf fontId=\"2\"/></mc:Choice></mc:AlternateContent>"
+      "</cellXfs></styleSheet>";
+  const xlsx::StylesPart part = xlsx::read_styles(parse(xml));
+  ASSERT_EQ(part.fonts.size(), 3u);
+  ASSERT_EQ(part.cell_xfs.size(), 3u);  // one without a fallback is no entry
+  EXPECT_EQ(part.cell_xfs[1].font.name, "Gulim");
+  EXPECT_EQ(part.cell_xfs[2].font.name, "Verdana");
+}
+
+// A received file whose fonts and cell formats are partly wrapped so: its
+// cells wear the formats the file gives them.
+TEST(ReadStyles, TheReceivedFilesWrappedFormatsReachTheirCells) {
+  const std::filesystem::path file =
+      (std::getenv("VARNELL_CORPUS") ? std::filesystem::path(std::getenv("VARNELL_CORPUS"))
+                                     : std::filesystem::path(VARNELL_CORPUS_DIR)) /
+      "poi/xlsx/style-alternate-content.xlsx";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "corpus file absent";
+  auto read = xlsx::import_xlsx(testsupport::read_file(file));
+  ASSERT_TRUE(read.ok());
+  const model::Workbook& wb = read->workbook;
+  const model::Sheet& sheet = *wb.sheets[0];
+  // Format 25 (A2, the title) and format 24 (B32) are wrapped, and so are
+  // the fonts they use: font 13 of 18 points and font 12 of 14 points.
+  const auto font_at = [&](uint32_t row, uint32_t col) {
+    return model::style_at(*wb.styles, model::cell_style_index(sheet, row, col)).font;
+  };
+  EXPECT_EQ(font_at(1, 0).size, 18.0f);
+  EXPECT_EQ(font_at(31, 1).size, 14.0f);
+  EXPECT_EQ(font_at(1, 0).name, font_at(31, 1).name);
 }
 
 }  // namespace styles_reader_test
