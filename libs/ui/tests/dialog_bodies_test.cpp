@@ -252,7 +252,7 @@ TEST(StartPage, TemplatesAndRecentFiles) {
   EXPECT_EQ(workbook_template_params(workbook_templates()[0]), Json::object());
   EXPECT_EQ(workbook_template_params(workbook_templates()[2]), Json({{"sample", "sales"}}));
   // After the blank book, the engine's samples in its order, each under its title.
-  const std::span<const engine::SampleEntry> samples = engine::sample_table();
+  const std::span<const engine::SampleEntry> samples = engine::sample_entries();
   ASSERT_EQ(workbook_templates().size(), samples.size() + 1);
   for (size_t i = 0; i < samples.size(); ++i) {
     EXPECT_EQ(workbook_templates()[i + 1].sample, samples[i].name);

@@ -116,7 +116,7 @@ TEST(NumberPage, OpeningOnTheExistingCodes) {
   };
   for (const Case& c : cases) EXPECT_EQ(derive_number_format_state(c.code).cat, c.cat) << c.code;
   // Whatever the category, opening on any of the 37 codes leaves the code as it was.
-  for (std::string_view code : custom_format_codes()) {
+  for (std::string_view code : custom_format_code_entries()) {
     NumberFormatState s = derive_number_format_state(code);
     regenerate_number_code(s);
     EXPECT_EQ(s.code, code) << "category " << numfmt::format_category_name(s.cat);
