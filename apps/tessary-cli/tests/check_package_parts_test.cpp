@@ -190,7 +190,9 @@ TEST(CheckPackageParts, ReadsShareOneBudgetPerArchive) {
   EXPECT_TRUE(cli::read_package_entry(archive, "b.xml").ok());
   EXPECT_EQ(cli::read_package_entry(archive, "c.xml").value(), "ccc");
   // 23 bytes spent: exactly two are left.
-  EXPECT_EQ(cli::read_package_entry_head(archive, "a.xml", 2).value().bytes, "aa");
+  auto rest = cli::read_package_entry_head(archive, "a.xml", 2);
+  ASSERT_TRUE(rest.ok()) << rest.error();
+  EXPECT_EQ(rest->bytes, "aa");
   // Each entry alone is far below its cap; together they pass the budget.
   auto over = cli::read_package_entry(archive, "c.xml");
   ASSERT_FALSE(over.ok());

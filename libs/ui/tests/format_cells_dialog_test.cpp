@@ -570,7 +570,7 @@ bool format_click_text_starting(FormatShell& shell, std::string_view prefix) {
   std::optional<tk::Vec2> at;
   for (int tries = 0; tries < 4 && !at; ++tries)
     shell.frame({}, 1, [&](tk::Context& c) {
-      for (const tk::LayerId& layer : c.layers().layer_ids())
+      for (const tk::LayerId& layer : c.layers().layer_ids_for_testing())
         for (const painter::ShapeWithClip& s : c.layers().list(layer))
           if (auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
             if (!at && t->galley->job->text.starts_with(prefix))

@@ -62,12 +62,12 @@ TEST(MoreInfoNotices, InvalidBytesBecomeReplacementCharacters) {
 
 TEST(MoreInfoNotices, TemplatesKeepToTheirRoles) {
   const AboutInfo info{"Varnell", "ombrath-varnell", "1.6.19", "2611131939"};
-  const std::string contact = fill_about_template(more_info_contact_template(), info);
+  const std::string contact = fill_about_template(more_info_contact_template_for_testing(), info);
   EXPECT_EQ(contact.find("{app}"), std::string::npos);
   EXPECT_NE(contact.find("ombrath-varnell"), std::string::npos);
   // No address is known yet, so none is given.
   for (const char* address : {"http", "www.", "@"}) EXPECT_EQ(contact.find(address), std::string::npos) << address;
-  EXPECT_NE(std::string(more_info_development_template()).find("trademarks"), std::string::npos);
+  EXPECT_NE(std::string(more_info_development_template_for_testing()).find("trademarks"), std::string::npos);
   EXPECT_EQ(kMoreInfoHeadings[0].size(), 40u);
   EXPECT_EQ(kMoreInfoHeadings[1].size(), 51u);
   EXPECT_EQ(kMoreInfoHeadings[2].size(), 42u);
@@ -86,7 +86,7 @@ struct WindowFrames {
     painted.clear();
     ctx.run(in, [&](tk::Context& c) {
       open_about_more_info(c);
-      for (const tk::LayerId& layer : c.layers().layer_ids())
+      for (const tk::LayerId& layer : c.layers().layer_ids_for_testing())
         for (const painter::ShapeWithClip& s : c.layers().list(layer))
           if (auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
             painted.push_back(t->galley->job->text);

@@ -274,7 +274,8 @@ TEST(NameBoxMenu, EmptyListSaysSoAndOffersNothing) {
   size_t texts = 0;
   f.frame({}, [&](tk::Ui& ui) {
     name_box_menu({}, CommandRunner(f.state), f.state.grid_requests, ui);
-    for (const painter::ShapeWithClip& s : ui.ctx().layer_shapes_since(tk::LayerId::background(), 0))
+    for (const painter::ShapeWithClip& s :
+         ui.ctx().layer_shapes_since_for_testing(tk::LayerId::background(), 0))
       texts += std::holds_alternative<painter::TextShape>(s.shape.v);
   });
   EXPECT_TRUE(f.clickable().empty());
@@ -429,7 +430,8 @@ TEST(MessageBoxBody, EmptyTitleStillDrawsBadgeAndMessage) {
   bool dismissed = false;
   f.frame({}, [&](tk::Ui& ui) {
     message_box_body(ui, "", "Only the message.", dismissed);
-    for (const painter::ShapeWithClip& s : ui.ctx().layer_shapes_since(tk::LayerId::background(), 0)) {
+    for (const painter::ShapeWithClip& s :
+         ui.ctx().layer_shapes_since_for_testing(tk::LayerId::background(), 0)) {
       circles += std::holds_alternative<painter::CircleShape>(s.shape.v);
       texts += std::holds_alternative<painter::TextShape>(s.shape.v);
     }
