@@ -349,8 +349,9 @@ TEST(ViewTab, RibbonBodyDrawsTheViewTab) {
 }
 
 TEST(AutomateTab, EveryButtonOpensItsDialogEvenWithoutADocument) {
-  const size_t count = automate_button_entries().size();
-  ASSERT_EQ(count, 5u);
+  static constexpr std::string_view kDialogs[] = {"macros", "commandSearch", "agents", "journal", "about"};
+  const size_t count = std::size(kDialogs);
+  ASSERT_EQ(automate_button_entries().size(), count);
   for (bool with_document : {false, true}) {
     for (size_t i = 0; i < count; ++i) {
       ViewFrames f(with_document);
@@ -362,7 +363,7 @@ TEST(AutomateTab, EveryButtonOpensItsDialogEvenWithoutADocument) {
       f.frame({}, build);
       ASSERT_EQ(rects.size(), count);
       f.frame(ViewFrames::click(rects[i].rect.center()), build);
-      const std::string_view id = automate_button_entries()[i].dialog;
+      const std::string_view id = kDialogs[i];
       SCOPED_TRACE(std::string(id));
       // A dialog this build has no form for says so in a message box.
       if (f.state.dialog)
