@@ -300,8 +300,8 @@ TEST(KeyboardShortcuts, EveryShortcutATooltipNamesReachesItsTarget) {
                                                                   {"Cmd+C", "edit.copy"},
                                                                   {"Cmd+X", "edit.cut"},
                                                                   {"Cmd+V", "edit.paste"}};
-  ASSERT_GT(shown_shortcuts().size(), 15u);
-  for (const ShownShortcut& row : shown_shortcuts()) {
+  ASSERT_GT(shown_shortcut_entries().size(), 15u);
+  for (const ShownShortcut& row : shown_shortcut_entries()) {
     const std::string words = catalogue_words(row.keys);
     SCOPED_TRACE(words);
     std::optional<std::pair<Key, tk::Modifiers>> chord = linux_chord(words);
