@@ -26,7 +26,7 @@ struct InterfaceBenchWindow {
   double t = 0;
 
   InterfaceBenchWindow() {
-    sysfonts::build_font_list_now({});
+    sysfonts::build_font_list_now_for_testing({});
     state.install_fonts = [](bool, const std::vector<std::string>&) {
       return ui::testing::interface_test_fonts();
     };

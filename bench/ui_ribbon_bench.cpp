@@ -232,7 +232,7 @@ void BM_PivotPaneMillionRows(benchmark::State& bench) {
     if (!s->pivots.empty()) now.selection.active = s->pivots[0].anchor;
   auto draw = [&](tk::Context& c) { ui::pivot_pane(ui::pivot_pane_view(b.state), c); };
   b.time_frames(bench, draw);
-  bench.counters["queries"] = double(ui::pivot_fields_queries(b.ctx));
+  bench.counters["queries"] = double(ui::pivot_fields_queries_for_testing(b.ctx));
 }
 BENCHMARK(BM_PivotPaneMillionRows)->Unit(benchmark::kMicrosecond);
 

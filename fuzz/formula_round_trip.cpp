@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "formula/parser.h"
-#include "formula/printed_form.h"
 #include "formula/printer.h"
+#include "formula/testing/printed_form.h"
 #include "formula/tests/added_parentheses.h"
 #include "formula/tests/bare_unions.h"
 

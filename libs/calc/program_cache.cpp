@@ -289,7 +289,7 @@ size_t ProgramCache::cell_count() const {
   return n;
 }
 
-size_t ProgramCache::program_count() const { return state_->programs.size(); }
+size_t ProgramCache::program_count_for_testing() const { return state_->programs.size(); }
 
 uint64_t ProgramCache::compile_count() const { return state_->compiled; }
 

@@ -73,7 +73,7 @@ class ProgramCache {
   void clear();
 
   size_t cell_count() const;
-  size_t program_count() const;
+  size_t program_count_for_testing() const;
   // Formulas compiled into programs so far (a formula found not to compile
   // is not counted: most stop at their first node).
   uint64_t compile_count() const;

@@ -121,7 +121,7 @@ class RecalcContext final : public EvalContext {
   uint64_t range_arrays_built() const { return range_arrays_built_; }
   uint64_t range_arrays_shared() const { return range_arrays_shared_; }
   // Table lookups of compiled programs answered without the tree evaluator.
-  uint64_t program_lookups_answered() const { return program_lookups_answered_; }
+  uint64_t program_lookups_answered_for_testing() const { return program_lookups_answered_; }
 
   const RoundCells& cells() const { return cells_; }
 
@@ -146,7 +146,7 @@ class RecalcContext final : public EvalContext {
   const std::map<uint32_t, core::SharedArray>& spills() const { return spills_; }
 
   // Computations abandoned and started again (a measure of the deferrals).
-  uint64_t restarted_count() const { return restarted_; }
+  uint64_t restarted_count_for_testing() const { return restarted_; }
 
   // ---- Computing one level (contexts made for a level only) ----
   // Computes the slot, a cell of `level`, unless it is computed already.

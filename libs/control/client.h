@@ -77,7 +77,7 @@ class ControlClient {
   // cannot have reached the app; one turned away by a busy app is tried
   // again with growing pauses for up to the busy wait.
   core::Result<std::string> request_line(std::string_view method, std::string_view params_json);
-  void set_reply_wait(std::chrono::milliseconds wait) { reply_wait_ = wait; }
+  void set_reply_wait_for_testing(std::chrono::milliseconds wait) { reply_wait_ = wait; }
   // A client that talks now and then (an MCP bridge) lets its connection go
   // after each reply, so that it holds none of the app's places while idle.
   void set_hold_connection(bool hold) { hold_connection_ = hold; }

@@ -49,7 +49,7 @@ class SharedText {
   operator std::string_view() const { return view(); }
 
   // True when both handles point at the same characters (not a text compare).
-  bool same_storage(const SharedText& other) const { return rep_ == other.rep_; }
+  bool same_storage_for_testing(const SharedText& other) const { return rep_ == other.rep_; }
   // True when the handle holds no storage at all, as the empty text does:
   // destroying it releases nothing.
   bool holds_no_storage() const { return rep_ == nullptr; }

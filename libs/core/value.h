@@ -141,7 +141,7 @@ class SharedArray {
   explicit operator bool() const { return rep_ != nullptr; }
   const Array& operator*() const;
   const Array* operator->() const { return &**this; }
-  bool same_storage(const SharedArray& o) const { return rep_ == o.rep_; }
+  bool same_storage_for_testing(const SharedArray& o) const { return rep_ == o.rep_; }
 
  private:
   struct Rep;

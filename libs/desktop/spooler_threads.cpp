@@ -124,7 +124,7 @@ void stop_print_worker() {
   }
 }
 
-size_t remembered_print_workers() {
+size_t remembered_print_workers_for_testing() {
   std::lock_guard lock(workers_mutex);
   return print_workers().size();
 }

@@ -48,6 +48,6 @@ OneShotReceiver<PrintOutcome> start_print_worker(std::vector<uint8_t> pdf, Print
 OneShotReceiver<std::vector<PrinterEntry>> start_printer_list();
 // Joins every started print-job thread, the oldest first.
 void stop_print_worker();
-size_t remembered_print_workers();
+size_t remembered_print_workers_for_testing();
 
 }  // namespace desktop

@@ -236,7 +236,7 @@ void free_node_slots(void* const* slots, uint32_t count) noexcept {
   for (uint32_t i = 0; i < count; ++i) free_node_slot(slots[i]);
 }
 
-NodePoolStats node_pool_stats() {
+NodePoolStats node_pool_stats_for_testing() {
   SharedPool& pool = shared_pool();
   std::lock_guard lock(pool.mutex);
   return {pool.slabs.size(), pool.free_slots};

@@ -26,6 +26,6 @@ struct NodePoolStats {
   uint64_t slabs = 0;        // slabs taken from the system, ever
   uint64_t shared_free = 0;  // free slots waiting in the shared pool
 };
-NodePoolStats node_pool_stats();
+NodePoolStats node_pool_stats_for_testing();
 
 }  // namespace formula::detail

@@ -422,14 +422,6 @@ std::optional<std::string> refusal_at(const Json& schema, const Json& value, con
   return std::nullopt;
 }
 
-}  // namespace
-
-bool value_matches_schema(const Json& schema, const Json& value) {
-  return !refusal_at(schema, value, "value");
-}
-
-namespace {
-
 const Json* catalogued_tool(std::string_view name) {
   for (const Json& entry : tool_catalogue())
     if (entry["name"].get_ref<const std::string&>() == name) return &entry;

@@ -19,7 +19,6 @@ bool tool_in_catalogue(std::string_view tool);
 // Nothing when the arguments suit the tool, else the first fault's text.
 std::optional<std::string> validate_tool_arguments(std::string_view tool, const nlohmann::json& arguments);
 
-bool value_matches_schema(const nlohmann::json& schema, const nlohmann::json& value);
 bool type_matches(std::string_view type, const nlohmann::json& value);
 
 }  // namespace mcp

@@ -9,7 +9,7 @@ namespace model {
 
 // ---- CellStore ------------------------------------------------------------
 
-size_t CellStore::band_count() const {
+size_t CellStore::band_count_for_testing() const {
   size_t n = 0;
   for (const auto& g : groups_)
     if (g) n += size_t(std::popcount(g->present));
@@ -48,7 +48,7 @@ uint32_t CellStore::prev_band(uint32_t from) const {
   }
 }
 
-bool CellStore::shares_band(const CellStore& other, uint32_t index) const {
+bool CellStore::shares_band_for_testing(const CellStore& other, uint32_t index) const {
   return band(index) == other.band(index);
 }
 

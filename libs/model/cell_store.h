@@ -76,7 +76,7 @@ class CellStore {
   bool empty() const { return len_ == 0; }
 
   // ---- Bands ----
-  size_t band_count() const;
+  size_t band_count_for_testing() const;
   // The band of that index (row >> 6), or null.
   const Band* band(uint32_t index) const;
   // The first band index at or after `from`, or kNoBand.
@@ -84,7 +84,7 @@ class CellStore {
   // The last band index at or before `from`, or kNoBand.
   uint32_t prev_band(uint32_t from) const;
   // Whether both stores hold the same shared band at that index (or none).
-  bool shares_band(const CellStore& other, uint32_t index) const;
+  bool shares_band_for_testing(const CellStore& other, uint32_t index) const;
 
   // Bands whose indexes differ in their bits from this one up sit in
   // separate parts of the store: threads may write the existing cells of

@@ -35,7 +35,7 @@ class FixedBlockPool {
   // Gives back a block from allocate(), with its slab number.
   void free(void* block, uint32_t slab) noexcept;
 
-  size_t blocks_per_slab() const { return blocks_per_slab_; }
+  size_t blocks_per_slab_for_testing() const { return blocks_per_slab_; }
   // Slabs held.
   size_t slab_count() const;
 

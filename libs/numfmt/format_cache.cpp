@@ -67,7 +67,7 @@ SharedFormat compiled_format(std::string_view code) {
   return f;
 }
 
-size_t compiled_format_cache_size() {
+size_t compiled_format_cache_size_for_testing() {
   ProcessCache& c = process_cache();
   std::lock_guard<std::mutex> lock(c.mutex);
   return c.map.size();

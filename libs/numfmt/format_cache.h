@@ -19,6 +19,6 @@ SharedFormat compiled_format(std::string_view code);
 SharedFormat cached_format(std::string_view code);
 
 // For tests: the number of entries in the process-wide cache.
-size_t compiled_format_cache_size();
+size_t compiled_format_cache_size_for_testing();
 
 }  // namespace numfmt

@@ -117,7 +117,7 @@ class LoadedFace {
   bool hinting() const { return hinting_; }
   bool subpixel_positioning() const { return subpixel_; }
   uint16_t units_per_em() const { return units_per_em_; }
-  bool has_variations() const { return axis_count_ > 0; }
+  bool has_variations_for_testing() const { return axis_count_ > 0; }
 
   GlyphLookup lookup(char32_t c);
   // Advance in font units; tab and thin spaces follow the adjust's factors.
@@ -155,7 +155,7 @@ class LoadedFace {
   void shape(hb_buffer_t* buffer, const ScaledMetrics& m, std::string_view run, bool bot, bool eot,
              std::vector<ShapedGlyph>& out, bool allow_fast = true,
              shaping::RunDirection direction = shaping::RunDirection::Guessed);
-  size_t raster_cache_size() const { return raster_cache_.size(); }
+  size_t raster_cache_size_for_testing() const { return raster_cache_.size(); }
 
  private:
   LoadedFace() = default;

@@ -99,7 +99,7 @@ float cursor_x(const Galley& g, const RowHit& hit) {
 
 }  // namespace
 
-RowColumn galley_row_column(const Galley& g, CharCursor c) {
+RowColumn galley_row_column_for_testing(const Galley& g, CharCursor c) {
   RowHit h = find_row(g, c);
   return {h.row, h.column};
 }

@@ -117,7 +117,7 @@ struct RowColumn {
   friend constexpr bool operator==(RowColumn, RowColumn) = default;
 };
 
-RowColumn galley_row_column(const Galley& g, CharCursor c);
+RowColumn galley_row_column_for_testing(const Galley& g, CharCursor c);
 // The rectangles that show the characters from index `from` to `to` as
 // selected, in galley coordinates: per row from the first caret to the
 // second (a row the selection runs past reaches 4 further), and on a row

@@ -226,7 +226,7 @@ void ensure_font_scan() {
   });
 }
 
-void build_font_list_now(const std::vector<std::string>& folders) { build(folders); }
+void build_font_list_now_for_testing(const std::vector<std::string>& folders) { build(folders); }
 
 bool system_fonts_ready() { return ready_list() != nullptr; }
 

@@ -48,6 +48,6 @@ std::vector<SystemFontFace> faces_of_family(const std::string& name);
 std::vector<std::string> font_name_choices();
 // Builds the list now from these folders unless it is built already (tests
 // and tools that must not wait for the thread).
-void build_font_list_now(const std::vector<std::string>& folders);
+void build_font_list_now_for_testing(const std::vector<std::string>& folders);
 
 }  // namespace sysfonts

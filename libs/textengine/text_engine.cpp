@@ -248,7 +248,7 @@ bool install_text_hooks() {
   return raster && advance;
 }
 
-EngineStats engine_stats() {
+EngineStats engine_stats_for_testing() {
   EngineState* s = state();
   if (!s) return {};
   std::lock_guard lock(s->mutex);

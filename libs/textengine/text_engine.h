@@ -42,6 +42,6 @@ struct EngineStats {
   size_t face_failures = 0;
   size_t advances = 0;
 };
-EngineStats engine_stats();
+EngineStats engine_stats_for_testing();
 
 }  // namespace textengine

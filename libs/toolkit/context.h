@@ -178,7 +178,7 @@ class Context {
   std::shared_ptr<const painter::Galley> layout_text(std::string text, painter::FontKey font,
                                                      PaintColor color, float wrap_width = INFINITY);
   GraphicLayers& layers() { return layers_; }
-  std::vector<painter::ShapeWithClip> layer_shapes_since(LayerId layer, size_t index) const {
+  std::vector<painter::ShapeWithClip> layer_shapes_since_for_testing(LayerId layer, size_t index) const {
     return layers_.shapes_since(layer, index);
   }
   painter::TextureRegistry& textures() { return *textures_; }

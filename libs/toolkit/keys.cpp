@@ -70,7 +70,7 @@ std::optional<Key> key_from_char(char c) {
 
 }  // namespace
 
-std::string_view key_name(Key key) { return kNames[size_t(key)]; }
+std::string_view key_name_for_testing(Key key) { return kNames[size_t(key)]; }
 
 std::optional<Key> key_from_name(std::string_view name) {
   for (size_t i = 0; i < kKeyCount; ++i)

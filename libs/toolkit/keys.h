@@ -131,7 +131,7 @@ enum class Key : uint8_t {
 inline constexpr size_t kKeyCount = size_t(Key::SuperRight) + 1;
 inline bool is_modifier_key(Key k) { return k >= Key::AltLeft; }
 
-std::string_view key_name(Key key);
+std::string_view key_name_for_testing(Key key);
 // Exact names ("ArrowUp", "F4"), one character for the letter, digit and
 // punctuation keys (letters in either case), and "Up".
 std::optional<Key> key_from_name(std::string_view name);

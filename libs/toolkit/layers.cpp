@@ -26,7 +26,7 @@ size_t GraphicLayers::total() const {
   return n;
 }
 
-std::vector<LayerId> GraphicLayers::layer_ids() const {
+std::vector<LayerId> GraphicLayers::layer_ids_for_testing() const {
   std::vector<LayerId> ids;
   for (const auto& [id, l] : layers_) ids.push_back(id);
   return ids;

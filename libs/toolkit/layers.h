@@ -45,7 +45,7 @@ class GraphicLayers {
   // within an order `area_order` first, then layers it does not list.
   std::vector<painter::ShapeWithClip> drain(const std::vector<LayerId>& area_order);
   void clear() { layers_.clear(); }
-  std::vector<LayerId> layer_ids() const;
+  std::vector<LayerId> layer_ids_for_testing() const;
 
  private:
   std::unordered_map<LayerId, std::vector<painter::ShapeWithClip>> layers_;

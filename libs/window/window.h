@@ -90,7 +90,7 @@ class Context {
   float pixels_per_point() const { return pixels_per_point_; }
   std::array<uint32_t, 2> drawable_size() const { return drawable_size_; }
   // What this frame asked so far (the loop carries it out after drawing).
-  const std::vector<ViewportCommand>& viewport_commands() const { return commands_; }
+  const std::vector<ViewportCommand>& viewport_commands_for_testing() const { return commands_; }
   bool repaint_requested() const { return repaint_now_; }
 
  private:

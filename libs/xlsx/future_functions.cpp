@@ -205,7 +205,7 @@ const std::unordered_map<std::string_view, std::string_view>& prefix_by_name() {
 
 }  // namespace
 
-std::span<const std::string_view> future_function_table() { return kFutureFunctions; }
+std::span<const std::string_view> future_function_entries() { return kFutureFunctions; }
 
 std::optional<std::string> future_function_name(std::string_view name) {
   // No listed name is longer than this; longer names cannot match.

@@ -12,7 +12,7 @@ namespace xlsx {
 
 // The table in its order of lookup. Entries written "_xlws.NAME" stand for
 // NAME and are written "_xlfn._xlws.NAME".
-std::span<const std::string_view> future_function_table();
+std::span<const std::string_view> future_function_entries();
 
 // The prefixed file name of a listed function (ASCII case ignored), always in
 // upper case; none for a function the file writes bare.

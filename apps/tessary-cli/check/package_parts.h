@@ -47,7 +47,6 @@ class PackageArchive {
 
   const package::ZipReader& zip() const { return zip_; }
   const PackageReadLimits& limits() const { return limits_; }
-  uint64_t bytes_read() const { return bytes_read_; }
 
   // The name index holds views into the entry list: moving keeps them valid,
   // copying would not.

@@ -165,7 +165,12 @@ TEST(CheckPackageParts, LongEntriesAreCut) {
   PackageArchive archive = open_ok(zip, {.entry_bytes = 10, .total_bytes = 1000});
   EXPECT_EQ(cli::read_package_entry(archive, "big.xml").value(), "0123456789");
   EXPECT_EQ(cli::read_package_entry(archive, "exact.xml").value(), "0123456789");
-  EXPECT_EQ(archive.bytes_read(), 20u);
+  // A cut read spends only the bytes it delivers: two reads of ten fill a
+  // budget of twenty exactly, and nothing more fits.
+  PackageArchive tight = open_ok(zip, {.entry_bytes = 10, .total_bytes = 20});
+  EXPECT_TRUE(cli::read_package_entry(tight, "big.xml").ok());
+  EXPECT_TRUE(cli::read_package_entry(tight, "exact.xml").ok());
+  EXPECT_FALSE(cli::read_package_entry_head(tight, "exact.xml", 1).ok());
 
   auto head = cli::read_package_entry_head(archive, "big.xml", 4);
   ASSERT_TRUE(head.ok());
@@ -184,7 +189,10 @@ TEST(CheckPackageParts, ReadsShareOneBudgetPerArchive) {
   EXPECT_TRUE(cli::read_package_entry(archive, "a.xml").ok());
   EXPECT_TRUE(cli::read_package_entry(archive, "b.xml").ok());
   EXPECT_EQ(cli::read_package_entry(archive, "c.xml").value(), "ccc");
-  EXPECT_EQ(archive.bytes_read(), 23u);
+  // 23 bytes spent: exactly two are left.
+  auto rest = cli::read_package_entry_head(archive, "a.xml", 2);
+  ASSERT_TRUE(rest.ok()) << rest.error();
+  EXPECT_EQ(rest->bytes, "aa");
   // Each entry alone is far below its cap; together they pass the budget.
   auto over = cli::read_package_entry(archive, "c.xml");
   ASSERT_FALSE(over.ok());

@@ -31,12 +31,12 @@ class DispatchTest : public ::testing::Test {
   }
   std::optional<window::InnerSizeCommand> last_size() const {
     std::optional<window::InnerSizeCommand> size;
-    for (const auto& command : ctx_.viewport_commands())
+    for (const auto& command : ctx_.viewport_commands_for_testing())
       if (auto* s = std::get_if<window::InnerSizeCommand>(&command)) size = *s;
     return size;
   }
   bool close_asked() const {
-    for (const auto& command : ctx_.viewport_commands())
+    for (const auto& command : ctx_.viewport_commands_for_testing())
       if (std::holds_alternative<window::CloseCommand>(command)) return true;
     return false;
   }

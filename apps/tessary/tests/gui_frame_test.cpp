@@ -27,7 +27,7 @@ struct Shell {
   window::Context ctx;
 
   Shell() {
-    sysfonts::build_font_list_now({});
+    sysfonts::build_font_list_now_for_testing({});
     state.install_fonts = [](bool, const std::vector<std::string>&) {
       return ui::testing::interface_test_fonts();
     };

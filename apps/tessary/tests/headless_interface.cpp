@@ -9,7 +9,7 @@ namespace tessary::testing {
 
 HeadlessInterface::HeadlessInterface(painter::Vec2 size)
     : state_(ui::new_ui_state(engine::engine_new(), {})), ctx_(painter::font_setup_default()), size_(size) {
-  sysfonts::build_font_list_now(sysfonts::system_font_folders());
+  sysfonts::build_font_list_now_for_testing(sysfonts::system_font_folders());
   engine::create_blank_document(state_.engine);
   ctx_.set_accessibility_enabled(true);
   for (int i = 0; i < 4; ++i) frame();

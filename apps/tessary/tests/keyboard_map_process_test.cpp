@@ -101,8 +101,9 @@ std::vector<Chord> every_chord() {
       m.shift = (bits & 4) != 0;
       std::optional<ui::KeyAction> action = ui::key_to_command(key, key, m);
       if (!action) continue;
-      chords.push_back({chord_text(m, key_at_place(key, false).value_or(std::string(tk::key_name(key)))), key,
-                        m, *action});
+      chords.push_back(
+          {chord_text(m, key_at_place(key, false).value_or(std::string(tk::key_name_for_testing(key)))), key,
+           m, *action});
     }
   }
   return chords;

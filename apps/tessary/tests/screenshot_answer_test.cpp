@@ -63,11 +63,11 @@ TEST(ScreenshotFlowTest, IssuedAfterThreeFramesAndAHundredMilliseconds) {
   issue_due_screenshots(channel, ctx, 1000);  // first pass
   issue_due_screenshots(channel, ctx, 1050);  // second
   issue_due_screenshots(channel, ctx, 1099);  // third, but too early
-  EXPECT_TRUE(ctx.viewport_commands().empty());
+  EXPECT_TRUE(ctx.viewport_commands_for_testing().empty());
   issue_due_screenshots(channel, ctx, 1100);
-  ASSERT_EQ(ctx.viewport_commands().size(), 2u);
-  EXPECT_EQ(std::get<window::ScreenshotCommand>(ctx.viewport_commands()[0]).user_data, 42u);
-  EXPECT_EQ(std::get<window::ScreenshotCommand>(ctx.viewport_commands()[1]).user_data, 43u);
+  ASSERT_EQ(ctx.viewport_commands_for_testing().size(), 2u);
+  EXPECT_EQ(std::get<window::ScreenshotCommand>(ctx.viewport_commands_for_testing()[0]).user_data, 42u);
+  EXPECT_EQ(std::get<window::ScreenshotCommand>(ctx.viewport_commands_for_testing()[1]).user_data, 43u);
   EXPECT_TRUE(channel.issue.empty());
 }
 

@@ -106,7 +106,7 @@ TEST_F(ShownShortcutsProcessTest, EveryShortcutATooltipNamesDoesWhatItsControlDo
     std::string tip, chord, target;
   };
   std::vector<Pressed> rows;
-  for (const ui::ShownShortcut& s : ui::shown_shortcuts())
+  for (const ui::ShownShortcut& s : ui::shown_shortcut_entries())
     rows.push_back({std::string(s.tip), xdotool_chord(s.keys), std::string(s.target)});
   rows.push_back({"the PivotTable's Refresh", "alt+F5", "pivot.refresh"});
   for (const Pressed& row : rows) {

@@ -272,11 +272,11 @@ TEST(FormulaProgram, FilledColumnSharesOneProgram) {
     d.put("B" + std::to_string(r), "=A" + std::to_string(r) + "*2+1");
   }
   d.recalc_all();
-  EXPECT_EQ(d.state.programs.program_count(), 1u);
+  EXPECT_EQ(d.state.programs.program_count_for_testing(), 1u);
   EXPECT_EQ(d.state.programs.cell_count(), 200u);
   EXPECT_EQ(d.shown("B200"), "401");
   d.recalc_all();  // the rebuild starts the cache afresh
-  EXPECT_EQ(d.state.programs.program_count(), 1u);
+  EXPECT_EQ(d.state.programs.program_count_for_testing(), 1u);
   EXPECT_EQ(d.shown("B1"), "3");
 }
 
@@ -329,7 +329,7 @@ TEST(FormulaProgram, IndexRebuildCompilesTheFormulas) {
   filled(d);
   calc::rebuild_dependency_index(d.state, d.wb, calc::RebuiltPrograms::Compile);
   EXPECT_EQ(d.state.programs.cell_count(), 300u);
-  EXPECT_EQ(d.state.programs.program_count(), 2u);
+  EXPECT_EQ(d.state.programs.program_count_for_testing(), 2u);
   const uint64_t compiled = d.state.programs.compile_count();
   EXPECT_EQ(compiled, 200u);
   (void)calc::recalc_all(d.state, d.wb);
@@ -423,7 +423,7 @@ TEST(FormulaProgram, CacheEntryCountsOnlyForTheFormulaItWasCompiledFrom) {
   EXPECT_NE(p3, p1);
   EXPECT_EQ(cache.find_or_compile(k, f4, numbers), nullptr);
   EXPECT_EQ(cache.cell_count(), 1u);
-  EXPECT_EQ(cache.program_count(), 2u);
+  EXPECT_EQ(cache.program_count_for_testing(), 2u);
   EXPECT_EQ(cache.find_or_compile(k, f2, numbers), p1);
   EXPECT_EQ(numbers[0], 3);
   cache.forget(k);
@@ -477,7 +477,7 @@ TEST(FormulaProgram, ChainsAndCyclesThroughPrograms) {
   calc_test::run_with_stack(1 << 20, [&] { d.recalc_all(); });
   EXPECT_EQ(d.shown("A1"), std::to_string(kRows));
   EXPECT_TRUE(d.state.circular_cells.empty());
-  EXPECT_EQ(d.state.programs.program_count(), 1u);
+  EXPECT_EQ(d.state.programs.program_count_for_testing(), 1u);
 
   d.edit(a(kRows), "2");
   EXPECT_EQ(d.shown("A1"), std::to_string(kRows + 1));

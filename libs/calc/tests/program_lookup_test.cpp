@@ -197,10 +197,10 @@ TEST(ProgramLookups, AColumnOfLookupsIsAnsweredFromTheIndex) {
       ASSERT_NE(cells.program(slot), nullptr);
       EXPECT_EQ(context.result(slot).as_number(), (cells.key(slot).row + 1) % 50 * 10 + 10);
     }
-    EXPECT_EQ(context.program_lookups_answered(), iterative ? 0u : 198u);
+    EXPECT_EQ(context.program_lookups_answered_for_testing(), iterative ? 0u : 198u);
   }
   // Their keys are the formulas' own numbers: one program serves them all.
-  EXPECT_EQ(d.state.programs.program_count(), 1u);
+  EXPECT_EQ(d.state.programs.program_count_for_testing(), 1u);
 }
 
 // What a program resolved in one round holds nothing into the next: a

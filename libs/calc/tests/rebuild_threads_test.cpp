@@ -66,7 +66,8 @@ TEST(RebuildOnThreads, FilesWhatOneThreadFiles) {
   EXPECT_EQ(b.volatile_cells, a.volatile_cells);
   EXPECT_EQ(b.name_dependent_cells, a.name_dependent_cells);
   EXPECT_EQ(several.state.programs.cell_count(), one.state.programs.cell_count());
-  EXPECT_EQ(several.state.programs.program_count(), one.state.programs.program_count());
+  EXPECT_EQ(several.state.programs.program_count_for_testing(),
+            one.state.programs.program_count_for_testing());
   for (uint64_t sheet : {0, 1}) {
     for (uint32_t row = 0; row < 302; row += 3) {
       for (uint32_t col = 0; col < 6; ++col) {

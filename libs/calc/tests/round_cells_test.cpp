@@ -204,9 +204,9 @@ TEST(RecalcContext, RestartsStayFewWhenTheIndexOrdersTheRound) {
     ASSERT_TRUE(context.computed(b7));
     EXPECT_EQ(context.result(b7).as_number(), kCols - 1);
     if (with_index)
-      EXPECT_LT(context.restarted_count(), 10u);
+      EXPECT_LT(context.restarted_count_for_testing(), 10u);
     else
-      EXPECT_GE(context.restarted_count(), uint64_t(kRows));
+      EXPECT_GE(context.restarted_count_for_testing(), uint64_t(kRows));
   }
 }
 

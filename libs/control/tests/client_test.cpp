@@ -555,7 +555,7 @@ TEST(ControlClient, NoResendOnceTheRequestMayHaveRun) {
     DiscoveryConfig config;
     auto client = ControlClient::connect(config, app.address());
     ASSERT_TRUE(client);
-    client->set_reply_wait(std::chrono::milliseconds(300));
+    client->set_reply_wait_for_testing(std::chrono::milliseconds(300));
     auto reply = client->request_line("cell.set", "{}");
     ASSERT_FALSE(reply) << c.name;
     EXPECT_TRUE(reply.error().starts_with(c.error_start)) << c.name << ": " << reply.error();

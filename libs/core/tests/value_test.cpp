@@ -67,7 +67,7 @@ TEST(ValueStorage, CopiesShareTextAndArrays) {
     Value b = a;
     Value c;
     c = b;
-    EXPECT_TRUE(c.shared_text().same_storage(handle));
+    EXPECT_TRUE(c.shared_text().same_storage_for_testing(handle));
     EXPECT_EQ(handle.use_count(), 4u);
     Value d = std::move(c);
     EXPECT_TRUE(c.is_empty());
@@ -82,10 +82,10 @@ TEST(ValueStorage, CopiesShareTextAndArrays) {
   Value array = arr(1, 2, {a, num(2)});
   core::SharedArray sa = array.shared_array();
   Value copy = array;
-  EXPECT_TRUE(copy.shared_array().same_storage(sa));
+  EXPECT_TRUE(copy.shared_array().same_storage_for_testing(sa));
   EXPECT_EQ(&copy.as_array(), &array.as_array());
   // The element inside the array shares the text too.
-  EXPECT_TRUE(array.as_array().at(0, 0).shared_text().same_storage(handle));
+  EXPECT_TRUE(array.as_array().at(0, 0).shared_text().same_storage_for_testing(handle));
 }
 
 TEST(ValueStorage, ArrayHandlesStandForTheArrayAndHoldIt) {
@@ -99,7 +99,7 @@ TEST(ValueStorage, ArrayHandlesStandForTheArrayAndHoldIt) {
   EXPECT_EQ(&of_handle.as_array(), elements);
   EXPECT_EQ(&handle.shared_array()->data, &elements->data);
   EXPECT_EQ(handle, array);
-  EXPECT_FALSE(handle.shared_array().same_storage(array.shared_array()));
+  EXPECT_FALSE(handle.shared_array().same_storage_for_testing(array.shared_array()));
   // Copies hold the handle; the handles hold the array past its own value.
   Value copy = handle;
   array = num(0);
@@ -121,9 +121,9 @@ TEST(ValueStorage, EmptySharedTextAllocatesNothing) {
   core::SharedText t("abc");
   EXPECT_STREQ(t.data(), "abc");
   core::SharedText u = t;
-  EXPECT_TRUE(u.same_storage(t));
+  EXPECT_TRUE(u.same_storage_for_testing(t));
   u = core::SharedText("abc");
-  EXPECT_FALSE(u.same_storage(t));
+  EXPECT_FALSE(u.same_storage_for_testing(t));
   EXPECT_TRUE(u == t);
 }
 

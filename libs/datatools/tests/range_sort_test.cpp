@@ -208,7 +208,7 @@ TEST(RangeSort, CopiesOnlyTheBandsOfTheBlock) {
   ASSERT_TRUE(datatools::sort_block(wb, 0, by_column("A131:B140", 0)));
   uint32_t shared = 0;
   for (uint32_t band = 0; band < 10; ++band)
-    if (wb.sheets[0]->cells.shares_band(before.sheets[0]->cells, band)) ++shared;
+    if (wb.sheets[0]->cells.shares_band_for_testing(before.sheets[0]->cells, band)) ++shared;
   EXPECT_EQ(shared, 9u);
   EXPECT_EQ(number_at(wb, "A131"), 1000 - 140);
   EXPECT_EQ(number_at(before, "A131"), 1000 - 131);

@@ -78,9 +78,9 @@ TEST(PrintThreadsTest, JobsGoToTheInstalledSpooler) {
 TEST(PrintThreadsTest, JobsAnswerOnTheirQueuesAndShutDownJoinsThem) {
   auto first = start_print_worker({1, 2, 3}, {});
   auto second = start_print_worker({}, {});
-  EXPECT_GE(remembered_print_workers(), 2u);
+  EXPECT_GE(remembered_print_workers_for_testing(), 2u);
   stop_print_worker();
-  EXPECT_EQ(remembered_print_workers(), 0u);
+  EXPECT_EQ(remembered_print_workers_for_testing(), 0u);
   for (auto* receiver : {&first, &second}) {
     PrintOutcome outcome;
     EXPECT_EQ(receiver->try_receive(outcome), OneShotReceiver<PrintOutcome>::State::Arrived);

@@ -35,7 +35,7 @@ std::chrono::milliseconds folder_lock_patience() {
   return std::chrono::milliseconds(g_folder_patience_ms.load(std::memory_order_relaxed));
 }
 
-void set_folder_lock_patience(std::chrono::milliseconds patience) {
+void set_folder_lock_patience_for_testing(std::chrono::milliseconds patience) {
   g_folder_patience_ms.store(patience.count(), std::memory_order_relaxed);
 }
 

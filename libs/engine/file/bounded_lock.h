@@ -20,6 +20,6 @@ LockTaken lock_within(int fd, std::chrono::milliseconds patience, const std::fun
 
 // How long a save waits for the lock on its folder before it refuses.
 std::chrono::milliseconds folder_lock_patience();
-void set_folder_lock_patience(std::chrono::milliseconds patience);
+void set_folder_lock_patience_for_testing(std::chrono::milliseconds patience);
 
 }  // namespace engine

@@ -27,7 +27,7 @@ constexpr SampleEntry kSamples[] = {
 
 }  // namespace
 
-std::span<const SampleEntry> sample_table() { return kSamples; }
+std::span<const SampleEntry> sample_entries() { return kSamples; }
 
 const SampleEntry* find_sample(std::string_view name) {
   for (const SampleEntry& entry : kSamples)

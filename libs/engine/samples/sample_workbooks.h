@@ -24,7 +24,7 @@ struct SampleEntry {
 };
 
 // budget, sales, grades: the order the interface offers them in.
-std::span<const SampleEntry> sample_table();
+std::span<const SampleEntry> sample_entries();
 
 // The entry whose name equals the text exactly (case-sensitive).
 const SampleEntry* find_sample(std::string_view name);

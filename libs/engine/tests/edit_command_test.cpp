@@ -63,7 +63,8 @@ size_t unshared_bands(const model::Workbook& a, const model::Workbook& b) {
   const model::CellStore& old_cells = a.sheets[0]->cells;
   const model::CellStore& new_cells = b.sheets[0]->cells;
   size_t unshared = 0;
-  for (uint32_t i = 0; i < old_cells.band_count(); ++i) unshared += !new_cells.shares_band(old_cells, i);
+  for (uint32_t i = 0; i < old_cells.band_count_for_testing(); ++i)
+    unshared += !new_cells.shares_band_for_testing(old_cells, i);
   return unshared;
 }
 

@@ -45,7 +45,7 @@ TEST(FileNew, UnknownSamplesAreRefusedWithoutADocument) {
 
 TEST(SampleTable, NamesSheetsAndTitlesInOrder) {
   std::vector<std::string> names;
-  for (const engine::SampleEntry& e : engine::sample_table()) names.emplace_back(e.name);
+  for (const engine::SampleEntry& e : engine::sample_entries()) names.emplace_back(e.name);
   EXPECT_EQ(names, (std::vector<std::string>{"budget", "sales", "grades"}));
   EXPECT_EQ(engine::sample_title("budget"), "Household Budget");
   EXPECT_EQ(engine::sample_title("sales"), "Quarterly Sales Dashboard");

@@ -402,7 +402,7 @@ TEST(TempNames, FitTheLimitAndAreRecognised) {
 // go of, the folder is free and the next save lands.
 TEST_F(SaveFaults, FolderLockHeldElsewhereIsWaitedForOnlySoLong) {
   const std::chrono::milliseconds patience = folder_lock_patience();
-  set_folder_lock_patience(std::chrono::milliseconds(200));
+  set_folder_lock_patience_for_testing(std::chrono::milliseconds(200));
   put(dir_ / "book.csv", "old");
   const std::string path = (dir_ / "book.csv").string();
   const int held = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -423,7 +423,7 @@ TEST_F(SaveFaults, FolderLockHeldElsewhereIsWaitedForOnlySoLong) {
   ::close(held);
   EXPECT_TRUE(write_file_atomic(path, "new"));
   EXPECT_EQ(read_all(dir_ / "book.csv"), "new");
-  set_folder_lock_patience(patience);
+  set_folder_lock_patience_for_testing(patience);
 }
 
 // While the lock is waited for, the save's stop switch says so; a stop ends

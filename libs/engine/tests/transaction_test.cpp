@@ -58,9 +58,10 @@ TEST(Transaction, OneCellEditCopiesOneBand) {
   const model::CellStore& old_cells = before->sheets[0]->cells;
   const model::CellStore& new_cells = doc.workbook()->sheets[0]->cells;
   size_t unshared = 0;
-  for (uint32_t b = 0; b < old_cells.band_count(); ++b) unshared += !new_cells.shares_band(old_cells, b);
+  for (uint32_t b = 0; b < old_cells.band_count_for_testing(); ++b)
+    unshared += !new_cells.shares_band_for_testing(old_cells, b);
   EXPECT_EQ(unshared, 1u);
-  EXPECT_FALSE(new_cells.shares_band(old_cells, model::band_of_row(69)));
+  EXPECT_FALSE(new_cells.shares_band_for_testing(old_cells, model::band_of_row(69)));
   EXPECT_TRUE(doc.workbook()->sheets[1].shares_with(before->sheets[1]));
   // The previous workbook is intact for undo.
   EXPECT_EQ(model::cell_value(*before->sheets[0], 69, 2), core::Value::number(69 * 64.0 + 2));

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "formula/expr.h"
-#include "formula/printed_form.h"
+#include "formula/testing/printed_form.h"
 #include "formula/walk.h"
 
 namespace formula_test {

@@ -24,7 +24,7 @@ TEST(Expr, KindMatchesVariantIndexAndCopiesDeeply) {
   // Text is shared, not copied.
   const auto& t1 = e.as<BinaryNode>().right->as<CallNode>().args[1].as<TextNode>().text;
   const auto& t2 = copy.as<BinaryNode>().right->as<CallNode>().args[1].as<TextNode>().text;
-  EXPECT_TRUE(t1.same_storage(t2));
+  EXPECT_TRUE(t1.same_storage_for_testing(t2));
 }
 
 TEST(Expr, MovedFromBoxCopiesAsEmpty) {
@@ -41,7 +41,7 @@ TEST(Expr, SheetNamesAndStructuredReferencesCopyWithTheirTree) {
   EXPECT_EQ(copy, tree);
   const Reference& ref = tree.as<BinaryNode>().left->as<RefNode>().ref;
   const Reference& copied_ref = copy.as<BinaryNode>().left->as<RefNode>().ref;
-  EXPECT_TRUE(ref.sheet.first.same_storage(copied_ref.sheet.first));
+  EXPECT_TRUE(ref.sheet.first.same_storage_for_testing(copied_ref.sheet.first));
   // A structured reference is owned by its node: changing the copy's leaves
   // the original as parsed.
   copy.as<BinaryNode>().right->as<StructRefNode>().sref->table = "Other";

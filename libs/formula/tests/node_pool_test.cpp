@@ -18,7 +18,7 @@ namespace {
 using detail::allocate_node_slot;
 using detail::free_node_slot;
 using detail::kNodeSlotBytes;
-using detail::node_pool_stats;
+using detail::node_pool_stats_for_testing;
 
 constexpr size_t kSlotsPerSlab = 64 * 1024 / kNodeSlotBytes;
 constexpr size_t kBatchSlotsForTests = 256;
@@ -55,21 +55,21 @@ TEST(NodePool, SlotsFreedOnAnotherThreadAreReused) {
     std::thread maker([&] { slots = take_slots(kSlots); });
     maker.join();
     give_back(slots);  // on this thread
-    if (round == 0) slabs_after_first_round = node_pool_stats().slabs;
+    if (round == 0) slabs_after_first_round = node_pool_stats_for_testing().slabs;
   }
   // Each round may cut a little into a fresh slab for the maker thread's
   // own cache, but never a round's worth.
-  EXPECT_LT(node_pool_stats().slabs - slabs_after_first_round, 4u);
+  EXPECT_LT(node_pool_stats_for_testing().slabs - slabs_after_first_round, 4u);
 }
 
 // A thread that ends gives its free slots back to the shared pool.
 TEST(NodePool, EndingThreadGivesItsSlotsBack) {
   std::thread worker([] { give_back(take_slots(2 * kSlotsPerSlab)); });
   worker.join();
-  EXPECT_GE(node_pool_stats().shared_free, 2 * kSlotsPerSlab);
-  const uint64_t slabs = node_pool_stats().slabs;
+  EXPECT_GE(node_pool_stats_for_testing().shared_free, 2 * kSlotsPerSlab);
+  const uint64_t slabs = node_pool_stats_for_testing().slabs;
   const auto slots = take_slots(2 * kSlotsPerSlab);
-  EXPECT_EQ(node_pool_stats().slabs, slabs);
+  EXPECT_EQ(node_pool_stats_for_testing().slabs, slabs);
   give_back(slots);
 }
 
@@ -89,7 +89,7 @@ thread_local UsesNodesAtThreadEnd uses_nodes_at_thread_end;
 TEST(NodePool, SlotsUsedAfterTheThreadCacheEndsAreNotLost) {
   std::thread filler([] { give_back(take_slots(2 * kBatchSlotsForTests)); });
   filler.join();
-  const uint64_t free_before = node_pool_stats().shared_free;
+  const uint64_t free_before = node_pool_stats_for_testing().shared_free;
   bool intact = false;
   std::thread late([&] {
     uses_nodes_at_thread_end.result = &intact;  // constructed first, so destroyed after the cache
@@ -97,7 +97,7 @@ TEST(NodePool, SlotsUsedAfterTheThreadCacheEndsAreNotLost) {
   });
   late.join();
   EXPECT_TRUE(intact);
-  EXPECT_GE(node_pool_stats().shared_free, free_before);
+  EXPECT_GE(node_pool_stats_for_testing().shared_free, free_before);
 }
 
 // Trees built on several threads at once and destroyed on others keep their

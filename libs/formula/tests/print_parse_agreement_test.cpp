@@ -14,8 +14,8 @@
 #include "added_parentheses.h"
 #include "bare_unions.h"
 #include "formula/parser.h"
-#include "formula/printed_form.h"
 #include "formula/printer.h"
+#include "formula/testing/printed_form.h"
 #include "formula/walk.h"
 #include "tree_dump.h"
 

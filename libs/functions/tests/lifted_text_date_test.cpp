@@ -169,11 +169,11 @@ TEST(LiftedTextDate, UnchangedTextKeepsItsStorage) {
     for (const Value& v : c.args) args.push_back(direct(v));
     const Value single = functions::invoke_checked(*spec, args, context);
     EXPECT_EQ(single, c.kept);
-    EXPECT_TRUE(single.shared_text().same_storage(c.kept.shared_text()));
+    EXPECT_TRUE(single.shared_text().same_storage_for_testing(c.kept.shared_text()));
     args[0] = referenced(grid(2, 1, {c.kept, txt("other")}));
     const Value lifted = functions::invoke_checked(*spec, args, context);
     ASSERT_TRUE(lifted.is_array());
-    EXPECT_TRUE(lifted.as_array().data[0].shared_text().same_storage(c.kept.shared_text()));
+    EXPECT_TRUE(lifted.as_array().data[0].shared_text().same_storage_for_testing(c.kept.shared_text()));
   }
   // A shorter cut is a text of its own.
   std::vector<FunctionArg> args = {direct(word), direct(num(4))};

@@ -228,7 +228,7 @@ TEST(XlsbImport, SharedTextsAreSharedByCells) {
   EXPECT_TRUE(model::find_cell(cells, 0, 0)
                   .value()
                   .shared_text()
-                  .same_storage(model::find_cell(cells, 0, 1).value().shared_text()));
+                  .same_storage_for_testing(model::find_cell(cells, 0, 1).value().shared_text()));
 }
 
 // Budgets hold over the whole workbook: cells over all sheets, decoded text

@@ -196,7 +196,6 @@ TEST(ToolCatalogue, TypeMatches) {
   EXPECT_TRUE(type_matches("number", Json::parse("3.5")));
   EXPECT_TRUE(type_matches("whatever", Json()));
   EXPECT_FALSE(type_matches("null", Json::object()));
-  EXPECT_TRUE(value_matches_schema(Json("not an object"), Json::array()));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(CellStore, EmptyCellRemovesThePositionAndNeverCreatesABand) {
   CellStore s;
   EXPECT_TRUE(model::cell_store_set(s, 5, 5, Cell{}));
   EXPECT_EQ(s.len(), 0u);
-  EXPECT_EQ(s.band_count(), 0u);
+  EXPECT_EQ(s.band_count_for_testing(), 0u);
 
   model::cell_store_set(s, 5, 5, num(1));
   model::cell_store_set(s, 5, 6, num(2));
@@ -68,7 +68,7 @@ TEST(CellStore, ReplacingKeepsTheCountAndRemovingTheLastCellDropsTheBand) {
   ASSERT_TRUE(removed);
   EXPECT_EQ(removed->value.as_number(), 9);
   EXPECT_EQ(s.len(), 0u);
-  EXPECT_EQ(s.band_count(), 0u);
+  EXPECT_EQ(s.band_count_for_testing(), 0u);
   EXPECT_FALSE(model::cells_bounds(s));
   EXPECT_FALSE(model::remove_cell(s, 10, 2));
 }
@@ -82,11 +82,11 @@ TEST(CellStore, BandsHoldSixtyFourRows) {
     CellStore s;
     model::cell_store_set(s, c.row, 0, num(1));
     EXPECT_TRUE(s.band(c.band)) << c.row;
-    EXPECT_EQ(s.band_count(), 1u);
+    EXPECT_EQ(s.band_count_for_testing(), 1u);
   }
   CellStore s;
   for (uint32_t r : {70u, 60u, 63u, 64u}) model::cell_store_set(s, r, 1, num(r));
-  EXPECT_EQ(s.band_count(), 2u);
+  EXPECT_EQ(s.band_count_for_testing(), 2u);
   std::vector<CellRef> want = {{60, 1}, {63, 1}, {64, 1}, {70, 1}};
   EXPECT_EQ(positions(s, rect(60, 0, 70, 5)), want);
 }
@@ -230,10 +230,10 @@ TEST(CellStore, CopySharesBandsAndAWriteCopiesOnlyItsBand) {
   CellStore a;
   for (uint32_t r = 0; r < 64 * 5; r += 7) model::cell_store_set(a, r, r % 11, num(r));
   CellStore b = a;
-  for (uint32_t i = 0; i < 5; ++i) EXPECT_TRUE(a.shares_band(b, i));
+  for (uint32_t i = 0; i < 5; ++i) EXPECT_TRUE(a.shares_band_for_testing(b, i));
 
   model::cell_store_set(b, 130, 3, num(-1));
-  for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(a.shares_band(b, i), i != 2) << i;
+  for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(a.shares_band_for_testing(b, i), i != 2) << i;
   EXPECT_FALSE(model::find_cell(a, 130, 3));
   EXPECT_EQ(number_at(b, 130, 3), -1);
   EXPECT_EQ(a.len() + 1, b.len());
@@ -249,13 +249,13 @@ TEST(CellStore, MissesNeverCopyASharedBand) {
   EXPECT_FALSE(model::remove_cell(b, 2, 1));
   EXPECT_FALSE(model::cell_mut(b, 1, 2));
   EXPECT_TRUE(model::take_cells_in_range(b, rect(0, 5, 63, 9)).empty());
-  EXPECT_TRUE(a.shares_band(b, 0));
+  EXPECT_TRUE(a.shares_band_for_testing(b, 0));
 
   // A hit does copy, and leaves the source alone.
   auto m = model::cell_mut(b, 1, 1);
   ASSERT_TRUE(m);
   m.value() = Value::number(5);
-  EXPECT_FALSE(a.shares_band(b, 0));
+  EXPECT_FALSE(a.shares_band_for_testing(b, 0));
   EXPECT_EQ(number_at(a, 1, 1), 1);
   EXPECT_EQ(number_at(b, 1, 1), 5);
 }

@@ -15,7 +15,7 @@ using model::FixedBlockPool;
 
 TEST(FixedBlockPool, BlocksAreDistinctAlignedAndDoNotOverlap) {
   FixedBlockPool pool(40);
-  const size_t count = pool.blocks_per_slab() * 3 + 7;
+  const size_t count = pool.blocks_per_slab_for_testing() * 3 + 7;
   std::vector<FixedBlockPool::Block> blocks;
   for (size_t i = 0; i < count; ++i) {
     const FixedBlockPool::Block block = pool.allocate();
@@ -35,7 +35,7 @@ TEST(FixedBlockPool, FreedBlocksAreReusedBeforeNewSlabs) {
   FixedBlockPool pool(40);
   std::vector<FixedBlockPool::Block> blocks;
   std::set<void*> first;
-  for (size_t i = 0; i < pool.blocks_per_slab(); ++i) {
+  for (size_t i = 0; i < pool.blocks_per_slab_for_testing(); ++i) {
     blocks.push_back(pool.allocate());
     first.insert(blocks.back().memory);
   }
@@ -51,7 +51,7 @@ TEST(FixedBlockPool, FreedBlocksAreReusedBeforeNewSlabs) {
 TEST(FixedBlockPool, EmptySlabsGoBack) {
   FixedBlockPool pool(48);
   for (int round = 0; round < 20; ++round) {
-    std::vector<FixedBlockPool::Block> blocks(pool.blocks_per_slab() * 10 + 1);
+    std::vector<FixedBlockPool::Block> blocks(pool.blocks_per_slab_for_testing() * 10 + 1);
     for (auto& block : blocks) block = pool.allocate();
     EXPECT_EQ(pool.slab_count(), 11u) << "round " << round;
     // Freed in an order that empties slabs out of turn.

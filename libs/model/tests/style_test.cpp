@@ -53,8 +53,8 @@ TEST(StyleDefaults, EveryFieldAtItsDefault) {
 TEST(StyleDefaults, GeneralCodeIsSharedNotCopied) {
   Style a = model::style_default();
   Style b = model::style_default();
-  EXPECT_TRUE(a.num_fmt.same_storage(b.num_fmt));
-  EXPECT_TRUE(a.num_fmt.same_storage(model::general_format_code()));
+  EXPECT_TRUE(a.num_fmt.same_storage_for_testing(b.num_fmt));
+  EXPECT_TRUE(a.num_fmt.same_storage_for_testing(model::general_format_code()));
 }
 
 // Each case changes one field of the default style; every one must make the
@@ -111,7 +111,7 @@ TEST(StyleEq, EveryFieldTakesPart) {
 TEST(StyleEq, EqualValuesHashEqually) {
   Style a = with_format("0.00");
   Style b = with_format("0.00");  // different storage, same text
-  EXPECT_FALSE(a.num_fmt.same_storage(b.num_fmt));
+  EXPECT_FALSE(a.num_fmt.same_storage_for_testing(b.num_fmt));
   EXPECT_TRUE(model::style_eq(a, b));
   EXPECT_EQ(model::style_hash(a), model::style_hash(b));
 

@@ -41,8 +41,8 @@ TEST(WorkbookCopy, SharesEverySheetUntilOneIsWritten) {
   EXPECT_TRUE(copy.sheets[1].shares_with(wb.sheets[1]));
   const model::CellStore& old_cells = wb.sheets[0]->cells;
   const model::CellStore& new_cells = copy.sheets[0]->cells;
-  for (uint32_t b = 0; b < old_cells.band_count(); ++b)
-    EXPECT_EQ(new_cells.shares_band(old_cells, b), b != model::band_of_row(130)) << "band " << b;
+  for (uint32_t b = 0; b < old_cells.band_count_for_testing(); ++b)
+    EXPECT_EQ(new_cells.shares_band_for_testing(old_cells, b), b != model::band_of_row(130)) << "band " << b;
   EXPECT_EQ(model::cell_value(*wb.sheets[0], 130, 0), core::Value::number(130));
   EXPECT_EQ(model::cell_value(*copy.sheets[0], 130, 0), core::Value::number(-1));
 }
@@ -51,8 +51,8 @@ TEST(WorkbookCopy, SheetCopySharesBandsAndOwnsTheRest) {
   const model::Workbook wb = sample();
   const model::Sheet& original = *wb.sheets[0];
   model::Sheet copy = model::clone_sheet(original);
-  for (uint32_t b = 0; b < original.cells.band_count(); ++b)
-    EXPECT_TRUE(copy.cells.shares_band(original.cells, b));
+  for (uint32_t b = 0; b < original.cells.band_count_for_testing(); ++b)
+    EXPECT_TRUE(copy.cells.shares_band_for_testing(original.cells, b));
   EXPECT_EQ(copy.merges, original.merges);
   ASSERT_TRUE(copy.protection.has_value());
 

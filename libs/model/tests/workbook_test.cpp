@@ -226,10 +226,10 @@ TEST(WorkbookCopy, WritingOneCellCopiesOnlyThatSheetAndBand) {
   const model::CellStore& after = copy.sheets[1]->cells;
   size_t shared = 0, bands = 0;
   for (uint32_t i = before.next_band(0); i != model::kNoBand; i = before.next_band(i + 1), ++bands)
-    shared += before.shares_band(after, i);
+    shared += before.shares_band_for_testing(after, i);
   EXPECT_EQ(bands, 16u);
   EXPECT_EQ(shared, bands - 1);
-  EXPECT_FALSE(before.shares_band(after, 500 / 64));
+  EXPECT_FALSE(before.shares_band_for_testing(after, 500 / 64));
   EXPECT_TRUE(copy.sheets[1]->rows.shares_with(src.sheets[1]->rows));
   EXPECT_EQ(model::cell_value(*src.sheets[1], 500, 2), Value::number(502));
   EXPECT_EQ(model::cell_value(*copy.sheets[1], 500, 2), Value::text("new"));

@@ -302,10 +302,11 @@ TEST(CellDisplay, PreviewsAndDecimalPoints) {
 
 TEST(CellDisplay, CompiledFormatCacheEmptiesPastItsLimit) {
   // Fill with fresh codes until the map passes 4096 entries; the next new code empties it first.
-  for (int i = 0; compiled_format_cache_size() <= 4096; ++i) compiled_format("0.0\"limit" + std::to_string(i) + "\"");
-  EXPECT_EQ(compiled_format_cache_size(), 4097u);
+  for (int i = 0; compiled_format_cache_size_for_testing() <= 4096; ++i)
+    compiled_format("0.0\"limit" + std::to_string(i) + "\"");
+  EXPECT_EQ(compiled_format_cache_size_for_testing(), 4097u);
   compiled_format("0.0\"one more\"");
-  EXPECT_EQ(compiled_format_cache_size(), 1u);
+  EXPECT_EQ(compiled_format_cache_size_for_testing(), 1u);
 }
 
 // The formatter of column walks shows what value_display_text shows, under

@@ -323,10 +323,10 @@ TEST(FormatCaches, ShareCompiledFormats) {
   EXPECT_NE(cached_format(long_code).get(), cached_format(long_code).get());  // too long to keep per thread
   EXPECT_EQ(compiled_format(long_code).get(), compiled_format(long_code).get());
   // Codes too long to be anything but General are never kept process-wide.
-  const size_t before = compiled_format_cache_size();
+  const size_t before = compiled_format_cache_size_for_testing();
   std::string huge(100000, '0');
   EXPECT_TRUE(compiled_format(huge)->is_general);
-  EXPECT_EQ(compiled_format_cache_size(), before);
+  EXPECT_EQ(compiled_format_cache_size_for_testing(), before);
 }
 
 TEST(FormatCaches, ProcessCacheIsBoundedAndThreadSafe) {
@@ -342,7 +342,7 @@ TEST(FormatCaches, ProcessCacheIsBoundedAndThreadSafe) {
     });
   }
   for (std::thread& th : threads) th.join();
-  EXPECT_LE(compiled_format_cache_size(), 4097u);
+  EXPECT_LE(compiled_format_cache_size_for_testing(), 4097u);
 }
 
 }  // namespace

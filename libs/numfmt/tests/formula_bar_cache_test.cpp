@@ -28,7 +28,7 @@ TEST(FormulaBarCache, ReusesTextWhileEveryKeyIsUnchanged) {
   core::SharedText first = numfmt::formula_bar_cell_text(cache, key, fn);
   core::SharedText second = numfmt::formula_bar_cell_text(cache, key, fn);
   EXPECT_EQ(first, "=SUM(A1:A3)");
-  EXPECT_TRUE(first.same_storage(second));
+  EXPECT_TRUE(first.same_storage_for_testing(second));
   EXPECT_EQ(counter.calls, 1);
 }
 

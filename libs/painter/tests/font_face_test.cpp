@@ -113,10 +113,10 @@ TEST_F(FaceFixture, GlyphZeroAndSpaceDrawNothing) {
   auto [zero, x0] = hack.rasterize(fonts->atlas(), m, 0, 2.5f, false);
   EXPECT_TRUE(zero.is_empty());
   EXPECT_EQ(x0, 3);
-  EXPECT_EQ(hack.raster_cache_size(), 0u);
+  EXPECT_EQ(hack.raster_cache_size_for_testing(), 0u);
   auto [space, xs] = hack.rasterize(fonts->atlas(), m, hack.lookup(U' ').glyph, 0, false);
   EXPECT_TRUE(space.is_empty());
-  EXPECT_EQ(hack.raster_cache_size(), 1u);
+  EXPECT_EQ(hack.raster_cache_size_for_testing(), 1u);
   EXPECT_FALSE(fonts->take_atlas_update());
 }
 
@@ -132,7 +132,7 @@ TEST_F(FaceFixture, BinsAreCachedSeparately) {
   EXPECT_EQ(p2, 20);
   auto [g4, p4] = hack.rasterize(fonts->atlas(), m, a, 10.3f, true);  // no sub-pixel: bin 0
   EXPECT_EQ(p4, 10);
-  EXPECT_EQ(hack.raster_cache_size(), 3u);
+  EXPECT_EQ(hack.raster_cache_size_for_testing(), 3u);
   (void)g4;
 }
 

@@ -29,19 +29,19 @@ Galley make_galley(std::vector<std::pair<size_t, bool>> rows, float row_height =
 TEST(Galley, RowLookupWithNewlines) {
   Galley g = make_galley({{2, true}, {2, false}});  // "ab\ncd"
   EXPECT_EQ(g.end_index(), 5u);
-  EXPECT_EQ(galley_row_column(g, {2, false}), (RowColumn{0, 2}));
-  EXPECT_EQ(galley_row_column(g, {3, false}), (RowColumn{1, 0}));
-  EXPECT_EQ(galley_row_column(g, {2, true}), (RowColumn{0, 2}));  // a newline row keeps its end
+  EXPECT_EQ(galley_row_column_for_testing(g, {2, false}), (RowColumn{0, 2}));
+  EXPECT_EQ(galley_row_column_for_testing(g, {3, false}), (RowColumn{1, 0}));
+  EXPECT_EQ(galley_row_column_for_testing(g, {2, true}), (RowColumn{0, 2}));  // a newline row keeps its end
 }
 
 TEST(Galley, WrappedBoundaryFollowsFavour) {
   Galley g = make_galley({{4, false}, {3, false}});
-  EXPECT_EQ(galley_row_column(g, {4, true}), (RowColumn{1, 0}));
-  EXPECT_EQ(galley_row_column(g, {4, false}), (RowColumn{0, 4}));
+  EXPECT_EQ(galley_row_column_for_testing(g, {4, true}), (RowColumn{1, 0}));
+  EXPECT_EQ(galley_row_column_for_testing(g, {4, false}), (RowColumn{0, 4}));
   Rect r = galley_cursor_rect(g, {4, false});
   EXPECT_EQ(r.min, (Vec2{4, 0}));
   EXPECT_EQ(r.max, (Vec2{4, 10}));
-  EXPECT_EQ(galley_row_column(g, {99, false}), (RowColumn{1, 3}));
+  EXPECT_EQ(galley_row_column_for_testing(g, {99, false}), (RowColumn{1, 3}));
 }
 
 TEST(Galley, CursorAt) {

@@ -48,7 +48,7 @@ struct VariableFace : ::testing::Test {
 
 TEST_F(VariableFace, AxisValuesAreNormalisedThroughTheAxisMap) {
   LoadedFace& f = face();
-  ASSERT_TRUE(f.has_variations());
+  ASSERT_TRUE(f.has_variations_for_testing());
   struct Case {
     float weight;
     int16_t coord;

@@ -100,7 +100,7 @@ TEST(PivotItemLabel, ReportValueOfItems) {
   const pivot::KeyedPivotItem t =
       interned(core::DateSystem::D1900, apple, DateGroup::None, "");
   ASSERT_TRUE(t.item.value.is_text());
-  EXPECT_TRUE(t.item.value.shared_text().same_storage(apple.shared_text()));
+  EXPECT_TRUE(t.item.value.shared_text().same_storage_for_testing(apple.shared_text()));
   EXPECT_EQ(t.item.label_lower, "apple");
 
   const pivot::KeyedPivotItem blank =

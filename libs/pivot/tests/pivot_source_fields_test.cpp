@@ -103,7 +103,7 @@ TEST(PivotSourceRowValues, ArraysCollapseToTheirFirstElement) {
                                              core::Value::number(3),
                                              core::Value()};
   EXPECT_EQ(values, expected);
-  EXPECT_TRUE(values[0].shared_text().same_storage(model::cell_value(sheet, 1, 0).shared_text()));
+  EXPECT_TRUE(values[0].shared_text().same_storage_for_testing(model::cell_value(sheet, 1, 0).shared_text()));
   EXPECT_TRUE(pivot::pivot_source_row_values(sheet, 1, 3, 2).empty());
 }
 

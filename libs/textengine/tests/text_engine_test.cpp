@@ -72,15 +72,15 @@ TEST(TextEngine, AdvancesAreWholePixels) {
 
 TEST(TextEngine, RemembersFailuresAndCopiesBytes) {
   std::vector<uint8_t> junk{1, 2, 3, 4, 5};
-  EngineStats before = engine_stats();
+  EngineStats before = engine_stats_for_testing();
   EXPECT_FALSE(engine_advance_callback(junk, 0, 1, 12));
   EXPECT_FALSE(engine_advance_callback(junk, 0, 1, 12));
-  EXPECT_EQ(engine_stats().face_failures, before.face_failures + 1);
+  EXPECT_EQ(engine_stats_for_testing().face_failures, before.face_failures + 1);
   // Equal bytes at another address are another face.
   std::vector<uint8_t> copy(hack_bytes().begin(), hack_bytes().end());
-  size_t faces = engine_stats().faces;
+  size_t faces = engine_stats_for_testing().faces;
   EXPECT_TRUE(engine_advance_callback(copy, 0, glyph_of(U'A'), 12));
-  EXPECT_EQ(engine_stats().faces, faces + 1);
+  EXPECT_EQ(engine_stats_for_testing().faces, faces + 1);
   // A face index beyond the file's faces fails and is remembered.
   EXPECT_FALSE(engine_advance_callback(hack_bytes(), 1, glyph_of(U'A'), 12));
 }
@@ -90,7 +90,7 @@ TEST(TextEngine, FaceCacheIsBounded) {
   std::vector<std::vector<uint8_t>> copies(70,
                                            std::vector<uint8_t>(hack_bytes().begin(), hack_bytes().end()));
   for (auto& c : copies) EXPECT_TRUE(engine_advance_callback(c, 0, glyph_of(U'x'), 12));
-  EngineStats st = engine_stats();
+  EngineStats st = engine_stats_for_testing();
   EXPECT_LE(st.faces + st.face_failures, 64u);
   // A freed buffer's face was built from the engine's own copy, so a new
   // buffer at a reused address is harmless.

@@ -26,7 +26,7 @@ TEST(KeyNames, ExactNamesCharactersAndUp) {
                {"F36", std::nullopt},
                {"", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(key_from_name(c.name), c.key) << c.name;
-  for (size_t i = 0; i < kKeyCount; ++i) EXPECT_EQ(key_from_name(key_name(Key(i))), Key(i));
+  for (size_t i = 0; i < kKeyCount; ++i) EXPECT_EQ(key_from_name(key_name_for_testing(Key(i))), Key(i));
 }
 
 TEST(Input, ClickVersusDragAndDoubleClickTiming) {

@@ -191,7 +191,7 @@ TEST(TextEdit, CtrlUpAndDownMoveByParagraphs) {
   };
   for (const Step& s : steps) {
     f.frame({Harness::key(s.key, s.modifiers)});
-    EXPECT_EQ(f.cursor(), s.want) << key_name(s.key) << " to " << s.want.primary;
+    EXPECT_EQ(f.cursor(), s.want) << key_name_for_testing(s.key) << " to " << s.want.primary;
   }
   EXPECT_EQ(f.text, "one two\nthree\nfour");
 }
@@ -266,7 +266,7 @@ TEST(TextEdit, EnterAndEscapeLeaveASingleLineField) {
     f.focus();
     EXPECT_TRUE(f.out.response.has_focus);
     f.frame({Harness::key(k)});
-    EXPECT_TRUE(f.out.response.lost_focus) << key_name(k);
+    EXPECT_TRUE(f.out.response.lost_focus) << key_name_for_testing(k);
     f.frame({Harness::text("z")});
     EXPECT_EQ(f.text, "") << "no typing without focus";
   }

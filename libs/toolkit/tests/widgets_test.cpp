@@ -610,7 +610,7 @@ TEST(Layers, ShapesSinceAnIndexMirrorALaterPart) {
     size_t mark = ui.painter().shape_count();
     ui.painter().rect_filled({{0, 0}, {10, 10}}, {}, PaintColor::black());
     ui.painter().circle_filled({5, 5}, 2, PaintColor::white());
-    mirrored = ui.ctx().layer_shapes_since(ui.layer(), mark);
+    mirrored = ui.ctx().layer_shapes_since_for_testing(ui.layer(), mark);
   });
   ASSERT_EQ(mirrored.size(), 2u);
   EXPECT_TRUE(std::holds_alternative<painter::RectShape>(mirrored[0].shape.v));

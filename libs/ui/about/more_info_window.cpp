@@ -71,9 +71,6 @@ void resize_corner(tk::Ui& ui, tk::Id id, painter::Rect rect, painter::Vec2 cont
 
 }  // namespace
 
-std::string_view more_info_development_template() { return kDevelopmentText; }
-std::string_view more_info_contact_template() { return kContactText; }
-
 painter::Vec2 more_info_default_size(painter::Rect screen) {
   const float w = std::min(std::max(screen.width() - 80, 320.0f), 720.0f);
   const float h = std::min(std::max(screen.height() - 120, 240.0f), 620.0f);

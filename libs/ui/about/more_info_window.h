@@ -16,8 +16,6 @@ inline constexpr std::string_view kMoreInfoHeadings[3] = {
     "PART 1 \xC2\xB7 Development process & versions",
     "PART 2 \xC2\xB7 Open-source licences & notices (verbatim)",
     "PART 3 \xC2\xB7 Information, licensing & contact"};
-std::string_view more_info_development_template();
-std::string_view more_info_contact_template();
 
 // The window's size while the toolkit holds none for it: the screen less
 // 80 across and 120 down, kept within 320 x 240 and 720 x 620.

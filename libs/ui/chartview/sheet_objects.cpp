@@ -393,7 +393,7 @@ std::vector<PaintedObject> paint_sheet_objects(tk::Painter& p, const SheetObject
   return out;
 }
 
-SheetObjectCacheStats sheet_object_cache_stats(tk::Context& ctx) {
+SheetObjectCacheStats sheet_object_cache_stats_for_testing(tk::Context& ctx) {
   SheetObjectCacheStats s;
   s.chart_layouts = chart_layouts(ctx)->layouts;
   std::shared_ptr<ChartMeshCache> meshes = chart_mesh_cache(ctx);

@@ -60,6 +60,6 @@ struct SheetObjectCacheStats {
   uint64_t picture_decodes = 0;    // floating pictures decoded
   uint64_t picture_bytes = 0;      // texture bytes held for floating pictures
 };
-SheetObjectCacheStats sheet_object_cache_stats(tk::Context& ctx);
+SheetObjectCacheStats sheet_object_cache_stats_for_testing(tk::Context& ctx);
 
 }  // namespace ui::chartview

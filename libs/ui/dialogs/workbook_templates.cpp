@@ -36,8 +36,6 @@ std::vector<std::pair<size_t, size_t>> button_rows(tk::Ui& ui, float width) {
 
 }  // namespace
 
-std::span<const WorkbookTemplate> workbook_templates() { return kWorkbookTemplates; }
-
 nlohmann::json workbook_template_params(const WorkbookTemplate& entry) {
   nlohmann::json params = nlohmann::json::object();
   if (!entry.sample.empty()) params["sample"] = entry.sample;

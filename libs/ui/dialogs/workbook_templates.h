@@ -5,7 +5,6 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include <span>
 #include <string_view>
 
 #include "toolkit/ui.h"
@@ -14,9 +13,6 @@
 namespace ui {
 
 struct DialogView;
-
-// The File screen's list (kWorkbookTemplates), in display order.
-std::span<const WorkbookTemplate> workbook_templates();
 
 // The parameters of "file.new" for one entry.
 nlohmann::json workbook_template_params(const WorkbookTemplate& entry);

@@ -198,23 +198,9 @@ void formula_bar_row(GridState& gs, GridHost& host, tk::Ui& ui, float height) {
   paint_theme_icon(ui.painter(), drop, Icon::ChevronDown, palette.text_muted);
   const tk::Id drop_id = name_id.with("drop");
   if (ui.interact(drop, drop_id, tk::Sense::click_only()).clicked) ctx.toggle_popup(drop_id);
-  if (ctx.is_popup_open(drop_id)) {
-    const engine::Document* doc = engine::active_document_or_null(host.engine);
-    static const std::vector<model::DefinedName> kNoNames;
-    const std::vector<model::DefinedName>& all = doc ? *doc->workbook->names : kNoNames;
-    const std::vector<uint32_t> shown_names = visible_name_indexes(all);
-    (void)tk::show_popup(
-        ctx, drop_id, {box.min.x, box.max.y}, drop, tk::PopupClose::OnClickOutside, [&](tk::Ui& list) {
-          std::optional<size_t> chosen = name_box_menu_rows(
-              shown_names.size(), [&](size_t i) { return std::string_view(all[shown_names[i]].name); }, list);
-          if (!chosen) return;
-          // A name that does not resolve leaves the selection; nothing is shown.
-          (void)grid_dispatch(host, "edit.goTo",
-                              {{"reference", jump_reference(*doc->workbook, all[shown_names[*chosen]])}});
-          gs.scroll_into_view = true;
-          list.close_menu();
-        });
-  }
+  if (ctx.is_popup_open(drop_id))
+    (void)tk::show_popup(ctx, drop_id, {box.min.x, box.max.y}, drop, tk::PopupClose::OnClickOutside,
+                         [&](tk::Ui& list) { name_box_menu(gs, host, list); });
 
   ui.add_space(4);
   const bool editing = gs.edit.has_value();

@@ -164,13 +164,13 @@ void icon_cache_store(const IconCacheKey& key, std::shared_ptr<const GlyphPaint>
   c.map[key] = std::move(paint);
 }
 
-size_t icon_cache_size() {
+size_t icon_cache_size_for_testing() {
   IconCache& c = cache();
   std::lock_guard l(c.mutex);
   return c.map.size();
 }
 
-void icon_cache_clear() {
+void icon_cache_clear_for_testing() {
   IconCache& c = cache();
   std::lock_guard l(c.mutex);
   c.map.clear();

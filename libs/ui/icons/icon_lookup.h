@@ -77,7 +77,7 @@ IconCacheKey make_icon_cache_key(const GlyphLibrary& lib, std::string name, floa
 inline constexpr size_t kIconCacheCapacity = 4096;
 std::shared_ptr<const GlyphPaint> icon_cache_find(const IconCacheKey& key);
 void icon_cache_store(const IconCacheKey& key, std::shared_ptr<const GlyphPaint> paint);
-size_t icon_cache_size();
-void icon_cache_clear();
+size_t icon_cache_size_for_testing();
+void icon_cache_clear_for_testing();
 
 }  // namespace ui

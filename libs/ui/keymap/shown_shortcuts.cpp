@@ -48,7 +48,7 @@ constexpr ShownShortcut kShown[] = {
 
 }  // namespace
 
-std::span<const ShownShortcut> shown_shortcuts() { return kShown; }
+std::span<const ShownShortcut> shown_shortcut_entries() { return kShown; }
 
 std::string tip_with_shortcut(std::string_view tip) {
   for (const ShownShortcut& row : kShown)

@@ -17,7 +17,7 @@ struct ShownShortcut {
   std::string_view target;  // a command id, or "dialog:" and a dialog id
 };
 
-std::span<const ShownShortcut> shown_shortcuts();
+std::span<const ShownShortcut> shown_shortcut_entries();
 
 // `tip` followed by its shortcut in parentheses when the table has one.
 std::string tip_with_shortcut(std::string_view tip);

@@ -128,7 +128,7 @@ std::optional<PivotPaneAnswer> pivot_pane_answer(const PivotPaneView& pane, tk::
   return PivotPaneAnswer{cache.pivot, cache.view};
 }
 
-size_t pivot_fields_queries(tk::Context& ctx) { return pane_cache(ctx).queries; }
+size_t pivot_fields_queries_for_testing(tk::Context& ctx) { return pane_cache(ctx).queries; }
 
 bool pivot_pane(const PivotPaneView& pane, tk::Context& ctx) {
   std::optional<PivotPaneAnswer> answer = pivot_pane_answer(pane, ctx);

@@ -29,7 +29,7 @@ struct PivotPaneAnswer {
   std::shared_ptr<const PivotFieldsView> view;  // stays valid if the cache refills
 };
 std::optional<PivotPaneAnswer> pivot_pane_answer(const PivotPaneView& pane, tk::Context& ctx);
-size_t pivot_fields_queries(tk::Context& ctx);
+size_t pivot_fields_queries_for_testing(tk::Context& ctx);
 
 // Called once a frame; draws nothing outside a PivotTable.
 // True while the pane holds the keys (see grid::pane_holds_keys).

@@ -22,7 +22,7 @@ constexpr AutomateButton kAutomateButtons[] = {
 
 }  // namespace
 
-std::span<const AutomateButton> automate_buttons() { return kAutomateButtons; }
+std::span<const AutomateButton> automate_button_entries() { return kAutomateButtons; }
 
 void automate_tab(const RibbonView& view, tk::Ui& ui) {
   // Every button opens its dialog, with or without a document.

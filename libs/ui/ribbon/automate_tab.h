@@ -22,7 +22,7 @@ struct AutomateButton {
   std::string_view dialog;
   std::string_view keytip;  // empty: no badge
 };
-std::span<const AutomateButton> automate_buttons();
+std::span<const AutomateButton> automate_button_entries();
 
 void automate_tab(const RibbonView& view, tk::Ui& ui);
 

@@ -125,7 +125,8 @@ std::optional<size_t> conditional_formatting_submenu(std::string_view request) {
   return std::nullopt;
 }
 
-std::optional<std::string> conditional_formatting_submenu_keytip(size_t index, std::string_view typed) {
+std::optional<std::string> conditional_formatting_submenu_keytip_for_testing(size_t index,
+                                                                             std::string_view typed) {
   if (index >= std::size(kSubmenus)) return std::nullopt;
   return submenu_keytip(kSubmenus[index], typed);
 }

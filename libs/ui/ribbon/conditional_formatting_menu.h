@@ -37,7 +37,8 @@ inline constexpr std::string_view kIconSetsTarget = "home.conditionalFormat.icon
 // The sub-menu, in menu order, that a drop-down request names.
 std::optional<size_t> conditional_formatting_submenu(std::string_view request);
 // The key-tip badge of sub-menu entry `index` after `typed`.
-std::optional<std::string> conditional_formatting_submenu_keytip(size_t index, std::string_view typed);
+std::optional<std::string> conditional_formatting_submenu_keytip_for_testing(size_t index,
+                                                                             std::string_view typed);
 
 // The menu body; `keyed` is a sub-menu key tips opened, where the keys go on.
 void conditional_formatting_menu(const RibbonView& view, tk::Ui& ui, std::optional<size_t> keyed = {});

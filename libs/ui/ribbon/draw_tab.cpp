@@ -42,7 +42,7 @@ uint64_t pen_colour_option(std::string_view colour) {
 
 }  // namespace
 
-std::span<const PenPreset> pen_presets() { return kPenPresets; }
+std::span<const PenPreset> pen_preset_entries() { return kPenPresets; }
 
 bool pen_preset_active(const engine::Engine& engine, const PenPreset& preset) {
   return engine.ink_tool == "pen" && same_ignoring_ascii_case(engine.ink_color, preset.colour);

@@ -18,7 +18,7 @@ struct PenPreset {
   std::string_view colour;
   bool highlighter = false;
 };
-std::span<const PenPreset> pen_presets();
+std::span<const PenPreset> pen_preset_entries();
 
 // Whether the engine's ink state shows this preset as the pen in use.
 bool pen_preset_active(const engine::Engine& engine, const PenPreset& preset);

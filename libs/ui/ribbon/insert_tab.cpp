@@ -142,8 +142,8 @@ void symbols_menu(const RibbonView& view, tk::Ui& ui) {
 
 }  // namespace
 
-std::span<const ChartGallery> chart_galleries() { return kChartGalleries; }
-std::span<const std::string_view> insert_symbols() { return kSymbols; }
+std::span<const ChartGallery> chart_gallery_entries() { return kChartGalleries; }
+std::span<const std::string_view> insert_symbol_entries() { return kSymbols; }
 
 std::optional<uint32_t> chart_from_result(const Json& result) {
   if (!result.is_object()) return std::nullopt;

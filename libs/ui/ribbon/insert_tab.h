@@ -25,8 +25,8 @@ struct ChartGallery {
   std::string_view id;    // key-tip target and drop-down id
   std::span<const ChartGalleryEntry> entries;
 };
-std::span<const ChartGallery> chart_galleries();
-std::span<const std::string_view> insert_symbols();
+std::span<const ChartGallery> chart_gallery_entries();
+std::span<const std::string_view> insert_symbol_entries();
 
 // The chart a successful `insert.recommendedCharts` result selects: its
 // "chart" member when that is an integer in [0, 2^32).

@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/engine.h"
 #include "formula/printer.h"
 #include "toolkit/scroll_area.h"
+#include "ui/grid/grid_state.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
 
@@ -27,13 +29,6 @@ std::vector<uint32_t> visible_name_indexes(const std::vector<model::DefinedName>
 std::string jump_reference(const model::Workbook& book, const model::DefinedName& name) {
   if (!name.scope || *name.scope >= book.sheets.size()) return name.name;
   return formula::quote_sheet_name(book.sheets[*name.scope]->name) + "!" + name.name;
-}
-
-std::optional<std::string> name_box_menu_rows(std::span<const std::string> names, tk::Ui& ui) {
-  std::optional<size_t> chosen = name_box_menu_rows(
-      names.size(), [&](size_t i) { return std::string_view(names[i]); }, ui);
-  if (!chosen) return std::nullopt;
-  return names[*chosen];
 }
 
 std::optional<size_t> name_box_menu_rows(size_t count, const std::function<std::string_view(size_t)>& name_at,
@@ -66,14 +61,18 @@ std::optional<size_t> name_box_menu_rows(size_t count, const std::function<std::
   return chosen;
 }
 
-void name_box_menu(std::span<const std::string> names, const CommandRunner& commands,
-                   GridRequests& grid_requests, tk::Ui& ui) {
-  std::optional<std::string> chosen = name_box_menu_rows(names, ui);
+void name_box_menu(grid::GridState& gs, grid::GridHost& host, tk::Ui& ui) {
+  const engine::Document* doc = engine::active_document_or_null(host.engine);
+  static const std::vector<model::DefinedName> kNoNames;
+  const std::vector<model::DefinedName>& all = doc ? *doc->workbook->names : kNoNames;
+  const std::vector<uint32_t> shown = visible_name_indexes(all);
+  std::optional<size_t> chosen = name_box_menu_rows(
+      shown.size(), [&](size_t i) { return std::string_view(all[shown[i]].name); }, ui);
   if (!chosen) return;
-  // A name edit.goTo cannot resolve leaves the selection alone; the menu
-  // says nothing about it.
-  (void)commands.execute("edit.goTo", {{"reference", *chosen}});
-  grid_requests.reveal_selection = true;
+  // A name that does not resolve leaves the selection; nothing is shown.
+  (void)grid::grid_dispatch(host, "edit.goTo",
+                            {{"reference", jump_reference(*doc->workbook, all[shown[*chosen]])}});
+  gs.scroll_into_view = true;
   ui.close_menu();
 }
 

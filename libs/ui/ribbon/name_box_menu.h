@@ -7,13 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "model/workbook.h"
-#include "ui/command_runner.h"
-#include "ui/keymap/grid_requests.h"
 
 namespace tk {
 class Ui;
@@ -21,10 +18,14 @@ class Ui;
 
 namespace ui {
 
-// Draws the list, or "No names defined"; the name clicked in this frame.
-std::optional<std::string> name_box_menu_rows(std::span<const std::string> names, tk::Ui& ui);
-// The same over `count` names that `name_at` hands out, so a caller with the
-// workbook's own list copies no names; the position of the one clicked.
+namespace grid {
+struct GridHost;
+struct GridState;
+}  // namespace grid
+
+// Draws the `count` names that `name_at` hands out, or "No names defined",
+// so that the workbook's own list is shown without a copy; the position of
+// the one clicked in this frame.
 std::optional<size_t> name_box_menu_rows(size_t count, const std::function<std::string_view(size_t)>& name_at,
                                          tk::Ui& ui);
 // What a jump to `name` (the name box, Go To) asks edit.goTo for: a name
@@ -34,9 +35,10 @@ std::string jump_reference(const model::Workbook& book, const model::DefinedName
 // Where the names the menu offers, those not hidden, sit in the workbook's
 // list.
 std::vector<uint32_t> visible_name_indexes(const std::vector<model::DefinedName>& names);
-// The menu: a click runs edit.goTo for the name (its failure shown nowhere)
-// and asks the grid to reveal the active cell either way.
-void name_box_menu(std::span<const std::string> names, const CommandRunner& commands,
-                   GridRequests& grid_requests, tk::Ui& ui);
+// The menu over the active document's visible names (none without a
+// document): a click runs edit.goTo for the name's jump reference (its
+// failure shown nowhere), asks the grid to bring the active cell into view
+// either way and closes the menu.
+void name_box_menu(grid::GridState& gs, grid::GridHost& host, tk::Ui& ui);
 
 }  // namespace ui

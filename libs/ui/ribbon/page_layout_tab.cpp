@@ -85,7 +85,7 @@ void strong_heading(const RibbonView& view, tk::Ui& ui, std::string_view text) {
 
 }  // namespace
 
-std::span<const std::string_view> paper_size_names() { return kPaperSizes; }
+std::span<const std::string_view> paper_size_entries() { return kPaperSizes; }
 std::span<const MenuItem> margins_menu_items() { return kMarginsMenu; }
 std::span<const MenuItem> orientation_menu_items() { return kOrientationMenu; }
 std::span<const MenuItem> print_area_menu_items() { return kPrintAreaMenu; }

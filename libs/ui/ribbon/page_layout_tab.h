@@ -47,7 +47,7 @@ void print_area_menu(const RibbonView& view, tk::Ui& ui);
 void page_breaks_menu(const RibbonView& view, tk::Ui& ui);
 void rotate_menu(const RibbonView& view, tk::Ui& ui, uint32_t shape);
 
-std::span<const std::string_view> paper_size_names();
+std::span<const std::string_view> paper_size_entries();
 std::span<const MenuItem> margins_menu_items();
 std::span<const MenuItem> orientation_menu_items();
 std::span<const MenuItem> print_area_menu_items();

@@ -113,7 +113,7 @@ void group_caption(const RibbonView& view, tk::Ui& ui, std::string_view text) {
 }  // namespace
 
 std::span<const MenuItem> freeze_panes_menu_items() { return kFreezePanesMenu; }
-std::span<const uint16_t> interface_scales() { return kInterfaceScales; }
+std::span<const uint16_t> interface_scale_entries() { return kInterfaceScales; }
 std::span<const std::pair<std::string_view, std::string_view>> interface_languages() {
   return kInterfaceLanguages;
 }

@@ -50,7 +50,7 @@ void interface_language_group(const RibbonView& view, tk::Ui& ui);
 std::string_view current_theme_mode(const desktop::UiState& ui_state);
 // "Auto" for 100, otherwise the percent and "%" (untranslated).
 std::string interface_scale_text(uint16_t percent);
-std::span<const uint16_t> interface_scales();
+std::span<const uint16_t> interface_scale_entries();
 // The languages in code order with their own names.
 std::span<const std::pair<std::string_view, std::string_view>> interface_languages();
 

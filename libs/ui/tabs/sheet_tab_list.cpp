@@ -17,17 +17,6 @@ std::optional<uint32_t> tab_display_color(const model::Theme& theme,
   return model::apply_tint(model::Rgb::from_packed(base), color->tint / 1000.0).packed();
 }
 
-std::vector<SheetTab> sheet_tab_list(const model::Workbook& wb) {
-  std::vector<SheetTab> tabs;
-  tabs.reserve(wb.sheets.size());
-  for (size_t i = 0; i < wb.sheets.size(); ++i) {
-    const model::Sheet& sheet = *wb.sheets[i];
-    if (sheet.visibility != model::Visibility::Visible) continue;
-    tabs.push_back({sheet.name, i, tab_display_color(*wb.theme, sheet.tab_color), i == wb.active_sheet});
-  }
-  return tabs;
-}
-
 std::optional<size_t> tab_drop_target(size_t sheet, float pointer_x, float centre_x, float width) {
   if (!(width > 0)) return std::nullopt;
   double q = std::round(double(pointer_x - centre_x) / width);  // halves away from zero

@@ -23,9 +23,6 @@ struct SheetTab {
   friend bool operator==(const SheetTab&, const SheetTab&) = default;
 };
 
-// One tab per visible sheet, in workbook order.
-std::vector<SheetTab> sheet_tab_list(const model::Workbook& wb);
-
 // The colour a tab shows for a sheet's tab colour: theme slots above 11
 // stand for black, the tint is in thousandths.
 std::optional<uint32_t> tab_display_color(const model::Theme& theme,

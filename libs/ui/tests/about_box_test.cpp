@@ -61,7 +61,7 @@ class AboutSection : public ::testing::Test {
     tk::Ui ui(ctx, layer, tk::Id::make("about-test"), painter::Rect::from_min_size({10, 20}, {500, 100}),
               painter::Rect::from_min_size({0, 0}, {600, 200}));
     out.clicked = show_about(ui, kSampleAbout, translate);
-    out.shapes = ctx.layer_shapes_since(layer, 0);
+    out.shapes = ctx.layer_shapes_since_for_testing(layer, 0);
     out.access = ctx.end_frame().platform.access_nodes;
     for (const painter::ShapeWithClip& s : out.shapes)
       if (const auto* r = std::get_if<painter::RectShape>(&s.shape.v)) out.button = r->rect;

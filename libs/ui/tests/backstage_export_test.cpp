@@ -377,7 +377,7 @@ struct SaveAsScreen {
   std::optional<std::string> answer;
 
   SaveAsScreen() {
-    sysfonts::build_font_list_now({});
+    sysfonts::build_font_list_now_for_testing({});
     state.install_fonts = [](bool, const std::vector<std::string>&) {
       return testing::interface_test_fonts();
     };

@@ -37,7 +37,7 @@ struct OptionsScreen {
   std::vector<tk::AccessNode> nodes;
 
   explicit OptionsScreen(bool with_book = true) {
-    sysfonts::build_font_list_now({});
+    sysfonts::build_font_list_now_for_testing({});
     state.install_fonts = [](bool, const std::vector<std::string>&) {
       return testing::interface_test_fonts();
     };
@@ -61,7 +61,7 @@ struct OptionsScreen {
     ctx.begin_frame(std::move(in));
     update_frame(state, ctx);
     texts.clear();
-    for (tk::LayerId layer : ctx.layers().layer_ids())
+    for (tk::LayerId layer : ctx.layers().layer_ids_for_testing())
       for (const painter::ShapeWithClip& s : ctx.layers().list(layer))
         if (auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
           texts.emplace(t->galley->job->text, t->galley->rect.translate(t->pos));

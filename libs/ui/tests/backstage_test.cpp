@@ -41,7 +41,7 @@ struct FileScreen {
   std::vector<std::pair<std::string, Json>> commands;
 
   FileScreen() {
-    sysfonts::build_font_list_now({});
+    sysfonts::build_font_list_now_for_testing({});
     state.install_fonts = [](bool, const std::vector<std::string>&) {
       return testing::interface_test_fonts();
     };

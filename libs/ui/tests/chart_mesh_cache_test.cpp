@@ -40,7 +40,9 @@ void add_mesh_test_charts(GridWindow& w) {
   ++w.doc().version;
 }
 
-uint64_t mesh_test_tessellations(GridWindow& w) { return sheet_object_cache_stats(w.ctx).chart_tessellations; }
+uint64_t mesh_test_tessellations(GridWindow& w) {
+  return sheet_object_cache_stats_for_testing(w.ctx).chart_tessellations;
+}
 
 void expect_same_frame_meshes(const tk::FullOutput& a, const tk::FullOutput& b, const std::string& what) {
   ASSERT_EQ(a.meshes.size(), b.meshes.size()) << what;
@@ -126,7 +128,8 @@ TEST(ChartMeshCache, ANewVersionZoomSizeOrPixelScaleTessellatesAgain) {
     w.frame();
     w.frame();
     EXPECT_EQ(mesh_test_tessellations(w), before + w.sheet().charts.size()) << c.name;
-    EXPECT_EQ(sheet_object_cache_stats(w.ctx).chart_mesh_entries, w.sheet().charts.size()) << c.name;
+    EXPECT_EQ(sheet_object_cache_stats_for_testing(w.ctx).chart_mesh_entries, w.sheet().charts.size())
+        << c.name;
   }
 }
 

@@ -25,7 +25,7 @@ std::vector<painter::Shape> painted(const chart::PrimitiveList& list, float scal
     tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
       size_t first = ui.painter().shape_count();
       paint_chart(ui.painter(), ox, oy, list, scale);
-      for (const auto& s : c.layer_shapes_since(ui.layer(), first)) shapes.push_back(s.shape);
+      for (const auto& s : c.layer_shapes_since_for_testing(ui.layer(), first)) shapes.push_back(s.shape);
     });
   });
   return shapes;

@@ -73,7 +73,7 @@ struct ReachWindow {
   int host_calls = 0;
 
   ReachWindow() {
-    sysfonts::build_font_list_now({});
+    sysfonts::build_font_list_now_for_testing({});
     state.install_fonts = [](bool, const std::vector<std::string>&) {
       return testing::interface_test_fonts();
     };
@@ -990,7 +990,7 @@ TEST(ControlReach, EveryChordShowsWhatItDoes) {
       w->act({tk::KeyEvent{key, std::nullopt, true, false, m},
               tk::KeyEvent{key, std::nullopt, false, false, m}});
       std::string name = std::string(m.ctrl ? "Ctrl+" : "") + (m.alt ? "Alt+" : "") +
-                         (m.shift ? "Shift+" : "") + std::string(tk::key_name(key));
+                         (m.shift ? "Shift+" : "") + std::string(tk::key_name_for_testing(key));
       judge(base, seen(*w), name, findings);
     }
   }

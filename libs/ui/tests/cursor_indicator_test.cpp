@@ -123,7 +123,7 @@ class CursorIndicator : public ::testing::Test {
     ctx.set_cursor_icon(shape);
     if (pen) cursor_pen_action(ctx, *pen);
     cursor_indicator(ctx, enabled);
-    result.shapes = ctx.layer_shapes_since({tk::Order::Topmost, tk::Id::make(kCursorLayerId)}, 0);
+    result.shapes = ctx.layer_shapes_since_for_testing({tk::Order::Topmost, tk::Id::make(kCursorLayerId)}, 0);
     result.cursor = ctx.cursor_icon();
     result.pen_left = ctx.data_get_temp<uint32_t>(tk::Id::make(kCursorPenId)).has_value();
     (void)ctx.end_frame();

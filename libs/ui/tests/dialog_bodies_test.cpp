@@ -246,17 +246,17 @@ TEST(Macros, ListsTheVbaProjectOfAFile) {
 
 TEST(StartPage, TemplatesAndRecentFiles) {
   std::vector<std::string_view> captions;
-  for (const WorkbookTemplate& t : workbook_templates()) captions.push_back(t.caption);
+  for (const WorkbookTemplate& t : kWorkbookTemplates) captions.push_back(t.caption);
   EXPECT_EQ(captions, (std::vector<std::string_view>{"Blank workbook", "Household Budget",
                                                      "Quarterly Sales Dashboard", "Gradebook"}));
-  EXPECT_EQ(workbook_template_params(workbook_templates()[0]), Json::object());
-  EXPECT_EQ(workbook_template_params(workbook_templates()[2]), Json({{"sample", "sales"}}));
+  EXPECT_EQ(workbook_template_params(kWorkbookTemplates[0]), Json::object());
+  EXPECT_EQ(workbook_template_params(kWorkbookTemplates[2]), Json({{"sample", "sales"}}));
   // After the blank book, the engine's samples in its order, each under its title.
-  const std::span<const engine::SampleEntry> samples = engine::sample_table();
-  ASSERT_EQ(workbook_templates().size(), samples.size() + 1);
+  const std::span<const engine::SampleEntry> samples = engine::sample_entries();
+  ASSERT_EQ(kWorkbookTemplates.size(), samples.size() + 1);
   for (size_t i = 0; i < samples.size(); ++i) {
-    EXPECT_EQ(workbook_templates()[i + 1].sample, samples[i].name);
-    EXPECT_EQ(workbook_templates()[i + 1].caption, samples[i].title);
+    EXPECT_EQ(kWorkbookTemplates[i + 1].sample, samples[i].name);
+    EXPECT_EQ(kWorkbookTemplates[i + 1].caption, samples[i].title);
   }
 
   testing::DialogShell shell;

@@ -24,7 +24,7 @@ struct DialogShell {
   tk::Context ctx{testing::interface_test_fonts()};
   double clock = 0;
   DialogShell() {
-    sysfonts::build_font_list_now({});
+    sysfonts::build_font_list_now_for_testing({});
     state.install_fonts = [](bool, const std::vector<std::string>&) {
       return testing::interface_test_fonts();
     };

@@ -116,7 +116,7 @@ TEST(NumberPage, OpeningOnTheExistingCodes) {
   };
   for (const Case& c : cases) EXPECT_EQ(derive_number_format_state(c.code).cat, c.cat) << c.code;
   // Whatever the category, opening on any of the 37 codes leaves the code as it was.
-  for (std::string_view code : custom_format_codes()) {
+  for (std::string_view code : custom_format_code_entries()) {
     NumberFormatState s = derive_number_format_state(code);
     regenerate_number_code(s);
     EXPECT_EQ(s.code, code) << "category " << numfmt::format_category_name(s.cat);
@@ -570,7 +570,7 @@ bool format_click_text_starting(FormatShell& shell, std::string_view prefix) {
   std::optional<tk::Vec2> at;
   for (int tries = 0; tries < 4 && !at; ++tries)
     shell.frame({}, 1, [&](tk::Context& c) {
-      for (const tk::LayerId& layer : c.layers().layer_ids())
+      for (const tk::LayerId& layer : c.layers().layer_ids_for_testing())
         for (const painter::ShapeWithClip& s : c.layers().list(layer))
           if (auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
             if (!at && t->galley->job->text.starts_with(prefix))

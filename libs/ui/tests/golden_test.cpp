@@ -147,7 +147,7 @@ TEST_P(Goldens, AllInterfaceIcons) {
   const float cell = 24, icon = 20;
   const size_t columns = 18;
   size_t rows = (kIconCount + columns - 1) / columns;
-  icon_cache_clear();
+  icon_cache_clear_for_testing();
   PixelImage img = render(dark, ppp, {columns * cell, float(rows) * cell}, [&](tk::Ui& ui) {
     tk::Painter& p = ui.painter();
     for (size_t i = 0; i < kIconCount; ++i) {

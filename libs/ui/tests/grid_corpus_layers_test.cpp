@@ -132,7 +132,7 @@ TEST(CorpusLayers, ALinkedPictureAndAChartShow) {
   w.frame();
   ASSERT_EQ(w.sheet().images.size(), 1u);
   ASSERT_EQ(w.sheet().charts.size(), 1u);
-  const chartview::SheetObjectCacheStats stats = chartview::sheet_object_cache_stats(w.ctx);
+  const chartview::SheetObjectCacheStats stats = chartview::sheet_object_cache_stats_for_testing(w.ctx);
   EXPECT_EQ(stats.picture_decodes, 1u);
   EXPECT_GT(stats.picture_bytes, 0u);
   EXPECT_EQ(stats.chart_layouts, 1u);

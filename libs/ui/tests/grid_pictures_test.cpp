@@ -303,7 +303,7 @@ TEST(GridCellPictures, RealFilesShowTheirPictures) {
     }
     if (c.over_cells) {
       ASSERT_FALSE(sheet.images.empty()) << c.file;
-      const chartview::SheetObjectCacheStats stats = chartview::sheet_object_cache_stats(w.ctx);
+      const chartview::SheetObjectCacheStats stats = chartview::sheet_object_cache_stats_for_testing(w.ctx);
       EXPECT_GT(stats.picture_bytes, 0u) << c.file;
     }
   }

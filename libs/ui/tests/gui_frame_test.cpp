@@ -57,7 +57,7 @@ struct Shell {
   CloseDecision close = CloseDecision::None;
 
   Shell() {
-    sysfonts::build_font_list_now({});  // no folders: the list is ready at once
+    sysfonts::build_font_list_now_for_testing({});  // no folders: the list is ready at once
     state.install_fonts = [](bool, const std::vector<std::string>&) {
       return testing::interface_test_fonts();
     };

@@ -148,13 +148,13 @@ std::vector<painter::ShapeWithClip> drawn(const GlyphLibrary& lib, Rect rect, st
   ctx.run(in, [&](tk::Context& c) {
     tk::Painter p(c, tk::LayerId::background(), Rect::everything());
     draw_icon(lib, p, rect, name, kColours);
-    out = c.layer_shapes_since(tk::LayerId::background(), 0);
+    out = c.layer_shapes_since_for_testing(tk::LayerId::background(), 0);
   });
   return out;
 }
 
 TEST(DrawIcon, CentresSnapsAndPlaceholders) {
-  icon_cache_clear();
+  icon_cache_clear_for_testing();
   GlyphLibrary lib = one_icon(R"("f 0 0 20 20")");
   auto shapes = drawn(lib, {{0, 0}, {40, 24}}, "x");
   ASSERT_EQ(shapes.size(), 1u);
@@ -171,25 +171,25 @@ TEST(DrawIcon, CentresSnapsAndPlaceholders) {
   const auto& letter = std::get<painter::TextShape>(ph[1].shape.v);
   EXPECT_EQ(letter.galley->job->text, "N");
   EXPECT_EQ(letter.fallback_color, kColours.accent);
-  EXPECT_EQ(icon_cache_size(), 1u) << "the placeholder is not cached";
+  EXPECT_EQ(icon_cache_size_for_testing(), 1u) << "the placeholder is not cached";
 }
 
 TEST(IconCache, EmptiesWhenFull) {
-  icon_cache_clear();
+  icon_cache_clear_for_testing();
   GlyphLibrary lib;
   auto paint = std::make_shared<const GlyphPaint>();
   for (size_t i = 0; i < 4095; ++i)
     icon_cache_store(make_icon_cache_key(lib, "i" + std::to_string(i), 16, 1, kColours), paint);
-  EXPECT_EQ(icon_cache_size(), 4095u);
+  EXPECT_EQ(icon_cache_size_for_testing(), 4095u);
   icon_cache_store(make_icon_cache_key(lib, "new", 16, 1, kColours), paint);
-  EXPECT_EQ(icon_cache_size(), 4096u);
+  EXPECT_EQ(icon_cache_size_for_testing(), 4096u);
   icon_cache_store(make_icon_cache_key(lib, "newer", 16, 1, kColours), paint);
-  EXPECT_EQ(icon_cache_size(), 1u);
+  EXPECT_EQ(icon_cache_size_for_testing(), 1u);
   EXPECT_TRUE(icon_cache_find(make_icon_cache_key(lib, "newer", 16, 1, kColours)));
   EXPECT_EQ(make_icon_cache_key(lib, "a", 16, 0.1f, kColours).scale, 25u);
   EXPECT_EQ(make_icon_cache_key(lib, "a", 16.06f, 1.234f, kColours).size, 128u);
   EXPECT_EQ(make_icon_cache_key(lib, "a", 1e30f, 1, kColours).size, 4294967295u);
-  icon_cache_clear();
+  icon_cache_clear_for_testing();
 }
 
 TEST(IconLookup, AliasesSwatchesAndColours) {

@@ -51,7 +51,7 @@ PaintColor first_stroke(bool dark, const std::function<void(tk::Painter&)>& pain
   ctx.run(in, [&](tk::Context& cx) {
     tk::Painter p(cx, tk::LayerId::background(), painter::Rect::everything());
     paint(p);
-    auto shapes = cx.layer_shapes_since(tk::LayerId::background(), 0);
+    auto shapes = cx.layer_shapes_since_for_testing(tk::LayerId::background(), 0);
     const auto* poly = std::get_if<painter::PolylineShape>(&shapes.at(0).shape.v);
     c = poly ? poly->stroke.color.solid : PaintColor{};
   });

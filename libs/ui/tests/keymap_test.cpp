@@ -300,8 +300,8 @@ TEST(KeyboardShortcuts, EveryShortcutATooltipNamesReachesItsTarget) {
                                                                   {"Cmd+C", "edit.copy"},
                                                                   {"Cmd+X", "edit.cut"},
                                                                   {"Cmd+V", "edit.paste"}};
-  ASSERT_GT(shown_shortcuts().size(), 15u);
-  for (const ShownShortcut& row : shown_shortcuts()) {
+  ASSERT_GT(shown_shortcut_entries().size(), 15u);
+  for (const ShownShortcut& row : shown_shortcut_entries()) {
     const std::string words = catalogue_words(row.keys);
     SCOPED_TRACE(words);
     std::optional<std::pair<Key, tk::Modifiers>> chord = linux_chord(words);
@@ -355,7 +355,7 @@ TEST(KeyboardShortcuts, EveryChordNamesACatalogueCommandOrADialog) {
     for (int bits = 0; bits < 8; ++bits) {
       const bool ctrl = bits & 1, alt = bits & 2, shift = bits & 4;
       const std::string chord = fmt::format("{}{}{}{}", ctrl ? "Ctrl+" : "", alt ? "Alt+" : "",
-                                            shift ? "Shift+" : "", tk::key_name(key));
+                                            shift ? "Shift+" : "", tk::key_name_for_testing(key));
       if (std::optional<KeyAction> a = key_to_command(key, key, mods(ctrl, alt, shift))) {
         if (a->kind == Kind::Command) check(false, a->id, a->params, chord);
         if (a->kind == Kind::Dialog) check(true, a->id, a->params, chord);
@@ -382,7 +382,7 @@ TEST(KeyboardShortcuts, NoTwoCatalogueCommandsShareAChord) {
     ASSERT_TRUE(chord) << spec.shortcut;
     const tk::Modifiers& m = chord->second;
     by_chord[fmt::format("{}{}{}{}", m.ctrl ? "Ctrl+" : "", m.alt ? "Alt+" : "", m.shift ? "Shift+" : "",
-                         tk::key_name(chord->first))]
+                         tk::key_name_for_testing(chord->first))]
         .push_back(spec.id);
   }
   EXPECT_GT(by_chord.size(), 40u);

@@ -368,7 +368,7 @@ TEST(KeyTipBadges, EveryRowOfAMenuEntryIsItsBadge) {
     if (std::optional<size_t> sub = conditional_formatting_submenu(row.target)) {
       ++reached;
       EXPECT_EQ(row.kind, 4) << row.keys;
-      EXPECT_EQ(conditional_formatting_submenu_keytip(*sub, before), row.keys) << row.keys;
+      EXPECT_EQ(conditional_formatting_submenu_keytip_for_testing(*sub, before), row.keys) << row.keys;
     }
   }
   EXPECT_GE(reached, 30u);
@@ -382,9 +382,9 @@ TEST(KeyTipBadges, EveryRowOfAMenuEntryIsItsBadge) {
                           });
     EXPECT_TRUE(an_entry) << keys << " reaches no entry of the menu";
   }
-  EXPECT_EQ(conditional_formatting_submenu_keytip(5, "HL"), "HLC");
-  EXPECT_EQ(conditional_formatting_submenu_keytip(3, "HL"), "HLS");
-  EXPECT_EQ(conditional_formatting_submenu_keytip(4, "HL"), "HLI");
+  EXPECT_EQ(conditional_formatting_submenu_keytip_for_testing(5, "HL"), "HLC");
+  EXPECT_EQ(conditional_formatting_submenu_keytip_for_testing(3, "HL"), "HLS");
+  EXPECT_EQ(conditional_formatting_submenu_keytip_for_testing(4, "HL"), "HLI");
 }
 
 // The badge's shapes: background, outline and the keys still to type.
@@ -434,7 +434,7 @@ struct KeyTipShell {
   double clock = 0;
 
   KeyTipShell() {
-    sysfonts::build_font_list_now({});
+    sysfonts::build_font_list_now_for_testing({});
     state.install_fonts = [](bool, const std::vector<std::string>&) {
       return testing::interface_test_fonts();
     };

@@ -49,7 +49,7 @@ struct ListScreen {
     body(ui);
     ListFrame out;
     const PaintColor selected = ctx.style()->visuals.selection.bg_fill;
-    for (const painter::ShapeWithClip& s : ctx.layer_shapes_since(layer, 0))
+    for (const painter::ShapeWithClip& s : ctx.layer_shapes_since_for_testing(layer, 0))
       if (const auto* r = std::get_if<painter::RectShape>(&s.shape.v)) {
         out.fills.push_back(r->fill);
         if (r->fill == selected) out.highlighted.push_back(r->rect);

@@ -60,14 +60,40 @@ TEST(MoreInfoNotices, InvalidBytesBecomeReplacementCharacters) {
   EXPECT_EQ(out[0].second, "ok \xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+// The texts the window's body paints, in drawing order.
+std::vector<std::string> painted_body_texts(const AboutInfo& info) {
+  tk::Context ctx{testing::interface_test_fonts()};
+  install_visuals(ctx, false);
+  tk::RawInput in;
+  in.screen_rect = painter::Rect::from_min_size({0, 0}, {720, 4000});
+  std::vector<std::string> painted;
+  ctx.run(in, [&](tk::Context& c) {
+    tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("root"), c.available_rect(), c.screen_rect());
+    about_more_info_body(ui, info);
+    for (const tk::LayerId& layer : c.layers().layer_ids_for_testing())
+      for (const painter::ShapeWithClip& s : c.layers().list(layer))
+        if (auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
+          painted.push_back(t->galley->job->text);
+  });
+  return painted;
+}
+
+// The text painted right after the heading `heading`; empty when none is.
+std::string text_after(const std::vector<std::string>& painted, std::string_view heading) {
+  auto it = std::find(painted.begin(), painted.end(), heading);
+  return it == painted.end() || it + 1 == painted.end() ? std::string() : *(it + 1);
+}
+
 TEST(MoreInfoNotices, TemplatesKeepToTheirRoles) {
   const AboutInfo info{"Varnell", "ombrath-varnell", "1.6.19", "2611131939"};
-  const std::string contact = fill_about_template(more_info_contact_template(), info);
+  const std::vector<std::string> painted = painted_body_texts(info);
+  const std::string contact = text_after(painted, kMoreInfoHeadings[2]);
+  ASSERT_FALSE(contact.empty()) << "no contact text under the third heading";
   EXPECT_EQ(contact.find("{app}"), std::string::npos);
   EXPECT_NE(contact.find("ombrath-varnell"), std::string::npos);
   // No address is known yet, so none is given.
   for (const char* address : {"http", "www.", "@"}) EXPECT_EQ(contact.find(address), std::string::npos) << address;
-  EXPECT_NE(std::string(more_info_development_template()).find("trademarks"), std::string::npos);
+  EXPECT_NE(text_after(painted, kMoreInfoHeadings[0]).find("trademarks"), std::string::npos);
   EXPECT_EQ(kMoreInfoHeadings[0].size(), 40u);
   EXPECT_EQ(kMoreInfoHeadings[1].size(), 51u);
   EXPECT_EQ(kMoreInfoHeadings[2].size(), 42u);
@@ -86,7 +112,7 @@ struct WindowFrames {
     painted.clear();
     ctx.run(in, [&](tk::Context& c) {
       open_about_more_info(c);
-      for (const tk::LayerId& layer : c.layers().layer_ids())
+      for (const tk::LayerId& layer : c.layers().layer_ids_for_testing())
         for (const painter::ShapeWithClip& s : c.layers().list(layer))
           if (auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
             painted.push_back(t->galley->job->text);

@@ -460,7 +460,7 @@ struct PageShell {
   std::vector<std::pair<std::string, Json>> sent;
 
   explicit PageShell(model::Workbook wb) {
-    sysfonts::build_font_list_now({});
+    sysfonts::build_font_list_now_for_testing({});
     state.install_fonts = [](bool, const std::vector<std::string>&) {
       return testing::interface_test_fonts();
     };

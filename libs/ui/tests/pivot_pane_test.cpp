@@ -195,10 +195,10 @@ TEST(PivotPane, AsksTheEngineOncePerWorkbookVersion) {
   ASSERT_TRUE(p);
   f.stand_on(*p);
   for (int i = 0; i < 5; ++i) f.frame();
-  EXPECT_EQ(pivot_fields_queries(f.ctx), 1u);
+  EXPECT_EQ(pivot_fields_queries_for_testing(f.ctx), 1u);
   f.doc().version += 1;
   for (int i = 0; i < 5; ++i) f.frame();
-  EXPECT_EQ(pivot_fields_queries(f.ctx), 2u);
+  EXPECT_EQ(pivot_fields_queries_for_testing(f.ctx), 2u);
   // A failed answer is remembered too: no pane and no repeated query.
   f.doc().version += 1;
   engine::Document& d = f.doc();
@@ -207,7 +207,7 @@ TEST(PivotPane, AsksTheEngineOncePerWorkbookVersion) {
     for (model::PivotTable& q : s.mut().pivots) q.source = "NoSuchSheet!A1:B2";
   d.workbook = book;
   for (int i = 0; i < 3; ++i) f.frame();
-  EXPECT_LE(pivot_fields_queries(f.ctx), 3u);
+  EXPECT_LE(pivot_fields_queries_for_testing(f.ctx), 3u);
 }
 
 TEST(PivotPane, TickingAddsNumericToValuesAndTextToRows) {

@@ -29,7 +29,7 @@ struct BodyFrames {
     painted.clear();
     ctx.run(in, [&](tk::Context& c) {
       draw(c);
-      for (const tk::LayerId& layer : c.layers().layer_ids())
+      for (const tk::LayerId& layer : c.layers().layer_ids_for_testing())
         for (const painter::ShapeWithClip& s : c.layers().list(layer))
           if (auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
             painted.push_back(t->galley->job->text);

@@ -53,7 +53,7 @@ class PreviewPage : public ::testing::Test {
     paint_preview_page(painter, painter::Rect::from_min_size({0, 0}, {paper_width, paper_height}),
                        paper_width, page, wb, light_palette());
     std::vector<PaintedText> out;
-    for (const painter::ShapeWithClip& s : ctx.layer_shapes_since(layer, 0))
+    for (const painter::ShapeWithClip& s : ctx.layer_shapes_since_for_testing(layer, 0))
       if (const auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
         out.push_back({t->galley->job->text, t->pos, s.clip, t->galley->job->spans.at(0).format.font.size,
                        t->galley->size().x, t->angle});

@@ -53,7 +53,7 @@ class PrintDialog : public ::testing::Test {
               painter::Rect::from_min_size({0, 0}, {800, 600}));
     printer_picker(print, ui, scope, discovery, PrintDialogTexts{});
     out.widgets = ctx.frame_widgets();
-    for (const painter::ShapeWithClip& s : ctx.layer_shapes_since(layer, 0))
+    for (const painter::ShapeWithClip& s : ctx.layer_shapes_since_for_testing(layer, 0))
       if (const auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
         out.texts.push_back(t->galley->job->text);
     tk::FullOutput full = ctx.end_frame();

@@ -53,7 +53,7 @@ struct PrintPageScreen {
     PrintPage page{view, backstage, desktop::Language::en, request, pages, close};
     print_page_columns(ui, page);
     PageFrame out{ctx.frame_widgets(), ctx.access_nodes(), {}, {}};
-    for (const painter::ShapeWithClip& s : ctx.layer_shapes_since(layer, 0))
+    for (const painter::ShapeWithClip& s : ctx.layer_shapes_since_for_testing(layer, 0))
       if (const auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
         out.texts.push_back(t->galley->job->text);
       else if (const auto* r = std::get_if<painter::RectShape>(&s.shape.v);

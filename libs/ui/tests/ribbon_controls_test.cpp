@@ -308,7 +308,7 @@ TEST(ComboBox, OpensOnTheCurrentValueAndWalksWithArrows) {
 // The ribbon's font box lists what Format Cells lists: the built-in names,
 // then the installed families, so typing part of one finds it.
 TEST(ComboBox, FontNamesOfferTheInstalledFamilies) {
-  sysfonts::build_font_list_now(sysfonts::system_font_folders());
+  sysfonts::build_font_list_now_for_testing(sysfonts::system_font_folders());
   std::span<const ComboItem> fonts = font_name_items();
   const std::vector<std::string> builtin = sysfonts::font_name_choices(nullptr);
   ASSERT_GT(fonts.size(), builtin.size());

@@ -180,7 +180,8 @@ TEST(DrawTab, PenPresetsFollowTheEngineInkState) {
     f.state.engine.ink_tool = c.tool;
     f.state.engine.ink_color = c.colour;
     for (size_t i = 0; i < 4; ++i)
-      EXPECT_EQ(pen_preset_active(f.state.engine, pen_presets()[i]), c.active[i]) << c.tool << c.colour << i;
+      EXPECT_EQ(pen_preset_active(f.state.engine, pen_preset_entries()[i]), c.active[i])
+          << c.tool << c.colour << i;
   }
 }
 

@@ -62,10 +62,10 @@ TEST(InsertTab, RecommendedChartFailureGoesToTheMessageBox) {
 
 TEST(InsertTab, ChartGalleriesSendTypeAndAlwaysASubtype) {
   size_t entries = 0;
-  for (const ChartGallery& g : chart_galleries()) entries += g.entries.size();
-  EXPECT_EQ(chart_galleries().size(), 6u);
+  for (const ChartGallery& g : chart_gallery_entries()) entries += g.entries.size();
+  EXPECT_EQ(chart_gallery_entries().size(), 6u);
   EXPECT_EQ(entries, 24u);
-  EXPECT_EQ(insert_symbols().size(), 30u);
+  EXPECT_EQ(insert_symbol_entries().size(), 30u);
 
   InsertFrames f;
   f.state.dropdown_request = "insert.chart.column";

@@ -16,6 +16,8 @@
 #include "interface_fonts.h"
 #include "toolkit/ui.h"
 #include "ui/dialogs/dialog.h"
+#include "ui/frame_passes.h"
+#include "ui/grid/grid_state.h"
 #include "ui/panel_views.h"
 #include "ui/ribbon/conditional_formatting_menu.h"
 #include "ui/ribbon/message_box_body.h"
@@ -269,56 +271,62 @@ TEST(ConditionalFormattingMenu, MainMenuEntriesStayEnglishInSpanish) {
     EXPECT_FALSE(texts.contains(spanish)) << spanish;
 }
 
-TEST(NameBoxMenu, EmptyListSaysSoAndOffersNothing) {
-  MenuFrames f;
-  size_t texts = 0;
-  f.frame({}, [&](tk::Ui& ui) {
-    name_box_menu({}, CommandRunner(f.state), f.state.grid_requests, ui);
-    for (const painter::ShapeWithClip& s : ui.ctx().layer_shapes_since(tk::LayerId::background(), 0))
-      texts += std::holds_alternative<painter::TextShape>(s.shape.v);
-  });
-  EXPECT_TRUE(f.clickable().empty());
-  EXPECT_EQ(texts, 1u) << "only the label";
+// The name box's drop-down as the formula bar opens it.
+void name_box_menu_of(MenuFrames& f, tk::Ui& ui) {
+  grid::GridHost host = grid_host(f.state);
+  name_box_menu(f.state.grid, host, ui);
+}
+
+TEST(NameBoxMenu, NoNamesSaysSoAndOffersNothing) {
+  for (bool with_document : {true, false}) {
+    SCOPED_TRACE(with_document);
+    MenuFrames f(with_document);
+    size_t texts = 0;
+    f.frame({}, [&](tk::Ui& ui) {
+      name_box_menu_of(f, ui);
+      for (const painter::ShapeWithClip& s :
+           ui.ctx().layer_shapes_since_for_testing(tk::LayerId::background(), 0))
+        texts += std::holds_alternative<painter::TextShape>(s.shape.v);
+    });
+    EXPECT_TRUE(f.clickable().empty());
+    EXPECT_EQ(texts, 1u) << "only the label";
+  }
 }
 
 TEST(NameBoxMenu, ChoosingANameGoesThereAndRevealsTheCell) {
   struct Case {
     const char* name;
-    bool moves;
+    int sheet;
     const char* active;
   };
   const Case cases[] = {
-      {"Far", true, "Z900"},
-      // Scoped to another sheet: offered like any other, and edit.goTo,
-      // which reads bare names from the active sheet, does not find it.
-      {"Local", false, "C3"},
-      {"Nowhere", false, "A1"},  // cannot resolve: the selection stays
+      {"Far", 0, "Z900"},
+      // Local to Sheet2, which the active sheet does not know: the jump
+      // names its sheet and goes there.
+      {"Local", 1, "C3"},
+      {"Nowhere", 0, "A1"},  // no range to go to: the selection stays
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     MenuFrames f;
     f.run("home.insertSheet", Json::object());
     f.run("formulas.defineName", {{"name", "Far"}, {"refersTo", "=Sheet1!$Z$900"}});
-    f.run("formulas.defineName", {{"name", "Local"}, {"refersTo", "=Sheet1!$C$3"}, {"scope", "Sheet2"}});
+    f.run("formulas.defineName", {{"name", "Local"}, {"refersTo", "=Sheet2!$C$3"}, {"scope", "Sheet2"}});
+    f.run("formulas.defineName", {{"name", "Nowhere"}, {"refersTo", "=1+1"}});
     f.run("sheet.activate", {{"sheet", 0}});
-    const std::vector<std::string> names = {"Far", "Local", "Nowhere"};
-    auto build = [&](tk::Ui& ui) { name_box_menu(names, CommandRunner(f.state), f.state.grid_requests, ui); };
+    auto build = [&](tk::Ui& ui) { name_box_menu_of(f, ui); };
     f.frame({}, build);
-    // The rows, not the scroll bar.
+    // The rows, in the workbook's order, not the scroll bar.
     std::vector<painter::Rect> rows;
     for (const painter::Rect& r : f.clickable())
       if (r.height() == 22) rows.push_back(r);
-    ASSERT_EQ(rows.size(), names.size());
+    ASSERT_EQ(rows.size(), 3u);
     f.frame(MenuFrames::click(rows[size_t(&c - cases)].center()), build);
-    ASSERT_EQ(f.sent.size(), 1u) << c.name;
-    EXPECT_EQ(f.sent[0].first, "edit.goTo");
-    EXPECT_EQ(f.sent[0].second, (Json{{"reference", c.name}}));
-    EXPECT_TRUE(f.state.grid_requests.reveal_selection) << c.name;
-    EXPECT_FALSE(f.state.message_box) << c.name << ": no message either way";
+    EXPECT_TRUE(f.state.grid.scroll_into_view);
+    EXPECT_FALSE(f.state.message_box) << "no message either way";
     const engine::Document& doc = *engine::active_document_or_null(f.state.engine);
-    if (c.moves)
-      EXPECT_EQ(core::cell_ref_text(doc.selection.active), c.active) << c.name;
-    else
-      EXPECT_EQ(core::cell_ref_text(doc.selection.active), "A1") << c.name;
+    EXPECT_EQ(doc.workbook->active_sheet, uint32_t(c.sheet));
+    EXPECT_EQ(core::cell_ref_text(doc.selection.active), c.active);
   }
 }
 
@@ -326,7 +334,10 @@ TEST(NameBoxMenu, HugeListsLayOutOnlyTheRowsInView) {
   MenuFrames f;
   std::vector<std::string> names;
   for (size_t i = 0; i < 50000; ++i) names.push_back("Name" + std::to_string(i));
-  f.frame({}, [&](tk::Ui& ui) { name_box_menu(names, CommandRunner(f.state), f.state.grid_requests, ui); });
+  f.frame({}, [&](tk::Ui& ui) {
+    name_box_menu_rows(
+        names.size(), [&](size_t i) { return std::string_view(names[i]); }, ui);
+  });
   size_t rows = 0;
   for (const painter::Rect& r : f.clickable()) rows += r.height() == 22;
   EXPECT_GT(rows, 5u);
@@ -339,7 +350,10 @@ TEST(NameBoxMenu, TheListIsAsWideAsItsRows) {
   MenuFrames f;
   std::vector<std::string> names;
   for (size_t i = 0; i < 100; ++i) names.push_back("Name" + std::to_string(i));
-  f.frame({}, [&](tk::Ui& ui) { name_box_menu(names, CommandRunner(f.state), f.state.grid_requests, ui); });
+  f.frame({}, [&](tk::Ui& ui) {
+    name_box_menu_rows(
+        names.size(), [&](size_t i) { return std::string_view(names[i]); }, ui);
+  });
   float left = INFINITY, right = -INFINITY;
   for (const painter::Rect& r : f.clickable()) {
     left = std::min(left, r.min.x);
@@ -429,7 +443,8 @@ TEST(MessageBoxBody, EmptyTitleStillDrawsBadgeAndMessage) {
   bool dismissed = false;
   f.frame({}, [&](tk::Ui& ui) {
     message_box_body(ui, "", "Only the message.", dismissed);
-    for (const painter::ShapeWithClip& s : ui.ctx().layer_shapes_since(tk::LayerId::background(), 0)) {
+    for (const painter::ShapeWithClip& s :
+         ui.ctx().layer_shapes_since_for_testing(tk::LayerId::background(), 0)) {
       circles += std::holds_alternative<painter::CircleShape>(s.shape.v);
       texts += std::holds_alternative<painter::TextShape>(s.shape.v);
     }

@@ -300,7 +300,7 @@ TEST(PageLayoutTab, RotateNeedsASelectedShapeOfTheActiveSheet) {
 }
 
 TEST(PageLayoutTab, FixedListsAndTexts) {
-  const std::vector<std::string_view> papers(paper_size_names().begin(), paper_size_names().end());
+  const std::vector<std::string_view> papers(paper_size_entries().begin(), paper_size_entries().end());
   EXPECT_EQ(papers,
             (std::vector<std::string_view>{"Letter", "Legal", "Tabloid", "Executive", "A3", "A4", "A5"}));
   EXPECT_EQ(tr(desktop::Language::en, "Page Layout|Orientation"), "Orientation");

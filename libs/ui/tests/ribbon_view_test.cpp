@@ -318,7 +318,7 @@ TEST(ViewTab, ListsSendTheirValues) {
 }
 
 TEST(ViewTab, ListsholdTheirFixedEntries) {
-  const std::vector<uint16_t> scales(interface_scales().begin(), interface_scales().end());
+  const std::vector<uint16_t> scales(interface_scale_entries().begin(), interface_scale_entries().end());
   EXPECT_EQ(scales, (std::vector<uint16_t>{100, 75, 90, 110, 125, 150, 175, 200}));
   ASSERT_EQ(interface_languages().size(), 11u);
   for (size_t i = 0; i < interface_languages().size(); ++i)
@@ -349,8 +349,9 @@ TEST(ViewTab, RibbonBodyDrawsTheViewTab) {
 }
 
 TEST(AutomateTab, EveryButtonOpensItsDialogEvenWithoutADocument) {
-  const size_t count = automate_buttons().size();
-  ASSERT_EQ(count, 5u);
+  static constexpr std::string_view kDialogs[] = {"macros", "commandSearch", "agents", "journal", "about"};
+  const size_t count = std::size(kDialogs);
+  ASSERT_EQ(automate_button_entries().size(), count);
   for (bool with_document : {false, true}) {
     for (size_t i = 0; i < count; ++i) {
       ViewFrames f(with_document);
@@ -362,7 +363,7 @@ TEST(AutomateTab, EveryButtonOpensItsDialogEvenWithoutADocument) {
       f.frame({}, build);
       ASSERT_EQ(rects.size(), count);
       f.frame(ViewFrames::click(rects[i].rect.center()), build);
-      const std::string_view id = automate_buttons()[i].dialog;
+      const std::string_view id = kDialogs[i];
       SCOPED_TRACE(std::string(id));
       // A dialog this build has no form for says so in a message box.
       if (f.state.dialog)
@@ -372,9 +373,9 @@ TEST(AutomateTab, EveryButtonOpensItsDialogEvenWithoutADocument) {
     }
   }
   // None of the four targets has a key-tip row; Macros looks none up.
-  for (const AutomateButton& b : automate_buttons())
+  for (const AutomateButton& b : automate_button_entries())
     EXPECT_EQ(keytip_label("", b.keytip), std::nullopt) << b.dialog;
-  EXPECT_TRUE(automate_buttons()[0].keytip.empty());
+  EXPECT_TRUE(automate_button_entries()[0].keytip.empty());
 }
 
 }  // namespace

@@ -267,14 +267,14 @@ TEST(SheetObjectPainting, PicturesDecodeOnceBrokenOnesShowAGreyBoxAndAreNotRetri
   auto* grey = std::get_if<painter::RectShape>(&f.shapes[f.painted[1].first].shape.v);
   ASSERT_TRUE(grey);
   EXPECT_EQ(grey->fill, painter::PaintColor::from_rgb(0xE6, 0xE6, 0xE6));
-  const SheetObjectCacheStats first = sheet_object_cache_stats(w.ctx);
+  const SheetObjectCacheStats first = sheet_object_cache_stats_for_testing(w.ctx);
   EXPECT_EQ(first.picture_decodes, 2u) << "a GIF is refused from its first bytes";
   EXPECT_EQ(first.picture_bytes, 20u * 10 * 4 + 8192u * 3 * 4);
   for (int i = 0; i < 3; ++i) paint_objects(w);
   // A new version of the workbook with the same bytes decodes nothing either.
   edit_sheet(w, [](model::Sheet& s) { s.name = "Renamed"; });
   paint_objects(w);
-  EXPECT_EQ(sheet_object_cache_stats(w.ctx).picture_decodes, 2u);
+  EXPECT_EQ(sheet_object_cache_stats_for_testing(w.ctx).picture_decodes, 2u);
 }
 
 // Chart 7 of the values in A1:A2, over C2.
@@ -296,16 +296,16 @@ TEST(SheetObjectPainting, ChartsAreLaidOutOncePerVersionAndZoom) {
   w.set("A2", "3");
   add_chart_of_a1_a2(w);
   w.frame();
-  const uint64_t start = sheet_object_cache_stats(w.ctx).chart_layouts;
+  const uint64_t start = sheet_object_cache_stats_for_testing(w.ctx).chart_layouts;
   for (int i = 0; i < 4; ++i) paint_objects(w);
-  EXPECT_EQ(sheet_object_cache_stats(w.ctx).chart_layouts, start);
+  EXPECT_EQ(sheet_object_cache_stats_for_testing(w.ctx).chart_layouts, start);
   w.set("A2", "5");
   paint_objects(w);
-  EXPECT_EQ(sheet_object_cache_stats(w.ctx).chart_layouts, start + 1);
+  EXPECT_EQ(sheet_object_cache_stats_for_testing(w.ctx).chart_layouts, start + 1);
   w.run("view.zoom", {{"percent", 150}});
   paint_objects(w);
   paint_objects(w);
-  EXPECT_EQ(sheet_object_cache_stats(w.ctx).chart_layouts, start + 2);
+  EXPECT_EQ(sheet_object_cache_stats_for_testing(w.ctx).chart_layouts, start + 2);
 }
 
 // The axis and label texts carry the region's separators: a region with
@@ -318,20 +318,20 @@ TEST(SheetObjectPainting, ChartsAreLaidOutAgainWhenTheSeparatorsChange) {
   add_chart_of_a1_a2(w);
   w.frame();
   paint_objects(w);
-  const SheetObjectCacheStats before = sheet_object_cache_stats(w.ctx);
+  const SheetObjectCacheStats before = sheet_object_cache_stats_for_testing(w.ctx);
   const core::LocalePreset& de = *core::parse_locale_tag("de-DE");
   {
     core::ScopedLocaleOverride german({&de, U',', U'.'});
     paint_objects(w);
     paint_objects(w);
-    const SheetObjectCacheStats after = sheet_object_cache_stats(w.ctx);
+    const SheetObjectCacheStats after = sheet_object_cache_stats_for_testing(w.ctx);
     EXPECT_EQ(after.chart_layouts, before.chart_layouts + 1);
     EXPECT_EQ(after.chart_tessellations, before.chart_tessellations + 1);
   }
   // Only the separators differ from the first region: that is a change too.
   core::ScopedLocaleOverride swapped({&core::en_us_preset(), U',', U'.'});
   paint_objects(w);
-  EXPECT_EQ(sheet_object_cache_stats(w.ctx).chart_layouts, before.chart_layouts + 2);
+  EXPECT_EQ(sheet_object_cache_stats_for_testing(w.ctx).chart_layouts, before.chart_layouts + 2);
 }
 
 // Table T over B2 down to row `last_row` (zero-based), its one column
@@ -363,10 +363,10 @@ TEST(SheetObjectPainting, SlicerItemsAreListedOncePerVersion) {
   w.set("B4", "apple");
   add_column_slicer(w, "Kind", 3);
   w.frame();  // the grid paints the slicer, listing its items
-  const uint64_t start = sheet_object_cache_stats(w.ctx).slicer_item_lists;
+  const uint64_t start = sheet_object_cache_stats_for_testing(w.ctx).slicer_item_lists;
   EXPECT_GE(start, 1u);
   for (int i = 0; i < 4; ++i) paint_objects(w);
-  EXPECT_EQ(sheet_object_cache_stats(w.ctx).slicer_item_lists, start);
+  EXPECT_EQ(sheet_object_cache_stats_for_testing(w.ctx).slicer_item_lists, start);
   const auto item_texts = [&] {
     std::vector<std::string> texts;
     for (const painter::ShapeWithClip& shape : paint_objects(w).shapes)
@@ -379,7 +379,7 @@ TEST(SheetObjectPainting, SlicerItemsAreListedOncePerVersion) {
   EXPECT_NE(std::find(before.begin(), before.end(), "apple"), before.end());
   w.set("B4", "plum");
   std::vector<std::string> after = item_texts();
-  EXPECT_EQ(sheet_object_cache_stats(w.ctx).slicer_item_lists, start + 1);
+  EXPECT_EQ(sheet_object_cache_stats_for_testing(w.ctx).slicer_item_lists, start + 1);
   EXPECT_EQ(std::find(after.begin(), after.end(), "apple"), after.end());
   EXPECT_NE(std::find(after.begin(), after.end(), "plum"), after.end());
 }

@@ -35,15 +35,28 @@ model::Workbook workbook_with(std::initializer_list<const char*> names) {
   return wb;
 }
 
+// The tabs `layout` holds once brought up to `wb`.
+std::vector<SheetTab> layout_tabs(SheetTabLayout& layout, const model::Workbook& wb) {
+  static const int fonts = 0;
+  layout.update(std::make_shared<const model::Workbook>(wb), &fonts, 1,
+                [](std::string_view name, bool) { return 10.0f * float(name.size()); });
+  return layout.tabs();
+}
+
 TEST(SheetTabList, SkipsHiddenSheetsAndKeepsWorkbookIndexes) {
-  model::Workbook wb = workbook_with({"One", "Two", "Three", "Four"});
+  const model::Workbook shown = workbook_with({"One", "Two", "Three", "Four"});
+  model::Workbook wb = shown;
   model::sheet_mut(wb, 1)->visibility = model::Visibility::Hidden;
   model::sheet_mut(wb, 3)->visibility = model::Visibility::VeryHidden;
   wb.active_sheet = 2;
-  std::vector<SheetTab> tabs = sheet_tab_list(wb);
-  ASSERT_EQ(tabs.size(), 2u);
-  EXPECT_EQ(tabs[0], (SheetTab{"One", 0, std::nullopt, false}));
-  EXPECT_EQ(tabs[1], (SheetTab{"Three", 2, std::nullopt, true}));
+  const std::vector<SheetTab> want = {{"One", 0, std::nullopt, false}, {"Three", 2, std::nullopt, true}};
+  SheetTabLayout fresh;
+  EXPECT_EQ(layout_tabs(fresh, wb), want);
+  // Brought up from the version that showed every sheet, reading only the
+  // sheets that changed, it holds the same tabs.
+  SheetTabLayout updated;
+  ASSERT_EQ(layout_tabs(updated, shown).size(), 4u);
+  EXPECT_EQ(layout_tabs(updated, wb), want);
 }
 
 TEST(SheetTabList, ResolvesTabColours) {

@@ -70,7 +70,7 @@ struct PaneFrames {
       task_pane(pane_view(state), c);
       grid_width = c.available_rect().width();
       // The layers are handed to the renderer when the frame ends.
-      for (const tk::LayerId& layer : c.layers().layer_ids())
+      for (const tk::LayerId& layer : c.layers().layer_ids_for_testing())
         for (const painter::ShapeWithClip& s : c.layers().list(layer)) {
           if (auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
             painted.push_back({t->galley->job->text, painter::Rect::from_min_size(t->pos, t->galley->size())});

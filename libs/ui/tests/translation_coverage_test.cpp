@@ -80,21 +80,21 @@ TEST(TranslationCoverage, PortugueseRibbonAsksOnlyForKnownKeys) {
   tabs.push_back("Chart Design");
   for (std::string_view tab : tabs) {
     RibbonWindow first(tab);
-    record_tr_keys(&recorded);
+    record_tr_keys_for_testing(&recorded);
     first.frame();
     first.state.keytips.typed = std::string();
     first.frame();
-    record_tr_keys(nullptr);
+    record_tr_keys_for_testing(nullptr);
     for (size_t i = 0; i < first.rects.size(); ++i) {
       RibbonWindow w(tab);
       w.frame();
       if (i >= w.rects.size()) break;
       const tk::Vec2 p = w.rects[i].center();
-      record_tr_keys(&recorded);
+      record_tr_keys_for_testing(&recorded);
       w.frame({tk::PointerMovedEvent{p}, tk::PointerButtonEvent{p, tk::PointerButton::Primary, true, {}},
                tk::PointerButtonEvent{p, tk::PointerButton::Primary, false, {}}});
       w.frame();
-      record_tr_keys(nullptr);
+      record_tr_keys_for_testing(nullptr);
     }
   }
   // Texts the ribbon draws through `tr` that no table translates: they show

@@ -60,7 +60,7 @@ TEST(SharedWidgets, LargeButtonLinesAndChevron) {
   f.frame({}, [&](tk::Ui& ui) {
     size_t mark = ui.painter().shape_count();
     r = large_button(ui, Icon::ConditionalFormatting, 0, "Conditional\nFormatting", "", true);
-    shapes = ui.ctx().layer_shapes_since(ui.layer(), mark);
+    shapes = ui.ctx().layer_shapes_since_for_testing(ui.layer(), mark);
   });
   std::vector<const painter::TextShape*> texts;
   for (const auto& s : shapes)

@@ -35,7 +35,7 @@ namespace {
 thread_local std::vector<std::string>* g_recorded_keys = nullptr;
 }  // namespace
 
-void record_tr_keys(std::vector<std::string>* keys) { g_recorded_keys = keys; }
+void record_tr_keys_for_testing(std::vector<std::string>* keys) { g_recorded_keys = keys; }
 
 std::string_view tr(Language language, std::string_view key) {
   if (g_recorded_keys) [[unlikely]]

@@ -28,7 +28,7 @@ std::optional<Language> parse_language_code(std::string_view code);
 std::string_view tr(Language language, std::string_view key);
 // While set, every key given to `tr` on this thread is appended to `keys`
 // (for tests that check which texts the interface asks for).
-void record_tr_keys(std::vector<std::string>* keys);
+void record_tr_keys_for_testing(std::vector<std::string>* keys);
 // The English form of a key: the part after the first "|", or the key.
 std::string_view tr_fallback(std::string_view key);
 

@@ -161,7 +161,7 @@ TEST(FutureFunctionName, TableLookup) {
 // same name, once written with its prefix.
 TEST(FutureFunctionName, EveryEntryRoundTrips) {
   size_t count = 0;
-  for (std::string_view entry : xlsx::future_function_table()) {
+  for (std::string_view entry : xlsx::future_function_entries()) {
     std::string name(entry.starts_with("_xlws.") ? entry.substr(6) : entry);
     auto prefixed = xlsx::future_function_name(name);
     ASSERT_TRUE(prefixed) << name;

@@ -108,8 +108,8 @@ TEST(SheetDataReader, SharedStringsAreSharedNotCopied) {
       sheet_with_rows("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c t=\"s\"><v>0</v></c></row>"));
   fx.ctx().shared_strings = {core::SharedText("shared text")};
   model::Sheet sheet = fx.sheet();
-  EXPECT_TRUE(value_at(sheet, 0, 0).shared_text().same_storage(fx.ctx().shared_strings[0]));
-  EXPECT_TRUE(value_at(sheet, 0, 1).shared_text().same_storage(fx.ctx().shared_strings[0]));
+  EXPECT_TRUE(value_at(sheet, 0, 0).shared_text().same_storage_for_testing(fx.ctx().shared_strings[0]));
+  EXPECT_TRUE(value_at(sheet, 0, 1).shared_text().same_storage_for_testing(fx.ctx().shared_strings[0]));
 }
 
 TEST(SheetDataReader, DateCellsFollowTheWorkbookDateSystem) {

@@ -287,7 +287,7 @@ void category_details(tk::Ui& ui, const DialogView& gui, NumberFormatState& stat
 
 }  // namespace
 
-std::span<const std::string_view, 37> custom_format_codes() { return kCustomCodes; }
+std::span<const std::string_view, 37> custom_format_code_entries() { return kCustomCodes; }
 
 NumberFormatState read_number_format_state(const Json& nf, std::string_view style_code) {
   NumberFormatState s;

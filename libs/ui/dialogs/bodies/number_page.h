@@ -52,7 +52,7 @@ void choose_number_locale(NumberFormatState& state, std::string_view tag);
 void regenerate_number_code(NumberFormatState& state);
 
 // The 37 codes offered on the Custom page.
-std::span<const std::string_view, 37> custom_format_codes();
+std::span<const std::string_view, 37> custom_format_code_entries();
 
 struct NumberTypeEntry {
   std::string label;

@@ -1,4 +1,4 @@
-#include "formula/printed_form.h"
+#include "formula/testing/printed_form.h"
 
 #include <utility>
 #include <vector>
