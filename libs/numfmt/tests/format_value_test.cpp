@@ -309,9 +309,9 @@ TEST(FormatCaches, ShareCompiledFormats) {
   SharedFormat a = compiled_format("0.000\"x\"");
   SharedFormat b = compiled_format("0.000\"x\"");
   EXPECT_EQ(a.get(), b.get());
-  const size_t kept = compiled_format_cache_size();
+  const size_t kept = compiled_format_cache_size_for_testing();
   SharedFormat c = cached_format("0.000\"x\"");
-  EXPECT_EQ(compiled_format_cache_size(), kept);  // the thread cache is filled from the process cache
+  EXPECT_EQ(compiled_format_cache_size_for_testing(), kept);  // the thread cache is filled from the process cache
   EXPECT_EQ(cached_format("0.000\"x\"").get(), c.get());
   // Another thread has a copy of its own, so that threads formatting at once
   // do not all count their holds of one format.
