@@ -138,11 +138,15 @@ void SheetRowBand::clear() {
   read = 0;
   built.clear();
   trees = model::ColumnTreeSharing(ooxml_tree_reads_back);
+  records.release();
 }
 
 void scan_row_band(const ImportContext& ctx, std::string_view text, XmlStreamBudget budget,
                    SheetRowScanner& scanner, SheetRowBand& band) {
-  if (formulas_may_read_apart(text) && scan_band_rows(ctx, text, budget, scanner, band, true)) return;
+  if (formulas_may_read_apart(text) && scan_band_rows(ctx, text, budget, scanner, band, true)) {
+    band.records.take(band.built.size());
+    return;
+  }
   scan_band_rows(ctx, text, budget, scanner, band, false);
 }
 
@@ -246,7 +250,7 @@ void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
     for (const SheetRowBand::Row& row : band.rows) {
       read_prepared_row(ctx_, sheet_, state_, row.fields,
                         std::span(band.cells).subspan(row.first_cell, row.cell_count), band.fields,
-                        band.built);
+                        band.built, &band.records);
     }
     if (!band.built.empty()) join_built_rows(state_, band.trees);
     taken = cuts[i] + band.read;
@@ -269,7 +273,7 @@ void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
   if (kept * kMaxKeptShare > cells) stopped_ = true;
   if (stopped_) {
     // Their storage is let go with them.
-    bands_ = {};
+    bands_ = std::vector<SheetRowBand>();
     scanners_ = {};
     crew_.reset();
   }
