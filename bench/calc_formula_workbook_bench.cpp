@@ -4,7 +4,8 @@
 // values and computes every formula (targets: under 3 s on one core, peak
 // resident under 400 MB); BM_OpenWithValues opens the same workbook saved
 // by us with every value cached, which must compute nothing (target: under
-// 2 s); BM_FullRecalc recomputes all formulas of the open workbook (target:
+// 2 s); BM_ImportWithValues and BM_ImportWithoutValues time the import
+// alone; BM_FullRecalc recomputes all formulas of the open workbook (target:
 // under 1 s); BM_LoadedValuesStand tells that the stored values of the
 // opened workbook stand, on one thread and on all; BM_Vlookup100kInto1kTable
 // and BM_Sumifs100kOver100kRows time a recalculation of many lookups and
@@ -115,9 +116,9 @@ void BM_OpenWithValues(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenWithValues)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The import alone of the file with cached values, for comparison.
-void BM_ImportWithValues(benchmark::State& state) {
-  const std::string& bytes = bytes_with_values();
+// The import alone of each file, for comparison: what an open does before
+// it computes.
+void import_package(benchmark::State& state, const std::string& bytes) {
   for (auto _ : state) {
     auto imported = xlsx::import_xlsx(bytes);
     if (!imported.ok()) state.SkipWithError("import failed");
@@ -125,7 +126,10 @@ void BM_ImportWithValues(benchmark::State& state) {
   }
   set_counters(state, 0);
 }
+void BM_ImportWithValues(benchmark::State& state) { import_package(state, bytes_with_values()); }
 BENCHMARK(BM_ImportWithValues)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_ImportWithoutValues(benchmark::State& state) { import_package(state, bytes_without_values()); }
+BENCHMARK(BM_ImportWithoutValues)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Whether the stored values of the opened workbook stand (an open that
 // computes nothing asks it), on one thread and on every processor (0).
@@ -285,8 +289,8 @@ void BM_WholeColumnCounts(benchmark::State& state) {
       200,
       [&](int r) {
         if (!pairs) return "=COUNTIF(T!$A:$A,\"<>" + std::to_string(r) + "\")";
-        return "=COUNTIFS(T!$A:$A,\"<>" + std::to_string(r % 50) + "\",T!$B:$B,\">=" +
-               std::to_string(r / 50) + "\")";
+        return "=COUNTIFS(T!$A:$A,\"<>" + std::to_string(r % 50) +
+               "\",T!$B:$B,\">=" + std::to_string(r / 50) + "\")";
       },
       [](model::Sheet& t) {
         for (uint32_t r = 0; r < kRows; ++r) {

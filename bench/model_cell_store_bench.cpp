@@ -5,6 +5,9 @@
 // Walk: an in-order walk of a 1,000,000-cell rectangle (100,000 rows x 10
 // columns) of that store.
 // Copy and write: copy a 1,000,000-cell store, write one cell, and diff.
+// Formulas: 900,000 formula cells (100,000 rows x 9 columns, beside 3
+// columns of numbers), each with a formula of its own, stored in row order
+// as a file's load stores them; reports formula cells per second.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -16,6 +19,7 @@
 #include "model/cell_store.h"
 #include "model/cell_store_diff.h"
 #include "model/cell_walk.h"
+#include "model/formula_tree.h"
 
 namespace {
 
@@ -105,5 +109,27 @@ BENCHMARK(BM_CopyStoreWriteOneCellAndDiff)
     ->Arg(100'000)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMicrosecond);
+
+void BM_FillFormulasInRowOrder(benchmark::State& state) {
+  constexpr uint32_t kFormulaRows = 100'000, kNumberCols = 3, kFormulaCols = 9;
+  const model::Formula formula = model::formula_from_text("=B2*2+1");
+  for (auto _ : state) {
+    model::CellStore s;
+    for (uint32_t r = 0; r < kFormulaRows; ++r) {
+      for (uint32_t c = 0; c < kNumberCols; ++c)
+        model::cell_store_set(s, r, c, model::Cell{core::Value::number(r + c), nullptr, 0});
+      for (uint32_t c = kNumberCols; c < kNumberCols + kFormulaCols; ++c)
+        model::cell_store_set(s, r, c,
+                              model::Cell{core::Value(), model::make_formula(model::Formula(formula)), 0});
+    }
+    benchmark::DoNotOptimize(s.len());
+    state.PauseTiming();
+    s = model::CellStore();
+    state.ResumeTiming();
+  }
+  state.counters["formula cells/s"] = benchmark::Counter(
+      double(kFormulaRows) * kFormulaCols * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FillFormulasInRowOrder)->Unit(benchmark::kMillisecond);
 
 }  // namespace

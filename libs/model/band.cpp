@@ -89,9 +89,10 @@ void Band::reserve_one_more() {
     cells_.reserve(std::max<size_t>(8, cells_.size() + cells_.size() / 2));
 }
 
-void Band::reserve(size_t cells, size_t rows) {
+void Band::reserve(size_t cells, size_t rows, size_t formulas) {
   cells_.reserve(cells);
   rows_.reserve(std::min<size_t>(rows, kBandRows));
+  formulas_.reserve(std::min(formulas, cells));
 }
 
 bool Band::set(uint32_t row, uint32_t col, Cell&& cell) {

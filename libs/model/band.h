@@ -89,8 +89,8 @@ class Band {
   }
 
   // ---- Writers (used by the cell store on a private band) ----
-  // Room for this many cells and rows without reallocating.
-  void reserve(size_t cells, size_t rows);
+  // Room for this many cells, rows and formulas without reallocating.
+  void reserve(size_t cells, size_t rows, size_t formulas = 0);
   // Stores a non-empty cell; returns true when the position was new.
   bool set(uint32_t row, uint32_t col, Cell&& cell);
   // Removes the cell at a slot index of a row; the row goes when emptied.

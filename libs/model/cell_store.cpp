@@ -72,11 +72,12 @@ Band* CellStoreAccess::band_for_write(CellStore& s, uint32_t index, bool create)
     band_slot = new_band();
     group.present |= uint64_t(1) << b;
     // A sheet filled in row order makes each band about as large as the one
-    // above it: sizing the new band like that one saves every regrowth.
+    // above it, with as many formulas: sizing the new band like that one
+    // saves every regrowth.
     if (index > 0) {
       if (const Band* above = s.band(index - 1)) {
         Band& fresh = band_make_mut(band_slot);
-        fresh.reserve(above->cell_count(), above->row_count());
+        fresh.reserve(above->cell_count(), above->row_count(), above->formula_count());
         return &fresh;
       }
     }

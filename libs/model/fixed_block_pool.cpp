@@ -71,6 +71,20 @@ FixedBlockPool::Slab* FixedBlockPool::take_slab() {
 
 FixedBlockPool::Block FixedBlockPool::allocate() {
   std::lock_guard lock(mutex_);
+  return allocate_locked();
+}
+
+void FixedBlockPool::allocate_many(size_t count, std::vector<Block>& out) {
+  try {
+    out.reserve(out.size() + count);
+    std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < count; ++i) out.push_back(allocate_locked());
+  } catch (const std::bad_alloc&) {
+    // The blocks taken so far are kept; the caller allocates the rest one by one.
+  }
+}
+
+FixedBlockPool::Block FixedBlockPool::allocate_locked() {
   Slab* slab = open_ ? open_ : take_slab();
   void* block;
   if (slab->freed) {
@@ -95,6 +109,16 @@ void FixedBlockPool::release(Slab* slab) {
 
 void FixedBlockPool::free(void* block, uint32_t number) noexcept {
   std::lock_guard lock(mutex_);
+  free_locked(block, number);
+}
+
+void FixedBlockPool::free_many(std::span<const Block> blocks) noexcept {
+  if (blocks.empty()) return;
+  std::lock_guard lock(mutex_);
+  for (const Block& b : blocks) free_locked(b.memory, b.slab);
+}
+
+void FixedBlockPool::free_locked(void* block, uint32_t number) noexcept {
   Slab* slab = slabs_[number];
   assert(slab && block > static_cast<void*>(slab) &&
          static_cast<char*>(block) < reinterpret_cast<char*>(slab) + kSlabBytes);

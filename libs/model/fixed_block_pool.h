@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace model {
@@ -34,6 +35,11 @@ class FixedBlockPool {
   Block allocate();
   // Gives back a block from allocate(), with its slab number.
   void free(void* block, uint32_t slab) noexcept;
+  // The same for many blocks at once, under one lock: `count` blocks
+  // appended to `out` (fewer when memory runs out), and those of `blocks`
+  // given back.
+  void allocate_many(size_t count, std::vector<Block>& out);
+  void free_many(std::span<const Block> blocks) noexcept;
 
   size_t blocks_per_slab_for_testing() const { return blocks_per_slab_; }
   // Slabs held.
@@ -45,6 +51,8 @@ class FixedBlockPool {
   void link(Slab* slab);
   void unlink(Slab* slab);
   void release(Slab* slab);
+  Block allocate_locked();
+  void free_locked(void* block, uint32_t slab) noexcept;
 
   const size_t block_size_;
   const size_t blocks_per_slab_;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "model/formula.h"
 
@@ -29,6 +30,50 @@ struct Record {
 
 // A new record holding `formula`, with one holder.
 const Record* create(Formula&& formula);
+
+// Memory for records taken from the pool ahead of the formulas it is to
+// hold, in one trip and with its pages touched, on a thread other than the
+// one that will make the records: a reader preparing rows on helper
+// threads spares the thread storing them a trip to the pool and a page
+// fault for every few formulas. What is not used goes back with it.
+class Reserve {
+ public:
+  Reserve() = default;
+  ~Reserve() { release(); }
+  Reserve(Reserve&& other) noexcept
+      : blocks_(std::move(other.blocks_)), used_(std::exchange(other.used_, 0)) {
+    other.blocks_.clear();
+  }
+  Reserve& operator=(Reserve&& other) noexcept {
+    if (this != &other) {
+      release();
+      blocks_ = std::move(other.blocks_);
+      used_ = std::exchange(other.used_, 0);
+      other.blocks_.clear();
+    }
+    return *this;
+  }
+
+  // Takes `count` more blocks (fewer when memory runs out).
+  void take(size_t count);
+  // Gives back the blocks not used.
+  void release() noexcept;
+  size_t left() const { return blocks_.size() - used_; }
+
+ private:
+  friend const Record* create(Formula&& formula, Reserve& reserve);
+  struct Block {
+    void* memory;
+    uint32_t slab;
+  };
+  std::vector<Block> blocks_;
+  size_t used_ = 0;
+};
+
+// A new record holding `formula` in the reserve's next block, or in one
+// from the pool once the reserve has none left.
+const Record* create(Formula&& formula, Reserve& reserve);
+
 // Destroys the record and gives its memory back to the pool.
 void destroy(const Record* record) noexcept;
 // Pool slabs currently held, to show that freed records are reused.
@@ -70,6 +115,8 @@ class FormulaPtr {
  private:
   template <typename... Args>
   friend FormulaPtr make_formula(Args&&... args);
+  template <typename... Args>
+  friend FormulaPtr make_formula_in(formula_record::Reserve& reserve, Args&&... args);
   explicit FormulaPtr(const formula_record::Record* record) noexcept : record_(record) {}
 
   void hold() const noexcept {
@@ -88,6 +135,12 @@ class FormulaPtr {
 template <typename... Args>
 FormulaPtr make_formula(Args&&... args) {
   return FormulaPtr(formula_record::create(Formula(std::forward<Args>(args)...)));
+}
+
+// The same in memory the reserve holds.
+template <typename... Args>
+FormulaPtr make_formula_in(formula_record::Reserve& reserve, Args&&... args) {
+  return FormulaPtr(formula_record::create(Formula(std::forward<Args>(args)...), reserve));
 }
 
 }  // namespace model

@@ -31,6 +31,37 @@ const Record* create(Formula&& formula) {
   return record;
 }
 
+const Record* create(Formula&& formula, Reserve& reserve) {
+  if (reserve.left() == 0) return create(std::move(formula));
+  const Reserve::Block block = reserve.blocks_[reserve.used_++];
+  auto* record = new (block.memory) Record{std::move(formula)};
+  record->slab = block.slab;
+  return record;
+}
+
+void Reserve::take(size_t count) {
+  static_assert(sizeof(Block) == sizeof(FixedBlockPool::Block));
+  std::vector<FixedBlockPool::Block> taken;
+  pool().allocate_many(count, taken);
+  try {
+    blocks_.reserve(blocks_.size() + taken.size());
+  } catch (const std::bad_alloc&) {
+    pool().free_many(taken);
+    return;
+  }
+  for (const FixedBlockPool::Block& b : taken) {
+    // Touched here, so that the page faults fall on this thread.
+    *static_cast<volatile char*>(b.memory) = 0;
+    blocks_.push_back(Block{b.memory, b.slab});
+  }
+}
+
+void Reserve::release() noexcept {
+  for (size_t i = used_; i < blocks_.size(); ++i) pool().free(blocks_[i].memory, blocks_[i].slab);
+  blocks_.clear();
+  used_ = 0;
+}
+
 void destroy(const Record* record) noexcept {
   const uint32_t slab = record->slab;
   record->~Record();

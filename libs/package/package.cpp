@@ -169,6 +169,12 @@ bool PartStream::extend(std::string_view& text, size_t wanted) {
 
 std::string_view PartStream::drop(size_t count) { return entry_->drop(count); }
 
+// Within the limit as it stands: the credit is the reader's to give, and it
+// is taken when the reader asks for the text.
+void PartStream::prepare(size_t size) {
+  if (!finished_) (void)entry_->wait_for(size);
+}
+
 void PartStream::take_credit() {
   if (!earn_ || finished_) return;
   const uint64_t credit = std::min(earn_(), UINT64_MAX / 2 - limit_);

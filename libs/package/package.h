@@ -122,6 +122,7 @@ class PartStream final : public XmlTextSource {
 
   bool extend(std::string_view& text, size_t wanted) override;
   std::string_view drop(size_t count) override;
+  void prepare(size_t size) override;
 
  private:
   friend XlsxResult<std::unique_ptr<PartStream>> open_part_stream(Package& package, std::string_view name,

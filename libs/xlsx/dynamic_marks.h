@@ -8,7 +8,7 @@
 // dynamic-array reader evaluates it.
 
 #include <cstdint>
-#include <span>
+#include <vector>
 
 #include "core/cell_ref.h"
 #include "model/sheet.h"
@@ -18,7 +18,7 @@ namespace xlsx {
 
 // The record with the marked cells (given in any order) added; the record
 // itself when there are none.
-PassthroughRecord with_dynamic_marks(PassthroughRecord record, std::span<const core::CellRef> cells);
+PassthroughRecord with_dynamic_marks(PassthroughRecord record, std::vector<core::CellRef> cells);
 
 // Whether the file the sheet was read from marked the formula at (row, col).
 bool kept_dynamic_mark(const model::Sheet& sheet, uint32_t row, uint32_t col);
@@ -27,7 +27,7 @@ bool kept_dynamic_mark(const model::Sheet& sheet, uint32_t row, uint32_t col);
 // dynamic-array mark, so that a save stores them plain again where the "@"
 // the reading placed stand where that form intersects anyway. A formula
 // entered here keeps the "@" the user typed.
-PassthroughRecord with_plain_formula_marks(PassthroughRecord record, std::span<const core::CellRef> cells);
+PassthroughRecord with_plain_formula_marks(PassthroughRecord record, std::vector<core::CellRef> cells);
 
 // Whether the file the sheet was read from stored the formula at (row, col) plain.
 bool kept_plain_formula_mark(const model::Sheet& sheet, uint32_t row, uint32_t col);

@@ -535,7 +535,7 @@ void rewrite_cell_formulas(model::Workbook& workbook, std::span<const model::Cel
     }
     if (changed.empty() && plain.empty()) continue;
     model::Sheet& sheet = model::make_sheet_mut(workbook.sheets[s]);
-    sheet.passthrough = with_plain_formula_marks(std::move(sheet.passthrough), plain);
+    sheet.passthrough = with_plain_formula_marks(std::move(sheet.passthrough), std::move(plain));
     for (ChangedCell& c : changed) {
       model::CellMut cell = model::cell_mut(sheet.cells, c.row, c.col);
       if (cell) cell.set_formula(std::move(c.formula));

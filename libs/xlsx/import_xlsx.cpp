@@ -229,7 +229,7 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
       std::vector<core::CellRef> marked;
       marked.reserve(context.sheet_dynamic_cells.size());
       for (const PendingCell& cell : context.sheet_dynamic_cells) marked.push_back({cell.row, cell.col});
-      sheet->passthrough = with_dynamic_marks(std::move(sheet->passthrough), marked);
+      sheet->passthrough = with_dynamic_marks(std::move(sheet->passthrough), std::move(marked));
       sheet->passthrough = with_kept_xml(std::move(sheet->passthrough), context.sheet_kept_xml);
       sheet->passthrough =
           with_phonetic_settings(std::move(sheet->passthrough), std::move(context.sheet_phonetic));
@@ -252,6 +252,9 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
     }
     sheet->visibility = sheet_visibility(entry);
     const size_t index = wb.sheets.size();
+    // Grown once for the sheet, and geometrically over many sheets.
+    if (const size_t needed = pending.size() + context.pending_cells.size(); needed > pending.capacity())
+      pending.reserve(std::max(needed, 2 * pending.capacity()));
     for (const PendingCell& cell : context.pending_cells) pending.push_back({index, cell.row, cell.col});
     context.pending_cells.clear();
     if (read.ok()) {

@@ -390,7 +390,8 @@ void join_built_rows(SheetDataState& state, const model::ColumnTreeSharing& tree
 
 void read_prepared_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state,
                        const SheetRowFields& row, std::span<PreparedCell> cells,
-                       std::span<const SheetCellFields> fields, std::span<BuiltFormula> built) {
+                       std::span<const SheetCellFields> fields, std::span<BuiltFormula> built,
+                       model::formula_record::Reserve* records) {
   state.rows_seen += 1;
   uint32_t row_index;
   if (auto r = u32_of(row.r)) {
@@ -430,8 +431,10 @@ void read_prepared_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& 
       if (formula) {
         const bool starts_last_array = !state.array_ranges.empty() && state.array_ranges.back().start == at;
         if (b.no_cached || starts_last_array) ctx.pending_cells.push_back(PendingCell{at.row, at.col});
+        model::FormulaPtr record = records ? model::make_formula_in(*records, std::move(*formula))
+                                           : model::make_formula(std::move(*formula));
         model::cell_store_set(sheet.cells, at.row, at.col,
-                              model::Cell{std::move(value), model::make_formula(std::move(*formula)), style});
+                              model::Cell{std::move(value), std::move(record), style});
         continue;
       }
       if (covered_by_array(state, at)) value = core::Value();

@@ -21,6 +21,7 @@
 #include "core/value.h"
 #include "formula/expr.h"
 #include "model/cell.h"
+#include "model/formula_ptr.h"
 #include "model/formula_sharing.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/package_names.h"
@@ -169,10 +170,12 @@ PreparedCell prepare_sheet_cell(const ImportContext& ctx, const SheetCellFields&
 
 // Reads a row of prepared cells into the sheet, as read_sheet_row would;
 // `fields` holds the fields of the cells that are not plain nor built,
-// `built` the formulas of those built.
+// `built` the formulas of those built, whose records go in `records` while
+// it holds memory for them.
 void read_prepared_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state,
                        const SheetRowFields& row, std::span<PreparedCell> cells,
-                       std::span<const SheetCellFields> fields, std::span<BuiltFormula> built = {});
+                       std::span<const SheetCellFields> fields, std::span<BuiltFormula> built = {},
+                       model::formula_record::Reserve* records = nullptr);
 // After the rows whose formulas were built with `trees`: the sheet's
 // sharing takes what those rows left in it, and the rebases are let go.
 void join_built_rows(SheetDataState& state, const model::ColumnTreeSharing& trees);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -137,11 +138,15 @@ void SheetRowBand::clear() {
   read = 0;
   built.clear();
   trees = model::ColumnTreeSharing(ooxml_tree_reads_back);
+  records.release();
 }
 
 void scan_row_band(const ImportContext& ctx, std::string_view text, XmlStreamBudget budget,
                    SheetRowScanner& scanner, SheetRowBand& band) {
-  if (formulas_may_read_apart(text) && scan_band_rows(ctx, text, budget, scanner, band, true)) return;
+  if (formulas_may_read_apart(text) && scan_band_rows(ctx, text, budget, scanner, band, true)) {
+    band.records.take(band.built.size());
+    return;
+  }
   scan_band_rows(ctx, text, budget, scanner, band, false);
 }
 
@@ -178,8 +183,12 @@ void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
   if (stopped_) return;
   const size_t count = size_t(threads_) * kBandsPerThread;
   const size_t wanted = count * band_bytes_;
-  const std::string_view text = tokens.ahead(wanted);
-  const std::vector<size_t> cuts = row_band_cuts(text, count, text.size() < wanted);
+  // The text held may reach past the window: the next one was inflated
+  // while this one's bands were read.
+  const std::string_view ahead = tokens.ahead(wanted);
+  const bool last_window = ahead.size() < wanted;
+  const std::string_view text = ahead.substr(0, wanted);
+  const std::vector<size_t> cuts = row_band_cuts(text, count, last_window);
   if (cuts.size() < 2) return;
   const size_t bands = cuts.size() - 1;
   if (bands_.size() < bands) bands_.resize(bands);
@@ -203,7 +212,18 @@ void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
   // The crew is started once for the part: a window is short, and threads
   // started for each would cost a good share of it.
   if (!crew_) crew_ = std::make_unique<core::ThreadCrew>(threads_ - 1);
+  // One helper first inflates the text of the next window, so that this
+  // thread, which stores every row, never waits for the inflating; the
+  // tokenizer and its text are left alone here until the crew is done.
+  std::exception_ptr prepare_failed;
   const std::function<void(unsigned)> scan_bands = [&](unsigned worker) {
+    if (worker == 1 && !last_window) {
+      try {
+        tokens.prepare_ahead(text.size() + wanted);
+      } catch (...) {
+        prepare_failed = std::current_exception();
+      }
+    }
     while (scan_next(worker)) {
     }
   };
@@ -230,7 +250,7 @@ void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
     for (const SheetRowBand::Row& row : band.rows) {
       read_prepared_row(ctx_, sheet_, state_, row.fields,
                         std::span(band.cells).subspan(row.first_cell, row.cell_count), band.fields,
-                        band.built);
+                        band.built, &band.records);
     }
     if (!band.built.empty()) join_built_rows(state_, band.trees);
     taken = cuts[i] + band.read;
@@ -245,6 +265,7 @@ void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
   }
   given_up = true;  // the bands after a short one are not scanned
   crew_->wait();
+  if (prepare_failed) std::rethrow_exception(prepare_failed);
   tokens.skip(taken);
   // Formulas are read in order on this thread whatever the bands do, and
   // keeping their fields costs more than scanning them saves: a part that
@@ -252,7 +273,7 @@ void SheetRowBands::read_ahead(XmlTokenizer& tokens, XmlStreamBudget budget) {
   if (kept * kMaxKeptShare > cells) stopped_ = true;
   if (stopped_) {
     // Their storage is let go with them.
-    bands_ = {};
+    bands_ = std::vector<SheetRowBand>();
     scanners_ = {};
     crew_.reset();
   }

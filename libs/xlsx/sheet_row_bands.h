@@ -48,6 +48,8 @@ struct SheetRowBand {
   // that is not plain has a formula that reads apart (see BuiltFormula).
   std::vector<BuiltFormula> built;
   model::ColumnTreeSharing trees{ooxml_tree_reads_back};
+  // Memory for the records of the built formulas, taken on the band's thread.
+  model::formula_record::Reserve records;
 
   void clear();
 };

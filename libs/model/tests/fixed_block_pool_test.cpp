@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -85,6 +86,24 @@ TEST(FixedBlockPool, ThreadsAllocateAndFreeEachOthersBlocks) {
       for (const auto& block : made[(t + 1) % kThreads]) pool.free(block.memory, block.slab);
     });
   for (auto& thread : threads) thread.join();
+  EXPECT_EQ(pool.slab_count(), 0u);
+}
+
+// Blocks taken and given back many at a time are the blocks one at a time
+// gives: distinct, and every slab goes back once all are freed.
+TEST(FixedBlockPool, BlocksTakenManyAtATimeGoBackManyAtATime) {
+  FixedBlockPool pool(40);
+  const size_t count = pool.blocks_per_slab() * 2 + 5;
+  std::vector<FixedBlockPool::Block> blocks;
+  pool.allocate_many(count, blocks);
+  ASSERT_EQ(blocks.size(), count);
+  EXPECT_EQ(pool.slab_count(), 3u);
+  std::set<void*> distinct;
+  for (const auto& block : blocks) distinct.insert(block.memory);
+  EXPECT_EQ(distinct.size(), count);
+  // Half back one by one, the rest in one go.
+  for (size_t i = 0; i < count / 2; ++i) pool.free(blocks[i].memory, blocks[i].slab);
+  pool.free_many(std::span(blocks).subspan(count / 2));
   EXPECT_EQ(pool.slab_count(), 0u);
 }
 

@@ -87,4 +87,34 @@ TEST(FormulaPtr, ClearingAndRefillingASheetDoesNotGrowThePool) {
   EXPECT_EQ(model::cell_input_text_at(sheet, kRows - 1, 1), "=A" + std::to_string(kRows) + "*2+1");
 }
 
+// Records made in a reserve taken on another thread are records like any
+// other, and what the reserve holds beyond them goes back to the pool.
+TEST(FormulaPtr, AReserveTakenOnAnotherThreadHoldsRecordsAndGivesBackTheRest) {
+  constexpr size_t kTaken = 5'000, kMade = 3'000;
+  const model::Formula first = model::formula_from_text("=A1*2+1");
+  const size_t empty = model::formula_record::slab_count();
+  std::vector<model::FormulaPtr> made;
+  {
+    model::formula_record::Reserve reserve;
+    std::thread([&reserve] { reserve.take(kTaken); }).join();
+    EXPECT_EQ(reserve.left(), kTaken);
+    EXPECT_GT(model::formula_record::slab_count(), empty);
+    for (size_t r = 0; r < kMade; ++r)
+      made.push_back(model::make_formula_in(reserve, model::formula_moved_by(first, int64_t(r), 0)));
+    EXPECT_EQ(reserve.left(), kTaken - kMade);
+  }
+  // Past what the reserve held, records come from the pool.
+  model::formula_record::Reserve small;
+  small.take(1);
+  made.push_back(model::make_formula_in(small, first));
+  made.push_back(model::make_formula_in(small, first));
+  EXPECT_EQ(small.left(), 0u);
+  for (size_t r = 0; r < kMade; ++r) {
+    ASSERT_EQ(made[r].use_count(), 1u);
+    EXPECT_EQ(made[r]->text(), "A" + std::to_string(r + 1) + "*2+1") << r;
+  }
+  made.clear();
+  EXPECT_EQ(model::formula_record::slab_count(), empty);
+}
+
 }  // namespace

@@ -50,6 +50,11 @@ class XmlTextSource {
   // Drops the first `count` bytes of the text held; gives the rest, which
   // may have moved.
   virtual std::string_view drop(size_t count) = 0;
+  // Has the first `size` bytes held arrive (fewer at the end) without
+  // handing them over: extend() then takes them at no cost. Another thread
+  // may call it while the reader leaves the source alone, so it takes no
+  // allowance the reader has not been given yet. Does nothing by default.
+  virtual void prepare(size_t size) { (void)size; }
 };
 
 class XmlTokenizer {
@@ -92,6 +97,13 @@ class XmlTokenizer {
     return text_.substr(pos_);
   }
   void skip(size_t count) { pos_ += count; }
+  // Has the source prepare `wanted` bytes from the next token on (see
+  // XmlTextSource::prepare), for ahead() to find them there; the text held
+  // stays as it is. Safe on another thread while the tokenizer's reader
+  // waits.
+  void prepare_ahead(size_t wanted) const {
+    if (source_ && !source_ended_) source_->prepare(pos_ + wanted);
+  }
   // Goes back to a position taken earlier, so that tokens read ahead can be
   // read again; an error met on the way is forgotten and met again.
   void rewind(size_t position) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 #include "model/sheet_cells.h"
 #include "package/package.h"
@@ -85,7 +86,10 @@ std::string streamed_read(const std::string& archive, uint64_t limit) {
 
 // The same through the package: a part read whole, or streamed (dropping
 // what was read) and judged at the end; the bytes or the fault's text.
-std::string part_read(const std::string& archive, uint64_t limit, bool streamed) {
+// With `prepared`, another thread has the next text arrive before each
+// step, as a reader working ahead has it done; the allowance the reader
+// earns is asked for on the reader's thread only.
+std::string part_read(const std::string& archive, uint64_t limit, bool streamed, bool prepared = false) {
   package::PackageLimits limits;
   limits.max_part_bytes = limit;
   auto package = package::open_package_with_limits(archive, limits);
@@ -95,11 +99,17 @@ std::string part_read(const std::string& archive, uint64_t limit, bool streamed)
   }
   auto part = package::open_part_stream(*package, "part.xml", limit);
   if (!part) return "fault: " + part.error().text;
+  const std::thread::id reader = std::this_thread::get_id();
+  (*part)->earn_with([reader] {
+    EXPECT_EQ(std::this_thread::get_id(), reader);
+    return uint64_t(0);
+  });
   std::string got;
   std::string_view held = (*part)->arrived();
   while (!held.empty()) {
     got.append(held);
     held = (*part)->drop(held.size());
+    if (prepared) std::thread([&part] { (*part)->prepare(300'000); }).join();
     if (held.empty() && !(*part)->extend(held, 100'000)) break;
   }
   auto verdict = (*part)->finish();
@@ -152,6 +162,9 @@ TEST(ZipEntryStream, GivesWhatTheWholeReadGives) {
       const std::string streamed_part = part_read(c.archive, c.limit, true);
       EXPECT_TRUE(streamed_part == whole_part)
           << c.what << ": " << streamed_part.substr(0, 120) << " vs " << whole_part.substr(0, 120);
+      const std::string prepared_part = part_read(c.archive, c.limit, true, true);
+      EXPECT_TRUE(prepared_part == whole_part)
+          << c.what << ", prepared: " << prepared_part.substr(0, 120) << " vs " << whole_part.substr(0, 120);
     }
   }
 }
