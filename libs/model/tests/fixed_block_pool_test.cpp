@@ -93,7 +93,7 @@ TEST(FixedBlockPool, ThreadsAllocateAndFreeEachOthersBlocks) {
 // gives: distinct, and every slab goes back once all are freed.
 TEST(FixedBlockPool, BlocksTakenManyAtATimeGoBackManyAtATime) {
   FixedBlockPool pool(40);
-  const size_t count = pool.blocks_per_slab() * 2 + 5;
+  const size_t count = pool.blocks_per_slab_for_testing() * 2 + 5;
   std::vector<FixedBlockPool::Block> blocks;
   pool.allocate_many(count, blocks);
   ASSERT_EQ(blocks.size(), count);
