@@ -139,6 +139,13 @@ void append_number_text(std::string& out, double x) {
   out.append(buf, write_number_text(x, buf));
 }
 
+std::string number_to_exact_text(double x) {
+  if (x == 0 || !std::isfinite(x)) return "0";
+  char buf[kNumberTextMax];
+  const auto written = std::to_chars(buf, buf + sizeof buf, x);
+  return std::string(buf, written.ptr);
+}
+
 double round_to_15_digits(double x) {
   if (x == 0 || !std::isfinite(x)) return x;
   if (std::isnormal(x) && shortest_form(x).digits <= 15) return x;

@@ -192,6 +192,10 @@ void append_number_text(std::string& out, double x);
 // returns its length; never allocates.
 inline constexpr size_t kNumberTextMax = 32;
 size_t write_number_text(double x, char* buf);
+// The shortest text that reads back as the same number ("0.1",
+// "0.5208333333333334", "1.2345678901234567e+19"): where a number is passed
+// on as text and must arrive whole.
+std::string number_to_exact_text(double x);
 double round_to_15_digits(double x);
 
 }  // namespace core

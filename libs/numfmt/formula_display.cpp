@@ -404,12 +404,13 @@ core::Result<EditorInput> editor_text_to_input(std::string_view typed, char32_t 
   }
 
   // A number goes to the engine in its canonical form with the format it
-  // was typed in, "General" when it implies none, in every locale.
+  // was typed in, "General" when it implies none, in every locale. Every
+  // digit of it goes: a typed 12:30 is the same time as TIME(12,30,0).
   const core::NumberLocale locale = core::current_locale();
   const bool d1904 = wb.date_system == core::DateSystem::D1904;
   core::ParsedInput in = core::parse_input(typed, d1904, locale);
   if (in.value.is_number()) {
-    return EditorInput{core::number_to_text(in.value.as_number()),
+    return EditorInput{core::number_to_exact_text(in.value.as_number()),
                        std::string(in.format.empty() ? std::string_view("General") : in.format)};
   }
   if (in.value.is_text() && !(typed.size() > 0 && typed[0] == '\'')) {

@@ -158,6 +158,34 @@ TEST_F(TableEditsProcessTest, MovedCellsKeepTheTableWhole) {
   EXPECT_EQ(cell("F1")["value"], 7) << cell("F1").dump();
 }
 
+// A data row cut by its row header and inserted with Insert Cut Cells at
+// the row just below the table stays the table's last row, as a column moved
+// to just after the last one does: the table keeps its size and its sum.
+// The last row inserted there again stays where it is.
+TEST_F(TableEditsProcessTest, ARowCutAndInsertedBelowTheTableStaysInIt) {
+  ASSERT_TRUE(start());
+  make_table();
+  const int header_x = (grid_rect()[0] + cell_point("A1").x - column_width() / 2) / 2;
+  const int row2 = cell_point("A2").y, row3 = cell_point("A3").y, row4 = cell_point("A4").y;
+  const Json moved = Json::parse("[[4,5,6],[1,2,3]]");
+  for (const auto& [from_y, cut] : {std::pair{row2, "2:2"}, std::pair{row3, "3:3"}}) {
+    SCOPED_TRACE(cut);
+    const std::string cut_rows = cut;
+    ASSERT_TRUE(x().click({header_x, from_y}));
+    wait_document([&](const Json& d) { return d["selection"] == cut_rows; });
+    ASSERT_TRUE(x().key("ctrl+x"));
+    ASSERT_TRUE(x().click({header_x, row4}, 3));
+    const Json item = wait_settled("Insert Cut Cells");
+    ASSERT_TRUE(item.is_object()) << "no Insert Cut Cells in the row menu";
+    ASSERT_TRUE(x().click(centre_of(item)));
+    wait_document([](const Json& d) { return d["selection"] == "3:3"; });
+    wait_frame();
+    EXPECT_EQ(table_range(), "A1:C3") << inspect_document()["sheets"][0].dump();
+    EXPECT_EQ(run_command(app(), "sheet.read", {{"range", "A2:C3"}, {"sheet", 0}})["values"], moved);
+    EXPECT_EQ(cell("F1")["value"], 7) << cell("F1").dump();
+  }
+}
+
 // Data > Remove Duplicates on a table: the table loses the removed rows,
 // its total row moves up, and the person reads how many rows went.
 TEST_F(TableEditsProcessTest, RemoveDuplicatesShrinksTheTableAndSaysHowMany) {

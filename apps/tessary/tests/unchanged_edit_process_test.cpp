@@ -88,5 +88,56 @@ TEST_F(UnchangedEditProcessTest, EnterOnAnUnchangedCellLeavesTheWorkbookSaved) {
   EXPECT_EQ(inspect_document()["dirty"], true);
 }
 
+// Numbers the editor shows in fewer digits than they hold, or with an
+// exponent: Enter, Tab and Ctrl+Enter after F2 leave each as it was, its
+// value and its format. A typed time or fraction holds every digit of what
+// was typed, as the same text entered by a command does.
+TEST_F(UnchangedEditProcessTest, ANumberEnteredAgainKeepsEveryDigit) {
+  ASSERT_TRUE(start());
+  const char* const inputs[] = {"0.30000000000000004", "12345678901234567890", "1.0000000000000002",
+                                "1/2/2026 13:45"};
+  for (size_t i = 0; i < std::size(inputs); ++i)
+    run_command(app(), "cell.set", {{"cell", "B" + std::to_string(i + 2)}, {"input", inputs[i]}});
+  for (const char* ending : {"Return", "Tab", "ctrl+Return"}) {
+    SCOPED_TRACE(ending);
+    for (size_t i = 0; i < std::size(inputs); ++i) {
+      const std::string ref = "B" + std::to_string(i + 2);
+      SCOPED_TRACE(ref);
+      const Json before = cell(ref);
+      select_cell(ref);
+      ASSERT_TRUE(x().key("F2"));
+      wait_ui([](const Json& a) { return a["result"]["editor"].is_object(); });
+      ASSERT_TRUE(x().key(ending));
+      wait_ui([](const Json& a) { return a["result"]["editor"].is_null(); });
+      wait_frame();
+      const Json after = cell(ref);
+      EXPECT_EQ(after["value"], before["value"]) << after.dump();
+      EXPECT_EQ(after["text"], before["text"]) << after.dump();
+      EXPECT_EQ(after["style"]["num_fmt"], before["style"]["num_fmt"]) << after.dump();
+    }
+  }
+
+  struct Typed {
+    const char* ref;
+    const char* keys;
+    const char* same;  // a formula that computes what was typed
+  };
+  const Typed typed[] = {{"D2", "12:30", "=TIME(12,30,0)"},
+                         {"D3", "1/2/2026 13:45", "=DATE(2026,1,2)+TIME(13,45,0)"},
+                         {"D4", "1 1/3", "=4/3"}};
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.keys);
+    run_command(app(), "cell.set", {{"cell", "F2"}, {"input", t.same}});
+    const Json meant = cell("F2")["value"];
+    select_cell(t.ref);
+    ASSERT_TRUE(x().type(t.keys));
+    ASSERT_TRUE(x().key("Return"));
+    const Json stored = wait_cell(t.ref, [](const Json& c) { return c["value"].is_number(); });
+    EXPECT_EQ(stored["value"], meant) << stored.dump();
+  }
+  run_command(app(), "cell.set", {{"cell", "F3"}, {"input", "=INT(D2*1440)"}});
+  EXPECT_EQ(cell("F3")["value"], 750);
+}
+
 }  // namespace
 }  // namespace tessary::testing

@@ -211,5 +211,33 @@ TEST(EditorInput, Values) {
   EXPECT_EQ(e.commit("=1+1", U',', false, 5, 5), "=1+1");  // a Text cell takes input literally
 }
 
+// The input a typed number commits reads back as the very number the typed
+// text means, not its 15-digit General text: a typed time is the time
+// TIME() makes, a fraction its whole quotient.
+TEST(EditorInput, TypedNumbersArriveWithEveryDigit) {
+  Editor e;
+  const struct {
+    const char* locale;
+    char32_t decimal;
+    const char* typed;
+  } cases[] = {{"en-US", U'.', "12:30"},
+               {"en-US", U'.', "1/2/2026 13:45"},
+               {"en-US", U'.', "1 1/3"},
+               {"en-US", U'.', "0.30000000000000004"},
+               {"en-US", U'.', "12345678901234567890"},
+               {"de-DE", U',', "12:30"},
+               {"de-DE", U',', "1 1/3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    core::ScopedLocaleOverride locale(locale_of(c.locale));
+    const core::ParsedInput meant = core::parse_input(c.typed, false, core::current_locale());
+    ASSERT_TRUE(meant.value.is_number());
+    const std::string input = e.commit(c.typed, c.decimal, false);
+    const core::ParsedInput stored = core::parse_input_default(input, false);
+    ASSERT_TRUE(stored.value.is_number()) << input;
+    EXPECT_EQ(stored.value.as_number(), meant.value.as_number()) << c.locale << ": " << input;
+  }
+}
+
 }  // namespace
 }  // namespace numfmt

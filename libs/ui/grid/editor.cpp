@@ -319,16 +319,21 @@ engine::CommandResult run_on_document(GridHost& host, size_t index, std::string_
   return result;
 }
 
-// An editor opened on a cell that holds the empty text (a formula's value
-// pasted as a value, a file's empty string) shows nothing: Enter with nothing
-// changed keeps that text, where storing the editor's text would empty the
-// cell. Ctrl+Enter does the same while it fills no other cell.
-bool unchanged_empty_text(const CellEdit& edit, const engine::Document& doc, bool fill) {
-  if (edit.typed || !edit.text.empty()) return false;
-  const model::Sheet* sheet = model::sheet_at(*doc.workbook, edit.sheet);
-  if (!sheet) return false;
+// An editor opened on a constant and committed as it showed it changes
+// nothing, so nothing is entered: the editor's text is the value as a person
+// would type it, which need not read back as the same cell. The empty text
+// (a formula's value pasted as a value) would empty the cell; a long number
+// shown in 15 digits would lose its last ones and, written with an
+// exponent, take a scientific format. Ctrl+Enter does the same while it
+// fills no other cell. A formula is entered again, which calculates it.
+bool unchanged_constant(const CellEdit& edit, const engine::Document& doc, bool fill) {
+  if (edit.typed) return false;
+  const model::Workbook& wb = *doc.workbook;
+  const model::Sheet* sheet = model::sheet_at(wb, edit.sheet);
+  if (!sheet || sheet->cell_pictures->count(core::CellRef{edit.row, edit.col})) return false;
   const model::CellView c = model::cell(*sheet, edit.row, edit.col);
-  if (!c || c.has_formula() || !c.value().is_text() || !c.value().as_text().empty()) return false;
+  if (!c || c.has_formula() || c.value().is_empty()) return false;
+  if (numfmt::cell_edit_text(wb, *sheet, edit.row, edit.col) != edit.text) return false;
   if (!fill) return true;
   const std::vector<core::RangeRef>& ranges = doc.selection.ranges;
   if (ranges.empty()) return true;
@@ -353,7 +358,7 @@ bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step,
     publish_entry_mode(gs, host.engine, EditMode::Edit);
     return false;
   };
-  if (unchanged_empty_text(edit, host.engine.documents[doc_index], fill && !array)) {
+  if (unchanged_constant(edit, host.engine.documents[doc_index], fill && !array)) {
     if (doc_index == host.engine.active && (row_step != 0 || col_step != 0))
       move_after_enter(gs, host, row_step, col_step);
     return true;

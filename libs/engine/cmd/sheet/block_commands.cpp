@@ -2,6 +2,7 @@
 // for them.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "calc/calc_state.h"
 #include "calc/recalc.h"
 #include "core/cell_ref.h"
+#include "engine/cmd/clipboard/copy_range.h"
 #include "engine/cmd/clipboard/paste_command.h"
 #include "engine/cmd/edit/selection_ops.h"
 #include "engine/cmd/sheet/line_commands.h"
@@ -46,6 +48,24 @@ struct Landed {
 bool copied_whole_rows(const CopiedRange& copied) { return spans_all_columns(copied.source_range); }
 bool copied_whole_columns(const CopiedRange& copied) {
   return !copied_whole_rows(copied) && spans_all_rows(copied.source_range);
+}
+
+// The last row of a table without a total row whose data rows hold the cut
+// rows first..last, when they are moved to just below it: they stay the
+// table's last rows, as columns moved to just after a table's last column
+// stay its last columns. Rows inserted below a table lie outside it, so the
+// move is made the other way round: the rows between the cut rows and the
+// table's end go up in front of them, which puts every row in the same place.
+std::optional<uint32_t> end_of_table_moved_to(const model::Sheet& sheet, uint32_t first, uint32_t last,
+                                              uint32_t before) {
+  for (const model::Table& t : sheet.tables) {
+    const uint32_t top = std::min(t.range.start.row, t.range.end.row);
+    const uint32_t bottom = std::max(t.range.start.row, t.range.end.row);
+    const uint32_t first_data = t.header_row ? top + 1 : top;
+    if (!t.totals_row && first_data <= first && last <= bottom && uint64_t(before) == uint64_t(bottom) + 1)
+      return bottom;
+  }
+  return std::nullopt;
 }
 
 // Makes room at the target, pastes there and, for a cut, deletes the source
@@ -132,6 +152,35 @@ Outcome<Landed> insert_copied_cells_body(Engine& engine, CopiedRange copied, siz
     }
   }
   return Landed{block, std::move(paste).value()};
+}
+
+// Inserts `moved` at `at` and pastes it there, as one step: a failure puts
+// the workbook, the selection and the engine's copied range (`kept`) back.
+// The selection becomes `selected` when given, else the landed block.
+CommandResult land_copied_cells(Engine& engine, const CopiedRange& kept, CopiedRange moved, size_t sheet,
+                                core::CellRef at, std::string_view shift, bool cut,
+                                std::optional<core::RangeRef> selected) {
+  const size_t doc_index = engine.active;
+  const WorkbookPtr workbook = engine.documents[doc_index].workbook;
+  const Selection before_selection = engine.documents[doc_index].selection;
+
+  Outcome<Landed> landed = insert_copied_cells_body(engine, std::move(moved), sheet, at, shift, cut);
+
+  // The steps, commands run inside this one, leave no undo entries of their
+  // own: the one recorded for this command undoes them all.
+  Document& doc = engine.documents[doc_index];
+  if (!landed) {
+    doc.workbook = workbook;
+    doc.selection = before_selection;
+    calc::rebuild_dependency_index(doc.calc, *doc.workbook);
+    engine.clipboard = kept;
+    return std::move(landed).error();
+  }
+  // The selection is the shown sheet's: cells inserted into another sheet leave it.
+  if (sheet == doc.workbook->active_sheet)
+    doc.selection = selection_of_range(selected.value_or(landed.value().block));
+  forget_copied_range(engine);
+  return std::move(landed.value().paste);
 }
 
 }  // namespace
@@ -231,6 +280,21 @@ CommandResult cmd_home_insert_copied_cells(Engine& engine, const nlohmann::json&
     if (rows && kept.sheet == sheet && on) {
       auto allowed = check_row_move(*on, src.start.row, src.end.row);
       if (!allowed) return std::move(allowed).error();
+      if (std::optional<uint32_t> end = end_of_table_moved_to(*on, src.start.row, src.end.row, at.row)) {
+        if (*end == src.end.row) {  // already the table's last rows
+          forget_copied_range(engine);
+          return nlohmann::json();
+        }
+        CopiedRange rest = kept;
+        rest.source_range = {{src.end.row + 1, 0}, {*end, core::kLastCol}};
+        rest.range = clip_to_used_range(*on, rest.source_range);
+        rest.workbook = doc_outcome.value()->workbook;
+        rest.snapshot_sheet = sheet;
+        rest.areas.clear();
+        const uint32_t moved_to = src.start.row + (*end - src.end.row);
+        return land_copied_cells(engine, kept, std::move(rest), sheet, {src.start.row, at.col}, "down", true,
+                                 core::RangeRef{{moved_to, 0}, {*end, core::kLastCol}});
+      }
     }
     if (cols && kept.sheet == sheet && on) {
       const structure::ColumnMove move{src.start.col, src.end.col, at.col};
@@ -248,26 +312,7 @@ CommandResult cmd_home_insert_copied_cells(Engine& engine, const nlohmann::json&
     }
   }
 
-  const size_t doc_index = engine.active;
-  const WorkbookPtr workbook = engine.documents[doc_index].workbook;
-  const Selection before_selection = selection;
-
-  Outcome<Landed> landed = insert_copied_cells_body(engine, kept, sheet, at, shift, cut);
-
-  // The steps, commands run inside this one, leave no undo entries of their
-  // own: the one recorded for this command undoes them all.
-  Document& doc = engine.documents[doc_index];
-  if (!landed) {
-    doc.workbook = workbook;
-    doc.selection = before_selection;
-    calc::rebuild_dependency_index(doc.calc, *doc.workbook);
-    engine.clipboard = kept;
-    return std::move(landed).error();
-  }
-  // The selection is the shown sheet's: cells inserted into another sheet leave it.
-  if (sheet == doc.workbook->active_sheet) doc.selection = selection_of_range(landed.value().block);
-  forget_copied_range(engine);
-  return std::move(landed.value().paste);
+  return land_copied_cells(engine, kept, kept, sheet, at, shift, cut, std::nullopt);
 }
 
 namespace commands {
