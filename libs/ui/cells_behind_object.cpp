@@ -55,11 +55,11 @@ bool command_acts_on_cells(std::string_view id) {
 }
 
 bool dialog_acts_on_cells(std::string_view id) {
-  static constexpr std::array<std::string_view, 19> kCellDialogs = {
-      "insertCells",    "deleteCells", "insertLink", "comment",       "insertFunction",
-      "pasteSpecial",   "formatCells", "sort",       "textToColumns", "removeDuplicates",
-      "dataValidation", "subtotal",    "cfQuick",    "rowHeight",     "columnWidth",
-      "insertPaste",    "pickList",    "newComment", "newNote"};
+  static constexpr std::array<std::string_view, 21> kCellDialogs = {
+      "insertCells", "deleteCells", "insertLink",    "comment",          "insertFunction", "pasteSpecial",
+      "formatCells", "sort",        "textToColumns", "removeDuplicates", "dataValidation", "subtotal",
+      "cfQuick",     "rowHeight",   "columnWidth",   "insertPaste",      "pickList",       "newComment",
+      "newNote",     "series",      "sparkline"};
   return std::ranges::find(kCellDialogs, id) != kCellDialogs.end();
 }
 

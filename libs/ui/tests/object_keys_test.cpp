@@ -67,6 +67,7 @@ TEST(ObjectKeys, KeyActionsOnTheActiveCell) {
       {{Kind::Dialog, "pasteSpecial"}, true},
       {{Kind::Dialog, "sort"}, true},
       {{Kind::Dialog, "formatCells"}, true},
+      {{Kind::Dialog, "series"}, true},
       {{Kind::Dialog, "find"}, false},
       {{Kind::Dialog, "goTo"}, false},
       {{Kind::EditCell}, true},
