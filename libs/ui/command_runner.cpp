@@ -58,6 +58,12 @@ std::optional<engine::CommandResult> CommandRunner::behind_object(std::string_vi
   return engine::CommandResult(engine::unavailable_error(id, kObjectSelectedReason));
 }
 
+bool CommandRunner::taken_by_object(std::string_view target, const nlohmann::json& params) const {
+  std::optional<engine::CommandResult> done = behind_object(target, params);
+  if (done && !*done) show_error(done->error());
+  return done.has_value();
+}
+
 bool CommandRunner::refuses_behind_object(std::string_view target) const {
   if (!spares_cells_behind_object_) return false;
   const std::optional<ObjectAnswer> answer =
@@ -74,10 +80,7 @@ std::optional<engine::EngineError> CommandRunner::refusal(std::string_view id) c
 
 void CommandRunner::run(std::string_view id, nlohmann::json params) const {
   if (std::optional<engine::EngineError> refused = refusal(id)) return show_error(*refused);
-  if (std::optional<engine::CommandResult> done = behind_object(id, params)) {
-    if (!*done) show_error(done->error());
-    return;
-  }
+  if (taken_by_object(id, params)) return;
   run_command(*state_, id, std::move(params));
 }
 
@@ -143,18 +146,12 @@ engine::CommandResult CommandRunner::run_in_gesture(tk::Context& ctx, tk::Id run
 void CommandRunner::open_dialog(std::string_view id, const nlohmann::json& params) const {
   // A dialog opened from a pending action is for that action's target.
   if (std::optional<engine::EngineError> refused = refusal({})) return show_error(*refused);
-  if (std::optional<engine::CommandResult> done = behind_object("dialog:" + std::string(id), params)) {
-    if (!*done) show_error(done->error());
-    return;
-  }
+  if (taken_by_object("dialog:" + std::string(id), params)) return;
   ui::open_dialog(*state_, id, params);
 }
 
 void CommandRunner::copy_to_clipboard(std::string_view id) const {
-  if (std::optional<engine::CommandResult> done = behind_object(id, nlohmann::json::object())) {
-    if (!*done) show_error(done->error());
-    return;
-  }
+  if (taken_by_object(id, nlohmann::json::object())) return;
   ui::copy_to_clipboard(*state_, id);
 }
 
@@ -222,10 +219,7 @@ std::optional<desktop::PickAnswer> CommandRunner::start_pick(desktop::FilePickPt
 }
 
 void CommandRunner::paste() const {
-  if (std::optional<engine::CommandResult> done = behind_object("edit.paste", nlohmann::json::object())) {
-    if (!*done) show_error(done->error());
-    return;
-  }
+  if (taken_by_object("edit.paste", nlohmann::json::object())) return;
   paste_clipboard(*state_);
 }
 

@@ -134,6 +134,8 @@ class CommandRunner {
   // it, or its refusal; none when the cells are the target's.
   std::optional<engine::CommandResult> behind_object(std::string_view target,
                                                      const nlohmann::json& params) const;
+  // The same, its refusal shown; true when the object took the target.
+  bool taken_by_object(std::string_view target, const nlohmann::json& params) const;
 
   GuiState* state_;
   std::optional<PendingTarget> target_;
