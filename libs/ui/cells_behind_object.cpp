@@ -42,9 +42,10 @@ const model::Shape* filled_shape(const model::Sheet& sheet, uint32_t id) {
 
 bool command_acts_on_cells(std::string_view id) {
   // What the selection is given to: pasted there, cut from it, or a
-  // function entered in its active cell.
-  static constexpr std::array<std::string_view, 5> kAtTheSelection = {
-      "edit.cut", "edit.paste", "edit.pasteSpecial", "home.insertCopiedCells", "formulas.insertFunction"};
+  // function or a symbol entered in its active cell.
+  static constexpr std::array<std::string_view, 6> kAtTheSelection = {
+      "edit.cut",     "edit.paste", "edit.pasteSpecial", "home.insertCopiedCells", "formulas.insertFunction",
+      "insert.symbol"};
   if (std::ranges::find(kAtTheSelection, id) != kAtTheSelection.end()) return true;
   const engine::CommandSpec* spec = engine::find_command(id);
   if (!spec || !spec->undo || !spec->definition || spec->definition->edits_objects) return false;

@@ -45,6 +45,7 @@ TEST(ObjectKeys, CommandsThatChangeTheSelectedCells) {
       {"edit.pasteSpecial", true},
       {"edit.cut", true},
       {"home.insertCopiedCells", true},
+      {"insert.symbol", true},
       // A whole sheet, named by a range's sheet at most, or the view.
       {"sheet.rename", false},
       {"sheet.tabColor", false},
