@@ -234,7 +234,9 @@ TEST_F(ObjectKeysProcessTest, RibbonButtonsLeaveTheCellsBehindAnObject) {
   wait_frame();
   wait_frame();
   EXPECT_EQ(cells(), before);
-  if (!painted_text("Delete Sheet Rows").is_null()) ASSERT_TRUE(x().key("Escape"));
+  if (!painted_text("Delete Sheet Rows").is_null()) {
+    ASSERT_TRUE(x().key("Escape"));
+  }
   ASSERT_NO_FATAL_FAILURE(select(in_shape));
   ASSERT_NO_FATAL_FAILURE(click_text("Format"));
   ASSERT_NO_FATAL_FAILURE(click_text("Format Cells\u2026"));
