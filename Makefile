@@ -103,7 +103,8 @@ DESKTOP_ASAN_SUITE_NAMES := \
   EditorClicks \
   WholeLines \
   TypedNumbers \
-  ShownShortcuts
+  ShownShortcuts \
+  ObjectKeys
 empty :=
 space := $(empty) $(empty)
 DESKTOP_ASAN_SUITES := ^tessary/($(subst $(space),|,$(strip $(DESKTOP_ASAN_SUITE_NAMES))))ProcessTest$$

@@ -4,6 +4,7 @@
 
 #include "desktop/file_pick.h"
 #include "engine/document.h"
+#include "ui/cells_behind_object.h"
 #include "ui/chart_selection.h"
 #include "ui/clipboard.h"
 #include "ui/command_port.h"
@@ -31,6 +32,45 @@ CommandRunner CommandRunner::noting_refusals(bool* refused) const {
   return noting;
 }
 
+CommandRunner CommandRunner::sparing_cells_behind_object() const {
+  CommandRunner sparing = *this;
+  sparing.spares_cells_behind_object_ = true;
+  return sparing;
+}
+
+std::optional<engine::CommandResult> CommandRunner::behind_object(std::string_view target,
+                                                                  const nlohmann::json& params) const {
+  if (!spares_cells_behind_object_) return std::nullopt;
+  std::optional<ObjectAnswer> answer =
+      answer_behind_object(state_->engine, state_->grid.selected_object, target, params);
+  if (!answer) return std::nullopt;
+  switch (answer->kind) {
+    case ObjectAnswer::Kind::Command:
+      return run_gui_command(*state_, answer->command, std::move(answer->params));
+    case ObjectAnswer::Kind::Format:
+      open_selected_object_format(*state_);
+      return engine::CommandResult(nlohmann::json());
+    case ObjectAnswer::Kind::Refused:
+      break;
+  }
+  std::string_view id = target;
+  if (id.starts_with("dialog:")) id.remove_prefix(7);
+  return engine::CommandResult(engine::unavailable_error(id, kObjectSelectedReason));
+}
+
+bool CommandRunner::taken_by_object(std::string_view target, const nlohmann::json& params) const {
+  std::optional<engine::CommandResult> done = behind_object(target, params);
+  if (done && !*done) show_error(done->error());
+  return done.has_value();
+}
+
+bool CommandRunner::refuses_behind_object(std::string_view target) const {
+  if (!spares_cells_behind_object_) return false;
+  const std::optional<ObjectAnswer> answer =
+      answer_behind_object(state_->engine, state_->grid.selected_object, target, nlohmann::json::object());
+  return answer && answer->kind == ObjectAnswer::Kind::Refused;
+}
+
 std::optional<engine::EngineError> CommandRunner::refusal(std::string_view id) const {
   if (!target_ || (!id.empty() && !acts_on_active_document(id))) return std::nullopt;
   std::optional<engine::EngineError> refused = target_moved(state_->engine, *target_);
@@ -40,6 +80,7 @@ std::optional<engine::EngineError> CommandRunner::refusal(std::string_view id) c
 
 void CommandRunner::run(std::string_view id, nlohmann::json params) const {
   if (std::optional<engine::EngineError> refused = refusal(id)) return show_error(*refused);
+  if (taken_by_object(id, params)) return;
   run_command(*state_, id, std::move(params));
 }
 
@@ -49,6 +90,7 @@ core::Result<nlohmann::json> CommandRunner::execute(std::string_view id, nlohman
 
 engine::CommandResult CommandRunner::run_typed(std::string_view id, nlohmann::json params) const {
   if (std::optional<engine::EngineError> refused = refusal(id)) return std::move(*refused);
+  if (std::optional<engine::CommandResult> done = behind_object(id, params)) return std::move(*done);
   return run_gui_command(*state_, id, std::move(params));
 }
 
@@ -104,10 +146,14 @@ engine::CommandResult CommandRunner::run_in_gesture(tk::Context& ctx, tk::Id run
 void CommandRunner::open_dialog(std::string_view id, const nlohmann::json& params) const {
   // A dialog opened from a pending action is for that action's target.
   if (std::optional<engine::EngineError> refused = refusal({})) return show_error(*refused);
+  if (taken_by_object("dialog:" + std::string(id), params)) return;
   ui::open_dialog(*state_, id, params);
 }
 
-void CommandRunner::copy_to_clipboard(std::string_view id) const { ui::copy_to_clipboard(*state_, id); }
+void CommandRunner::copy_to_clipboard(std::string_view id) const {
+  if (taken_by_object(id, nlohmann::json::object())) return;
+  ui::copy_to_clipboard(*state_, id);
+}
 
 bool CommandRunner::ask_to_replace_data(std::string_view id, const nlohmann::json& params,
                                         const engine::EngineError& error) const {
@@ -172,7 +218,10 @@ std::optional<desktop::PickAnswer> CommandRunner::start_pick(desktop::FilePickPt
   return ui::start_pick(*state_, std::move(pick), bound_answer(std::move(later)));
 }
 
-void CommandRunner::paste() const { paste_clipboard(*state_); }
+void CommandRunner::paste() const {
+  if (taken_by_object("edit.paste", nlohmann::json::object())) return;
+  paste_clipboard(*state_);
+}
 
 void CommandRunner::open_backstage(BackstagePage page) const { open_backstage_page(*state_, page); }
 

@@ -50,6 +50,16 @@ class CommandRunner {
   CommandRunner bound_to(std::optional<PendingTarget> target) const;
   // The same runner, setting `*refused` whenever it refuses a step.
   CommandRunner noting_refusals(bool* refused) const;
+  // The same runner for what a person gives from the ribbon, its key tips
+  // or the Search Commands box: while a chart, shape, picture or slicer is
+  // selected on the active sheet, a command or dialog that acts on the
+  // cells acts on that object where it has what the command sets (a
+  // shape's fill, its format pane for Format Cells), and is refused with
+  // the reason shown otherwise.
+  CommandRunner sparing_cells_behind_object() const;
+  // Whether that runner refuses `target` ("dialog:" and an id, or a
+  // command id) now, so that its control is shown unavailable.
+  bool refuses_behind_object(std::string_view target) const;
   // Why the bound action may not run command `id` now (empty: any step of
   // the action, a command or not); none when it may.
   std::optional<engine::EngineError> refusal(std::string_view id) const;
@@ -120,10 +130,17 @@ class CommandRunner {
 
  private:
   PickThen bound_answer(PickThen then) const;
+  // What `target` did to the selected object in place of the cells behind
+  // it, or its refusal; none when the cells are the target's.
+  std::optional<engine::CommandResult> behind_object(std::string_view target,
+                                                     const nlohmann::json& params) const;
+  // The same, its refusal shown; true when the object took the target.
+  bool taken_by_object(std::string_view target, const nlohmann::json& params) const;
 
   GuiState* state_;
   std::optional<PendingTarget> target_;
   bool* refused_ = nullptr;
+  bool spares_cells_behind_object_ = false;
 };
 
 }  // namespace ui

@@ -21,6 +21,7 @@
 #include "ui/clipboard.h"
 #include "ui/command_port.h"
 #include "ui/command_routing.h"
+#include "ui/command_runner.h"
 #include "ui/cursor_indicator.h"
 #include "ui/dialogs/window.h"
 #include "ui/file_picks.h"
@@ -212,6 +213,8 @@ Json with_selected_object(const GuiState& state, std::string_view id, Json param
 
 void perform_shortcuts(GuiState& state, tk::Context& ctx) {
   KeyTipTable table(state.keytip_rows);
+  // Key tips press the ribbon's buttons: a selected object hides the cells.
+  const CommandRunner commands = CommandRunner(state).sparing_cells_behind_object();
   for (ShortcutAction& action : handle_shortcuts(state.keytips, ctx, shortcuts_live(state, ctx), table)) {
     // A menu the keys opened on their way closes once they run its entry.
     if ((action.kind == 1 || action.kind == 3) && ctx.any_popup_open()) ctx.close_popup();
@@ -222,25 +225,25 @@ void perform_shortcuts(GuiState& state, tk::Context& ctx) {
         break;
       case 1:
         if (action.target == "edit.copy" || action.target == "edit.cut")
-          copy_to_clipboard(state, action.target);
+          commands.copy_to_clipboard(action.target);
         else if (action.target == "edit.paste")
-          paste_clipboard(state);
+          commands.paste();
         else if (std::optional<Json> params = row_params(action.params)) {
           Json given = with_selected_object(state, action.target, std::move(*params));
           if (is_stacking(action.target) && !given.contains("id"))
             state.message_box = {std::string(core::kProductName), "Select a shape, picture or chart first."};
           else
-            run_command(state, action.target, std::move(given));
+            commands.run(action.target, std::move(given));
         }
         break;
       case 2:
         if (std::optional<Json> params = row_params(action.params))
-          open_dialog(state, action.target, std::move(*params));
+          commands.open_dialog(action.target, *params);
         break;
       case 3:
         if (engine::find_command(action.target))
           if (std::optional<Json> params = row_params(action.params))
-            run_command(state, action.target, std::move(*params));
+            commands.run(action.target, std::move(*params));
         break;
       case 4:
         state.dropdown_request = action.target;

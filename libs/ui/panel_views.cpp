@@ -44,7 +44,7 @@ DialogView dialog_view(GuiState& state) {
 }
 
 RibbonView ribbon_view(GuiState& state) {
-  return {CommandRunner(state).bound_to(state.popup_target),
+  return {CommandRunner(state).bound_to(state.popup_target).sparing_cells_behind_object(),
           state.engine,
           state.ui,
           state.keytips,

@@ -610,6 +610,65 @@ TEST(PasteSpecial, NamesUsedByFormulasComeAlongIntoAnotherDocument) {
   EXPECT_TRUE(b.wb(2).names->empty());
 }
 
+// A name that comes along with formulas pasted into another workbook reads
+// what it read at home. Only a reference into the copied block can point at
+// the destination's cells (the pasted ones); any other reference to the
+// source's cells becomes what those cells held, since the destination's
+// cells of the same address hold something else. Both workbooks have
+// Sheet1 and Sheet2 with different numbers in the same cells.
+TEST(PasteSpecial, PastedNamesReadTheSourcesCellsNotTheDestinations) {
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* refers_to;
+    const char* scope;      // empty: the workbook
+    const char* copied;     // the block copied; its last cell holds =Used*2
+    const char* dest_name;  // a name the destination already has, empty: none
+    const char* formula;    // the name's formula in the destination
+    const char* value;      // the pasted =Used*2 at C5 (or below it)
+  } cases[] = {
+      {"the copied cells", "Used", "=Sheet1!$A$1", "", "A1:B1", "", "Sheet1!$C$5", "100"},
+      {"the copied sheet outside the block", "Used", "=Sheet1!$A$1", "", "B1", "", "50", "100"},
+      {"another sheet of the source", "Used", "=Sheet2!$B$1", "", "B1", "", "4", "8"},
+      {"a range outside the block", "Used", "=SUM(Sheet1!$A$1:$A$2)", "", "B1", "", "SUM({50;0.5})", "101"},
+      {"a range partly in the block", "Used", "=SUM(Sheet1!$A$1:$A$2)", "", "A1:B1", "", "SUM({50;0.5})",
+       "101"},
+      {"a constant", "Used", "=0.25", "", "B1", "", "0.25", "0.5"},
+      {"a name the destination has", "Used", "=Sheet1!$A$1", "", "B1", "=1000", "1000", "2000"},
+      {"a name of the source sheet", "Used", "=Sheet1!$A$2", "Sheet1", "B1", "", "0.5", "1"},
+      {"a relative reference", "Used", "=Sheet1!A2", "", "B1", "", "#REF!", "#REF!"},
+      {"whole columns", "Used", "=SUM(Sheet1!$A:$A)", "", "B1", "", "SUM(#REF!)", "#REF!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Book b;
+    b.add_sheet("Sheet2");
+    b.ok("cell.set", {{"cell", "A1"}, {"input", "50"}});
+    b.ok("cell.set", {{"cell", "A2"}, {"input", "0.5"}});
+    b.ok("cell.set", {{"cell", "Sheet2!B1"}, {"input", "4"}});
+    json define = {{"name", c.name}, {"refersTo", c.refers_to}};
+    if (*c.scope) define["scope"] = c.scope;
+    b.ok("formulas.defineName", define);
+    b.ok("cell.set", {{"cell", "B1"}, {"input", std::string("=") + c.name + "*2"}});
+    b.ok("edit.copy", {{"range", c.copied}});
+
+    engine::create_blank_document(b.engine);  // now active
+    b.add_sheet("Sheet2", 1);
+    b.ok("cell.set", {{"cell", "A1"}, {"input", "5"}});
+    b.ok("cell.set", {{"cell", "A2"}, {"input", "0.35"}});
+    b.ok("cell.set", {{"cell", "Sheet2!B1"}, {"input", "9"}});
+    if (*c.dest_name) b.ok("formulas.defineName", {{"name", c.name}, {"refersTo", c.dest_name}});
+    b.ok("edit.pasteSpecial", {{"at", "C5"}});
+    const std::string formula_cell = std::string(c.copied) == "B1" ? "C5" : "D5";
+    EXPECT_EQ(b.show(formula_cell, 0, 1), std::string("=") + c.name + "*2");
+    EXPECT_EQ(b.show_value(formula_cell, 0, 1), c.value);
+    ASSERT_EQ(b.wb(1).names->size(), 1u);
+    const model::DefinedName& name = b.wb(1).names->front();
+    EXPECT_EQ(name.formula, c.formula);
+    EXPECT_EQ(name.scope, *c.scope ? std::optional<size_t>(0) : std::nullopt);
+  }
+}
+
 TEST(PasteSpecial, StylesFromAnotherDocumentAreAddedToTheTarget) {
   Book b;
   model::Style fancy = model::style_default();

@@ -10,6 +10,7 @@
 #include "engine/command_lookup.h"
 #include "toolkit/paint.h"
 #include "toolkit/popup.h"
+#include "ui/cells_behind_object.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/ribbon_tabs.h"
 #include "ui/shown_error.h"
@@ -112,7 +113,10 @@ void command_menu_items(const RibbonView& view, tk::Ui& ui, std::span<const Menu
 
 tk::Response ribbon_control(const RibbonView& view, tk::Ui& ui, std::string_view target,
                             const std::function<void(tk::Ui&)>& add) {
-  const bool available = command_in_this_build(target);
+  const bool in_build = command_in_this_build(target);
+  // A selected chart, shape, picture or slicer hides the cells the target
+  // would change, and has nothing of its own that it sets.
+  const bool available = in_build && !view.commands.refuses_behind_object(target);
   tk::Response area = ui.horizontal([&](tk::Ui& row) {
     if (!available) row.set_enabled(false);
     add(row);
@@ -120,7 +124,7 @@ tk::Response ribbon_control(const RibbonView& view, tk::Ui& ui, std::string_view
   if (!available) {
     const painter::PaintColor veil = ui_palette(ui.ctx()).surface_bg.faded(0.6f);
     ui.painter().rect_filled(area.rect, painter::CornerRadii::same(4), veil);
-    area.on_hover_text(tr(view.settings.language, kUnavailableTooltip));
+    area.on_hover_text(tr(view.settings.language, in_build ? kObjectSelectedReason : kUnavailableTooltip));
   }
   return area;
 }

@@ -82,7 +82,8 @@ void command_search_body(tk::Ui& ui, Dialog& dialog, const DialogView& view, boo
   if (dialog_enter_pressed(ui)) confirmed = true;
   if (confirmed && dialog.selected < results.size()) {
     view.dialog.reset();
-    view.commands.run(results[dialog.selected].id, nlohmann::json::object());
+    // Run from the box as from the ribbon: a selected object hides the cells.
+    view.commands.sparing_cells_behind_object().run(results[dialog.selected].id, nlohmann::json::object());
   }
 }
 
