@@ -152,11 +152,13 @@ TEST(BackstageOptions, EveryBoxKeepsItsTextLeftOfItsArrowInEveryLanguage) {
       if (node.role != tk::AccessRole::ComboBox) continue;
       ++boxes;
       // The arrow takes the box's last 20 points.
-      for (const auto& [text, rect] : screen.texts)
-        if (node.rect.contains(rect.center()))
+      for (const auto& [text, rect] : screen.texts) {
+        if (node.rect.contains(rect.center())) {
           EXPECT_LE(rect.max.x, node.rect.max.x - 16)
               << "language " << int(code) << ": \"" << text << "\" runs under the arrow of \"" << node.name
               << "\"";
+        }
+      }
     }
     EXPECT_GE(boxes, 5u) << "language " << int(code);
   }
