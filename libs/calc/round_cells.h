@@ -16,6 +16,7 @@
 #include "calc/large_alloc.h"
 #include "calc/program_numbers.h"
 #include "core/cell_ref.h"
+#include "core/unwritten_vector.h"
 #include "formula/expr.h"
 #include "model/formula_ptr.h"
 
@@ -114,14 +115,14 @@ class RoundCells {
 
   // Per slot.
   // Filled by several threads at once for a large round.
-  UntouchedVector<CellKey> keys_;
-  UntouchedVector<uint64_t> row_cols_;  // (row << 32 | col) of each slot, for searches
+  core::UnwrittenVector<CellKey> keys_;
+  core::UnwrittenVector<uint64_t> row_cols_;  // (row << 32 | col) of each slot, for searches
   // The tree of each slot; for a slot with a program or a shared tree, its
   // formula record instead (tagged by the low bit).
-  UntouchedVector<uintptr_t> trees_;
+  core::UnwrittenVector<uintptr_t> trees_;
   // Per slot when a cache was given, else empty.
-  UntouchedVector<const FormulaProgram*> programs_;
-  UntouchedVector<CellNumbers> numbers_;
+  core::UnwrittenVector<const FormulaProgram*> programs_;
+  core::UnwrittenVector<CellNumbers> numbers_;
   // Slots holding legacy array formulas, ascending, with their ranges: kept
   // apart so that computing a cell never has to read its formula record.
   std::vector<std::pair<uint32_t, core::RangeRef>> arrays_;

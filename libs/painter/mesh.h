@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/unwritten_vector.h"
 #include "painter/color.h"
 #include "painter/geometry.h"
 
@@ -39,31 +40,11 @@ struct TextureId {
   }
 };
 
-// An allocator under which resize() leaves new vertices and indices
-// unwritten: the tessellator sizes a mesh for a whole row or path and then
-// writes every element once, and clearing them first cost a pass over
-// megabytes per frame. Whoever grows a mesh this way writes what it grew.
+// The tessellator sizes a mesh for a whole row or path and then writes
+// every element once: clearing them first cost a pass over megabytes per
+// frame. Whoever grows a mesh this way writes what it grew.
 template <class T>
-struct UnwrittenGrowth : std::allocator<T> {
-  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
-  template <class U>
-  struct rebind {
-    using other = UnwrittenGrowth<U>;
-  };
-  UnwrittenGrowth() = default;
-  template <class U>
-  UnwrittenGrowth(const UnwrittenGrowth<U>&) noexcept {}  // NOLINT: allocators convert implicitly
-
-  // Storage from the allocator already holds objects of such types.
-  void construct(T*) noexcept {}
-  template <class... Args>
-  void construct(T* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) T(std::forward<Args>(args)...);
-  }
-};
-
-template <class T>
-using MeshVector = std::vector<T, UnwrittenGrowth<T>>;
+using MeshVector = core::UnwrittenVector<T>;
 
 struct Mesh {
   MeshVector<uint32_t> indices;
