@@ -122,53 +122,32 @@ const core::Value* CallMemo::find(uint8_t function, Args args) {
 
 namespace {
 
-// Remembers the call, whose key is `key`, in `entries`, holding its arrays
-// in `held` (`held_count` elements in all) so that no other array takes
-// their address while the entry lives; everything is let go past the limits.
-struct MemoStore {
-  std::unordered_map<std::string, core::Value>& entries;
-  std::unordered_map<const core::Array*, core::SharedArray>& held;
-  std::unordered_set<size_t>& asked;
-  size_t& held_count;
+using HeldArrays = std::unordered_map<const core::Array*, core::SharedArray>;
 
-  void clear() {
-    entries.clear();
-    asked.clear();
-    held.clear();
-    held_count = 0;
+// Holds the call's array arguments in `held` (`held_count` elements in all)
+// so that no other array takes their address while an entry names them;
+// false when they are too many to hold. Past the limits, `let_go` empties
+// the memo, entries and held arrays alike, first.
+template <class LetGo>
+bool hold_arrays(Args args, HeldArrays& held, size_t& held_count, size_t entries, LetGo let_go) {
+  size_t added = 0;
+  for (const FunctionArg& a : args)
+    if (a.value.is_array() && held.count(&a.value.as_array()) == 0) added += a.value.as_array().data.size();
+  if (added > CallMemo::kMaxHeldElements) return false;
+  if (held_count + added > CallMemo::kMaxHeldElements || entries >= CallMemo::kMaxEntries) let_go();
+  for (const FunctionArg& a : args) {
+    if (!a.value.is_array()) continue;
+    auto [it, inserted] = held.try_emplace(&a.value.as_array(), a.value.shared_array());
+    if (inserted) held_count += it->second->data.size();
   }
-
-  void remember(const std::string& key, Args args, core::Value result) {
-    size_t added = 0;
-    for (const FunctionArg& a : args)
-      if (a.value.is_array() && held.count(&a.value.as_array()) == 0) added += a.value.as_array().data.size();
-    if (added > CallMemo::kMaxHeldElements) return;
-    if (held_count + added > CallMemo::kMaxHeldElements || entries.size() >= CallMemo::kMaxEntries) clear();
-    for (const FunctionArg& a : args) {
-      if (!a.value.is_array()) continue;
-      auto [it, inserted] = held.try_emplace(&a.value.as_array(), a.value.shared_array());
-      if (inserted) held_count += it->second->data.size();
-    }
-    entries.insert_or_assign(key, std::move(result));
-  }
-};
+  return true;
+}
 
 }  // namespace
 
 void SharedCallResults::State::remember(const std::string& key, size_t hash, Args args, core::Value result) {
   std::lock_guard<std::mutex> held_lock(held_mutex);
-  size_t added = 0;
-  for (const FunctionArg& a : args)
-    if (a.value.is_array() && held_arrays.count(&a.value.as_array()) == 0)
-      added += a.value.as_array().data.size();
-  if (added > CallMemo::kMaxHeldElements) return;
-  if (held + added > CallMemo::kMaxHeldElements || entry_count >= CallMemo::kMaxEntries)
-    clear_under_held_lock();
-  for (const FunctionArg& a : args) {
-    if (!a.value.is_array()) continue;
-    auto [it, inserted] = held_arrays.try_emplace(&a.value.as_array(), a.value.shared_array());
-    if (inserted) held += it->second->data.size();
-  }
+  if (!hold_arrays(args, held_arrays, held, entry_count, [&] { clear_under_held_lock(); })) return;
   Shard& shard = shard_of(hash);
   std::lock_guard<std::mutex> lock(shard.mutex);
   if (shard.entries.insert_or_assign(key, std::move(result)).second) ++entry_count;
@@ -194,9 +173,15 @@ void CallMemo::remember(uint8_t function, Args args, core::Value result) {
     shared_->state_->remember(key_, std::hash<std::string>{}(key_), args, std::move(result));
     return;
   }
-  MemoStore{entries_, held_arrays_, asked_, held_}.remember(key_, args, std::move(result));
+  if (!hold_arrays(args, held_arrays_, held_, entries_.size(), [&] { clear(); })) return;
+  entries_.insert_or_assign(key_, std::move(result));
 }
 
-void CallMemo::clear() { MemoStore{entries_, held_arrays_, asked_, held_}.clear(); }
+void CallMemo::clear() {
+  entries_.clear();
+  asked_.clear();
+  held_arrays_.clear();
+  held_ = 0;
+}
 
 }  // namespace functions
